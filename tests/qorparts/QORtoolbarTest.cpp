@@ -1,0 +1,309 @@
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/ScreenRegistry.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The cache lives for the run, so each scenario uses a screen class of its own.
+class TestScreen : public QWidget
+{
+public:
+    QORtoolbar *toolbar = nullptr;
+
+protected:
+    // Called from the screen's own constructor, where the screen already reports its class name.
+    void buildDesign(const QString &caption)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(caption);
+        setGeometry(100, 100, 400, 300);
+        toolbar = new QORtoolbar(this);
+    }
+};
+
+// A screen class of its own, with the caption its page shows when docked.
+#define TEST_SCREEN(Name, Caption)                                                                           \
+    class Name : public TestScreen                                                                           \
+    {                                                                                                        \
+        Q_OBJECT                                                                                             \
+    public:                                                                                                  \
+        Name() { buildDesign(Caption); }                                                                     \
+    };
+
+TEST_SCREEN(TformSkills, "Skills")
+TEST_SCREEN(TformFloating, "Floating")
+TEST_SCREEN(TformDockable, "Dockable")
+TEST_SCREEN(TformDockedClosed, "Docked Closed")
+TEST_SCREEN(TformHiddenPage, "Hidden Page")
+TEST_SCREEN(TformNoSite, "No Site")
+TEST_SCREEN(TformOnTop, "On Top")
+TEST_SCREEN(TformTwoInstances, "Two Instances")
+TEST_SCREEN(TformButtons, "Buttons")
+
+// A screen whose design opens it docked, whatever the cache remembers.
+class TformDesignDocked : public TestScreen
+{
+    Q_OBJECT
+public:
+    TformDesignDocked()
+    {
+        buildDesign("Design Docked");
+        toolbar->SetDocked(true);
+    }
+};
+
+class ScreenCacheTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScreenRegistry::registerClass<TformSkills>();
+        ScreenRegistry::registerClass<TformFloating>();
+        ScreenRegistry::registerClass<TformDockable>();
+        ScreenRegistry::registerClass<TformDockedClosed>();
+        ScreenRegistry::registerClass<TformHiddenPage>();
+        ScreenRegistry::registerClass<TformNoSite>();
+        ScreenRegistry::registerClass<TformOnTop>();
+        ScreenRegistry::registerClass<TformTwoInstances>();
+        ScreenRegistry::registerClass<TformButtons>();
+        ScreenRegistry::registerClass<TformDesignDocked>();
+    }
+
+    void SetUp() override
+    {
+        mainWindow = std::make_unique<QWidget>();
+        pageMain = new QTabWidget(mainWindow.get());
+        mainWindow->show();
+        QORtoolbar::SetPrimaryDockSite(pageMain);
+    }
+
+    void TearDown() override
+    {
+        QORtoolbar::SetPrimaryDockSite(nullptr);
+        QORtoolbar::SetButtonHook({});
+    }
+
+    template<typename Screen> static Screen *open(bool show = true)
+    {
+        return qobject_cast<Screen *>(QORtoolbar::create(Screen::staticMetaObject.className(), show));
+    }
+
+    // Closing frees the screen, as every screen's close handler does.
+    static void closeAndFree(QWidget *screen)
+    {
+        QPointer<QWidget> guard(screen);
+        screen->close();
+        delete guard.data();
+    }
+
+    std::unique_ptr<QWidget> mainWindow;
+    QTabWidget *pageMain = nullptr;
+};
+
+TEST_F(ScreenCacheTest, AnUnknownClassNameCreatesNothing)
+{
+    EXPECT_EQ(QORtoolbar::create("TformNowhere", true), nullptr);
+    EXPECT_EQ(QORtoolbar::create("", true), nullptr);
+    EXPECT_EQ(QORtoolbar::findCache("TformNowhere"), nullptr);
+}
+
+TEST_F(ScreenCacheTest, CreateFindsTheLiveScreenAndShowsItOnlyWhenAsked)
+{
+    auto *skills = open<TformSkills>(false);
+    ASSERT_NE(skills, nullptr);
+    EXPECT_FALSE(skills->isVisible());
+    EXPECT_TRUE(skills->isWindow());
+
+    EXPECT_EQ(open<TformSkills>(true), skills);
+    EXPECT_TRUE(skills->isVisible());
+    EXPECT_EQ(skills->toolbar->form(), skills);
+
+    const ToolBrDef *record = QORtoolbar::findCache("TformSkills");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->form, skills);
+    EXPECT_EQ(QORtoolbar::findCache("TFORMSKILLS"), nullptr);
+
+    closeAndFree(skills);
+    EXPECT_EQ(record->form, nullptr);
+    EXPECT_EQ(QORtoolbar::findCache("TformSkills"), record);
+}
+
+TEST_F(ScreenCacheTest, AFloatingScreenReopensWhereItWasClosed)
+{
+    auto *screen = open<TformFloating>();
+    EXPECT_EQ(screen->geometry(), QRect(100, 100, 400, 300));
+    screen->setGeometry(30, 40, 500, 350);
+    closeAndFree(screen);
+
+    const ToolBrDef *record = QORtoolbar::findCache("TformFloating");
+    EXPECT_EQ(record->bounds(), QRect(30, 40, 500, 350));
+    EXPECT_EQ(record->right, 530);
+    EXPECT_EQ(record->bottom, 390);
+
+    screen = open<TformFloating>();
+    EXPECT_NE(screen, nullptr);
+    EXPECT_EQ(screen->geometry(), QRect(30, 40, 500, 350));
+    EXPECT_FALSE(screen->toolbar->Docked());
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)
+{
+    auto *screen = open<TformDockable>();
+    screen->setGeometry(50, 60, 420, 310);
+
+    screen->toolbar->SetDocked(true);
+    const int page = pageMain->indexOf(screen);
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(pageMain->tabText(page), "Dockable");
+    EXPECT_FALSE(screen->isWindow());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(QORtoolbar::findCache("TformDockable")->docked);
+
+    screen->toolbar->SetDocked(false);
+    EXPECT_EQ(pageMain->indexOf(screen), -1);
+    EXPECT_EQ(pageMain->count(), 0);
+    EXPECT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->geometry(), QRect(50, 60, 420, 310));
+    EXPECT_FALSE(QORtoolbar::findCache("TformDockable")->docked);
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, ADockedScreenReopensDockedAndFloatsToItsBoundsBeforeDocking)
+{
+    auto *screen = open<TformDockedClosed>();
+    screen->setGeometry(70, 80, 450, 320);
+    screen->toolbar->SetDocked(true);
+    closeAndFree(screen);
+    EXPECT_EQ(pageMain->count(), 0);
+
+    screen = open<TformDockedClosed>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->toolbar->Docked());
+    EXPECT_EQ(pageMain->currentWidget(), screen);
+    EXPECT_TRUE(screen->isVisible());
+
+    screen->toolbar->SetDocked(false);
+    EXPECT_EQ(screen->geometry(), QRect(70, 80, 450, 320));
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, ADockedScreenCreatedWithoutShowStaysHiddenUntilShown)
+{
+    auto *other = new QWidget;
+    pageMain->addTab(other, "Other");
+    auto *screen = open<TformHiddenPage>();
+    screen->toolbar->SetDocked(true);
+    closeAndFree(screen);
+
+    screen = open<TformHiddenPage>(false);
+    const int page = pageMain->indexOf(screen);
+    ASSERT_GE(page, 0);
+    EXPECT_FALSE(pageMain->isTabVisible(page));
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(pageMain->currentWidget(), other);
+
+    EXPECT_EQ(open<TformHiddenPage>(true), screen);
+    EXPECT_TRUE(pageMain->isTabVisible(page));
+    EXPECT_EQ(pageMain->currentWidget(), screen);
+    EXPECT_TRUE(screen->isVisible());
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, WithoutADockSiteDockingOnlyRecordsTheWish)
+{
+    QORtoolbar::SetPrimaryDockSite(nullptr);
+    auto *screen = open<TformNoSite>();
+
+    screen->toolbar->SetDocked(true);
+    EXPECT_TRUE(screen->toolbar->Docked());
+    EXPECT_TRUE(QORtoolbar::findCache("TformNoSite")->docked);
+    EXPECT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->isVisible());
+
+    screen->toolbar->SetDocked(false);
+    EXPECT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->isVisible());
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, StayOnTopIsRememberedAndSurvivesDocking)
+{
+    auto *screen = open<TformOnTop>();
+    screen->toolbar->SetOnTop(true);
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(screen->isVisible());
+
+    screen->toolbar->SetDocked(true);
+    screen->toolbar->SetDocked(false);
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    closeAndFree(screen);
+    EXPECT_TRUE(QORtoolbar::findCache("TformOnTop")->onTop);
+
+    screen = open<TformOnTop>();
+    EXPECT_TRUE(screen->toolbar->OnTop());
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    screen->toolbar->SetOnTop(false);
+    EXPECT_FALSE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(screen->isVisible());
+    closeAndFree(screen);
+    EXPECT_FALSE(QORtoolbar::findCache("TformOnTop")->onTop);
+}
+
+TEST_F(ScreenCacheTest, ADesignThatDocksWinsOverTheCache)
+{
+    auto *screen = open<TformDesignDocked>();
+    EXPECT_GE(pageMain->indexOf(screen), 0);
+    screen->toolbar->SetDocked(false);
+    closeAndFree(screen);
+    EXPECT_FALSE(QORtoolbar::findCache("TformDesignDocked")->docked);
+
+    screen = open<TformDesignDocked>();
+    EXPECT_GE(pageMain->indexOf(screen), 0);
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, ClosingAnOlderInstanceKeepsTheNewerOneLive)
+{
+    auto *first = open<TformTwoInstances>();
+    auto *second = new TformTwoInstances; // made directly, as a one-off dialog would be
+    EXPECT_EQ(QORtoolbar::findCache("TformTwoInstances")->form, second);
+
+    closeAndFree(first);
+    EXPECT_EQ(open<TformTwoInstances>(), second);
+    closeAndFree(second);
+    EXPECT_EQ(QORtoolbar::findCache("TformTwoInstances")->form, nullptr);
+}
+
+TEST_F(ScreenCacheTest, APressedButtonHandsItsCaptionToTheHook)
+{
+    auto *screen = open<TformButtons>();
+    QAction *close = screen->toolbar->addButton("Close");
+    QAction *help = screen->toolbar->addButton("Help:tutorial/BasicNav.html#CreatureList");
+
+    close->trigger(); // no hook yet: nothing happens
+    EXPECT_TRUE(screen->isVisible());
+
+    QList<QPair<QORtoolbar *, QString>> pressed;
+    QORtoolbar::SetButtonHook([&](QORtoolbar *toolbar, const QString &caption) {
+        pressed.append({ toolbar, caption });
+    });
+    help->trigger();
+    close->setText("Dock");
+    close->trigger();
+
+    ASSERT_EQ(pressed.size(), 2);
+    EXPECT_EQ(pressed[0].first, screen->toolbar);
+    EXPECT_EQ(pressed[0].second, "Help:tutorial/BasicNav.html#CreatureList");
+    EXPECT_EQ(pressed[1].second, "Dock");
+    closeAndFree(screen);
+}
+
+} // namespace
+
+#include "QORtoolbarTest.moc"
