@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Outcome of a platform operation: success, or a message that can be shown to the user as it stands.
+struct SysResult
+{
+    bool ok = true;
+    QString message;
+
+    static SysResult success() { return {}; }
+    static SysResult failure(const QString &message) { return { false, message }; }
+    explicit operator bool() const { return ok; }
+};

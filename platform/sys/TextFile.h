@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/sys/SysResult.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Text files as the program reads and writes them: written as UTF-8; read as UTF-8, or as Windows-1252
+// when the bytes are not valid UTF-8 (files made by older versions on Windows).
+class TextFile
+{
+public:
+    static QString decode(const QByteArray &bytes);
+
+    static SysResult read(const QString &path, QString &text);
+    // Replaces the file only once the whole text is written, so a failed write keeps the old file.
+    static SysResult write(const QString &path, const QString &text);
+};
