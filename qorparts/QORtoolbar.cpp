@@ -165,10 +165,12 @@ void QORtoolbar::dockForm(QTabWidget *site)
     if (m_cacheRecord)
         m_cacheRecord->setBounds(m_form->geometry());
     m_windowFlags = m_form->windowFlags();
-    // A screen created without being shown gets a page that stays hidden until it is shown.
+    // A screen created without being shown gets a hidden page until it is shown; a shown one comes forward.
     const bool shown = !m_form->isHidden();
     const int page = site->addTab(m_form, m_form->windowTitle());
     site->setTabVisible(page, shown);
+    if (shown)
+        site->setCurrentIndex(page);
 }
 
 void QORtoolbar::floatForm(QTabWidget *site)

@@ -22,9 +22,10 @@ public:
     // Receives every press of a button added with addButton: its caption is the verb the program acts on.
     using ButtonHook = std::function<void(QORtoolbar *toolbar, const QString &caption)>;
 
-    // Construct it in the screen's constructor, with the screen or a widget already inside it as parent,
-    // once the screen has its design size: a screen class seen before then gets back its bounds, docked
-    // and on-top state. A Docked or OnTop set by the screen's design afterwards wins over the cache.
+    // Construct it in the screen's own constructor (the screen class has Q_OBJECT: the cache knows it by
+    // its class name), with the screen or a widget already inside it as parent, once the screen has its
+    // design size: a screen class seen before then gets back its bounds, docked and on-top state. A Docked
+    // or OnTop that the screen's design sets afterwards wins over the cache.
     explicit QORtoolbar(QWidget *parent);
     ~QORtoolbar() override;
 

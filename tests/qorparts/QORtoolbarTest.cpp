@@ -153,6 +153,8 @@ TEST_F(ScreenCacheTest, AFloatingScreenReopensWhereItWasClosed)
 
 TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)
 {
+    auto *other = new QWidget;
+    pageMain->addTab(other, "Other");
     auto *screen = open<TformDockable>();
     screen->setGeometry(50, 60, 420, 310);
 
@@ -160,13 +162,14 @@ TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)
     const int page = pageMain->indexOf(screen);
     ASSERT_GE(page, 0);
     EXPECT_EQ(pageMain->tabText(page), "Dockable");
+    EXPECT_EQ(pageMain->currentWidget(), screen);
     EXPECT_FALSE(screen->isWindow());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_TRUE(QORtoolbar::findCache("TformDockable")->docked);
 
     screen->toolbar->SetDocked(false);
     EXPECT_EQ(pageMain->indexOf(screen), -1);
-    EXPECT_EQ(pageMain->count(), 0);
+    EXPECT_EQ(pageMain->count(), 1);
     EXPECT_TRUE(screen->isWindow());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->geometry(), QRect(50, 60, 420, 310));
