@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class TtsCustomGrid;
+
+// The table model under both grids. It turns the grid's columns into headings, check states, pictures
+// and edit flags; a subclass only says how many rows there are and reads and writes a cell. Cells are
+// addressed by column and row from 1, as the grids address them.
+class TtsGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TtsGridModel(TtsCustomGrid *grid);
+
+    virtual QVariant cellValue(int col, int row) const = 0;
+    virtual bool writeCell(int col, int row, const QVariant &value) = 0;
+    // The grid added or removed a column at a 0-based position (stored cells move with it).
+    virtual void columnInserted(int) { }
+    virtual void columnRemoved(int) { }
+    // Whether the rows' data can be changed at all (a data set that cannot be modified cannot).
+    virtual bool canModify() const { return true; }
+
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The grid adds or removes a column at a 0-based position.
+    void beginColumnInsert(int index) { beginInsertColumns({}, index, index); }
+    void endColumnInsert() { endInsertColumns(); }
+    void beginColumnRemove(int index) { beginRemoveColumns({}, index, index); }
+    void endColumnRemove() { endRemoveColumns(); }
+    void columnsReset();
+    // Every shown value may have changed.
+    void refreshCells();
+    void refreshRow(int row);
+
+protected:
+    TtsCustomGrid *m_grid;
+};
