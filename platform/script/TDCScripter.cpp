@@ -1,0 +1,642 @@
+#include "platform/script/TDCScripter.h"
+
+#include "platform/script/TScriptBridge.h"
+#include "platform/script/TScriptObject.h"
+#include "platform/script/TScriptSignature.h"
+#include "platform/script/TScriptValues.h"
+#include "platform/script/TScriptWatchdog.h"
+
+#include <QJSValueIterator>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The file name of the engine's own script code; its frames are skipped when an error is placed.
+const QString hostFileName = QStringLiteral("(host)");
+// The member under which a wrapped Qt object gives its plain wrapper back.
+const QString qobjectKey = QStringLiteral("\u0001qobject");
+
+// Installs the engine's script side and returns the functions C++ calls. The global object's
+// prototype becomes a proxy, so only names that neither the script nor the built-ins define reach
+// the host. Bridge methods are fetched once: reading a method of a Qt object builds a new
+// function object every time, which would cost more than the call itself.
+const QString installScript = QStringLiteral(R"JS((function (bridge, globalObject) {
+    'use strict';
+    var readVariable = bridge.readVariable, writeVariable = bridge.writeVariable, callHost = bridge.callHost,
+        member = bridge.member, readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
+    // Kept here, so that a script that reuses a built-in's name cannot break the engine.
+    var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
+    var slice = Array.prototype.slice;
+
+    Object.setPrototypeOf(globalObject, new ProxyClass(Object.getPrototypeOf(globalObject), {
+        get: function (target, key, receiver) {
+            if (typeof key === 'symbol' || key in target)
+                return reflectGet(target, key, receiver);
+            return readVariable(key);
+        },
+        set: function (target, key, value, receiver) {
+            if (typeof key === 'string' && !(key in target) && writeVariable(key, value))
+                return true;
+            return reflectSet(target, key, value, receiver);
+        }
+    }));
+
+    var qobjectKey = '\u0001qobject';
+    var wrapped = new WeakMap();
+    var objectHandler = {
+        get: function (target, key) {
+            if (typeof key === 'symbol' || key in target)
+                return target[key];
+            if (key === qobjectKey)
+                return target;
+            return member(target, key);
+        },
+        set: function (target, key, value) {
+            target[key] = value;
+            return true;
+        }
+    };
+    function wrapObject(wrapper) {
+        var proxy = wrapped.get(wrapper);
+        if (proxy === undefined) {
+            proxy = new ProxyClass(wrapper, objectHandler);
+            wrapped.set(wrapper, proxy);
+        }
+        return proxy;
+    }
+
+    function makeIndexer(target, id, count, indices) {
+        return new ProxyClass({}, {
+            get: function (unused, key) {
+                if (typeof key === 'symbol')
+                    return undefined;
+                var next = indices.concat([key]);
+                return next.length < count ? makeIndexer(target, id, count, next) : readIndexed(target, id, next);
+            },
+            set: function (unused, key, value) {
+                var next = indices.concat([key]);
+                if (next.length < count)
+                    return false;
+                writeIndexed(target, id, next, value);
+                return true;
+            }
+        });
+    }
+
+    function makeHostFunction(id) {
+        return function (first, second, third) { return callHost(id, first, second, third); };
+    }
+
+    // Calls from C++ come through here, so that whatever the script throws, an Error or any other
+    // value, is told apart from a value it returns.
+    var failure = {}, thrown;
+    function invoke(fn, self) {
+        try {
+            return fn.apply(self, slice.call(arguments, 2));
+        } catch (e) {
+            thrown = e;
+            return failure;
+        }
+    }
+    function takeThrown() {
+        var e = thrown;
+        thrown = undefined;
+        return e;
+    }
+
+    return {
+        wrapObject: wrapObject,
+        makeIndexer: makeIndexer,
+        makeHostFunction: makeHostFunction,
+        invoke: invoke,
+        takeThrown: takeThrown,
+        failure: failure,
+        getMember: function (object, key) { return object[key]; },
+        setMember: function (object, key, value) { object[key] = value; },
+        isArrayBuffer: function (value) { return value instanceof ArrayBufferClass; }
+    };
+}))JS");
+
+QString PlainFileName(QString name)
+{
+    if (name.startsWith(QLatin1String("file:")))
+        name.remove(0, 5);
+    return name;
+}
+
+struct SourcePlace
+{
+    QString fileName;
+    int line = 0;
+    int column = 0;
+};
+
+// The engine's stack trace of an evaluation: "function:line:column:file", innermost first.
+SourcePlace PlaceFromTrace(const QStringList &trace)
+{
+    for (const QString &frame : trace) {
+        const QStringList parts = frame.split(u':');
+        if (parts.size() < 4)
+            continue;
+        SourcePlace place { PlainFileName(parts.mid(3).join(u':')), parts.at(1).toInt(),
+            std::max(0, parts.at(2).toInt()) };
+        if (place.fileName != hostFileName)
+            return place;
+    }
+    return {};
+}
+
+// The "stack" of an Error object: "function@file:line" lines, innermost first.
+SourcePlace PlaceFromStack(const QString &stack)
+{
+    for (const QString &frame : stack.split(u'\n')) {
+        const auto at = frame.indexOf(u'@');
+        const auto colon = frame.lastIndexOf(u':');
+        if (at < 0 || colon < at)
+            continue;
+        SourcePlace place { PlainFileName(frame.mid(at + 1, colon - at - 1)), frame.mid(colon + 1).toInt(),
+            0 };
+        if (place.fileName != hostFileName)
+            return place;
+    }
+    return {};
+}
+
+void FillContext(TScriptError &error, const QString &source)
+{
+    // Script line terminators: a CR LF pair counts once, as the engine counts it.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
+    const QStringList lines = source.split(lineBreak);
+    if (error.line < 1 || error.line > lines.size())
+        return;
+    error.sourceLine = lines.at(error.line - 1);
+    error.contextFirstLine = std::max(1, error.line - 9);
+    const int last = std::min(int(lines.size()), error.line + 10);
+    error.context = lines.mid(error.contextFirstLine - 1, last - error.contextFirstLine + 1);
+}
+
+// Host code may throw; a C++ exception must never unwind through the script engine's frames.
+template<typename Result, typename Work> Result GuardHost(QJSEngine &engine, Work work)
+{
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        engine.throwError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        engine.throwError(QStringLiteral("Unknown error in the host"));
+    }
+    return Result();
+}
+
+QVariantList IndicesFrom(const QJSValue &indices)
+{
+    // Bracket keys arrive as texts; whole numbers go on as integers.
+    QVariantList result;
+    const int count = indices.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QString key = indices.property(quint32(i)).toString();
+        bool isNumber = false;
+        const int number = key.toInt(&isNumber);
+        result.append(isNumber ? QVariant(number) : QVariant(key));
+    }
+    return result;
+}
+
+} // namespace
+
+TDCScripter::TDCScripter(QObject *parent)
+    : QObject(parent)
+    , m_bridge(std::make_unique<TScriptBridge>(*this))
+    , m_watchdog(std::make_unique<TScriptWatchdog>(m_engine))
+{
+    QJSEngine::setObjectOwnership(m_bridge.get(), QJSEngine::CppOwnership);
+    const QJSValue install = m_engine.evaluate(installScript, hostFileName);
+    const QJSValue parts = install.call({ m_engine.newQObject(m_bridge.get()), m_engine.globalObject() });
+    Q_ASSERT(parts.isObject() && !parts.isError());
+    m_wrapObject = parts.property(QStringLiteral("wrapObject"));
+    m_makeIndexer = parts.property(QStringLiteral("makeIndexer"));
+    m_makeHostFunction = parts.property(QStringLiteral("makeHostFunction"));
+    m_invoke = parts.property(QStringLiteral("invoke"));
+    m_takeThrown = parts.property(QStringLiteral("takeThrown"));
+    m_failure = parts.property(QStringLiteral("failure"));
+    m_getMember = parts.property(QStringLiteral("getMember"));
+    m_setMember = parts.property(QStringLiteral("setMember"));
+    m_isArrayBuffer = parts.property(QStringLiteral("isArrayBuffer"));
+    // Some built-ins are enumerable; whatever exists before the first script is the engine's.
+    for (QJSValueIterator it(m_engine.globalObject()); it.hasNext();) {
+        it.next();
+        m_hostGlobals.insert(it.name());
+    }
+}
+
+TDCScripter::~TDCScripter() = default;
+
+void TDCScripter::SetScript(const QString &text)
+{
+    m_script = text;
+}
+
+bool TDCScripter::Run()
+{
+    ClearScriptGlobals();
+    Guarded([&](TScriptError &error) { return EvaluateText(m_script, ScriptFileName, error); });
+    return !m_failed;
+}
+
+void TDCScripter::Stop()
+{
+    m_engine.setInterrupted(true);
+}
+
+QVariant TDCScripter::CallFunction(const QString &name, const QVariantList &args)
+{
+    return Guarded([&](TScriptError &error) -> QVariant {
+        // Only the global object's own members: asking further would ask the host.
+        QJSValue global = m_engine.globalObject();
+        const QJSValue function = global.hasOwnProperty(name) ? global.property(name) : QJSValue();
+        if (!function.isCallable()) {
+            error.message = QStringLiteral("TypeError: %1 is not a function").arg(name);
+            return {};
+        }
+        QJSValueList callArgs { function, QJSValue() };
+        for (const QVariant &arg : args)
+            callArgs.append(ToScript(arg));
+        return CallCatching(m_invoke, callArgs, error);
+    });
+}
+
+QVariant TDCScripter::Evaluate(const QString &text)
+{
+    m_lastEvaluated = text;
+    return Guarded([&](TScriptError &error) { return EvaluateText(text, EvaluateFileName, error); });
+}
+
+void TDCScripter::AddObject(const QString &name, QObject *object)
+{
+    if (!object)
+        return;
+    m_engine.globalObject().setProperty(name, WrapObject(object));
+    m_objectNames.insert(name);
+    m_hostGlobals.insert(name);
+}
+
+void TDCScripter::RemoveObject(const QString &name)
+{
+    if (!m_objectNames.remove(name))
+        return;
+    m_hostGlobals.remove(name);
+    m_engine.globalObject().deleteProperty(name);
+}
+
+bool TDCScripter::RegisterFunc(const QString &name, const QString &signature, HostFunction function)
+{
+    const auto types = TScriptSignature::Find(signature);
+    if (!types)
+        return false;
+    m_hostFunctions.push_back({ types->Result(), types->Parameters(), std::move(function) });
+    m_engine.globalObject().setProperty(name, m_makeHostFunction.call({ int(m_hostFunctions.size() - 1) }));
+    m_hostGlobals.insert(name);
+    return true;
+}
+
+void TDCScripter::RegisterConst(const QString &name, const QVariant &value)
+{
+    m_engine.globalObject().setProperty(name, ToScript(value));
+    m_hostGlobals.insert(name);
+}
+
+void TDCScripter::RegisterIndexedProperty(
+    const QMetaObject &objectClass, const QString &name, int indexCount, IndexedRead read, IndexedWrite write)
+{
+    m_indexedProperties.push_back(
+        { &objectClass, name, std::max(1, indexCount), std::move(read), std::move(write) });
+}
+
+QJSValue TDCScripter::ToScript(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return QJSValue(QJSValue::UndefinedValue);
+    case QMetaType::Nullptr:
+        return QJSValue(QJSValue::NullValue);
+    case QMetaType::Bool:
+        return QJSValue(value.toBool());
+    case QMetaType::Int:
+        return QJSValue(value.toInt());
+    case QMetaType::UInt:
+        return QJSValue(value.toUInt());
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QJSValue(value.toDouble());
+    case QMetaType::QString:
+        return QJSValue(value.toString());
+    case QMetaType::QDateTime:
+        return QJSValue(TScriptValues::DateTimeToDays(value.toDateTime()));
+    case QMetaType::QDate:
+        return QJSValue(TScriptValues::DateTimeToDays(value.toDate().startOfDay()));
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const QVariantList list = value.toList();
+        QJSValue array = m_engine.newArray(uint(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i)
+            array.setProperty(quint32(i), ToScript(list.at(i)));
+        return array;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QJSValue object = m_engine.newObject();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.setProperty(it.key(), ToScript(it.value()));
+        return object;
+    }
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<TScriptObject>()) {
+        const auto handle = value.value<TScriptObject>();
+        return handle.Engine() == this ? handle.Value() : QJSValue();
+    }
+    if (value.metaType().flags() & QMetaType::PointerToQObject)
+        return WrapObject(value.value<QObject *>());
+    return m_engine.toScriptValue(value);
+}
+
+QVariant TDCScripter::FromScript(const QJSValue &value)
+{
+    if (value.isUndefined())
+        return {};
+    if (value.isNull())
+        return TScriptValues::Null();
+    if (value.isBool())
+        return value.toBool();
+    if (value.isNumber()) {
+        const double number = value.toNumber();
+        const bool whole = std::trunc(number) == number && !(number == 0 && std::signbit(number));
+        if (whole && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return int(number);
+        return number;
+    }
+    if (value.isString())
+        return value.toString();
+    if (value.isQObject())
+        return QVariant::fromValue(value.toQObject());
+    if (value.isDate())
+        return value.toDateTime();
+    if (value.isVariant())
+        return value.toVariant();
+    if (!value.isArray() && !value.isCallable()) {
+        const QJSValue wrapper = value.property(qobjectKey);
+        if (wrapper.isQObject())
+            return QVariant::fromValue(wrapper.toQObject());
+        if (m_isArrayBuffer.call({ value }).toBool())
+            return value.toVariant();
+    }
+    return QVariant::fromValue(TScriptObject(this, value));
+}
+
+QJSValue TDCScripter::ReadVariable(const QString &name)
+{
+    return GuardHost<QJSValue>(m_engine, [&]() -> QJSValue {
+        int id = NoVarId;
+        if (m_getUserVarId)
+            m_getUserVarId(*this, name, id);
+        if (id == NoVarId) {
+            m_engine.throwError(QJSValue::ReferenceError, QStringLiteral("%1 is not defined").arg(name));
+            return {};
+        }
+        QVariant value;
+        if (m_getUserVar)
+            m_getUserVar(*this, name, id, value);
+        return ToScript(value);
+    });
+}
+
+bool TDCScripter::WriteVariable(const QString &name, const QJSValue &value)
+{
+    return GuardHost<bool>(m_engine, [&] {
+        int id = NoVarId;
+        if (m_getUserVarId)
+            m_getUserVarId(*this, name, id);
+        if (id == NoVarId)
+            return false;
+        if (m_setUserVar)
+            m_setUserVar(*this, name, id, FromScript(value));
+        return true;
+    });
+}
+
+QJSValue TDCScripter::CallHost(int id, const QJSValueList &args)
+{
+    return GuardHost<QJSValue>(m_engine, [&] {
+        const HostFunctionEntry &entry = m_hostFunctions.at(size_t(id));
+        QVariantList arguments;
+        arguments.reserve(entry.parameters.size());
+        for (qsizetype i = 0; i < entry.parameters.size(); ++i)
+            arguments.append(ArgumentFrom(entry.parameters.at(i), args.at(i)));
+        return ResultTo(entry.result, entry.function(arguments));
+    });
+}
+
+QVariant TDCScripter::ArgumentFrom(char letter, const QJSValue &value)
+{
+    switch (letter) {
+    case 'i':
+        return value.toInt();
+    case 's':
+        return value.isUndefined() || value.isNull() ? QString() : value.toString();
+    default:
+        return FromScript(value);
+    }
+}
+
+QJSValue TDCScripter::ResultTo(char letter, const QVariant &value)
+{
+    switch (letter) {
+    case 'i':
+        return QJSValue(value.toInt());
+    case 's':
+        return QJSValue(value.toString());
+    default:
+        return ToScript(value);
+    }
+}
+
+QJSValue TDCScripter::Member(const QJSValue &target, const QString &name)
+{
+    QObject *object = target.toQObject();
+    if (!object)
+        return {};
+    for (size_t id = 0; id < m_indexedProperties.size(); ++id) {
+        const IndexedProperty &property = m_indexedProperties[id];
+        if (property.name == name && object->metaObject()->inherits(property.objectClass))
+            return m_makeIndexer.call({ target, int(id), property.indexCount, m_engine.newArray() });
+    }
+    if (QObject *child = object->findChild<QObject *>(name))
+        return WrapObject(child);
+    return {};
+}
+
+QJSValue TDCScripter::ReadIndexed(const QJSValue &target, int id, const QJSValue &indices)
+{
+    return GuardHost<QJSValue>(m_engine, [&] {
+        const IndexedProperty &property = m_indexedProperties.at(size_t(id));
+        QObject *object = target.toQObject();
+        if (!object || !property.read)
+            return QJSValue();
+        return ToScript(property.read(object, IndicesFrom(indices)));
+    });
+}
+
+void TDCScripter::WriteIndexed(const QJSValue &target, int id, const QJSValue &indices, const QJSValue &value)
+{
+    GuardHost<bool>(m_engine, [&] {
+        const IndexedProperty &property = m_indexedProperties.at(size_t(id));
+        QObject *object = target.toQObject();
+        if (!property.write) {
+            m_engine.throwError(
+                QJSValue::TypeError, QStringLiteral("%1 cannot be written").arg(property.name));
+            return false;
+        }
+        if (object)
+            property.write(object, IndicesFrom(indices), FromScript(value));
+        return true;
+    });
+}
+
+QVariant TDCScripter::CallMember(const QJSValue &object, const QString &method, const QVariantList &args)
+{
+    return Guarded([&](TScriptError &error) -> QVariant {
+        QJSValueList getArgs { m_getMember, QJSValue(), object, method };
+        const QVariant function = CallCatching(m_invoke, getArgs, error);
+        if (!error.IsEmpty())
+            return {};
+        const QJSValue callable = ToScript(function);
+        if (!callable.isCallable()) {
+            error.message = QStringLiteral("TypeError: %1 is not a function").arg(method);
+            return {};
+        }
+        QJSValueList callArgs { callable, object };
+        for (const QVariant &arg : args)
+            callArgs.append(ToScript(arg));
+        return CallCatching(m_invoke, callArgs, error);
+    });
+}
+
+QVariant TDCScripter::GetMember(const QJSValue &object, const QString &name)
+{
+    return Guarded([&](TScriptError &error) {
+        return CallCatching(m_invoke, { m_getMember, QJSValue(), object, name }, error);
+    });
+}
+
+void TDCScripter::SetMember(const QJSValue &object, const QString &name, const QVariant &value)
+{
+    Guarded([&](TScriptError &error) {
+        return CallCatching(m_invoke, { m_setMember, QJSValue(), object, name, ToScript(value) }, error);
+    });
+}
+
+template<typename Work> QVariant TDCScripter::Guarded(Work work)
+{
+    const bool outermost = m_depth == 0;
+    if (outermost) {
+        m_engine.setInterrupted(false);
+        m_watchdog->Arm(m_timeLimit);
+    }
+    ++m_depth;
+    TScriptError error;
+    QVariant result = work(error);
+    --m_depth;
+    bool failed = !error.IsEmpty();
+    if (m_engine.isInterrupted()) {
+        // A stop unwinds every nested run; the outermost one reports it once.
+        failed = true;
+        error = {};
+        if (outermost)
+            error.message = m_watchdog->Fired()
+                ? QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit)
+                : QStringLiteral("Script stopped");
+    }
+    if (outermost) {
+        m_watchdog->Disarm();
+        m_engine.setInterrupted(false);
+    }
+    m_failed = failed;
+    if (!failed)
+        return result;
+    if (!error.IsEmpty()) {
+        m_lastError = error;
+        if (m_onError)
+            m_onError(*this, m_lastError);
+    }
+    return {};
+}
+
+QVariant TDCScripter::CallCatching(const QJSValue &function, const QJSValueList &args, TScriptError &error)
+{
+    const QJSValue result = function.call(args);
+    if (!result.strictlyEquals(m_failure))
+        return FromScript(result);
+    error = ErrorFrom(m_takeThrown.call(), {}, m_lastEvaluated);
+    return {};
+}
+
+QVariant TDCScripter::EvaluateText(const QString &text, const QString &fileName, TScriptError &error)
+{
+    QStringList trace;
+    const QJSValue result = m_engine.evaluate(text, fileName, 1, &trace);
+    if (trace.isEmpty())
+        return FromScript(result);
+    error = ErrorFrom(result, trace, text);
+    return {};
+}
+
+TScriptError TDCScripter::ErrorFrom(
+    const QJSValue &thrown, const QStringList &trace, const QString &evaluated) const
+{
+    TScriptError error;
+    error.message = thrown.toString();
+    if (error.message.isEmpty())
+        error.message = QStringLiteral("Script error");
+    SourcePlace place = PlaceFromTrace(trace);
+    if (place.line == 0 && thrown.isObject())
+        place = PlaceFromStack(thrown.property(QStringLiteral("stack")).toString());
+    error.fileName = place.fileName;
+    error.line = place.line;
+    error.column = place.column;
+    if (place.fileName == ScriptFileName)
+        FillContext(error, m_script);
+    else if (place.fileName == EvaluateFileName)
+        FillContext(error, evaluated);
+    return error;
+}
+
+void TDCScripter::ClearScriptGlobals()
+{
+    // Declared globals cannot be deleted; they are emptied instead, so that a function the new
+    // text no longer defines is not called by mistake.
+    QJSValue global = m_engine.globalObject();
+    QStringList names;
+    for (QJSValueIterator it(global); it.hasNext();) {
+        it.next();
+        if (!m_hostGlobals.contains(it.name()))
+            names.append(it.name());
+    }
+    for (const QString &name : names) {
+        if (!global.deleteProperty(name))
+            global.setProperty(name, QJSValue());
+    }
+}
+
+QJSValue TDCScripter::WrapObject(QObject *object)
+{
+    if (!object)
+        return QJSValue(QJSValue::NullValue);
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return m_wrapObject.call({ m_engine.newQObject(object) });
+}

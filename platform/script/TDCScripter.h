@@ -1,0 +1,190 @@
+#pragma once
+
+#include "platform/script/TScriptError.h"
+
+#include <QHash>
+#include <QJSEngine>
+#include <QObject>
+#include <QSet>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TScriptBridge;
+class TScriptWatchdog;
+
+// The engine of the rule scripts: one QJSEngine with the host's services around it. Several
+// engines live side by side without sharing anything.
+//
+// What a script sees:
+// - Its own globals and JavaScript's built-ins. They always win over everything the host offers.
+// - Host functions (RegisterFunc): global functions whose arguments and result are converted by
+//   the letters of their signature: "i" ToInt32 of the value, "s" the value as text (undefined
+//   and null give ""), "v" the value as it is. A missing argument is undefined.
+// - Constants (RegisterConst) and named objects (AddObject) as globals.
+// - A Qt object shows its Qt properties, invokable methods, slots and signals under their C++
+//   names. Any other member name first looks for an indexed property registered for the object's
+//   class, then for a descendant with that objectName (depth first, as QObject::findChild), so
+//   `formMain.butClose.text` reads the text of the button named "butClose". Descendants and any
+//   Qt object the host hands over are shown the same way; Qt objects that a Qt property or an
+//   invokable returns are plain Qt objects without the name lookup.
+// - An indexed property is read and written with one bracket per index, in the registered order:
+//   `grid.Cell[2][5]` reads column 2, row 5, and `grid.Cell[2][5] = "x"` writes it.
+// - Any other identifier is asked of the host. The id callback claims a name by setting an id
+//   other than NoVarId (the program uses 99); reading the name then calls the read callback with
+//   that id, assigning to it the write callback (`+=` and `++` do both). A name nobody claims is
+//   the script's own: reading it is a ReferenceError, assigning to it makes a script global.
+//   Strict-mode code cannot assign to host names. `this.name` at the top level is the same lookup.
+//
+// Values (QVariant on the C++ side):
+// - An invalid QVariant is undefined; QVariant::fromValue(nullptr) is null (TScriptValues).
+// - bool, int, double and QString are themselves; a script number that is a whole number in the
+//   32-bit range arrives as int, any other as double.
+// - QDateTime and QDate go to the scripts as days since 30 December 1899 and come back as the
+//   double the script holds (TScriptValues::DaysToDateTime); a script Date arrives as QDateTime.
+// - QByteArray and ArrayBuffer convert into each other.
+// - QVariantList and QStringList go to the scripts as new arrays, QVariantMap and QVariantHash
+//   as new objects.
+// - A QObject pointer goes to the scripts as a Qt object (above) and comes back as QObject*. The
+//   engine never owns a Qt object.
+// - Every other script object, arrays and functions included, arrives as a TScriptObject handle;
+//   handed back to a script it is the same object.
+//
+// Errors never leave as C++ exceptions. Whatever a script throws out of Run, Evaluate,
+// CallFunction or a handle's calls is reported through the error callback and kept as
+// LastError(); the call then gives an invalid QVariant. A C++ exception out of a host function or
+// a callback becomes a script Error with the exception's message. Calls nest: a host function may
+// run scripts on the same engine.
+//
+// Stopping: Stop() may be called from any thread, or from an event loop that a host function
+// runs; with a time limit a watchdog thread stops a run that takes longer. A stopped run unwinds
+// the whole script stack and is reported as an error.
+class TDCScripter : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int NoVarId = -1;
+    static inline const QString ScriptFileName = QStringLiteral("script");
+    static inline const QString EvaluateFileName = QStringLiteral("expression");
+
+    using GetUserVarIdHandler = std::function<void(TDCScripter &engine, const QString &name, int &id)>;
+    using GetUserVarHandler
+        = std::function<void(TDCScripter &engine, const QString &name, int id, QVariant &value)>;
+    using SetUserVarHandler
+        = std::function<void(TDCScripter &engine, const QString &name, int id, const QVariant &value)>;
+    using ErrorHandler = std::function<void(TDCScripter &engine, const TScriptError &error)>;
+    using HostFunction = std::function<QVariant(const QVariantList &args)>;
+    using IndexedRead = std::function<QVariant(QObject *object, const QVariantList &indices)>;
+    using IndexedWrite
+        = std::function<void(QObject *object, const QVariantList &indices, const QVariant &value)>;
+
+    explicit TDCScripter(QObject *parent = nullptr);
+    ~TDCScripter() override;
+
+    // The script text. Replacing it changes nothing until Run.
+    const QString &Script() const { return m_script; }
+    void SetScript(const QString &text);
+    // Runs the script text's top level. The globals an earlier run left are cleared first; the
+    // named objects, host functions and constants stay. False when the script failed.
+    bool Run();
+    void Stop();
+    bool Running() const { return m_depth > 0; }
+    // Milliseconds a run may take before the watchdog stops it; 0, the default, for no limit.
+    int TimeLimit() const { return m_timeLimit; }
+    void SetTimeLimit(int msecs) { m_timeLimit = msecs; }
+
+    // Calls a global function of the script, or evaluates a text at the top level.
+    QVariant CallFunction(const QString &name, const QVariantList &args = {});
+    QVariant Evaluate(const QString &text);
+    // Whether the last finished Run, Evaluate, CallFunction or handle call failed.
+    bool Failed() const { return m_failed; }
+    const TScriptError &LastError() const { return m_lastError; }
+
+    // A Qt object under a global name, replacing what the name held. The object stays the caller's.
+    void AddObject(const QString &name, QObject *object);
+    void RemoveObject(const QString &name);
+    // A host function under a known signature name; an unknown signature registers nothing.
+    bool RegisterFunc(const QString &name, const QString &signature, HostFunction function);
+    void RegisterConst(const QString &name, const QVariant &value);
+    // An indexed property of every Qt object of the class (or a subclass).
+    void RegisterIndexedProperty(const QMetaObject &objectClass, const QString &name, int indexCount,
+        IndexedRead read, IndexedWrite write);
+
+    void SetOnGetUserVarID(GetUserVarIdHandler handler) { m_getUserVarId = std::move(handler); }
+    void SetOnGetUserVar(GetUserVarHandler handler) { m_getUserVar = std::move(handler); }
+    void SetOnSetUserVar(SetUserVarHandler handler) { m_setUserVar = std::move(handler); }
+    void SetOnError(ErrorHandler handler) { m_onError = std::move(handler); }
+
+    QJSValue ToScript(const QVariant &value);
+    QVariant FromScript(const QJSValue &value);
+
+private:
+    friend class TScriptBridge;
+    friend class TScriptObject;
+
+    struct HostFunctionEntry
+    {
+        char result;
+        QByteArray parameters;
+        HostFunction function;
+    };
+    struct IndexedProperty
+    {
+        const QMetaObject *objectClass;
+        QString name;
+        int indexCount;
+        IndexedRead read;
+        IndexedWrite write;
+    };
+
+    // Called through the bridge from inside a running script.
+    QJSValue ReadVariable(const QString &name);
+    bool WriteVariable(const QString &name, const QJSValue &value);
+    QJSValue CallHost(int id, const QJSValueList &args);
+    QJSValue Member(const QJSValue &target, const QString &name);
+    QJSValue ReadIndexed(const QJSValue &target, int id, const QJSValue &indices);
+    void WriteIndexed(const QJSValue &target, int id, const QJSValue &indices, const QJSValue &value);
+
+    // What the handles do, guarded like every other call.
+    QVariant CallMember(const QJSValue &object, const QString &method, const QVariantList &args);
+    QVariant GetMember(const QJSValue &object, const QString &name);
+    void SetMember(const QJSValue &object, const QString &name, const QVariant &value);
+
+    // Runs the work as one step of a (possibly nested) run and reports its error.
+    template<typename Work> QVariant Guarded(Work work);
+    QVariant CallCatching(const QJSValue &function, const QJSValueList &args, TScriptError &error);
+    QVariant EvaluateText(const QString &text, const QString &fileName, TScriptError &error);
+    TScriptError ErrorFrom(const QJSValue &thrown, const QStringList &trace, const QString &evaluated) const;
+    void ClearScriptGlobals();
+    QJSValue WrapObject(QObject *object);
+    QVariant ArgumentFrom(char letter, const QJSValue &value);
+    QJSValue ResultTo(char letter, const QVariant &value);
+
+    QJSEngine m_engine;
+    std::unique_ptr<TScriptBridge> m_bridge;
+    std::unique_ptr<TScriptWatchdog> m_watchdog;
+    QJSValue m_wrapObject;
+    QJSValue m_makeIndexer;
+    QJSValue m_makeHostFunction;
+    QJSValue m_invoke;
+    QJSValue m_takeThrown;
+    QJSValue m_failure;
+    QJSValue m_getMember;
+    QJSValue m_setMember;
+    QJSValue m_isArrayBuffer;
+    QString m_script;
+    QString m_lastEvaluated;
+    QSet<QString> m_hostGlobals;
+    QSet<QString> m_objectNames;
+    std::vector<HostFunctionEntry> m_hostFunctions;
+    std::vector<IndexedProperty> m_indexedProperties;
+    GetUserVarIdHandler m_getUserVarId;
+    GetUserVarHandler m_getUserVar;
+    SetUserVarHandler m_setUserVar;
+    ErrorHandler m_onError;
+    TScriptError m_lastError;
+    int m_depth = 0;
+    int m_timeLimit = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QVariant>
+
+// How values that have no plain QVariant form look on the C++ side of the script engine.
+// Script null is QVariant::fromValue(nullptr); script undefined is an invalid QVariant.
+// Date-times reach the scripts as days since 30 December 1899: the whole part is the date,
+// the fraction the time of day, both read on the local wall clock.
+class TScriptValues
+{
+public:
+    static QVariant Null() { return QVariant::fromValue(nullptr); }
+    static bool IsNull(const QVariant &value) { return value.metaType().id() == QMetaType::Nullptr; }
+    static bool IsUndefined(const QVariant &value) { return !value.isValid(); }
+
+    static double DateTimeToDays(const QDateTime &dateTime);
+    static QDateTime DaysToDateTime(double days);
+};

@@ -1,0 +1,150 @@
+#include "ScriptFixture.h"
+
+#include <QElapsedTimer>
+#include <thread>
+
+namespace {
+
+class ScriptErrorsTest : public ScriptFixture
+{
+};
+
+const QString rules = "// rules\n"
+                      "function attack(target) {\n"
+                      "    var bonus = 2;\n"
+                      "    return target.armour.value + bonus;\n"
+                      "}\n"
+                      "function ok() { return 1; }\n";
+
+TEST_F(ScriptErrorsTest, ARunTimeErrorNamesItsLineAndTheTextAroundIt)
+{
+    Load(rules);
+    EXPECT_FALSE(engine.CallFunction("attack", { QVariantMap {} }).isValid());
+    EXPECT_TRUE(engine.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    const TScriptError &error = errors[0];
+    EXPECT_TRUE(error.message.startsWith("TypeError")) << error.message.toStdString();
+    EXPECT_EQ(error.line, 4);
+    EXPECT_EQ(error.fileName, TDCScripter::ScriptFileName);
+    EXPECT_EQ(error.sourceLine, "    return target.armour.value + bonus;");
+    EXPECT_EQ(error.contextFirstLine, 1);
+    EXPECT_EQ(error.context.size(), 7);
+    EXPECT_EQ(engine.LastError().line, 4);
+
+    EXPECT_EQ(engine.CallFunction("ok"), QVariant(1));
+    EXPECT_FALSE(engine.Failed());
+}
+
+TEST_F(ScriptErrorsTest, ASyntaxErrorHasLineAndColumnAndFailsTheRun)
+{
+    engine.SetScript("function a() {}\r\nfunction b() {}\r\nvar x = 1 +* 2;\r\n");
+    EXPECT_FALSE(engine.Run());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.startsWith("SyntaxError"));
+    EXPECT_EQ(errors[0].line, 3);
+    EXPECT_GT(errors[0].column, 0);
+    EXPECT_EQ(errors[0].sourceLine, "var x = 1 +* 2;");
+}
+
+TEST_F(ScriptErrorsTest, TheContextIsTheLinesAroundAFarLine)
+{
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i)
+        lines.append(i == 50 ? "null.x;" : QString("var v%1 = %1;").arg(i));
+    engine.SetScript(lines.join("\n"));
+    EXPECT_FALSE(engine.Run());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 50);
+    EXPECT_EQ(errors[0].contextFirstLine, 41);
+    EXPECT_EQ(errors[0].context.size(), 20);
+    EXPECT_EQ(errors[0].context.last(), "var v60 = 60;");
+}
+
+TEST_F(ScriptErrorsTest, AnEvaluatedTextCountsItsOwnLines)
+{
+    Load(rules);
+    Eval("var a = 1;\nattack(null);");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 4);
+    EXPECT_EQ(errors[0].fileName, TDCScripter::ScriptFileName);
+
+    Eval("var a = 1;\nvar b = a.c.d;");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].line, 2);
+    EXPECT_EQ(errors[1].fileName, TDCScripter::EvaluateFileName);
+    EXPECT_EQ(errors[1].sourceLine, "var b = a.c.d;");
+}
+
+TEST_F(ScriptErrorsTest, AnyThrownValueIsAnErrorNotAResult)
+{
+    Load("function fail() { throw 'out of arrows'; }\nfunction missing() { return undefined; }");
+    EXPECT_FALSE(engine.CallFunction("fail").isValid());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "out of arrows");
+    EXPECT_EQ(errors[0].line, 0);
+
+    engine.CallFunction("missing");
+    EXPECT_FALSE(engine.Failed());
+    engine.CallFunction("noSuchFunction");
+    EXPECT_TRUE(engine.Failed());
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(ScriptErrorsTest, ARunawayLoopIsStoppedByTheTimeLimit)
+{
+    Load("function spin() { for (;;) {} }\n"
+         "function stubborn() { for (;;) { try { for (;;) {} } catch (e) {} } }");
+    engine.SetTimeLimit(100);
+    for (const char *function : { "spin", "stubborn" }) {
+        SCOPED_TRACE(function);
+        errors.clear();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(engine.CallFunction(function).isValid());
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_TRUE(engine.Failed());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].message.startsWith("Script stopped")) << errors[0].message.toStdString();
+    }
+    // The engine works again after a stop.
+    EXPECT_EQ(Eval("6 * 7"), QVariant(42));
+    EXPECT_FALSE(engine.Failed());
+}
+
+TEST_F(ScriptErrorsTest, StopFromAnotherThreadEndsARunningScript)
+{
+    Load("function spin() { var n = 0; while (true) { n++; } }");
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        engine.Stop();
+    });
+    EXPECT_FALSE(engine.CallFunction("spin").isValid());
+    stopper.join();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Script stopped");
+    EXPECT_EQ(Eval("1 + 1"), QVariant(2));
+}
+
+TEST_F(ScriptErrorsTest, TwoEnginesRunSideBySide)
+{
+    TDCScripter console;
+    console.SetOnGetUserVarID([](TDCScripter &, const QString &name, int &id) {
+        if (name == "who")
+            id = 99;
+    });
+    console.SetOnGetUserVar([](TDCScripter &, const QString &, int, QVariant &value) { value = "console"; });
+    console.RegisterFunc(
+        "twice", "Func_i_i", [](const QVariantList &args) { return args.at(0).toInt() * 2; });
+    console.SetScript("var name = 'console'; function hello() { return name + ':' + who; }");
+    ASSERT_TRUE(console.Run());
+    Load("var name = 'rules'; function hello() { return name; }");
+
+    EXPECT_EQ(console.CallFunction("hello"), QVariant("console:console"));
+    EXPECT_EQ(engine.CallFunction("hello"), QVariant("rules"));
+    EXPECT_EQ(console.Evaluate("twice(4)"), QVariant(8));
+    EXPECT_EQ(Eval("typeof twice"), QVariant("undefined"));
+    Eval("who");
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+} // namespace
