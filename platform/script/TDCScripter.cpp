@@ -6,6 +6,7 @@
 #include "platform/script/TScriptValues.h"
 #include "platform/script/TScriptWatchdog.h"
 
+#include <QJSManagedValue>
 #include <QJSValueIterator>
 #include <QRegularExpression>
 #include <cmath>
@@ -28,7 +29,6 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         member = bridge.member, readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
     // Kept here, so that a script that reuses a built-in's name cannot break the engine.
     var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
-    var slice = Array.prototype.slice;
 
     Object.setPrototypeOf(globalObject, new ProxyClass(Object.getPrototypeOf(globalObject), {
         get: function (target, key, receiver) {
@@ -89,32 +89,10 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return function (first, second, third) { return callHost(id, first, second, third); };
     }
 
-    // Calls from C++ come through here, so that whatever the script throws, an Error or any other
-    // value, is told apart from a value it returns.
-    var failure = {}, thrown;
-    function invoke(fn, self) {
-        try {
-            return fn.apply(self, slice.call(arguments, 2));
-        } catch (e) {
-            thrown = e;
-            return failure;
-        }
-    }
-    function takeThrown() {
-        var e = thrown;
-        thrown = undefined;
-        return e;
-    }
-
     return {
         wrapObject: wrapObject,
         makeIndexer: makeIndexer,
         makeHostFunction: makeHostFunction,
-        invoke: invoke,
-        takeThrown: takeThrown,
-        failure: failure,
-        getMember: function (object, key) { return object[key]; },
-        setMember: function (object, key, value) { object[key] = value; },
         isArrayBuffer: function (value) { return value instanceof ArrayBufferClass; }
     };
 }))JS");
@@ -218,11 +196,6 @@ TDCScripter::TDCScripter(QObject *parent)
     m_wrapObject = parts.property(QStringLiteral("wrapObject"));
     m_makeIndexer = parts.property(QStringLiteral("makeIndexer"));
     m_makeHostFunction = parts.property(QStringLiteral("makeHostFunction"));
-    m_invoke = parts.property(QStringLiteral("invoke"));
-    m_takeThrown = parts.property(QStringLiteral("takeThrown"));
-    m_failure = parts.property(QStringLiteral("failure"));
-    m_getMember = parts.property(QStringLiteral("getMember"));
-    m_setMember = parts.property(QStringLiteral("setMember"));
     m_isArrayBuffer = parts.property(QStringLiteral("isArrayBuffer"));
     // Some built-ins are enumerable; whatever exists before the first script is the engine's.
     for (QJSValueIterator it(m_engine.globalObject()); it.hasNext();) {
@@ -254,16 +227,9 @@ QVariant TDCScripter::CallFunction(const QString &name, const QVariantList &args
 {
     return Guarded([&](TScriptError &error) -> QVariant {
         // Only the global object's own members: asking further would ask the host.
-        QJSValue global = m_engine.globalObject();
+        const QJSManagedValue global(m_engine.globalObject(), &m_engine);
         const QJSValue function = global.hasOwnProperty(name) ? global.property(name) : QJSValue();
-        if (!function.isCallable()) {
-            error.message = QStringLiteral("TypeError: %1 is not a function").arg(name);
-            return {};
-        }
-        QJSValueList callArgs { function, QJSValue() };
-        for (const QVariant &arg : args)
-            callArgs.append(ToScript(arg));
-        return CallCatching(m_invoke, callArgs, error);
+        return CallCatching(function, name, QJSValue(), args, error);
     });
 }
 
@@ -511,33 +477,27 @@ void TDCScripter::WriteIndexed(const QJSValue &target, int id, const QJSValue &i
 QVariant TDCScripter::CallMember(const QJSValue &object, const QString &method, const QVariantList &args)
 {
     return Guarded([&](TScriptError &error) -> QVariant {
-        QJSValueList getArgs { m_getMember, QJSValue(), object, method };
-        const QVariant function = CallCatching(m_invoke, getArgs, error);
-        if (!error.IsEmpty())
+        const QJSValue function = QJSManagedValue(object, &m_engine).property(method);
+        if (Caught(error))
             return {};
-        const QJSValue callable = ToScript(function);
-        if (!callable.isCallable()) {
-            error.message = QStringLiteral("TypeError: %1 is not a function").arg(method);
-            return {};
-        }
-        QJSValueList callArgs { callable, object };
-        for (const QVariant &arg : args)
-            callArgs.append(ToScript(arg));
-        return CallCatching(m_invoke, callArgs, error);
+        return CallCatching(function, method, object, args, error);
     });
 }
 
 QVariant TDCScripter::GetMember(const QJSValue &object, const QString &name)
 {
-    return Guarded([&](TScriptError &error) {
-        return CallCatching(m_invoke, { m_getMember, QJSValue(), object, name }, error);
+    return Guarded([&](TScriptError &error) -> QVariant {
+        const QJSValue value = QJSManagedValue(object, &m_engine).property(name);
+        return Caught(error) ? QVariant() : FromScript(value);
     });
 }
 
 void TDCScripter::SetMember(const QJSValue &object, const QString &name, const QVariant &value)
 {
     Guarded([&](TScriptError &error) {
-        return CallCatching(m_invoke, { m_setMember, QJSValue(), object, name, ToScript(value) }, error);
+        QJSManagedValue(object, &m_engine).setProperty(name, ToScript(value));
+        Caught(error);
+        return QVariant();
     });
 }
 
@@ -577,13 +537,31 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
     return {};
 }
 
-QVariant TDCScripter::CallCatching(const QJSValue &function, const QJSValueList &args, TScriptError &error)
+QVariant TDCScripter::CallCatching(const QJSValue &function, const QString &name, const QJSValue &self,
+    const QVariantList &args, TScriptError &error)
 {
-    const QJSValue result = function.call(args);
-    if (!result.strictlyEquals(m_failure))
-        return FromScript(result);
-    error = ErrorFrom(m_takeThrown.call(), {}, m_lastEvaluated);
-    return {};
+    if (!function.isCallable()) {
+        error.message = QStringLiteral("TypeError: %1 is not a function").arg(name);
+        return {};
+    }
+    QJSValueList scriptArgs;
+    scriptArgs.reserve(args.size());
+    for (const QVariant &arg : args)
+        scriptArgs.append(ToScript(arg));
+    // A managed value leaves what the call threw pending, so that a thrown value is told apart
+    // from a returned one.
+    const QJSManagedValue managed(function, &m_engine);
+    const QJSValue result
+        = self.isUndefined() ? managed.call(scriptArgs) : managed.callWithInstance(self, scriptArgs);
+    return Caught(error) ? QVariant() : FromScript(result);
+}
+
+bool TDCScripter::Caught(TScriptError &error)
+{
+    if (!m_engine.hasError())
+        return false;
+    error = ErrorFrom(m_engine.catchError(), {}, m_lastEvaluated);
+    return true;
 }
 
 QVariant TDCScripter::EvaluateText(const QString &text, const QString &fileName, TScriptError &error)

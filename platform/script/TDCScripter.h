@@ -153,7 +153,10 @@ private:
 
     // Runs the work as one step of a (possibly nested) run and reports its error.
     template<typename Work> QVariant Guarded(Work work);
-    QVariant CallCatching(const QJSValue &function, const QJSValueList &args, TScriptError &error);
+    QVariant CallCatching(const QJSValue &function, const QString &name, const QJSValue &self,
+        const QVariantList &args, TScriptError &error);
+    // Takes what a script threw and left pending; false when nothing was.
+    bool Caught(TScriptError &error);
     QVariant EvaluateText(const QString &text, const QString &fileName, TScriptError &error);
     TScriptError ErrorFrom(const QJSValue &thrown, const QStringList &trace, const QString &evaluated) const;
     void ClearScriptGlobals();
@@ -167,11 +170,6 @@ private:
     QJSValue m_wrapObject;
     QJSValue m_makeIndexer;
     QJSValue m_makeHostFunction;
-    QJSValue m_invoke;
-    QJSValue m_takeThrown;
-    QJSValue m_failure;
-    QJSValue m_getMember;
-    QJSValue m_setMember;
     QJSValue m_isArrayBuffer;
     QString m_script;
     QString m_lastEvaluated;

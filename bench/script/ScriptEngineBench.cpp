@@ -1,0 +1,189 @@
+// The script engine against a bare QJSEngine doing the same work, in the same run:
+// a host field read in a script loop, a host function call from a script, and a C++ call of a
+// script function that evaluates a short expression text.
+
+#include "platform/script/TDCScripter.h"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// Script-side loops run this many operations per benchmark iteration.
+constexpr int opsPerIteration = 1000;
+constexpr int hostVarId = 99;
+
+const QString loops = QStringLiteral(
+    "function readLoop(n) { var s = 0; for (var i = 0; i < n; i++) s += Hp; return s; }\n"
+    "function readPropertyLoop(n) { var s = 0; for (var i = 0; i < n; i++) s += host.Hp; return s; }\n"
+    "function jsDice(text) { return 1; }\n"
+    "function plainCallLoop(n) { var s = 0; for (var i = 0; i < n; i++) s += jsDice('1d6'); return s; }\n"
+    "function hostCallLoop(n) { var s = 0; for (var i = 0; i < n; i++) s += Dice('1d6'); return s; }\n"
+    "function invokableCallLoop(n) { var s = 0; for (var i = 0; i < n; i++) s += host.Dice('1d6'); return s; "
+    "}\n"
+    "function evalExp(text) { return eval(text); }\n");
+const QString expression = QStringLiteral("(2 + 3) * 4 - 1");
+
+// What a bare QJSEngine offers for the same work: a Qt property and an invokable method.
+class BareHost : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant Hp READ hp)
+public:
+    QVariant hp() const { return fields.value(QStringLiteral("Hp")); }
+    Q_INVOKABLE int Dice(const QString &) const { return 1; }
+
+    QHash<QString, QVariant> fields { { QStringLiteral("Hp"), 42 },
+        { QStringLiteral("Name"), QStringLiteral("Ogre") } };
+};
+
+struct Engines
+{
+    Engines()
+    {
+        engine.SetOnGetUserVarID([this](TDCScripter &, const QString &name, int &id) {
+            if (host.fields.contains(name))
+                id = hostVarId;
+        });
+        engine.SetOnGetUserVar([this](TDCScripter &, const QString &name, int, QVariant &value) {
+            value = host.fields.value(name);
+        });
+        engine.RegisterFunc(
+            "Dice", "Func_i_s", [](const QVariantList &args) { return int(args.at(0).toString().size()); });
+        engine.SetScript(loops);
+        engine.Run();
+
+        bare.globalObject().setProperty(QStringLiteral("host"), bare.newQObject(&host));
+        QJSEngine::setObjectOwnership(&host, QJSEngine::CppOwnership);
+        bare.evaluate(loops);
+    }
+
+    BareHost host;
+    TDCScripter engine;
+    QJSEngine bare;
+};
+
+Engines &Shared()
+{
+    static Engines engines;
+    return engines;
+}
+
+void RunEngineLoop(benchmark::State &state, const char *function)
+{
+    TDCScripter &engine = Shared().engine;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.CallFunction(QString::fromLatin1(function), { opsPerIteration }));
+    if (engine.Failed())
+        state.SkipWithError(engine.LastError().message.toUtf8().constData());
+    state.SetItemsProcessed(state.iterations() * opsPerIteration);
+}
+
+void RunBareLoop(benchmark::State &state, const char *function)
+{
+    QJSValue loop = Shared().bare.globalObject().property(QString::fromLatin1(function));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loop.call({ opsPerIteration }));
+    state.SetItemsProcessed(state.iterations() * opsPerIteration);
+}
+
+void FieldRead(benchmark::State &state)
+{
+    RunEngineLoop(state, "readLoop");
+}
+void FieldReadBare(benchmark::State &state)
+{
+    RunBareLoop(state, "readPropertyLoop");
+}
+void HostCall(benchmark::State &state)
+{
+    RunEngineLoop(state, "hostCallLoop");
+}
+void PlainScriptCall(benchmark::State &state)
+{
+    RunEngineLoop(state, "plainCallLoop");
+}
+void HostCallBare(benchmark::State &state)
+{
+    RunBareLoop(state, "invokableCallLoop");
+}
+void PlainScriptCallBare(benchmark::State &state)
+{
+    RunBareLoop(state, "plainCallLoop");
+}
+
+void EvaluateExpression(benchmark::State &state)
+{
+    TDCScripter &engine = Shared().engine;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.CallFunction(QStringLiteral("evalExp"), { expression }));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void EvaluateExpressionBare(benchmark::State &state)
+{
+    QJSValue evalExp = Shared().bare.globalObject().property(QStringLiteral("evalExp"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(evalExp.call({ expression }).toVariant());
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(FieldRead);
+BENCHMARK(FieldReadBare);
+BENCHMARK(HostCall);
+BENCHMARK(PlainScriptCall);
+BENCHMARK(HostCallBare);
+BENCHMARK(PlainScriptCallBare);
+BENCHMARK(EvaluateExpression);
+BENCHMARK(EvaluateExpressionBare);
+
+// Keeps the nanoseconds per operation of every benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const double perIteration
+                = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const bool loop = run.benchmark_name().rfind("Evaluate", 0) != 0;
+            nanoseconds[run.benchmark_name()] = loop ? perIteration / opsPerIteration : perIteration;
+        }
+    }
+
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto &ns = reporter.nanoseconds;
+    if (ns.size() == 8) {
+        const double overhead = ns["HostCall"] - ns["PlainScriptCall"];
+        const double bareOverhead = ns["HostCallBare"] - ns["PlainScriptCallBare"];
+        std::printf("\nField read through the variable callbacks: %.0f ns a read (goal under 1000 ns); "
+                    "bare QJSEngine Qt property: %.0f ns; ratio %.2f\n",
+            ns["FieldRead"], ns["FieldReadBare"], ns["FieldRead"] / ns["FieldReadBare"]);
+        std::printf("Host function call: %.0f ns over a plain script call of %.0f ns (goal under 1000 ns); "
+                    "bare QJSEngine invokable: %.0f ns over %.0f ns; ratio %.2f\n",
+            overhead, ns["PlainScriptCall"], bareOverhead, ns["PlainScriptCallBare"],
+            overhead / bareOverhead);
+        std::printf(
+            "C++ call evaluating \"%s\": %.2f us (goal under 20 us); bare QJSEngine: %.2f us; ratio %.2f\n",
+            qPrintable(expression), ns["EvaluateExpression"] / 1000, ns["EvaluateExpressionBare"] / 1000,
+            ns["EvaluateExpression"] / ns["EvaluateExpressionBare"]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "ScriptEngineBench.moc"
