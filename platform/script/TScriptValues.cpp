@@ -9,20 +9,25 @@ constexpr double msecsPerDay = 24.0 * 60 * 60 * 1000;
 
 } // namespace
 
+// Before day zero the whole part still counts the days and the fraction is the time of day with
+// the whole part's sign: -1.25 is 29 December 1899, 06:00. Campaign calendars go back that far.
 double TScriptValues::DateTimeToDays(const QDateTime &dateTime)
 {
-    return double(dayZero.daysTo(dateTime.date())) + dateTime.time().msecsSinceStartOfDay() / msecsPerDay;
+    const auto wholeDays = double(dayZero.daysTo(dateTime.date()));
+    const double timeOfDay = dateTime.time().msecsSinceStartOfDay() / msecsPerDay;
+    return wholeDays < 0 ? wholeDays - timeOfDay : wholeDays + timeOfDay;
 }
 
 QDateTime TScriptValues::DaysToDateTime(double days)
 {
-    // The time of day is set on the wall clock, not added to midnight, so a day with a
-    // daylight-saving change keeps its fraction.
-    auto wholeDays = qint64(std::floor(days));
-    auto msecs = std::llround((days - double(wholeDays)) * msecsPerDay);
+    const double wholeDays = std::trunc(days);
+    QDate date = dayZero.addDays(qint64(wholeDays));
+    auto msecs = std::llround(std::fabs(days - wholeDays) * msecsPerDay);
     if (msecs >= qint64(msecsPerDay)) {
-        ++wholeDays;
+        date = date.addDays(1);
         msecs = 0;
     }
-    return QDateTime(dayZero.addDays(wholeDays), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    // The time of day is set on the clock, not added to midnight, so a day with a daylight-saving
+    // change keeps its fraction.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }

@@ -41,6 +41,7 @@ TEST_F(ScriptValuesTest, ValuesReachTheScriptAsTheirScriptKind)
         { QVariantList { 1, "a", TScriptValues::Null() }, "array", "[1,\"a\",null]" },
         { QStringList { "x", "y" }, "array", "[\"x\",\"y\"]" },
         { QVariantMap { { "hp", 3 }, { "name", "Orc" } }, "object", "{\"hp\":3,\"name\":\"Orc\"}" },
+        { QVariantHash { { "hp", 4 } }, "object", "{\"hp\":4}" },
     };
     for (const ToScriptCase &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -77,6 +78,12 @@ TEST_F(ScriptValuesTest, DatesAndBytesRoundTrip)
     const QVariant days = engine.CallFunction("echo", { time });
     EXPECT_EQ(TScriptValues::DaysToDateTime(days.toDouble()), time);
     EXPECT_EQ(TScriptValues::DaysToDateTime(2.25), QDateTime(QDate(1900, 1, 1), QTime(6, 0)));
+    // Before day zero the fraction keeps the whole part's sign.
+    const QDateTime early(QDate(1899, 12, 29), QTime(6, 0));
+    EXPECT_EQ(TScriptValues::DateTimeToDays(early), -1.25);
+    EXPECT_EQ(TScriptValues::DaysToDateTime(-1.25), early);
+    const QDateTime campaign(QDate(1372, 5, 17), QTime(21, 15, 30));
+    EXPECT_EQ(TScriptValues::DaysToDateTime(TScriptValues::DateTimeToDays(campaign)), campaign);
     EXPECT_EQ(Eval("new Date(2020, 0, 2, 3, 4, 5)"), QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
 
     const QByteArray bytes("\x00\x01\xfe", 3);
