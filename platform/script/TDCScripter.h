@@ -2,7 +2,6 @@
 
 #include "platform/script/TScriptError.h"
 
-#include <QHash>
 #include <QJSEngine>
 #include <QObject>
 #include <QSet>
@@ -21,7 +20,7 @@ class TScriptWatchdog;
 // - Its own globals and JavaScript's built-ins. They always win over everything the host offers.
 // - Host functions (RegisterFunc): global functions whose arguments and result are converted by
 //   the letters of their signature: "i" ToInt32 of the value, "s" the value as text (undefined
-//   and null give ""), "v" the value as it is. A missing argument is undefined.
+//   and null give ""), "v" the value as it is. A missing argument counts as undefined.
 // - Constants (RegisterConst) and named objects (AddObject) as globals.
 // - A Qt object shows its Qt properties, invokable methods, slots and signals under their C++
 //   names. Any other member name first looks for an indexed property registered for the object's
@@ -59,7 +58,8 @@ class TScriptWatchdog;
 //
 // Stopping: Stop() may be called from any thread, or from an event loop that a host function
 // runs; with a time limit a watchdog thread stops a run that takes longer. A stopped run unwinds
-// the whole script stack and is reported as an error.
+// the whole script stack and is reported as an error. Everything else belongs to the thread that
+// created the engine.
 class TDCScripter : public QObject
 {
     Q_OBJECT
@@ -88,6 +88,7 @@ public:
     // Runs the script text's top level. The globals an earlier run left are cleared first; the
     // named objects, host functions and constants stay. False when the script failed.
     bool Run();
+    // Stops the running script. A stop asked while nothing runs is forgotten when the next run starts.
     void Stop();
     bool Running() const { return m_depth > 0; }
     // Milliseconds a run may take before the watchdog stops it; 0, the default, for no limit.
@@ -116,6 +117,7 @@ public:
     void SetOnSetUserVar(SetUserVarHandler handler) { m_setUserVar = std::move(handler); }
     void SetOnError(ErrorHandler handler) { m_onError = std::move(handler); }
 
+    // The value conversions described above.
     QJSValue ToScript(const QVariant &value);
     QVariant FromScript(const QJSValue &value);
 

@@ -14,13 +14,18 @@ protected:
     {
         engine.SetOnGetUserVarID([this](TDCScripter &, const QString &name, int &id) {
             askedIds.append(name);
-            if (vars.contains(name))
+            if (vars.contains(name) || name.startsWith("V_"))
                 id = hostVarId;
         });
         engine.SetOnGetUserVar([this](TDCScripter &, const QString &name, int id, QVariant &value) {
             EXPECT_EQ(id, hostVarId);
             if (name == "Broken")
                 throw std::runtime_error("field cannot be read");
+            // Script variables of the creature are kept by the scripts themselves.
+            if (name.startsWith("V_")) {
+                value = engine.CallFunction("getVar", { "Creature", name });
+                return;
+            }
             value = vars.value(name);
         });
         engine.SetOnSetUserVar([this](TDCScripter &, const QString &name, int id, const QVariant &value) {
@@ -82,6 +87,15 @@ TEST_F(VariableCallbacksTest, ScriptGlobalsAndBuiltInsWinOverTheHost)
     EXPECT_EQ(Eval("Math.max(1, 2) + parseInt('3') + [].length"), QVariant(5));
     EXPECT_TRUE(askedIds.isEmpty()) << askedIds.join(",").toStdString();
     EXPECT_EQ(vars["Hp"], QVariant(42));
+}
+
+TEST_F(VariableCallbacksTest, ACallbackMayCallScriptFunctions)
+{
+    Load("var store = { V_Str: 18 };\n"
+         "function getVar(table, name) { return table + ':' + store[name]; }\n"
+         "function strength() { return V_Str; }");
+    EXPECT_EQ(engine.CallFunction("strength"), QVariant("Creature:18"));
+    EXPECT_FALSE(engine.Failed());
 }
 
 TEST_F(VariableCallbacksTest, AHostExceptionBecomesAScriptError)
