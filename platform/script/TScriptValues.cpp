@@ -23,11 +23,12 @@ QDateTime TScriptValues::DaysToDateTime(double days)
     const double wholeDays = std::trunc(days);
     QDate date = dayZero.addDays(qint64(wholeDays));
     auto msecs = std::llround(std::fabs(days - wholeDays) * msecsPerDay);
+    // A fraction that rounds to a whole day is the day the number is nearest to.
     if (msecs >= qint64(msecsPerDay)) {
-        date = date.addDays(1);
+        date = date.addDays(days < 0 ? -1 : 1);
         msecs = 0;
     }
-    // The time of day is set on the clock, not added to midnight, so a day with a daylight-saving
-    // change keeps its fraction.
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    // Wall-clock components under the UTC spec, as the data-set layer keeps them: no daylight-saving
+    // rule can shift the time of day.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)), Qt::UTC);
 }

@@ -6,7 +6,8 @@
 // How values that have no plain QVariant form look on the C++ side of the script engine.
 // Script null is QVariant::fromValue(nullptr); script undefined is an invalid QVariant.
 // Date-times reach the scripts as days since 30 December 1899: the whole part is the date, the
-// fraction the time of day, both as the date-time shows them (no time zone is applied).
+// fraction the time of day, both taken from the date-time's own components (no time zone is
+// applied). A number turns back into those components under the UTC spec.
 class TScriptValues
 {
 public:

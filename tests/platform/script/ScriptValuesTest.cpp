@@ -74,15 +74,20 @@ TEST_F(ScriptValuesTest, ScriptNumbersComeBackAsIntegersWhenWhole)
 
 TEST_F(ScriptValuesTest, DatesAndBytesRoundTrip)
 {
-    const QDateTime time(QDate(2024, 3, 31), QTime(18, 30));
-    const QVariant days = engine.CallFunction("echo", { time });
-    EXPECT_EQ(TScriptValues::DaysToDateTime(days.toDouble()), time);
-    EXPECT_EQ(TScriptValues::DaysToDateTime(2.25), QDateTime(QDate(1900, 1, 1), QTime(6, 0)));
+    // A local time on a daylight-saving day goes by its components and comes back with them.
+    const QDateTime local(QDate(2024, 3, 31), QTime(18, 30));
+    const QVariant days = engine.CallFunction("echo", { local });
+    EXPECT_EQ(TScriptValues::DaysToDateTime(days.toDouble()), QDateTime(local.date(), local.time(), Qt::UTC));
+
+    const auto wall = [](int y, int m, int d, int h, int min = 0, int s = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
+    };
+    EXPECT_EQ(TScriptValues::DaysToDateTime(2.25), wall(1900, 1, 1, 6));
     // Before day zero the fraction keeps the whole part's sign.
-    const QDateTime early(QDate(1899, 12, 29), QTime(6, 0));
-    EXPECT_EQ(TScriptValues::DateTimeToDays(early), -1.25);
-    EXPECT_EQ(TScriptValues::DaysToDateTime(-1.25), early);
-    const QDateTime campaign(QDate(1372, 5, 17), QTime(21, 15, 30));
+    EXPECT_EQ(TScriptValues::DateTimeToDays(wall(1899, 12, 29, 6)), -1.25);
+    EXPECT_EQ(TScriptValues::DaysToDateTime(-1.25), wall(1899, 12, 29, 6));
+    EXPECT_EQ(TScriptValues::DaysToDateTime(-1.9999999999), wall(1899, 12, 28, 0));
+    const QDateTime campaign = wall(1372, 5, 17, 21, 15, 30);
     EXPECT_EQ(TScriptValues::DaysToDateTime(TScriptValues::DateTimeToDays(campaign)), campaign);
     EXPECT_EQ(Eval("new Date(2020, 0, 2, 3, 4, 5)"), QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
 
