@@ -42,25 +42,23 @@ constexpr char16_t windows1252High[32] = {
     0x0178,
 };
 
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        text[i] = (byte >= 0x80 && byte <= 0x9F) ? QChar(windows1252High[byte - 0x80]) : QChar(byte);
-    }
-    return text;
-}
-
 } // namespace
+
+QChar TextFile::windows1252Char(unsigned char byte)
+{
+    return (byte >= 0x80 && byte <= 0x9F) ? QChar(windows1252High[byte - 0x80]) : QChar(byte);
+}
 
 QString TextFile::decode(const QByteArray &bytes)
 {
     // Stateless, so that a sequence cut off at the end counts as invalid instead of being held back.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
-    if (utf8.hasError())
-        return fromWindows1252(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = windows1252Char(static_cast<unsigned char>(bytes[i]));
     return text;
 }
 

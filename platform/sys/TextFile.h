@@ -3,6 +3,7 @@
 #include "platform/sys/SysResult.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QString>
 
 // Text files as the program reads and writes them: written as UTF-8; read as UTF-8, or as Windows-1252
@@ -11,6 +12,8 @@ class TextFile
 {
 public:
     static QString decode(const QByteArray &bytes);
+    // The character of one Windows-1252 byte.
+    static QChar windows1252Char(unsigned char byte);
 
     static SysResult read(const QString &path, QString &text);
     // Replaces the file only once the whole text is written, so a failed write keeps the old file.
