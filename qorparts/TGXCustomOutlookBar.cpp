@@ -79,6 +79,13 @@ void TGXCustomOutlookBar::SetSelectedButton(int index)
     m_model.SelectSection(index);
 }
 
+void TGXCustomOutlookBar::SetSelectedItem(int index)
+{
+    // Scrolling into view needs to know how many items fit at the bar's present size.
+    arrange();
+    m_model.SetSelectedItem(index);
+}
+
 void TGXCustomOutlookBar::slideStep()
 {
     if (!m_slide.advance()) {

@@ -50,7 +50,8 @@ public:
     // Selects a section, sliding to it with SmoothScrolling; negative means the first section.
     void SetSelectedButton(int index);
     int SelectedItem() const { return m_model.SelectedItem(); }
-    void SetSelectedItem(int index) { m_model.SetSelectedItem(index); }
+    // Selects an item of the selected section and scrolls it into view.
+    void SetSelectedItem(int index);
 
     TGXHit HitTest(int x, int y);
     // In-place editing of the edit candidate's caption (the item clicked last while AllowEditing).

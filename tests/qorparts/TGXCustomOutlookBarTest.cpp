@@ -172,6 +172,17 @@ TEST_F(TGXCustomOutlookBarTest, ScrollButtonsMoveTheItems)
     EXPECT_EQ(item(0, 1)->IconRect(), first);
 }
 
+TEST_F(TGXCustomOutlookBarTest, SelectedItemIsScrolledIntoViewAtTheBarsSize)
+{
+    for (int i = 0; i < 8; ++i)
+        bar.GetIcons(0)->Add();
+    bar.SetSelectedItem(1);
+    EXPECT_EQ(bar.model().TopItem(), 0);
+    bar.SetSelectedItem(9);
+    bar.HitTest(0, 0);
+    EXPECT_FALSE(item(0, 9)->IconRect().isNull());
+}
+
 TEST_F(TGXCustomOutlookBarTest, AcceleratorMarksAreStrippedWhenDrawn)
 {
     EXPECT_EQ(bar.displayCaption(QStringLiteral("&Adventure")), QStringLiteral("Adventure"));

@@ -1,6 +1,6 @@
 #include "platform/sys/NamedLibrary.h"
 
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +39,11 @@ const QString exportingLibrary = QStringLiteral(SYS_TEST_EXPORT_LIBRARY);
 INSTANTIATE_TEST_SUITE_P(Libraries, NamedLibraryTest,
     ::testing::Values(LibraryCase { "called", exportingLibrary, QStringLiteral("SysTestExport"),
                           NamedLibrary::Outcome::Called },
+        // A bare name in a folder, as the program names its libraries: the platform's prefix and suffix are
+        // added.
+        LibraryCase { "bareName",
+            QFileInfo(exportingLibrary).absolutePath() + QStringLiteral("/sys_test_export"),
+            QStringLiteral("SysTestExport"), NamedLibrary::Outcome::Called },
         LibraryCase { "missingFunction", exportingLibrary, QStringLiteral("DllRegisterServer"),
             NamedLibrary::Outcome::FunctionMissing },
         LibraryCase { "missingLibrary", QStringLiteral("/nonexistent/qoronline"),
