@@ -72,73 +72,36 @@ Engines &Shared()
     return engines;
 }
 
-void RunEngineLoop(benchmark::State &state, const char *function)
+// One C++ call of a script function per iteration; a loop function does `ops` operations in it.
+void EngineCall(benchmark::State &state, const char *function, const QVariant &argument, int ops)
 {
     TDCScripter &engine = Shared().engine;
+    const QString name = QString::fromLatin1(function);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.CallFunction(QString::fromLatin1(function), { opsPerIteration }));
+        benchmark::DoNotOptimize(engine.CallFunction(name, { argument }));
     if (engine.Failed())
         state.SkipWithError(engine.LastError().message.toUtf8().constData());
-    state.SetItemsProcessed(state.iterations() * opsPerIteration);
+    state.counters["ops"] = ops;
 }
 
-void RunBareLoop(benchmark::State &state, const char *function)
+void BareCall(benchmark::State &state, const char *function, const QVariant &argument, int ops)
 {
-    QJSValue loop = Shared().bare.globalObject().property(QString::fromLatin1(function));
+    QJSEngine &bare = Shared().bare;
+    QJSValue callee = bare.globalObject().property(QString::fromLatin1(function));
+    const QJSValue scriptArgument = bare.toScriptValue(argument);
     for (auto _ : state)
-        benchmark::DoNotOptimize(loop.call({ opsPerIteration }));
-    state.SetItemsProcessed(state.iterations() * opsPerIteration);
+        benchmark::DoNotOptimize(callee.call({ scriptArgument }).toVariant());
+    state.counters["ops"] = ops;
 }
 
-void FieldRead(benchmark::State &state)
-{
-    RunEngineLoop(state, "readLoop");
-}
-void FieldReadBare(benchmark::State &state)
-{
-    RunBareLoop(state, "readPropertyLoop");
-}
-void HostCall(benchmark::State &state)
-{
-    RunEngineLoop(state, "hostCallLoop");
-}
-void PlainScriptCall(benchmark::State &state)
-{
-    RunEngineLoop(state, "plainCallLoop");
-}
-void HostCallBare(benchmark::State &state)
-{
-    RunBareLoop(state, "invokableCallLoop");
-}
-void PlainScriptCallBare(benchmark::State &state)
-{
-    RunBareLoop(state, "plainCallLoop");
-}
-
-void EvaluateExpression(benchmark::State &state)
-{
-    TDCScripter &engine = Shared().engine;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engine.CallFunction(QStringLiteral("evalExp"), { expression }));
-    state.SetItemsProcessed(state.iterations());
-}
-
-void EvaluateExpressionBare(benchmark::State &state)
-{
-    QJSValue evalExp = Shared().bare.globalObject().property(QStringLiteral("evalExp"));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(evalExp.call({ expression }).toVariant());
-    state.SetItemsProcessed(state.iterations());
-}
-
-BENCHMARK(FieldRead);
-BENCHMARK(FieldReadBare);
-BENCHMARK(HostCall);
-BENCHMARK(PlainScriptCall);
-BENCHMARK(HostCallBare);
-BENCHMARK(PlainScriptCallBare);
-BENCHMARK(EvaluateExpression);
-BENCHMARK(EvaluateExpressionBare);
+BENCHMARK_CAPTURE(EngineCall, FieldRead, "readLoop", opsPerIteration, opsPerIteration);
+BENCHMARK_CAPTURE(BareCall, FieldRead, "readPropertyLoop", opsPerIteration, opsPerIteration);
+BENCHMARK_CAPTURE(EngineCall, HostCall, "hostCallLoop", opsPerIteration, opsPerIteration);
+BENCHMARK_CAPTURE(EngineCall, PlainScriptCall, "plainCallLoop", opsPerIteration, opsPerIteration);
+BENCHMARK_CAPTURE(BareCall, HostCall, "invokableCallLoop", opsPerIteration, opsPerIteration);
+BENCHMARK_CAPTURE(BareCall, PlainScriptCall, "plainCallLoop", opsPerIteration, opsPerIteration);
+BENCHMARK_CAPTURE(EngineCall, EvaluateExpression, "evalExp", expression, 1);
+BENCHMARK_CAPTURE(BareCall, EvaluateExpression, "evalExp", expression, 1);
 
 // Keeps the nanoseconds per operation of every benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -150,8 +113,9 @@ public:
         for (const Run &run : runs) {
             const double perIteration
                 = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const bool loop = run.benchmark_name().rfind("Evaluate", 0) != 0;
-            nanoseconds[run.benchmark_name()] = loop ? perIteration / opsPerIteration : perIteration;
+            const auto ops = run.counters.find("ops");
+            nanoseconds[run.benchmark_name()]
+                = perIteration / (ops != run.counters.end() ? ops->second.value : 1);
         }
     }
 
@@ -166,21 +130,25 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto &ns = reporter.nanoseconds;
-    if (ns.size() == 8) {
-        const double overhead = ns["HostCall"] - ns["PlainScriptCall"];
-        const double bareOverhead = ns["HostCallBare"] - ns["PlainScriptCallBare"];
+    // Nanoseconds a read, a call or an evaluation, by what was measured and on which engine.
+    const auto ns = [&](const char *what, bool bare) {
+        return reporter.nanoseconds[std::string(bare ? "BareCall/" : "EngineCall/") + what];
+    };
+    if (reporter.nanoseconds.size() == 8) {
+        const double overhead = ns("HostCall", false) - ns("PlainScriptCall", false);
+        const double bareOverhead = ns("HostCall", true) - ns("PlainScriptCall", true);
         std::printf("\nField read through the variable callbacks: %.0f ns a read (goal under 1000 ns); "
                     "bare QJSEngine Qt property: %.0f ns; ratio %.2f\n",
-            ns["FieldRead"], ns["FieldReadBare"], ns["FieldRead"] / ns["FieldReadBare"]);
+            ns("FieldRead", false), ns("FieldRead", true), ns("FieldRead", false) / ns("FieldRead", true));
         std::printf("Host function call: %.0f ns over a plain script call of %.0f ns (goal under 1000 ns); "
                     "bare QJSEngine invokable: %.0f ns over %.0f ns; ratio %.2f\n",
-            overhead, ns["PlainScriptCall"], bareOverhead, ns["PlainScriptCallBare"],
+            overhead, ns("PlainScriptCall", false), bareOverhead, ns("PlainScriptCall", true),
             overhead / bareOverhead);
         std::printf(
             "C++ call evaluating \"%s\": %.2f us (goal under 20 us); bare QJSEngine: %.2f us; ratio %.2f\n",
-            qPrintable(expression), ns["EvaluateExpression"] / 1000, ns["EvaluateExpressionBare"] / 1000,
-            ns["EvaluateExpression"] / ns["EvaluateExpressionBare"]);
+            qPrintable(expression), ns("EvaluateExpression", false) / 1000,
+            ns("EvaluateExpression", true) / 1000,
+            ns("EvaluateExpression", false) / ns("EvaluateExpression", true));
     }
     benchmark::Shutdown();
     return 0;
