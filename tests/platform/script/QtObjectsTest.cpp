@@ -99,6 +99,19 @@ TEST_F(QtObjectsTest, RemovedObjectsAreGoneAndTheEngineNeverOwnsThem)
     delete loose;
 }
 
+TEST_F(QtObjectsTest, ADeletedObjectReadsAsNothing)
+{
+    auto *screen = new Gauge;
+    screen->setObjectName("screen");
+    new Gauge(screen);
+    engine.AddObject("screen", screen);
+    Load("var kept = screen;");
+    delete screen;
+    EXPECT_FALSE(Eval("kept.level").isValid());
+    EXPECT_EQ(Eval("typeof kept.child + ' ' + typeof kept.scaled"), QVariant("undefined undefined"));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(QtObjectsTest, AddedObjectsSurviveAReload)
 {
     Load("function old() { return 1; }\nvar state = 'first';");
