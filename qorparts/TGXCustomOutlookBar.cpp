@@ -51,7 +51,8 @@ TGXCustomOutlookBar::TGXCustomOutlookBar(QWidget *parent)
 
 TGXCustomOutlookBar::~TGXCustomOutlookBar()
 {
-    // The model goes before the editor's parent; a late focus-out must not commit into it.
+    // The editor outlives this bar's members until the base class deletes it; its last events must not
+    // reach a half-destroyed bar.
     if (m_editor)
         m_editor->removeEventFilter(this);
 }
