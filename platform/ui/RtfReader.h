@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+
+class QTextDocument;
+
+// Reads rich text (RTF) into a document, as notes and the agreement text hold it: paragraphs, bold,
+// italic, underline, strike-through, super- and subscript, font face, size and colour, alignment and
+// indents, bullets and numbered paragraphs, code-page and Unicode characters, hyperlink fields and
+// PNG, JPEG and bitmap pictures (kept as image resources of the document). Unknown destinations are
+// skipped. Malformed input never fails: what can be read of it is read. Input that is not RTF is taken
+// as plain text (UTF-8, or Windows-1252 when it is not valid UTF-8).
+class RtfReader
+{
+public:
+    // Replaces the document's content.
+    static void read(QByteArrayView input, QTextDocument &document);
+    // True when the bytes begin like an RTF text ("{\rtf", blanks before it allowed).
+    static bool isRtf(QByteArrayView input);
+};

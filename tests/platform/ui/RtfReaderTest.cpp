@@ -1,0 +1,309 @@
+#include "platform/ui/RtfReader.h"
+#include "platform/ui/PictureBlob.h"
+
+#include "DocumentDescription.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QTextDocument *readInto(QTextDocument &document, const QByteArray &rtf)
+{
+    RtfReader::read(rtf, document);
+    return &document;
+}
+
+QString readText(const QByteArray &rtf)
+{
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    return DocumentDescription::text(document);
+}
+
+QByteArray pictureGroup(const QByteArray &kind, const QByteArray &data, const QByteArray &size = "")
+{
+    return "{\\pict\\" + kind + size + " " + data.toHex() + "}";
+}
+
+QImage redImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    return image;
+}
+
+struct TextCase
+{
+    const char *name;
+    QByteArray rtf;
+    QString text;
+};
+
+class RtfReaderTextTest : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(RtfReaderTextTest, ReadsTheText)
+{
+    EXPECT_EQ(readText(GetParam().rtf), GetParam().text);
+}
+
+const TextCase textCases[] = {
+    { "Paragraphs", "{\\rtf1 Hello\\par World}", "Hello\nWorld" },
+    { "FinalParagraphMarkAddsNoParagraph", "{\\rtf1 A\\par\r\n}", "A" },
+    { "EmptyParagraphsStay", "{\\rtf1 A\\par\\par B\\par}", "A\n\nB" },
+    { "LineBreaksInTheSourceAreNoText", "{\\rtf1 Hel\r\nlo}", "Hello" },
+    { "BackslashAtLineEndIsAParagraph", "{\\rtf1 A\\\nB}", "A\nB" },
+    { "EscapedSpecials", "{\\rtf1 a\\\\b\\{c\\}}", "a\\b{c}" },
+    { "SpecialWords", "{\\rtf1 a\\tab b\\line c\\emdash\\endash\\bullet\\~d\\_e\\-f}",
+        QString("a\tb\u2028c\u2014\u2013\u2022\u00A0d\u2011ef") },
+    { "Quotes", "{\\rtf1 \\lquote x\\rquote  \\ldblquote y\\rdblquote}",
+        QString("\u2018x\u2019 \u201Cy\u201D") },
+    { "Windows1252ByDefault", "{\\rtf1\\ansi caf\\'e9 \\'80\\'96}", QString("caf\u00E9 \u20AC\u2013") },
+    { "AnsiCodePage", "{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}", QString("\u0410\u0431") },
+    { "FontCharsetOverridesTheCodePage",
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\f1 \\'c0\\f0 "
+        "\\'c0}",
+        QString("\u0410\u00C0") },
+    { "RawHighBytesUseTheCodePage", "{\\rtf1 caf\xe9}", QString("caf\u00E9") },
+    { "UnicodeSkipsOneFallback", "{\\rtf1\\uc1\\u8364?x}", QString("\u20ACx") },
+    { "UnicodeSkipsTwoFallbacks", "{\\rtf1\\uc2\\u8364??x}", QString("\u20ACx") },
+    { "UnicodeFallbackAsHex", "{\\rtf1\\u8364\\'80x}", QString("\u20ACx") },
+    { "UnicodeNegativeAndSurrogatePair", "{\\rtf1\\u-10179?\\u-8704?}",
+        QString::fromUtf8("\xF0\x9F\x98\x80") },
+    { "FallbackCountIsGroupState", "{\\rtf1{\\uc2\\u8364??}\\u8364?x}", QString("\u20AC\u20ACx") },
+    { "GroupEndStopsFallback", "{\\rtf1\\uc3{\\u8364?}x}", QString("\u20ACx") },
+    { "LoneSurrogateIsReplaced", "{\\rtf1 a\\u-10179?b}", QString("a\uFFFDb") },
+    { "UnknownOptionalDestinationSkipped", "{\\rtf1{\\*\\unknown secret {nested}}Shown}", "Shown" },
+    { "KnownDestinationsSkipped",
+        "{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s1 Heading;}}{\\header H}{\\*\\generator G;}Body}",
+        "Body" },
+    { "UnknownWordsIgnored", "{\\rtf1\\foo\\bar12 Text}", "Text" },
+    { "BinaryDataSkipped", "{\\rtf1{\\*\\blob\\bin5 {}\\}x}After}", "After" },
+    { "HiddenTextNotShown", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", "abd" },
+    { "FieldResultIsText", "{\\rtf1{\\field{\\*\\fldinst{ PAGE }}{\\fldrslt 3}}.}", "3." },
+    { "ShapePictureFallbackNotDoubled", "{\\rtf1 a{\\*\\shppict x}{\\nonshppict y}b}", "axb" },
+    { "TableCells", "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row c}", "a\tb\t\nc" },
+    { "BulletTextIsNotRead", "{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}One}", "One" },
+    { "TextAfterTheDocumentIgnored", "{\\rtf1 A}}} B", "A" },
+    { "BlanksBeforeTheDocument", "\r\n  {\\rtf1 A}", "A" },
+    { "Truncated", "{\\rtf1 Hello \\b wor", "Hello wor" },
+    { "TruncatedInAWord", "{\\rtf1 Hello\\", "Hello" },
+    { "UnclosedGroups", "{\\rtf1 {\\b A{\\i B", "AB" },
+    { "TruncatedInsideSkippedGroup", "{\\rtf1 A{\\*\\foo B", "A" },
+    { "BadHexIsText", "{\\rtf1 a\\'zzb}", "azzb" },
+    { "TruncatedHex", "{\\rtf1 a\\'4", "a4" },
+    { "ControlCodesDropped", "{\\rtf1 a\\'01\\u2?b\x01}", "ab" },
+    { "HugeNumbers", "{\\rtf1\\fs99999999999999999999 A\\uc99999999999 B\\cf123456789012 C\\f-99999999999 D}",
+        "ABCD" },
+    { "HugeUnicodeIsReplaced", "{\\rtf1 \\u99999999? x}", QString("\uFFFD x") },
+    { "HugeBinaryLength", "{\\rtf1 A{\\*\\x\\bin999999999999 abc", "A" },
+    { "NotRtfIsPlainText", "Just text\r\nand more", "Just text\nand more" },
+    { "NotRtfInWindows1252", "caf\xe9", QString("caf\u00E9") },
+    { "NotRtfInUtf8", "caf\xc3\xa9", QString("caf\u00E9") },
+    { "Empty", "", "" },
+    { "EmptyDocument", "{\\rtf1}", "" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderTextTest, ::testing::ValuesIn(textCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RtfReaderTest, DeepNestingNeitherCrashesNorLosesText)
+{
+    const QByteArray rtf = "{\\rtf1 " + QByteArray(200000, '{') + "deep" + QByteArray(200000, '}') + " end}";
+    EXPECT_EQ(readText(rtf), "deep end");
+}
+
+TEST(RtfReaderTest, RandomDamageNeverCrashes)
+{
+    const QByteArray sample
+        = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red1\\green2\\blue3;}"
+          "{\\field{\\*\\fldinst{HYPERLINK \"http://a\"}}{\\fldrslt{\\ul x}}}\\b y\\'e9\\u8364?"
+          "{\\pict\\pngblip 89504e47}{\\*\\pn\\pnlvlblt}\\par}";
+    quint32 seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = sample;
+        for (int i = 0; i < 4; ++i) {
+            seed = seed * 1103515245 + 12345;
+            damaged[(seed >> 8) % damaged.size()] = char(seed >> 20);
+        }
+        damaged.truncate((seed >> 4) % damaged.size() + 1);
+        QTextDocument document;
+        RtfReader::read(damaged, document);
+    }
+    SUCCEED();
+}
+
+TEST(RtfReaderTest, CharacterFormats)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
+        "{\\colortbl ;\\red255\\green0\\blue0;}"
+        "\\f0\\fs20 plain \\b bold\\b0  \\i it\\i0  \\ul un\\ulnone  \\strike st\\strike0  "
+        "\\f1 mono\\f0  \\cf1 red\\cf0  \\fs40 big\\fs20  {\\b\\i group}\\super  up\\nosupersub  "
+        "\\b\\cf1 \\plain reset}");
+    const QStringList expected = {
+        "paragraph left margins=0,0,0",
+        "  \"plain \" font=Arial size=10",
+        "  \"bold\" font=Arial size=10 bold",
+        "  \" \" font=Arial size=10",
+        "  \"it\" font=Arial size=10 italic",
+        "  \" \" font=Arial size=10",
+        "  \"un\" font=Arial size=10 underline",
+        "  \" \" font=Arial size=10",
+        "  \"st\" font=Arial size=10 strike",
+        "  \" \" font=Arial size=10",
+        "  \"mono\" font=Courier New size=10",
+        "  \" \" font=Arial size=10",
+        "  \"red\" font=Arial size=10 colour=#ff0000",
+        "  \" \" font=Arial size=10",
+        "  \"big\" font=Arial size=20",
+        "  \" \" font=Arial size=10",
+        "  \"group\" font=Arial size=10 bold italic",
+        "  \" up\" font=Arial size=10 super",
+        "  \" \" font=Arial size=10",
+        "  \"reset\" font=Arial size=12",
+    };
+    EXPECT_EQ(DocumentDescription::lines(document), expected);
+}
+
+TEST(RtfReaderTest, ParagraphAlignmentAndIndents)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1\\pard\\qc Centre\\par\\qr Right\\par\\pard\\qj\\li720\\ri150\\fi-360 Just\\par"
+        "\\pard Left}");
+    const QStringList lines = DocumentDescription::lines(document);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "paragraph centre margins=0,0,0");
+    EXPECT_EQ(lines[2], "paragraph right margins=0,0,0");
+    EXPECT_EQ(lines[4], "paragraph justify margins=48,10,-24");
+    EXPECT_EQ(lines[6], "paragraph left margins=0,0,0");
+}
+
+TEST(RtfReaderTest, LastParagraphKeepsTheDocumentsParagraphFormat)
+{
+    QTextDocument document;
+    readInto(document, "{\\rtf1\\qc Title}");
+    EXPECT_EQ(DocumentDescription::lines(document).first(), "paragraph centre margins=0,0,0");
+}
+
+TEST(RtfReaderTest, BulletsAndNumbersBecomeLists)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+        "\\fi-360\\li360 One\\par{\\pntext\\'b7\\tab}Two\\par\\pard Plain\\par"
+        "{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart1{\\pntxta .}}First\\par Second\\par}");
+    const QStringList lines = DocumentDescription::lines(document);
+    const QString bullet = QString::number(QTextListFormat::ListDisc);
+    const QString letter = QString::number(QTextListFormat::ListUpperAlpha);
+    EXPECT_EQ(lines.filter("paragraph"),
+        QStringList({ "paragraph left list=" + bullet + " item=0",
+            "paragraph left list=" + bullet + " item=1", "paragraph left margins=0,0,0",
+            "paragraph left list=" + letter + " item=0", "paragraph left list=" + letter + " item=1" }));
+    EXPECT_EQ(DocumentDescription::text(document), "One\nTwo\nPlain\nFirst\nSecond");
+}
+
+TEST(RtfReaderTest, HyperlinkFieldMarksItsResult)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1 see {\\field{\\*\\fldinst{HYPERLINK \"http://qor.local/encyc:12\"}}"
+        "{\\fldrslt{\\ul\\cf1 Dragons}}} and {\\field{\\*\\fldinst HYPERLINK \\\\l \"part2\"}"
+        "{\\fldrslt here}} and {\\field{\\*\\fldinst{HYPERLINK C:\\\\notes\\\\a.txt \\\\o \"tip\"}}"
+        "{\\fldrslt file}}.}");
+    const QStringList runs = DocumentDescription::lines(document).filter("href=");
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_TRUE(runs[0].contains("\"Dragons\"") && runs[0].contains("underline")
+        && runs[0].endsWith("href=http://qor.local/encyc:12"))
+        << runs[0].toStdString();
+    EXPECT_TRUE(runs[1].endsWith("href=#part2")) << runs[1].toStdString();
+    EXPECT_TRUE(runs[2].endsWith("href=C:\\notes\\a.txt")) << runs[2].toStdString();
+    EXPECT_EQ(DocumentDescription::text(document), "see Dragons and here and file.");
+}
+
+TEST(RtfReaderTest, PicturesOfEveryStoredKind)
+{
+    const QImage image = redImage(3, 2);
+    const QByteArray png = PictureBlob::fromImage(image, PictureBlob::Format::Png);
+    const QByteArray jpeg = PictureBlob::fromImage(image, PictureBlob::Format::Jpeg);
+    const QByteArray dib = PictureBlob::fromImage(image, PictureBlob::Format::Bmp).mid(14);
+    // A device-dependent bitmap: 24-bit rows of blue, green, red, padded to whole words.
+    const QByteArray raw = QByteArray::fromHex("0000ff0000ff0000ff00"
+                                               "0000ff0000ff0000ff00");
+    const struct
+    {
+        const char *name;
+        QByteArray group;
+        QString expected;
+    } cases[] = {
+        { "png", pictureGroup("pngblip", png, "\\picw3\\pich2\\picwgoal90\\pichgoal60"),
+            "  [image 3x2 #ff0000 shown 6x4 href=]" },
+        { "jpeg", pictureGroup("jpegblip", jpeg), "  [image 3x2 #fe0000 shown 0x0 href=]" },
+        { "dib", pictureGroup("dibitmap0", dib, "\\picscalex200\\picscaley50"),
+            "  [image 3x2 #ff0000 shown 6x1 href=]" },
+        { "wbitmap", pictureGroup("wbitmap0", raw, "\\picw3\\pich2\\picbpp24\\picwbwidth10"),
+            "  [image 3x2 #ff0000 shown 0x0 href=]" },
+        { "binary", "{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}",
+            "  [image 3x2 #ff0000 shown 0x0 href=]" },
+        { "shape picture",
+            "{\\*\\shppict" + pictureGroup("pngblip", png) + "}{\\nonshppict" + pictureGroup("dibitmap0", dib)
+                + "}",
+            "  [image 3x2 #ff0000 shown 0x0 href=]" },
+    };
+    for (const auto &c : cases) {
+        QTextDocument document;
+        readInto(document, "{\\rtf1 a" + c.group + "b}");
+        const QStringList images = DocumentDescription::lines(document).filter("[image");
+        ASSERT_EQ(images.size(), 1) << c.name;
+        // JPEG is lossy: compare its size only.
+        if (QByteArray(c.name) == "jpeg")
+            EXPECT_TRUE(images[0].startsWith("  [image 3x2")) << images[0].toStdString();
+        else
+            EXPECT_EQ(images[0], c.expected) << c.name;
+        EXPECT_EQ(DocumentDescription::text(document), "ab") << c.name;
+    }
+}
+
+TEST(RtfReaderTest, UnreadablePicturesAreLeftOut)
+{
+    const QByteArray png = PictureBlob::fromImage(redImage(40, 40), PictureBlob::Format::Png);
+    const QByteArray cases[] = {
+        "{\\rtf1 a{\\pict\\pngblip 00112233zz}b}",
+        "{\\rtf1 a{\\pict\\wmetafile8 0100090000}b}",
+        "{\\rtf1 a{\\pict\\wbitmap0\\picw30000\\pich30000\\picbpp24 00ff00}b}",
+        "{\\rtf1 a{\\pict\\dibitmap0 28000000ffffff7fffffff7f}b}",
+    };
+    for (const QByteArray &rtf : cases) {
+        QTextDocument document;
+        readInto(document, rtf);
+        EXPECT_EQ(DocumentDescription::text(document), "ab") << rtf.constData();
+        EXPECT_TRUE(DocumentDescription::lines(document).filter("[image").isEmpty()) << rtf.constData();
+    }
+    // Cut short inside the picture data: no crash, the text before stays.
+    QTextDocument document;
+    readInto(document, "{\\rtf1 a{\\pict\\pngblip " + png.toHex().left(png.size()) + "");
+    EXPECT_EQ(DocumentDescription::text(document), "a");
+}
+
+TEST(RtfReaderTest, ReadingReplacesTheContent)
+{
+    QTextDocument document;
+    document.setPlainText("old\ntext");
+    readInto(document, "{\\rtf1 new}");
+    EXPECT_EQ(DocumentDescription::text(document), "new");
+}
+
+TEST(RtfReaderTest, RecognisesRtf)
+{
+    EXPECT_TRUE(RtfReader::isRtf("{\\rtf1\\ansi}"));
+    EXPECT_TRUE(RtfReader::isRtf(" \r\n{\\rtf"));
+    EXPECT_FALSE(RtfReader::isRtf("{rtf1}"));
+    EXPECT_FALSE(RtfReader::isRtf(""));
+    EXPECT_FALSE(RtfReader::isRtf("Plain {\\rtf1}"));
+}
+
+} // namespace
