@@ -1,6 +1,7 @@
 #include "platform/ui/RtfReader.h"
 
 #include "platform/ui/PictureBlob.h"
+#include "platform/ui/RtfCharFormat.h"
 #include "platform/ui/RtfCodePage.h"
 #include "platform/ui/RtfTokenizer.h"
 
@@ -28,21 +29,6 @@ constexpr int maxHalfPoints = 3276;
 
 enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Picture, ParagraphNumbering };
 
-struct CharState
-{
-    int font = -1; // -1: the document's default font
-    int halfPoints = 24;
-    int colour = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool hidden = false;
-    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
-
-    bool operator==(const CharState &) const = default;
-};
-
 struct ParagraphState
 {
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -55,7 +41,7 @@ struct ParagraphState
 
 struct GroupState
 {
-    CharState chars;
+    RtfCharFormat chars;
     ParagraphState paragraph;
     Destination destination = Destination::Text;
     int fallbackSkip = 1; // \uc: characters that stand in for each \u
@@ -431,7 +417,7 @@ private:
     int m_pictureCount = 0;
 
     QString m_pending; // text not yet inserted, all in one format
-    CharState m_pendingChars;
+    RtfCharFormat m_pendingChars;
     QString m_pendingLink;
     QTextCharFormat m_pendingFormat;
     bool m_pendingFormatValid = false;
@@ -663,11 +649,11 @@ void Parser::documentWord(const WordInfo &info, const Token &token)
 
 void Parser::characterWord(const WordInfo &info, const Token &token)
 {
-    CharState &chars = top().chars;
+    RtfCharFormat &chars = top().chars;
     const bool on = !token.hasParameter || token.parameter != 0;
     switch (info.word) {
     case Word::Plain:
-        chars = CharState();
+        chars = RtfCharFormat();
         break;
     case Word::Bold:
         chars.bold = on;
@@ -952,7 +938,7 @@ void Parser::pictureData(QByteArrayView bytes, bool hex)
 
 QTextCharFormat Parser::charFormat() const
 {
-    const CharState &chars = m_pendingChars;
+    const RtfCharFormat &chars = m_pendingChars;
     QTextCharFormat format;
     const auto font = m_fonts.constFind(chars.font >= 0 ? chars.font : m_defaultFont);
     if (font != m_fonts.constEnd() && !font->name.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/ui/RtfWriter.h"
 
 #include "platform/ui/PictureBlob.h"
+#include "platform/ui/RtfCharFormat.h"
 #include "platform/ui/RtfCodePage.h"
 
 #include <QPixmap>
@@ -12,20 +13,6 @@ namespace {
 
 constexpr double twipsPerPixel = 15.0;
 constexpr qsizetype hexLineLength = 128;
-
-struct RunFormat
-{
-    int font = 0;
-    int halfPoints = 24;
-    int colour = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
-
-    bool operator==(const RunFormat &) const = default;
-};
 
 bool isBullet(QTextListFormat::Style style)
 {
@@ -79,11 +66,11 @@ public:
     QByteArray write();
 
 private:
-    RunFormat runFormat(const QTextCharFormat &format);
+    RtfCharFormat runFormat(const QTextCharFormat &format);
     void writeBlock(const QTextBlock &block);
     void writeListMarker(const QTextBlock &block);
     void switchLink(const QString &href);
-    void switchFormat(const RunFormat &format);
+    void switchFormat(const RtfCharFormat &format);
     static void appendText(QByteArray &out, const QString &text);
     void writeImage(const QTextImageFormat &format);
 
@@ -93,8 +80,8 @@ private:
     QStringList m_fonts;
     QList<QColor> m_colours;
     QByteArray m_body;
-    RunFormat m_current;
-    RunFormat m_beforeLink; // the format in force outside the open link, restored when it closes
+    RtfCharFormat m_current;
+    RtfCharFormat m_beforeLink; // the format in force outside the open link, restored when it closes
     QString m_link;
 };
 
@@ -121,9 +108,9 @@ QByteArray Writer::write()
     return out;
 }
 
-RunFormat Writer::runFormat(const QTextCharFormat &format)
+RtfCharFormat Writer::runFormat(const QTextCharFormat &format)
 {
-    RunFormat run;
+    RtfCharFormat run;
     const QStringList families = format.fontFamilies().toStringList();
     const QString family
         = families.isEmpty() || families.first().isEmpty() ? m_defaultFamily : families.first();
@@ -230,7 +217,7 @@ void Writer::switchLink(const QString &href)
     m_body += "\"}}{\\fldrslt{";
 }
 
-void Writer::switchFormat(const RunFormat &format)
+void Writer::switchFormat(const RtfCharFormat &format)
 {
     if (format == m_current)
         return;
