@@ -261,7 +261,11 @@ protected:
     void refreshIfOutdated();
     const std::vector<Record> &records() const { return m_records; }
     int currentIndex() const { return m_current; }
-    void moveToIndex(int index); // with BeforeScroll/AfterScroll and deDataSetScroll
+    void moveToIndex(int index); // with BeforeScroll/AfterScroll and deDataSetChange
+    // Stands on a row without scroll events (recalculates and sends deDataSetChange); atEnd leaves Eof
+    // set, as after a search that ran past the last row.
+    void positionAt(int index, bool atEnd = false);
+    int indexOfRecord(qint64 id) { return indexOfId(id); }
     void setState(TDataSetState state);
     void dataEvent(TDataEvent event, TField *field = nullptr, int distance = 0);
     void checkActive() const;
@@ -269,6 +273,13 @@ protected:
     [[noreturn]] void raiseError(const QString &message) const;
     // The values the fields read in the current state (key buffer, edit buffer or current row).
     QVariantList &keyBuffer() { return m_keyBuffer; }
+    QList<bool> &keyAssigned() { return m_keyAssigned; }
+    // Ends set-key state: commit keeps the key buffer for the search that follows.
+    virtual void PostKeyBuffer(bool commit);
+    void setFieldDefsReader(std::function<QList<TFieldDef>()> reader)
+    {
+        m_fieldDefs.setReader(std::move(reader));
+    }
     const QVariantList &currentValues();
     int dataFieldCount() const { return m_dataFieldCount; }
     TField *dataField(int column) const { return m_fields.at(column); }
@@ -295,14 +306,15 @@ private:
     void recalculate();
     void calculateInto(const QVariantList &values, QVariantList &calcValues);
     QVariant readField(const TField *field);
+    QVariant oldFieldValue(const TField *field);
     void writeField(TField *field, const QVariant &stored);
     QVariant lookupValue(const TField *field, const QVariantList &values, const QVariantList &calcValues);
     int findRecord(const QList<TField *> &fields, const QVariantList &values, TLocateOptions options);
     bool recordMatches(
         int index, const QList<TField *> &fields, const QVariantList &values, TLocateOptions options);
     void checkRequiredFields();
-    void deleteDataFields();
-    std::shared_ptr<FilterExpression> parseFilter(const QString &text) const;
+    std::shared_ptr<FilterExpression> parseFilter(const QString &text, TFilterOptions options) const;
+    void changeFilter(const QString &text, bool filtered, TFilterOptions options);
     void addDataSource(TDataSource *source);
     void removeDataSource(TDataSource *source);
     void callHandler(const TDataSetNotifyEvent &handler)
@@ -326,6 +338,8 @@ private:
     TFieldDefs m_fieldDefs;
     QVariantList m_editBuffer;
     QVariantList m_keyBuffer;
+    QList<bool> m_keyAssigned;
+    int m_currentBeforeInsert = -1;
     int m_insertIndex = -1; // where an inserted row stands in the view until posted
     bool m_modified = false;
     bool m_autoCalcFields = true;

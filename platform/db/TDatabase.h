@@ -92,11 +92,12 @@ public:
     // re-entering while it steps) gets a fresh one.
     std::shared_ptr<SqliteStatement> statement(const QString &sql) const;
     // The stored description, cached until the schema changes. Raises when the table does not exist.
-    const TableDescription &description(const QString &tableName) const;
+    TableDescription description(const QString &tableName) const;
     // Counts writes per table, so a data set knows when others changed its rows.
     quint64 changeCount(const QString &bareTableName) const;
     void noteTableChanged(const QString &bareTableName);
     void noteSchemaChanged();
+    void noteAllTablesChanged() { ++m_allTablesChangeCount; }
     void registerDataSet(TDBDataSet *dataSet);
     void unregisterDataSet(TDBDataSet *dataSet);
 

@@ -43,6 +43,7 @@ public:
     }
     const QList<TFieldDef> &list() const { return m_items; }
     void assign(const QList<TFieldDef> &items) { m_items = items; }
+    void setReader(std::function<QList<TFieldDef>()> reader) { m_reader = std::move(reader); }
 
 private:
     std::function<QList<TFieldDef>()> m_reader;

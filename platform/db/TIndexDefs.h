@@ -59,6 +59,7 @@ public:
     }
     const QList<TIndexDef> &list() const { return m_items; }
     void assign(const QList<TIndexDef> &items) { m_items = items; }
+    void setReader(std::function<QList<TIndexDef>()> reader) { m_reader = std::move(reader); }
 
 private:
     std::function<QList<TIndexDef>()> m_reader;

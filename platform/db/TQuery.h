@@ -57,9 +57,10 @@ protected:
     void WriteChangedRecord(qint64 id, QVariantList &values, const QVariantList &oldValues) override;
     void RemoveRecord(qint64 id) override;
 
+    struct Impl; // the translation, the rows read, the live-edit mapping
+
 private:
     friend class ParamLink;
-    struct Impl;
     void paramSourceChanged();
 
     QStringList m_sql;

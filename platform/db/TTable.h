@@ -91,15 +91,17 @@ protected:
     bool ViewOutdated() const override;
     void InitNewRecord() override;
     void ViewLoaded() override;
-    void DoAfterClose() override;
+    void PostKeyBuffer(bool commit) override;
 
 private:
     friend class MasterLink;
     struct Impl;
     void masterChanged(TField *field);
     void beginKeyMode(int which, bool keep);
-    void endKeyMode();
-    bool seekKey(bool exact);
+    int seekKey(bool exact);
+    void resolveOrder();
+    void changeIndex(const QString &indexName, const QString &fieldNames);
+    void updateLinkValues();
 
     QString m_tableName;
     QString m_indexName;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/db/TableDescription.h"
+
+// The declared SQLite column type of a field: it keeps the original type and size ("TEXT(20)",
+// "MEMO TEXT(240)", "SMALLINT", "LOGICAL", "DATETIME", "GRAPHIC", "AUTOINC") so a description read back
+// from the database equals the one it was created from. Memo types carry the word TEXT so SQLite
+// keeps their values as text (a memo of "3e5" must not become a number).
+namespace ColumnType {
+
+QString declaredType(const TFieldDef &field);
+// Reads a declared type back; types of tables made elsewhere map by SQLite's own affinity rules.
+void parse(const QString &declaredType, TFieldType &type, int &size);
+
+} // namespace ColumnType

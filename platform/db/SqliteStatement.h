@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/db/TableDescription.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared SQLite statement with the layer's value conversions. Values are bound, never spliced.
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql); // raises EDBEngineError
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    sqlite3_stmt *handle() const { return m_statement; }
+    const QString &sql() const { return m_sql; }
+    bool inUse() const { return m_inUse; }
+    // Marks the statement taken; release() resets it and clears its bindings.
+    void acquire() { m_inUse = true; }
+    void release();
+
+    // Binds in stored form (see TField): text, integer, double, bool as 0/1, bytes as blob, null.
+    void bind(int index, const QVariant &value);
+    void bindAll(const QVariantList &values, int first = 1);
+    int parameterCount() const;
+    // Steps: true while there is a row; raises EDBEngineError on failure.
+    bool step();
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclaredType(int column) const;
+    bool columnIsNull(int column) const;
+    qint64 columnInt64(int column) const;
+    // The column in the stored form of the given field type; by its SQLite type when ftUnknown.
+    QVariant column(int column, TFieldType type) const;
+    int changes() const;
+    sqlite3 *database() const { return m_db; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    QString m_sql;
+    bool m_inUse = false;
+};
+
+// Holds a statement taken for the length of a scope.
+class StatementUse
+{
+public:
+    explicit StatementUse(std::shared_ptr<SqliteStatement> statement)
+        : m_statement(std::move(statement))
+    {
+        m_statement->acquire();
+    }
+    ~StatementUse() { m_statement->release(); }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+    SqliteStatement *operator->() const { return m_statement.get(); }
+    SqliteStatement &operator*() const { return *m_statement; }
+
+private:
+    std::shared_ptr<SqliteStatement> m_statement;
+};
+
+inline constexpr char masterRecordMissing[] = "Master record missing.";
+inline constexpr char masterHasDetailRecords[] = "Master has detail records.  Cannot delete or modify.";
+
+// Steps a write; a referential-integrity failure raises foreignKeyMessage(), a missing required value
+// "Field '%s' must have a value", a duplicate key "Key violation.".
+void stepWrite(SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage);
+
+// The layer's error for a failed SQLite call: "Key violation." for a duplicate key, otherwise the
+// engine's message, as EDBEngineError.
+[[noreturn]] void raiseSqliteError(sqlite3 *db, int resultCode);

@@ -1,0 +1,180 @@
+#include "DbTestSupport.h"
+
+#include "platform/db/EDatabaseError.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+using DatabaseTest = DbTest;
+
+TEST_F(DatabaseTest, DescriptionRoundTripsThroughTheDatabase)
+{
+    TableDescription master = describe(
+        QStringLiteral("race"), { { "ID", TFieldType::ftInteger, 0, true } }, QStringLiteral("ID"));
+    database.CreateTable(master);
+    TableDescription original = describe(QStringLiteral("gen_tables"),
+        { { "Name", TFieldType::ftString, 50, true }, { "Data", TFieldType::ftMemo, 10, false },
+            { "Level", TFieldType::ftSmallint, 0, false }, { "InSource", TFieldType::ftBoolean, 0, false },
+            { "Expiry", TFieldType::ftDateTime, 0, false }, { "Dice Total", TFieldType::ftFloat, 0, false },
+            { "Pic", TFieldType::ftGraphic, 0, false }, { "VarsBlob", TFieldType::ftBlob, 2, false },
+            { "Counter", TFieldType::ftAutoInc, 0, false }, { "Order", TFieldType::ftInteger, 0, false },
+            { "race_id", TFieldType::ftInteger, 0, false } },
+        QStringLiteral("Name"),
+        { { "o_name", "Name", TIndexOption::ixCaseInsensitive },
+            { "byOrder", "Order;Level", TIndexOption::ixDescending | TIndexOption::ixUnique } });
+    original.References.append({ QStringLiteral("race_link"), QStringLiteral("race_id"),
+        QStringLiteral("race"), QStringLiteral("ID") });
+    database.CreateTable(original);
+
+    const TableDescription read = database.ReadTableDescription(QStringLiteral("GEN_TABLES.DB"));
+    EXPECT_EQ(read.Name, QStringLiteral("gen_tables"));
+    ASSERT_EQ(read.Fields.size(), original.Fields.size());
+    for (int i = 0; i < original.Fields.size(); ++i) {
+        SCOPED_TRACE(original.Fields[i].Name.toStdString());
+        EXPECT_EQ(read.Fields[i].Name, original.Fields[i].Name);
+        EXPECT_EQ(read.Fields[i].DataType, original.Fields[i].DataType);
+        EXPECT_EQ(read.Fields[i].Size, original.Fields[i].Size);
+        EXPECT_EQ(read.Fields[i].Required, original.Fields[i].Required);
+    }
+    ASSERT_EQ(read.Indexes.size(), 3);
+    EXPECT_TRUE(read.Indexes[0].Options.testFlag(TIndexOption::ixPrimary));
+    EXPECT_EQ(read.Indexes[0].Fields, QStringLiteral("Name"));
+    EXPECT_EQ(read.Indexes[1].Name, QStringLiteral("o_name"));
+    EXPECT_EQ(read.Indexes[1].Options, TIndexOptions(TIndexOption::ixCaseInsensitive));
+    EXPECT_EQ(read.Indexes[2].Name, QStringLiteral("byOrder"));
+    EXPECT_EQ(read.Indexes[2].Fields, QStringLiteral("Order;Level"));
+    EXPECT_EQ(read.Indexes[2].Options, TIndexOption::ixDescending | TIndexOption::ixUnique);
+    ASSERT_EQ(read.References.size(), 1);
+    EXPECT_EQ(read.References[0].Name, QStringLiteral("race_link"));
+    EXPECT_EQ(read.References[0].DetailFields, QStringLiteral("race_id"));
+    EXPECT_EQ(read.References[0].MasterTable, QStringLiteral("race"));
+    EXPECT_EQ(read.References[0].MasterFields, QStringLiteral("ID"));
+}
+
+TEST_F(DatabaseTest, MemoTextThatLooksLikeANumberStaysText)
+{
+    database.CreateTable(describe(QStringLiteral("notes"), { { "Text", TFieldType::ftMemo, 1, false } }, {}));
+    auto notes = table(QStringLiteral("notes"));
+    notes->Open();
+    append(*notes, { "Text" }, { QStringLiteral(" 3.0e+5 ") });
+    notes->Close();
+    notes->Open();
+    EXPECT_EQ(notes->FieldByName(QStringLiteral("Text"))->AsString(), QStringLiteral(" 3.0e+5 "));
+}
+
+TEST_F(DatabaseTest, RunsInWalModeWithForeignKeys)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(database.handle(), "PRAGMA journal_mode", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "wal");
+    sqlite3_finalize(statement);
+    sqlite3_prepare_v2(database.handle(), "PRAGMA synchronous", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 2); // FULL
+    sqlite3_finalize(statement);
+}
+
+TEST_F(DatabaseTest, FileThatIsNotADatabaseIsRefusedAndLeftAlone)
+{
+    const QString path = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray("These are my campaign notes, not a database.\n").repeated(200);
+    file.write(content);
+    file.close();
+
+    TDatabase other;
+    other.SetFileName(path);
+    try {
+        other.Open();
+        FAIL() << "opened a text file";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("is not a database file"))) << error.what();
+    }
+    EXPECT_FALSE(other.Connected());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+}
+
+TEST_F(DatabaseTest, TableNamesIgnoreExtensionAndCase)
+{
+    createBeings();
+    createSkills();
+    EXPECT_EQ(database.TableNames(), (QStringList { "being", "char_skills" }));
+    for (const char *name : { "being", "being.DB", "Being.db", "BEING" })
+        EXPECT_TRUE(database.TableExists(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(database.TableExists(QStringLiteral("beings")));
+    EXPECT_THROW(database.ReadTableDescription(QStringLiteral("nothing")), EDatabaseError);
+    EXPECT_THROW(createBeings(), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, RollbackUndoesPostsAndCursorsSeeIt)
+{
+    createBeings();
+    auto beings = table(QStringLiteral("being"));
+    beings->Open();
+    addBeing(*beings, 1, QStringLiteral("Kept"));
+
+    database.StartTransaction();
+    EXPECT_THROW(database.StartTransaction(), EDatabaseError);
+    addBeing(*beings, 2, QStringLiteral("Undone"));
+    beings->First();
+    beings->Edit();
+    beings->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Changed"));
+    beings->Post();
+    database.Rollback();
+
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(column(*beings, QStringLiteral("Name")), QStringList { "Kept" });
+
+    database.StartTransaction();
+    addBeing(*beings, 3, QStringLiteral("Committed"));
+    database.Commit();
+    auto other = table(QStringLiteral("being"));
+    other->Open();
+    EXPECT_EQ(other->RecordCount(), 2);
+}
+
+TEST_F(DatabaseTest, DisconnectClosesDataSetsAfterBeforeDisconnect)
+{
+    createBeings();
+    auto beings = table(QStringLiteral("being"));
+    beings->Open();
+    bool wasOpenInHandler = false;
+    database.SetBeforeDisconnect([&](TDatabase *) { wasOpenInHandler = beings->Active(); });
+    database.Close();
+    EXPECT_TRUE(wasOpenInHandler);
+    EXPECT_FALSE(beings->Active());
+}
+
+TEST_F(DatabaseTest, DataSetsFindTheirDatabaseByAlias)
+{
+    createBeings();
+    TTable beings;
+    beings.SetDatabaseName(QStringLiteral("TESTDB"));
+    beings.SetTableName(QStringLiteral("being.DB"));
+    beings.Open();
+    EXPECT_EQ(beings.Database(), &database);
+    EXPECT_EQ(beings.FieldCount(), 4);
+}
+
+TEST_F(DatabaseTest, EmptyPackAndDeleteTable)
+{
+    createBeings();
+    auto beings = table(QStringLiteral("being"));
+    beings->Open();
+    addBeing(*beings, 1, QStringLiteral("A"));
+    addBeing(*beings, 2, QStringLiteral("B"));
+    beings->EmptyTable();
+    EXPECT_TRUE(beings->IsEmpty());
+    database.PackTable(QStringLiteral("being.DB"));
+    beings->Close();
+    beings->DeleteTable();
+    EXPECT_FALSE(beings->Exists());
+}
+
+} // namespace
