@@ -289,6 +289,27 @@ TEST(RtfReaderTest, UnreadablePicturesAreLeftOut)
     EXPECT_EQ(DocumentDescription::text(document), "a");
 }
 
+TEST(RtfReaderTest, AgreementTextAsAnEditorSavesIt)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+        "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n{\\*\\generator Editor 1.0;}\\viewkind4\\uc1"
+        "\\pard\\qc\\b\\f0\\fs24 Licence\\par\r\n\\pard\\b0\\fs20 You may use this program.\\par\r\n"
+        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 "
+        "No warranty.\\par\r\n\\pard\\par\r\n}\r\n");
+    const QStringList expected = {
+        "paragraph centre margins=0,0,0",
+        "  \"Licence\" font=Arial size=12 bold",
+        "paragraph left margins=0,0,0",
+        "  \"You may use this program.\" font=Arial size=10",
+        "paragraph left list=" + QString::number(QTextListFormat::ListDisc) + " item=0",
+        "  \"No warranty.\" font=Arial size=10",
+        "paragraph left margins=0,0,0",
+    };
+    EXPECT_EQ(DocumentDescription::lines(document), expected);
+}
+
 TEST(RtfReaderTest, ReadingReplacesTheContent)
 {
     QTextDocument document;
