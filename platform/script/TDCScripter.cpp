@@ -504,27 +504,30 @@ void TDCScripter::SetMember(const QJSValue &object, const QString &name, const Q
 template<typename Work> QVariant TDCScripter::Guarded(Work work)
 {
     const bool outermost = m_depth == 0;
-    if (outermost) {
-        m_engine.setInterrupted(false);
+    // A stop asked before this run began is meant for the runs below it, not for this one: the
+    // reload pattern, Stop then Run, may come from a host function in the middle of a script.
+    const bool stopPending = !outermost && m_engine.isInterrupted();
+    m_engine.setInterrupted(false);
+    if (outermost)
         m_watchdog->Arm(m_timeLimit);
-    }
     ++m_depth;
     TScriptError error;
     QVariant result = work(error);
     --m_depth;
     bool failed = !error.IsEmpty();
     if (m_engine.isInterrupted()) {
-        // A stop unwinds every nested run; the outermost one reports it once.
+        // A stop unwinds every run down to the outermost one. Only the time limit's stop is an
+        // error to report; whoever called Stop knows.
         failed = true;
         error = {};
-        if (outermost)
-            error.message = m_watchdog->Fired()
-                ? QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit)
-                : QStringLiteral("Script stopped");
+        if (outermost && m_watchdog->Fired())
+            error.message = QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit);
     }
     if (outermost) {
         m_watchdog->Disarm();
         m_engine.setInterrupted(false);
+    } else if (stopPending) {
+        m_engine.setInterrupted(true);
     }
     m_failed = failed;
     if (!failed)

@@ -120,9 +120,28 @@ TEST_F(ScriptErrorsTest, StopFromAnotherThreadEndsARunningScript)
     });
     EXPECT_FALSE(engine.CallFunction("spin").isValid());
     stopper.join();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].message, "Script stopped");
+    EXPECT_TRUE(engine.Failed());
+    // A stop someone asked for is no error to report.
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(Eval("1 + 1"), QVariant(2));
+}
+
+TEST_F(ScriptErrorsTest, AReloadFromAHostFunctionStopsTheOldScriptAndRunsTheNewOne)
+{
+    bool reloaded = false;
+    engine.RegisterFunc("Reload", "Func_i", [&](const QVariantList &) {
+        engine.Stop();
+        engine.SetScript("function fresh() { return 'new'; }");
+        reloaded = engine.Run();
+        return 0;
+    });
+    Load("var after = 'not yet';\nfunction reload() { Reload(); after = 'old code went on'; }");
+    EXPECT_FALSE(engine.CallFunction("reload").isValid());
+    EXPECT_TRUE(engine.Failed());
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(engine.CallFunction("fresh"), QVariant("new"));
+    EXPECT_EQ(Eval("typeof after"), QVariant("undefined"));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ScriptErrorsTest, TwoEnginesRunSideBySide)
