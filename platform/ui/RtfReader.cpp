@@ -1068,6 +1068,17 @@ void Parser::finish()
 
 } // namespace
 
+namespace {
+
+void setPlainText(QString text, QTextDocument &document)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    document.setPlainText(text);
+}
+
+} // namespace
+
 void RtfReader::read(QByteArrayView input, QTextDocument &document)
 {
     document.clear();
@@ -1080,9 +1091,7 @@ void RtfReader::read(QByteArrayView input, QTextDocument &document)
             for (qsizetype i = 0; i < input.size(); ++i)
                 text[i] = page.decode(static_cast<unsigned char>(input[i]));
         }
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(u'\r', u'\n');
-        document.setPlainText(text);
+        setPlainText(text, document);
         return;
     }
     // Reading is no step to undo, and one edit block spares the cursor a layout after every insertion.
@@ -1090,6 +1099,25 @@ void RtfReader::read(QByteArrayView input, QTextDocument &document)
     document.setUndoRedoEnabled(false);
     Parser(input, document).run();
     document.setUndoRedoEnabled(undo);
+}
+
+void RtfReader::read(QStringView input, QTextDocument &document)
+{
+    if (!input.trimmed().startsWith(u"{\\rtf")) {
+        document.clear();
+        setPlainText(input.toString(), document);
+        return;
+    }
+    QByteArray bytes;
+    bytes.reserve(input.size());
+    for (const QChar ch : input) {
+        const int byte = RtfCodePage::encode1252(ch.unicode());
+        if (byte >= 0)
+            bytes += char(byte);
+        else
+            bytes += "\\u" + QByteArray::number(qint16(ch.unicode())) + "\\'3f";
+    }
+    read(bytes, document);
 }
 
 bool RtfReader::isRtf(QByteArrayView input)

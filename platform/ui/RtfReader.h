@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringView>
 
 class QTextDocument;
 
@@ -15,6 +16,9 @@ class RtfReader
 public:
     // Replaces the document's content.
     static void read(QByteArrayView input, QTextDocument &document);
+    // RTF held as text, as a memo field gives it: characters of Windows-1252 stand for their bytes, any other
+    // for itself (as \u), so that a text decoded from the stored bytes reads the same.
+    static void read(QStringView input, QTextDocument &document);
     // True when the bytes begin like an RTF text ("{\rtf", blanks before it allowed).
     static bool isRtf(QByteArrayView input);
 };

@@ -40,6 +40,11 @@ struct TextCase
     QString text;
 };
 
+void PrintTo(const TextCase &textCase, std::ostream *out)
+{
+    *out << textCase.name;
+}
+
 class RtfReaderTextTest : public ::testing::TestWithParam<TextCase>
 {
 };
@@ -308,6 +313,25 @@ TEST(RtfReaderTest, AgreementTextAsAnEditorSavesIt)
         "paragraph left margins=0,0,0",
     };
     EXPECT_EQ(DocumentDescription::lines(document), expected);
+}
+
+TEST(RtfReaderTest, RtfHeldAsTextReadsAsItsBytes)
+{
+    // A memo field gives the note as text: raw accented characters stand for their Windows-1252 bytes.
+    const struct
+    {
+        QString input;
+        QString text;
+    } cases[] = {
+        { QString("{\\rtf1\\ansi caf\u00E9 \u20AC \u0416\\'e9}"), QString("caf\u00E9 \u20AC \u0416\u00E9") },
+        { QString(" {\\rtf1 a\\par b}"), "a\nb" },
+        { QString("plain \u0416 text\r\nline"), QString("plain \u0416 text\nline") },
+    };
+    for (const auto &c : cases) {
+        QTextDocument document;
+        RtfReader::read(QStringView(c.input), document);
+        EXPECT_EQ(DocumentDescription::text(document), c.text);
+    }
 }
 
 TEST(RtfReaderTest, ReadingReplacesTheContent)
