@@ -303,7 +303,8 @@ QJSValue TDCScripter::ToScript(const QVariant &value)
     case QMetaType::QDateTime:
         return QJSValue(TScriptValues::DateTimeToDays(value.toDateTime()));
     case QMetaType::QDate:
-        return QJSValue(TScriptValues::DateTimeToDays(value.toDate().startOfDay()));
+        // Midnight by the components: a day whose midnight a clock change skips still starts at 0.
+        return QJSValue(TScriptValues::DateTimeToDays(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)));
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         const QVariantList list = value.toList();
