@@ -186,10 +186,10 @@ int SqliteStatement::changes() const
     return sqlite3_changes(m_db);
 }
 
-void stepWrite(SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage)
+bool stepWrite(SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage)
 {
     try {
-        statement.step();
+        return statement.step();
     } catch (const EDBEngineError &error) {
         if (error.errorCode() == SQLITE_CONSTRAINT_FOREIGNKEY)
             throw EDBEngineError(foreignKeyMessage(), error.errorCode());

@@ -71,9 +71,9 @@ private:
 inline constexpr char masterRecordMissing[] = "Master record missing.";
 inline constexpr char masterHasDetailRecords[] = "Master has detail records.  Cannot delete or modify.";
 
-// Steps a write; a referential-integrity failure raises foreignKeyMessage(), a missing required value
-// "Field '%s' must have a value", a duplicate key "Key violation.".
-void stepWrite(SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage);
+// Steps a write (true when it gave a row); a referential-integrity failure raises foreignKeyMessage(), a
+// missing required value "Field '%s' must have a value", a duplicate key "Key violation.".
+bool stepWrite(SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage);
 
 // The layer's error for a failed SQLite call: "Key violation." for a duplicate key, otherwise the
 // engine's message, as EDBEngineError.

@@ -486,10 +486,12 @@ void TQuery::ExecSQL()
     });
     SqliteStatement statement(db.handle(), d->translated.sql);
     bindParameters(statement, m_params, DataSource(), displayName());
-    stepWrite(statement, [&] {
+    // Stepping past the end would run the statement again.
+    bool row = stepWrite(statement, [&] {
         return QString(keyword == QLatin1String("DELETE") ? masterHasDetailRecords : masterRecordMissing);
     });
-    while (statement.step()) { }
+    while (row)
+        row = statement.step();
     m_rowsAffected = keyword == QLatin1String("SELECT") ? 0 : statement.changes();
     if (keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP")
         || keyword == QLatin1String("ALTER"))

@@ -1,0 +1,188 @@
+#include "DbTestSupport.h"
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TBatchMove.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TQuery.h"
+
+namespace {
+
+class QueryTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createBeings();
+        createSkills();
+        beings = table(QStringLiteral("being"));
+        beings->Open();
+        addBeing(*beings, 1, QStringLiteral("Goblin"), 1, 10);
+        addBeing(*beings, 2, QStringLiteral("Orc"), 2, 10);
+        addBeing(*beings, 3, QStringLiteral("Ape"), 3);
+        query.SetDatabase(&database);
+    }
+    std::unique_ptr<TTable> beings;
+    TQuery query;
+};
+
+TEST_F(QueryTest, SelectWithParametersFromValuesAndFromADataSource)
+{
+    query.SQL().append(QStringLiteral("Select Being.ID, Being.Name from Being.DB"));
+    query.SQL().append(
+        QStringLiteral(" Where being.group_id = :grp and Level >= :Level Order by Being.Name"));
+    query.ParamByName(QStringLiteral("grp")).SetAsInteger(10);
+    query.ParamByName(QStringLiteral("level")).SetAsInteger(1);
+    query.Open();
+    EXPECT_EQ(column(query, QStringLiteral("Name")), (QStringList { "Goblin", "Orc" }));
+    EXPECT_FALSE(query.CanModify());
+    EXPECT_THROW(query.Edit(), EDatabaseError);
+    query.Close();
+
+    // Unassigned parameters take the source's fields and follow it.
+    TDataSource source;
+    source.SetDataSet(beings.get());
+    TQuery levels;
+    levels.SetDatabase(&database);
+    levels.SetSQL(QStringLiteral("SELECT count(*) AS N FROM being WHERE Level <= :Level"));
+    levels.SetDataSource(&source);
+    beings->First();
+    levels.Open();
+    EXPECT_EQ(levels.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+    beings->Last();
+    EXPECT_EQ(levels.FieldByName(QStringLiteral("N"))->AsInteger(), 3);
+    EXPECT_EQ(levels.FieldByName(QStringLiteral("N"))->DataType(), TFieldType::ftInteger);
+}
+
+TEST_F(QueryTest, ExecSqlReportsRowsAndTablesSeeTheChange)
+{
+    query.SetSQL(QStringLiteral("UPDATE being SET Level = Level + 1 WHERE group_id = :g"));
+    query.ParamByName(QStringLiteral("g")).SetAsInteger(10);
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 2);
+    beings->First();
+    EXPECT_EQ(column(*beings, QStringLiteral("Level")), (QStringList { "2", "3", "3" }));
+
+    query.SetSQL(QStringLiteral("DELETE FROM being WHERE Name = :n"));
+    query.ParamByName(QStringLiteral("n")).SetAsString(QStringLiteral("x'); DROP TABLE being; --"));
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 0);
+    EXPECT_TRUE(database.TableExists(QStringLiteral("being")));
+
+    query.SetSQL(QStringLiteral("SELECT * FROM being WHERE ID = :missing"));
+    EXPECT_THROW(query.Open(), EDatabaseError); // no value for the parameter
+}
+
+TEST_F(QueryTest, RequestLiveSingleTableResultIsEditable)
+{
+    query.SetSQL(QStringLiteral("SELECT ID, Name FROM being WHERE Level > 1 ORDER BY ID"));
+    query.SetRequestLive(true);
+    query.Open();
+    ASSERT_TRUE(query.CanModify());
+    query.Edit();
+    query.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Orc Chief"));
+    query.Post();
+    query.Last();
+    query.Delete();
+    EXPECT_TRUE(beings->Locate(QStringLiteral("Name"), QStringLiteral("Orc Chief")));
+    EXPECT_FALSE(beings->Locate(QStringLiteral("ID"), 3));
+
+    TQuery join;
+    join.SetDatabase(&database);
+    join.SetSQL(QStringLiteral("SELECT b.Name, s.Ranks FROM being b, char_skills s WHERE s.Creat_id = b.ID"));
+    join.SetRequestLive(true);
+    join.Open();
+    EXPECT_FALSE(join.CanModify());
+}
+
+TEST_F(QueryTest, QueryReachesATableInAnotherFileByItsPath)
+{
+    TDatabase exportDb;
+    exportDb.SetFileName(folder.filePath(QStringLiteral("being.db")));
+    exportDb.Open();
+    exportDb.CreateTable(describe(QStringLiteral("being"),
+        { { "ID", TFieldType::ftInteger, 0, true }, { "Name", TFieldType::ftString, 20, false } },
+        QStringLiteral("ID")));
+    TTable exported;
+    exported.SetDatabase(&exportDb);
+    exported.SetTableName(QStringLiteral("being.DB"));
+    exported.Open();
+    append(exported, { "ID", "Name" }, { 7, "Exported" });
+    exported.Close();
+    exportDb.Close();
+
+    query.SetSQL(QStringLiteral("SELECT Name FROM \"%1\" WHERE ID = 7")
+                     .arg(folder.filePath(QStringLiteral("being.db"))));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Exported"));
+    query.Close();
+}
+
+class BatchMoveTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createBeings();
+        beings = table(QStringLiteral("being"));
+        beings->Open();
+        addBeing(*beings, 1, QStringLiteral("Goblin"), 1);
+        addBeing(*beings, 2, QStringLiteral("Orc"), 2);
+        other.SetFileName(folder.filePath(QStringLiteral("export/being.db")));
+        QDir(folder.path()).mkpath(QStringLiteral("export"));
+        other.Open();
+        destination.SetDatabase(&other);
+        destination.SetTableName(QStringLiteral("being.DB"));
+        move.SetSource(beings.get());
+        move.SetDestination(&destination);
+    }
+    std::unique_ptr<TTable> beings;
+    TDatabase other;
+    TTable destination;
+    TBatchMove move;
+};
+
+TEST_F(BatchMoveTest, CopyThenAppendUpdate)
+{
+    move.SetMode(TBatchMode::batCopy);
+    move.Execute();
+    EXPECT_EQ(move.MovedCount(), 2);
+    const TableDescription copied = other.ReadTableDescription(QStringLiteral("being"));
+    EXPECT_EQ(copied.Fields.size(), 4);
+    ASSERT_NE(copied.primaryIndex(), nullptr);
+    EXPECT_EQ(copied.primaryIndex()->Fields, QStringLiteral("ID"));
+
+    destination.Open();
+    destination.Last();
+    destination.Edit();
+    destination.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Orc (edited)"));
+    destination.Post();
+    append(destination, { "ID", "Name" }, { 5, "Only here" });
+    destination.Close();
+
+    move.SetSource(&destination);
+    move.SetDestination(beings.get());
+    move.SetMode(TBatchMode::batAppendUpdate);
+    move.Execute();
+    EXPECT_EQ(move.MovedCount(), 3);
+    EXPECT_EQ(
+        column(*beings, QStringLiteral("Name")), (QStringList { "Goblin", "Orc (edited)", "Only here" }));
+    EXPECT_EQ(column(*beings, QStringLiteral("Level")), (QStringList { "1", "2", "" }));
+}
+
+TEST_F(BatchMoveTest, FailedMoveLeavesTheDestinationUntouched)
+{
+    move.SetMode(TBatchMode::batCopy);
+    move.Execute();
+    destination.Open();
+    append(destination, { "ID", "Name" }, { 9, "nine" });
+    destination.Close();
+    addBeing(*beings, 9, QStringLiteral("clash"));
+    move.SetMode(TBatchMode::batAppend);
+    EXPECT_THROW(move.Execute(), EDatabaseError); // key violation on the third row
+    destination.Open();
+    EXPECT_EQ(destination.RecordCount(), 3);
+}
+
+} // namespace
