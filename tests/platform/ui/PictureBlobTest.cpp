@@ -49,8 +49,9 @@ TEST(PictureBlobTest, ReadsEveryStoredFormatByContent)
         EXPECT_EQ(PictureBlob::detect(c.blob), c.format) << c.name;
         const QImage read = PictureBlob::toImage(c.blob);
         ASSERT_EQ(read.size(), image.size()) << c.name;
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), image) << c.name;
+        }
         EXPECT_EQ(PictureBlob::toPixmap(c.blob).size(), image.size()) << c.name;
     }
 }
