@@ -1,0 +1,225 @@
+#include "qordesk/core/NewDatabase.h"
+
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
+#include "qordesk/core/SchemaFile.h"
+#include "qordesk/core/StarterData.h"
+
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shippedSchemaFolder()
+{
+    return TestFolders::contentFile("schema");
+}
+
+// A temporary program folder; the database goes to its "db" folder, which does not exist yet.
+class NewDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(schema.load(QDir(shippedSchemaFolder()).filePath("schema.json")));
+        ASSERT_TRUE(starter.load(QDir(shippedSchemaFolder()).filePath("starter.json")));
+    }
+
+    QString fileName() const { return folder.filePath("db/game.db"); }
+
+    QByteArray contents() const
+    {
+        QFile file(fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeFile(const QByteArray &bytes)
+    {
+        QDir().mkpath(folder.filePath("db"));
+        QFile file(fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The values of one field over a table's rows, in key order.
+    QVariantList column(TDatabase &database, const QString &table, const QString &field)
+    {
+        TTable rows;
+        rows.SetDatabase(&database);
+        rows.SetTableName(table);
+        rows.Open();
+        QVariantList values;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            values.append(rows.FieldByName(field)->Value());
+        return values;
+    }
+
+    // Only the database file itself is left in the folder (no file of the unfinished creation).
+    QStringList filesInDb() const
+    {
+        return QDir(folder.filePath("db")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+    SchemaFile schema;
+    StarterData starter;
+};
+
+} // namespace
+
+TEST_F(NewDatabaseTest, CreatesEveryTableWithTheStarterRows)
+{
+    const NewDatabase::Result result = NewDatabase::ensureShipped(fileName(), shippedSchemaFolder());
+    ASSERT_EQ(result.outcome, NewDatabase::Outcome::Created) << result.message.toStdString();
+    EXPECT_EQ(filesInDb(), QStringList { "game.db" });
+
+    TDatabase database;
+    database.SetFileName(fileName());
+    database.Open();
+    EXPECT_EQ(NewDatabase::missingFromSchema(database, schema), QStringList());
+    EXPECT_EQ(database.TableNames().size(), schema.tables().size());
+
+    // Each table reads back as the schema describes it: fields with type and size, and indexes.
+    for (const TableDescription &expected : schema.tables()) {
+        SCOPED_TRACE(expected.Name.toStdString());
+        const TableDescription stored = database.ReadTableDescription(expected.Name);
+        EXPECT_EQ(stored.Name, expected.Name);
+        ASSERT_EQ(stored.Fields.size(), expected.Fields.size());
+        for (int i = 0; i < expected.Fields.size(); ++i) {
+            EXPECT_EQ(stored.Fields[i].Name, expected.Fields[i].Name);
+            EXPECT_EQ(stored.Fields[i].DataType, expected.Fields[i].DataType)
+                << expected.Fields[i].Name.toStdString();
+            EXPECT_EQ(stored.Fields[i].Size, expected.Fields[i].Size)
+                << expected.Fields[i].Name.toStdString();
+        }
+        ASSERT_EQ(stored.Indexes.size(), expected.Indexes.size());
+        for (int i = 0; i < expected.Indexes.size(); ++i) {
+            EXPECT_EQ(stored.Indexes[i].Name, expected.Indexes[i].Name);
+            EXPECT_EQ(stored.Indexes[i].Fields, expected.Indexes[i].Fields);
+            EXPECT_EQ(stored.Indexes[i].Options, expected.Indexes[i].Options)
+                << expected.Indexes[i].Name.toStdString();
+        }
+    }
+
+    EXPECT_EQ(column(database, "config", "idBeing"), QVariantList { 100000 });
+    EXPECT_EQ(column(database, "config", "DefaultSource"), QVariantList { "Core" });
+    EXPECT_EQ(column(database, "config", "Netwrk_Active"), QVariantList { false });
+    EXPECT_EQ(column(database, "sources", "Source"), QVariantList { "Core" });
+    for (const StarterTable &rows : starter.tables())
+        EXPECT_EQ(column(database, rows.Name, rows.Fields.first()).size(), rows.Rows.size())
+            << rows.Name.toStdString();
+    EXPECT_TRUE(column(database, "being", "ID").isEmpty());
+}
+
+TEST_F(NewDatabaseTest, ExistingDatabaseKeepsItsRows)
+{
+    ASSERT_EQ(NewDatabase::ensure(fileName(), schema, starter).outcome, NewDatabase::Outcome::Created);
+    {
+        TDatabase database;
+        database.SetFileName(fileName());
+        TTable sources;
+        sources.SetDatabase(&database);
+        sources.SetTableName("sources.DB");
+        sources.Open();
+        sources.Append();
+        sources.FieldByName("Source")->SetValue("Homebrew");
+        sources.Post();
+    }
+
+    const NewDatabase::Result again = NewDatabase::ensure(fileName(), schema, starter);
+    EXPECT_EQ(again.outcome, NewDatabase::Outcome::Existing) << again.message.toStdString();
+    EXPECT_EQ(NewDatabase::create(fileName(), schema, starter).outcome, NewDatabase::Outcome::Refused);
+
+    TDatabase database;
+    database.SetFileName(fileName());
+    database.Open();
+    EXPECT_EQ(column(database, "sources", "Source"), QVariantList({ "Core", "Homebrew" }));
+}
+
+TEST_F(NewDatabaseTest, FileThatIsNoDatabaseIsLeftAsItIs)
+{
+    for (const QByteArray &bytes : { QByteArray("name=value\r\n"), QByteArray() }) {
+        writeFile(bytes);
+        const NewDatabase::Result result = NewDatabase::ensure(fileName(), schema, starter);
+        EXPECT_EQ(result.outcome, NewDatabase::Outcome::Refused);
+        EXPECT_TRUE(result.message.contains("is not a game database")) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(fileName()));
+        EXPECT_EQ(contents(), bytes);
+        EXPECT_EQ(filesInDb(), QStringList { "game.db" });
+    }
+}
+
+TEST_F(NewDatabaseTest, DatabaseLackingTablesOrFieldsIsNamedAndNotChanged)
+{
+    {
+        TDatabase database;
+        database.SetFileName(fileName());
+        QDir().mkpath(folder.filePath("db"));
+        database.Open();
+        database.CreateTable(TableDescription { "being", { { "ID", TFieldType::ftInteger } }, {}, {} });
+        TTable being;
+        being.SetDatabase(&database);
+        being.SetTableName("being");
+        being.Open();
+        being.Append();
+        being.FieldByName("ID")->SetValue(7);
+        being.Post();
+    }
+
+    const NewDatabase::Result result = NewDatabase::ensure(fileName(), schema, starter);
+    ASSERT_EQ(result.outcome, NewDatabase::Outcome::Refused);
+    EXPECT_TRUE(result.message.contains("does not fit this program")) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains("The table \"being\" has no field \"Name\"."));
+    EXPECT_TRUE(result.message.contains("The table \"race\" is missing."));
+
+    TDatabase database;
+    database.SetFileName(fileName());
+    database.Open();
+    EXPECT_EQ(database.TableNames(), QStringList { "being" });
+    EXPECT_EQ(column(database, "being", "ID"), QVariantList { 7 });
+}
+
+// A creation that fails part way leaves neither a database nor its unfinished file behind.
+TEST_F(NewDatabaseTest, FailedCreationLeavesNothing)
+{
+    StarterData duplicateKey;
+    ASSERT_TRUE(duplicateKey.parse(
+        R"({"format": "veldrakon-starter", "version": 1, "tables": [
+            {"name": "sources", "fields": ["Source"], "rows": [["Core"], ["Core"]]}]})"));
+    const NewDatabase::Result result = NewDatabase::create(fileName(), schema, duplicateKey);
+    EXPECT_EQ(result.outcome, NewDatabase::Outcome::Refused);
+    EXPECT_TRUE(result.message.contains("could not be created")) << result.message.toStdString();
+    EXPECT_FALSE(QFile::exists(fileName()));
+    EXPECT_EQ(filesInDb(), QStringList());
+
+    StarterData unknownField;
+    ASSERT_TRUE(unknownField.parse(
+        R"({"format": "veldrakon-starter", "version": 1, "tables": [
+            {"name": "sources", "fields": ["Colour"], "rows": [["red"]]}]})"));
+    const NewDatabase::Result misfit = NewDatabase::create(fileName(), schema, unknownField);
+    EXPECT_EQ(misfit.outcome, NewDatabase::Outcome::Refused);
+    EXPECT_TRUE(misfit.message.contains("table \"sources\" has no field \"Colour\""))
+        << misfit.message.toStdString();
+    EXPECT_FALSE(QFile::exists(fileName()));
+}
+
+TEST_F(NewDatabaseTest, MalformedSchemaCreatesNothing)
+{
+    QTemporaryDir schemaFolder;
+    QFile bad(schemaFolder.filePath("schema.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(
+        R"({"format": "veldrakon-schema", "version": 1, "tables": [{"name": "race", "fields": [["ID", "int"]]}]})");
+    bad.close();
+    const NewDatabase::Result result = NewDatabase::ensureShipped(fileName(), schemaFolder.path());
+    EXPECT_EQ(result.outcome, NewDatabase::Outcome::Refused);
+    EXPECT_TRUE(result.message.contains("table \"race\", field \"ID\": unknown type \"int\""))
+        << result.message.toStdString();
+    EXPECT_FALSE(QFile::exists(fileName()));
+}
