@@ -223,3 +223,19 @@ TEST_F(NewDatabaseTest, MalformedSchemaCreatesNothing)
         << result.message.toStdString();
     EXPECT_FALSE(QFile::exists(fileName()));
 }
+
+// A creation cut short (the program killed while it ran) leaves its unfinished file, never the database;
+// the next start builds the database afresh.
+TEST_F(NewDatabaseTest, UnfinishedCreationIsReplaced)
+{
+    QDir().mkpath(folder.filePath("db"));
+    QFile unfinished(folder.filePath("db/.game.db.creating"));
+    ASSERT_TRUE(unfinished.open(QIODevice::WriteOnly));
+    unfinished.write("half a database");
+    unfinished.close();
+
+    const NewDatabase::Result result = NewDatabase::ensure(fileName(), schema, starter);
+    EXPECT_EQ(result.outcome, NewDatabase::Outcome::Created) << result.message.toStdString();
+    EXPECT_EQ(filesInDb(), QStringList { "game.db" });
+    EXPECT_EQ(NewDatabase::ensure(fileName(), schema, starter).outcome, NewDatabase::Outcome::Existing);
+}
