@@ -34,25 +34,8 @@ bool sameStored(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-// A WHERE condition built together with the values its placeholders bind, in order.
-class Condition
-{
-public:
-    void add(const QString &term)
-    {
-        if (!term.isEmpty())
-            m_terms.append(term);
-    }
-    QString where() const
-    {
-        return m_terms.isEmpty() ? QString()
-                                 : QLatin1String(" WHERE ") + m_terms.join(QLatin1String(" AND "));
-    }
-    QVariantList values;
-
-private:
-    QStringList m_terms;
-};
+// What a generated query adds to the view's own condition.
+enum class Seek { None, Exact, Nearest, After };
 
 } // namespace
 
@@ -104,58 +87,151 @@ struct TTable::Impl
         return key.noCase ? QStringLiteral(" COLLATE NOCASE") : QString();
     }
 
-    QString equal(const OrderKey &key, const QVariant &value, QVariantList &binds) const
+    // Generated SQL texts by the shape of their values (which are null), so a statement is built
+    // once and found again in the database's statement cache. Values bind to numbered slots ?1, ?2...
+    QHash<QString, QString> sqlTexts;
+    QString insertSql;
+    QString readSql;
+    QString deleteSql;
+
+    QString equal(const OrderKey &key, const QVariant &value, int slot) const
     {
         if (isNull(value))
             return column(key) + QLatin1String(" IS NULL");
-        binds.append(value);
-        return column(key) + QLatin1String(" = ?") + collate(key);
+        return QStringLiteral("%1 = ?%2%3").arg(column(key)).arg(slot).arg(collate(key));
     }
     // Rows that sort after (later) or before (earlier) the value on this key; nulls sort first.
-    QString beyond(const OrderKey &key, const QVariant &value, bool later, QVariantList &binds) const
+    QString beyond(const OrderKey &key, const QVariant &value, bool later, int slot) const
     {
         const bool upward = later != key.descending;
         if (isNull(value))
             return upward ? column(key) + QLatin1String(" IS NOT NULL") : QStringLiteral("0");
-        binds.append(value);
         if (upward)
-            return column(key) + QLatin1String(" > ?") + collate(key);
-        return QStringLiteral("(%1 < ?%2 OR %1 IS NULL)").arg(column(key), collate(key));
+            return QStringLiteral("%1 > ?%2%3").arg(column(key)).arg(slot).arg(collate(key));
+        return QStringLiteral("(%1 < ?%2%3 OR %1 IS NULL)").arg(column(key)).arg(slot).arg(collate(key));
     }
     // The rows after (or before) the key values in index order, including equal keys when inclusive.
-    QString sequence(const QList<OrderKey> &keys, const QVariantList &values, bool later, bool inclusive,
-        QVariantList &binds) const
+    // values[i] binds to slot firstSlot + i.
+    QString sequence(const QList<OrderKey> &keys, const QVariantList &values, int firstSlot, bool later,
+        bool inclusive) const
     {
+        // A bound on the first key alone leads, so SQLite can seek the index instead of testing
+        // every row against the alternatives.
+        QString lead;
+        if (!values.isEmpty()) {
+            const OrderKey &first = keys[0];
+            const bool upward = later != first.descending;
+            const QString col = column(first);
+            if (isNull(values[0]))
+                lead = upward ? QString() : col + QLatin1String(" IS NULL");
+            else if (upward)
+                lead = QStringLiteral("%1 >= ?%2%3").arg(col).arg(firstSlot).arg(collate(first));
+            else
+                lead = QStringLiteral("(%1 IS NULL OR %1 <= ?%2%3)")
+                           .arg(col)
+                           .arg(firstSlot)
+                           .arg(collate(first));
+        }
         QStringList alternatives;
         for (int k = 0; k < values.size(); ++k) {
             QStringList parts;
             for (int j = 0; j < k; ++j)
-                parts.append(equal(keys[j], values[j], binds));
-            parts.append(beyond(keys[k], values[k], later, binds));
+                parts.append(equal(keys[j], values[j], firstSlot + j));
+            parts.append(beyond(keys[k], values[k], later, firstSlot + k));
             alternatives.append(u'(' + parts.join(QLatin1String(" AND ")) + u')');
         }
         if (inclusive) {
             QStringList parts;
             for (int j = 0; j < values.size(); ++j)
-                parts.append(equal(keys[j], values[j], binds));
+                parts.append(equal(keys[j], values[j], firstSlot + j));
             alternatives.append(
                 u'(' + (parts.isEmpty() ? QStringLiteral("1") : parts.join(QLatin1String(" AND "))) + u')');
         }
-        return u'(' + alternatives.join(QLatin1String(" OR ")) + u')';
+        const QString chain = u'(' + alternatives.join(QLatin1String(" OR ")) + u')';
+        return lead.isEmpty() ? chain : u'(' + lead + QLatin1String(" AND ") + chain + u')';
     }
-    Condition viewCondition() const
+    // A query over the view (master link and range) with what the seek adds, ordered by the index:
+    // the rows' ids and values (rowsOnly false) or ids alone. values receives what binds to the slots.
+    QString viewQuery(bool idsOnly, Seek seek, const QVariantList &seekValues, QVariantList &values)
     {
-        Condition condition;
+        values.clear();
+        const int linkCount = linkActive ? int(linkValues.size()) : 0;
         if (linkActive)
-            for (int i = 0; i < linkValues.size(); ++i)
-                condition.add(equal(order[i], linkValues[i], condition.values));
+            values.append(linkValues);
+        const int startCount = rangeSet ? int(rangeStart.size()) : 0;
+        const int endCount = rangeSet ? int(rangeEnd.size()) : 0;
         if (rangeSet) {
-            if (!rangeStart.isEmpty())
-                condition.add(sequence(order, rangeStart, true, true, condition.values));
-            if (!rangeEnd.isEmpty())
-                condition.add(sequence(order, rangeEnd, false, true, condition.values));
+            values.append(rangeStart);
+            values.append(rangeEnd);
         }
-        return condition;
+        values.append(seekValues);
+        QString shape = QStringLiteral("%1%2:%3:%4:%5:")
+                            .arg(idsOnly)
+                            .arg(int(seek))
+                            .arg(linkCount)
+                            .arg(startCount)
+                            .arg(endCount);
+        for (const QVariant &value : values)
+            shape += isNull(value) ? u'n' : u'v';
+        const auto cached = sqlTexts.constFind(shape);
+        if (cached != sqlTexts.constEnd())
+            return cached.value();
+
+        QStringList terms;
+        for (int i = 0; i < linkCount; ++i)
+            terms.append(equal(order[i], values[i], i + 1));
+        int slot = linkCount + 1;
+        if (startCount)
+            terms.append(sequence(order, values.mid(slot - 1, startCount), slot, true, true));
+        slot += startCount;
+        if (endCount)
+            terms.append(sequence(order, values.mid(slot - 1, endCount), slot, false, true));
+        slot += endCount;
+        const QVariantList key = values.mid(slot - 1);
+        switch (seek) {
+        case Seek::None:
+            break;
+        case Seek::Exact:
+            for (int i = 0; i < key.size(); ++i)
+                terms.append(equal(order[i], key[i], slot + i));
+            break;
+        case Seek::Nearest:
+            if (!key.isEmpty())
+                terms.append(sequence(order, key, slot, true, true));
+            break;
+        case Seek::After:
+            terms.append(sequence(orderWithRowid(), key, slot, true, false));
+            break;
+        }
+        QString sql = idsOnly ? QStringLiteral("SELECT rowid FROM ") + quotedTable
+                              : QStringLiteral("SELECT rowid, %1 FROM %2").arg(columnList, quotedTable);
+        if (!terms.isEmpty())
+            sql += QLatin1String(" WHERE ") + terms.join(QLatin1String(" AND "));
+        sql += orderBy;
+        sqlTexts.insert(shape, sql);
+        return sql;
+    }
+    // Binds the values that are not null (a null is written into the text as IS NULL).
+    static void bindSlots(SqliteStatement &statement, const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            if (!isNull(values[i]))
+                statement.bind(i + 1, values[i]);
+    }
+    // The first row of a query over the view that the cursor holds, skipping ids it lacks (filtered).
+    int firstHeld(TTable *table, const QString &sql, const QVariantList &values, qint64 skip = 0)
+    {
+        StatementUse query(db->statement(sql));
+        bindSlots(*query, values);
+        while (query->step()) {
+            const qint64 id = query->columnInt64(0);
+            if (id == skip)
+                continue;
+            const int index = table->indexOfRecord(id);
+            if (index >= 0)
+                return index;
+        }
+        return -1;
     }
     QList<OrderKey> orderWithRowid() const
     {
@@ -304,6 +380,7 @@ void TTable::resolveOrder()
         terms.append(
             d->column(key) + d->collate(key) + (key.descending ? QStringLiteral(" DESC") : QString()));
     terms.append(QStringLiteral("rowid"));
+    d->sqlTexts.clear();
     d->order = order;
     d->orderBy = QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
 }
@@ -468,6 +545,13 @@ QList<TFieldDef> TTable::OpenCursor()
     for (const TFieldDef &field : d->description.Fields)
         columns.append(SqlDialect::quoteIdentifier(field.Name));
     d->columnList = columns.join(QLatin1String(", "));
+    QStringList placeholders;
+    for (int c = 1; c <= columns.size(); ++c)
+        placeholders.append(QStringLiteral("?%1").arg(c));
+    d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(d->quotedTable, d->columnList, placeholders.join(u','));
+    d->readSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(d->columnList, d->quotedTable);
+    d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->quotedTable);
     resolveOrder();
     const int count = int(d->description.Fields.size());
     for (int i = 0; i < 3; ++i) {
@@ -492,11 +576,9 @@ void TTable::CloseCursor()
 void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
 {
     updateLinkValues();
-    const Condition condition = d->viewCondition();
-    StatementUse query(
-        d->db->statement(QStringLiteral("SELECT rowid, %1 FROM %2%3%4")
-                             .arg(d->columnList, d->quotedTable, condition.where(), d->orderBy)));
-    query->bindAll(condition.values);
+    QVariantList values;
+    StatementUse query(d->db->statement(d->viewQuery(false, Seek::None, {}, values)));
+    Impl::bindSlots(*query, values);
     const int columns = int(d->description.Fields.size());
     QList<TFieldType> types;
     for (const TFieldDef &field : d->description.Fields)
@@ -528,8 +610,7 @@ bool TTable::ViewOutdated() const
 
 bool TTable::ReadRecord(qint64 id, QVariantList &values)
 {
-    StatementUse query(d->db->statement(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(d->columnList, d->quotedTable)));
+    StatementUse query(d->db->statement(d->readSql));
     query->bind(1, id);
     if (!query->step())
         return false;
@@ -552,11 +633,7 @@ qint64 TTable::WriteNewRecord(QVariantList &values)
         next->step();
         values[c] = int(next->columnInt64(0));
     }
-    QStringList placeholders;
-    for (int c = 1; c <= fields.size(); ++c)
-        placeholders.append(QStringLiteral("?%1").arg(c));
-    StatementUse insert(d->db->statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(d->quotedTable, d->columnList, placeholders.join(u','))));
+    StatementUse insert(d->db->statement(d->insertSql));
     insert->bindAll(values);
     stepWrite(*insert, [] { return QString(masterRecordMissing); });
     const qint64 id = sqlite3_last_insert_rowid(d->db->handle());
@@ -590,22 +667,24 @@ void TTable::WriteChangedRecord(qint64 id, QVariantList &values, const QVariantL
         for (const TReferentialIntegrity &reference : d->description.References) {
             const QStringList detail = reference.DetailFields.split(u';', Qt::SkipEmptyParts);
             const QStringList master = reference.MasterFields.split(u';', Qt::SkipEmptyParts);
-            Condition condition;
+            QStringList terms;
+            QVariantList masterValues;
             bool touched = false;
             for (int i = 0; i < detail.size(); ++i) {
                 const TFieldDef *def = d->description.findField(detail[i]);
                 const int c = def ? int(def - fields.constData()) : -1;
                 touched = touched || changed.contains(c);
-                condition.add(SqlDialect::quoteIdentifier(master.value(i)) + QLatin1String(" IS ?"));
-                condition.values.append(c >= 0 ? values[c] : QVariant());
+                terms.append(
+                    SqlDialect::quoteIdentifier(master.value(i)) + QStringLiteral(" IS ?%1").arg(i + 1));
+                masterValues.append(c >= 0 ? values[c] : QVariant());
             }
             if (!touched)
                 continue;
             StatementUse exists(d->db->statement(
-                QStringLiteral("SELECT 1 FROM %1%2")
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2")
                     .arg(SqlDialect::quoteIdentifier(SqlDialect::bareTableName(reference.MasterTable)),
-                        condition.where())));
-            exists->bindAll(condition.values);
+                        terms.join(QLatin1String(" AND ")))));
+            exists->bindAll(masterValues);
             if (!exists->step())
                 return QString(masterRecordMissing);
         }
@@ -618,8 +697,7 @@ void TTable::WriteChangedRecord(qint64 id, QVariantList &values, const QVariantL
 
 void TTable::RemoveRecord(qint64 id)
 {
-    StatementUse remove(
-        d->db->statement(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->quotedTable)));
+    StatementUse remove(d->db->statement(d->deleteSql));
     remove->bind(1, id);
     stepWrite(*remove, [] { return QString(masterHasDetailRecords); });
     d->noteWrite();
@@ -634,23 +712,15 @@ int TTable::PlaceForPostedRecord(qint64 id, const QVariantList &values, int sugg
         if (keyKept)
             return suggested;
     }
-    Condition condition = d->viewCondition();
     QVariantList key;
     for (const OrderKey &field : d->order)
         key.append(values.value(field.column));
     key.append(id);
-    condition.add(d->sequence(d->orderWithRowid(), key, true, false, condition.values));
-    StatementUse query(d->db->statement(
-        QStringLiteral("SELECT rowid FROM %1%2%3").arg(d->quotedTable, condition.where(), d->orderBy)));
-    query->bindAll(condition.values);
-    while (query->step()) {
-        const qint64 next = query->columnInt64(0);
-        if (next == id)
-            continue;
-        const int index = indexOfRecord(next);
-        if (index >= 0)
-            return index;
-    }
+    QVariantList bound;
+    const QString sql = d->viewQuery(true, Seek::After, key, bound);
+    const int index = d->firstHeld(this, sql, bound, id);
+    if (index >= 0)
+        return index;
     return int(records().size());
 }
 
@@ -714,24 +784,11 @@ void TTable::EditRangeEnd()
 int TTable::seekKey(bool exact)
 {
     const QVariantList key = d->assignedKey(0);
-    Condition condition = d->viewCondition();
-    if (exact) {
-        if (key.isEmpty())
-            return -1;
-        for (int i = 0; i < key.size(); ++i)
-            condition.add(d->equal(d->order[i], key[i], condition.values));
-    } else if (!key.isEmpty()) {
-        condition.add(d->sequence(d->order, key, true, true, condition.values));
-    }
-    StatementUse query(d->db->statement(
-        QStringLiteral("SELECT rowid FROM %1%2%3").arg(d->quotedTable, condition.where(), d->orderBy)));
-    query->bindAll(condition.values);
-    while (query->step()) {
-        const int index = indexOfRecord(query->columnInt64(0));
-        if (index >= 0)
-            return index;
-    }
-    return -1;
+    if (exact && key.isEmpty())
+        return -1;
+    QVariantList bound;
+    const QString sql = d->viewQuery(true, exact ? Seek::Exact : Seek::Nearest, key, bound);
+    return d->firstHeld(this, sql, bound);
 }
 
 bool TTable::GotoKey()

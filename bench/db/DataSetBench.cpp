@@ -1,0 +1,376 @@
+// The data-set layer against raw SQLite statements doing the same work, in the same run: appending
+// 10,000 rows in one transaction, scanning 10,000 rows reading five fields, 10,000 key searches on the
+// primary index, and walking a master of 1,000 rows reading its 10 detail rows each. Also the heap a
+// table of 10,000 wide rows costs when it opens.
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TTable.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <malloc.h>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int rowCount = 10000;
+constexpr int masterCount = 1000;
+constexpr int detailsPerMaster = 10;
+
+QString nameOf(int id)
+{
+    return QStringLiteral("Creature %1").arg(id);
+}
+
+// A database with the benchmark's tables: bench (eight fields, keyed by ID), master and detail.
+struct Fixture
+{
+    Fixture()
+    {
+        database.SetFileName(folder.filePath(QStringLiteral("bench.sqlite")));
+        database.Open();
+        TableDescription bench;
+        bench.Name = QStringLiteral("bench");
+        bench.Fields
+            = { { "ID", TFieldType::ftInteger, 0, true }, { "Name", TFieldType::ftString, 30, false },
+                  { "Level", TFieldType::ftInteger, 0, false }, { "Score", TFieldType::ftFloat, 0, false },
+                  { "Active", TFieldType::ftBoolean, 0, false }, { "Race", TFieldType::ftString, 20, false },
+                  { "Hp", TFieldType::ftInteger, 0, false }, { "Notes", TFieldType::ftMemo, 10, false } };
+        bench.Indexes = { { QString(), "ID", TIndexOption::ixPrimary | TIndexOption::ixUnique } };
+        database.CreateTable(bench);
+        bench.Name = QStringLiteral("filled");
+        database.CreateTable(bench);
+        TableDescription master { QStringLiteral("master"),
+            { { "ID", TFieldType::ftInteger, 0, true }, { "Name", TFieldType::ftString, 30, false } },
+            { { QString(), "ID", TIndexOption::ixPrimary } }, {} };
+        database.CreateTable(master);
+        TableDescription detail { QStringLiteral("detail"),
+            { { "MasterID", TFieldType::ftInteger, 0, true }, { "Line", TFieldType::ftInteger, 0, true },
+                { "Value", TFieldType::ftInteger, 0, false }, { "Text", TFieldType::ftString, 20, false } },
+            { { QString(), "MasterID;Line", TIndexOption::ixPrimary } }, {} };
+        database.CreateTable(detail);
+        exec("BEGIN");
+        fillRaw("filled");
+        for (int m = 1; m <= masterCount; ++m) {
+            exec(QStringLiteral("INSERT INTO master VALUES (%1, 'M%1')").arg(m));
+            for (int line = 1; line <= detailsPerMaster; ++line)
+                exec(QStringLiteral("INSERT INTO detail VALUES (%1, %2, %3, 'D%2')")
+                         .arg(m)
+                         .arg(line)
+                         .arg(m * line));
+        }
+        exec("COMMIT");
+    }
+
+    void exec(const QString &sql)
+    {
+        sqlite3_exec(database.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+
+    // The raw way to append the rows: one prepared INSERT bound per row from Qt values.
+    void fillRaw(const char *table)
+    {
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(database.handle(),
+            QStringLiteral(
+                "INSERT INTO \"%1\" (\"ID\", \"Name\", \"Level\", \"Score\", \"Active\", \"Race\", "
+                "\"Hp\", \"Notes\") VALUES (?1,?2,?3,?4,?5,?6,?7,?8)")
+                .arg(QString::fromLatin1(table))
+                .toUtf8()
+                .constData(),
+            -1, &insert, nullptr);
+        const QString race = QStringLiteral("Orc");
+        const QString notes = QStringLiteral("Notes of a creature");
+        for (int id = 1; id <= rowCount; ++id) {
+            const QByteArray name = nameOf(id).toUtf8();
+            const QByteArray raceText = race.toUtf8();
+            const QByteArray notesText = notes.toUtf8();
+            sqlite3_bind_int(insert, 1, id);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 3, id % 20);
+            sqlite3_bind_double(insert, 4, id * 0.5);
+            sqlite3_bind_int(insert, 5, id % 2);
+            sqlite3_bind_text(insert, 6, raceText.constData(), int(raceText.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 7, 10 + id % 50);
+            sqlite3_bind_text(insert, 8, notesText.constData(), int(notesText.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+
+    QTemporaryDir folder;
+    TDatabase database;
+};
+
+Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void LayerAppend(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    TTable table;
+    table.SetDatabase(&f.database);
+    table.SetTableName(QStringLiteral("bench"));
+    table.Open();
+    TField *fields[8];
+    for (int i = 0; i < 8; ++i)
+        fields[i] = table.Fields()[i];
+    const QString race = QStringLiteral("Orc");
+    const QString notes = QStringLiteral("Notes of a creature");
+    for (auto _ : state) {
+        f.database.StartTransaction();
+        for (int id = 1; id <= rowCount; ++id) {
+            table.Append();
+            fields[0]->SetAsInteger(id);
+            fields[1]->SetAsString(nameOf(id));
+            fields[2]->SetAsInteger(id % 20);
+            fields[3]->SetAsFloat(id * 0.5);
+            fields[4]->SetAsBoolean(id % 2);
+            fields[5]->SetAsString(race);
+            fields[6]->SetAsInteger(10 + id % 50);
+            fields[7]->SetAsString(notes);
+            table.Post();
+        }
+        f.database.Commit();
+        state.PauseTiming();
+        table.EmptyTable();
+        state.ResumeTiming();
+    }
+}
+
+void RawAppend(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        f.exec("BEGIN");
+        f.fillRaw("bench");
+        f.exec("COMMIT");
+        state.PauseTiming();
+        f.exec("DELETE FROM bench");
+        state.ResumeTiming();
+    }
+}
+
+void LayerScan(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    TTable table;
+    table.SetDatabase(&f.database);
+    table.SetTableName(QStringLiteral("filled"));
+    for (auto _ : state) {
+        table.Open();
+        TField *name = table.FieldByName(QStringLiteral("Name"));
+        TField *level = table.FieldByName(QStringLiteral("Level"));
+        TField *score = table.FieldByName(QStringLiteral("Score"));
+        TField *active = table.FieldByName(QStringLiteral("Active"));
+        TField *hp = table.FieldByName(QStringLiteral("Hp"));
+        qint64 sum = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            sum += name->AsString().size() + level->AsInteger() + qint64(score->AsFloat())
+                + active->AsBoolean() + hp->AsInteger();
+        }
+        benchmark::DoNotOptimize(sum);
+        table.Close();
+    }
+}
+
+void RawScan(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(
+            f.database.handle(), "SELECT * FROM \"filled\" ORDER BY \"ID\"", -1, &select, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const QString name
+                = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 1)),
+                    sqlite3_column_bytes(select, 1));
+            sum += name.size() + sqlite3_column_int(select, 2) + qint64(sqlite3_column_double(select, 3))
+                + (sqlite3_column_int(select, 4) != 0) + sqlite3_column_int(select, 6);
+        }
+        sqlite3_finalize(select);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void LayerFindKey(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    TTable table;
+    table.SetDatabase(&f.database);
+    table.SetTableName(QStringLiteral("filled"));
+    table.Open();
+    TField *name = table.FieldByName(QStringLiteral("Name"));
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (int i = 0; i < rowCount; ++i) {
+            const int id = 1 + (i * 7919) % rowCount;
+            if (table.FindKey({ id }))
+                sum += name->AsString().size();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void RawFindKey(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(
+        f.database.handle(), "SELECT * FROM \"filled\" WHERE \"ID\" = ?1", -1, &select, nullptr);
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (int i = 0; i < rowCount; ++i) {
+            sqlite3_bind_int(select, 1, 1 + (i * 7919) % rowCount);
+            if (sqlite3_step(select) == SQLITE_ROW)
+                sum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 1)),
+                    sqlite3_column_bytes(select, 1))
+                           .size();
+            sqlite3_reset(select);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(select);
+}
+
+void LayerMasterDetail(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    TTable master;
+    master.SetDatabase(&f.database);
+    master.SetTableName(QStringLiteral("master"));
+    TDataSource source;
+    source.SetDataSet(&master);
+    TTable detail;
+    detail.SetDatabase(&f.database);
+    detail.SetTableName(QStringLiteral("detail"));
+    detail.SetMasterSource(&source);
+    detail.SetMasterFields(QStringLiteral("ID"));
+    master.Open();
+    detail.Open();
+    TField *value = detail.FieldByName(QStringLiteral("Value"));
+    TField *text = detail.FieldByName(QStringLiteral("Text"));
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (master.First(); !master.Eof(); master.Next())
+            for (detail.First(); !detail.Eof(); detail.Next())
+                sum += value->AsInteger() + text->AsString().size();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void RawMasterDetail(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    sqlite3_stmt *masters = nullptr;
+    sqlite3_stmt *details = nullptr;
+    sqlite3_prepare_v2(
+        f.database.handle(), "SELECT * FROM \"master\" ORDER BY \"ID\"", -1, &masters, nullptr);
+    sqlite3_prepare_v2(f.database.handle(),
+        "SELECT * FROM \"detail\" WHERE \"MasterID\" = ?1 ORDER BY \"Line\"", -1, &details, nullptr);
+    for (auto _ : state) {
+        qint64 sum = 0;
+        while (sqlite3_step(masters) == SQLITE_ROW) {
+            sqlite3_bind_int(details, 1, sqlite3_column_int(masters, 0));
+            while (sqlite3_step(details) == SQLITE_ROW)
+                sum += sqlite3_column_int(details, 2)
+                    + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(details, 3)),
+                        sqlite3_column_bytes(details, 3))
+                          .size();
+            sqlite3_reset(details);
+        }
+        sqlite3_reset(masters);
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(masters);
+    sqlite3_finalize(details);
+}
+
+BENCHMARK(LayerAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerFindKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFindKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerMasterDetail)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawMasterDetail)->Unit(benchmark::kMillisecond);
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Heap taken by opening a table of 10,000 rows of 144 fields, the width of the creature table.
+double wideTableOpenMegabytes()
+{
+    Fixture &f = Shared();
+    TableDescription wide;
+    wide.Name = QStringLiteral("wide");
+    wide.Fields.append({ "ID", TFieldType::ftInteger, 0, true });
+    for (int c = 1; c < 144; ++c)
+        wide.Fields.append({ QStringLiteral("F%1").arg(c),
+            c % 3 ? TFieldType::ftInteger : TFieldType::ftString, 20, false });
+    wide.Indexes = { { QString(), "ID", TIndexOption::ixPrimary } };
+    f.database.CreateTable(wide);
+    f.exec("BEGIN");
+    for (int id = 1; id <= rowCount; ++id) {
+        QStringList values { QString::number(id) };
+        for (int c = 1; c < 144; ++c)
+            values.append(c % 3 ? QString::number(c * id) : QStringLiteral("'text %1'").arg(c));
+        f.exec(QStringLiteral("INSERT INTO wide VALUES (%1)").arg(values.join(u',')));
+    }
+    f.exec("COMMIT");
+    malloc_trim(0);
+    const std::size_t before = heapInUse();
+    TTable table;
+    table.SetDatabase(&f.database);
+    table.SetTableName(QStringLiteral("wide"));
+    table.Open();
+    table.Last();
+    const std::size_t after = heapInUse();
+    return (double(after) - double(before)) / (1024.0 * 1024.0);
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            milliseconds[run.benchmark_name()]
+                = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nData-set layer against raw SQLite statements (goal: each ratio at most 2.0)\n");
+    for (const char *work : { "Append", "Scan", "FindKey", "MasterDetail" }) {
+        const double layer = reporter.milliseconds[std::string("Layer") + work];
+        const double raw = reporter.milliseconds[std::string("Raw") + work];
+        if (layer > 0 && raw > 0)
+            std::printf("  %-13s layer %8.2f ms  raw %8.2f ms  ratio %.2f\n", work, layer, raw, layer / raw);
+    }
+    std::printf("Opening a table of 10,000 rows of 144 fields: %.1f MB of heap (goal under 20 MB)\n",
+        wideTableOpenMegabytes());
+    benchmark::Shutdown();
+    return 0;
+}
