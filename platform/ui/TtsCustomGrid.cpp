@@ -1,5 +1,8 @@
 #include "platform/ui/TtsCustomGrid.h"
 
+#include "platform/db/EAbort.h"
+#include "platform/db/EDatabaseError.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/TtsGridDelegate.h"
 #include "platform/ui/TtsGridModel.h"
 
@@ -56,6 +59,7 @@ TtsColumn *TtsCustomGrid::Col(int col) const
 
 TtsColumn *TtsCustomGrid::InsertColumn(int col, const QString &fieldName, const QString &heading)
 {
+    columnsDefined();
     const int index = std::clamp(col - 1, 0, Cols());
     if (m_model)
         m_model->beginColumnInsert(index);
@@ -65,6 +69,7 @@ TtsColumn *TtsCustomGrid::InsertColumn(int col, const QString &fieldName, const 
         m_model->endColumnInsert();
     }
     applyAllColumns();
+    columnsChanged();
     return m_columns[index].get();
 }
 
@@ -72,6 +77,7 @@ void TtsCustomGrid::DeleteColumn(int col)
 {
     if (!Col(col))
         return;
+    columnsDefined();
     if (m_model)
         m_model->beginColumnRemove(col - 1);
     m_columns.erase(m_columns.begin() + (col - 1));
@@ -80,15 +86,23 @@ void TtsCustomGrid::DeleteColumn(int col)
         m_model->endColumnRemove();
     }
     applyAllColumns();
+    columnsChanged();
 }
 
 void TtsCustomGrid::ResetColumns()
 {
+    columnsDefined();
+    clearColumns();
+}
+
+void TtsCustomGrid::clearColumns()
+{
     if (m_model)
-        m_model->columnsReset();
+        m_model->beginReset();
     m_columns.clear();
     if (m_model)
-        m_model->columnsReset();
+        m_model->endReset();
+    columnsChanged();
 }
 
 int TtsCustomGrid::Rows() const
@@ -226,7 +240,7 @@ bool TtsCustomGrid::CellEditable(int col, int row) const
     if (!column || column->ReadOnly() || m_gridMode != TtsGridMode::gmEdit || row < 1 || row > Rows())
         return false;
     // A drop-down may report its choice to the screen even where the cell itself cannot be stored.
-    return column->ButtonType() == TtsButtonType::btCombo || (m_model && m_model->canModify());
+    return column->ButtonType() == TtsButtonType::btCombo || (m_model && m_model->canModify(col));
 }
 
 void TtsCustomGrid::SetRowSelectMode(TtsRowSelectMode mode)
@@ -355,6 +369,7 @@ void TtsCustomGrid::columnChanged(TtsColumn *column)
     if (index < 0)
         return;
     applyColumn(index);
+    columnsChanged();
     if (m_model) {
         emit m_model->headerDataChanged(Qt::Horizontal, index, index);
         m_model->refreshCells();
@@ -389,10 +404,19 @@ bool TtsCustomGrid::editCell(int col, int row, QVariant value)
 {
     if (!m_model || !CellEditable(col, row))
         return false;
-    if (m_onCellEdit)
-        m_onCellEdit(this, col, row, value);
-    if (!m_model->canModify() || !m_model->writeCell(col, row, value))
+    try {
+        if (!prepareCellEdit(col, row))
+            return false;
+        if (m_onCellEdit)
+            m_onCellEdit(this, col, row, value);
+        if (!m_model->canModify(col) || !m_model->writeCell(col, row, value))
+            return false;
+    } catch (const EDatabaseError &error) {
+        Dialogs::error(error.message());
         return false;
+    } catch (const EAbort &) {
+        return false;
+    }
     if (m_onCellChanged)
         m_onCellChanged(this, col, row);
     return true;
@@ -430,7 +454,12 @@ void TtsCustomGrid::buttonDown(int col, int row)
 
 void TtsCustomGrid::currentRowMoved(int, int) { }
 
-void TtsCustomGrid::rowSelectionChanged() { }
+void TtsCustomGrid::rowSelectionChanged(const QItemSelection &, const QItemSelection &) { }
+
+bool TtsCustomGrid::prepareCellEdit(int, int)
+{
+    return true;
+}
 
 QItemSelectionModel::SelectionFlags TtsCustomGrid::selectionCommand(
     const QModelIndex &index, const QEvent *event) const
@@ -474,7 +503,7 @@ void TtsCustomGrid::currentChanged(const QModelIndex &current, const QModelIndex
 void TtsCustomGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QTableView::selectionChanged(selected, deselected);
-    rowSelectionChanged();
+    rowSelectionChanged(selected, deselected);
     if (m_onSelectChanged)
         m_onSelectChanged(this);
 }

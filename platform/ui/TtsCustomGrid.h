@@ -177,9 +177,18 @@ protected:
     void setGridModel(TtsGridModel *model);
     // The current row moved by the user or the program; the data grid moves its cursor.
     virtual void currentRowMoved(int oldRow, int newRow);
-    virtual void rowSelectionChanged();
+    virtual void rowSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    // Before the user's value goes into a cell: false refuses the edit (the data grid puts its record
+    // into edit state here).
+    virtual bool prepareCellEdit(int col, int row);
+    // Columns were added, removed or bound to other fields.
+    virtual void columnsChanged() { }
+    // The screen defines columns itself (the data grid drops the columns it made on its own).
+    virtual void columnsDefined() { }
     // Keeps the current cell where the program put it without touching the selection.
     void showCurrentRow(int row);
+    // Removes every column without counting as the screen's own definition.
+    void clearColumns();
 
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex &index, const QEvent *event) const override;

@@ -92,12 +92,6 @@ Qt::ItemFlags TtsGridModel::flags(const QModelIndex &index) const
     return result;
 }
 
-void TtsGridModel::columnsReset()
-{
-    beginResetModel();
-    endResetModel();
-}
-
 void TtsGridModel::refreshCells()
 {
     if (rowCount() > 0 && columnCount() > 0)

@@ -18,8 +18,12 @@ public:
     // The grid added or removed a column at a 0-based position (stored cells move with it).
     virtual void columnInserted(int) { }
     virtual void columnRemoved(int) { }
-    // Whether the rows' data can be changed at all (a data set that cannot be modified cannot).
-    virtual bool canModify() const { return true; }
+    // Whether a column's cells can be changed at all (a data set or field that cannot be modified cannot).
+    virtual bool canModify(int col) const
+    {
+        (void)col;
+        return true;
+    }
 
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -32,7 +36,8 @@ public:
     void endColumnInsert() { endInsertColumns(); }
     void beginColumnRemove(int index) { beginRemoveColumns({}, index, index); }
     void endColumnRemove() { endRemoveColumns(); }
-    void columnsReset();
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
     // Every shown value may have changed.
     void refreshCells();
     void refreshRow(int row);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/TDBControl.h"
+
+#include <QLineEdit>
+
+// An edit box on one field of the current record.
+class TDBEdit : public TDBControl<QLineEdit>
+{
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget *parent = nullptr);
+
+protected:
+    void dataChange() override;
+    void updateData() override;
+    void applyReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+};

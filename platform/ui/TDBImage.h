@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ui/TDBControl.h"
+
+#include <QLabel>
+
+// The picture of one graphic field of the current record. A picture loaded from a file or pasted is
+// stored as a bitmap; saving writes the field's picture as a bitmap file.
+class TDBImage : public TDBControl<QLabel>
+{
+    Q_OBJECT
+public:
+    explicit TDBImage(QWidget *parent = nullptr);
+
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool stretch);
+    // The picture shown (null when the field holds none).
+    QPixmap Picture() const { return m_picture; }
+
+    // Each is refused (false) when the field cannot be changed or the source holds no picture.
+    bool LoadFromFile(const QString &path);
+    bool PasteFromClipboard();
+    bool SaveToFile(const QString &path) const;
+    void CopyToClipboard() const;
+
+protected:
+    void dataChange() override;
+    void updateData() override;
+    void applyReadOnly(bool) override { }
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool takePicture(const QImage &image);
+    void showPicture();
+
+    QByteArray m_blob;
+    QPixmap m_picture;
+    bool m_stretch = false;
+};

@@ -1,0 +1,100 @@
+#include "platform/ui/TDBLookupComboBox.h"
+
+#include "platform/db/TDataLink.h"
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+
+class TDBLookupComboBox::ListLink : public TDataLink
+{
+public:
+    explicit ListLink(TDBLookupComboBox *combo)
+        : m_combo(combo)
+    {
+    }
+    void ActiveChanged() override { m_combo->fillList(); }
+    void DataSetChanged() override { m_combo->fillList(); }
+    // A move of the list's cursor changes nothing in the list.
+    void DataSetScrolled(int) override { }
+
+private:
+    TDBLookupComboBox *m_combo;
+};
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget *parent)
+    : TDBControl(parent)
+    , m_listLink(std::make_unique<ListLink>(this))
+{
+    connect(this, &QComboBox::activated, this, [this] { userChanged(); });
+}
+
+TDBLookupComboBox::~TDBLookupComboBox()
+{
+    m_listLink.reset();
+}
+
+TDataSource *TDBLookupComboBox::ListSource() const
+{
+    return m_listLink->DataSource();
+}
+
+void TDBLookupComboBox::SetListSource(TDataSource *source)
+{
+    m_listLink->SetDataSource(source);
+    fillList();
+}
+
+void TDBLookupComboBox::SetKeyField(const QString &name)
+{
+    m_keyField = name;
+    fillList();
+}
+
+void TDBLookupComboBox::SetListField(const QString &name)
+{
+    m_listField = name;
+    fillList();
+}
+
+QVariant TDBLookupComboBox::KeyValue() const
+{
+    return currentIndex() >= 0 ? currentData() : QVariant();
+}
+
+void TDBLookupComboBox::fillList()
+{
+    const bool wasLoading = signalsBlocked();
+    blockSignals(true);
+    clear();
+    TDataSet *list = m_listLink->Active() ? m_listLink->DataSet() : nullptr;
+    TField *key = list ? list->FindField(m_keyField) : nullptr;
+    TField *shown = list ? list->FindField(m_listField.isEmpty() ? m_keyField : m_listField) : nullptr;
+    if (key && shown) {
+        const int count = list->RecordCount();
+        for (int index = 0; index < count; ++index)
+            addItem(list->FieldValueAt(index, shown).toString(), list->FieldValueAt(index, key));
+    }
+    blockSignals(wasLoading);
+    dataChange();
+}
+
+void TDBLookupComboBox::selectKey(const QVariant &key)
+{
+    int found = -1;
+    if (key.isValid() && !key.isNull())
+        for (int index = 0; index < count() && found < 0; ++index)
+            if (itemData(index) == key || itemData(index).toString() == key.toString())
+                found = index;
+    setCurrentIndex(found);
+}
+
+void TDBLookupComboBox::dataChange()
+{
+    TField *field = Field();
+    selectKey(field ? field->Value() : QVariant());
+}
+
+void TDBLookupComboBox::updateData()
+{
+    if (TField *field = Field())
+        field->SetValue(KeyValue());
+}

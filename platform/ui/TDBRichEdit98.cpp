@@ -1,0 +1,88 @@
+#include "platform/ui/TDBRichEdit98.h"
+
+#include "platform/db/TField.h"
+#include "platform/ui/RtfReader.h"
+#include "platform/ui/RtfWriter.h"
+
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
+
+TDBRichEdit98::TURLClickEvent TDBRichEdit98::DefaultURL;
+TDBRichEdit98::TRichEditEvent TDBRichEdit98::RightMouseClick;
+TDBRichEdit98 *TDBRichEdit98::LastDBEdit = nullptr;
+
+TDBRichEdit98::TDBRichEdit98(QWidget *parent)
+    : TDBControl(parent)
+{
+    setAcceptRichText(true);
+    connect(this, &QTextEdit::textChanged, this, [this] { userChanged(); });
+}
+
+TDBRichEdit98::~TDBRichEdit98()
+{
+    if (LastDBEdit == this)
+        LastDBEdit = nullptr;
+}
+
+void TDBRichEdit98::dataChange()
+{
+    TField *field = Field();
+    const QByteArray stored = field ? field->AsString().toLatin1() : QByteArray();
+    if (field && RtfReader::isRtf(stored)) {
+        document()->clear();
+        RtfReader::read(stored, *document());
+    } else {
+        setPlainText(field ? field->AsString() : QString());
+    }
+}
+
+void TDBRichEdit98::updateData()
+{
+    if (TField *field = Field())
+        field->SetAsString(QString::fromLatin1(RtfWriter::write(*document())));
+}
+
+QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
+{
+    const QString anchor = anchorAt(viewportPoint);
+    if (!anchor.isEmpty())
+        return anchor;
+    // Addresses written as plain text count as links too.
+    const QTextCursor cursor = cursorForPosition(viewportPoint);
+    const QString text = cursor.block().text();
+    const int position = cursor.positionInBlock();
+    static const QRegularExpression address(
+        QStringLiteral(R"((?:https?|ftp|file|mailto|news|nntp|telnet|gopher|wais|prospero):[^\s<>"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto match = address.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (position >= found.capturedStart() && position <= found.capturedEnd())
+            return found.captured();
+    }
+    return {};
+}
+
+void TDBRichEdit98::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        LastDBEdit = this;
+        if (RightMouseClick)
+            RightMouseClick(this);
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void TDBRichEdit98::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || textCursor().hasSelection())
+        return;
+    const QString url = linkAt(event->position().toPoint());
+    if (url.isEmpty())
+        return;
+    if (m_onURLClick)
+        m_onURLClick(this, url);
+    else if (DefaultURL)
+        DefaultURL(this, url);
+}

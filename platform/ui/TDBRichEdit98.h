@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ui/TDBControl.h"
+
+#include <QTextEdit>
+#include <functional>
+
+// A rich-text memo on one memo field of the current record: the field holds RTF (plain text is shown
+// as it is and written back as RTF). Links in the text (web and mail addresses, internal links)
+// hand their text to OnURLClick when clicked, or to the application-wide DefaultURL hook when the
+// control has no handler; a right-button press makes the control LastDBEdit and calls RightMouseClick.
+class TDBRichEdit98 : public TDBControl<QTextEdit>
+{
+    Q_OBJECT
+public:
+    using TURLClickEvent = std::function<void(TDBRichEdit98 *sender, const QString &url)>;
+    using TRichEditEvent = std::function<void(TDBRichEdit98 *sender)>;
+
+    explicit TDBRichEdit98(QWidget *parent = nullptr);
+    ~TDBRichEdit98() override;
+
+    const TURLClickEvent &OnURLClick() const { return m_onURLClick; }
+    void SetOnURLClick(TURLClickEvent handler) { m_onURLClick = std::move(handler); }
+
+    // The link under a point of the text, empty where there is none.
+    QString linkAt(const QPoint &viewportPoint) const;
+
+    static TURLClickEvent DefaultURL;
+    static TRichEditEvent RightMouseClick;
+    static TDBRichEdit98 *LastDBEdit;
+
+protected:
+    void dataChange() override;
+    void updateData() override;
+    void applyReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TURLClickEvent m_onURLClick;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/TDBControl.h"
+
+#include <QLabel>
+
+// A label showing one field of the current record; it never changes the field.
+class TDBText : public TDBControl<QLabel>
+{
+    Q_OBJECT
+public:
+    explicit TDBText(QWidget *parent = nullptr);
+
+protected:
+    void dataChange() override;
+    void updateData() override { }
+    void applyReadOnly(bool) override { }
+};

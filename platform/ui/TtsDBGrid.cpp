@@ -1,0 +1,307 @@
+#include "platform/ui/TtsDBGrid.h"
+
+#include "platform/db/EAbort.h"
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TDataLink.h"
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/ui/DataSetTableModel.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QHash>
+#include <QKeyEvent>
+#include <QTimer>
+
+class TtsDBGrid::GridDataLink : public TDataLink
+{
+public:
+    explicit GridDataLink(TtsDBGrid *grid)
+        : m_grid(grid)
+    {
+    }
+    void ActiveChanged() override { m_grid->linkActiveChanged(); }
+    void LayoutChanged() override { m_grid->linkActiveChanged(); }
+    void DataSetChanged() override { m_grid->linkDataSetChanged(); }
+    void EditingChanged() override { m_grid->linkDataSetChanged(); }
+    void DataSetScrolled(int) override { m_grid->linkScrolled(); }
+    void RecordChanged(TField *field) override { m_grid->linkRecordChanged(field); }
+    void UpdateData() override { m_grid->linkUpdateData(); }
+
+private:
+    TtsDBGrid *m_grid;
+};
+
+TtsDBGrid::TtsDBGrid(QWidget *parent)
+    : TtsCustomGrid(parent)
+    , m_link(std::make_unique<GridDataLink>(this))
+    , m_rows(new DataSetTableModel(this))
+{
+    setGridModel(m_rows);
+}
+
+TtsDBGrid::~TtsDBGrid()
+{
+    // The link goes first, so that no notice reaches a grid half torn down.
+    m_link.reset();
+}
+
+TDataSource *TtsDBGrid::DataSource() const
+{
+    return m_link->DataSource();
+}
+
+void TtsDBGrid::SetDataSource(TDataSource *dataSource)
+{
+    if (dataSource == DataSource())
+        return;
+    m_link->SetDataSource(dataSource);
+    linkActiveChanged();
+}
+
+TDataSet *TtsDBGrid::DataSet() const
+{
+    return m_link->Active() ? m_link->DataSet() : nullptr;
+}
+
+TField *TtsDBGrid::ColField(int col) const
+{
+    return m_rows->columnField(col);
+}
+
+void TtsDBGrid::SetCurrentDataRow(int row)
+{
+    if (TDataSet *dataSet = DataSet(); dataSet && row >= 1 && row <= dataSet->RecordCount())
+        dataSet->SetRecNo(row);
+}
+
+TBookmark TtsDBGrid::CurrentDataBookmark() const
+{
+    TDataSet *dataSet = DataSet();
+    return dataSet ? dataSet->GetBookmark() : TBookmark();
+}
+
+void TtsDBGrid::SetCurrentDataBookmark(const TBookmark &bookmark)
+{
+    if (TDataSet *dataSet = DataSet())
+        dataSet->GotoBookmark(bookmark);
+}
+
+int TtsDBGrid::RowOfBookmark(const TBookmark &bookmark) const
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet || bookmark.isNull())
+        return 0;
+    const int count = dataSet->RecordCount();
+    for (int index = 0; index < count; ++index)
+        if (dataSet->BookmarkAt(index) == bookmark)
+            return index + 1;
+    return 0;
+}
+
+TBookmark TtsDBGrid::BookmarkOfRow(int row) const
+{
+    TDataSet *dataSet = DataSet();
+    return dataSet && row >= 1 && row <= dataSet->RecordCount() ? dataSet->BookmarkAt(row - 1) : TBookmark();
+}
+
+bool TtsDBGrid::BookmarkSelected(const TBookmark &bookmark) const
+{
+    return m_selected.contains(bookmark);
+}
+
+void TtsDBGrid::SetBookmarkSelected(const TBookmark &bookmark, bool selected)
+{
+    if (const int row = RowOfBookmark(bookmark))
+        SetRowSelected(row, selected);
+}
+
+void TtsDBGrid::RefreshData()
+{
+    linkDataSetChanged();
+}
+
+void TtsDBGrid::linkActiveChanged()
+{
+    m_selected.clear();
+    if (m_link->Active() && (Cols() == 0 || m_defaultColumns))
+        buildDefaultColumns();
+    m_rows->setDataSet(DataSet());
+    followCursor();
+}
+
+void TtsDBGrid::linkDataSetChanged()
+{
+    if (m_movingCursor) {
+        // The view is told once the move is over (a move that posts changes the rows under it).
+        m_reloadPending = true;
+        return;
+    }
+    const int top = TopRow();
+    if (m_rows->rowCount() == m_rows->liveRowCount()) {
+        m_rows->refreshCells();
+    } else {
+        m_rows->reload();
+        SetTopRow(top);
+    }
+    restoreSelection();
+    followCursor();
+}
+
+void TtsDBGrid::linkScrolled()
+{
+    if (!m_movingCursor)
+        followCursor();
+}
+
+void TtsDBGrid::linkRecordChanged(TField *)
+{
+    m_rows->refreshRow(m_rows->currentRow());
+}
+
+void TtsDBGrid::linkUpdateData()
+{
+    // A cell being edited gives its value to the field before the record is posted.
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget *editor = indexWidget(currentIndex()))
+            commitData(editor);
+}
+
+void TtsDBGrid::buildDefaultColumns()
+{
+    clearColumns();
+    m_buildingColumns = true;
+    TDataSet *dataSet = m_link->DataSet();
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (TField *field : dataSet->Fields()) {
+        if (!field->Visible())
+            continue;
+        TtsColumn *column = InsertColumn(Cols() + 1, field->FieldName(), field->DisplayLabel());
+        column->SetWidth(std::clamp(field->DisplayWidth(), 4, 40) * charWidth + 8);
+        if (field->DataType() == TFieldType::ftBoolean)
+            column->SetControlType(TtsControlType::ctCheck);
+        else if (field->DataType() == TFieldType::ftGraphic)
+            column->SetControlType(TtsControlType::ctPicture);
+    }
+    m_buildingColumns = false;
+    m_defaultColumns = true;
+}
+
+void TtsDBGrid::columnsDefined()
+{
+    if (!m_defaultColumns || m_buildingColumns)
+        return;
+    m_defaultColumns = false;
+    clearColumns();
+}
+
+void TtsDBGrid::columnsChanged()
+{
+    m_rows->bindFields();
+    m_rows->refreshCells();
+}
+
+void TtsDBGrid::followCursor()
+{
+    showCurrentRow(m_rows->currentRow());
+}
+
+void TtsDBGrid::restoreSelection()
+{
+    TDataSet *dataSet = DataSet();
+    m_restoringSelection = true;
+    ResetRowSelection();
+    if (dataSet && !m_selected.isEmpty()) {
+        QHash<qint64, int> rows;
+        const int count = dataSet->RecordCount();
+        for (int index = 0; index < count; ++index)
+            rows.insert(dataSet->BookmarkAt(index).recordId(), index + 1);
+        QList<TBookmark> kept;
+        for (const TBookmark &bookmark : std::as_const(m_selected)) {
+            const int row = rows.value(bookmark.recordId());
+            if (row == 0)
+                continue;
+            kept.append(bookmark);
+            SetRowSelected(row, true);
+        }
+        m_selected = kept;
+    } else {
+        m_selected.clear();
+    }
+    m_restoringSelection = false;
+}
+
+void TtsDBGrid::currentRowMoved(int, int newRow)
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet || newRow < 1 || newRow == m_rows->currentRow() || newRow > dataSet->RecordCount())
+        return;
+    m_movingCursor = true;
+    try {
+        // Leaving a changed record posts it; a post that fails keeps the record and the row.
+        dataSet->SetRecNo(newRow);
+    } catch (const EDatabaseError &error) {
+        Dialogs::error(error.message());
+    } catch (const EAbort &) {
+    }
+    m_movingCursor = false;
+    // The view catches up once the selection model has finished moving its current row.
+    QTimer::singleShot(0, this, [this, reload = std::exchange(m_reloadPending, false)] {
+        if (reload)
+            linkDataSetChanged();
+        else
+            followCursor();
+    });
+}
+
+bool TtsDBGrid::prepareCellEdit(int, int row)
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet)
+        return false;
+    if (row != m_rows->currentRow())
+        SetCurrentDataRow(row);
+    return row == m_rows->currentRow() && m_link->Edit();
+}
+
+void TtsDBGrid::rowSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (m_restoringSelection || !DataSet())
+        return;
+    for (const QItemSelectionRange &range : deselected)
+        for (int row = range.top() + 1; row <= range.bottom() + 1; ++row)
+            m_selected.removeAll(BookmarkOfRow(row));
+    for (const QItemSelectionRange &range : selected)
+        for (int row = range.top() + 1; row <= range.bottom() + 1; ++row) {
+            const TBookmark bookmark = BookmarkOfRow(row);
+            if (!bookmark.isNull() && !m_selected.contains(bookmark))
+                m_selected.append(bookmark);
+        }
+}
+
+void TtsDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    TDataSet *dataSet = DataSet();
+    if (dataSet && state() != QAbstractItemView::EditingState) {
+        try {
+            if (event->key() == Qt::Key_Escape
+                && (dataSet->State() == TDataSetState::dsEdit
+                    || dataSet->State() == TDataSetState::dsInsert)) {
+                dataSet->Cancel();
+                return;
+            }
+            if (event->key() == Qt::Key_Down && m_autoInsert && GridMode() == TtsGridMode::gmEdit
+                && dataSet->State() == TDataSetState::dsBrowse && CurrentDataRow() == dataSet->RecordCount()
+                && dataSet->CanModify()) {
+                dataSet->Append();
+                return;
+            }
+        } catch (const EDatabaseError &error) {
+            Dialogs::error(error.message());
+            return;
+        } catch (const EAbort &) {
+            return;
+        }
+    }
+    TtsCustomGrid::keyPressEvent(event);
+}

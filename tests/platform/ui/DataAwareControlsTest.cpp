@@ -1,0 +1,345 @@
+#include "DataSetFixture.h"
+
+#include "platform/ui/DialogHook.h"
+#include "platform/ui/PictureBlob.h"
+#include "platform/ui/RtfReader.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBComboBox.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBImage.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBMemo.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TDBRichEdit98.h"
+#include "platform/ui/TDBText.h"
+#include "platform/ui/TDateTimePicker.h"
+
+#include "platform/db/EAbort.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTextDocument>
+
+namespace {
+
+void type(QWidget *control, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(control, &press);
+    }
+}
+
+void leave(QWidget *control)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(control, &out);
+}
+
+class DataAwareControlsTest : public DataSetFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataSetFixture::SetUp();
+        table.Open();
+    }
+};
+
+TEST_F(DataAwareControlsTest, AnEditShowsTheCurrentRecordAndPostsWhatWasTyped)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    EXPECT_EQ(edit.text(), "Creature 1");
+    EXPECT_EQ(edit.maxLength(), 30);
+    table.Next();
+    EXPECT_EQ(edit.text(), "Creature 2");
+
+    type(&edit, "x");
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    leave(&edit);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 2x");
+    EXPECT_EQ(storedName(2), "Creature 2");
+    table.Post();
+    EXPECT_EQ(storedName(2), "Creature 2x");
+}
+
+TEST_F(DataAwareControlsTest, TypedTextReachesTheFieldBeforeAPostWithoutLeavingTheControl)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    TDBText label;
+    label.SetDataSource(&source);
+    label.SetDataField("Name");
+    type(&edit, "!");
+    table.Post();
+    EXPECT_EQ(storedName(1), "Creature 1!");
+    EXPECT_EQ(label.text(), "Creature 1!");
+}
+
+TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    type(&edit, "zz");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&edit, &escape);
+    EXPECT_EQ(edit.text(), "Creature 1");
+    leave(&edit);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1");
+}
+
+TEST_F(DataAwareControlsTest, AValueTheFieldRefusesIsReportedAndKept)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("HP");
+    edit.selectAll();
+    type(&edit, "many");
+    leave(&edit);
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(edit.text(), "many");
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 10);
+    EXPECT_TRUE(edit.DataLink().Modified());
+    table.Cancel();
+}
+
+TEST_F(DataAwareControlsTest, ControlsAreReadOnlyWhereTheDataCannotChange)
+{
+    table.Close();
+    table.SetReadOnly(true);
+    table.Open();
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    EXPECT_TRUE(edit.isReadOnly());
+    TDBMemo memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Name");
+    EXPECT_TRUE(memo.isReadOnly());
+    memo.setPlainText("changed");
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(memo.toPlainText(), "Creature 1");
+
+    table.Close();
+    table.SetReadOnly(false);
+    table.Open();
+    EXPECT_FALSE(edit.isReadOnly());
+    edit.SetReadOnly(true);
+    EXPECT_TRUE(edit.isReadOnly());
+}
+
+TEST_F(DataAwareControlsTest, ACheckBoxReadsAndWritesLogicalsOrGivenValues)
+{
+    struct Case
+    {
+        const char *field;
+        QString checkedValues;
+        QString uncheckedValues;
+        QVariant stored;
+        Qt::CheckState shown;
+        QVariant writtenWhenTicked;
+    };
+    const Case cases[] = {
+        { "Active", "True", "False", true, Qt::Checked, "True" },
+        { "Active", "True", "False", false, Qt::Unchecked, "True" },
+        { "Name", "Yes;Y", "No", "y", Qt::Checked, "Yes" },
+        { "Name", "Yes;Y", "No", "NO", Qt::Unchecked, "Yes" },
+        { "Name", "Yes;Y", "No", "maybe", Qt::PartiallyChecked, "Yes" },
+        { "HP", "1", "0", 0, Qt::Unchecked, 1 },
+    };
+    for (const Case &c : cases) {
+        TDBCheckBox box;
+        box.SetAllowGrayed(true);
+        box.SetValueChecked(c.checkedValues);
+        box.SetValueUnchecked(c.uncheckedValues);
+        box.SetDataSource(&source);
+        box.SetDataField(c.field);
+        table.Edit();
+        table.FieldByName(c.field)->SetValue(c.stored);
+        EXPECT_EQ(box.checkState(), c.shown) << c.field << " " << c.stored.toString().toStdString();
+        box.setCheckState(Qt::Checked);
+        emit box.clicked(true);
+        leave(&box);
+        EXPECT_EQ(table.FieldByName(c.field)->AsString(), c.writtenWhenTicked.toString()) << c.field;
+        table.Cancel();
+    }
+}
+
+TEST_F(DataAwareControlsTest, AComboBoxTakesTheChosenItem)
+{
+    TDBComboBox combo;
+    combo.addItems({ "Creature 1", "Goblin" });
+    combo.SetDataSource(&source);
+    combo.SetDataField("Name");
+    EXPECT_EQ(combo.currentIndex(), 0);
+    combo.setCurrentIndex(1);
+    emit combo.textActivated("Goblin");
+    table.Post();
+    EXPECT_EQ(storedName(1), "Goblin");
+}
+
+TEST_F(DataAwareControlsTest, ALookupComboShowsTheListFieldAndStoresTheKey)
+{
+    TTable list;
+    list.SetDatabase(&database);
+    list.SetTableName("beings");
+    TDataSource listSource;
+    listSource.SetDataSet(&list);
+    list.Open();
+    list.Last();
+
+    TDBLookupComboBox combo;
+    combo.SetListSource(&listSource);
+    combo.SetKeyField("ID");
+    combo.SetListField("Name");
+    combo.SetDataSource(&source);
+    combo.SetDataField("HP"); // holds a creature ID here
+    ASSERT_EQ(combo.count(), 5);
+    EXPECT_EQ(combo.itemText(2), "Creature 3");
+    EXPECT_EQ(list.RecNo(), 5);
+
+    table.Edit();
+    table.FieldByName("HP")->SetAsInteger(4);
+    EXPECT_EQ(combo.currentText(), "Creature 4");
+    combo.setCurrentIndex(1);
+    emit combo.activated(1);
+    table.Post();
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 2);
+    EXPECT_EQ(combo.KeyValue().toInt(), 2);
+}
+
+TEST_F(DataAwareControlsTest, NavigatorButtonsAreEnabledWhereTheirActionFits)
+{
+    TDBNavigator navigator;
+    navigator.SetDataSource(&source);
+    const auto enabled = [&](std::initializer_list<TNavigateBtn> buttons) {
+        QList<TNavigateBtn> result;
+        for (TNavigateBtn button : buttons)
+            if (navigator.ButtonEnabled(button))
+                result << button;
+        return result;
+    };
+    using enum TNavigateBtn;
+    EXPECT_EQ(enabled({ nbFirst, nbPrior, nbNext, nbLast }), (QList<TNavigateBtn> { nbNext, nbLast }));
+    navigator.BtnClick(nbLast);
+    EXPECT_EQ(table.RecNo(), 5);
+    EXPECT_EQ(enabled({ nbFirst, nbPrior, nbNext, nbLast }), (QList<TNavigateBtn> { nbFirst, nbPrior }));
+    EXPECT_EQ(enabled({ nbEdit, nbPost, nbCancel }), (QList<TNavigateBtn> { nbEdit }));
+    navigator.BtnClick(nbEdit);
+    EXPECT_EQ(enabled({ nbEdit, nbPost, nbCancel, nbRefresh }), (QList<TNavigateBtn> { nbPost, nbCancel }));
+    navigator.BtnClick(nbCancel);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+
+    table.Close();
+    EXPECT_TRUE(enabled({ nbFirst, nbNext, nbInsert, nbRefresh }).isEmpty());
+    table.SetReadOnly(true);
+    table.Open();
+    EXPECT_EQ(enabled({ nbInsert, nbDelete, nbEdit, nbRefresh }), (QList<TNavigateBtn> { nbRefresh }));
+}
+
+TEST_F(DataAwareControlsTest, NavigatorActionsPassTheHookAndTheDeleteQuestion)
+{
+    TDBNavigator navigator;
+    navigator.SetDataSource(&source);
+    QList<TNavigateBtn> before;
+    QList<TNavigateBtn> after;
+    navigator.SetBeforeAction([&](TDBNavigator *, TNavigateBtn button) {
+        before << button;
+        if (button == TNavigateBtn::nbInsert)
+            Abort();
+    });
+    navigator.SetOnClick([&](TDBNavigator *, TNavigateBtn button) { after << button; });
+
+    navigator.BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::No).expect(DialogKind::Confirm, DialogResult::Yes);
+    navigator.BtnClick(TNavigateBtn::nbDelete);
+    EXPECT_EQ(table.RecordCount(), 5);
+    navigator.BtnClick(TNavigateBtn::nbDelete);
+    EXPECT_EQ(table.RecordCount(), 4);
+    EXPECT_EQ(hook.shown()[0].text, "Delete record?");
+    EXPECT_EQ(before,
+        (QList<TNavigateBtn> { TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbDelete }));
+    EXPECT_EQ(after, (QList<TNavigateBtn> { TNavigateBtn::nbDelete, TNavigateBtn::nbDelete }));
+}
+
+TEST_F(DataAwareControlsTest, NavigatorShowsAFailedPostAndKeepsTheEdit)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    TDBNavigator navigator;
+    navigator.SetDataSource(&source);
+    table.Edit();
+    table.FieldByName("Name")->Clear();
+    navigator.BtnClick(TNavigateBtn::nbPost);
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    table.Cancel();
+}
+
+TEST_F(DataAwareControlsTest, ThePickerReportsOnlyTheUsersChanges)
+{
+    TDateTimePicker picker;
+    int changes = 0;
+    picker.SetOnChange([&](TDateTimePicker *) { ++changes; });
+    const QDateTime noon(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    picker.SetDateTime(noon);
+    EXPECT_EQ(picker.DateTime(), noon);
+    EXPECT_EQ(changes, 0);
+    picker.setCurrentSection(QDateTimeEdit::DaySection);
+    picker.stepBy(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(picker.DateTime().date(), QDate(2026, 3, 2));
+}
+
+TEST_F(DataAwareControlsTest, APictureLoadedFromAFileIsStoredAsABitmap)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = folder.filePath("red.png");
+    ASSERT_TRUE(image.save(png));
+
+    TDBImage picture;
+    picture.SetDataSource(&source);
+    picture.SetDataField("Portrait");
+    EXPECT_TRUE(picture.Picture().isNull());
+    EXPECT_FALSE(picture.LoadFromFile(folder.filePath("missing.png")));
+    ASSERT_TRUE(picture.LoadFromFile(png));
+    table.Post();
+    const QByteArray stored = table.FieldByName("Portrait")->AsBytes();
+    EXPECT_EQ(PictureBlob::detect(stored), PictureBlob::Format::Bmp);
+    EXPECT_EQ(PictureBlob::toImage(stored).size(), QSize(8, 6));
+    EXPECT_EQ(picture.Picture().size(), QSize(8, 6));
+    EXPECT_TRUE(picture.SaveToFile(folder.filePath("out.bmp")));
+}
+
+TEST_F(DataAwareControlsTest, ARichTextMemoKeepsRtfInItsField)
+{
+    table.Edit();
+    table.FieldByName("Notes")->SetAsString("{\\rtf1 Hello {\\b bold}}");
+    table.Post();
+    TDBRichEdit98 memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    EXPECT_EQ(memo.toPlainText(), "Hello bold");
+
+    memo.moveCursor(QTextCursor::End);
+    memo.insertPlainText(" more");
+    table.Post();
+    const QString stored = table.FieldByName("Notes")->AsString();
+    EXPECT_TRUE(stored.startsWith("{\\rtf1"));
+    QTextDocument readBack;
+    RtfReader::read(stored.toLatin1(), readBack);
+    EXPECT_EQ(readBack.toPlainText(), "Hello bold more");
+}
+
+} // namespace

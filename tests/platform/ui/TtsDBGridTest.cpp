@@ -1,0 +1,184 @@
+#include "DataSetFixture.h"
+
+#include "platform/ui/DialogHook.h"
+#include "platform/ui/TtsDBGrid.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+class TtsDBGridTest : public DataSetFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataSetFixture::SetUp();
+        grid.resize(500, 300);
+        grid.SetDataSource(&source);
+        table.Open();
+        grid.show();
+        QApplication::processEvents();
+    }
+
+    QString shown(int col, int row) const { return grid.model()->index(row - 1, col - 1).data().toString(); }
+
+    void clickRow(int row)
+    {
+        const QPoint point = grid.visualRect(grid.model()->index(row - 1, 1)).center();
+        const QPointF global = grid.viewport()->mapToGlobal(QPointF(point));
+        QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(grid.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(grid.viewport(), &release);
+        QApplication::processEvents();
+    }
+
+    bool edit(int col, int row, const QVariant &value)
+    {
+        return grid.model()->setData(grid.model()->index(row - 1, col - 1), value, Qt::EditRole);
+    }
+
+    TtsDBGrid grid;
+};
+
+TEST_F(TtsDBGridTest, WithoutColumnsOfItsOwnItShowsEveryField)
+{
+    ASSERT_EQ(grid.Cols(), 7);
+    EXPECT_EQ(grid.Col(2)->FieldName(), "Name");
+    EXPECT_EQ(grid.Col(3)->ControlType(), TtsControlType::ctCheck);
+    EXPECT_EQ(grid.Col(7)->ControlType(), TtsControlType::ctPicture);
+    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(shown(2, 3), "Creature 3");
+    EXPECT_EQ(grid.model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+TEST_F(TtsDBGridTest, ColumnsOfTheScreenReplaceTheDefaultOnesAndStay)
+{
+    grid.ResetColumns();
+    grid.InsertColumn(1, "Name", "Creature");
+    grid.InsertColumn(2, "hp", "Hit Points");
+    table.Close();
+    table.Open();
+    ASSERT_EQ(grid.Cols(), 2);
+    EXPECT_EQ(grid.ColField(2)->FieldName(), "HP");
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Creature");
+    EXPECT_EQ(shown(2, 4), "40");
+}
+
+TEST_F(TtsDBGridTest, CursorAndCurrentRowFollowEachOther)
+{
+    table.MoveBy(2);
+    EXPECT_EQ(grid.CurrentDataRow(), 3);
+    clickRow(5);
+    EXPECT_EQ(table.RecNo(), 5);
+    grid.SetCurrentDataRow(2);
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(grid.CurrentDataRow(), 2);
+
+    table.Last();
+    const TBookmark last = grid.CurrentDataBookmark();
+    table.First();
+    grid.SetCurrentDataBookmark(last);
+    EXPECT_EQ(table.RecNo(), 5);
+    EXPECT_EQ(grid.CurrentDataRow(), 5);
+}
+
+TEST_F(TtsDBGridTest, EditingACellEditsTheFieldAndLeavingTheRowPostsIt)
+{
+    clickRow(2);
+    ASSERT_TRUE(edit(2, 2, "Renamed"));
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Renamed");
+    EXPECT_EQ(storedName(2), "Creature 2");
+
+    clickRow(4);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table.RecNo(), 4);
+    EXPECT_EQ(storedName(2), "Renamed");
+    EXPECT_EQ(shown(2, 2), "Renamed");
+}
+
+TEST_F(TtsDBGridTest, AFailingPostKeepsTheRecordAndItsRow)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    clickRow(3);
+    ASSERT_TRUE(edit(2, 3, "")); // a required name
+    clickRow(5);
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(table.RecNo(), 3);
+    EXPECT_EQ(grid.CurrentDataRow(), 3);
+    EXPECT_EQ(storedName(3), "Creature 3");
+    table.Cancel();
+}
+
+TEST_F(TtsDBGridTest, ABadValueIsRefusedWithAMessage)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    clickRow(1);
+    EXPECT_FALSE(edit(4, 1, "many"));
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 10);
+}
+
+TEST_F(TtsDBGridTest, CellsOfAReadOnlyTableCannotBeEdited)
+{
+    table.Close();
+    table.SetReadOnly(true);
+    table.Open();
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(edit(2, 1, "x"));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(TtsDBGridTest, AnInsertedRecordShowsAsOneMoreRow)
+{
+    table.Append();
+    EXPECT_EQ(grid.Rows(), 6);
+    EXPECT_EQ(grid.CurrentDataRow(), 6);
+    table.FieldByName("Name")->SetAsString("Newcomer");
+    EXPECT_EQ(shown(2, 6), "Newcomer");
+    table.Cancel();
+    EXPECT_EQ(grid.Rows(), 5);
+}
+
+TEST_F(TtsDBGridTest, SelectedRowsAreBookmarksInSelectionOrderAcrossRefreshes)
+{
+    grid.SetRowSelected(4, true);
+    grid.SetRowSelected(2, true);
+    const QList<TBookmark> selected = grid.SelectedBookmarks();
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_EQ(selected[0], grid.BookmarkOfRow(4));
+    EXPECT_EQ(selected[1], grid.BookmarkOfRow(2));
+
+    // Moving through the selection leaves it alone.
+    for (const TBookmark &bookmark : selected)
+        table.GotoBookmark(bookmark);
+    EXPECT_EQ(grid.SelectedBookmarks(), selected);
+
+    database.Execute("DELETE FROM beings WHERE ID = 4");
+    table.Refresh();
+    EXPECT_EQ(grid.Rows(), 4);
+    ASSERT_EQ(grid.SelectedBookmarks().size(), 1);
+    EXPECT_EQ(grid.SelectedBookmarks()[0], selected[1]);
+    EXPECT_EQ(grid.SelectedRowNumbers(), (QList<int> { 2 }));
+
+    grid.ResetRowSelection();
+    EXPECT_TRUE(grid.SelectedBookmarks().isEmpty());
+}
+
+TEST_F(TtsDBGridTest, ClosingTheDataSetEmptiesTheGrid)
+{
+    grid.SetRowSelected(1, true);
+    table.Close();
+    EXPECT_EQ(grid.Rows(), 0);
+    EXPECT_TRUE(grid.SelectedBookmarks().isEmpty());
+    table.Open();
+    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(grid.CurrentDataRow(), 1);
+}
+
+} // namespace
