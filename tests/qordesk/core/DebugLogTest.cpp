@@ -1,0 +1,62 @@
+#include "qordesk/core/DebugLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs a test inside a fresh folder, since the log is a relative "Debug.log".
+class DebugLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    QByteArray logText() const
+    {
+        QFile file(folder.filePath(QStringLiteral("Debug.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir folder;
+    QString previous;
+};
+
+TEST_F(DebugLogTest, OpenEmptiesTheFileAndLinesAreReadableAtOnce)
+{
+    QFile old(folder.filePath(QStringLiteral("Debug.log")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("left over from the last run\n");
+    old.close();
+
+    OpenDebugLog();
+    EXPECT_EQ(logText(), QByteArray());
+    WriteDebugLog(QStringLiteral("Start mainInit"));
+    WriteDebugLog(QStringLiteral("Opening dataset: %1").arg(QStringLiteral("tabBeing")));
+    WriteDebugLog(QString());
+    WriteDebugLog(QStringLiteral("100% Ünïcode"));
+    // Read while the log is still open: every line must already be flushed, with nothing added to it.
+    EXPECT_EQ(logText(),
+        QByteArray("Start mainInit\nOpening dataset: tabBeing\n\n100% \xC3\x9Cn\xC3\xAF"
+                   "code\n"));
+}
+
+TEST_F(DebugLogTest, NothingIsWrittenWhenTheFileCannotBeOpened)
+{
+    // A folder in the way of the file: the open fails and later lines go nowhere, without a crash.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Debug.log")));
+    OpenDebugLog();
+    WriteDebugLog(QStringLiteral("lost"));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Debug.log"))).isDir());
+}
+
+} // namespace
