@@ -88,7 +88,7 @@ TEST(ShippedStarterData, DefaultSourceIsInUse)
 TEST(ShippedStarterData, TableDefinitionsNameTablesOfTheSchema)
 {
     const QList<QVariantMap> definitions = rowsOf("tabDef");
-    EXPECT_EQ(definitions.size(), 77);
+    EXPECT_EQ(definitions.size(), 109); // both data modules, the general query aside
     for (const QVariantMap &row : definitions) {
         const QString prog = row.value("progname").toString();
         SCOPED_TRACE(prog.toStdString());
