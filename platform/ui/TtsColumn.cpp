@@ -1,8 +1,7 @@
 #include "platform/ui/TtsColumn.h"
 
+#include "platform/ui/PictureBlob.h"
 #include "platform/ui/TtsCustomGrid.h"
-
-#include <QImage>
 
 TtsColumn::TtsColumn(TtsCustomGrid *grid, const QString &fieldName, const QString &heading)
     : m_grid(grid)
@@ -81,12 +80,9 @@ QVariant TtsColumn::checkValue(bool checked) const
 
 QPixmap TtsColumn::picture(const QVariant &value) const
 {
-    if (value.typeId() == QMetaType::QByteArray) {
-        QPixmap blob;
-        blob.loadFromData(value.toByteArray());
-        return blob;
-    }
-    if (value.canConvert<QPixmap>() && value.typeId() == QMetaType::QPixmap)
+    if (value.typeId() == QMetaType::QByteArray)
+        return PictureBlob::toPixmap(value.toByteArray());
+    if (value.typeId() == QMetaType::QPixmap)
         return value.value<QPixmap>();
     return m_pictures.value(value.toString());
 }

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragMoveEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -255,6 +257,72 @@ TEST_F(TtsGridTest, SpinButtonsStepTheCellUnlessTheScreenHandlesThem)
     grid.spinButtonClick(2, 1, TtsSpinButton::sbDown);
     EXPECT_EQ(grid.Cell(2, 1).toInt(), 6);
     EXPECT_EQ(pressed, (QList<TtsSpinButton> { TtsSpinButton::sbDown }));
+}
+
+// A grid that takes drops from one source only, as a package grid decides in its drag-over step.
+class DropTargetGrid : public TtsGrid
+{
+public:
+    void DragOver(QWidget *source, int x, int y, ControlDrag::TDragState state, bool &accept) override
+    {
+        TtsGrid::DragOver(source, x, y, state, accept);
+        accept = source == acceptedSource;
+        states << state;
+    }
+    void DragDrop(QWidget *source, int x, int y) override
+    {
+        TtsGrid::DragDrop(source, x, y);
+        drops << QPoint(x, y);
+        dropSources << source;
+    }
+    QWidget *acceptedSource = nullptr;
+    QList<ControlDrag::TDragState> states;
+    QList<QPoint> drops;
+    QList<QWidget *> dropSources;
+};
+
+TEST(TtsGridDragTest, DropsReachTheTargetsHooksOnlyWhenItAccepts)
+{
+    TtsGrid source;
+    DropTargetGrid target;
+    target.SetCols(2);
+    target.SetRows(3);
+    target.resize(300, 200);
+    target.show();
+    QApplication::processEvents();
+    QMimeData controlDrag;
+    controlDrag.setData(ControlDrag::mimeType(), {});
+    QMimeData otherDrag;
+    otherDrag.setText("text");
+    const QPoint point(30, 30);
+    const auto moveOver = [&](const QMimeData &data) {
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &move);
+        return move.isAccepted();
+    };
+    const auto drop = [&](const QMimeData &data) {
+        QDropEvent event(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &event);
+    };
+
+    ControlDrag::begin(&source);
+    // The enter is taken so that the moves that follow decide.
+    QDragEnterEvent enter(point, Qt::CopyAction, &controlDrag, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_FALSE(moveOver(controlDrag));
+    target.acceptedSource = &source;
+    EXPECT_TRUE(moveOver(controlDrag));
+    EXPECT_FALSE(moveOver(otherDrag));
+    EXPECT_EQ(target.states,
+        (QList<ControlDrag::TDragState> {
+            ControlDrag::dsDragEnter, ControlDrag::dsDragMove, ControlDrag::dsDragMove }));
+    drop(controlDrag);
+    ControlDrag::end();
+    ASSERT_EQ(target.drops.size(), 1);
+    EXPECT_EQ(target.dropSources[0], &source);
+    EXPECT_EQ(target.drops[0], target.clientPoint(target.viewport(), point));
+    EXPECT_GT(target.drops[0].y(), target.HeadingHeight());
 }
 
 } // namespace
