@@ -239,8 +239,9 @@ bool TtsCustomGrid::CellEditable(int col, int row) const
     const TtsColumn *column = Col(col);
     if (!column || column->ReadOnly() || m_gridMode != TtsGridMode::gmEdit || row < 1 || row > Rows())
         return false;
-    // A drop-down may report its choice to the screen even where the cell itself cannot be stored.
-    return column->ButtonType() == TtsButtonType::btCombo || (m_model && m_model->canModify(col));
+    // A cell's buttons (drop-down, spin, button) report to the screen even where the cell itself
+    // cannot be stored.
+    return column->ButtonType() != TtsButtonType::btNone || (m_model && m_model->canModify(col));
 }
 
 void TtsCustomGrid::SetRowSelectMode(TtsRowSelectMode mode)
@@ -404,12 +405,15 @@ bool TtsCustomGrid::editCell(int col, int row, QVariant value)
 {
     if (!m_model || !CellEditable(col, row))
         return false;
+    // A cell that only reports its buttons' use stores nothing.
+    if (!m_model->canModify(col))
+        return false;
     try {
         if (!prepareCellEdit(col, row))
             return false;
         if (m_onCellEdit)
             m_onCellEdit(this, col, row, value);
-        if (!m_model->canModify(col) || !m_model->writeCell(col, row, value))
+        if (!m_model->writeCell(col, row, value))
             return false;
     } catch (const EDatabaseError &error) {
         Dialogs::error(error.message());

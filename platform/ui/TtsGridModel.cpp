@@ -87,7 +87,7 @@ Qt::ItemFlags TtsGridModel::flags(const QModelIndex &index) const
         return result;
     if (column->ControlType() == TtsControlType::ctCheck)
         return result | Qt::ItemIsUserCheckable;
-    if (column->ControlType() == TtsControlType::ctText || column->ButtonType() == TtsButtonType::btCombo)
+    if (column->ControlType() == TtsControlType::ctText || column->ButtonType() != TtsButtonType::btNone)
         return result | Qt::ItemIsEditable;
     return result;
 }

@@ -134,6 +134,26 @@ TEST_F(TtsDBGridTest, CellsOfAReadOnlyTableCannotBeEdited)
     EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
 }
 
+TEST_F(TtsDBGridTest, AColumnWithoutAFieldShowsWhatTheScreenLoadsAndReportsItsButtons)
+{
+    grid.ResetColumns();
+    grid.InsertColumn(1, "Name");
+    TtsColumn *roll = grid.InsertColumn(2, QString(), "Roll");
+    roll->SetButtonType(TtsButtonType::btSpin);
+    grid.SetOnCellLoaded([this](TtsCustomGrid *, int col, int row, QVariant &value) {
+        if (col == 2)
+            value = table.FieldValueAt(row - 1, table.FieldByName("HP"));
+    });
+    EXPECT_EQ(shown(2, 3), "30");
+    EXPECT_TRUE(grid.CellEditable(2, 1));
+    QList<int> spun;
+    grid.SetOnSpinButtonClick([&](TtsCustomGrid *, int, int row, TtsSpinButton) { spun << row; });
+    grid.spinButtonClick(2, 1, TtsSpinButton::sbUp);
+    EXPECT_EQ(spun, (QList<int> { 1 }));
+    EXPECT_FALSE(edit(2, 1, 7));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+}
+
 TEST_F(TtsDBGridTest, AnInsertedRecordShowsAsOneMoreRow)
 {
     table.Append();
