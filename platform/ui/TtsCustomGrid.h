@@ -111,6 +111,8 @@ public:
     virtual void KeyPress(QChar &key);
     // Called once the owner has set the grid up (the form's properties are in place).
     virtual void Loaded() { }
+    // Typed letters never move the current row by themselves; searching by typing is the owner's.
+    void keyboardSearch(const QString &) override { }
 
     // Event handlers the screens set.
     const TCellEvent &OnClickCell() const { return m_onClickCell; }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -211,6 +212,20 @@ TEST_F(TtsGridTest, MousePressesReportClientPointsAboveAndBelowTheHeading)
     EXPECT_TRUE(grid.CellFromXY(presses[1].x(), presses[1].y(), col, row));
     EXPECT_EQ(col, 1);
     EXPECT_EQ(row, 2);
+}
+
+TEST_F(TtsGridTest, TypedKeysReachTheHookWithoutMovingTheRow)
+{
+    grid.SetGridMode(TtsGridMode::gmListBox);
+    grid.SetCurrentDataRow(1);
+    QString typed;
+    grid.SetOnKeyPress([&](TtsCustomGrid *, QChar &key) { typed += key; });
+    for (const QChar c : QStringLiteral("r3")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&grid, &press);
+    }
+    EXPECT_EQ(typed, "r3");
+    EXPECT_EQ(grid.CurrentDataRow(), 1);
 }
 
 TEST_F(TtsGridTest, ScrollingBringsRowsIntoView)
