@@ -20,6 +20,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextDocument>
 
 namespace {
@@ -92,6 +93,22 @@ TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
     EXPECT_EQ(edit.text(), "Creature 1");
     leave(&edit);
     EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1");
+}
+
+TEST_F(DataAwareControlsTest, TypingStartsNoEditWhereTheSourceDoesNotEditByItself)
+{
+    source.SetAutoEdit(false);
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    type(&edit, "x");
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(edit.text(), "Creature 1");
+    table.Edit();
+    type(&edit, "x");
+    EXPECT_EQ(edit.text(), "Creature 1x");
+    table.Post();
+    EXPECT_EQ(storedName(1), "Creature 1x");
 }
 
 TEST_F(DataAwareControlsTest, AValueTheFieldRefusesIsReportedAndKept)
@@ -340,6 +357,32 @@ TEST_F(DataAwareControlsTest, ARichTextMemoKeepsRtfInItsField)
     QTextDocument readBack;
     RtfReader::read(stored.toLatin1(), readBack);
     EXPECT_EQ(readBack.toPlainText(), "Hello bold more");
+}
+
+TEST_F(DataAwareControlsTest, ClickingALinkInARichTextMemoHandsItOn)
+{
+    table.Edit();
+    table.FieldByName("Notes")->SetAsString("see http://qor.local/encyc:12 for more");
+    table.Post();
+    TDBRichEdit98 memo;
+    memo.resize(400, 200);
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    memo.show();
+    QApplication::processEvents();
+    QStringList followed;
+    TDBRichEdit98::DefaultURL = [&](TDBRichEdit98 *, const QString &url) { followed << url; };
+    QTextCursor atLink(memo.document());
+    atLink.setPosition(10);
+    const QPoint point = memo.cursorRect(atLink).center();
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, point, memo.viewport()->mapToGlobal(QPointF(point)), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(memo.viewport(), &event);
+    }
+    TDBRichEdit98::DefaultURL = nullptr;
+    EXPECT_EQ(followed, QStringList { "http://qor.local/encyc:12" });
+    EXPECT_TRUE(memo.linkAt(memo.cursorRect(QTextCursor(memo.document())).center()).isEmpty());
 }
 
 } // namespace
