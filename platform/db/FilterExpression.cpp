@@ -1,5 +1,6 @@
 #include "platform/db/FilterExpression.h"
 
+#include "platform/db/DayCount.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/SqlDates.h"
 
@@ -28,7 +29,6 @@ std::optional<bool> parseBoolean(const QString &text)
     return std::nullopt;
 }
 
-using SqlDates::daysOf;
 using SqlDates::parseDays;
 
 // One side of a comparison. Literals carry their conversions, worked out once at parse time.
@@ -70,14 +70,12 @@ struct FilterValue
             break;
         case QMetaType::QDate:
             value.kind = Kind::DateTime;
-            value.number = daysOf(variant.toDate(), QTime());
+            value.number = DayCount::fromDateTime(QDateTime(variant.toDate(), QTime(0, 0), Qt::UTC));
             break;
-        case QMetaType::QDateTime: {
-            const QDateTime dateTime = variant.toDateTime();
+        case QMetaType::QDateTime:
             value.kind = Kind::DateTime;
-            value.number = daysOf(dateTime.date(), dateTime.time());
+            value.number = DayCount::fromDateTime(variant.toDateTime());
             break;
-        }
         default:
             value.text = variant.toString();
             // The original tables kept a blank text as null.

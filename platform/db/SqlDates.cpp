@@ -1,14 +1,19 @@
 #include "platform/db/SqlDates.h"
 
+#include "platform/db/DayCount.h"
+
 #include <QDateTime>
 
-namespace SqlDates {
+namespace {
 
 double daysOf(const QDate &date, const QTime &time)
 {
-    static const QDate dayZero(1899, 12, 30);
-    return double(dayZero.daysTo(date)) + (time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0);
+    return DayCount::fromDateTime(QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC));
 }
+
+} // namespace
+
+namespace SqlDates {
 
 std::optional<double> parseDays(const QString &text)
 {
