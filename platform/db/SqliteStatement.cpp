@@ -129,56 +129,85 @@ qint64 SqliteStatement::columnInt64(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
-static QString columnText(sqlite3_stmt *statement, int column)
+QVariant storedValue(const StoredCell &cell, TFieldType type)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-}
-
-QVariant SqliteStatement::column(int column, TFieldType type) const
-{
-    const int storage = sqlite3_column_type(m_statement, column);
-    if (storage == SQLITE_NULL)
+    if (cell.storage == SQLITE_NULL)
         return QVariant();
+    auto text = [&] {
+        if (cell.storage == SQLITE_INTEGER)
+            return QString::number(cell.integer);
+        if (cell.storage == SQLITE_FLOAT)
+            return QString::number(cell.real, 'g', 15);
+        return QString::fromUtf8(cell.bytes, cell.length);
+    };
+    auto integer = [&] {
+        if (cell.storage == SQLITE_INTEGER)
+            return cell.integer;
+        if (cell.storage == SQLITE_FLOAT)
+            return qint64(cell.real);
+        return QString::fromUtf8(cell.bytes, cell.length).trimmed().toLongLong();
+    };
+    auto real = [&] {
+        if (cell.storage == SQLITE_FLOAT)
+            return cell.real;
+        if (cell.storage == SQLITE_INTEGER)
+            return double(cell.integer);
+        return QString::fromUtf8(cell.bytes, cell.length).trimmed().toDouble();
+    };
     switch (type) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:
     case TFieldType::ftFmtMemo:
-        return columnText(m_statement, column);
+        return text();
     case TFieldType::ftInteger:
     case TFieldType::ftSmallint:
     case TFieldType::ftWord:
     case TFieldType::ftAutoInc:
-        return int(sqlite3_column_int64(m_statement, column));
+        return int(integer());
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
-        return sqlite3_column_double(m_statement, column);
+        return real();
     case TFieldType::ftBoolean:
-        return sqlite3_column_int64(m_statement, column) != 0;
+        return integer() != 0;
     case TFieldType::ftBlob:
     case TFieldType::ftGraphic:
-    case TFieldType::ftBytes: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-        return QByteArray(data, sqlite3_column_bytes(m_statement, column));
-    }
+    case TFieldType::ftBytes:
+        if (cell.storage == SQLITE_TEXT || cell.storage == SQLITE_BLOB)
+            return QByteArray(cell.bytes, cell.length);
+        return text().toUtf8();
     case TFieldType::ftUnknown:
         break;
     }
-    switch (storage) {
+    switch (cell.storage) {
     case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(m_statement, column));
+        return qlonglong(cell.integer);
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-        return QByteArray(data, sqlite3_column_bytes(m_statement, column));
-    }
+        return cell.real;
+    case SQLITE_BLOB:
+        return QByteArray(cell.bytes, cell.length);
     default:
-        return columnText(m_statement, column);
+        return text();
     }
+}
+
+QVariant SqliteStatement::column(int column, TFieldType type) const
+{
+    StoredCell cell;
+    cell.storage = sqlite3_column_type(m_statement, column);
+    if (cell.storage == SQLITE_INTEGER) {
+        cell.integer = sqlite3_column_int64(m_statement, column);
+    } else if (cell.storage == SQLITE_FLOAT) {
+        cell.real = sqlite3_column_double(m_statement, column);
+    } else if (cell.storage != SQLITE_NULL) {
+        cell.bytes = cell.storage == SQLITE_BLOB
+            ? static_cast<const char *>(sqlite3_column_blob(m_statement, column))
+            : reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        cell.length = sqlite3_column_bytes(m_statement, column);
+    }
+    return storedValue(cell, type);
 }
 
 int SqliteStatement::changes() const

@@ -49,6 +49,18 @@ private:
     bool m_inUse = false;
 };
 
+// One cell as SQLite holds it: its storage class (SQLITE_INTEGER...) and its content.
+struct StoredCell
+{
+    int storage = 5; // SQLITE_NULL
+    qint64 integer = 0;
+    double real = 0;
+    const char *bytes = nullptr; // text (UTF-8) or blob
+    int length = 0;
+};
+// The cell in the stored form of a field type (see TField); by its storage class when ftUnknown.
+QVariant storedValue(const StoredCell &cell, TFieldType type);
+
 // Holds a statement taken for the length of a scope.
 class StatementUse
 {

@@ -4,6 +4,7 @@
 #include "platform/db/TDataSource.h"
 
 #include "platform/db/FilterExpression.h"
+#include "platform/db/PackedRow.h"
 
 #include <QScopeGuard>
 
@@ -260,7 +261,11 @@ void TDataSet::openDataSet()
         qDeleteAll(oldData);
         const QList<TField *> extra = m_fields.mid(m_dataFieldCount);
         m_fields = dataFields + extra;
+        m_fieldIndex.clear();
         m_dataFieldCount = int(dataFields.size());
+        m_dataTypes.clear();
+        for (const TField *field : dataFields)
+            m_dataTypes.append(field->DataType());
         for (int i = 0; i < m_fields.size(); ++i)
             m_fields[i]->m_index = i;
         m_fieldDefs.assign(defs);
@@ -331,6 +336,10 @@ void TDataSet::applyFilterTo(std::vector<Record> &records)
     std::vector<Record> kept;
     kept.reserve(records.size());
     for (Record &record : records) {
+        if (record.values.isEmpty() && !record.packed.isEmpty()) {
+            record.values = PackedRow::unpack(record.packed, m_dataTypes);
+            record.packed.clear();
+        }
         if (record.values.isEmpty() && m_dataFieldCount > 0 && !ReadRecord(record.id, record.values))
             continue;
         if (acceptsRecord(record.values))
@@ -383,6 +392,10 @@ std::shared_ptr<FilterExpression> TDataSet::parseFilter(const QString &text, TFi
 const QVariantList &TDataSet::recordValues(int index)
 {
     Record &record = m_records[size_t(index)];
+    if (record.values.isEmpty() && !record.packed.isEmpty()) {
+        record.values = PackedRow::unpack(record.packed, m_dataTypes);
+        record.packed.clear();
+    }
     if (record.values.isEmpty() && m_dataFieldCount > 0) {
         if (record.missing || !ReadRecord(record.id, record.values)) {
             record.missing = true;
@@ -676,6 +689,7 @@ void TDataSet::Edit()
                 raiseError(QStringLiteral("Record/key deleted."));
             }
             record.values = fresh;
+            record.packed.clear();
         },
         m_onEditError);
     m_editBuffer = m_records[size_t(m_current)].values;
@@ -730,7 +744,7 @@ void TDataSet::Post()
     int target = PlaceForPostedRecord(id, values, suggested);
     target = qBound(0, target, int(m_records.size()));
     if (inserting) {
-        m_records.insert(m_records.begin() + target, Record { id, values, false });
+        m_records.insert(m_records.begin() + target, Record { id, values, {}, false });
         if (target == int(m_records.size()) - 1 && m_idsValid)
             m_indexOfId.insert(id, target);
         else
@@ -739,12 +753,13 @@ void TDataSet::Post()
         m_current = target;
     } else if (target == m_current || target == m_current + 1) {
         m_records[size_t(m_current)].values = values;
+        m_records[size_t(m_current)].packed.clear();
         ++m_viewVersion;
     } else {
         m_records.erase(m_records.begin() + m_current);
         if (target > m_current)
             --target;
-        m_records.insert(m_records.begin() + target, Record { id, values, false });
+        m_records.insert(m_records.begin() + target, Record { id, values, {}, false });
         invalidateIds();
         m_current = target;
     }
@@ -868,6 +883,13 @@ QVariant TDataSet::readField(const TField *field)
     const int index = field->Index();
     if (index < 0)
         return QVariant();
+    if (m_state == TDataSetState::dsBrowse && index < m_dataFieldCount && m_current >= 0
+        && m_current < int(m_records.size())) {
+        // A scan reads the cells it needs straight from the packed row.
+        const Record &record = m_records[size_t(m_current)];
+        if (record.values.isEmpty() && !record.packed.isEmpty())
+            return PackedRow::cell(record.packed, index, m_dataTypes[index]);
+    }
     const QVariantList &values = currentValues();
     if (index < m_dataFieldCount)
         return index < values.size() ? values[index] : QVariant();
@@ -1006,9 +1028,14 @@ QVariant TDataSet::FieldValueAt(int index, const TField *field)
         return QVariant();
     if (index == m_current && m_state != TDataSetState::dsInsert)
         return field->Value();
+    if (field->Index() < m_dataFieldCount) {
+        const Record &record = m_records[size_t(index)];
+        if (record.values.isEmpty() && !record.packed.isEmpty())
+            return field->presentStored(
+                PackedRow::cell(record.packed, field->Index(), m_dataTypes[field->Index()]));
+        return field->presentStored(recordValues(index).value(field->Index()));
+    }
     const QVariantList values = recordValues(index);
-    if (field->Index() < m_dataFieldCount)
-        return field->presentStored(values.value(field->Index()));
     QVariantList calc = nulls(int(m_fields.size()) - m_dataFieldCount);
     if (field->Calculated()) {
         calculateInto(values, calc);
@@ -1028,6 +1055,15 @@ TBookmark TDataSet::BookmarkAt(int index) const
 
 TField *TDataSet::FindField(const QString &fieldName) const
 {
+    // Wide tables (the creature table has 144 fields) look names up in a hash.
+    if (m_fields.size() > 16) {
+        if (m_fieldIndex.size() != m_fields.size()) {
+            m_fieldIndex.clear();
+            for (TField *field : m_fields)
+                m_fieldIndex.insert(field->FieldName().toLower(), field);
+        }
+        return m_fieldIndex.value(fieldName.toLower());
+    }
     for (TField *field : m_fields)
         if (field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return field;
@@ -1073,6 +1109,7 @@ TField *TDataSet::AddLookupField(const QString &fieldName, TFieldType dataType, 
     field->SetLookupResultField(lookupResultField);
     field->m_index = int(m_fields.size());
     m_fields.append(field);
+    m_fieldIndex.clear();
     return field;
 }
 
@@ -1084,6 +1121,7 @@ TField *TDataSet::AddCalculatedField(const QString &fieldName, TFieldType dataTy
     auto *field = new TField(this, fieldName, dataType, size, TFieldKind::fkCalculated);
     field->m_index = int(m_fields.size());
     m_fields.append(field);
+    m_fieldIndex.clear();
     return field;
 }
 
@@ -1279,6 +1317,8 @@ void TDataSet::dataEvent(TDataEvent event, TField *field, int distance)
     const bool disabled = m_disableCount > 0;
     if (disabled && event == TDataEvent::deUpdateState)
         m_stateChangedWhileDisabled = true;
+    if (m_dataSources.isEmpty())
+        return;
     for (TDataSource *source : QList<TDataSource *>(m_dataSources))
         if (m_dataSources.contains(source))
             source->dataEvent(event, field, distance, disabled);

@@ -229,6 +229,7 @@ protected:
     {
         qint64 id = 0;
         QVariantList values;
+        QByteArray packed;    // the cells as read (PackedRow) while values is empty
         bool missing = false; // deleted through another data set
     };
 
@@ -266,6 +267,8 @@ protected:
     // set, as after a search that ran past the last row.
     void positionAt(int index, bool atEnd = false);
     int indexOfRecord(qint64 id) { return indexOfId(id); }
+    // A row's values, read or unpacked when needed.
+    const QVariantList &valuesAt(int index) { return recordValues(index); }
     void setState(TDataSetState state);
     void dataEvent(TDataEvent event, TField *field = nullptr, int distance = 0);
     void checkActive() const;
@@ -335,6 +338,8 @@ private:
 
     QList<TField *> m_fields; // the data fields, then lookup and calculated fields
     int m_dataFieldCount = 0;
+    QList<TFieldType> m_dataTypes;
+    mutable QHash<QString, TField *> m_fieldIndex; // lower-cased names, for wide data sets
     TFieldDefs m_fieldDefs;
     QVariantList m_editBuffer;
     QVariantList m_keyBuffer;

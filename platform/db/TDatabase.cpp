@@ -96,7 +96,8 @@ void TDatabase::connect()
     if (m_fileName.isEmpty())
         throw EDatabaseError(QStringLiteral("No database file is given"));
     const bool exists = QFileInfo::exists(m_fileName);
-    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    // Every data set works on the UI thread, so the connection needs no locking of its own.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(m_fileName).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,5 +1,6 @@
 #include "platform/db/TTable.h"
 
+#include "platform/db/PackedRow.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDataLink.h"
@@ -7,6 +8,7 @@
 #include "platform/db/TDatabase.h"
 
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -65,6 +67,7 @@ struct TTable::Impl
     QList<OrderKey> order; // the current index's fields
     QString orderBy;
 
+    QStringList masterNames; // MasterFields, split and trimmed
     bool linkActive = false;
     QVariantList linkValues;
     bool rangeSet = false;
@@ -89,7 +92,7 @@ struct TTable::Impl
 
     // Generated SQL texts by the shape of their values (which are null), so a statement is built
     // once and found again in the database's statement cache. Values bind to numbered slots ?1, ?2...
-    QHash<QString, QString> sqlTexts;
+    QHash<quint64, QString> sqlTexts;
     QString insertSql;
     QString readSql;
     QString deleteSql;
@@ -165,17 +168,18 @@ struct TTable::Impl
             values.append(rangeEnd);
         }
         values.append(seekValues);
-        QString shape = QStringLiteral("%1%2:%3:%4:%5:")
-                            .arg(idsOnly)
-                            .arg(int(seek))
-                            .arg(linkCount)
-                            .arg(startCount)
-                            .arg(endCount);
+        // The shape: what is asked and which values are null, packed into one number.
+        quint64 shape = (quint64(idsOnly) << 1 | quint64(seek)) << 5;
+        shape = ((shape | quint64(linkCount)) << 5 | quint64(startCount)) << 5 | quint64(endCount);
+        const bool cacheable = values.size() <= 40;
         for (const QVariant &value : values)
-            shape += isNull(value) ? u'n' : u'v';
-        const auto cached = sqlTexts.constFind(shape);
-        if (cached != sqlTexts.constEnd())
-            return cached.value();
+            shape = shape << 1 | quint64(isNull(value));
+        shape = shape << 6 | quint64(values.size());
+        if (cacheable) {
+            const auto cached = sqlTexts.constFind(shape);
+            if (cached != sqlTexts.constEnd())
+                return cached.value();
+        }
 
         QStringList terms;
         for (int i = 0; i < linkCount; ++i)
@@ -208,7 +212,8 @@ struct TTable::Impl
         if (!terms.isEmpty())
             sql += QLatin1String(" WHERE ") + terms.join(QLatin1String(" AND "));
         sql += orderBy;
-        sqlTexts.insert(shape, sql);
+        if (cacheable)
+            sqlTexts.insert(shape, sql);
         return sql;
     }
     // Binds the values that are not null (a null is written into the text as IS NULL).
@@ -249,6 +254,67 @@ struct TTable::Impl
             key.append(keyValues[which][field.column]);
         }
         return key;
+    }
+    // True when a new row surely sorts after the view's last row, so appending in key order needs no
+    // query. Only plain numbers and texts are compared here; anything else asks SQLite.
+    bool sortsAfterLast(const QVariantList &last, qint64 lastId, qint64 id, const QVariantList &values) const
+    {
+        if (last.isEmpty())
+            return false;
+        for (const OrderKey &key : order) {
+            const std::optional<int> order
+                = compareStored(values.value(key.column), last.value(key.column), key.noCase);
+            if (!order)
+                return false;
+            if (*order != 0)
+                return key.descending ? *order < 0 : *order > 0;
+        }
+        return id > lastId;
+    }
+    // SQLite's order of two stored values: null first, then numbers, then texts.
+    static std::optional<int> compareStored(const QVariant &a, const QVariant &b, bool noCase)
+    {
+        auto rank = [](const QVariant &v) {
+            if (isNull(v))
+                return 0;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+            case QMetaType::Double:
+                return 1;
+            case QMetaType::QString:
+                return 2;
+            default:
+                return -1;
+            }
+        };
+        const int ra = rank(a);
+        const int rb = rank(b);
+        if (ra < 0 || rb < 0)
+            return std::nullopt;
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+        if (ra == 0)
+            return 0;
+        if (ra == 1 && a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+            const qint64 x = a.toLongLong();
+            const qint64 y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (ra == 1) {
+            const double x = a.toDouble();
+            const double y = b.toDouble();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const QString x = a.toString();
+        const QString y = b.toString();
+        for (const QString *text : { &x, &y })
+            for (QChar c : *text)
+                if (c.isSurrogate() || (noCase && c.unicode() > 127))
+                    return std::nullopt;
+        const int c = noCase ? x.compare(y, Qt::CaseInsensitive) : x.compare(y);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     void noteWrite()
     {
@@ -461,6 +527,9 @@ void TTable::SetMasterFields(const QString &fields)
     if (fields == m_masterFields)
         return;
     m_masterFields = fields;
+    d->masterNames.clear();
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts))
+        d->masterNames.append(name.trimmed());
     if (Active()) {
         updateLinkValues();
         reloadAndFirst();
@@ -469,7 +538,7 @@ void TTable::SetMasterFields(const QString &fields)
 
 void TTable::updateLinkValues()
 {
-    const QStringList names = m_masterFields.split(u';', Qt::SkipEmptyParts);
+    const QStringList &names = d->masterNames;
     TDataSet *master = d->masterLink->DataSet();
     d->linkActive = false;
     d->linkValues.clear();
@@ -481,7 +550,7 @@ void TTable::updateLinkValues()
     if (!d->masterLink->Active())
         return;
     for (int i = 0; i < names.size(); ++i) {
-        const TField *masterField = master->FieldByName(names[i].trimmed());
+        const TField *masterField = master->FieldByName(names[i]);
         QVariant value;
         try {
             value = dataField(d->order[i].column)->convertForStorage(masterField->Value());
@@ -497,12 +566,12 @@ void TTable::masterChanged(TField *field)
 {
     if (!Active())
         return;
-    const QStringList names = m_masterFields.split(u';', Qt::SkipEmptyParts);
+    const QStringList &names = d->masterNames;
     if (names.isEmpty())
         return;
     if (field) {
         const bool linked = std::any_of(names.begin(), names.end(), [field](const QString &name) {
-            return name.trimmed().compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+            return name.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
         });
         if (!linked)
             return;
@@ -588,11 +657,8 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     while (query->step()) {
         Record record;
         record.id = query->columnInt64(0);
-        if (records.size() < keptRows) {
-            record.values.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                record.values.append(query->column(c + 1, types[c]));
-        }
+        if (records.size() < keptRows)
+            record.packed = PackedRow::pack(*query, 1, columns);
         records.push_back(std::move(record));
     }
 }
@@ -706,12 +772,16 @@ void TTable::RemoveRecord(qint64 id)
 int TTable::PlaceForPostedRecord(qint64 id, const QVariantList &values, int suggested)
 {
     if (State() == TDataSetState::dsEdit && suggested >= 0 && suggested < int(records().size())) {
-        const QVariantList &old = records()[size_t(suggested)].values;
+        const QVariantList old = valuesAt(suggested);
         const bool keyKept = std::all_of(d->order.begin(), d->order.end(),
             [&](const OrderKey &key) { return sameStored(old.value(key.column), values.value(key.column)); });
         if (keyKept)
             return suggested;
     }
+    if (State() == TDataSetState::dsInsert
+        && (records().empty()
+            || d->sortsAfterLast(valuesAt(int(records().size()) - 1), records().back().id, id, values)))
+        return int(records().size());
     QVariantList key;
     for (const OrderKey &field : d->order)
         key.append(values.value(field.column));

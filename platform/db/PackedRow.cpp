@@ -1,0 +1,82 @@
+#include "platform/db/PackedRow.h"
+
+#include "platform/db/SqliteStatement.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+// Layout: a quint32 offset per cell, then the cells: a storage-class byte (SQLite's codes) followed by
+// 8 bytes for a number, or a quint32 length and the bytes for a text or blob.
+
+QByteArray PackedRow::pack(const SqliteStatement &statement, int first, int count)
+{
+    sqlite3_stmt *handle = statement.handle();
+    qsizetype size = qsizetype(count) * 4;
+    for (int c = 0; c < count; ++c) {
+        const int storage = sqlite3_column_type(handle, first + c);
+        size += 1;
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            size += 8;
+        else if (storage != SQLITE_NULL)
+            size += 4 + sqlite3_column_bytes(handle, first + c);
+    }
+    QByteArray row(size, Qt::Uninitialized);
+    char *data = row.data();
+    qsizetype at = qsizetype(count) * 4;
+    for (int c = 0; c < count; ++c) {
+        const quint32 offset = quint32(at);
+        std::memcpy(data + c * 4, &offset, 4);
+        const int column = first + c;
+        const int storage = sqlite3_column_type(handle, column);
+        data[at++] = char(storage);
+        if (storage == SQLITE_INTEGER) {
+            const qint64 value = sqlite3_column_int64(handle, column);
+            std::memcpy(data + at, &value, 8);
+            at += 8;
+        } else if (storage == SQLITE_FLOAT) {
+            const double value = sqlite3_column_double(handle, column);
+            std::memcpy(data + at, &value, 8);
+            at += 8;
+        } else if (storage != SQLITE_NULL) {
+            const void *bytes = storage == SQLITE_BLOB
+                ? sqlite3_column_blob(handle, column)
+                : static_cast<const void *>(sqlite3_column_text(handle, column));
+            const quint32 length = quint32(sqlite3_column_bytes(handle, column));
+            std::memcpy(data + at, &length, 4);
+            if (length)
+                std::memcpy(data + at + 4, bytes, length);
+            at += 4 + length;
+        }
+    }
+    return row;
+}
+
+QVariant PackedRow::cell(const QByteArray &row, int index, TFieldType type)
+{
+    const char *data = row.constData();
+    quint32 offset = 0;
+    std::memcpy(&offset, data + index * 4, 4);
+    const int storage = data[offset];
+    StoredCell cell;
+    cell.storage = storage;
+    if (storage == SQLITE_INTEGER) {
+        std::memcpy(&cell.integer, data + offset + 1, 8);
+    } else if (storage == SQLITE_FLOAT) {
+        std::memcpy(&cell.real, data + offset + 1, 8);
+    } else if (storage != SQLITE_NULL) {
+        quint32 length = 0;
+        std::memcpy(&length, data + offset + 1, 4);
+        cell.bytes = data + offset + 5;
+        cell.length = int(length);
+    }
+    return storedValue(cell, type);
+}
+
+QVariantList PackedRow::unpack(const QByteArray &row, const QList<TFieldType> &types)
+{
+    QVariantList values;
+    values.reserve(types.size());
+    for (int i = 0; i < types.size(); ++i)
+        values.append(cell(row, i, types[i]));
+    return values;
+}
