@@ -23,7 +23,7 @@ public:
     void ActiveChanged() override { m_grid->linkActiveChanged(); }
     void LayoutChanged() override { m_grid->linkActiveChanged(); }
     void DataSetChanged() override { m_grid->linkDataSetChanged(); }
-    void EditingChanged() override { m_grid->linkDataSetChanged(); }
+    void EditingChanged() override { m_grid->linkEditingChanged(); }
     void DataSetScrolled(int) override { m_grid->linkScrolled(); }
     void RecordChanged(TField *field) override { m_grid->linkRecordChanged(field); }
     void UpdateData() override { m_grid->linkUpdateData(); }
@@ -148,6 +148,15 @@ void TtsDBGrid::linkDataSetChanged()
     followCursor();
 }
 
+void TtsDBGrid::linkEditingChanged()
+{
+    // Inserting adds a row and ending the insert takes it away; an edit changes only its own row.
+    if (m_rows->rowCount() != m_rows->liveRowCount())
+        linkDataSetChanged();
+    else
+        linkRecordChanged(nullptr);
+}
+
 void TtsDBGrid::linkScrolled()
 {
     if (!m_movingCursor)
@@ -156,7 +165,10 @@ void TtsDBGrid::linkScrolled()
 
 void TtsDBGrid::linkRecordChanged(TField *)
 {
-    m_rows->refreshRow(m_rows->currentRow());
+    // A cell being edited keeps what the user typed; it goes into the field before a post.
+    const bool editing
+        = state() == QAbstractItemView::EditingState && currentIndex().row() + 1 == m_rows->currentRow();
+    m_rows->refreshRow(m_rows->currentRow(), editing ? CurrentDataCol() : 0);
 }
 
 void TtsDBGrid::linkUpdateData()

@@ -62,6 +62,7 @@ private:
 
     void linkActiveChanged();
     void linkDataSetChanged();
+    void linkEditingChanged();
     void linkScrolled();
     void linkRecordChanged(TField *field);
     void linkUpdateData();

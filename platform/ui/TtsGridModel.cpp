@@ -98,8 +98,14 @@ void TtsGridModel::refreshCells()
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void TtsGridModel::refreshRow(int row)
+void TtsGridModel::refreshRow(int row, int exceptCol)
 {
-    if (row >= 1 && row <= rowCount() && columnCount() > 0)
-        emit dataChanged(index(row - 1, 0), index(row - 1, columnCount() - 1));
+    if (row < 1 || row > rowCount())
+        return;
+    const int last = columnCount() - 1;
+    const int skipped = exceptCol - 1;
+    if (skipped > 0)
+        emit dataChanged(index(row - 1, 0), index(row - 1, skipped - 1));
+    if (skipped < last)
+        emit dataChanged(index(row - 1, std::max(skipped + 1, 0)), index(row - 1, last));
 }

@@ -40,7 +40,8 @@ public:
     void endReset() { endResetModel(); }
     // Every shown value may have changed.
     void refreshCells();
-    void refreshRow(int row);
+    // A row's shown values may have changed; a column given (from 1) is left as it is.
+    void refreshRow(int row, int exceptCol = 0);
 
 protected:
     TtsCustomGrid *m_grid;

@@ -4,6 +4,7 @@
 #include "platform/ui/TtsDBGrid.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -97,6 +98,19 @@ TEST_F(TtsDBGridTest, EditingACellEditsTheFieldAndLeavingTheRowPostsIt)
     EXPECT_EQ(table.RecNo(), 4);
     EXPECT_EQ(storedName(2), "Renamed");
     EXPECT_EQ(shown(2, 2), "Renamed");
+}
+
+TEST_F(TtsDBGridTest, ACellStillBeingEditedReachesItsFieldBeforeThePost)
+{
+    clickRow(2);
+    const QModelIndex name = grid.model()->index(1, 1);
+    grid.edit(name);
+    auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(name));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Typed");
+    table.Edit();
+    table.Post();
+    EXPECT_EQ(storedName(2), "Typed");
 }
 
 TEST_F(TtsDBGridTest, AFailingPostKeepsTheRecordAndItsRow)
