@@ -57,18 +57,29 @@ double secondsToOpenTableAndGoToEnd(int repeats)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
+// A shown grid over the creature table, as a screen holds one.
+struct ShownGrid
+{
+    ShownGrid()
+    {
+        table.SetDatabase(&creatureDatabase());
+        table.SetTableName("beings");
+        source.SetDataSet(&table);
+        grid.resize(800, 600);
+        grid.SetDataSource(&source);
+        grid.show();
+        QApplication::processEvents();
+    }
+    TTable table;
+    TDataSource source;
+    TtsDBGrid grid;
+};
+
 void BM_OpenGridAndScrollToEnd(benchmark::State &state)
 {
-    TTable table;
-    table.SetDatabase(&creatureDatabase());
-    table.SetTableName("beings");
-    TDataSource source;
-    source.SetDataSet(&table);
-    TtsDBGrid grid;
-    grid.resize(800, 600);
-    grid.SetDataSource(&source);
-    grid.show();
-    QApplication::processEvents();
+    ShownGrid shown;
+    TTable &table = shown.table;
+    TtsDBGrid &grid = shown.grid;
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -92,16 +103,9 @@ BENCHMARK(BM_OpenGridAndScrollToEnd)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollGridPageByPage(benchmark::State &state)
 {
-    TTable table;
-    table.SetDatabase(&creatureDatabase());
-    table.SetTableName("beings");
-    TDataSource source;
-    source.SetDataSet(&table);
-    TtsDBGrid grid;
-    grid.resize(800, 600);
-    grid.SetDataSource(&source);
-    grid.show();
-    table.Open();
+    ShownGrid shown;
+    TtsDBGrid &grid = shown.grid;
+    shown.table.Open();
     QApplication::processEvents();
     int pages = 0;
     for (auto _ : state) {
