@@ -4,6 +4,7 @@
 #include "platform/ui/TtsDBGrid.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -176,6 +177,24 @@ TEST_F(TtsDBGridTest, AnInsertedRecordShowsAsOneMoreRow)
     table.FieldByName("Name")->SetAsString("Newcomer");
     EXPECT_EQ(shown(2, 6), "Newcomer");
     table.Cancel();
+    EXPECT_EQ(grid.Rows(), 5);
+}
+
+TEST_F(TtsDBGridTest, MovingDownFromTheLastRowAppendsOnlyWithAutomaticInsert)
+{
+    const auto press = [this](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &event);
+    };
+    table.Last();
+    press(Qt::Key_Down);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    grid.SetAutoInsert(true);
+    press(Qt::Key_Down);
+    EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(grid.CurrentDataRow(), 6);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(grid.Rows(), 5);
 }
 
