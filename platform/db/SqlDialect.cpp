@@ -3,6 +3,7 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/SqlDates.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -383,10 +384,28 @@ private:
             return;
         while (isSymbol(first - 1, ".") && isName(first - 2))
             first -= 2;
+        // Only a comparison standing alone as a condition: next to an operator that binds tighter
+        // (a || b = '') the parentheses would change what is compared.
+        if (!standsAlone(first - 1, equals + 2))
+            return;
         const QString field = outText(first, equals - 1);
         at(first).out.prepend(u'(');
         at(equals + 1).out
             = stringLiteral(QString()) + QStringLiteral(" OR ") + field + QStringLiteral(" IS NULL)");
+    }
+
+    bool standsAlone(int before, int after) const
+    {
+        static const char *const openers[] = { "WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING" };
+        static const char *const closers[]
+            = { "AND", "OR", "THEN", "ORDER", "GROUP", "LIMIT", "UNION", "EXCEPT", "INTERSECT" };
+        const bool openOk = before < 0 || isSymbol(before, "(")
+            || std::any_of(
+                std::begin(openers), std::end(openers), [&](const char *w) { return isWord(before, w); });
+        const bool closeOk = after >= count() || isSymbol(after, ")") || isSymbol(after, ";")
+            || std::any_of(
+                std::begin(closers), std::end(closers), [&](const char *w) { return isWord(after, w); });
+        return openOk && closeOk;
     }
 
     // --- LIKE ----------------------------------------------------------------------------------------
@@ -397,13 +416,24 @@ private:
             if (!isWord(k, "LIKE"))
                 continue;
             const int first = k + 1;
-            const int last = operandEnd(first);
-            if (last < 0 || isWord(last + 1, "ESCAPE"))
+            int last = operandEnd(first);
+            // A pattern built with || is converted as a whole.
+            while (last >= 0 && isSymbol(last + 1, "||"))
+                last = operandEnd(last + 2);
+            if (last < 0 || isWord(last + 1, "ESCAPE") || bindsTighterThanLike(last + 1))
                 continue;
             at(k).out = QStringLiteral("GLOB");
             at(first).out.prepend(likeToGlobPrefix);
             at(last).out.append(likeToGlobSuffix);
         }
+    }
+
+    // An operator after the pattern that would take part of it: the LIKE is then left as written.
+    bool bindsTighterThanLike(int k) const
+    {
+        static const QStringList operators = { "*", "/", "%", "+", "-", "&", "|", "<<", ">>" };
+        return (k < count() && at(k).type == Type::Symbol && operators.contains(at(k).text))
+            || isWord(k, "COLLATE");
     }
 
     // The last token of the simple operand starting at k, or -1 when it is not one.

@@ -206,6 +206,12 @@ const StatementCase statements[] = {
         "INSERT INTO \"groups\" (ID, Name, AdvID) VALUES (:ID, 'New', :Adv)" },
     { "Update being set Name = '' where Name = ''",
         "Update \"being\" set Name = '' where (Name = '' OR Name IS NULL)" },
+    { "select ID from being where Name || 'x' = '' or ClassDesc = '' || Name",
+        "select ID from \"being\" where Name || 'x' = '' or ClassDesc = '' || Name" },
+    { "select ID from being where Name like 'B' || '%' and ClassDesc like Name + 1",
+        "select ID from \"being\" where Name GLOB replace(replace(replace(replace(replace('B' || '%', '[', "
+        "'[[]'), "
+        "'*', '[*]'), '?', '[?]'), '%', '*'), '_', '?') and ClassDesc like Name + 1" },
     { "select g.Name from being b join groups g on b.group_id = g.ID where b.ID in (select BeingID from "
       "beingConditions)",
         "select g.Name from \"being\" b join \"groups\" g on b.group_id = g.ID where b.ID in (select BeingID "
@@ -309,6 +315,7 @@ TEST_F(TranslatedMeaning, LikeIsCaseSensitiveAndTakesGlobCharactersLiterally)
     EXPECT_EQ(ids("select ID from being where Name like '%[b]' order by ID"), QStringList({ "7" }));
     EXPECT_EQ(
         ids("select ID from being where Name like :p order by ID", { { "p", "b%" } }), QStringList({ "2" }));
+    EXPECT_EQ(ids("select ID from being where Name like 'b' || '%' order by ID"), QStringList({ "2" }));
 }
 
 TEST_F(TranslatedMeaning, ABlankTextComparisonFindsNullToo)
