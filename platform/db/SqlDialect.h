@@ -32,17 +32,19 @@ struct TranslatedSql
 // - TRUE and FALSE become 1 and 0 (logicals are stored 0/1).
 // - A double-quoted text right after a comparison operator or LIKE is a string there ("Source = "Core""
 //   becomes 'Core'); elsewhere it is an identifier ("Dice Total").
-// - A comparison "field = ''" also finds null, as the original tables stored blank texts as null.
+// - A comparison "field = ''" standing as a condition of its own also finds null, as the original tables
+//   stored blank texts as null.
 // - LIKE keeps the original's case-sensitive matching: "x LIKE p" becomes "x GLOB p'" where p' is p with
-//   its GLOB characters escaped and % and _ turned into * and ?. A LIKE with ESCAPE is left alone.
+//   its GLOB characters escaped and % and _ turned into * and ?. A LIKE with ESCAPE, or whose pattern is
+//   followed by an arithmetic operator or COLLATE, is left as written.
 // - SUBSTRING(x FROM a FOR b) becomes substr(x, a, b); TRIM(BOTH|LEADING|TRAILING c FROM x) becomes
 //   trim/ltrim/rtrim(x, c).
 // - Date literals (DATE '2000-12-31', TIMESTAMP '...', TIME '...', CAST('12/31/2000' AS DATE)) become the
 //   day number they stand for (days since 30 December 1899). A bare date text compared with a date field
 //   is not recognised: the translation knows no field types.
-// - UPPER, LOWER, CAST to other types and || concatenation mean the same in SQLite and pass through, as
-//   does every construct not named here. A final ";" is dropped. The text inside string literals is
-//   never altered.
+// - UPPER, LOWER, CAST to other types and || concatenation pass through, as does every construct not
+//   named here (SQLite's UPPER and LOWER change ASCII letters only). A final ";" is dropped. The text inside
+//   string literals is never altered.
 namespace SqlDialect {
 
 // Throws EDatabaseError on an unterminated string, quoted name or comment.
