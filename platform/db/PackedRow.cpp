@@ -8,7 +8,7 @@
 // Layout: a quint32 offset per cell, then the cells: a storage-class byte (SQLite's codes) followed by
 // 8 bytes for a number, or a quint32 length and the bytes for a text or blob.
 
-QByteArray PackedRow::pack(const SqliteStatement &statement, int first, int count)
+qsizetype PackedRow::packedSize(const SqliteStatement &statement, int first, int count)
 {
     sqlite3_stmt *handle = statement.handle();
     qsizetype size = qsizetype(count) * 4;
@@ -20,8 +20,12 @@ QByteArray PackedRow::pack(const SqliteStatement &statement, int first, int coun
         else if (storage != SQLITE_NULL)
             size += 4 + sqlite3_column_bytes(handle, first + c);
     }
-    QByteArray row(size, Qt::Uninitialized);
-    char *data = row.data();
+    return size;
+}
+
+void PackedRow::pack(const SqliteStatement &statement, int first, int count, char *data)
+{
+    sqlite3_stmt *handle = statement.handle();
     qsizetype at = qsizetype(count) * 4;
     for (int c = 0; c < count; ++c) {
         const quint32 offset = quint32(at);
@@ -48,12 +52,10 @@ QByteArray PackedRow::pack(const SqliteStatement &statement, int first, int coun
             at += 4 + length;
         }
     }
-    return row;
 }
 
-QVariant PackedRow::cell(const QByteArray &row, int index, TFieldType type)
+QVariant PackedRow::cell(const char *data, int index, TFieldType type)
 {
-    const char *data = row.constData();
     quint32 offset = 0;
     std::memcpy(&offset, data + index * 4, 4);
     const int storage = data[offset];
@@ -72,7 +74,7 @@ QVariant PackedRow::cell(const QByteArray &row, int index, TFieldType type)
     return storedValue(cell, type);
 }
 
-QVariantList PackedRow::unpack(const QByteArray &row, const QList<TFieldType> &types)
+QVariantList PackedRow::unpack(const char *row, const QList<TFieldType> &types)
 {
     QVariantList values;
     values.reserve(types.size());

@@ -2,7 +2,6 @@
 
 #include "platform/db/TableDescription.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QVariant>
 
@@ -13,10 +12,12 @@ class SqliteStatement;
 // fields it reads.
 namespace PackedRow {
 
-// The columns first..first+count-1 of the statement's current row.
-QByteArray pack(const SqliteStatement &statement, int first, int count);
+// The bytes the columns first..first+count-1 of the statement's current row take packed.
+qsizetype packedSize(const SqliteStatement &statement, int first, int count);
+// Writes them to row, which has packedSize() bytes.
+void pack(const SqliteStatement &statement, int first, int count, char *row);
 // One cell in the stored form of the field type (see TField).
-QVariant cell(const QByteArray &row, int index, TFieldType type);
-QVariantList unpack(const QByteArray &row, const QList<TFieldType> &types);
+QVariant cell(const char *row, int index, TFieldType type);
+QVariantList unpack(const char *row, const QList<TFieldType> &types);
 
 } // namespace PackedRow

@@ -301,6 +301,7 @@ void TDataSet::closeDataSet()
     CloseCursor();
     m_records.clear();
     m_records.shrink_to_fit();
+    retireArena();
     m_indexOfId.clear();
     m_idsValid = false;
     m_fetchedIds.clear();
@@ -320,10 +321,18 @@ void TDataSet::loadView()
 {
     std::vector<Record> rows;
     const bool filtering = m_filtered && (m_filterExpression || m_onFilterRecord);
+    for (ArenaBlock &block : m_loadingArena)
+        m_spareBlocks.push_back(std::move(block)); // left by a load that failed
+    m_loadingArena.clear();
+    m_loadingFree = 0;
+    m_loadingNext = nullptr;
     LoadRecords(rows, filtering);
     if (filtering)
         applyFilterTo(rows);
     m_records.swap(rows);
+    rows.clear();
+    retireArena();
+    m_arena.swap(m_loadingArena);
     m_idsValid = false;
     m_fetchedIds.clear();
     m_calcValid = false;
@@ -336,9 +345,9 @@ void TDataSet::applyFilterTo(std::vector<Record> &records)
     std::vector<Record> kept;
     kept.reserve(records.size());
     for (Record &record : records) {
-        if (record.values.isEmpty() && !record.packed.isEmpty()) {
+        if (record.values.isEmpty() && record.packed) {
             record.values = PackedRow::unpack(record.packed, m_dataTypes);
-            record.packed.clear();
+            record.packed = nullptr;
         }
         if (record.values.isEmpty() && m_dataFieldCount > 0 && !ReadRecord(record.id, record.values))
             continue;
@@ -392,9 +401,9 @@ std::shared_ptr<FilterExpression> TDataSet::parseFilter(const QString &text, TFi
 const QVariantList &TDataSet::recordValues(int index)
 {
     Record &record = m_records[size_t(index)];
-    if (record.values.isEmpty() && !record.packed.isEmpty()) {
+    if (record.values.isEmpty() && record.packed) {
         record.values = PackedRow::unpack(record.packed, m_dataTypes);
-        record.packed.clear();
+        record.packed = nullptr;
     }
     if (record.values.isEmpty() && m_dataFieldCount > 0) {
         if (record.missing || !ReadRecord(record.id, record.values)) {
@@ -689,7 +698,7 @@ void TDataSet::Edit()
                 raiseError(QStringLiteral("Record/key deleted."));
             }
             record.values = fresh;
-            record.packed.clear();
+            record.packed = nullptr;
         },
         m_onEditError);
     m_editBuffer = m_records[size_t(m_current)].values;
@@ -744,7 +753,7 @@ void TDataSet::Post()
     int target = PlaceForPostedRecord(id, values, suggested);
     target = qBound(0, target, int(m_records.size()));
     if (inserting) {
-        m_records.insert(m_records.begin() + target, Record { id, values, {}, false });
+        m_records.insert(m_records.begin() + target, Record { id, values, nullptr, false });
         if (target == int(m_records.size()) - 1 && m_idsValid)
             m_indexOfId.insert(id, target);
         else
@@ -753,13 +762,13 @@ void TDataSet::Post()
         m_current = target;
     } else if (target == m_current || target == m_current + 1) {
         m_records[size_t(m_current)].values = values;
-        m_records[size_t(m_current)].packed.clear();
+        m_records[size_t(m_current)].packed = nullptr;
         ++m_viewVersion;
     } else {
         m_records.erase(m_records.begin() + m_current);
         if (target > m_current)
             --target;
-        m_records.insert(m_records.begin() + target, Record { id, values, {}, false });
+        m_records.insert(m_records.begin() + target, Record { id, values, nullptr, false });
         invalidateIds();
         m_current = target;
     }
@@ -887,7 +896,7 @@ QVariant TDataSet::readField(const TField *field)
         && m_current < int(m_records.size())) {
         // A scan reads the cells it needs straight from the packed row.
         const Record &record = m_records[size_t(m_current)];
-        if (record.values.isEmpty() && !record.packed.isEmpty())
+        if (record.values.isEmpty() && record.packed)
             return PackedRow::cell(record.packed, index, m_dataTypes[index]);
     }
     const QVariantList &values = currentValues();
@@ -1030,7 +1039,7 @@ QVariant TDataSet::FieldValueAt(int index, const TField *field)
         return field->Value();
     if (field->Index() < m_dataFieldCount) {
         const Record &record = m_records[size_t(index)];
-        if (record.values.isEmpty() && !record.packed.isEmpty())
+        if (record.values.isEmpty() && record.packed)
             return field->presentStored(
                 PackedRow::cell(record.packed, field->Index(), m_dataTypes[field->Index()]));
         return field->presentStored(recordValues(index).value(field->Index()));
@@ -1396,4 +1405,51 @@ void TDataSet::positionAt(int index, bool atEnd)
     m_eof = m_records.empty() || atEnd;
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
+}
+
+char *TDataSet::packSpace(qsizetype size)
+{
+    if (size > m_loadingFree) {
+        // Blocks grow with the view: a detail of ten rows takes a few kilobytes, a large table
+        // blocks of a megabyte.
+        const qsizetype grown = m_loadingArena.empty()
+            ? 8 * 1024
+            : qMin<qsizetype>(m_loadingArena.back().size * 2, 1024 * 1024);
+        const qsizetype wanted = qMax(size, grown);
+        ArenaBlock block;
+        for (auto it = m_spareBlocks.begin(); it != m_spareBlocks.end(); ++it) {
+            if (it->size >= size) {
+                block = std::move(*it);
+                m_spareBlocks.erase(it);
+                break;
+            }
+        }
+        if (!block.data) {
+            block.data.reset(new char[size_t(wanted)]);
+            block.size = wanted;
+        }
+        m_loadingNext = block.data.get();
+        m_loadingFree = block.size;
+        m_loadingArena.push_back(std::move(block));
+    }
+    char *space = m_loadingNext;
+    m_loadingNext += size;
+    m_loadingFree -= size;
+    return space;
+}
+
+void TDataSet::retireArena()
+{
+    // Keeps a few megabytes of blocks for the next load; the rest goes back to the system.
+    constexpr qsizetype spareLimit = 4 * 1024 * 1024;
+    qsizetype kept = 0;
+    for (const ArenaBlock &block : m_spareBlocks)
+        kept += block.size;
+    for (ArenaBlock &block : m_arena) {
+        if (kept + block.size > spareLimit)
+            break;
+        kept += block.size;
+        m_spareBlocks.push_back(std::move(block));
+    }
+    m_arena.clear();
 }

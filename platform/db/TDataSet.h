@@ -229,7 +229,8 @@ protected:
     {
         qint64 id = 0;
         QVariantList values;
-        QByteArray packed;    // the cells as read (PackedRow) while values is empty
+        const char *packed
+            = nullptr;        // the cells as read (PackedRow, in the view's arena) until values is set
         bool missing = false; // deleted through another data set
     };
 
@@ -267,6 +268,8 @@ protected:
     // set, as after a search that ran past the last row.
     void positionAt(int index, bool atEnd = false);
     int indexOfRecord(qint64 id) { return indexOfId(id); }
+    // Room for a packed row in the arena of the view being loaded (LoadRecords).
+    char *packSpace(qsizetype size);
     // A row's values, read or unpacked when needed.
     const QVariantList &valuesAt(int index) { return recordValues(index); }
     void setState(TDataSetState state);
@@ -339,6 +342,18 @@ private:
     QList<TField *> m_fields; // the data fields, then lookup and calculated fields
     int m_dataFieldCount = 0;
     QList<TFieldType> m_dataTypes;
+    // Packed rows live in large blocks that go with their view, not in an allocation each.
+    struct ArenaBlock
+    {
+        std::unique_ptr<char[]> data;
+        qsizetype size = 0;
+    };
+    std::vector<ArenaBlock> m_arena;
+    std::vector<ArenaBlock> m_loadingArena;
+    std::vector<ArenaBlock> m_spareBlocks; // blocks of earlier views, reused by the next load
+    qsizetype m_loadingFree = 0;
+    char *m_loadingNext = nullptr;
+    void retireArena();
     mutable QHash<QString, TField *> m_fieldIndex; // lower-cased names, for wide data sets
     TFieldDefs m_fieldDefs;
     QVariantList m_editBuffer;

@@ -120,6 +120,9 @@ void TDatabase::connect()
     }
     m_handle = db;
     try {
+        // The program is the database's only user: holding the file exclusively keeps the log's index
+        // in memory and spares every statement the file locking of a shared database.
+        run(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         run(QStringLiteral("PRAGMA journal_mode=WAL"));
         run(QStringLiteral("PRAGMA synchronous=FULL"));
         run(QStringLiteral("PRAGMA foreign_keys=ON"));

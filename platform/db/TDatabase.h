@@ -18,7 +18,8 @@ class SqliteStatement;
 //
 // - Opening creates the file when it does not exist; a file that is not a database is refused with
 //   "'%s' is not a database file" and left untouched. The database runs in WAL mode with full
-//   synchronous commits; foreign keys (the declared referential integrity) are enforced.
+//   synchronous commits; foreign keys (the declared referential integrity) are enforced. The file is
+//   held exclusively while connected: no other program or connection can use it meanwhile.
 // - Data sets name their database by DatabaseName (the alias, as "db") or are given it directly.
 //   Disconnecting closes every data set of the database first (after BeforeDisconnect).
 // - Without StartTransaction every write commits at once. StartTransaction/Commit/Rollback group

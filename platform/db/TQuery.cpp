@@ -307,7 +307,7 @@ void TQuery::Impl::runSelect(TParams &params, TDataSource *source, const QString
     }
     rows.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
-        rows.push_back(Record { ids[qsizetype(i)], std::move(raw[i]), {}, false });
+        rows.push_back(Record { ids[qsizetype(i)], std::move(raw[i]), nullptr, false });
     pendingRows = std::move(rows);
     pendingValid = true;
 }

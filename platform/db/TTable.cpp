@@ -13,10 +13,6 @@
 
 namespace {
 
-// Cells a view keeps with its rows at open; rows past that are read when the cursor reaches them, so a
-// wide table of many rows opens in bounded memory.
-constexpr int cellBudget = 262144;
-
 struct OrderKey
 {
     int column; // -1: the rowid, which breaks ties
@@ -649,16 +645,19 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     StatementUse query(d->db->statement(d->viewQuery(false, Seek::None, {}, values)));
     Impl::bindSlots(*query, values);
     const int columns = int(d->description.Fields.size());
-    QList<TFieldType> types;
-    for (const TFieldDef &field : d->description.Fields)
-        types.append(field.DataType);
-    const size_t keptRows
-        = needValues ? std::numeric_limits<size_t>::max() : size_t(qMax(256, cellBudget / qMax(1, columns)));
+    // Past this many bytes of packed rows, rows are read when the cursor reaches them.
+    constexpr qsizetype byteBudget = 8 * 1024 * 1024;
+    qsizetype packedBytes = 0;
     while (query->step()) {
         Record record;
         record.id = query->columnInt64(0);
-        if (records.size() < keptRows)
-            record.packed = PackedRow::pack(*query, 1, columns);
+        if (needValues || packedBytes < byteBudget) {
+            const qsizetype size = PackedRow::packedSize(*query, 1, columns);
+            char *row = packSpace(size);
+            PackedRow::pack(*query, 1, columns, row);
+            record.packed = row;
+            packedBytes += size;
+        }
         records.push_back(std::move(record));
     }
 }
