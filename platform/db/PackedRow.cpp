@@ -8,50 +8,49 @@
 // Layout: a quint32 offset per cell, then the cells: a storage-class byte (SQLite's codes) followed by
 // 8 bytes for a number, or a quint32 length and the bytes for a text or blob.
 
-qsizetype PackedRow::packedSize(const SqliteStatement &statement, int first, int count)
-{
-    sqlite3_stmt *handle = statement.handle();
-    qsizetype size = qsizetype(count) * 4;
-    for (int c = 0; c < count; ++c) {
-        const int storage = sqlite3_column_type(handle, first + c);
-        size += 1;
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            size += 8;
-        else if (storage != SQLITE_NULL)
-            size += 4 + sqlite3_column_bytes(handle, first + c);
-    }
-    return size;
-}
-
-void PackedRow::pack(const SqliteStatement &statement, int first, int count, char *data)
+void PackedRow::pack(const SqliteStatement &statement, int first, int count, QByteArray &row)
 {
     sqlite3_stmt *handle = statement.handle();
     qsizetype at = qsizetype(count) * 4;
+    row.resize(at + qsizetype(count) * 9);
     for (int c = 0; c < count; ++c) {
         const quint32 offset = quint32(at);
-        std::memcpy(data + c * 4, &offset, 4);
+        std::memcpy(row.data() + c * 4, &offset, 4);
         const int column = first + c;
         const int storage = sqlite3_column_type(handle, column);
-        data[at++] = char(storage);
-        if (storage == SQLITE_INTEGER) {
-            const qint64 value = sqlite3_column_int64(handle, column);
-            std::memcpy(data + at, &value, 8);
-            at += 8;
-        } else if (storage == SQLITE_FLOAT) {
-            const double value = sqlite3_column_double(handle, column);
-            std::memcpy(data + at, &value, 8);
-            at += 8;
-        } else if (storage != SQLITE_NULL) {
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            if (row.size() < at + 9)
+                row.resize(at + 9 + (count - c) * 9);
+            char *data = row.data();
+            data[at] = char(storage);
+            if (storage == SQLITE_INTEGER) {
+                const qint64 value = sqlite3_column_int64(handle, column);
+                std::memcpy(data + at + 1, &value, 8);
+            } else {
+                const double value = sqlite3_column_double(handle, column);
+                std::memcpy(data + at + 1, &value, 8);
+            }
+            at += 9;
+        } else if (storage == SQLITE_NULL) {
+            if (row.size() < at + 1)
+                row.resize(at + 1 + (count - c) * 9);
+            row.data()[at++] = char(storage);
+        } else {
             const void *bytes = storage == SQLITE_BLOB
                 ? sqlite3_column_blob(handle, column)
                 : static_cast<const void *>(sqlite3_column_text(handle, column));
             const quint32 length = quint32(sqlite3_column_bytes(handle, column));
-            std::memcpy(data + at, &length, 4);
+            if (row.size() < at + 5 + qsizetype(length))
+                row.resize(at + 5 + qsizetype(length) + (count - c) * 9);
+            char *data = row.data();
+            data[at] = char(storage);
+            std::memcpy(data + at + 1, &length, 4);
             if (length)
-                std::memcpy(data + at + 4, bytes, length);
-            at += 4 + length;
+                std::memcpy(data + at + 5, bytes, length);
+            at += 5 + length;
         }
     }
+    row.resize(at);
 }
 
 QVariant PackedRow::cell(const char *data, int index, TFieldType type)

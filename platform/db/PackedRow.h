@@ -2,6 +2,7 @@
 
 #include "platform/db/TableDescription.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QVariant>
 
@@ -12,10 +13,9 @@ class SqliteStatement;
 // fields it reads.
 namespace PackedRow {
 
-// The bytes the columns first..first+count-1 of the statement's current row take packed.
-qsizetype packedSize(const SqliteStatement &statement, int first, int count);
-// Writes them to row, which has packedSize() bytes.
-void pack(const SqliteStatement &statement, int first, int count, char *row);
+// Packs the columns first..first+count-1 of the statement's current row into row (resized; a
+// buffer reused from row to row).
+void pack(const SqliteStatement &statement, int first, int count, QByteArray &row);
 // One cell in the stored form of the field type (see TField).
 QVariant cell(const char *row, int index, TFieldType type);
 QVariantList unpack(const char *row, const QList<TFieldType> &types);

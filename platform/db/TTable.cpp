@@ -7,6 +7,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -648,17 +649,17 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     // Past this many bytes of packed rows, rows are read when the cursor reaches them.
     constexpr qsizetype byteBudget = 8 * 1024 * 1024;
     qsizetype packedBytes = 0;
+    QByteArray scratch;
     while (query->step()) {
-        Record record;
+        Record &record = records.emplace_back();
         record.id = query->columnInt64(0);
         if (needValues || packedBytes < byteBudget) {
-            const qsizetype size = PackedRow::packedSize(*query, 1, columns);
-            char *row = packSpace(size);
-            PackedRow::pack(*query, 1, columns, row);
+            PackedRow::pack(*query, 1, columns, scratch);
+            char *row = packSpace(scratch.size());
+            std::memcpy(row, scratch.constData(), size_t(scratch.size()));
             record.packed = row;
-            packedBytes += size;
+            packedBytes += scratch.size();
         }
-        records.push_back(std::move(record));
     }
 }
 
