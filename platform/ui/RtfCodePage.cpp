@@ -1,5 +1,7 @@
 #include "platform/ui/RtfCodePage.h"
 
+#include "platform/sys/TextFile.h"
+
 #include <QMutex>
 #include <QStringDecoder>
 
@@ -7,42 +9,6 @@
 #include <memory>
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; the five unused codes read as themselves.
-constexpr char16_t windows1252High[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
 
 QByteArray converterName(int codePage)
 {
@@ -72,8 +38,7 @@ const RtfCodePage &RtfCodePage::forCodePage(int codePage)
 
     page = std::make_unique<RtfCodePage>();
     for (int byte = 0; byte < 256; ++byte)
-        page->m_table[byte]
-            = QChar(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : char16_t(byte));
+        page->m_table[byte] = TextFile::windows1252Char(static_cast<unsigned char>(byte));
     if (codePage == 1252)
         return *page;
 
@@ -124,9 +89,9 @@ int RtfCodePage::encode1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
-    for (int i = 0; i < 32; ++i) {
-        if (windows1252High[i] == c)
-            return 0x80 + i;
+    for (int byte = 0x80; byte < 0xA0; ++byte) {
+        if (TextFile::windows1252Char(static_cast<unsigned char>(byte)) == QChar(c))
+            return byte;
     }
     return -1;
 }

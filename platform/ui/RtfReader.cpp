@@ -1,5 +1,7 @@
 #include "platform/ui/RtfReader.h"
 
+#include "platform/sys/TextFile.h"
+
 #include "platform/ui/PictureBlob.h"
 #include "platform/ui/RtfCharFormat.h"
 #include "platform/ui/RtfCodePage.h"
@@ -1083,15 +1085,7 @@ void RtfReader::read(QByteArrayView input, QTextDocument &document)
 {
     document.clear();
     if (!isRtf(input)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(input);
-        if (utf8.hasError()) {
-            const RtfCodePage &page = RtfCodePage::forCodePage(1252);
-            text.resize(input.size());
-            for (qsizetype i = 0; i < input.size(); ++i)
-                text[i] = page.decode(static_cast<unsigned char>(input[i]));
-        }
-        setPlainText(text, document);
+        setPlainText(TextFile::decode(input.toByteArray()), document);
         return;
     }
     // Reading is no step to undo, and one edit block spares the cursor a layout after every insertion.

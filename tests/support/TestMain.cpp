@@ -1,3 +1,5 @@
+#include "platform/ui/DialogHook.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // A dialog that nobody answered fails the running test instead of waiting or ending the run.
+    DialogHook::setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -8,19 +8,6 @@
 
 namespace {
 
-// In this test program a dialog that nobody answered fails the running test instead of ending the run.
-class DialogFailureEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        DialogHook::setFailureHandler([](const QString &message) { ADD_FAILURE() << message.toStdString(); });
-    }
-};
-
-[[maybe_unused]] const auto *const dialogFailureEnvironment
-    = ::testing::AddGlobalTestEnvironment(new DialogFailureEnvironment);
-
 // Collects the failures the hook reports, for the tests of the failures themselves.
 class FailureCapture
 {
