@@ -360,28 +360,17 @@ void TDataSet::applyFilterTo(std::vector<Record> &records)
 bool TDataSet::acceptsRecord(const QVariantList &values)
 {
     QVariantList calcValues = nulls(int(m_fields.size()) - m_dataFieldCount);
-    const TDataSetState savedState = m_state;
-    const QVariantList *savedValues = m_tempValues;
-    QVariantList *savedCalc = m_tempCalcValues;
-    m_state = TDataSetState::dsFilter;
-    m_tempValues = &values;
-    m_tempCalcValues = &calcValues;
-    auto restore = qScopeGuard([&] {
-        m_state = savedState;
-        m_tempValues = savedValues;
-        m_tempCalcValues = savedCalc;
-    });
-    if (m_filterExpression) {
-        const bool match = m_filterExpression->matches([&](const QString &name) -> QVariant {
-            const TField *field = FindField(name);
-            return field ? field->Value() : QVariant();
-        });
-        if (!match)
-            return false;
-    }
     bool accept = true;
-    if (m_onFilterRecord)
-        m_onFilterRecord(this, accept);
+    runOnRecord(TDataSetState::dsFilter, values, calcValues, [&] {
+        if (m_filterExpression) {
+            accept = m_filterExpression->matches([&](const QString &name) -> QVariant {
+                const TField *field = FindField(name);
+                return field ? field->Value() : QVariant();
+            });
+        }
+        if (accept && m_onFilterRecord)
+            m_onFilterRecord(this, accept);
+    });
     return accept;
 }
 
@@ -992,10 +981,16 @@ void TDataSet::recalculate()
 
 void TDataSet::calculateInto(const QVariantList &values, QVariantList &calcValues)
 {
+    runOnRecord(TDataSetState::dsCalcFields, values, calcValues, [this] { DoOnCalcFields(); });
+}
+
+void TDataSet::runOnRecord(TDataSetState state, const QVariantList &values, QVariantList &calcValues,
+    const std::function<void()> &work)
+{
     const TDataSetState savedState = m_state;
     const QVariantList *savedValues = m_tempValues;
     QVariantList *savedCalc = m_tempCalcValues;
-    m_state = TDataSetState::dsCalcFields;
+    m_state = state;
     m_tempValues = &values;
     m_tempCalcValues = &calcValues;
     auto restore = qScopeGuard([&] {
@@ -1003,7 +998,7 @@ void TDataSet::calculateInto(const QVariantList &values, QVariantList &calcValue
         m_tempValues = savedValues;
         m_tempCalcValues = savedCalc;
     });
-    DoOnCalcFields();
+    work();
 }
 
 QVariant TDataSet::lookupValue(

@@ -311,6 +311,9 @@ private:
     void restoreAfterFailedInsert();
     void recalculate();
     void calculateInto(const QVariantList &values, QVariantList &calcValues);
+    // Runs work with the fields reading the given row in a temporary state (filter, calculation).
+    void runOnRecord(TDataSetState state, const QVariantList &values, QVariantList &calcValues,
+        const std::function<void()> &work);
     QVariant readField(const TField *field);
     QVariant oldFieldValue(const TField *field);
     void writeField(TField *field, const QVariant &stored);

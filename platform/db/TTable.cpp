@@ -889,37 +889,29 @@ void TTable::GotoNearest()
     DoAfterScroll();
 }
 
-bool TTable::FindKey(const QVariantList &keyValues)
+void TTable::setSearchKey(const QVariantList &keyValues)
 {
     SetKey();
-    if (keyValues.size() > IndexFieldCount()) {
-        Cancel();
-        raiseError(QStringLiteral("Too many key values for the current index"));
-    }
     try {
+        if (keyValues.size() > IndexFieldCount())
+            raiseError(QStringLiteral("Too many key values for the current index"));
         for (int i = 0; i < keyValues.size(); ++i)
             IndexFields(i)->SetValue(keyValues[i]);
     } catch (...) {
         Cancel();
         throw;
     }
+}
+
+bool TTable::FindKey(const QVariantList &keyValues)
+{
+    setSearchKey(keyValues);
     return GotoKey();
 }
 
 void TTable::FindNearest(const QVariantList &keyValues)
 {
-    SetKey();
-    if (keyValues.size() > IndexFieldCount()) {
-        Cancel();
-        raiseError(QStringLiteral("Too many key values for the current index"));
-    }
-    try {
-        for (int i = 0; i < keyValues.size(); ++i)
-            IndexFields(i)->SetValue(keyValues[i]);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
+    setSearchKey(keyValues);
     GotoNearest();
 }
 

@@ -99,6 +99,7 @@ private:
     void masterChanged(TField *field);
     void beginKeyMode(int which, bool keep);
     int seekKey(bool exact);
+    void setSearchKey(const QVariantList &keyValues);
     void resolveOrder();
     void changeIndex(const QString &indexName, const QString &fieldNames);
     void updateLinkValues();
