@@ -221,6 +221,8 @@ int TDBTreeView::nodeId(const QTreeWidgetItem *node)
     return node ? node->data(0, Qt::UserRole).toInt() : 0;
 }
 
+namespace {
+
 // While the tree is filled: the data set's controls are off and, when children are found by filter,
 // its own filter is put back afterwards, also when the fill fails.
 class TreeFillScope
@@ -263,6 +265,8 @@ private:
     bool m_filtered;
     bool m_filtering;
 };
+
+} // namespace
 
 void TDBTreeView::RebuildTree(bool keepPosition)
 {
