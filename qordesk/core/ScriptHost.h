@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/script/TDCScripter.h"
+#include "qordesk/core/ScriptRunner.h"
+#include "qordesk/core/ScriptVariables.h"
+
+#include <QObject>
+
+// The program side of the rule scripts: the two script engines (the rule engine `script2`, which
+// takes every runner call, and `script`, the expression console's), the variables they share and the
+// runner chain. Both engines resolve unknown identifiers through the same variable callbacks, report
+// their errors through ScriptErrorReporter and know the host functions.
+class ScriptHost : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptHost(QObject *owner = nullptr);
+    ~ScriptHost() override;
+
+    TDCScripter script;
+    TDCScripter script2;
+
+    ScriptVariables &Variables() { return m_variables; }
+    ScriptRunner &Runner() { return m_runner; }
+
+private:
+    void Attach(TDCScripter &engine);
+
+    ScriptVariables m_variables;
+    ScriptRunner m_runner;
+};
+
+// The single script host; none while it does not exist.
+extern ScriptHost *scriptHost;
