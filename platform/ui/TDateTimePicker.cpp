@@ -4,6 +4,8 @@ TDateTimePicker::TDateTimePicker(QWidget *parent)
     : QDateTimeEdit(parent)
 {
     setTimeSpec(Qt::UTC);
+    // Campaign calendars reach far back; Qt's default floor of 1752 would clip their dates.
+    setMinimumDate(QDate(100, 1, 1));
     setCalendarPopup(true);
     SetKind(TDateTimeKind::dtkDate);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {

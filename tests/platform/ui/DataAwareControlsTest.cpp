@@ -318,6 +318,14 @@ TEST_F(DataAwareControlsTest, ThePickerReportsOnlyTheUsersChanges)
     EXPECT_EQ(picker.DateTime().date(), QDate(2026, 3, 2));
 }
 
+TEST_F(DataAwareControlsTest, ThePickerShowsDatesOfOldCampaignYears)
+{
+    TDateTimePicker picker;
+    const QDateTime longAgo(QDate(1205, 6, 1), QTime(0, 0), Qt::UTC);
+    picker.SetDateTime(longAgo);
+    EXPECT_EQ(picker.DateTime(), longAgo);
+}
+
 TEST_F(DataAwareControlsTest, APictureLoadedFromAFileIsStoredAsABitmap)
 {
     QImage image(8, 6, QImage::Format_RGB32);
