@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/DialogHook.h"
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+// The plain pick-one-line dialog. The caller fills `list` and runs it; after an Ok the list's current
+// row is the choice, and a row below 0 means none. It keeps the items of its last use.
+class TformListSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformListSelect(QWidget *parent = nullptr);
+
+    // Runs the window modally through the shared dialog functions: Ok or Cancel.
+    DialogResult Execute();
+
+    QListWidget *list = nullptr;
+    QPushButton *butSelect = nullptr;
+    QPushButton *butCancel = nullptr;
+
+    void listDblClick();
+    void butSelectClick();
+};
+
+// The dialog made at start-up for the run; none before.
+extern TformListSelect *formListSelect;

@@ -1,0 +1,143 @@
+#include "qordesk/shell/TformListSelector.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TTable.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TtsColumn.h"
+#include "platform/ui/TtsDBGrid.h"
+#include "qordesk/core/ListSelector.h"
+#include "qordesk/core/TdmDb.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TformListSelector::TformListSelector(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("formListSelector"));
+    setWindowTitle(QStringLiteral("List Selection"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    tabList = new TTable(this);
+    tabList->setObjectName(QStringLiteral("tabList"));
+    if (dmDb)
+        tabList->SetDatabase(dmDb->db);
+    dsList = new TDataSource(this);
+    dsList->setObjectName(QStringLiteral("dsList"));
+    dsList->SetDataSet(tabList);
+
+    edTable = new QLineEdit(this);
+    edTable->setObjectName(QStringLiteral("edTable"));
+    edTable->setReadOnly(true);
+    butDone = new QPushButton(QStringLiteral("Cancel"), this);
+    butDone->setObjectName(QStringLiteral("butDone"));
+    connect(butDone, &QPushButton::clicked, this, &QDialog::reject);
+
+    grid = new TtsDBGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->SetDataSource(dsList);
+
+    panSelect = new QWidget(this);
+    panSelect->setObjectName(QStringLiteral("panSelect"));
+    butSelect = new QPushButton(QStringLiteral("Select"), panSelect);
+    butSelect->setObjectName(QStringLiteral("butSelect"));
+    connect(butSelect, &QPushButton::clicked, this, [this] { done(int(DialogResult::Ok)); });
+    chkMulti = new QCheckBox(QStringLiteral("Multi-Select"), panSelect);
+    chkMulti->setObjectName(QStringLiteral("chkMulti"));
+    connect(chkMulti, &QCheckBox::toggled, this, [this](bool multi) {
+        grid->SetRowSelectMode(multi ? TtsRowSelectMode::rsMulti : TtsRowSelectMode::rsSingle);
+    });
+    hint = new QPlainTextEdit(panSelect);
+    hint->setReadOnly(true);
+    hint->setPlainText(QStringLiteral("For multiple selection, click on the grid's left side-bar, with \n"
+                                      "either the 'Shift' ot 'Ctrl' keys held down."));
+    chkFilter = new QCheckBox(QStringLiteral("Filter"), panSelect);
+    chkFilter->setObjectName(QStringLiteral("chkFilter"));
+    connect(chkFilter, &QCheckBox::clicked, this, &TformListSelector::chkFilterClick);
+    edFilter = new QLineEdit(panSelect);
+    edFilter->setObjectName(QStringLiteral("edFilter"));
+    connect(edFilter, &QLineEdit::returnPressed, this, &TformListSelector::edFilterKeyPress);
+    navigator = new TDBNavigator(panSelect);
+    navigator->SetDataSource(dsList);
+
+    auto *selectLayout = new QVBoxLayout(panSelect);
+    selectLayout->addWidget(butSelect);
+    selectLayout->addWidget(chkMulti);
+    selectLayout->addWidget(hint);
+    selectLayout->addWidget(chkFilter);
+    selectLayout->addWidget(edFilter);
+    selectLayout->addWidget(navigator);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(edTable, 1);
+    top->addWidget(butDone);
+    auto *body = new QHBoxLayout;
+    body->addWidget(grid, 1);
+    body->addWidget(panSelect);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(body, 1);
+}
+
+TformListSelector::~TformListSelector()
+{
+    grid->SetDataSource(nullptr);
+}
+
+void TformListSelector::Prepare(ListSelector &selector)
+{
+    edTable->setText(selector.Caption);
+    panSelect->setVisible(selector.ShowSelectPanel);
+    selector.PrepareList(*tabList);
+    chkMulti->setChecked(selector.MultiSelect);
+    grid->ResetColumns();
+    tabList->Open();
+
+    const QStringList columns = selector.ColumnList();
+    const QList<int> widths = selector.WidthList();
+    int gridWidth = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        TtsColumn *column = grid->InsertColumn(i + 1, columns[i]);
+        if (widths[i] > 0)
+            column->SetWidth(widths[i]);
+        gridWidth += column->Width();
+    }
+    resize(panSelect->sizeHint().width() + gridWidth + 5, height());
+}
+
+int TformListSelector::Run(ListSelector &selector, TDataSet *view)
+{
+    const DialogRequest request { DialogKind::Window, windowTitle(), selector.Caption, QString() };
+    if (view) {
+        edTable->setText(selector.Caption);
+        panSelect->setVisible(selector.ShowSelectPanel);
+        dsList->SetDataSet(view);
+        return int(Dialogs::runModal(*this, request).result);
+    }
+    if (!selector.Target)
+        return 0;
+    Prepare(selector);
+    if (Dialogs::runModal(*this, request).result == DialogResult::Ok) {
+        selector.AddChosen(*tabList, grid->SelectedBookmarks());
+        grid->ResetRowSelection();
+    } else {
+        selector.CancelPending();
+    }
+    return 0;
+}
+
+void TformListSelector::chkFilterClick()
+{
+    tabList->SetFilter(edFilter->text());
+    tabList->SetFiltered(chkFilter->isChecked());
+}
+
+void TformListSelector::edFilterKeyPress()
+{
+    chkFilter->click();
+}

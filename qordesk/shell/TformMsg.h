@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QORtoolbar;
+class QTableWidget;
+
+// The game log: the lines the rule scripts and the manager write while the game runs. It keeps the
+// newest lines up to the number in "Max Msg " (never fewer than 20), comes forward with each line
+// while "Popup " is ticked, and is freed with its lines when closed; the next line makes a new one.
+class TformMsg : public QWidget
+{
+    Q_OBJECT
+public:
+    static const int minimumMaxLines = 20;
+
+    explicit TformMsg(QWidget *parent = nullptr);
+    ~TformMsg() override;
+
+    void AddLine(const QString &text);
+    // The limit in force: the number in "Max Msg ", at least 20.
+    int MaxLines() const;
+    // The log's lines, oldest first.
+    QStringList Lines() const;
+
+    QORtoolbar *tbTabGroup = nullptr;
+    QAction *tbClearLog = nullptr;
+    QAction *tbCopyClipBrd = nullptr;
+    QCheckBox *chkStayOnTop = nullptr;
+    QCheckBox *chkPopup = nullptr;
+    QLineEdit *edMaxLines = nullptr;
+    QTableWidget *grid = nullptr;
+
+    void GenericButton(QAction *button);
+    void chkStayOnTopClick();
+    void gridResize();
+    void tbCopyClipBrdClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void comeForward();
+};
+
+// The log window; none until the first line after start or after it was closed.
+extern TformMsg *formMsg;
+
+// Appends a line to the log window, making the window when there is none.
+void LogToWindow(const QString &text);

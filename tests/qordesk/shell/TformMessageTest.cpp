@@ -1,0 +1,71 @@
+#include "qordesk/shell/TformMessage.h"
+#include "platform/ui/DialogHook.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TformMessageTest, ConfirmIsTrueOnlyForYes)
+{
+    const struct
+    {
+        DialogResult answer;
+        bool confirmed;
+    } cases[] = { { DialogResult::Yes, true }, { DialogResult::No, false }, { DialogResult::Cancel, false } };
+    for (const auto &c : cases) {
+        DialogHook hook;
+        hook.expect(DialogKind::Message, c.answer);
+        EXPECT_EQ(Confirm(QStringLiteral("Delete it?")), c.confirmed);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Message"));
+        EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Delete it?"));
+    }
+}
+
+TEST(TformMessageTest, ButtonSets)
+{
+    TformMessage form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Message"));
+    EXPECT_EQ(form.butYes->text(), QStringLiteral("&Yes"));
+    EXPECT_EQ(form.butNo->text(), QStringLiteral("&No"));
+    EXPECT_EQ(form.butOk->text(), QStringLiteral("O&k"));
+
+    form.Prepare(QStringLiteral("Sure?"), TformMessage::YesNoButtons, false, QString(), QString());
+    EXPECT_TRUE(form.butYes->isVisibleTo(&form));
+    EXPECT_TRUE(form.butNo->isVisibleTo(&form));
+    EXPECT_FALSE(form.butOk->isVisibleTo(&form));
+    EXPECT_FALSE(form.panInput->isVisibleTo(&form));
+
+    form.Prepare(QStringLiteral("Done."), 0, true, QStringLiteral("7"), QStringLiteral("Number"));
+    EXPECT_FALSE(form.butYes->isVisibleTo(&form));
+    EXPECT_TRUE(form.butOk->isVisibleTo(&form));
+    EXPECT_TRUE(form.panInput->isVisibleTo(&form));
+    EXPECT_EQ(form.edInput->text(), QStringLiteral("7"));
+}
+
+TEST(TformMessageTest, HeightCountsAtMostTwelveLines)
+{
+    const auto heightFor = [](int lines) {
+        TformMessage form;
+        form.Prepare(QStringLiteral("line\n").repeated(lines - 1) + QStringLiteral("line"), 0, false,
+            QString(), QString());
+        return form.height();
+    };
+    EXPECT_EQ(heightFor(20), heightFor(12));
+    EXPECT_GT(heightFor(12), heightFor(6));
+}
+
+TEST(TformMessageTest, InputLineGivesWhatWasEntered)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Message, DialogResult::Ok, QStringLiteral("42"));
+    QString value = QStringLiteral("3");
+    EXPECT_EQ(ShowMessageForm(QStringLiteral("How many?"), 0, true, value, QStringLiteral("Number")),
+        DialogResult::Ok);
+    EXPECT_EQ(value, QStringLiteral("42"));
+    EXPECT_EQ(hook.shown()[0].input, QStringLiteral("3"));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "qordesk/shell/TformMsg.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TformMsgTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        delete formMsg;
+        formMsg = nullptr;
+    }
+};
+
+TEST_F(TformMsgTest, KeepsTheNewestLinesWithinTheLimit)
+{
+    for (int i = 1; i <= 150; ++i)
+        LogToWindow(QStringLiteral("line %1").arg(i));
+    ASSERT_TRUE(formMsg);
+    const QStringList lines = formMsg->Lines();
+    EXPECT_EQ(lines.size(), 100);
+    EXPECT_EQ(lines.first(), QStringLiteral("line 51"));
+    EXPECT_EQ(lines.last(), QStringLiteral("line 150"));
+    EXPECT_TRUE(formMsg->isVisible());
+}
+
+TEST_F(TformMsgTest, LimitIsAtLeastTwenty)
+{
+    LogToWindow(QStringLiteral("first"));
+    const struct
+    {
+        const char *typed;
+        int limit;
+    } cases[] = { { "5", 20 }, { "abc", 20 }, { "", 20 }, { "30", 30 } };
+    for (const auto &c : cases) {
+        formMsg->edMaxLines->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(formMsg->MaxLines(), c.limit) << c.typed;
+    }
+    formMsg->edMaxLines->setText(QStringLiteral("5"));
+    for (int i = 0; i < 40; ++i)
+        LogToWindow(QStringLiteral("more"));
+    EXPECT_EQ(formMsg->Lines().size(), 20);
+}
+
+TEST_F(TformMsgTest, ClearingThenLoggingGivesOneLine)
+{
+    LogToWindow(QStringLiteral("a"));
+    LogToWindow(QStringLiteral("b"));
+    formMsg->tbClearLog->trigger();
+    EXPECT_EQ(formMsg->grid->rowCount(), 0);
+    LogToWindow(QStringLiteral("c"));
+    EXPECT_EQ(formMsg->Lines(), QStringList { QStringLiteral("c") });
+}
+
+TEST_F(TformMsgTest, ClosingFreesTheLogAndTheNextLineStartsAnew)
+{
+    LogToWindow(QStringLiteral("old"));
+    QPointer<TformMsg> first = formMsg;
+    first->close();
+    EXPECT_EQ(formMsg, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    LogToWindow(QStringLiteral("new"));
+    ASSERT_TRUE(formMsg);
+    EXPECT_EQ(formMsg->Lines(), QStringList { QStringLiteral("new") });
+}
+
+} // namespace
