@@ -1,0 +1,265 @@
+// Connecting and opening the game database: made from the schema where there is none, kept where there
+// is one, refused untouched where it is not a game database; every data set of both modules opens on
+// the starter rows; and the small handlers of the game data module.
+
+#include "GameDatabaseFixture.h"
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+using GameDatabaseTest = GameDatabaseFixture;
+
+TEST_F(GameDatabaseTest, ParametersNameTheDatabaseFolderOnly)
+{
+    makeModules();
+    EXPECT_EQ(gameData->db->Params(),
+        QStringList(
+            { QStringLiteral("PATH=") + QDir::toNativeSeparators(folder.filePath(QStringLiteral("db"))),
+                "DEFAULT DRIVER=PARADOX", "BLOB SIZE=64", "ENABLE BCD=FALSE" }));
+    EXPECT_EQ(gameData->db->FileName(), databaseFile());
+    EXPECT_FALSE(gameData->db->Connected());
+    EXPECT_EQ(dmDb, gameData.get());
+    EXPECT_EQ(dbCreature, creatureData.get());
+}
+
+TEST_F(GameDatabaseTest, EveryDataSetOpensOnANewDatabaseButTheGeneralQuery)
+{
+    EXPECT_FALSE(QFileInfo::exists(databaseFile()));
+    openModules();
+    EXPECT_TRUE(QFileInfo::exists(databaseFile()));
+    for (DataSetModule *module :
+        { static_cast<DataSetModule *>(gameData.get()), static_cast<DataSetModule *>(creatureData.get()) })
+        for (TDBDataSet *dataSet : module->DataSets())
+            EXPECT_EQ(dataSet->Active(), dataSet != gameData->qryGen) << dataSet->objectName().toStdString();
+    EXPECT_EQ(gameData->tabConfig->RecordCount(), 1);
+    EXPECT_EQ(gameData->tabSrc->FieldByName(QStringLiteral("Source"))->AsString(), QStringLiteral("Core"));
+    EXPECT_EQ(gameData->tabBeing->FieldCount(), 144 + 4);
+}
+
+TEST_F(GameDatabaseTest, RebuildModeOpensNothingAndNamesEachTableOnce)
+{
+    makeModules();
+    QStringList names;
+    gameData->OpenDatasets(*gameData, true, names);
+    gameData->OpenDatasets(*creatureData, true, names);
+    for (TDBDataSet *dataSet : gameData->DataSets())
+        EXPECT_FALSE(dataSet->Active());
+    EXPECT_EQ(names.count(QStringLiteral("iteminst.db")), 1);
+    EXPECT_TRUE(names.contains(QStringLiteral("being")));
+    EXPECT_TRUE(names.contains(QStringLiteral("being.db")));
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    for (const QString &name : names)
+        EXPECT_EQ(name, name.toLower());
+    EXPECT_FALSE(QFileInfo::exists(databaseFile())) << "rebuild mode does not connect";
+}
+
+TEST_F(GameDatabaseTest, AnExistingDatabaseKeepsItsRows)
+{
+    openModules();
+    gameData->tabSrc->Append();
+    gameData->tabSrc->FieldByName(QStringLiteral("Source"))->SetAsString(QStringLiteral("Homebrew"));
+    gameData->tabSrc->Post();
+    closeModules();
+
+    openModules();
+    EXPECT_TRUE(gameData->tabSrc->Locate(QStringLiteral("Source"), QStringLiteral("Homebrew")));
+    EXPECT_EQ(gameData->tabSrc->RecordCount(), 2);
+    EXPECT_EQ(gameData->tabConfig->RecordCount(), 1);
+}
+
+class RefusedDatabaseTest : public GameDatabaseFixture
+{
+protected:
+    // Connecting raises a message holding `expected`; the file is left byte for byte as it was.
+    void expectRefused(const QString &expected)
+    {
+        const QByteArray before = fileHash(databaseFile());
+        ASSERT_FALSE(before.isEmpty());
+        makeModules();
+        try {
+            gameData->db->Open();
+            ADD_FAILURE() << "a database that does not fit was opened";
+        } catch (const EDatabaseError &error) {
+            EXPECT_TRUE(error.message().contains(expected)) << error.message().toStdString();
+        }
+        EXPECT_FALSE(gameData->db->Connected());
+        // Opening a data set goes through the same check.
+        EXPECT_THROW(gameData->tabConfig->Open(), EDatabaseError);
+        closeModules();
+        EXPECT_EQ(fileHash(databaseFile()), before);
+    }
+    // A database made from the schema, then changed by `change`.
+    void makeDatabase(const QString &change)
+    {
+        openModules();
+        closeModules();
+        TDatabase database;
+        database.SetFileName(databaseFile());
+        database.Open();
+        database.Execute(change);
+        database.Close();
+    }
+};
+
+TEST_F(RefusedDatabaseTest, AFileThatIsNotADatabase)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("db"));
+    QFile file(databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("campaign notes, not a database\n");
+    file.close();
+    expectRefused(QStringLiteral("is not a game database"));
+}
+
+TEST_F(RefusedDatabaseTest, ADatabaseWithoutATable)
+{
+    makeDatabase(QStringLiteral("DROP TABLE \"spells\""));
+    expectRefused(QStringLiteral("spells"));
+}
+
+TEST_F(RefusedDatabaseTest, ADatabaseWithoutAField)
+{
+    makeDatabase(QStringLiteral("ALTER TABLE \"being\" DROP COLUMN \"Deity\""));
+    expectRefused(QStringLiteral("Deity"));
+}
+
+class GameDataHandlersTest : public GameDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameDatabaseFixture::SetUp();
+        openModules();
+        gameData->SetIdBase(100000);
+    }
+    // A creature, made current through the configuration record.
+    int addCreature()
+    {
+        TTable *being = gameData->tabBeing;
+        being->Append();
+        const int id = 500 + being->RecordCount();
+        being->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+        being->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Orc"));
+        being->Post();
+        gameData->tabConfig->Edit();
+        gameData->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->SetAsInteger(id);
+        gameData->tabConfig->Post();
+        return id;
+    }
+};
+
+TEST_F(GameDataHandlersTest, NewConditionRowsBelongToTheCreatureAndTakeAConditionId)
+{
+    const int creature = addCreature();
+    const int before = gameData->tabConfig->FieldByName(QStringLiteral("idCondition"))->AsInteger();
+    TTable *conditions = gameData->tabBeingCond;
+    conditions->Append();
+    EXPECT_EQ(conditions->FieldByName(QStringLiteral("BeingID"))->AsInteger(), creature);
+    EXPECT_TRUE(conditions->FieldByName(QStringLiteral("Active"))->AsBoolean());
+    EXPECT_EQ(conditions->FieldByName(QStringLiteral("Src"))->AsString(), QStringLiteral("Condition"));
+    EXPECT_GT(conditions->FieldByName(QStringLiteral("SrcID"))->AsInteger(), before);
+    conditions->Post();
+}
+
+TEST_F(GameDataHandlersTest, NewRecordDefaults)
+{
+    struct Case
+    {
+        TTable *table;
+        const char *field;
+        QVariant value;
+    };
+    addCreature();
+    const Case cases[] = {
+        { gameData->tabRace, "AdvanceRace", true },
+        { gameData->tabRace, "IsTemplate", false },
+        { gameData->tabCharClasses, "level_base", 1 },
+        { gameData->tabCharClasses, "can_advance", true },
+        { gameData->tabCreat_Feats, "RepeatNo", 99 },
+        { gameData->tabCreatAttackWeaps2, "NumRepeat", 1 },
+        { gameData->tabClasses, "KnownSpellLimits", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table->objectName().toStdString() + "." + c.field);
+        c.table->Append();
+        EXPECT_EQ(c.table->FieldByName(QString::fromUtf8(c.field))->Value(), c.value);
+        c.table->Cancel();
+    }
+}
+
+TEST_F(GameDataHandlersTest, AWeaponRowFirstMakesTheCreaturesAttack)
+{
+    const int creature = addCreature();
+    ASSERT_TRUE(gameData->tabCreat_Attacks->IsEmpty());
+    gameData->tabCreat_AttackWeap->Append();
+    EXPECT_EQ(gameData->tabCreat_Attacks->RecordCount(), 1);
+    EXPECT_EQ(gameData->tabCreat_Attacks->FieldByName(QStringLiteral("IDbeing"))->AsInteger(), creature);
+    EXPECT_EQ(gameData->tabCreat_AttackWeap->FieldByName(QStringLiteral("NumRepeat"))->AsInteger(), 1);
+    gameData->tabCreat_AttackWeap->Cancel();
+}
+
+TEST_F(GameDataHandlersTest, DeletingTheCurrentAdventureClearsItFromTheConfiguration)
+{
+    gameData->tabAdventure->Append(); // the configuration follows: no current adventure yet
+    gameData->tabAdventure->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Caves"));
+    gameData->tabAdventure->Post();
+    const int adventure = gameData->tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(adventure);
+    gameData->tabConfig->Post();
+    ASSERT_EQ(gameData->tabAdventure->RecordCount(), 1);
+
+    gameData->tabAdventure->Delete();
+    EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), 0);
+    EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(GameDataHandlersTest, AFailedPostNamesItsDataSet)
+{
+    TTable *sources = gameData->tabSrc;
+    sources->Append();
+    sources->FieldByName(QStringLiteral("Source"))->SetAsString(QStringLiteral("Core"));
+    EXPECT_THROW(sources->Post(), EDatabaseError);
+    EXPECT_EQ(gameData->LastFailingDataSet, sources);
+    sources->Cancel();
+}
+
+TEST_F(GameDataHandlersTest, ExecSqlBindsItsValues)
+{
+    gameData->ExecSQL(QStringLiteral("Update sources set Notes = :notes where Source = :source"),
+        { { QStringLiteral("notes"), QStringLiteral("it's \"quoted\"; --") },
+            { QStringLiteral("source"), QStringLiteral("Core") } });
+    EXPECT_EQ(gameData->qryGen->RowsAffected(), 1);
+    gameData->tabSrc->Refresh();
+    EXPECT_EQ(gameData->tabSrc->FieldByName(QStringLiteral("Notes"))->AsString(),
+        QStringLiteral("it's \"quoted\"; --"));
+    // A value of the last statement never reaches the next one.
+    EXPECT_THROW(gameData->ExecSQL(QStringLiteral("Update sources set Notes = :notes")), EDatabaseError);
+}
+
+TEST_F(GameDataHandlersTest, DeleteAllRecordsEmptiesADataSet)
+{
+    for (const char *name : { "A", "B", "C" }) {
+        gameData->tabSrc->Append();
+        gameData->tabSrc->FieldByName(QStringLiteral("Source"))->SetAsString(QString::fromUtf8(name));
+        gameData->tabSrc->Post();
+    }
+    TdmDb::DeleteAllRecords(gameData->tabSrc);
+    EXPECT_TRUE(gameData->tabSrc->IsEmpty());
+}
+
+} // namespace
