@@ -125,40 +125,27 @@ void DataSetModule::linkTo(const DataSetModule &other)
             return &other == this ? reference : QString();
         return reference.left(dot) == other.objectName() ? reference.mid(dot + 1) : QString();
     };
-    auto unknown = [&](const QString &reference) {
-        return EDatabaseError(QStringLiteral("%1: no component %2").arg(objectName(), reference));
+    // Binds every pending link whose component is in `other`.
+    auto resolve = [&](auto &pending, auto find, auto bind) {
+        for (qsizetype i = pending.size() - 1; i >= 0; --i) {
+            const QString name = target(pending[i].reference);
+            if (name.isEmpty())
+                continue;
+            auto *component = find(name);
+            if (!component)
+                throw EDatabaseError(
+                    QStringLiteral("%1: no component %2").arg(objectName(), pending[i].reference));
+            bind(pending[i], component);
+            pending.removeAt(i);
+        }
     };
-
-    for (qsizetype i = m_pendingMasters.size() - 1; i >= 0; --i) {
-        const QString name = target(m_pendingMasters[i].master);
-        if (name.isEmpty())
-            continue;
-        TDataSource *source = other.findDataSource(name);
-        if (!source)
-            throw unknown(m_pendingMasters[i].master);
-        m_pendingMasters[i].detail->SetMasterSource(source);
-        m_pendingMasters.removeAt(i);
-    }
-    for (qsizetype i = m_pendingLookups.size() - 1; i >= 0; --i) {
-        const QString name = target(m_pendingLookups[i].dataSet);
-        if (name.isEmpty())
-            continue;
-        TDBDataSet *dataSet = other.findDataSet(name);
-        if (!dataSet)
-            throw unknown(m_pendingLookups[i].dataSet);
-        m_pendingLookups[i].field->SetLookupDataSet(dataSet);
-        m_pendingLookups.removeAt(i);
-    }
-    for (qsizetype i = m_pendingPartners.size() - 1; i >= 0; --i) {
-        const QString name = target(m_pendingPartners[i].second);
-        if (name.isEmpty())
-            continue;
-        TDataSource *source = other.findDataSource(name);
-        if (!source)
-            throw unknown(m_pendingPartners[i].second);
-        m_pendingPartners[i].first->SetPartnerDataSource(source);
-        m_pendingPartners.removeAt(i);
-    }
+    auto source = [&](const QString &name) { return other.findDataSource(name); };
+    resolve(m_pendingMasters, source, [](PendingMaster &p, TDataSource *s) { p.detail->SetMasterSource(s); });
+    resolve(
+        m_pendingLookups, [&](const QString &name) { return other.findDataSet(name); },
+        [](PendingLookup &p, TDBDataSet *d) { p.field->SetLookupDataSet(d); });
+    resolve(m_pendingPartners, source,
+        [](PendingPartner &p, TDataSource *s) { p.info->SetPartnerDataSource(s); });
 }
 
 void DataSetModule::unlinkFrom(const DataSetModule &other)

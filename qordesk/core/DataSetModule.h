@@ -46,15 +46,21 @@ protected:
     void bindErrorHandler(const TDataSet::TDataSetErrorEvent &handler);
 
 private:
+    // Links named before the component they name exists; `reference` is "name" or "module.name".
     struct PendingMaster
     {
         TTable *detail;
-        QString master;
+        QString reference;
     };
     struct PendingLookup
     {
         TField *field;
-        QString dataSet;
+        QString reference;
+    };
+    struct PendingPartner
+    {
+        QorDataSetInfo *info;
+        QString reference;
     };
     void configure(TDBDataSet *dataSet, QorDataSetInfo *info, const QString &name, const QString &sourceName,
         bool packageSource, TDatabase *database);
@@ -69,8 +75,7 @@ private:
     QList<TDataSet *> m_withErrorHandlers;
     QList<PendingMaster> m_pendingMasters;
     QList<PendingLookup> m_pendingLookups;
-    // Partners named before their source exists (a source of a later data set).
-    QList<QPair<QorDataSetInfo *, QString>> m_pendingPartners;
+    QList<PendingPartner> m_pendingPartners;
 };
 
 template<class Module>
