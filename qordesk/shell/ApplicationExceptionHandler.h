@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What the program does with an error that no one caught: known database messages are translated into
+// a plain box each; any other error asks whether to quit, more urgently when the pending database
+// changes could not be saved. The handler itself never raises.
+class ApplicationExceptionHandler
+{
+public:
+    // The table whose operation failed last, as the database module recorded it.
+    struct FailingTable
+    {
+        QString userDesc;
+        // Set when the table's master is a table holding an unsaved insert or edit.
+        std::optional<QString> unsavedMasterDesc;
+        std::function<void()> cancelEdit;
+    };
+
+    // What the handler needs from the program's database.
+    class Database
+    {
+    public:
+        virtual ~Database() = default;
+        // Saves pending changes; false when that raised.
+        virtual bool SaveChanges() = 0;
+        virtual std::optional<FailingTable> LastFailingTable() = 0;
+        // Marks the program closing, disconnects the database and ends the application.
+        virtual void Quit() = 0;
+    };
+
+    explicit ApplicationExceptionHandler(Database &database);
+
+    void Handle(const QString &message);
+
+    // The program's database: the game data module and the application.
+    static Database &ProgramDatabase();
+
+private:
+    Database &m_database;
+};

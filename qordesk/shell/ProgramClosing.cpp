@@ -1,0 +1,3 @@
+#include "qordesk/shell/ProgramClosing.h"
+
+bool ProgramClosing = false;

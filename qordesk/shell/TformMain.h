@@ -1,0 +1,131 @@
+#pragma once
+
+#include "qordesk/shell/CommandDispatcher.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class ActionList;
+class CoreAction;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QORnetwork;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class TDBLookupComboBox;
+class TFEGXOutlookBar;
+
+// The frame the game master works in: the outlook bar of task groups, the page control that screens
+// dock into, the toolbar with the current adventure and map, the main menu, the action lists and the
+// 400 ms timer that performs pending view refreshes. It shows and forwards: the commands are the
+// dispatcher's, the core actions the manager's, the exception rules the application handler's.
+class TformMain : public QMainWindow, private CommandDispatcher::Services
+{
+    Q_OBJECT
+
+public:
+    explicit TformMain(QWidget *parent = nullptr);
+    ~TformMain() override;
+
+    // Runs a text command; false for a text no command answers.
+    bool ExecuteCommand(const QString &command);
+
+    // The application's exception event: translates known database messages, else asks about quitting.
+    void HandleApplicationException(const QString &message);
+
+    // The 400 ms tick: performs the pending view refreshes once the manager exists.
+    void timerTimer();
+
+    void menuModePreparationClick();
+    void menuModeInGameClick();
+
+    // Creates the network component once and copies the configuration record's network settings in.
+    void SetupNetwork();
+    void butNetwrkConfigClick();
+    void butNetwrkSaveClick();
+    QORnetwork *network() const { return m_network; }
+
+    // Binds the script adventure source to the current adventure only or to all adventures.
+    void chkAdvCurrentClick();
+    // Binds the toolbar's adventure and map lists once the data modules exist.
+    void BindDataControls();
+
+    // The rich-text link hook.
+    void defaultURLClick(const QString &url);
+
+    // Empties and rebuilds the core-action tree and popup menu; the names left out for naming
+    // themselves or an ancestor as parent are returned.
+    QStringList RebuildCoreActionMenu();
+    void menuActionClick(QAction *item);
+
+    void Exit1Click();
+    void PersonalInfo1Click();
+    void DatabaseTree1Click();
+    void RebuildDatabase1Click();
+    void XML1Click();
+    void menuROdaziClick();
+    void SystemMonitor1Click();
+    void Main1Click();
+    // Menu items that carry no action of their own: each stands for a command or a screen.
+    void GenericButton(QObject *sender);
+
+    // Published components.
+    QToolBar *tbMain = nullptr;
+    TDBLookupComboBox *DBLookupComboBox30 = nullptr;
+    TDBLookupComboBox *DBLookupComboBox31 = nullptr;
+    QWidget *panCreatureList = nullptr;
+    TFEGXOutlookBar *outlook = nullptr;
+    QWidget *Panel1 = nullptr;
+    QTabWidget *pageMain = nullptr;
+    QTreeWidget *treeSchema = nullptr;
+    QPlainTextEdit *memo = nullptr;
+    QTreeWidget *treeCoreActions = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *popupAddCreature = nullptr;
+    QMenu *popup = nullptr;
+    QMenu *popupAction = nullptr;
+    QMenu *popupMap = nullptr;
+    QAction *menuModeInGame = nullptr;
+    QAction *menuModePreparation = nullptr;
+    // The main window's action list, and the menu module's list that the outlook bar runs.
+    ActionList *actList = nullptr;
+    ActionList *menuActList = nullptr;
+    QTimer *timer = nullptr;
+
+    bool reRollInitiative = false;
+    bool rebuildCreatureList = true;
+    bool currentAdventureOnly = false;
+
+private:
+    // Dispatcher services.
+    bool CanShowScreen(const QString &className) override;
+    QWidget *ShowScreen(const QString &className) override;
+    bool RunReport(const QString &templateName) override;
+    bool ShowReportsWindow() override;
+    bool ShowPreferences() override;
+    bool ShowBrowser(const QString &path) override;
+    QString WorkingDir() override;
+    bool PopupMenu(const QString &menuName) override;
+    void UpdateCoreActionAvailability() override;
+    void AppendGroup() override;
+
+    void buildToolbar();
+    void buildOutlook();
+    void buildMenus();
+    void buildPopups();
+    void loadSchemaTree();
+    void setMode(bool inGame);
+    QAction *mainAction(const QString &name) const;
+    QAction *menusAction(const QString &name) const;
+
+    CommandDispatcher m_dispatcher;
+    QORnetwork *m_network = nullptr;
+};
+
+// The main window; none before it is created.
+extern TformMain *formMain;

@@ -1,0 +1,193 @@
+#include "qordesk/shell/TformMain.h"
+#include "platform/ui/DialogHook.h"
+#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/RefreshFlags.h"
+#include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/QORnetwork.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/TFEGXOutlookBar.h"
+#include "qorparts/TGXOutlookItems.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window in a folder of its own, so its schema file stays in the test's folder.
+class MainWindowTest : public testing::Test
+{
+protected:
+    MainWindowTest()
+        : m_oldFolder(QDir::currentPath())
+    {
+        QDir::setCurrent(m_folder.path());
+    }
+    ~MainWindowTest() override { QDir::setCurrent(m_oldFolder); }
+
+    TGXOutlookItem *outlookItem(TformMain &window, int group, int item)
+    {
+        return window.outlook->GetIcons(group)->Item(item);
+    }
+
+    QTemporaryDir m_folder;
+    QString m_oldFolder;
+};
+
+QStringList texts(const DialogHook &hook)
+{
+    QStringList shown;
+    for (const DialogRequest &request : hook.shown())
+        shown << request.text;
+    return shown;
+}
+
+TEST_F(MainWindowTest, TimerTickPerformsPendingRefreshes)
+{
+    TformMain window;
+    EXPECT_EQ(window.timer->interval(), 400);
+    RefreshFlags::Program().Request("CreatureScreen", false);
+    RefreshFlags::Program().Request("BattleMap", false);
+
+    // Before the manager exists the tick does nothing.
+    window.timerTimer();
+    EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureScreen"));
+
+    QORmanager owner;
+    window.timerTimer();
+    EXPECT_FALSE(RefreshFlags::Program().IsPending("CreatureScreen"));
+    EXPECT_FALSE(RefreshFlags::Program().IsPending("BattleMap"));
+}
+
+TEST_F(MainWindowTest, OutlookItemsRunTheMenuModuleActions)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    ASSERT_EQ(window.outlook->GetCount(), 5);
+
+    // Creatures > New pops up the add-creature menu.
+    TGXOutlookItem *addCreature = outlookItem(window, 0, 2);
+    EXPECT_EQ(addCreature->Caption(), "New");
+    {
+        DialogHook hook;
+        addCreature->Click();
+        EXPECT_TRUE(hook.shown().isEmpty());
+    }
+    EXPECT_TRUE(window.popupAddCreature->isVisible());
+    window.popupAddCreature->hide();
+
+    // Creatures > View/Maintain asks for a screen that is not part of the program.
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    outlookItem(window, 0, 1)->Click();
+    EXPECT_EQ(texts(hook), QStringList { "\"CreatureShow\" not yet accessible" });
+    EXPECT_FALSE(outlookItem(window, 1, 0)->Enabled()); // Prepare > Functions
+}
+
+TEST_F(MainWindowTest, MainActionsWaitForTheWindowToShow)
+{
+    TformMain window;
+    QAction *prefSave = window.actList->Action("actPrefSave");
+    ASSERT_NE(prefSave, nullptr);
+    {
+        DialogHook hook;
+        prefSave->trigger();
+        EXPECT_TRUE(hook.shown().isEmpty());
+    }
+    window.setEnabled(true);
+    window.show();
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    prefSave->trigger();
+    EXPECT_EQ(texts(hook), QStringList { "\"PrefSave\" not yet accessible" });
+}
+
+TEST_F(MainWindowTest, EveryKeyBelongsToOneActionOfOneList)
+{
+    TformMain window;
+    QSet<QKeySequence> keys;
+    for (const ActionList *list : { window.actList, window.menuActList }) {
+        for (const QAction *action : list->Actions()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            EXPECT_FALSE(keys.contains(action->shortcut())) << action->objectName().toStdString();
+            keys.insert(action->shortcut());
+        }
+    }
+    // The earlier action takes a key that two name; menu-only actions keep theirs.
+    EXPECT_EQ(window.actList->Action("actActionManage")->shortcut(), QKeySequence("Alt+E"));
+    EXPECT_TRUE(window.actList->Action("actActionTimers")->shortcut().isEmpty());
+    EXPECT_EQ(window.actList->Action("actMiscClasses")->shortcut(), QKeySequence("Shift+Alt+C"));
+    EXPECT_TRUE(window.actList->Action("actMiscConditions")->shortcut().isEmpty());
+    EXPECT_EQ(window.menuActList->Action("actCreatureSpells")->shortcut(), QKeySequence("Ctrl+Alt+S"));
+    EXPECT_EQ(window.actList->Actions().size(), 56);
+    EXPECT_EQ(window.menuActList->Actions().size(), 72);
+}
+
+TEST_F(MainWindowTest, ShowOfAnUnknownScreenIsReportedAndUnderstood)
+{
+    TformMain window;
+    EXPECT_EQ(QORtoolbar::PrimaryDockSite(), window.pageMain);
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    EXPECT_TRUE(window.ExecuteCommand("Show:TformNothing"));
+    EXPECT_EQ(texts(hook), QStringList { "Screen \"TformNothing\" not found!" });
+    EXPECT_FALSE(window.ExecuteCommand("NoSuchCommand"));
+}
+
+TEST_F(MainWindowTest, ModeSwitchesTickTheirMenuItemAndRetitle)
+{
+    QORmanager owner;
+    TformMain window;
+    window.menuModePreparationClick();
+    EXPECT_TRUE(window.menuModePreparation->isChecked());
+    EXPECT_FALSE(window.menuModeInGame->isChecked());
+    EXPECT_TRUE(window.windowTitle().startsWith("Veldrakon [Prep] - "));
+    window.menuModeInGameClick();
+    EXPECT_TRUE(window.menuModeInGame->isChecked());
+    EXPECT_FALSE(window.menuModePreparation->isChecked());
+    EXPECT_TRUE(window.windowTitle().startsWith("Veldrakon [In-Game] - "));
+}
+
+TEST_F(MainWindowTest, NetworkIsSetUpOnce)
+{
+    TformMain window;
+    window.SetupNetwork();
+    QORnetwork *first = window.network();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetQORserver(), "127.0.0.1");
+    EXPECT_EQ(first->GetQORport(), 7777);
+    EXPECT_TRUE(first->GetQORisServer());
+    first->SetQORport(9000);
+    window.SetupNetwork();
+    EXPECT_EQ(window.network(), first);
+    EXPECT_EQ(window.network()->GetQORport(), 9000);
+}
+
+TEST_F(MainWindowTest, SchemaTreeIsWrittenOnceAndReadAfterwards)
+{
+    {
+        TformMain window;
+        ASSERT_TRUE(QFile::exists("TreeSchema.def"));
+        EXPECT_EQ(window.treeSchema->topLevelItem(0)->text(0), "feats");
+    }
+    QFile file("TreeSchema.def");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("being\n\tcharacter\n\t\tchar_classes\nconfig\n");
+    file.close();
+
+    TformMain window;
+    ASSERT_EQ(window.treeSchema->topLevelItemCount(), 2);
+    QTreeWidgetItem *being = window.treeSchema->topLevelItem(0);
+    EXPECT_EQ(being->text(0), "being");
+    ASSERT_EQ(being->childCount(), 1);
+    EXPECT_EQ(being->child(0)->child(0)->text(0), "char_classes");
+    EXPECT_EQ(window.treeSchema->topLevelItem(1)->text(0), "config");
+}
+
+} // namespace
