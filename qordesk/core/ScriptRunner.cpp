@@ -59,10 +59,12 @@ void ScriptRunner::SetScriptVariable(const QString &name, const QVariant &value)
 QVariant ScriptRunner::RunScriptSection(const QString &sectionName, const QString &text)
 {
     const QString section = ScriptSection(sectionName, text);
-    QVariant value;
-    if (!section.isEmpty())
-        CallScriptMethod(value, QStringLiteral("eval"), { section });
-    return value;
+    if (section.isEmpty() || !ScriptReady)
+        return {};
+    // The language's own eval, called as a function: the section runs at the top level. The engine
+    // evaluates it directly, since a host call of the built-in eval is not safe on this engine.
+    DenyAutoBeingUpdate suspended;
+    return m_engine.Evaluate(section);
 }
 
 QString ScriptRunner::ScriptSection(const QString &sectionName, const QString &text)

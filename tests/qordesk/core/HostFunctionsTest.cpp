@@ -1,0 +1,211 @@
+#include "ScriptHostFixture.h"
+
+#include "platform/ui/DialogHook.h"
+#include "platform/ui/TtsGrid.h"
+#include "qordesk/core/HostFunctions.h"
+
+#include <QDateTime>
+
+namespace {
+
+class HostFunctionsTest : public ScriptHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptHostFixture::SetUp();
+        ASSERT_TRUE(LoadScripts());
+        ScriptRunner &runner = host.Runner();
+        runner.SetScriptVariable("V_conditions", ":Stunned:BLINDED:Immunity_Fire:");
+        runner.SetScriptVariable("V_feats", ":Dodge:");
+        runner.SetScriptVariable("V_Stat_Skills", "Climb +4, Hide +6");
+        runner.SetScriptVariable("V_skills", ":3=5:12=7:");
+    }
+};
+
+struct ResultCase
+{
+    const char *call;
+    QVariant expected;
+};
+
+TEST_F(HostFunctionsTest, ResultsWithoutDialogs)
+{
+    const ResultCase cases[] = {
+        { "YesNo(0)", "No" },
+        { "YesNo(-3)", "Yes" },
+        { "SizeCategory('S')", 1 },
+        { "SizeCategory('f')", 8 },
+        { "SizeCategory('d')", 4 },
+        { "SizeCategory('t')", 2 },
+        { "SizeCategory('m')", 0 },
+        { "SizeCategory('L')", -1 },
+        { "SizeCategory('h')", -2 },
+        { "SizeCategory('g')", -4 },
+        { "SizeCategory('c')", -8 },
+        { "SizeCategory('Small')", 0 }, // only single letters count
+        { "HasCondition(' Blinded ')", 1 },
+        { "HasCondition('Dazed')", 0 },
+        { "HasImmunity('fire')", 1 },
+        { "HasImmunity('Cold')", 0 },
+        { "HasFeat('Dodge')", 1 },
+        { "HasFeat('dodge')", 0 }, // feats keep case
+        { "HasSkill('Hide')", 1 },
+        { "HasSkill('Climb')", 1 },
+        { "HasSkill('Hid')", 0 },
+        { "SkillBonus('12')", 7 },
+        { "SkillBonus('3')", 5 },
+        { "SkillBonus('4')", 0 },
+        { "EnsureCondition('Stunned', 'why')", 1 },
+        { "to_html('a<b & \"c\"\\r\\nd>')", "a&lt;b &amp; &quot;c&quot;<br>d&gt;" },
+        { "GetDetails('Spell', 7)", "Requested details for:\r\nSpell (7)\r\n" },
+        { "GetDetail('other', -1)", "Requested details for:\r\nother (-1)\r\n" },
+        { "GetDetails('item', 5)", "" }, // no such item instance
+        { "GetDetails('CREATURE', 5)", "" },
+        { "Choose('Pick', 'a:b', 1)", -1 }, // nothing to choose from yet: cancelled
+        { "ActionMessage('a', 'b')", 0 },
+        { "HasType('x')", 0 },
+        { "AttackerHas('x')", 0 },
+        { "UpdateStatBlock(1)", 0 },
+        { "UpdateItemStats()", 0 },
+        { "stateSave('x')", 0 },
+        { "stateLoad('x')", 0 },
+        { "random(0)", 1 },
+        { "random(1)", 1 },
+        { "getDbTable('No such table') === null", true },
+        { "getGridCell(null, 1, 1) === undefined", true },
+        { "EM_UNDO + EM_CANUNDO", 397 },
+        { "EM_EXLINEFROMCHAR", 1078 },
+        { "EM_LINEINDEX", 187 },
+        { "HELP_CONTENTS + HELP_PARTIALKEY + HELP_HELPONHELP", 268 },
+    };
+    for (const ResultCase &c : cases)
+        EXPECT_EQ(Run(c.call), c.expected) << c.call;
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
+}
+
+struct NoticeCase
+{
+    const char *call;
+    const char *notice;
+    QVariant expected;
+};
+
+TEST_F(HostFunctionsTest, NoticesOfPlaceholders)
+{
+    const NoticeCase cases[] = {
+        { "Message('Hello')", "Hello", 0 },
+        { "ChooseCreature()", "Choose creature(to implement):\n", 0 },
+        { "ExecAction('Trip')", "Execute Action:Trip", 0 },
+        { "MakeSave('Fort', 3, 15)", "makeSave (to implement):\nFort 3 15", 0 },
+        { "DoDamage()", "dodamage (to implement):\n", 0 },
+        { "StartCheck(1, 2)", "startCheck (to implement):\n1 2", 0 },
+        { "CompleteCheck(3, 4)", "completeCheck (to implement):\n3 4", 0 },
+        { "EnsureCondition('Dazed', 'by the spell')", "ensureCondition (to implement):\nDazed\nby the spell",
+            0 },
+        { "EnsureImmunity('Cold', 'x')", "ensureCondition (to implement):\nImmunity_Cold\nx", 0 },
+    };
+    for (const NoticeCase &c : cases) {
+        DialogHook dialogs;
+        dialogs.expect(DialogKind::Message, DialogResult::Ok);
+        EXPECT_EQ(Run(c.call), c.expected) << c.call;
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.call;
+        EXPECT_EQ(dialogs.shown().at(0).caption, "Message");
+        EXPECT_EQ(dialogs.shown().at(0).text, c.notice) << c.call;
+    }
+}
+
+TEST_F(HostFunctionsTest, QuestionsAndInputs)
+{
+    DialogHook dialogs;
+    dialogs.expect(DialogKind::Message, DialogResult::Yes)
+        .expect(DialogKind::Message, DialogResult::No)
+        .expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("12 arrows"))
+        .expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("many"))
+        .expect(DialogKind::InputText, DialogResult::Cancel);
+    EXPECT_EQ(Run("Confirm('Sure?')"), QVariant(1));
+    EXPECT_EQ(Run("Confirm('Sure?')"), QVariant(0));
+    EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(12));
+    EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(0));
+    EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(4));
+    EXPECT_EQ(dialogs.shown().at(2).text, "How many?");
+    EXPECT_EQ(dialogs.shown().at(2).input, "4");
+}
+
+TEST_F(HostFunctionsTest, RandomStaysInItsRange)
+{
+    QSet<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const int roll = Run("random(6)").toInt();
+        ASSERT_GE(roll, 1);
+        ASSERT_LE(roll, 6);
+        seen.insert(roll);
+    }
+    EXPECT_EQ(seen.size(), 6);
+}
+
+TEST_F(HostFunctionsTest, ExecScriptCallsTheRulesDirectly)
+{
+    Run("probe = function () { probed = AutoBeingUpdate_probe(); }");
+    host.script2.RegisterFunc(
+        "AutoBeingUpdate_probe", "Func_i", [](const QVariantList &) { return int(AutoBeingUpdate); });
+    // Called by the program outside any runner: no suspension of creature updates around it.
+    host.script2.CallFunction("ExecScript", { "probe" });
+    EXPECT_EQ(Run("probed"), QVariant(1));
+}
+
+TEST_F(HostFunctionsTest, UpdateCreatureModsLeavesTheCallersSetting)
+{
+    Run("updateCreatureMods(1)");
+    EXPECT_TRUE(AutoBeingUpdate);
+}
+
+TEST_F(HostFunctionsTest, GridCellsByColumnThenRow)
+{
+    TtsGrid grid;
+    grid.SetCols(3);
+    grid.SetRows(6);
+    host.script2.AddObject("grid", &grid);
+    Run("grid.Cell[2][5] = 'x'");
+    EXPECT_EQ(grid.Cell(2, 5), QVariant("x"));
+    grid.SetCell(1, 2, 42);
+    EXPECT_EQ(Run("grid.Cell[1][2]"), QVariant(42));
+    EXPECT_EQ(Run("getGridCell(grid, 2, 5)"), QVariant("x"));
+}
+
+TEST(HostFunctionRules, AbilityModifier)
+{
+    const std::pair<int, int> cases[] = { { 10, 0 }, { 11, 0 }, { 12, 1 }, { 9, -1 }, { 1, -5 }, { 0, -5 },
+        { -1, -5 }, { -3, -6 }, { 18, 4 } };
+    for (const auto &[score, modifier] : cases)
+        EXPECT_EQ(HostFunctions::AbilityModifier(score), modifier) << score;
+}
+
+TEST(HostFunctionRules, TableListText)
+{
+    EXPECT_EQ(HostFunctions::TableListText({ "Items", "Creature", "Spells", "Items", "" }),
+        "::Creature\n::Items::Spells");
+    QStringList many;
+    for (char c = 'a'; c <= 'l'; ++c)
+        many.append(QString(QChar(c)));
+    EXPECT_EQ(HostFunctions::TableListText(many), "::a\n::b::c::d::e::f::g::h::i::j::k\n::l");
+}
+
+TEST_F(HostFunctionsTest, SetDateFieldTakesTheLocalTimeOfTheMoment)
+{
+    const qint64 moment = 1700000000123; // a November date, in standard time in the northern half
+    TField *field = being.FieldByName("LastUpdate");
+    being.Edit();
+    HostFunctions::SetDateField(*field, QString::number(moment));
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(moment, Qt::LocalTime);
+    const QDateTime stored = field->AsDateTime();
+    EXPECT_EQ(stored.date(), local.date());
+    EXPECT_EQ(stored.time(), local.time());
+    // A summer moment keeps its daylight-saving hour.
+    const qint64 summer = 1690000000000;
+    HostFunctions::SetDateField(*field, QString::number(summer));
+    EXPECT_EQ(field->AsDateTime().time(), QDateTime::fromMSecsSinceEpoch(summer, Qt::LocalTime).time());
+    being.Cancel();
+}
+
+} // namespace
