@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -18,13 +19,14 @@ void BM_TimerTickNothingPending(benchmark::State &state)
     QDir::setCurrent(folder.path());
     QORmanager owner;
     TformMain window;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         window.timerTimer();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     QDir::setCurrent(oldFolder);
-    state.counters["tick_us"] = benchmark::Counter(
-        double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["share_of_1ms"] = benchmark::Counter(double(state.iterations()) * targetSeconds,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double tickSeconds = elapsed.count() / double(state.iterations());
+    state.counters["tick_microseconds"] = tickSeconds * 1e6;
+    state.counters["tick_vs_1ms_target"] = tickSeconds / targetSeconds;
 }
 BENCHMARK(BM_TimerTickNothingPending);
 
