@@ -7,7 +7,7 @@
 // no daylight-saving rule shifts a stored time.
 namespace DayCount {
 
-double fromDateTime(const QDateTime &dateTime); // the components as given, whatever the spec
+double fromDateTime(const QDateTime &dateTime); // the components as given, whatever the time spec
 QDateTime toDateTime(double days);
 
 } // namespace DayCount
