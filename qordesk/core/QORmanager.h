@@ -1,5 +1,8 @@
 #pragma once
 
+#include "qordesk/core/RefreshFlags.h"
+#include "qordesk/core/ScreenService.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -92,6 +95,22 @@ public:
     QVariant RunScriptSection(const QString &sectionName, const QString &text);
     // The named script function; the result is left untouched while the scripts are not ready.
     bool CallScriptMethod(QVariant &result, const QString &name, const QVariantList &args = {});
+
+    // --- Screens and refresh flags ---
+
+    QWidget *ShowScreen(
+        const QString &className, bool show, bool create, const QString &scriptName = QString())
+    {
+        return ScreenService::ShowScreen(className, show, create, scriptName);
+    }
+    template<typename Form> void CloseScreen(ScreenService::CloseAction &action, Form *&form)
+    {
+        ScreenService::CloseScreen(action, form);
+    }
+    bool ActivateScreen(const QString &className) { return ScreenService::ActivateScreen(className); }
+    void RequestRefresh(const QString &name, bool now) { RefreshFlags::Program().Request(name, now); }
+    // Performs the pending refreshes and the named one; the main window's timer passes no name.
+    void RefreshViews(const QString &name) { RefreshFlags::Program().Perform(name); }
 
     // --- Windows and commands ---
 

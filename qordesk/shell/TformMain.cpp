@@ -546,7 +546,7 @@ void TformMain::HandleApplicationException(const QString &message)
 void TformMain::timerTimer()
 {
     if (manager)
-        RefreshFlags::Program().Perform(QString());
+        manager->RefreshViews(QString());
 }
 
 // --- Modes ---
