@@ -2,13 +2,7 @@
 
 CreatFeatSelector::CreatFeatSelector(TDataSet *target)
 {
-    Caption = QStringLiteral("Select Feats");
-    TableName = QStringLiteral("feats.db");
-    Columns = QStringLiteral("Name;Type");
-    ColumnWidths = QStringLiteral("150;80");
-    IndexFields = QStringLiteral("Name");
-    Filter = QStringLiteral("InSource");
-    Target = target;
+    ListFeats(target);
 }
 
 bool CreatFeatSelector::AddRecord(TDataSet *list)

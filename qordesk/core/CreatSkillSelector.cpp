@@ -2,13 +2,7 @@
 
 CreatSkillSelector::CreatSkillSelector(TDataSet *target)
 {
-    Caption = QStringLiteral("Select Skills");
-    TableName = QStringLiteral("skills.db");
-    Columns = QStringLiteral("Att;Name");
-    ColumnWidths = QStringLiteral("30;150");
-    IndexFields = QStringLiteral("Name");
-    Filter = QStringLiteral("InSource");
-    Target = target;
+    ListSkills(target);
 }
 
 bool CreatSkillSelector::AddRecord(TDataSet *list)

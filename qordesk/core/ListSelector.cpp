@@ -112,3 +112,25 @@ QVariant ListSelector::Get(const TDataSet *dataSet, const char *fieldName)
 {
     return dataSet->FieldByName(QString::fromLatin1(fieldName))->Value();
 }
+
+void ListSelector::ListSkills(TDataSet *target)
+{
+    Caption = QStringLiteral("Select Skills");
+    TableName = QStringLiteral("skills.db");
+    Columns = QStringLiteral("Att;Name");
+    ColumnWidths = QStringLiteral("30;150");
+    IndexFields = QStringLiteral("Name");
+    Filter = QStringLiteral("InSource");
+    Target = target;
+}
+
+void ListSelector::ListFeats(TDataSet *target)
+{
+    Caption = QStringLiteral("Select Feats");
+    TableName = QStringLiteral("feats.db");
+    Columns = QStringLiteral("Name;Type");
+    ColumnWidths = QStringLiteral("150;80");
+    IndexFields = QStringLiteral("Name");
+    Filter = QStringLiteral("InSource");
+    Target = target;
+}

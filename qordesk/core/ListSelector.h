@@ -52,6 +52,10 @@ public:
     void CancelPending();
 
 protected:
+    // The catalogue lists that the selectors of creatures, classes and races share.
+    void ListSkills(TDataSet *target);
+    void ListFeats(TDataSet *target);
+
     // The ID of the current creature; 0 when there is none.
     static int CurrentCreatureId();
     static void Set(TDataSet *dataSet, const char *fieldName, const QVariant &value);

@@ -2,13 +2,7 @@
 
 RaceSkillSelector::RaceSkillSelector(TDataSet *target)
 {
-    Caption = QStringLiteral("Select Skills");
-    TableName = QStringLiteral("skills.db");
-    Columns = QStringLiteral("Att;Name");
-    ColumnWidths = QStringLiteral("30;150");
-    IndexFields = QStringLiteral("Name");
-    Filter = QStringLiteral("InSource");
-    Target = target;
+    ListSkills(target);
 }
 
 bool RaceSkillSelector::AddRecord(TDataSet *list)
