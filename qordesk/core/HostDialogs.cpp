@@ -1,22 +1,32 @@
 #include "qordesk/core/HostDialogs.h"
 
-#include "platform/ui/Dialogs.h"
 #include "qordesk/core/LeadingInteger.h"
+#include "qordesk/shell/TformMessage.h"
 
-const QString HostDialogs::caption = QStringLiteral("Message");
+namespace {
+
+// Any button set but the Yes/No one shows Ok alone.
+const int okAlone = 0;
+const QString numberPrompt = QStringLiteral("Number");
+
+} // namespace
 
 void HostDialogs::Message(const QString &text)
 {
-    Dialogs::message(text, caption, DialogButtons::Ok);
+    QString unused;
+    ShowMessageForm(text, okAlone, false, unused);
 }
 
 bool HostDialogs::Confirm(const QString &text)
 {
-    return Dialogs::message(text, caption, DialogButtons::YesNo) == DialogResult::Yes;
+    return ::Confirm(text);
 }
 
-int HostDialogs::InputInteger(const QString &prompt, int defaultValue)
+int HostDialogs::InputInteger(const QString &text, int defaultValue)
 {
-    const QString preset = QString::number(defaultValue);
-    return leadingInteger(Dialogs::inputText(caption, prompt, preset).value_or(preset));
+    QString entry = QString::number(defaultValue);
+    // The window hands back its input line whichever way it closed; only Ok takes the entry.
+    if (ShowMessageForm(text, okAlone, true, entry, numberPrompt) != DialogResult::Ok)
+        return defaultValue;
+    return leadingInteger(entry);
 }

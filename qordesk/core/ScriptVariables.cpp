@@ -5,7 +5,6 @@
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/HostDialogs.h"
 #include "qordesk/core/ScriptFlags.h"
-#include "qordesk/core/ScriptLiteral.h"
 #include "qordesk/core/ScriptRunner.h"
 
 namespace {
@@ -13,6 +12,7 @@ namespace {
 const QString globalName = QStringLiteral("global");
 const QString externStringName = QStringLiteral("externString");
 const QString creatureTable = QStringLiteral("Creature");
+const QString userVariableFunction = QStringLiteral("g_getUserVariable");
 
 // An answer that says nothing: undefined, null or an empty text.
 bool IsEmptyAnswer(const QVariant &value)
@@ -90,9 +90,9 @@ void ScriptVariables::GetUserVar(const QString &name, int id, QVariant &value)
         return;
     }
     if (UserVariableHook) {
+        // Called with the name as its argument: no script text is built and compiled per read.
         QVariant answer;
-        m_runner.RunScript(
-            QStringLiteral("g_getUserVariable( %1 );").arg(ScriptLiteral::Quote(name)), &answer);
+        m_runner.CallScriptMethod(answer, userVariableFunction, { name });
         if (!IsEmptyAnswer(answer)) {
             value = answer;
             return;

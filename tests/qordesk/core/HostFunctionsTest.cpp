@@ -118,18 +118,26 @@ TEST_F(HostFunctionsTest, NoticesOfPlaceholders)
 TEST_F(HostFunctionsTest, QuestionsAndInputs)
 {
     DialogHook dialogs;
+    // All on the message window, the entries on its input line.
     dialogs.expect(DialogKind::Message, DialogResult::Yes)
         .expect(DialogKind::Message, DialogResult::No)
-        .expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("12 arrows"))
-        .expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("many"))
-        .expect(DialogKind::InputText, DialogResult::Cancel);
+        .expect(DialogKind::Message, DialogResult::Cancel) // the close box
+        .expect(DialogKind::Message, DialogResult::Ok, QStringLiteral("12 arrows"))
+        .expect(DialogKind::Message, DialogResult::Ok, QStringLiteral("many"))
+        .expect(DialogKind::Message, DialogResult::Cancel)
+        .expect(DialogKind::Message, DialogResult::Cancel, QStringLiteral("9"));
     EXPECT_EQ(Run("Confirm('Sure?')"), QVariant(1));
+    EXPECT_EQ(Run("Confirm('Sure?')"), QVariant(0));
     EXPECT_EQ(Run("Confirm('Sure?')"), QVariant(0));
     EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(12));
     EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(0));
     EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(4));
-    EXPECT_EQ(dialogs.shown().at(2).text, "How many?");
-    EXPECT_EQ(dialogs.shown().at(2).input, "4");
+    // A cancelled window keeps the preset, whatever its line held.
+    EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(4));
+    EXPECT_EQ(dialogs.shown().at(0).caption, "Message");
+    EXPECT_EQ(dialogs.shown().at(3).caption, "Message");
+    EXPECT_EQ(dialogs.shown().at(3).text, "How many?");
+    EXPECT_EQ(dialogs.shown().at(3).input, "4");
 }
 
 TEST_F(HostFunctionsTest, RandomStaysInItsRange)

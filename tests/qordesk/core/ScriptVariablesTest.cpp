@@ -105,8 +105,22 @@ TEST_F(ScriptVariablesTest, AUserVariableOfTheScriptsWinsOverTheField)
     Run("g_getUserVariable = function (name) { return name === 'Hp' ? 99 : ''; }");
     EXPECT_EQ(Run("Hp"), QVariant(99));
     EXPECT_EQ(Run("Str"), QVariant(18)); // an empty answer falls back to the field
+    // Read by the program: with the scripts not ready nobody is asked.
+    ScriptReady = false;
+    EXPECT_EQ(host.Runner().GetScriptVariable("Hp"), QVariant(30));
+    ScriptReady = true;
+    EXPECT_EQ(host.Runner().GetScriptVariable("Hp"), QVariant(99));
     UserVariableHook = false;
     EXPECT_EQ(Run("Hp"), QVariant(30));
+    UserVariableHook = true;
+
+    // A reloaded script text answers from then on.
+    host.script2.SetScript("function evalExp(t) { return eval(t); }\n"
+                           "function g_getUserVariable(name) { return name === 'Str' ? 0 : null; }");
+    ASSERT_TRUE(host.script2.Run());
+    EXPECT_EQ(Run("Hp"), QVariant(30));
+    EXPECT_EQ(Run("Str"), QVariant(0)); // 0 is an answer
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ScriptVariablesTest, WritingAFieldPostsWhatItBeganAndKeepsACallersEdit)
