@@ -1,0 +1,61 @@
+#include "qordesk/shell/PrepareEnvironment.h"
+
+#include "platform/sys/NamedLibrary.h"
+#include "platform/sys/SettingsStore.h"
+#include "qordesk/core/DebugLog.h"
+#include "qordesk/core/ProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString registeredMarker = QStringLiteral("done4_ocx.dat");
+const QString configFileKey = QStringLiteral("SOFTWARE\\Borland\\Database Engine\\CONFIGFILE01");
+
+// Registers the network control once: the marker is written only after its registration entry ran,
+// so a missing library or entry is tried again at the next start.
+void RegisterControlOnce(const QDir &folder)
+{
+    if (QFile::exists(folder.filePath(registeredMarker))) {
+        WriteDebugLog(QStringLiteral("OCX already registered"));
+        return;
+    }
+    WriteDebugLog(QStringLiteral("Attempting OCX registration"));
+    const NamedLibrary::CallResult result = NamedLibrary::callExport(
+        folder.filePath(QStringLiteral("qoronline")), QStringLiteral("DllRegisterServer"));
+    if (!result.called())
+        return;
+    QFile marker(folder.filePath(registeredMarker));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        WriteDebugLog(QStringLiteral("OCX registered"));
+}
+
+void KeepDatabaseConfigPath(const QDir &folder)
+{
+    const QString configFile = folder.filePath(QStringLiteral("IDAPI.CFG"));
+    SettingsStore store(SettingsStore::filePathIn(folder.path()));
+    if (store.value(configFileKey).toString().trimmed() == configFile)
+        return;
+    store.setValue(configFileKey, configFile);
+    if (!store.sync())
+        WriteDebugLog(QStringLiteral("Settings not saved: %1").arg(store.errorString()));
+}
+
+} // namespace
+
+void PrepareEnvironment(const QString &programFolder)
+{
+    const QDir folder(programFolder);
+    QDir::setCurrent(folder.path());
+    OpenDebugLog();
+    QApplication::setStartDragDistance(4);
+    RegisterControlOnce(folder);
+    KeepDatabaseConfigPath(folder);
+}
+
+void PrepareEnvironment()
+{
+    PrepareEnvironment(ProgramFolder::path());
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "qordesk/core/ScreenService.h"
+
+#include <QDialog>
+
+class QCloseEvent;
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QWidget;
+
+// The splash shown while the program starts, which becomes the agreement window on a first start and
+// serves as the About box later. Its single tick initialises the main window; closing it after the
+// agreement shows the main window, closing it without the agreement ends the program.
+class TformSplash : public QDialog
+{
+    Q_OBJECT
+public:
+    // Shows the splash at once, unpacks a waiting "tables.zip" and starts the tick.
+    explicit TformSplash(QWidget *parent = nullptr);
+    ~TformSplash() override;
+
+    // Loads the agreement text.
+    void FormCreate();
+    // The one start-up tick.
+    void timerTimer();
+    void butAgreeClick();
+    void butDisagreeClick();
+    // The close handling: the window is freed; after the agreement the main window shows, without it
+    // the program ends. The About box only goes away.
+    void FormClose(ScreenService::CloseAction &action);
+    // The About box: the agreement text with only the agree button, shown modally while the database
+    // is open; otherwise just the window.
+    void ShowAbout(bool timerEnabled);
+
+    // Whether the user has agreed (or had agreed at an earlier start).
+    bool Agreed() const { return agreed; }
+
+    QLabel *img = nullptr;
+    QLabel *panelBeta = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLabel *labTitle = nullptr;
+    QTextEdit *rich = nullptr;
+    QPushButton *butAgree = nullptr;
+    QPushButton *butDisagree = nullptr;
+    QTimer *timer = nullptr;
+
+signals:
+    // Sent by the close handling, before the main window shows or the program ends.
+    void splashClosed(bool agreed);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void reject() override;
+
+private:
+    void buildWindow();
+    void loadPicture();
+    void unpackTables();
+    void showAgreementPanel();
+    void centre();
+    // Ends a modal run, or closes the window with its close handling.
+    void finish(int result);
+
+    bool agreed = false;
+    bool runningModal = false;
+    // The About box shown without a database has no buttons: a click closes it.
+    bool closeOnClick = false;
+};
+
+// The splash or About box being shown; none once it closed.
+extern TformSplash *formSplash;
