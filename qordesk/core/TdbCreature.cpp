@@ -2,6 +2,7 @@
 
 #include "platform/db/TDatabase.h"
 #include "qordesk/core/CreatureListQuery.h"
+#include "qordesk/core/ScriptObjects.h"
 #include "qordesk/core/TdmDb.h"
 
 TdbCreature *dbCreature = nullptr;
@@ -160,12 +161,14 @@ TdbCreature::TdbCreature(TdmDb &gameData, QObject *owner)
     // Bound later, with the parts that own them: the modifier defaults and the compilation of a
     // modifier instance, the spell-use defaults, the race and class detail inserts, the forwarding of
     // posts and deletes to the game data module's bookkeeping, the "BeingRefresh" command after a
-    // creature lookup post, the current adventure's map change, and the module's script object.
+    // creature lookup post, and the current adventure's map change.
     dbCreature = this;
+    AddScriptObject(this, QStringLiteral("dbCreature"));
 }
 
 TdbCreature::~TdbCreature()
 {
+    RemoveScriptObject(this);
     m_gameData.unlinkFrom(*this);
     if (dbCreature == this)
         dbCreature = nullptr;

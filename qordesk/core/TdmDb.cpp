@@ -6,6 +6,8 @@
 #include "qordesk/core/CreatureListQuery.h"
 #include "qordesk/core/DebugLog.h"
 #include "qordesk/core/NewDatabase.h"
+#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/ScriptHost.h"
 
 #include <QDir>
 
@@ -290,6 +292,15 @@ TdmDb::TdmDb(const QString &programFolder, QObject *owner)
 
     m_counters = std::make_unique<RecordIdCounters>(tabConfig);
     dmDb = this;
+
+    m_scriptHost = std::make_unique<ScriptHost>();
+    script = &m_scriptHost->script;
+    script2 = &m_scriptHost->script2;
+    PushVarSearch();
+    AddVarSearchSet(tabBeing);
+    AddVarSearchSet(tabBeingCond);
+    if (!manager)
+        m_manager = std::make_unique<QORmanager>();
 }
 
 TdmDb::~TdmDb()
@@ -303,6 +314,31 @@ TdmDb::~TdmDb()
     }
     if (dmDb == this)
         dmDb = nullptr;
+}
+
+void TdmDb::PushVarSearch()
+{
+    m_scriptHost->Variables().SearchStack().PushVarSearch();
+}
+
+void TdmDb::AddVarSearchSet(TDataSet *dataSet)
+{
+    m_scriptHost->Variables().SearchStack().AddVarSearchSet(dataSet);
+}
+
+void TdmDb::PopVarSearch()
+{
+    m_scriptHost->Variables().SearchStack().PopVarSearch();
+}
+
+TDataSet *TdmDb::CurrentVarSearchSet() const
+{
+    return m_scriptHost->Variables().SearchStack().CurrentVarSearchSet();
+}
+
+TField *TdmDb::FindVarSearchField(const QString &name) const
+{
+    return m_scriptHost->Variables().SearchStack().FindVarSearchField(name);
 }
 
 void TdmDb::dbBeforeConnect()

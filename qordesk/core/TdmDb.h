@@ -11,6 +11,10 @@
 #include <memory>
 
 class EDatabaseError;
+class QORmanager;
+class ScriptHost;
+class TDCScripter;
+class TField;
 
 // The game data module: the database connection, the tables and queries over every game table that
 // is not a creature detail table, one data source per data set, the record-ID counters and the shared
@@ -82,6 +86,19 @@ public:
                 *dsPlanner = nullptr, *dsAdvDetails = nullptr, *dsEntryLookup = nullptr, *dsAlias = nullptr,
                 *dsRaceTypes = nullptr, *dsDefDrag = nullptr;
 
+    // The rule-script engines of the script host this module made: `script` serves the expression
+    // console, `script2` runs the rule scripts.
+    TDCScripter *script = nullptr;
+    TDCScripter *script2 = nullptr;
+
+    // The stack of data-set lists whose fields the scripts see by name; only the top list is searched.
+    // At creation it holds the current creature, then its current condition row.
+    void PushVarSearch();
+    void AddVarSearchSet(TDataSet *dataSet);
+    void PopVarSearch();
+    TDataSet *CurrentVarSearchSet() const;
+    TField *FindVarSearchField(const QString &name) const;
+
     // The data set whose last delete, edit or post failed; the exception handler names it by its
     // user description.
     QPointer<TDataSet> LastFailingDataSet;
@@ -132,6 +149,9 @@ private:
 
     QString m_programFolder;
     std::unique_ptr<RecordIdCounters> m_counters;
+    // The program's manager, when this module made it, and the script host.
+    std::unique_ptr<QORmanager> m_manager;
+    std::unique_ptr<ScriptHost> m_scriptHost;
     int m_lastRaceRecNo = -1;
     int m_lastItemRecNo = -1;
     QString m_lastClassName;

@@ -13,21 +13,32 @@
 #include "qordesk/core/QORmanager.h"
 #include "qordesk/core/RefreshFlags.h"
 #include "qordesk/core/ScreenService.h"
+#include "qordesk/core/ScriptAssembly.h"
+#include "qordesk/core/ScriptFlags.h"
+#include "qordesk/core/ScriptHost.h"
+#include "qordesk/core/ScriptObjects.h"
 #include "qordesk/core/TdbCreature.h"
 #include "qordesk/core/TdmAccessDb.h"
 #include "qordesk/core/TdmDb.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
+#include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/QORnetwork.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/QorTable.h"
+#include "qorparts/QroDS.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 
+#include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -560,6 +571,90 @@ void TformMain::setMode(bool inGame)
     manager->SetOption(QStringLiteral("OptInGame"), inGame);
     manager->SetOption(QStringLiteral("StatblockUpdate"), !inGame);
     manager->ExecuteCommand(inGame ? QStringLiteral("ModeInGame") : QStringLiteral("ModePreparation"));
+}
+
+// --- Start-up and exit ---
+
+void TformMain::InitAfterSplash()
+{
+    timer->start();
+    if (manager && manager->mainInit(false)) {
+        OrderDataSetsBySchema(treeSchema);
+        WriteDebugLog(QStringLiteral("updateCoreActions"));
+        manager->LoadCoreActions();
+        WriteDebugLog(QStringLiteral("formMain script registration"));
+        AddScriptObject(this, QStringLiteral("formMain"));
+        // The creature list's own settings join here once that window exists.
+        manager->LoadCoreActions();
+        if (dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())
+            SetupNetwork();
+        butScriptUpdateClick();
+        chkAdvCurrentClick();
+        ScriptReady = true;
+        dmDb->tabBeing->Close();
+        dmDb->tabBeing->Open();
+    }
+    for (QorDBgrid *grid : findChildren<QorDBgrid *>())
+        grid->reInit();
+}
+
+void TformMain::OrderDataSetsBySchema(QTreeWidget *tree)
+{
+    QHash<QString, unsigned> positions;
+    unsigned position = 0;
+    std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *node) {
+        positions.insert(node->text(0), position++); // a repeated name keeps its first place
+        for (int child = 0; child < node->childCount(); ++child)
+            visit(node->child(child));
+    };
+    for (int top = 0; top < tree->topLevelItemCount(); ++top)
+        visit(tree->topLevelItem(top));
+    for (QroDS *entry : std::as_const(QroDS::datasetList)) {
+        const auto *table = dynamic_cast<QorTable *>(entry->dataSet);
+        if (!table)
+            continue;
+        const QString name = table->TableName().toLower().trimmed().section(u'.', 0, 0);
+        const auto found = positions.constFind(name);
+        if (found != positions.constEnd())
+            entry->schemaOrder = *found;
+    }
+    std::stable_sort(QroDS::datasetList.begin(), QroDS::datasetList.end(),
+        [](const QroDS *a, const QroDS *b) { return a->schemaOrder < b->schemaOrder; });
+}
+
+void TformMain::butScriptUpdateClick()
+{
+    if (!dmDb || !scriptHost)
+        return;
+    ScriptAssembly::Load(scriptHost->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All,
+        manager ? manager->WorkingDir() : QDir::currentPath());
+    if (dbCreature)
+        AddScriptObject(dbCreature, QStringLiteral("dbCreature"));
+}
+
+void TformMain::FormCloseQuery(bool &canClose)
+{
+    canClose = !manager || !manager->IsDatabaseConnected();
+    if (!canClose)
+        canClose = Confirm(QStringLiteral("\r\n\r\n                 Exit the Program?\r\n\r\n"));
+    if (!canClose)
+        return;
+    // The item editors save and detach here once they exist.
+    if (manager)
+        manager->NextID(QString());
+    ProgramClosing = true;
+    if (manager)
+        manager->SetDatabaseConnected(false);
+}
+
+void TformMain::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TformMain::menuModePreparationClick()

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class ActionList;
+class QCloseEvent;
 class CoreAction;
 class QAction;
 class QLabel;
@@ -31,6 +32,17 @@ class TformMain : public QMainWindow, private CommandDispatcher::Services
 public:
     explicit TformMain(QWidget *parent = nullptr);
     ~TformMain() override;
+
+    // The initialisation after the splash: opens the database, orders the data sets, loads the core
+    // actions, builds the rule scripts and re-binds the grids. Without a database only the grids are
+    // re-bound.
+    void InitAfterSplash();
+    // Orders the data-set registry by the first position of each table's name in the schema tree.
+    void OrderDataSetsBySchema(QTreeWidget *tree);
+    // Asks "Exit the Program?" while the database is connected; on yes saves and disconnects in order.
+    void FormCloseQuery(bool &canClose);
+    // Builds the rule-script text from the scripts table and the script library.
+    void butScriptUpdateClick();
 
     // Runs a text command; false for a text no command answers.
     bool ExecuteCommand(const QString &command);
@@ -100,6 +112,9 @@ public:
     bool reRollInitiative = false;
     bool rebuildCreatureList = true;
     bool currentAdventureOnly = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Dispatcher services.
