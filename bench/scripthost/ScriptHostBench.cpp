@@ -1,7 +1,7 @@
 // A rule-script call from C++ and back through the manager's runner, against the engine underneath
 // it doing the least it can: a short expression that reads two creature fields through the variable
-// callbacks (with the rule scripts asked first, as in play), the same expression on plain script
-// values, and a bare QJSEngine evaluating it.
+// callbacks (with the rule scripts' g_getUserVariable asked first for each field, as in play), the
+// same expression on plain script values, and a bare QJSEngine evaluating it.
 
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -137,8 +139,14 @@ int main(int argc, char *argv[])
         return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double fields = reporter.times["BM_RunScriptReadingTwoFields"];
-    const double bare = reporter.times["BM_BareEngineEvaluate"];
+    // With --benchmark_repetitions the medians count, so one slow repetition on a busy machine does
+    // not decide the figure.
+    auto time = [&](const std::string &name) {
+        const auto median = reporter.times.find(name + "_median");
+        return median != reporter.times.end() ? median->second : reporter.times[name];
+    };
+    const double fields = time("BM_RunScriptReadingTwoFields");
+    const double bare = time("BM_BareEngineEvaluate");
     if (fields > 0 && bare > 0)
         std::printf("RunScript reading two creature fields: %.2f us (target under %.0f us: %s); "
                     "%.1f times a bare QJSEngine evaluating the same text\n",
