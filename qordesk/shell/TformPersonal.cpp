@@ -1,0 +1,66 @@
+#include "qordesk/shell/TformPersonal.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TformPersonal::TformPersonal(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("formPersonal"));
+    setWindowTitle(QStringLiteral("Personal Information"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    labInfo = new QLabel(
+        QStringLiteral("You only need to change these values when you share data with other users. They "
+                       "keep the adventures, exports and backups you make unique, so that others can "
+                       "import them beside their own.\n\nAsk the game group you share with for a "
+                       "GenerateID number and a User ID that nobody else in the group uses."),
+        this);
+    labInfo->setObjectName(QStringLiteral("labInfo"));
+    labInfo->setWordWrap(true);
+    labInfo->setFixedWidth(380);
+
+    edGenerate = new QLineEdit(this);
+    edGenerate->setObjectName(QStringLiteral("edGenerate"));
+    edUser = new QLineEdit(this);
+    edUser->setObjectName(QStringLiteral("edUser"));
+    auto *edits = new QFormLayout;
+    edits->addRow(QStringLiteral("GenerateID"), edGenerate);
+    edits->addRow(QStringLiteral("User"), edUser);
+
+    butOk = new QPushButton(QStringLiteral("Ok"), this);
+    butOk->setObjectName(QStringLiteral("butOk"));
+    butOk->setDefault(true);
+    butCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    butCancel->setObjectName(QStringLiteral("butCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(butOk);
+    buttons->addWidget(butCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(labInfo);
+    layout->addLayout(edits);
+    layout->addLayout(buttons);
+    // Fixed at what the contents need in the user's font.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
+
+    connect(butOk, &QPushButton::clicked, this, [this] { done(int(DialogResult::Ok)); });
+    connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+DialogResult TformPersonal::Run()
+{
+    const DialogRequest request { DialogKind::Window, windowTitle(), QString(), edGenerate->text() };
+    const DialogAnswer answer = Dialogs::runModal(*this, request, [this] { return edGenerate->text(); });
+    if (answer.input)
+        edGenerate->setText(*answer.input);
+    return answer.result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ui/DialogHook.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The user's ID base and user ID for editing. Shown modally through the shared dialog functions, so a test
+// hook answers it and a headless run never waits on it.
+class TformPersonal : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformPersonal(QWidget *parent = nullptr);
+
+    // Shows the window modally; Ok or Cancel. The dialog request carries the "GenerateID" text as its input,
+    // and an answer's input replaces that text.
+    DialogResult Run();
+
+    QLabel *labInfo = nullptr;
+    QLineEdit *edGenerate = nullptr;
+    QLineEdit *edUser = nullptr;
+    QPushButton *butOk = nullptr;
+    QPushButton *butCancel = nullptr;
+};

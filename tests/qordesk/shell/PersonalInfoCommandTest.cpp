@@ -1,0 +1,240 @@
+#include "qordesk/shell/PersonalInfoCommand.h"
+#include "platform/ui/DialogHook.h"
+#include "qordesk/core/TdmDb.h"
+#include "qordesk/shell/TformPersonal.h"
+#include "qorparts/QorTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct Values
+{
+    QString generate;
+    QString user;
+    bool operator==(const Values &) const = default;
+};
+
+void PrintTo(const Values &values, std::ostream *out)
+{
+    *out << '"' << values.generate.toStdString() << "\" / \"" << values.user.toStdString() << '"';
+}
+
+struct Reply
+{
+    DialogResult result;
+    std::optional<Values> typed; // what the user types before closing; none keeps the shown values
+};
+
+class PersonalInfoCommandTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { QorTable::User.clear(); }
+
+    QString filePath() const { return m_folder.filePath(QStringLiteral("personal.dat")); }
+    void writeFile(const QByteArray &bytes) const
+    {
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray readFile() const
+    {
+        QFile file(filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    // A command whose window records what it showed and closes with the queued replies.
+    PersonalInfoCommand command(const QString &folder = QString())
+    {
+        return PersonalInfoCommand(folder.isEmpty() ? m_folder.path() : folder, [this](TformPersonal &form) {
+            m_shown.append({ form.edGenerate->text(), form.edUser->text() });
+            if (m_replies.isEmpty()) {
+                ADD_FAILURE() << "window shown with no reply queued";
+                return DialogResult::Cancel;
+            }
+            const Reply reply = m_replies.takeFirst();
+            if (reply.typed) {
+                form.edGenerate->setText(reply.typed->generate);
+                form.edUser->setText(reply.typed->user);
+            }
+            return reply.result;
+        });
+    }
+
+    QTemporaryDir m_folder;
+    QList<Reply> m_replies;
+    QList<Values> m_shown;
+};
+
+TEST_F(PersonalInfoCommandTest, StartUpAsksOnlyWhenMissingOrUnusable)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> file; // none: no file
+        std::optional<Values> shown;    // none: no window
+        std::optional<Reply> reply;
+        QByteArray fileAfter;
+        Values inForce;
+    } cases[] = {
+        { "first start", std::nullopt, Values { "100000", "TRQ001" },
+            Reply { DialogResult::Ok, std::nullopt }, "GenerateID=100000\r\nUserID=TRQ001\r\n",
+            { "100000", "TRQ001" } },
+        { "small base repaired for the run", QByteArray("GenerateID=30\r\nUserID=Kim\r\n"), std::nullopt,
+            std::nullopt, "GenerateID=30\r\nUserID=Kim\r\n", { "50000", "Kim" } },
+        { "blank user", QByteArray("GenerateID=700\r\nUserID=   \r\n"), Values { "700", "(none)" },
+            Reply { DialogResult::Cancel, std::nullopt }, "GenerateID=700\r\nUserID=   \r\n",
+            { "700", "(none)" } },
+        { "unreadable base", QByteArray("GenerateID=abc\nUserID=Kim\n"), Values { "50000", "Kim" },
+            Reply { DialogResult::Ok, Values { "61000", "Kim" } }, "GenerateID=61000\r\nUserID=Kim\r\n",
+            { "61000", "Kim" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(filePath());
+        if (c.file)
+            writeFile(*c.file);
+        m_shown.clear();
+        if (c.reply)
+            m_replies = { *c.reply };
+
+        PersonalInfoCommand startUp = command();
+        startUp.PersonalInfoTest();
+
+        EXPECT_EQ(m_shown, c.shown ? QList<Values> { *c.shown } : QList<Values> {});
+        EXPECT_EQ(readFile(), c.fileAfter);
+        EXPECT_EQ(Values(QString::number(startUp.IdBase()), QorTable::User), c.inForce);
+    }
+}
+
+TEST_F(PersonalInfoCommandTest, BaseGoesToTheDataModule)
+{
+    TdmDb module(m_folder.path());
+    writeFile("GenerateID=30\r\nUserID=Kim\r\n");
+    command().PersonalInfoTest();
+    EXPECT_EQ(module.IdBase(), 50000);
+}
+
+TEST_F(PersonalInfoCommandTest, CancelKeepsTheLoadedValuesUnrepaired)
+{
+    writeFile("GenerateID=30\r\n");
+    QorTable::User = QStringLiteral("Before");
+    m_replies = { { DialogResult::Cancel, Values { "1", "Someone" } } };
+    PersonalInfoCommand menu = command();
+    menu.PersonalInfo();
+    EXPECT_EQ(m_shown, QList<Values> { Values("30", "") });
+    EXPECT_EQ(readFile(), "GenerateID=30\r\n");
+    EXPECT_EQ(menu.IdBase(), 30);
+    EXPECT_EQ(QorTable::User, QString());
+}
+
+TEST_F(PersonalInfoCommandTest, OkRewritesTheValuesAndKeepsOtherLines)
+{
+    const struct
+    {
+        Values typed;
+        QByteArray fileAfter;
+    } cases[] = {
+        { { " 7000 ", "Me " }, "Name=Kim\r\nGenerateID=7000\r\nUserID=Me \r\nTheme=dark\r\n" },
+        { { "8000", "" }, "Name=Kim\r\nGenerateID=8000\r\nTheme=dark\r\n" },
+    };
+    for (const auto &c : cases) {
+        writeFile("Name=Kim\ngenerateid=5\nuserid=X\nTheme=dark\n");
+        m_replies = { { DialogResult::Ok, c.typed } };
+        PersonalInfoCommand menu = command();
+        menu.PersonalInfo();
+        EXPECT_EQ(readFile(), c.fileAfter);
+        EXPECT_EQ(menu.IdBase(), c.typed.generate.trimmed().toInt());
+        EXPECT_EQ(QorTable::User, c.typed.user);
+    }
+}
+
+TEST_F(PersonalInfoCommandTest, BaseThatIsNoWholeNumberOrBelowOneIsRefused)
+{
+    writeFile("GenerateID=4000\r\nUserID=Kim\r\n");
+    const QStringList refused = { "abc", "12abc", "", "0", "-5", "99999999999" };
+    DialogHook hook;
+    for (const QString &text : refused) {
+        m_replies.append({ DialogResult::Ok, Values { text, "Other" } });
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+    }
+    m_replies.append({ DialogResult::Cancel, std::nullopt });
+
+    PersonalInfoCommand menu = command();
+    menu.PersonalInfo();
+
+    ASSERT_EQ(m_shown.size(), refused.size() + 1);
+    // Each time the window comes back with what was typed.
+    EXPECT_EQ(m_shown.last(), Values(refused.last(), "Other"));
+    EXPECT_TRUE(hook.shown()[0].text.contains(QStringLiteral("abc")));
+    EXPECT_EQ(readFile(), "GenerateID=4000\r\nUserID=Kim\r\n");
+    EXPECT_EQ(menu.IdBase(), 4000);
+    EXPECT_EQ(QorTable::User, QStringLiteral("Kim"));
+}
+
+TEST_F(PersonalInfoCommandTest, FileThatCannotBeReadIsReportedAndLeftAlone)
+{
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("personal.dat")));
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    PersonalInfoCommand startUp = command();
+    startUp.PersonalInfoTest();
+    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_EQ(startUp.IdBase(), 100000);
+    EXPECT_EQ(QorTable::User, QStringLiteral("TRQ001"));
+
+    QorTable::User = QStringLiteral("Kept");
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    command().PersonalInfo();
+    EXPECT_TRUE(m_shown.isEmpty());
+    EXPECT_EQ(QorTable::User, QStringLiteral("Kept"));
+    EXPECT_TRUE(QFileInfo(filePath()).isDir());
+}
+
+TEST_F(PersonalInfoCommandTest, FileThatCannotBeWrittenIsReported)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    m_replies = { { DialogResult::Ok, Values { "9000", "Kim" } } };
+    PersonalInfoCommand menu = command(m_folder.filePath(QStringLiteral("no/such/folder")));
+    menu.PersonalInfo();
+    EXPECT_EQ(hook.shown().size(), 1);
+    // The run goes on with what was entered.
+    EXPECT_EQ(menu.IdBase(), 9000);
+    EXPECT_EQ(QorTable::User, QStringLiteral("Kim"));
+}
+
+TEST_F(PersonalInfoCommandTest, WindowIsAnsweredThroughTheDialogHook)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("4242"));
+    PersonalInfoCommand(m_folder.path()).PersonalInfoTest();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Personal Information"));
+    EXPECT_EQ(hook.shown()[0].input, QStringLiteral("100000"));
+    EXPECT_EQ(readFile(), "GenerateID=4242\r\nUserID=TRQ001\r\n");
+}
+
+TEST(TformPersonalTest, FixedWindowKeptOnTop)
+{
+    TformPersonal form;
+    EXPECT_EQ(form.objectName(), QStringLiteral("formPersonal"));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.butOk->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(form.butCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form.edGenerate->objectName(), QStringLiteral("edGenerate"));
+    EXPECT_EQ(form.edUser->objectName(), QStringLiteral("edUser"));
+}
+
+} // namespace
