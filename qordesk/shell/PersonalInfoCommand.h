@@ -36,7 +36,7 @@ private:
     // False, with the reason shown, when the file exists but cannot be read.
     bool load();
     void edit();
-    // Reads the window's values; an empty text when they are accepted, otherwise why not.
+    // Reads the "GenerateID" text into idBase: empty when it is accepted, otherwise the reason.
     static QString refusal(const QString &generateText, int &idBase);
     void putInForce() const;
 
