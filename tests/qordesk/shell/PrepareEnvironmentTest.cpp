@@ -1,0 +1,122 @@
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "platform/sys/SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString configFileKey = QStringLiteral("SOFTWARE\\Borland\\Database Engine\\CONFIGFILE01");
+
+// A program folder of its own; the working folder is given back afterwards.
+class PrepareEnvironmentTest : public testing::Test
+{
+protected:
+    ~PrepareEnvironmentTest() override { QDir::setCurrent(m_oldFolder); }
+
+    QString file(const QString &name) const { return m_folder.filePath(name); }
+    QStringList logLines() const
+    {
+        QFile log(file(QStringLiteral("Debug.log")));
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    void touch(const QString &name) const
+    {
+        QFile created(file(name));
+        ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir m_folder;
+    QString m_oldFolder = QDir::currentPath();
+};
+
+struct RegistrationCase
+{
+    const char *label;
+    bool libraryPresent;
+    bool markerPresent;
+    QStringList log;
+    bool markerAfter;
+};
+
+void PrintTo(const RegistrationCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ControlRegistration : public PrepareEnvironmentTest,
+                            public testing::WithParamInterface<RegistrationCase>
+{
+};
+
+TEST_P(ControlRegistration, MarksOnlyACalledRegistration)
+{
+    const RegistrationCase &c = GetParam();
+    if (c.libraryPresent)
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(FAKE_CONTROL_LIBRARY), file(QStringLiteral("libqoronline.so"))));
+    if (c.markerPresent)
+        touch(QStringLiteral("done4_ocx.dat"));
+
+    PrepareEnvironment(m_folder.path());
+
+    EXPECT_EQ(logLines(), c.log);
+    EXPECT_EQ(QFile::exists(file(QStringLiteral("done4_ocx.dat"))), c.markerAfter);
+    EXPECT_EQ(QDir::current(), QDir(m_folder.path()));
+    EXPECT_EQ(QApplication::startDragDistance(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ControlRegistration,
+    testing::Values(
+        RegistrationCase { "libraryMissing", false, false, { "Attempting OCX registration" }, false },
+        RegistrationCase {
+            "registered", true, false, { "Attempting OCX registration", "OCX registered" }, true },
+        RegistrationCase { "alreadyRegistered", true, true, { "OCX already registered" }, true }),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct ConfigCase
+{
+    const char *label;
+    QString stored; // "%1" stands for the expected path; null for no value
+    bool rewritten;
+};
+
+void PrintTo(const ConfigCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class DatabaseConfigPath : public PrepareEnvironmentTest, public testing::WithParamInterface<ConfigCase>
+{
+};
+
+TEST_P(DatabaseConfigPath, IsWrittenWhenItDiffersOnceTrimmed)
+{
+    const ConfigCase &c = GetParam();
+    const QString expected = QDir(m_folder.path()).filePath(QStringLiteral("IDAPI.CFG"));
+    const QString settingsFile = SettingsStore::filePathIn(m_folder.path());
+    QString stored;
+    if (!c.stored.isNull()) {
+        stored = c.stored.contains(QLatin1String("%1")) ? c.stored.arg(expected) : c.stored;
+        SettingsStore before(settingsFile);
+        before.setValue(configFileKey, stored);
+        ASSERT_TRUE(before.sync());
+    }
+
+    PrepareEnvironment(m_folder.path());
+
+    EXPECT_EQ(SettingsStore(settingsFile).value(configFileKey).toString(), c.rewritten ? expected : stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DatabaseConfigPath,
+    testing::Values(ConfigCase { "absent", QString(), true },
+        ConfigCase { "otherPath", QStringLiteral("C:\\QOR\\IDAPI.CFG"), true },
+        ConfigCase { "samePathWithSpaces", QStringLiteral("  %1  "), false }),
+    [](const auto &info) { return std::string(info.param.label); });
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "qordesk/shell/TformSplash.h"
+#include "platform/db/TDatabase.h"
+#include "platform/sys/ZipArchive.h"
+#include "platform/ui/DialogHook.h"
+#include "qordesk/core/DebugLog.h"
+#include "qordesk/core/PersonalData.h"
+#include "qordesk/shell/TformMain.h"
+#include "tests/qordesk/core/GameDatabaseFixture.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <zip.h>
+
+namespace {
+
+// A program folder as start-up leaves it: the working folder, the debug log, valid personal values (so
+// the tick asks nothing) and the hidden, disabled main window. The program ends with its last window
+// only once the main window shows.
+class SplashTest : public GameDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameDatabaseFixture::SetUp();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        OpenDebugLog();
+        PersonalData personal;
+        personal.setValues(200000, QStringLiteral("GM1"));
+        ASSERT_TRUE(personal.save(file(QLatin1String(PersonalData::fileName))));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        main = std::make_unique<TformMain>();
+    }
+    void TearDown() override
+    {
+        flushDeletes();
+        delete splash.data();
+        main.reset();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        GameDatabaseFixture::TearDown();
+        QDir::setCurrent(m_oldFolder);
+    }
+
+    QString file(const QString &name) const { return folder.filePath(name); }
+    QStringList logLines() const
+    {
+        QFile log(file(QStringLiteral("Debug.log")));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    void makeSplash()
+    {
+        splash = new TformSplash;
+        QObject::connect(
+            splash.data(), &TformSplash::splashClosed, [this](bool agreed) { closed << agreed; });
+    }
+    void agreeEarlier() const
+    {
+        QFile marker(file(QStringLiteral("agreed.dat")));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static bool shownTo(QWidget *widget, QWidget *window) { return widget->isVisibleTo(window); }
+
+    std::unique_ptr<TformMain> main;
+    QPointer<TformSplash> splash;
+    QList<bool> closed; // what each close handling reported
+    QString m_oldFolder = QDir::currentPath();
+};
+
+TEST_F(SplashTest, TickWithEarlierAgreementShowsTheMainWindow)
+{
+    agreeEarlier();
+    makeSplash();
+    splash->timerTimer();
+    flushDeletes();
+
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_EQ(formSplash, nullptr);
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_TRUE(closed.at(0));
+    // The main window was initialised, then enabled and shown in Preparation mode.
+    EXPECT_TRUE(main->timer->isActive());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->menuModePreparation->isChecked());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(SplashTest, TickOnAFirstStartShowsTheAgreement)
+{
+    makeSplash();
+    EXPECT_FALSE(splash->butAgree->isEnabled());
+    EXPECT_FALSE(splash->butDisagree->isEnabled());
+    splash->timerTimer();
+
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_FALSE(splash->timer->isActive());
+    EXPECT_TRUE(shownTo(splash->Panel2, splash));
+    EXPECT_FALSE(shownTo(splash->img, splash));
+    EXPECT_FALSE(shownTo(splash->panelBeta, splash));
+    EXPECT_TRUE(splash->butAgree->isEnabled());
+    EXPECT_TRUE(splash->butDisagree->isEnabled());
+    EXPECT_TRUE(main->timer->isActive());
+    EXPECT_FALSE(main->isVisible());
+    // Without its picture and text the splash still runs; both are noted in the log.
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("Splash timer")));
+    EXPECT_EQ(log.filter(QStringLiteral("Tirvalen.jpg")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("Eula.rtf")).size(), 1);
+}
+
+TEST_F(SplashTest, AgreeingRemembersItAndShowsTheMainWindow)
+{
+    makeSplash();
+    splash->timerTimer();
+    splash->butAgree->click();
+    flushDeletes();
+
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("agreed.dat"))));
+    EXPECT_TRUE(splash.isNull());
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_TRUE(closed.at(0));
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(SplashTest, DisagreeingEndsTheProgramWithoutTheMainWindow)
+{
+    makeSplash();
+    splash->timerTimer();
+    QTimer::singleShot(0, splash->butDisagree, &QPushButton::click);
+    // Ends a loop that nothing else would end.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    flushDeletes();
+    EXPECT_TRUE(splash.isNull());
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_FALSE(closed.at(0));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("agreed.dat"))));
+}
+
+TEST_F(SplashTest, AboutShowsTheAgreementWithOnlyTheAgreeButton)
+{
+    ASSERT_TRUE(
+        QFile::copy(TestFolders::contentFile(QStringLiteral("Eula.rtf")), file(QStringLiteral("Eula.rtf"))));
+    makeModules();
+    gameData->db->Open();
+    main->setEnabled(true);
+    main->show();
+
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    makeSplash();
+    splash->ShowAbout(false);
+
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().at(0).caption, "QOR");
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->butAgree->isEnabled());
+    EXPECT_FALSE(splash->butDisagree->isEnabled());
+    EXPECT_TRUE(shownTo(splash->Panel2, splash));
+    EXPECT_FALSE(shownTo(splash->img, splash));
+    EXPECT_TRUE(splash->rich->toPlainText().contains(QStringLiteral("without warranty")));
+    EXPECT_FALSE(splash->timer->isActive());
+    // Nothing was initialised again.
+    EXPECT_FALSE(main->timer->isActive());
+    flushDeletes();
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_EQ(formSplash, nullptr);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(main->isVisible());
+}
+
+// An archive holding the given entries, written as they are named.
+void writeZip(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto &[name, content] : entries) {
+        zip_source_t *source = zip_source_buffer(archive, content.constData(), content.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.constData(), source, 0), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+struct TablesCase
+{
+    const char *label;
+    QList<QPair<QByteArray, QByteArray>> entries;
+    bool unpacked;
+};
+
+void PrintTo(const TablesCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class TablesArchive : public SplashTest, public testing::WithParamInterface<TablesCase>
+{
+};
+
+TEST_P(TablesArchive, IsDeletedOnlyOnceUnpacked)
+{
+    const TablesCase &c = GetParam();
+    writeZip(file(QStringLiteral("tables.zip")), c.entries);
+    makeSplash();
+
+    EXPECT_EQ(QFile::exists(file(QStringLiteral("tables.zip"))), !c.unpacked);
+    EXPECT_EQ(QFile::exists(file(QStringLiteral("tables/names.txt"))), c.unpacked);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("escaped.txt"))));
+    EXPECT_EQ(logLines().filter(QStringLiteral("tables.zip not unpacked")).size(), c.unpacked ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, TablesArchive,
+    testing::Values(TablesCase { "good", { { "names.txt", "Ada" }, { "sub/more.txt", "B" } }, true },
+        TablesCase { "leavesItsFolder", { { "names.txt", "Ada" }, { "../escaped.txt", "X" } }, false }),
+    [](const auto &info) { return std::string(info.param.label); });
+
+} // namespace
