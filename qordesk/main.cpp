@@ -1,14 +1,21 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "platform/ui/Dialogs.h"
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/VeldrakonApplication.h"
+
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veldrakon"));
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Veldrakon"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    VeldrakonApplication app(argc, argv);
+    try {
+        PrepareEnvironment();
+        QApplication::setApplicationName(QStringLiteral("Veldrakon"));
+        ProgramForms forms;
+        forms.Create(QDir::currentPath());
+        app.exec();
+    } catch (const std::exception &) {
+        Dialogs::error(VeldrakonApplication::MessageOf(std::current_exception()));
+    }
+    return 0;
 }

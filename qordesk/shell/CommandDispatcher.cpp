@@ -6,7 +6,17 @@
 
 namespace {
 
-enum class Kind { Screen, GroupAdd, Reports, Preferences, Popup, CoreActionPopup, Nothing };
+enum class Kind {
+    Screen,
+    GroupAdd,
+    Reports,
+    Preferences,
+    Popup,
+    CoreActionPopup,
+    PersonalInfo,
+    PersonalInfoTest,
+    Nothing
+};
 
 struct NamedCommand
 {
@@ -69,6 +79,8 @@ const NamedCommand namedCommands[] = {
     { "FuncsMaint", Kind::Popup, "popupMaintFuncs" },
     { "FuncsMisc", Kind::Popup, "popupMiscFuncs" },
     { "FuncsMode", Kind::Popup, "popupModeFuncs" },
+    { "PersonalInfo", Kind::PersonalInfo },
+    { "PersonalInfoTest", Kind::PersonalInfoTest },
     { "SelectBattleMap", Kind::Nothing },
 };
 
@@ -141,6 +153,10 @@ bool CommandDispatcher::Execute(const QString &command)
         return m_services.PopupMenu(QLatin1String(named->target));
     case Kind::Popup:
         return m_services.PopupMenu(QLatin1String(named->target));
+    case Kind::PersonalInfo:
+    case Kind::PersonalInfoTest:
+        m_services.EditPersonalInfo(named->kind == Kind::PersonalInfoTest);
+        return true;
     case Kind::Nothing:
         return true;
     }

@@ -35,6 +35,9 @@ public:
         virtual void UpdateCoreActionAvailability() = 0;
         // Appends a record to the groups data set for editing.
         virtual void AppendGroup() = 0;
+        // Loads the personal information and offers it for editing: always, or at start-up only when
+        // it is missing or unusable.
+        virtual void EditPersonalInfo(bool onlyWhenNeeded) = 0;
     };
 
     // Longest argument of a prefixed form; anything beyond is cut off.

@@ -22,6 +22,7 @@
 #include "qordesk/core/TdmDb.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
+#include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/QORnetwork.h"
 #include "qordesk/shell/TformMessage.h"
@@ -767,6 +768,15 @@ void TformMain::menuActionClick(QAction *item)
 void TformMain::Exit1Click()
 {
     close();
+}
+
+void TformMain::EditPersonalInfo(bool onlyWhenNeeded)
+{
+    PersonalInfoCommand command;
+    if (onlyWhenNeeded)
+        command.PersonalInfoTest();
+    else
+        command.PersonalInfo();
 }
 
 void TformMain::PersonalInfo1Click()

@@ -128,6 +128,7 @@ private:
     bool PopupMenu(const QString &menuName) override;
     void UpdateCoreActionAvailability() override;
     void AppendGroup() override;
+    void EditPersonalInfo(bool onlyWhenNeeded) override;
 
     void buildToolbar();
     void buildOutlook();

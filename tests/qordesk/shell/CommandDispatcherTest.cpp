@@ -40,6 +40,10 @@ public:
     bool PopupMenu(const QString &menuName) override { return record("popup " + menuName); }
     void UpdateCoreActionAvailability() override { calls << "availability"; }
     void AppendGroup() override { calls << "append group"; }
+    void EditPersonalInfo(bool onlyWhenNeeded) override
+    {
+        calls << (onlyWhenNeeded ? "personal info if needed" : "personal info");
+    }
 
     QString activeEncounterPage() const
     {
@@ -91,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandDispatcherCases,
         DispatchCase { "GroupAdd", true, { "screen TformGroups", "append group" } },
         DispatchCase { "ReportsShow", true, { "reports" } },
         DispatchCase { "PrefMode", true, { "preferences" } },
+        DispatchCase { "PersonalInfo", true, { "personal info" } },
+        DispatchCase { "PersonalInfoTest", true, { "personal info if needed" } },
         DispatchCase { "SelectAction", true, { "availability", "popup popupAction" } },
         DispatchCase { "CreatureAddVanto", true, { "popup popupAddCreature" } },
         DispatchCase { "FuncsMode", true, { "popup popupModeFuncs" } },

@@ -1,0 +1,36 @@
+#include "qordesk/shell/ProgramForms.h"
+
+#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/TdbCreature.h"
+#include "qordesk/core/TdmAccessDb.h"
+#include "qordesk/core/TdmDb.h"
+#include "qordesk/shell/TformListSelect.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
+
+ProgramForms::ProgramForms() = default;
+
+ProgramForms::~ProgramForms()
+{
+    // The splash frees itself when it closes; one still open goes first.
+    delete formSplash;
+    m_listSelect.reset();
+    m_sharedSources.reset();
+    m_creatureData.reset();
+    m_gameData.reset();
+    m_main.reset();
+}
+
+void ProgramForms::Create(const QString &programFolder)
+{
+    m_main = std::make_unique<TformMain>();
+    // Shown at once, so the user sees the program start while the data modules are made.
+    new TformSplash();
+    m_gameData = std::make_unique<TdmDb>(programFolder);
+    m_creatureData = std::make_unique<TdbCreature>(*m_gameData);
+    m_sharedSources = std::make_unique<TdmAccessDb>(*m_gameData, *m_creatureData);
+    m_listSelect = std::make_unique<TformListSelect>();
+    if (manager)
+        manager->SetMainWindow(m_main.get());
+    m_main->BindDataControls();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TdbCreature;
+class TdmAccessDb;
+class TdmDb;
+class TformListSelect;
+class TformMain;
+class TformSplash;
+
+// The program's windows and data modules for one run, made in the order in which later ones rely on
+// earlier ones: the main window (hidden and disabled until the splash closes), the splash, the data
+// modules, then the shared windows. Destroyed in the reverse order, so nothing outlives what it uses.
+class ProgramForms
+{
+public:
+    ProgramForms();
+    ~ProgramForms();
+    ProgramForms(const ProgramForms &) = delete;
+    ProgramForms &operator=(const ProgramForms &) = delete;
+
+    // `programFolder` holds the database folder and the shipped schema.
+    void Create(const QString &programFolder);
+
+    TformMain *MainWindow() const { return m_main.get(); }
+
+private:
+    std::unique_ptr<TformMain> m_main;
+    std::unique_ptr<TdmDb> m_gameData;
+    std::unique_ptr<TdbCreature> m_creatureData;
+    std::unique_ptr<TdmAccessDb> m_sharedSources;
+    std::unique_ptr<TformListSelect> m_listSelect;
+};
