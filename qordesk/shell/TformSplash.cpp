@@ -114,6 +114,7 @@ void TformSplash::buildWindow()
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
     timer->setInterval(200);
+    timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &TformSplash::timerTimer);
 }
 
@@ -211,8 +212,11 @@ void TformSplash::finish(int result)
 
 void TformSplash::closeEvent(QCloseEvent *event)
 {
-    ScreenService::CloseAction action = ScreenService::CloseAction::Free;
-    FormClose(action);
+    if (!closeHandled) {
+        closeHandled = true;
+        ScreenService::CloseAction action = ScreenService::CloseAction::Free;
+        FormClose(action);
+    }
     event->accept();
 }
 

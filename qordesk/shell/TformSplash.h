@@ -36,9 +36,6 @@ public:
     // is open; otherwise just the window.
     void ShowAbout(bool timerEnabled);
 
-    // Whether the user has agreed (or had agreed at an earlier start).
-    bool Agreed() const { return agreed; }
-
     QLabel *img = nullptr;
     QLabel *panelBeta = nullptr;
     QWidget *Panel2 = nullptr;
@@ -68,6 +65,8 @@ private:
 
     bool agreed = false;
     bool runningModal = false;
+    // The close handling runs once, however often the window is closed.
+    bool closeHandled = false;
     // The About box shown without a database has no buttons: a click closes it.
     bool closeOnClick = false;
 };
