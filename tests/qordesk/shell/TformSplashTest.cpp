@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -176,6 +177,27 @@ TEST_F(SplashTest, AboutShowsTheAgreementWithOnlyTheAgreeButton)
     flushDeletes();
     EXPECT_TRUE(splash.isNull());
     EXPECT_EQ(formSplash, nullptr);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(SplashTest, AboutWithoutADatabaseClosesOnAClick)
+{
+    main->setEnabled(true);
+    main->show();
+    DialogHook hook;
+    makeSplash();
+    splash->ShowAbout(false);
+
+    EXPECT_TRUE(hook.shown().isEmpty());
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    // Its agreement buttons are hidden: a click is the way to close it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), splash->mapToGlobal(QPointF(10, 10)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(splash.data(), &press);
+    flushDeletes();
+    EXPECT_TRUE(splash.isNull());
     EXPECT_TRUE(closed.isEmpty());
     EXPECT_TRUE(main->isVisible());
 }
