@@ -211,6 +211,16 @@ void TformMain::buildToolbar()
     tbMain->setMovable(false);
     tbMain->setFixedHeight(29);
     mainAction(QStringLiteral("actGuide"))->setToolTip(QStringLiteral("Show the Guide"));
+    // The buttons carry words where the actions have no picture.
+    const std::pair<QAction *, const char *> buttonTexts[] = {
+        { mainAction(QStringLiteral("actGuide")), "Guide" },
+        { mainAction(QStringLiteral("actCreatureList")), "Creatures" },
+        { menusAction(QStringLiteral("actFuncsMode")), "Mode" },
+        { mainAction(QStringLiteral("actPrefDice")), "Dice" },
+        { mainAction(QStringLiteral("actPrefHelp")), "Help" },
+    };
+    for (const auto &[action, text] : buttonTexts)
+        action->setIconText(QLatin1String(text));
     tbMain->addAction(mainAction(QStringLiteral("actGuide")));
     tbMain->addAction(mainAction(QStringLiteral("actCreatureList")));
     tbMain->addAction(menusAction(QStringLiteral("actFuncsMode")));

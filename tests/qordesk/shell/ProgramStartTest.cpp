@@ -1,0 +1,199 @@
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
+#include "platform/ui/DialogHook.h"
+#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/ScriptFlags.h"
+#include "qordesk/core/TdmDb.h"
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "qordesk/shell/ProgramClosing.h"
+#include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
+#include "qorparts/QorTable.h"
+#include "qorparts/QroDS.h"
+#include "tests/support/TestFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A fresh program folder holding what the program ships (schema, rule scripts, licence, picture) and
+// nothing else: the first start of a new installation.
+class ProgramStartTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const QDir target(m_folder.path());
+        ASSERT_TRUE(target.mkdir(QStringLiteral("schema")));
+        const QDir schema(TestFolders::contentFile(QStringLiteral("schema")));
+        for (const QString &file : schema.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(schema.filePath(file), target.filePath("schema/" + file)));
+        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
+            ASSERT_TRUE(QFile::copy(TestFolders::contentFile(file), target.filePath(file)));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_oldFolder);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        ProgramClosing = false;
+        ScriptReady = false;
+    }
+
+    QString file(const QString &name) const { return QDir(m_folder.path()).filePath(name); }
+    QString text(const QString &name) const
+    {
+        QFile source(file(name));
+        return source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+    }
+    static void freeClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir m_folder;
+    QString m_oldFolder = QDir::currentPath();
+};
+
+TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAndShutsDownInOrder)
+{
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        forms.Create(m_folder.path());
+        ASSERT_TRUE(formSplash);
+        EXPECT_TRUE(formSplash->isVisible());
+        EXPECT_FALSE(formMain->isVisible());
+        EXPECT_FALSE(manager->IsDatabaseConnected());
+
+        // The tick opens the database and builds the scripts; with no "personal.dat" it asks for the
+        // personal information, and with no "agreed.dat" it shows the agreement.
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        formSplash->timerTimer();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown()[0].caption, "Personal Information");
+        EXPECT_TRUE(manager->IsDatabaseConnected());
+        EXPECT_TRUE(ScriptReady);
+        EXPECT_EQ(dmDb->IdBase(), 100000);
+        EXPECT_EQ(QorTable::User, "TRQ001");
+        EXPECT_TRUE(formSplash->Panel2->isVisible());
+        EXPECT_FALSE(formMain->isVisible());
+
+        // The scripts see the main window, the creature module and the current creature's fields.
+        QVariant seen;
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("typeof formMain + ',' + typeof dbCreature"), &seen));
+        EXPECT_EQ(seen.toString(), "object,object");
+        EXPECT_EQ(dmDb->CurrentVarSearchSet(), dmDb->tabBeing);
+
+        // The data sets follow the schema tree: feats, then spells, ..., the creature table far below.
+        const auto registryPlace = [](const QString &tableName) {
+            for (qsizetype index = 0; index < QroDS::datasetList.size(); ++index) {
+                const auto *table = dynamic_cast<QorTable *>(QroDS::datasetList[index]->dataSet);
+                if (table
+                    && table->TableName().section(u'.', 0, 0).compare(tableName, Qt::CaseInsensitive) == 0)
+                    return index;
+            }
+            return qsizetype(-1);
+        };
+        ASSERT_GE(registryPlace("feats"), 0);
+        EXPECT_LT(registryPlace("feats"), registryPlace("spells"));
+        EXPECT_LT(registryPlace("spells"), registryPlace("being"));
+
+        formSplash->butAgreeClick();
+        freeClosedWindows();
+        EXPECT_FALSE(formSplash);
+        EXPECT_TRUE(QFile::exists(file("agreed.dat")));
+        EXPECT_TRUE(formMain->isVisible());
+        EXPECT_TRUE(formMain->isEnabled());
+        EXPECT_TRUE(formMain->windowTitle().startsWith("Veldrakon [Prep]"))
+            << formMain->windowTitle().toStdString();
+
+        // A screen that is not part of the program is reported, not opened.
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        EXPECT_TRUE(formMain->ExecuteCommand(QStringLiteral("Show:TformNowhere")));
+        EXPECT_EQ(hook.shown().last().text, "Screen \"TformNowhere\" not found!");
+
+        // Closing asks first; No keeps the program running.
+        hook.expect(DialogKind::Message, DialogResult::No);
+        EXPECT_FALSE(formMain->close());
+        EXPECT_EQ(hook.shown().last().text.trimmed(), "Exit the Program?");
+        EXPECT_TRUE(manager->IsDatabaseConnected());
+        EXPECT_FALSE(ProgramClosing);
+
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+        EXPECT_TRUE(ProgramClosing);
+        EXPECT_FALSE(manager->IsDatabaseConnected());
+    }
+    EXPECT_EQ(hook.pending(), 0);
+
+    const QString log = text(QStringLiteral("Debug.log"));
+    for (const char *line : { "Attempting OCX registration", "Splash timer", "Done mainInit",
+             "updateCoreActions", "formMain script registration" })
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
+    EXPECT_TRUE(text(QStringLiteral("personal.dat")).contains("GenerateID=100000"));
+    EXPECT_TRUE(QFile::exists(file("TreeSchema.def")));
+
+    // The database the first start made is whole and opens again.
+    TDatabase database;
+    database.SetFileName(file("db/game.db"));
+    database.Open();
+    TTable config;
+    config.SetDatabase(&database);
+    config.SetTableName(QStringLiteral("config"));
+    config.Open();
+    EXPECT_EQ(config.RecordCount(), 1);
+}
+
+TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)
+{
+    for (const char *name : { "agreed.dat", "personal.dat" }) {
+        QFile marker(file(name));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        if (QByteArray(name) == "personal.dat")
+            marker.write("GenerateID=300000\nUserID=GM7\n");
+    }
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    ProgramForms forms;
+    forms.Create(m_folder.path());
+    formSplash->timerTimer();
+    freeClosedWindows();
+    EXPECT_TRUE(hook.shown().isEmpty());
+    EXPECT_FALSE(formSplash);
+    EXPECT_TRUE(formMain->isVisible());
+    EXPECT_EQ(dmDb->IdBase(), 300000);
+    EXPECT_EQ(QorTable::User, "GM7");
+
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    EXPECT_TRUE(formMain->close());
+}
+
+TEST_F(ProgramStartTest, DisagreeingEndsWithoutShowingTheMainWindowOrAskingToExit)
+{
+    QFile personal(file("personal.dat"));
+    ASSERT_TRUE(personal.open(QIODevice::WriteOnly));
+    personal.write("GenerateID=300000\nUserID=GM7\n");
+    personal.close();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        forms.Create(m_folder.path());
+        formSplash->timerTimer();
+        formSplash->butDisagreeClick();
+        freeClosedWindows();
+        EXPECT_FALSE(formMain->isVisible());
+        EXPECT_FALSE(QFile::exists(file("agreed.dat")));
+    }
+    EXPECT_TRUE(hook.shown().isEmpty());
+}
+
+} // namespace
