@@ -8,11 +8,15 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 ProgramForms::ProgramForms() = default;
 
 ProgramForms::~ProgramForms()
 {
-    // The splash frees itself when it closes; one still open goes first.
+    // A splash that closed frees itself later; once the event loop has ended that has to happen here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete formSplash;
     m_listSelect.reset();
     m_sharedSources.reset();
@@ -24,6 +28,9 @@ ProgramForms::~ProgramForms()
 void ProgramForms::Create(const QString &programFolder)
 {
     m_main = std::make_unique<TformMain>();
+    // Until the main window shows, the splash closing must not end the program by itself; the splash
+    // decides and turns this back on.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // Shown at once, so the user sees the program start while the data modules are made.
     new TformSplash();
     m_gameData = std::make_unique<TdmDb>(programFolder);

@@ -26,6 +26,7 @@
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/QORnetwork.h"
 #include "qordesk/shell/TformMessage.h"
+#include "qordesk/shell/TformSplash.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -452,7 +453,7 @@ void TformMain::buildMenus()
 
     QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
     item(help, QStringLiteral("Main"), QStringLiteral("Ctrl+Alt+H"), &TformMain::Main1Click);
-    help->addAction(QStringLiteral("&About"));
+    item(help, QStringLiteral("&About"), QString(), &TformMain::About1Click);
 }
 
 void TformMain::loadSchemaTree()
@@ -792,6 +793,12 @@ void TformMain::EditPersonalInfo(bool onlyWhenNeeded)
 void TformMain::PersonalInfo1Click()
 {
     ExecuteCommand(QStringLiteral("PersonalInfo"));
+}
+
+void TformMain::About1Click()
+{
+    // The About box frees itself when it closes.
+    (new TformSplash())->ShowAbout(false);
 }
 
 void TformMain::Main1Click()

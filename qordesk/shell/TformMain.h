@@ -83,6 +83,8 @@ public:
     void menuROdaziClick();
     void SystemMonitor1Click();
     void Main1Click();
+    // Shows the agreement text as the About box.
+    void About1Click();
     // Menu items that carry no action of their own: each stands for a command or a screen.
     void GenericButton(QObject *sender);
 
