@@ -360,12 +360,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    Shared(); // the tables are filled before any benchmark runs, outside every measured function
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nData-set layer against raw SQLite statements (goal: each ratio at most 2.0)\n");
+    // With --benchmark_repetitions the medians are compared, so one slow repetition on a busy
+    // machine does not decide the ratio.
+    auto time = [&](const std::string &name) {
+        const auto median = reporter.milliseconds.find(name + "_median");
+        return median != reporter.milliseconds.end() ? median->second : reporter.milliseconds[name];
+    };
     for (const char *work : { "Append", "Scan", "FindKey", "MasterDetail" }) {
-        const double layer = reporter.milliseconds[std::string("Layer") + work];
-        const double raw = reporter.milliseconds[std::string("Raw") + work];
+        const double layer = time(std::string("Layer") + work);
+        const double raw = time(std::string("Raw") + work);
         if (layer > 0 && raw > 0)
             std::printf("  %-13s layer %8.2f ms  raw %8.2f ms  ratio %.2f\n", work, layer, raw, layer / raw);
     }

@@ -1,76 +1,75 @@
 #include "platform/db/PackedRow.h"
 
-#include "platform/db/SqliteStatement.h"
-
-#include <cstring>
 #include <sqlite3.h>
 
-// Layout: a quint32 offset per cell, then the cells: a storage-class byte (SQLite's codes) followed by
-// 8 bytes for a number, or a quint32 length and the bytes for a text or blob.
+static_assert(StoredCell::integerStorage == SQLITE_INTEGER && StoredCell::floatStorage == SQLITE_FLOAT
+    && StoredCell::nullStorage == SQLITE_NULL);
 
-void PackedRow::pack(const SqliteStatement &statement, int first, int count, QByteArray &row)
+qsizetype PackedRow::read(
+    const SqliteStatement &statement, int first, int count, std::vector<StoredCell> &cells)
 {
     sqlite3_stmt *handle = statement.handle();
-    qsizetype at = qsizetype(count) * 4;
-    row.resize(at + qsizetype(count) * 9);
+    cells.resize(size_t(count));
+    qsizetype size = qsizetype(count) * 4;
     for (int c = 0; c < count; ++c) {
-        const quint32 offset = quint32(at);
-        std::memcpy(row.data() + c * 4, &offset, 4);
-        const int column = first + c;
-        const int storage = sqlite3_column_type(handle, column);
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            if (row.size() < at + 9)
-                row.resize(at + 9 + (count - c) * 9);
-            char *data = row.data();
-            data[at] = char(storage);
-            if (storage == SQLITE_INTEGER) {
-                const qint64 value = sqlite3_column_int64(handle, column);
-                std::memcpy(data + at + 1, &value, 8);
-            } else {
-                const double value = sqlite3_column_double(handle, column);
-                std::memcpy(data + at + 1, &value, 8);
-            }
-            at += 9;
-        } else if (storage == SQLITE_NULL) {
-            if (row.size() < at + 1)
-                row.resize(at + 1 + (count - c) * 9);
-            row.data()[at++] = char(storage);
-        } else {
-            const void *bytes = storage == SQLITE_BLOB
-                ? sqlite3_column_blob(handle, column)
-                : static_cast<const void *>(sqlite3_column_text(handle, column));
-            const quint32 length = quint32(sqlite3_column_bytes(handle, column));
-            if (row.size() < at + 5 + qsizetype(length))
-                row.resize(at + 5 + qsizetype(length) + (count - c) * 9);
-            char *data = row.data();
-            data[at] = char(storage);
-            std::memcpy(data + at + 1, &length, 4);
-            if (length)
-                std::memcpy(data + at + 5, bytes, length);
-            at += 5 + length;
+        // One call a cell: the connection is used from one thread only (it is opened without mutex),
+        // so the cell's value can be read directly.
+        sqlite3_value *value = sqlite3_column_value(handle, first + c);
+        StoredCell &cell = cells[size_t(c)];
+        cell.storage = sqlite3_value_type(value);
+        switch (cell.storage) {
+        case SQLITE_INTEGER:
+            cell.integer = sqlite3_value_int64(value);
+            size += 9;
+            break;
+        case SQLITE_FLOAT:
+            cell.real = sqlite3_value_double(value);
+            size += 9;
+            break;
+        case SQLITE_NULL:
+            size += 1;
+            break;
+        default:
+            cell.bytes = cell.storage == SQLITE_BLOB
+                ? static_cast<const char *>(sqlite3_value_blob(value))
+                : reinterpret_cast<const char *>(sqlite3_value_text(value));
+            cell.length = sqlite3_value_bytes(value);
+            size += 5 + cell.length;
+            break;
         }
     }
-    row.resize(at);
+    return size;
 }
 
-QVariant PackedRow::cell(const char *data, int index, TFieldType type)
+void PackedRow::write(const std::vector<StoredCell> &cells, char *row)
 {
-    quint32 offset = 0;
-    std::memcpy(&offset, data + index * 4, 4);
-    const int storage = data[offset];
-    StoredCell cell;
-    cell.storage = storage;
-    if (storage == SQLITE_INTEGER) {
-        std::memcpy(&cell.integer, data + offset + 1, 8);
-    } else if (storage == SQLITE_FLOAT) {
-        std::memcpy(&cell.real, data + offset + 1, 8);
-    } else if (storage != SQLITE_NULL) {
-        quint32 length = 0;
-        std::memcpy(&length, data + offset + 1, 4);
-        cell.bytes = data + offset + 5;
-        cell.length = int(length);
+    quint32 at = quint32(cells.size() * 4);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const StoredCell &cell = cells[c];
+        std::memcpy(row + c * 4, &at, 4);
+        row[at] = char(cell.storage);
+        switch (cell.storage) {
+        case SQLITE_INTEGER:
+            std::memcpy(row + at + 1, &cell.integer, 8);
+            at += 9;
+            break;
+        case SQLITE_FLOAT:
+            std::memcpy(row + at + 1, &cell.real, 8);
+            at += 9;
+            break;
+        case SQLITE_NULL:
+            at += 1;
+            break;
+        default: {
+            const quint32 length = quint32(cell.length);
+            std::memcpy(row + at + 1, &length, 4);
+            if (length)
+                std::memcpy(row + at + 5, cell.bytes, length);
+            at += 5 + length;
+            break;
+        }
+        }
     }
-    return storedValue(cell, type);
 }
 
 QVariantList PackedRow::unpack(const char *row, const QList<TFieldType> &types)

@@ -1,23 +1,54 @@
 #pragma once
 
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/TableDescription.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QVariant>
-
-class SqliteStatement;
+#include <cstring>
+#include <vector>
 
 // A row's cells as read from SQLite, kept in one compact buffer and turned into values only when a
-// field is read. A view of many rows then costs one allocation a row, and a scan converts only the
-// fields it reads.
+// field is read. A view of many rows then costs no allocation of its own a row, and a scan converts
+// only the fields it reads.
+//
+// Layout: a quint32 offset per cell, then the cells: a storage-class byte (SQLite's codes) followed by
+// 8 bytes for a number, or a quint32 length and the bytes for a text or blob.
 namespace PackedRow {
 
-// Packs the columns first..first+count-1 of the statement's current row into row (resized; a
-// buffer reused from row to row).
-void pack(const SqliteStatement &statement, int first, int count, QByteArray &row);
+// The cells of columns first..first+count-1 of the statement's current row (texts point into the
+// statement, valid until it steps again); returns the size of the packed row.
+qsizetype read(const SqliteStatement &statement, int first, int count, std::vector<StoredCell> &cells);
+// Packs cells read by read() into row, which has room for the size read() gave.
+void write(const std::vector<StoredCell> &cells, char *row);
+
+// One cell as stored.
+inline StoredCell storedCell(const char *row, int index)
+{
+    quint32 offset = 0;
+    std::memcpy(&offset, row + qsizetype(index) * 4, 4);
+    const char *at = row + offset;
+    StoredCell cell;
+    cell.storage = at[0];
+    if (cell.storage == StoredCell::integerStorage) {
+        std::memcpy(&cell.integer, at + 1, 8);
+    } else if (cell.storage == StoredCell::floatStorage) {
+        std::memcpy(&cell.real, at + 1, 8);
+    } else if (cell.storage != StoredCell::nullStorage) {
+        quint32 length = 0;
+        std::memcpy(&length, at + 1, 4);
+        cell.bytes = at + 5;
+        cell.length = int(length);
+    }
+    return cell;
+}
+
 // One cell in the stored form of the field type (see TField).
-QVariant cell(const char *row, int index, TFieldType type);
+inline QVariant cell(const char *row, int index, TFieldType type)
+{
+    return storedValue(storedCell(row, index), type);
+}
+
 QVariantList unpack(const char *row, const QList<TFieldType> &types);
 
 } // namespace PackedRow

@@ -27,6 +27,7 @@ SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql)
         m_statement = nullptr;
         raiseSqliteError(db, rc);
     }
+    m_heldBytes.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
 }
 
 SqliteStatement::~SqliteStatement()
@@ -37,47 +38,69 @@ SqliteStatement::~SqliteStatement()
 void SqliteStatement::release()
 {
     sqlite3_reset(m_statement);
+    // Bindings go before the bytes they point into.
     sqlite3_clear_bindings(m_statement);
+    for (QByteArray &bytes : m_heldBytes)
+        bytes = QByteArray();
     m_inUse = false;
+}
+
+void SqliteStatement::bindBytes(int index, QByteArray bytes, bool blob)
+{
+    int rc = SQLITE_OK;
+    if (index >= 1 && index <= int(m_heldBytes.size())) {
+        // Held until the binding changes or the statement is released, so SQLite need not copy.
+        QByteArray &held = m_heldBytes[size_t(index - 1)];
+        held = std::move(bytes);
+        rc = blob ? sqlite3_bind_blob64(
+                 m_statement, index, held.constData(), sqlite3_uint64(held.size()), SQLITE_STATIC)
+                  : sqlite3_bind_text64(m_statement, index, held.constData(), sqlite3_uint64(held.size()),
+                      SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+        rc = sqlite3_bind_null(m_statement, index); // out of range: SQLite reports it
+    }
+    if (rc != SQLITE_OK)
+        raiseSqliteError(m_db, rc);
 }
 
 void SqliteStatement::bind(int index, const QVariant &value)
 {
-    int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(m_statement, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(m_statement, index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_statement, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(
-                m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_statement, index, text.constData(), sqlite3_uint64(text.size()),
-                SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        }
+        const int rc = sqlite3_bind_null(m_statement, index);
+        if (rc != SQLITE_OK)
+            raiseSqliteError(m_db, rc);
+        return;
+    }
+    // Each number is read as its own type, which needs no conversion through the meta-type system.
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        rc = sqlite3_bind_int(m_statement, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+        rc = sqlite3_bind_int64(m_statement, index, value.toInt());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(m_statement, index, value.toDouble());
+        break;
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_statement, index, value.toFloat());
+        break;
+    case QMetaType::QByteArray:
+        bindBytes(index, value.toByteArray(), true);
+        return;
+    default:
+        bindBytes(index, value.toString().toUtf8(), false);
+        return;
     }
     if (rc != SQLITE_OK)
         raiseSqliteError(m_db, rc);

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,6 +28,7 @@ public:
     void release();
 
     // Binds in stored form (see TField): text, integer, double, bool as 0/1, bytes as blob, null.
+    // Texts and blobs stay with the statement until release(), so SQLite reads them without a copy.
     void bind(int index, const QVariant &value);
     void bindAll(const QVariantList &values, int first = 1);
     int parameterCount() const;
@@ -43,16 +45,24 @@ public:
     sqlite3 *database() const { return m_db; }
 
 private:
+    void bindBytes(int index, QByteArray bytes, bool blob);
+
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
     bool m_inUse = false;
+    std::vector<QByteArray> m_heldBytes; // by parameter, what a text or blob binding points into
 };
 
 // One cell as SQLite holds it: its storage class (SQLITE_INTEGER...) and its content.
 struct StoredCell
 {
-    int storage = 5; // SQLITE_NULL
+    // SQLite's storage classes, for code that does not include sqlite3.h.
+    static constexpr int integerStorage = 1;
+    static constexpr int floatStorage = 2;
+    static constexpr int nullStorage = 5;
+
+    int storage = nullStorage;
     qint64 integer = 0;
     double real = 0;
     const char *bytes = nullptr; // text (UTF-8) or blob

@@ -20,11 +20,7 @@ bool isNull(const QVariant &value)
 
 QVariantList nulls(int count)
 {
-    QVariantList list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i)
-        list.append(QVariant());
-    return list;
+    return QVariantList(qMax(count, 0));
 }
 
 // A stored value as a hash key: its type and its text.
@@ -303,7 +299,7 @@ void TDataSet::closeDataSet()
     m_records.shrink_to_fit();
     retireArena();
     m_indexOfId.clear();
-    m_idsValid = false;
+    m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
     m_lookupIndexes.clear();
     m_editBuffer.clear();
@@ -333,7 +329,8 @@ void TDataSet::loadView()
     rows.clear();
     retireArena();
     m_arena.swap(m_loadingArena);
-    m_idsValid = false;
+    m_indexOfId.clear();
+    m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
     m_calcValid = false;
     ++m_viewVersion;
@@ -419,19 +416,24 @@ void TDataSet::noteFetched(qint64 id)
 
 int TDataSet::indexOfId(qint64 id)
 {
-    if (!m_idsValid) {
-        m_indexOfId.clear();
-        m_indexOfId.reserve(qsizetype(m_records.size()));
-        for (size_t i = 0; i < m_records.size(); ++i)
-            m_indexOfId.insert(m_records[i].id, int(i));
-        m_idsValid = true;
-    }
+    const int known = m_indexOfId.value(id, -1);
+    if (known >= 0 && known < m_idsIndexedBelow)
+        return known;
+    const int count = int(m_records.size());
+    if (m_idsIndexedBelow >= count)
+        return -1;
+    // Only the rows from the first change on are indexed again: the rows before it kept their places.
+    if (m_idsIndexedBelow == 0)
+        m_indexOfId.reserve(count);
+    for (int i = m_idsIndexedBelow; i < count; ++i)
+        m_indexOfId.insert(m_records[size_t(i)].id, i);
+    m_idsIndexedBelow = count;
     return m_indexOfId.value(id, -1);
 }
 
-void TDataSet::invalidateIds()
+void TDataSet::rowsChangedFrom(int index)
 {
-    m_idsValid = false;
+    m_idsIndexedBelow = qMin(m_idsIndexedBelow, index);
     ++m_viewVersion;
 }
 
@@ -743,11 +745,7 @@ void TDataSet::Post()
     target = qBound(0, target, int(m_records.size()));
     if (inserting) {
         m_records.insert(m_records.begin() + target, Record { id, values, nullptr, false });
-        if (target == int(m_records.size()) - 1 && m_idsValid)
-            m_indexOfId.insert(id, target);
-        else
-            m_idsValid = false;
-        ++m_viewVersion;
+        rowsChangedFrom(target);
         m_current = target;
     } else if (target == m_current || target == m_current + 1) {
         m_records[size_t(m_current)].values = values;
@@ -758,7 +756,7 @@ void TDataSet::Post()
         if (target > m_current)
             --target;
         m_records.insert(m_records.begin() + target, Record { id, values, nullptr, false });
-        invalidateIds();
+        rowsChangedFrom(qMin(m_current, target));
         m_current = target;
     }
     m_editBuffer.clear();
@@ -818,8 +816,9 @@ void TDataSet::Delete()
                 RemoveRecord(record.id);
         },
         m_onDeleteError);
+    m_indexOfId.remove(m_records[size_t(m_current)].id);
     m_records.erase(m_records.begin() + m_current);
-    invalidateIds();
+    rowsChangedFrom(m_current);
     if (m_current >= int(m_records.size()))
         m_current = int(m_records.size()) - 1;
     m_bof = m_eof = m_records.empty();
@@ -881,13 +880,9 @@ QVariant TDataSet::readField(const TField *field)
     const int index = field->Index();
     if (index < 0)
         return QVariant();
-    if (m_state == TDataSetState::dsBrowse && index < m_dataFieldCount && m_current >= 0
-        && m_current < int(m_records.size())) {
-        // A scan reads the cells it needs straight from the packed row.
-        const Record &record = m_records[size_t(m_current)];
-        if (record.values.isEmpty() && record.packed)
-            return PackedRow::cell(record.packed, index, m_dataTypes[index]);
-    }
+    StoredCell cell;
+    if (packedCell(index, cell))
+        return storedValue(cell, m_dataTypes[index]);
     const QVariantList &values = currentValues();
     if (index < m_dataFieldCount)
         return index < values.size() ? values[index] : QVariant();
@@ -903,6 +898,19 @@ QVariant TDataSet::readField(const TField *field)
         return lookupValue(field, values, calc ? *calc : QVariantList());
     const int calcIndex = index - m_dataFieldCount;
     return calc && calcIndex < calc->size() ? calc->at(calcIndex) : QVariant();
+}
+
+bool TDataSet::packedCell(int index, StoredCell &cell) const
+{
+    // A scan reads the cells it needs straight from the packed row.
+    if (m_state != TDataSetState::dsBrowse || index < 0 || index >= m_dataFieldCount || m_current < 0
+        || m_current >= int(m_records.size()))
+        return false;
+    const Record &record = m_records[size_t(m_current)];
+    if (!record.values.isEmpty() || !record.packed)
+        return false;
+    cell = PackedRow::storedCell(record.packed, index);
+    return true;
 }
 
 QVariant TDataSet::oldFieldValue(const TField *field)

@@ -16,6 +16,7 @@
 
 class FilterExpression;
 class TDataSource;
+struct StoredCell;
 
 // A cursor over rows: the base of TTable and TQuery, with the original library's states, navigation,
 // editing and events. A property of the original is a getter with the property's name and a setter
@@ -306,7 +307,8 @@ private:
     const QVariantList &recordValues(int index);
     void noteFetched(qint64 id);
     int indexOfId(qint64 id);
-    void invalidateIds();
+    // The rows from index on moved (a row inserted, deleted or re-placed there).
+    void rowsChangedFrom(int index);
     void beginInsert(bool append);
     void restoreAfterFailedInsert();
     void recalculate();
@@ -315,6 +317,9 @@ private:
     void runOnRecord(TDataSetState state, const QVariantList &values, QVariantList &calcValues,
         const std::function<void()> &work);
     QVariant readField(const TField *field);
+    // The cell of data field index of the current row while browsing a row still packed as read; the
+    // fields' getters convert it without building a value first.
+    bool packedCell(int index, StoredCell &cell) const;
     QVariant oldFieldValue(const TField *field);
     void writeField(TField *field, const QVariant &stored);
     QVariant lookupValue(const TField *field, const QVariantList &values, const QVariantList &calcValues);
@@ -337,8 +342,10 @@ private:
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
+    // Row index by id, right for the rows below m_idsIndexedBelow; the rest is indexed when asked.
+    // Holds no id that left the view.
     QHash<qint64, int> m_indexOfId;
-    bool m_idsValid = false;
+    int m_idsIndexedBelow = 0;
     std::deque<qint64> m_fetchedIds; // rows read on demand, oldest first, dropped past a bound
     quint64 m_viewVersion = 0;       // grows on every change of the view's rows
 

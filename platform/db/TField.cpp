@@ -2,6 +2,7 @@
 
 #include "platform/db/DayCount.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/TDataSet.h"
 
 #include <QLocale>
@@ -19,6 +20,13 @@ bool isIntegerType(TFieldType type)
 {
     return type == TFieldType::ftInteger || type == TFieldType::ftSmallint || type == TFieldType::ftWord
         || type == TFieldType::ftAutoInc;
+}
+
+// Stored as a double (see storedValue in SqliteStatement).
+bool isRealType(TFieldType type)
+{
+    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftDate
+        || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
 }
 
 bool isDateType(TFieldType type)
@@ -154,6 +162,11 @@ QVariant TField::storedValue() const
     if (m_validating)
         return *m_validating;
     return m_dataSet->readField(this);
+}
+
+bool TField::packedCell(StoredCell &cell) const
+{
+    return !m_validating && m_dataSet->packedCell(m_index, cell);
 }
 
 QVariant TField::Value() const
@@ -339,6 +352,14 @@ QVariant TField::convertForStorage(const QVariant &value) const
 
 QString TField::AsString() const
 {
+    // The common cells of a scan are converted straight from the row; the rest as stored values.
+    StoredCell cell;
+    if (packedCell(cell)) {
+        if (cell.storage == StoredCell::nullStorage)
+            return QString();
+        if (isTextType(m_dataType) && cell.bytes)
+            return QString::fromUtf8(cell.bytes, cell.length);
+    }
     const QVariant stored = storedValue();
     if (isNullValue(stored))
         return QString();
@@ -363,6 +384,13 @@ void TField::SetAsString(const QString &text)
 
 int TField::AsInteger() const
 {
+    StoredCell cell;
+    if (packedCell(cell)) {
+        if (cell.storage == StoredCell::nullStorage)
+            return 0;
+        if (isIntegerType(m_dataType) && cell.storage == StoredCell::integerStorage)
+            return int(cell.integer);
+    }
     const QVariant stored = storedValue();
     if (isNullValue(stored))
         return 0;
@@ -388,6 +416,17 @@ void TField::SetAsInteger(int value)
 
 double TField::AsFloat() const
 {
+    StoredCell cell;
+    if (packedCell(cell)) {
+        if (cell.storage == StoredCell::nullStorage)
+            return 0.0;
+        if (isRealType(m_dataType) && cell.storage == StoredCell::floatStorage)
+            return cell.real;
+        if (isRealType(m_dataType) && cell.storage == StoredCell::integerStorage)
+            return double(cell.integer);
+        if (isIntegerType(m_dataType) && cell.storage == StoredCell::integerStorage)
+            return double(int(cell.integer));
+    }
     const QVariant stored = storedValue();
     if (isNullValue(stored))
         return 0.0;
@@ -407,6 +446,13 @@ void TField::SetAsFloat(double value)
 
 bool TField::AsBoolean() const
 {
+    StoredCell cell;
+    if (packedCell(cell)) {
+        if (cell.storage == StoredCell::nullStorage)
+            return false;
+        if (m_dataType == TFieldType::ftBoolean && cell.storage == StoredCell::integerStorage)
+            return cell.integer != 0;
+    }
     const QVariant stored = storedValue();
     if (isNullValue(stored))
         return false;

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TDataSet;
+struct StoredCell;
 
 // One column of a data set's current record. A field belongs to its data set and lives while the data
 // set is open (data fields) or until the data set is destroyed (lookup and calculated fields added with
@@ -113,6 +114,8 @@ public:
 private:
     friend class TDataSet;
     QVariant storedValue() const;
+    // The stored cell when the data set reads a packed row (see TDataSet::packedCell).
+    bool packedCell(StoredCell &cell) const;
     void assignStored(const QVariant &stored);
     [[noreturn]] void raiseConversion(const QString &text) const;
 

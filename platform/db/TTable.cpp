@@ -327,10 +327,7 @@ namespace {
 
 QVariantList nullList(int count)
 {
-    QVariantList list;
-    for (int i = 0; i < count; ++i)
-        list.append(QVariant());
-    return list;
+    return QVariantList(qMax(count, 0));
 }
 
 } // namespace
@@ -649,16 +646,16 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     // Past this many bytes of packed rows, rows are read when the cursor reaches them.
     constexpr qsizetype byteBudget = 8 * 1024 * 1024;
     qsizetype packedBytes = 0;
-    QByteArray scratch;
+    std::vector<StoredCell> cells;
     while (query->step()) {
         Record &record = records.emplace_back();
         record.id = query->columnInt64(0);
         if (needValues || packedBytes < byteBudget) {
-            PackedRow::pack(*query, 1, columns, scratch);
-            char *row = packSpace(scratch.size());
-            std::memcpy(row, scratch.constData(), size_t(scratch.size()));
+            const qsizetype size = PackedRow::read(*query, 1, columns, cells);
+            char *row = packSpace(size);
+            PackedRow::write(cells, row);
             record.packed = row;
-            packedBytes += scratch.size();
+            packedBytes += size;
         }
     }
 }
