@@ -166,6 +166,9 @@ bool ScreenService::ActivateScreen(const QString &className)
     if (!form)
         return false;
     QORtoolbar *toolbar = form->findChild<QORtoolbar *>();
+    // A screen made only for this view leaves the states the run remembers for it as it found them.
+    const bool madeDocked = toolbar && toolbar->Docked();
+    const bool madeOnTop = toolbar && toolbar->OnTop();
     if (toolbar) {
         toolbar->SetDocked(false);
         toolbar->SetOnTop(true);
@@ -176,6 +179,10 @@ bool ScreenService::ActivateScreen(const QString &className)
     if (!form)
         return true; // closed and freed while it was shown
     if (!existed) {
+        if (toolbar) {
+            toolbar->SetDocked(madeDocked);
+            toolbar->SetOnTop(madeOnTop);
+        }
         delete form;
         return true;
     }

@@ -7,6 +7,9 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/ScriptHost.h"
+#include "qordesk/core/ScriptObjects.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -34,6 +37,37 @@ TEST_F(GameDatabaseTest, ParametersNameTheDatabaseFolderOnly)
     EXPECT_FALSE(gameData->db->Connected());
     EXPECT_EQ(dmDb, gameData.get());
     EXPECT_EQ(dbCreature, creatureData.get());
+}
+
+TEST_F(GameDatabaseTest, MakesTheManagerAndTheScriptHostAndSearchesTheCurrentCreatureFirst)
+{
+    makeModules();
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(scriptHost);
+    EXPECT_EQ(gameData->script2, &scriptHost->script2);
+    EXPECT_EQ(ScriptObjects::NameOf(creatureData.get()), "dbCreature");
+
+    // The creature's fields, then its current condition row's.
+    openModules();
+    EXPECT_EQ(gameData->CurrentVarSearchSet(), gameData->tabBeing);
+    for (const auto &[name, owner] :
+        { std::pair { "name", gameData->tabBeing }, std::pair { "RoundsLeft", gameData->tabBeingCond } }) {
+        const TField *field = gameData->FindVarSearchField(QLatin1String(name));
+        ASSERT_TRUE(field) << name;
+        EXPECT_EQ(field->DataSet(), owner) << name;
+    }
+
+    // A list pushed on top hides the base list until it is popped.
+    gameData->PushVarSearch();
+    gameData->AddVarSearchSet(gameData->tabItems);
+    EXPECT_EQ(gameData->CurrentVarSearchSet(), gameData->tabItems);
+    EXPECT_EQ(gameData->FindVarSearchField(QStringLiteral("Hp")), nullptr);
+    gameData->PopVarSearch();
+    EXPECT_EQ(gameData->CurrentVarSearchSet(), gameData->tabBeing);
+
+    closeModules();
+    EXPECT_FALSE(manager);
+    EXPECT_FALSE(scriptHost);
 }
 
 TEST_F(GameDatabaseTest, EveryDataSetOpensOnANewDatabaseButTheGeneralQuery)

@@ -26,7 +26,6 @@ protected:
     }
     void TearDown() override
     {
-        mgr.reset();
         GameDatabaseFixture::TearDown();
         QDir::setCurrent(previousFolder);
     }
@@ -35,8 +34,8 @@ protected:
     QORmanager &makeManager()
     {
         makeModules();
-        mgr = std::make_unique<QORmanager>();
-        return *mgr;
+        // The game data module makes the program's manager.
+        return *manager;
     }
     QStringList logLines() const
     {
@@ -57,7 +56,6 @@ protected:
     }
 
     QString previousFolder;
-    std::unique_ptr<QORmanager> mgr;
 };
 
 TEST_F(ManagerFixture, ConstructionReadsTheFolderAndDeveloperMarker)

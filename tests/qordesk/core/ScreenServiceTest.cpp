@@ -113,6 +113,8 @@ TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
     EXPECT_EQ(hook.shown().size(), 1);
     const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformROdazi"));
     EXPECT_TRUE(!record || !record->form);
+    // The one modal view does not leave the screen floating on top for the rest of the run.
+    EXPECT_TRUE(!record || !record->onTop);
 }
 
 TEST_F(ScreenServiceTest, ActivateScreenPutsAnOpenScreenBack)
