@@ -25,8 +25,7 @@ bool HostDialogs::Confirm(const QString &text)
 int HostDialogs::InputInteger(const QString &text, int defaultValue)
 {
     QString entry = QString::number(defaultValue);
-    // The window hands back its input line whichever way it closed; only Ok takes the entry.
-    if (ShowMessageForm(text, okAlone, true, entry, numberPrompt) != DialogResult::Ok)
-        return defaultValue;
+    // The window hands back its input line whichever way it closed, and the scripts take it as it is.
+    ShowMessageForm(text, okAlone, true, entry, numberPrompt);
     return leadingInteger(entry);
 }

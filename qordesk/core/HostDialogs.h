@@ -13,6 +13,6 @@ public:
     // Yes and No; true only for Yes. Closing the window otherwise counts as No.
     static bool Confirm(const QString &text);
     // The text with an input line "Number" preset with the default; the entry read as an integer,
-    // 0 when it does not start with a number. A cancelled entry keeps the preset.
+    // 0 when it does not start with a number, whichever way the window closed.
     static int InputInteger(const QString &text, int defaultValue);
 };
