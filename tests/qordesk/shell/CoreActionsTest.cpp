@@ -3,11 +3,25 @@
 #include "qordesk/shell/TformMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The main window writes its schema file into the working folder: a folder of the test's own.
+class InOwnFolder
+{
+public:
+    InOwnFolder() { QDir::setCurrent(m_folder.path()); }
+    ~InOwnFolder() { QDir::setCurrent(m_oldFolder); }
+
+private:
+    QString m_oldFolder = QDir::currentPath();
+    QTemporaryDir m_folder;
+};
 
 CoreAction action(int id, const QString &name, const QString &parent, const QString &available = {})
 {
@@ -86,6 +100,7 @@ TEST(CoreActionsTest, AvailabilityHidesFalseZeroAndEmptyValues)
 
 TEST(CoreActionsTest, MainWindowShowsTheTreeAsMenuAndTreeView)
 {
+    InOwnFolder folder;
     TformMain window;
     CoreActions::Program().SetRecords({ action(7, "Attack", ""), action(8, "Full Attack", "Attack") });
     EXPECT_TRUE(window.RebuildCoreActionMenu().isEmpty());
@@ -112,6 +127,7 @@ TEST(CoreActionsTest, MainWindowShowsTheTreeAsMenuAndTreeView)
 
 TEST(CoreActionsTest, AvailabilityFollowsToTheMenuItem)
 {
+    InOwnFolder folder;
     TformMain window;
     CoreActions::Program().SetRecords({ action(1, "Hidden", "", "no"), action(2, "Shown", "") });
     window.RebuildCoreActionMenu();
