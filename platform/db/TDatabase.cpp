@@ -219,12 +219,21 @@ std::shared_ptr<SqliteStatement> TDatabase::statement(const QString &sql) const
 
 quint64 TDatabase::changeCount(const QString &bareTableName) const
 {
-    return m_allTablesChangeCount + m_changeCounts.value(bareTableName.toLower());
+    const auto counter = m_changeCounts.constFind(bareTableName.toLower());
+    return m_allTablesChangeCount + (counter != m_changeCounts.constEnd() ? *counter.value() : 0);
 }
 
 void TDatabase::noteTableChanged(const QString &bareTableName)
 {
-    ++m_changeCounts[bareTableName.toLower()];
+    ++*tableChangeCounter(bareTableName);
+}
+
+std::shared_ptr<quint64> TDatabase::tableChangeCounter(const QString &bareTableName)
+{
+    std::shared_ptr<quint64> &counter = m_changeCounts[bareTableName.toLower()];
+    if (!counter)
+        counter = std::make_shared<quint64>(0);
+    return counter;
 }
 
 void TDatabase::noteSchemaChanged()

@@ -97,6 +97,10 @@ public:
     // Counts writes per table, so a data set knows when others changed its rows.
     quint64 changeCount(const QString &bareTableName) const;
     void noteTableChanged(const QString &bareTableName);
+    // One table's own counter, for a data set that checks it often without looking the name up:
+    // changeCount is allTablesChangeCount() plus the counter.
+    std::shared_ptr<quint64> tableChangeCounter(const QString &bareTableName);
+    quint64 allTablesChangeCount() const { return m_allTablesChangeCount; }
     void noteSchemaChanged();
     void noteAllTablesChanged() { ++m_allTablesChangeCount; }
     void registerDataSet(TDBDataSet *dataSet);
@@ -115,7 +119,7 @@ private:
     QList<TDBDataSet *> m_dataSets;
     mutable QHash<QString, QList<std::shared_ptr<SqliteStatement>>> m_statements;
     mutable QHash<QString, TableDescription> m_descriptions; // by lower-cased bare name
-    QHash<QString, quint64> m_changeCounts;
+    QHash<QString, std::shared_ptr<quint64>> m_changeCounts; // by lower-cased bare name
     quint64 m_allTablesChangeCount = 0;
     TDatabaseEvent m_beforeConnect, m_afterConnect, m_beforeDisconnect, m_afterDisconnect;
 };

@@ -255,6 +255,8 @@ QVariant TField::convertForStorage(const QVariant &value) const
             number = text.toLongLong(&ok);
             if (!ok)
                 raiseConversion(value.toString());
+        } else if (valueType == QMetaType::Int) {
+            number = value.toInt(); // read as its own type: a conversion to another type is slow
         } else if (valueType == QMetaType::Double || valueType == QMetaType::Float) {
             const double d = value.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9e18)

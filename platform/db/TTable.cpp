@@ -36,6 +36,13 @@ bool sameStored(const QVariant &a, const QVariant &b)
 // What a generated query adds to the view's own condition.
 enum class Seek { None, Exact, Nearest, After };
 
+// A generated SQL text and its statement while the database keeps it.
+struct Prepared
+{
+    QString sql;
+    std::weak_ptr<SqliteStatement> statement;
+};
+
 } // namespace
 
 class MasterLink : public TDataLink
@@ -89,10 +96,25 @@ struct TTable::Impl
 
     // Generated SQL texts by the shape of their values (which are null), so a statement is built
     // once and found again in the database's statement cache. Values bind to numbered slots ?1, ?2...
-    QHash<quint64, QString> sqlTexts;
-    QString insertSql;
-    QString readSql;
-    QString deleteSql;
+    QHash<quint64, Prepared> viewQueries;
+    Prepared oneOffQuery; // a shape too large to keep
+    Prepared insertQuery;
+    Prepared readQuery;
+    Prepared deleteQuery;
+    std::shared_ptr<quint64> tableChanges; // the database's write counter of this table
+
+    // The statement of a generated text, kept between uses; another one while it is in use (a
+    // handler re-entering). Not kept alive here: the database owns its statements.
+    std::shared_ptr<SqliteStatement> statement(Prepared &prepared)
+    {
+        std::shared_ptr<SqliteStatement> statement = prepared.statement.lock();
+        if (!statement || statement->inUse()) {
+            statement = db->statement(prepared.sql);
+            prepared.statement = statement;
+        }
+        return statement;
+    }
+    quint64 changeCount() const { return db->allTablesChangeCount() + *tableChanges; }
 
     QString equal(const OrderKey &key, const QVariant &value, int slot) const
     {
@@ -152,7 +174,7 @@ struct TTable::Impl
     }
     // A query over the view (master link and range) with what the seek adds, ordered by the index:
     // the rows' ids and values (rowsOnly false) or ids alone. values receives what binds to the slots.
-    QString viewQuery(bool idsOnly, Seek seek, const QVariantList &seekValues, QVariantList &values)
+    Prepared &viewQuery(bool idsOnly, Seek seek, const QVariantList &seekValues, QVariantList &values)
     {
         values.clear();
         const int linkCount = linkActive ? int(linkValues.size()) : 0;
@@ -173,8 +195,8 @@ struct TTable::Impl
             shape = shape << 1 | quint64(isNull(value));
         shape = shape << 6 | quint64(values.size());
         if (cacheable) {
-            const auto cached = sqlTexts.constFind(shape);
-            if (cached != sqlTexts.constEnd())
+            const auto cached = viewQueries.find(shape);
+            if (cached != viewQueries.end())
                 return cached.value();
         }
 
@@ -209,9 +231,9 @@ struct TTable::Impl
         if (!terms.isEmpty())
             sql += QLatin1String(" WHERE ") + terms.join(QLatin1String(" AND "));
         sql += orderBy;
-        if (cacheable)
-            sqlTexts.insert(shape, sql);
-        return sql;
+        Prepared &prepared = cacheable ? viewQueries[shape] : oneOffQuery;
+        prepared = Prepared { sql, {} };
+        return prepared;
     }
     // Binds the values that are not null (a null is written into the text as IS NULL).
     static void bindSlots(SqliteStatement &statement, const QVariantList &values)
@@ -221,9 +243,9 @@ struct TTable::Impl
                 statement.bind(i + 1, values[i]);
     }
     // The first row of a query over the view that the cursor holds, skipping ids it lacks (filtered).
-    int firstHeld(TTable *table, const QString &sql, const QVariantList &values, qint64 skip = 0)
+    int firstHeld(TTable *table, Prepared &sql, const QVariantList &values, qint64 skip = 0)
     {
-        StatementUse query(db->statement(sql));
+        StatementUse query(statement(sql));
         bindSlots(*query, values);
         while (query->step()) {
             const qint64 id = query->columnInt64(0);
@@ -295,8 +317,19 @@ struct TTable::Impl
         if (ra == 0)
             return 0;
         if (ra == 1 && a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
-            const qint64 x = a.toLongLong();
-            const qint64 y = b.toLongLong();
+            // Read as their own types: a conversion to another type is slow.
+            auto integer = [](const QVariant &v) -> qint64 {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                    return v.toInt();
+                case QMetaType::Bool:
+                    return v.toBool();
+                default:
+                    return v.toLongLong();
+                }
+            };
+            const qint64 x = integer(a);
+            const qint64 y = integer(b);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         if (ra == 1) {
@@ -313,13 +346,13 @@ struct TTable::Impl
         const int c = noCase ? x.compare(y, Qt::CaseInsensitive) : x.compare(y);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
+    // A write of this data set's own keeps its view current when it was current before.
     void noteWrite()
     {
-        const QString bare = description.Name;
-        const quint64 before = db->changeCount(bare);
-        db->noteTableChanged(bare);
+        const quint64 before = changeCount();
+        ++*tableChanges;
         if (seenChangeCount == before)
-            seenChangeCount = db->changeCount(bare);
+            seenChangeCount = before + 1;
     }
 };
 
@@ -440,7 +473,7 @@ void TTable::resolveOrder()
         terms.append(
             d->column(key) + d->collate(key) + (key.descending ? QStringLiteral(" DESC") : QString()));
     terms.append(QStringLiteral("rowid"));
-    d->sqlTexts.clear();
+    d->viewQueries.clear();
     d->order = order;
     d->orderBy = QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
 }
@@ -611,10 +644,13 @@ QList<TFieldDef> TTable::OpenCursor()
     QStringList placeholders;
     for (int c = 1; c <= columns.size(); ++c)
         placeholders.append(QStringLiteral("?%1").arg(c));
-    d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(d->quotedTable, d->columnList, placeholders.join(u','));
-    d->readSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(d->columnList, d->quotedTable);
-    d->deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->quotedTable);
+    d->insertQuery = { QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(d->quotedTable, d->columnList, placeholders.join(u',')),
+        {} };
+    d->readQuery
+        = { QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(d->columnList, d->quotedTable), {} };
+    d->deleteQuery = { QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->quotedTable), {} };
+    d->tableChanges = db.tableChangeCounter(d->description.Name);
     resolveOrder();
     const int count = int(d->description.Fields.size());
     for (int i = 0; i < 3; ++i) {
@@ -640,7 +676,7 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
 {
     updateLinkValues();
     QVariantList values;
-    StatementUse query(d->db->statement(d->viewQuery(false, Seek::None, {}, values)));
+    StatementUse query(d->statement(d->viewQuery(false, Seek::None, {}, values)));
     Impl::bindSlots(*query, values);
     const int columns = int(d->description.Fields.size());
     // Past this many bytes of packed rows, rows are read when the cursor reaches them.
@@ -663,17 +699,17 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
 void TTable::ViewLoaded()
 {
     if (d->db)
-        d->seenChangeCount = d->db->changeCount(d->description.Name);
+        d->seenChangeCount = d->changeCount();
 }
 
 bool TTable::ViewOutdated() const
 {
-    return d->db && d->db->changeCount(d->description.Name) != d->seenChangeCount;
+    return d->db && d->changeCount() != d->seenChangeCount;
 }
 
 bool TTable::ReadRecord(qint64 id, QVariantList &values)
 {
-    StatementUse query(d->db->statement(d->readSql));
+    StatementUse query(d->statement(d->readQuery));
     query->bind(1, id);
     if (!query->step())
         return false;
@@ -696,7 +732,7 @@ qint64 TTable::WriteNewRecord(QVariantList &values)
         next->step();
         values[c] = int(next->columnInt64(0));
     }
-    StatementUse insert(d->db->statement(d->insertSql));
+    StatementUse insert(d->statement(d->insertQuery));
     insert->bindAll(values);
     stepWrite(*insert, [] { return QString(masterRecordMissing); });
     const qint64 id = sqlite3_last_insert_rowid(d->db->handle());
@@ -760,7 +796,7 @@ void TTable::WriteChangedRecord(qint64 id, QVariantList &values, const QVariantL
 
 void TTable::RemoveRecord(qint64 id)
 {
-    StatementUse remove(d->db->statement(d->deleteSql));
+    StatementUse remove(d->statement(d->deleteQuery));
     remove->bind(1, id);
     stepWrite(*remove, [] { return QString(masterHasDetailRecords); });
     d->noteWrite();
@@ -784,8 +820,7 @@ int TTable::PlaceForPostedRecord(qint64 id, const QVariantList &values, int sugg
         key.append(values.value(field.column));
     key.append(id);
     QVariantList bound;
-    const QString sql = d->viewQuery(true, Seek::After, key, bound);
-    const int index = d->firstHeld(this, sql, bound, id);
+    const int index = d->firstHeld(this, d->viewQuery(true, Seek::After, key, bound), bound, id);
     if (index >= 0)
         return index;
     return int(records().size());
@@ -854,8 +889,7 @@ int TTable::seekKey(bool exact)
     if (exact && key.isEmpty())
         return -1;
     QVariantList bound;
-    const QString sql = d->viewQuery(true, exact ? Seek::Exact : Seek::Nearest, key, bound);
-    return d->firstHeld(this, sql, bound);
+    return d->firstHeld(this, d->viewQuery(true, exact ? Seek::Exact : Seek::Nearest, key, bound), bound);
 }
 
 bool TTable::GotoKey()
