@@ -68,7 +68,9 @@ TDataSet::TDataSet(QObject *owner)
 
 TDataSet::~TDataSet()
 {
-    for (TDataSource *source : QList<TDataSource *>(m_dataSources))
+    const QList<TDataSource *> dataSourcesNow
+        = m_dataSources; // a const copy, iterated without detaching; handlers may change the list
+    for (TDataSource *source : dataSourcesNow)
         source->dataSetDestroyed();
     qDeleteAll(m_fields);
 }
@@ -297,6 +299,7 @@ void TDataSet::closeDataSet()
     CloseCursor();
     m_records.clear();
     m_records.shrink_to_fit();
+    m_spareRecords = {};
     retireArena();
     m_indexOfId.clear();
     m_idsIndexedBelow = 0;
@@ -315,7 +318,10 @@ void TDataSet::closeDataSet()
 
 void TDataSet::loadView()
 {
-    std::vector<Record> rows;
+    // The row list of the view before last is reused, so a detail reloading on every move of its
+    // master does not grow a new one each time.
+    std::vector<Record> rows = std::move(m_spareRecords);
+    rows.clear();
     const bool filtering = m_filtered && (m_filterExpression || m_onFilterRecord);
     for (ArenaBlock &block : m_loadingArena)
         m_spareBlocks.push_back(std::move(block)); // left by a load that failed
@@ -327,6 +333,7 @@ void TDataSet::loadView()
         applyFilterTo(rows);
     m_records.swap(rows);
     rows.clear();
+    m_spareRecords = std::move(rows);
     retireArena();
     m_arena.swap(m_loadingArena);
     m_indexOfId.clear();
@@ -900,19 +907,6 @@ QVariant TDataSet::readField(const TField *field)
     return calc && calcIndex < calc->size() ? calc->at(calcIndex) : QVariant();
 }
 
-bool TDataSet::packedCell(int index, StoredCell &cell) const
-{
-    // A scan reads the cells it needs straight from the packed row.
-    if (m_state != TDataSetState::dsBrowse || index < 0 || index >= m_dataFieldCount || m_current < 0
-        || m_current >= int(m_records.size()))
-        return false;
-    const Record &record = m_records[size_t(m_current)];
-    if (!record.values.isEmpty() || !record.packed)
-        return false;
-    cell = PackedRow::storedCell(record.packed, index);
-    return true;
-}
-
 QVariant TDataSet::oldFieldValue(const TField *field)
 {
     const int index = field->Index();
@@ -1331,7 +1325,9 @@ void TDataSet::dataEvent(TDataEvent event, TField *field, int distance)
         m_stateChangedWhileDisabled = true;
     if (m_dataSources.isEmpty())
         return;
-    for (TDataSource *source : QList<TDataSource *>(m_dataSources))
+    const QList<TDataSource *> dataSourcesNow
+        = m_dataSources; // a const copy, iterated without detaching; handlers may change the list
+    for (TDataSource *source : dataSourcesNow)
         if (m_dataSources.contains(source))
             source->dataEvent(event, field, distance, disabled);
 }

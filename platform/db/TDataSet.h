@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/PackedRow.h"
 #include "platform/db/TField.h"
 #include "platform/db/TFieldDefs.h"
 
@@ -16,7 +17,6 @@
 
 class FilterExpression;
 class TDataSource;
-struct StoredCell;
 
 // A cursor over rows: the base of TTable and TQuery, with the original library's states, navigation,
 // editing and events. A property of the original is a getter with the property's name and a setter
@@ -319,7 +319,17 @@ private:
     QVariant readField(const TField *field);
     // The cell of data field index of the current row while browsing a row still packed as read; the
     // fields' getters convert it without building a value first.
-    bool packedCell(int index, StoredCell &cell) const;
+    bool packedCell(int index, StoredCell &cell) const
+    {
+        if (m_state != TDataSetState::dsBrowse || index < 0 || index >= m_dataFieldCount || m_current < 0
+            || m_current >= int(m_records.size()))
+            return false;
+        const Record &record = m_records[size_t(m_current)];
+        if (!record.values.isEmpty() || !record.packed)
+            return false;
+        cell = PackedRow::storedCell(record.packed, index);
+        return true;
+    }
     QVariant oldFieldValue(const TField *field);
     void writeField(TField *field, const QVariant &stored);
     QVariant lookupValue(const TField *field, const QVariantList &values, const QVariantList &calcValues);
@@ -339,6 +349,7 @@ private:
 
     TDataSetState m_state = TDataSetState::dsInactive;
     std::vector<Record> m_records;
+    std::vector<Record> m_spareRecords; // emptied, kept for its room
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -13,7 +13,9 @@ TDataSource::~TDataSource()
     if (m_dataSet)
         m_dataSet->removeDataSource(this);
     m_dataSet = nullptr;
-    for (TDataLink *link : QList<TDataLink *>(m_links)) {
+    const QList<TDataLink *> linksNow
+        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    for (TDataLink *link : linksNow) {
         link->m_dataSource = nullptr;
         link->updateState();
     }
@@ -29,7 +31,9 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
     if (m_dataSet)
         m_dataSet->addDataSource(this);
     updateLinkStates();
-    for (TDataLink *link : QList<TDataLink *>(m_links))
+    const QList<TDataLink *> linksNow
+        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    for (TDataLink *link : linksNow)
         if (m_links.contains(link) && link->Active())
             link->dataEvent(TDataEvent::deDataSetChange, nullptr, 0);
 }
@@ -77,7 +81,9 @@ void TDataSource::removeLink(TDataLink *link)
 
 void TDataSource::updateLinkStates()
 {
-    for (TDataLink *link : QList<TDataLink *>(m_links))
+    const QList<TDataLink *> linksNow
+        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    for (TDataLink *link : linksNow)
         if (m_links.contains(link))
             link->updateState();
     const TDataSetState state = State();
@@ -93,7 +99,9 @@ void TDataSource::dataEvent(TDataEvent event, TField *field, int distance, bool 
     if (!m_enabled)
         return;
     if (event == TDataEvent::deUpdateState) {
-        for (TDataLink *link : QList<TDataLink *>(m_links))
+        const QList<TDataLink *> linksNow
+            = m_links; // a const copy, iterated without detaching; handlers may change the list
+        for (TDataLink *link : linksNow)
             if (m_links.contains(link) && (!controlsDisabled || link->followsWhileControlsDisabled()))
                 link->updateState();
         if (!controlsDisabled) {
@@ -106,7 +114,9 @@ void TDataSource::dataEvent(TDataEvent event, TField *field, int distance, bool 
         }
         return;
     }
-    for (TDataLink *link : QList<TDataLink *>(m_links))
+    const QList<TDataLink *> linksNow
+        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    for (TDataLink *link : linksNow)
         if (m_links.contains(link) && (!controlsDisabled || link->followsWhileControlsDisabled()))
             link->dataEvent(event, field, distance);
     if (controlsDisabled)

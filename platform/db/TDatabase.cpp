@@ -46,7 +46,9 @@ TDatabase::~TDatabase()
         } catch (...) {
         }
     }
-    for (TDBDataSet *dataSet : QList<TDBDataSet *>(m_dataSets))
+    const QList<TDBDataSet *> dataSetsNow
+        = m_dataSets; // a const copy, iterated without detaching; handlers may change the list
+    for (TDBDataSet *dataSet : dataSetsNow)
         unregisterDataSet(dataSet);
 }
 
@@ -255,7 +257,9 @@ void TDatabase::unregisterDataSet(TDBDataSet *dataSet)
 
 void TDatabase::CloseDataSets()
 {
-    for (TDBDataSet *dataSet : QList<TDBDataSet *>(m_dataSets))
+    const QList<TDBDataSet *> dataSetsNow
+        = m_dataSets; // a const copy, iterated without detaching; handlers may change the list
+    for (TDBDataSet *dataSet : dataSetsNow)
         if (m_dataSets.contains(dataSet))
             dataSet->Close();
 }

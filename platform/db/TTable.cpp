@@ -7,10 +7,12 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 
+#include <QScopeGuard>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -74,6 +76,7 @@ struct TTable::Impl
     QStringList masterNames; // MasterFields, split and trimmed
     bool linkActive = false;
     QVariantList linkValues;
+    bool linkValuesFresh = false; // just taken from the master for the load that follows
     bool rangeSet = false;
     QVariantList rangeStart;
     QVariantList rangeEnd;
@@ -614,6 +617,9 @@ void TTable::masterChanged(TField *field)
         same = sameStored(wasValues[i], d->linkValues[i]);
     if (same && !ViewOutdated())
         return;
+    // A master that moves again before the load tells this table again, which takes them anew.
+    d->linkValuesFresh = true;
+    auto used = qScopeGuard([this] { d->linkValuesFresh = false; });
     reloadAndFirst();
 }
 
@@ -674,7 +680,8 @@ void TTable::CloseCursor()
 
 void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
 {
-    updateLinkValues();
+    if (!std::exchange(d->linkValuesFresh, false))
+        updateLinkValues();
     QVariantList values;
     StatementUse query(d->statement(d->viewQuery(false, Seek::None, {}, values)));
     Impl::bindSlots(*query, values);
