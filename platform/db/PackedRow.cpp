@@ -5,71 +5,60 @@
 static_assert(StoredCell::integerStorage == SQLITE_INTEGER && StoredCell::floatStorage == SQLITE_FLOAT
     && StoredCell::nullStorage == SQLITE_NULL);
 
-qsizetype PackedRow::read(
-    const SqliteStatement &statement, int first, int count, std::vector<StoredCell> &cells)
+const char *PackedRow::pack(
+    const SqliteStatement &statement, int first, int count, RowArena &arena, qsizetype &size)
 {
     sqlite3_stmt *handle = statement.handle();
-    cells.resize(size_t(count));
-    qsizetype size = qsizetype(count) * 4;
+    // Room for the offsets and a number in every cell; a text asks for more when it comes.
+    qsizetype room = qsizetype(count) * 13;
+    char *row = arena.room(0, room);
+    qsizetype at = qsizetype(count) * 4;
     for (int c = 0; c < count; ++c) {
+        const quint32 offset = quint32(at);
+        std::memcpy(row + qsizetype(c) * 4, &offset, 4);
         // One call a cell: the connection is used from one thread only (it is opened without mutex),
         // so the cell's value can be read directly.
         sqlite3_value *value = sqlite3_column_value(handle, first + c);
-        StoredCell &cell = cells[size_t(c)];
-        cell.storage = sqlite3_value_type(value);
-        switch (cell.storage) {
-        case SQLITE_INTEGER:
-            cell.integer = sqlite3_value_int64(value);
-            size += 9;
-            break;
-        case SQLITE_FLOAT:
-            cell.real = sqlite3_value_double(value);
-            size += 9;
-            break;
-        case SQLITE_NULL:
-            size += 1;
-            break;
-        default:
-            cell.bytes = cell.storage == SQLITE_BLOB
-                ? static_cast<const char *>(sqlite3_value_blob(value))
-                : reinterpret_cast<const char *>(sqlite3_value_text(value));
-            cell.length = sqlite3_value_bytes(value);
-            size += 5 + cell.length;
+        const int storage = sqlite3_value_type(value);
+        switch (storage) {
+        case SQLITE_INTEGER: {
+            const qint64 integer = sqlite3_value_int64(value);
+            row[at] = char(storage);
+            std::memcpy(row + at + 1, &integer, 8);
+            at += 9;
             break;
         }
-    }
-    return size;
-}
-
-void PackedRow::write(const std::vector<StoredCell> &cells, char *row)
-{
-    quint32 at = quint32(cells.size() * 4);
-    for (size_t c = 0; c < cells.size(); ++c) {
-        const StoredCell &cell = cells[c];
-        std::memcpy(row + c * 4, &at, 4);
-        row[at] = char(cell.storage);
-        switch (cell.storage) {
-        case SQLITE_INTEGER:
-            std::memcpy(row + at + 1, &cell.integer, 8);
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_value_double(value);
+            row[at] = char(storage);
+            std::memcpy(row + at + 1, &real, 8);
             at += 9;
             break;
-        case SQLITE_FLOAT:
-            std::memcpy(row + at + 1, &cell.real, 8);
-            at += 9;
-            break;
+        }
         case SQLITE_NULL:
-            at += 1;
+            row[at++] = char(storage);
             break;
         default: {
-            const quint32 length = quint32(cell.length);
+            const void *bytes = storage == SQLITE_BLOB ? sqlite3_value_blob(value)
+                                                       : static_cast<const void *>(sqlite3_value_text(value));
+            const quint32 length = quint32(sqlite3_value_bytes(value));
+            const qsizetype needed = at + 5 + qsizetype(length) + qsizetype(count - c - 1) * 9;
+            if (needed > room) {
+                room = needed;
+                row = arena.room(at, room);
+            }
+            row[at] = char(storage);
             std::memcpy(row + at + 1, &length, 4);
             if (length)
-                std::memcpy(row + at + 5, cell.bytes, length);
-            at += 5 + length;
+                std::memcpy(row + at + 5, bytes, length);
+            at += 5 + qsizetype(length);
             break;
         }
         }
     }
+    arena.take(at);
+    size = at;
+    return row;
 }
 
 QVariantList PackedRow::unpack(const char *row, const QList<TFieldType> &types)

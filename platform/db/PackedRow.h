@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/db/RowArena.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TableDescription.h"
 
 #include <QList>
 #include <QVariant>
 #include <cstring>
-#include <vector>
 
 // A row's cells as read from SQLite, kept in one compact buffer and turned into values only when a
 // field is read. A view of many rows then costs no allocation of its own a row, and a scan converts
@@ -16,11 +16,9 @@
 // 8 bytes for a number, or a quint32 length and the bytes for a text or blob.
 namespace PackedRow {
 
-// The cells of columns first..first+count-1 of the statement's current row (texts point into the
-// statement, valid until it steps again); returns the size of the packed row.
-qsizetype read(const SqliteStatement &statement, int first, int count, std::vector<StoredCell> &cells);
-// Packs cells read by read() into row, which has room for the size read() gave.
-void write(const std::vector<StoredCell> &cells, char *row);
+// Packs columns first..first+count-1 of the statement's current row into the arena, in one pass;
+// returns the row and its size.
+const char *pack(const SqliteStatement &statement, int first, int count, RowArena &arena, qsizetype &size);
 
 // One cell as stored.
 inline StoredCell storedCell(const char *row, int index)

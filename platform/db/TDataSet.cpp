@@ -300,7 +300,7 @@ void TDataSet::closeDataSet()
     m_records.clear();
     m_records.shrink_to_fit();
     m_spareRecords = {};
-    retireArena();
+    m_arena.clear();
     m_indexOfId.clear();
     m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
@@ -323,19 +323,14 @@ void TDataSet::loadView()
     std::vector<Record> rows = std::move(m_spareRecords);
     rows.clear();
     const bool filtering = m_filtered && (m_filterExpression || m_onFilterRecord);
-    for (ArenaBlock &block : m_loadingArena)
-        m_spareBlocks.push_back(std::move(block)); // left by a load that failed
-    m_loadingArena.clear();
-    m_loadingFree = 0;
-    m_loadingNext = nullptr;
+    m_arena.beginLoad();
     LoadRecords(rows, filtering);
     if (filtering)
         applyFilterTo(rows);
     m_records.swap(rows);
     rows.clear();
     m_spareRecords = std::move(rows);
-    retireArena();
-    m_arena.swap(m_loadingArena);
+    m_arena.finishLoad();
     m_indexOfId.clear();
     m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
@@ -1404,51 +1399,4 @@ void TDataSet::positionAt(int index, bool atEnd)
     m_eof = m_records.empty() || atEnd;
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
-}
-
-char *TDataSet::packSpace(qsizetype size)
-{
-    if (size > m_loadingFree) {
-        // Blocks grow with the view: a detail of ten rows takes a few kilobytes, a large table
-        // blocks of a megabyte.
-        const qsizetype grown = m_loadingArena.empty()
-            ? 8 * 1024
-            : qMin<qsizetype>(m_loadingArena.back().size * 2, 1024 * 1024);
-        const qsizetype wanted = qMax(size, grown);
-        ArenaBlock block;
-        for (auto it = m_spareBlocks.begin(); it != m_spareBlocks.end(); ++it) {
-            if (it->size >= size) {
-                block = std::move(*it);
-                m_spareBlocks.erase(it);
-                break;
-            }
-        }
-        if (!block.data) {
-            block.data.reset(new char[size_t(wanted)]);
-            block.size = wanted;
-        }
-        m_loadingNext = block.data.get();
-        m_loadingFree = block.size;
-        m_loadingArena.push_back(std::move(block));
-    }
-    char *space = m_loadingNext;
-    m_loadingNext += size;
-    m_loadingFree -= size;
-    return space;
-}
-
-void TDataSet::retireArena()
-{
-    // Keeps a few megabytes of blocks for the next load; the rest goes back to the system.
-    constexpr qsizetype spareLimit = 4 * 1024 * 1024;
-    qsizetype kept = 0;
-    for (const ArenaBlock &block : m_spareBlocks)
-        kept += block.size;
-    for (ArenaBlock &block : m_arena) {
-        if (kept + block.size > spareLimit)
-            break;
-        kept += block.size;
-        m_spareBlocks.push_back(std::move(block));
-    }
-    m_arena.clear();
 }

@@ -269,8 +269,8 @@ protected:
     // set, as after a search that ran past the last row.
     void positionAt(int index, bool atEnd = false);
     int indexOfRecord(qint64 id) { return indexOfId(id); }
-    // Room for a packed row in the arena of the view being loaded (LoadRecords).
-    char *packSpace(qsizetype size);
+    // Where LoadRecords packs the rows of the view being loaded.
+    RowArena &loadingArena() { return m_arena; }
     // A row's values, read or unpacked when needed.
     const QVariantList &valuesAt(int index) { return recordValues(index); }
     void setState(TDataSetState state);
@@ -363,18 +363,7 @@ private:
     QList<TField *> m_fields; // the data fields, then lookup and calculated fields
     int m_dataFieldCount = 0;
     QList<TFieldType> m_dataTypes;
-    // Packed rows live in large blocks that go with their view, not in an allocation each.
-    struct ArenaBlock
-    {
-        std::unique_ptr<char[]> data;
-        qsizetype size = 0;
-    };
-    std::vector<ArenaBlock> m_arena;
-    std::vector<ArenaBlock> m_loadingArena;
-    std::vector<ArenaBlock> m_spareBlocks; // blocks of earlier views, reused by the next load
-    qsizetype m_loadingFree = 0;
-    char *m_loadingNext = nullptr;
-    void retireArena();
+    RowArena m_arena; // the packed rows of the view (and of the one being loaded)
     mutable QHash<QString, TField *> m_fieldIndex; // lower-cased names, for wide data sets
     TFieldDefs m_fieldDefs;
     QVariantList m_editBuffer;

@@ -689,15 +689,13 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     // Past this many bytes of packed rows, rows are read when the cursor reaches them.
     constexpr qsizetype byteBudget = 8 * 1024 * 1024;
     qsizetype packedBytes = 0;
-    std::vector<StoredCell> cells;
+    RowArena &arena = loadingArena();
     while (query->step()) {
         Record &record = records.emplace_back();
         record.id = query->columnInt64(0);
         if (needValues || packedBytes < byteBudget) {
-            const qsizetype size = PackedRow::read(*query, 1, columns, cells);
-            char *row = packSpace(size);
-            PackedRow::write(cells, row);
-            record.packed = row;
+            qsizetype size = 0;
+            record.packed = PackedRow::pack(*query, 1, columns, arena, size);
             packedBytes += size;
         }
     }
