@@ -221,6 +221,36 @@ void TField::raiseConversion(const QString &text) const
         QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(text, kind, m_fieldName));
 }
 
+QVariant TField::storedText(QString text) const
+{
+    if (m_dataType == TFieldType::ftString && m_size > 0 && text.size() > m_size)
+        text.truncate(m_size);
+    if (text.isEmpty())
+        return QVariant();
+    return text;
+}
+
+QVariant TField::storedInteger(qint64 number) const
+{
+    qint64 low = std::numeric_limits<int>::min();
+    qint64 high = std::numeric_limits<int>::max();
+    if (m_dataType == TFieldType::ftSmallint) {
+        low = -32768;
+        high = 32767;
+    } else if (m_dataType == TFieldType::ftWord) {
+        low = 0;
+        high = 65535;
+    }
+    if (number < low || number > high)
+        throw EDatabaseError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(number)
+                .arg(m_fieldName)
+                .arg(low)
+                .arg(high));
+    return int(number);
+}
+
 QVariant TField::convertForStorage(const QVariant &value) const
 {
     if (isNullValue(value))
@@ -239,11 +269,7 @@ QVariant TField::convertForStorage(const QVariant &value) const
             text = QString::number(value.toDouble(), 'g', 15);
         else
             text = value.toString();
-        if (m_dataType == TFieldType::ftString && m_size > 0 && text.size() > m_size)
-            text.truncate(m_size);
-        if (text.isEmpty())
-            return QVariant();
-        return text;
+        return storedText(std::move(text));
     }
     if (isIntegerType(m_dataType)) {
         qint64 number = 0;
@@ -270,23 +296,7 @@ QVariant TField::convertForStorage(const QVariant &value) const
             if (!ok)
                 raiseConversion(value.toString());
         }
-        qint64 low = std::numeric_limits<int>::min();
-        qint64 high = std::numeric_limits<int>::max();
-        if (m_dataType == TFieldType::ftSmallint) {
-            low = -32768;
-            high = 32767;
-        } else if (m_dataType == TFieldType::ftWord) {
-            low = 0;
-            high = 65535;
-        }
-        if (number < low || number > high)
-            throw EDatabaseError(
-                QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                    .arg(number)
-                    .arg(m_fieldName)
-                    .arg(low)
-                    .arg(high));
-        return int(number);
+        return storedInteger(number);
     }
     if (m_dataType == TFieldType::ftFloat || m_dataType == TFieldType::ftCurrency) {
         if (isText) {
@@ -379,9 +389,13 @@ QString TField::AsString() const
     }
 }
 
+// The typed setters store a value of the field's own kind directly, as SetValue would.
 void TField::SetAsString(const QString &text)
 {
-    SetValue(text);
+    if (isTextType(m_dataType))
+        assignStored(storedText(text));
+    else
+        SetValue(text);
 }
 
 int TField::AsInteger() const
@@ -413,7 +427,10 @@ int TField::AsInteger() const
 
 void TField::SetAsInteger(int value)
 {
-    SetValue(value);
+    if (isIntegerType(m_dataType))
+        assignStored(storedInteger(value));
+    else
+        SetValue(value);
 }
 
 double TField::AsFloat() const
@@ -443,7 +460,10 @@ double TField::AsFloat() const
 
 void TField::SetAsFloat(double value)
 {
-    SetValue(value);
+    if (m_dataType == TFieldType::ftFloat || m_dataType == TFieldType::ftCurrency)
+        assignStored(value);
+    else
+        SetValue(value);
 }
 
 bool TField::AsBoolean() const
@@ -471,7 +491,10 @@ bool TField::AsBoolean() const
 
 void TField::SetAsBoolean(bool value)
 {
-    SetValue(value);
+    if (m_dataType == TFieldType::ftBoolean)
+        assignStored(value);
+    else
+        SetValue(value);
 }
 
 QDateTime TField::AsDateTime() const

@@ -114,6 +114,8 @@ public:
 private:
     friend class TDataSet;
     QVariant storedValue() const;
+    QVariant storedText(QString text) const;     // truncated to the size; empty is null
+    QVariant storedInteger(qint64 number) const; // raises when out of the type's range
     // The stored cell when the data set reads a packed row (see TDataSet::packedCell).
     bool packedCell(StoredCell &cell) const;
     void assignStored(const QVariant &stored);
