@@ -416,4 +416,50 @@ TEST_F(DataSetTest, LargeTableOpensAndRereadsRowsPastItsKeptValues)
     EXPECT_EQ(wide->FieldByName(QStringLiteral("ID"))->AsInteger(), 2999);
 }
 
+// The view's id index is redone only from the first row that moved; every row must still be found
+// by its bookmark after inserts, deletes and re-keyed rows in the middle of the view.
+TEST_F(DataSetTest, BookmarksFindTheirRowsAfterChangesInTheMiddleOfTheView)
+{
+    for (int id = 2; id <= 20; id += 2)
+        addBeing(*beings, id, QStringLiteral("B%1").arg(id));
+    auto expectBookmarksFindTheirRows = [&](const QList<int> &ids) {
+        QList<TBookmark> marks;
+        for (beings->First(); !beings->Eof(); beings->Next())
+            marks.append(beings->GetBookmark());
+        QList<int> found;
+        for (const TBookmark &mark : marks) {
+            beings->GotoBookmark(mark);
+            found.append(beings->FieldByName(QStringLiteral("ID"))->AsInteger());
+        }
+        EXPECT_EQ(found, ids);
+        for (int i = 1; i < marks.size(); ++i)
+            EXPECT_EQ(beings->CompareBookmarks(marks[i - 1], marks[i]), -1);
+    };
+    const TBookmark eight = [&] {
+        beings->Locate(QStringLiteral("ID"), 8);
+        return beings->GetBookmark();
+    }();
+    const TBookmark eighteen = [&] {
+        beings->Locate(QStringLiteral("ID"), 18);
+        return beings->GetBookmark();
+    }();
+
+    addBeing(*beings, 5, QStringLiteral("B5")); // lands in the middle
+    expectBookmarksFindTheirRows({ 2, 4, 5, 6, 8, 10, 12, 14, 16, 18, 20 });
+
+    beings->GotoBookmark(eight);
+    beings->Delete();
+    EXPECT_FALSE(beings->BookmarkValid(eight));
+    beings->GotoBookmark(eighteen);
+    EXPECT_EQ(beings->FieldByName(QStringLiteral("ID"))->AsInteger(), 18);
+    expectBookmarksFindTheirRows({ 2, 4, 5, 6, 10, 12, 14, 16, 18, 20 });
+
+    beings->Locate(QStringLiteral("ID"), 4);
+    beings->Edit();
+    beings->FieldByName(QStringLiteral("ID"))->SetAsInteger(15); // moves further down
+    beings->Post();
+    addBeing(*beings, 1, QStringLiteral("B1")); // at the front
+    expectBookmarksFindTheirRows({ 1, 2, 5, 6, 10, 12, 14, 15, 16, 18, 20 });
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/db/DayCount.h"
 #include "platform/db/EDatabaseError.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 class FieldTest : public DbTest
@@ -63,6 +65,50 @@ TEST_F(FieldTest, AssignmentsAreConvertedToTheFieldsType)
         kinds->Last();
         EXPECT_EQ(field(c.field)->AsString(), c.asString);
         EXPECT_EQ(field(c.field)->IsNull(), c.asString.isEmpty());
+    }
+}
+
+// A row is read straight from its cells while browsing and through the record's values while editing;
+// both must give the same readings, also for cells SQLite holds in another type than the field's.
+TEST_F(FieldTest, GettersReadTheSameWhileBrowsingAndWhileEditing)
+{
+    kinds->Cancel();
+    for (const char *row : {
+             "'Goblin', 'A memo', 42, 7, 2.5, 1, 36526.25, 36526, x'0041'",
+             "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+             "12, 2.5, '13', 3.7, 4, 0, '2001-02-03 04:05', 36526, 'text'",
+             "'', '', '', '', '', '', '', '', ''",
+             "'1e3', 7, 'seven', -2, 'x', 2, 1.5, 'y', 5",
+         })
+        sqlite3_exec(database.handle(),
+            QStringLiteral("INSERT INTO kinds VALUES (%1)").arg(QLatin1String(row)).toUtf8().constData(),
+            nullptr, nullptr, nullptr);
+    kinds->Refresh();
+    ASSERT_EQ(kinds->RecordCount(), 5);
+    auto readings = [&](TField *f) {
+        auto attempt = [](auto read) {
+            try {
+                return QVariant(read()).toString();
+            } catch (const EDatabaseError &) {
+                return QStringLiteral("raised");
+            }
+        };
+        return QStringList { attempt([f] { return f->AsString(); }), attempt([f] { return f->AsInteger(); }),
+            attempt([f] { return f->AsFloat(); }), attempt([f] { return f->AsBoolean(); }),
+            attempt([f] { return f->IsNull(); }), attempt([f] { return f->Value(); }) };
+    };
+    auto row = [&] {
+        QStringList all;
+        for (TField *f : kinds->Fields())
+            all.append(f->FieldName() + u':' + readings(f).join(u','));
+        return all;
+    };
+    for (kinds->First(); !kinds->Eof(); kinds->Next()) {
+        SCOPED_TRACE(kinds->RecNo());
+        const QStringList browsing = row();
+        kinds->Edit();
+        EXPECT_EQ(browsing, row());
+        kinds->Cancel();
     }
 }
 
