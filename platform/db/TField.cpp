@@ -164,7 +164,7 @@ QVariant TField::storedValue() const
     return m_dataSet->readField(this);
 }
 
-bool TField::packedCell(StoredCell &cell) const
+inline bool TField::packedCell(StoredCell &cell) const
 {
     return !m_validating && m_dataSet->packedCell(m_index, cell);
 }

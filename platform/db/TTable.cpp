@@ -703,13 +703,13 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
 
 void TTable::ViewLoaded()
 {
-    if (d->db)
+    if (d->db && d->tableChanges)
         d->seenChangeCount = d->changeCount();
 }
 
 bool TTable::ViewOutdated() const
 {
-    return d->db && d->changeCount() != d->seenChangeCount;
+    return d->db && d->tableChanges && d->changeCount() != d->seenChangeCount;
 }
 
 bool TTable::ReadRecord(qint64 id, QVariantList &values)
