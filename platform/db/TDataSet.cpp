@@ -68,8 +68,8 @@ TDataSet::TDataSet(QObject *owner)
 
 TDataSet::~TDataSet()
 {
-    const QList<TDataSource *> dataSourcesNow
-        = m_dataSources; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDataSource *> dataSourcesNow = m_dataSources;
     for (TDataSource *source : dataSourcesNow)
         source->dataSetDestroyed();
     qDeleteAll(m_fields);
@@ -1320,8 +1320,8 @@ void TDataSet::dataEvent(TDataEvent event, TField *field, int distance)
         m_stateChangedWhileDisabled = true;
     if (m_dataSources.isEmpty())
         return;
-    const QList<TDataSource *> dataSourcesNow
-        = m_dataSources; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDataSource *> dataSourcesNow = m_dataSources;
     for (TDataSource *source : dataSourcesNow)
         if (m_dataSources.contains(source))
             source->dataEvent(event, field, distance, disabled);

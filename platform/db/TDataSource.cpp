@@ -13,8 +13,8 @@ TDataSource::~TDataSource()
     if (m_dataSet)
         m_dataSet->removeDataSource(this);
     m_dataSet = nullptr;
-    const QList<TDataLink *> linksNow
-        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDataLink *> linksNow = m_links;
     for (TDataLink *link : linksNow) {
         link->m_dataSource = nullptr;
         link->updateState();
@@ -31,8 +31,8 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
     if (m_dataSet)
         m_dataSet->addDataSource(this);
     updateLinkStates();
-    const QList<TDataLink *> linksNow
-        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDataLink *> linksNow = m_links;
     for (TDataLink *link : linksNow)
         if (m_links.contains(link) && link->Active())
             link->dataEvent(TDataEvent::deDataSetChange, nullptr, 0);
@@ -81,8 +81,8 @@ void TDataSource::removeLink(TDataLink *link)
 
 void TDataSource::updateLinkStates()
 {
-    const QList<TDataLink *> linksNow
-        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDataLink *> linksNow = m_links;
     for (TDataLink *link : linksNow)
         if (m_links.contains(link))
             link->updateState();
@@ -99,8 +99,8 @@ void TDataSource::dataEvent(TDataEvent event, TField *field, int distance, bool 
     if (!m_enabled)
         return;
     if (event == TDataEvent::deUpdateState) {
-        const QList<TDataLink *> linksNow
-            = m_links; // a const copy, iterated without detaching; handlers may change the list
+        // A const copy: handlers may change the list, and iterating it does not detach it.
+        const QList<TDataLink *> linksNow = m_links;
         for (TDataLink *link : linksNow)
             if (m_links.contains(link) && (!controlsDisabled || link->followsWhileControlsDisabled()))
                 link->updateState();
@@ -114,8 +114,8 @@ void TDataSource::dataEvent(TDataEvent event, TField *field, int distance, bool 
         }
         return;
     }
-    const QList<TDataLink *> linksNow
-        = m_links; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDataLink *> linksNow = m_links;
     for (TDataLink *link : linksNow)
         if (m_links.contains(link) && (!controlsDisabled || link->followsWhileControlsDisabled()))
             link->dataEvent(event, field, distance);

@@ -46,8 +46,8 @@ TDatabase::~TDatabase()
         } catch (...) {
         }
     }
-    const QList<TDBDataSet *> dataSetsNow
-        = m_dataSets; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDBDataSet *> dataSetsNow = m_dataSets;
     for (TDBDataSet *dataSet : dataSetsNow)
         unregisterDataSet(dataSet);
 }
@@ -257,8 +257,8 @@ void TDatabase::unregisterDataSet(TDBDataSet *dataSet)
 
 void TDatabase::CloseDataSets()
 {
-    const QList<TDBDataSet *> dataSetsNow
-        = m_dataSets; // a const copy, iterated without detaching; handlers may change the list
+    // A const copy: handlers may change the list, and iterating it does not detach it.
+    const QList<TDBDataSet *> dataSetsNow = m_dataSets;
     for (TDBDataSet *dataSet : dataSetsNow)
         if (m_dataSets.contains(dataSet))
             dataSet->Close();
