@@ -82,15 +82,9 @@ double timeOneStart(const QString &self, const QString &folder)
     clock.start();
     child.start(self, { QStringLiteral("--program"), folder });
     double shownAfter = -1;
-    while (child.state() != QProcess::NotRunning || child.canReadLine()) {
-        if (child.canReadLine() || child.waitForReadyRead(10000)) {
-            if (child.readLine().trimmed() == shownLine) {
-                shownAfter = clock.nsecsElapsed() / 1e6;
-                break;
-            }
-        } else {
-            break;
-        }
+    while (shownAfter < 0 && (child.canReadLine() || child.waitForReadyRead(10000))) {
+        if (child.canReadLine() && child.readLine().trimmed() == shownLine)
+            shownAfter = clock.nsecsElapsed() / 1e6;
     }
     if (!child.waitForFinished(10000))
         child.kill();
@@ -124,18 +118,15 @@ int main(int argc, char *argv[])
 
     // The first start makes the starter database; the timed starts open it.
     const QString self = QCoreApplication::applicationFilePath();
-    if (timeOneStart(self, folder.path()) < 0) {
-        std::fprintf(stderr, "the program did not show its main window\n");
-        return 1;
-    }
     std::vector<double> times;
-    for (int run = 0; run < timedStarts; ++run) {
+    for (int run = 0; run <= timedStarts; ++run) {
         const double milliseconds = timeOneStart(self, folder.path());
         if (milliseconds < 0) {
             std::fprintf(stderr, "the program did not show its main window\n");
             return 1;
         }
-        times.push_back(milliseconds);
+        if (run > 0)
+            times.push_back(milliseconds);
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];

@@ -18,11 +18,6 @@ ProgramForms::~ProgramForms()
     // A splash that closed frees itself later; once the event loop has ended that has to happen here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete formSplash;
-    m_listSelect.reset();
-    m_sharedSources.reset();
-    m_creatureData.reset();
-    m_gameData.reset();
-    m_main.reset();
 }
 
 void ProgramForms::Create(const QString &programFolder)

@@ -28,6 +28,7 @@ public:
     TformMain *MainWindow() const { return m_main.get(); }
 
 private:
+    // In the order of creation; members are destroyed in the reverse order.
     std::unique_ptr<TformMain> m_main;
     std::unique_ptr<TdmDb> m_gameData;
     std::unique_ptr<TdbCreature> m_creatureData;

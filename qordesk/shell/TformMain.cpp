@@ -15,7 +15,6 @@
 #include "qordesk/core/ScreenService.h"
 #include "qordesk/core/ScriptAssembly.h"
 #include "qordesk/core/ScriptFlags.h"
-#include "qordesk/core/ScriptHost.h"
 #include "qordesk/core/ScriptObjects.h"
 #include "qordesk/core/TdbCreature.h"
 #include "qordesk/core/TdmAccessDb.h"
@@ -596,8 +595,8 @@ void TformMain::InitAfterSplash()
         manager->LoadCoreActions();
         WriteDebugLog(QStringLiteral("formMain script registration"));
         AddScriptObject(this, QStringLiteral("formMain"));
-        // The creature list's own settings join here once that window exists.
-        manager->LoadCoreActions();
+        // The creature list's own settings join here once that window exists, and with them a second
+        // loading of the core actions; until then it would only repeat the first.
         if (dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())
             SetupNetwork();
         butScriptUpdateClick();
@@ -636,10 +635,9 @@ void TformMain::OrderDataSetsBySchema(QTreeWidget *tree)
 
 void TformMain::butScriptUpdateClick()
 {
-    if (!dmDb || !scriptHost)
+    if (!dmDb)
         return;
-    ScriptAssembly::Load(scriptHost->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All,
-        manager ? manager->WorkingDir() : QDir::currentPath());
+    ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All, WorkingDir());
     if (dbCreature)
         AddScriptObject(dbCreature, QStringLiteral("dbCreature"));
 }
@@ -783,7 +781,7 @@ void TformMain::Exit1Click()
 
 void TformMain::EditPersonalInfo(bool onlyWhenNeeded)
 {
-    PersonalInfoCommand command;
+    PersonalInfoCommand command(WorkingDir());
     if (onlyWhenNeeded)
         command.PersonalInfoTest();
     else
