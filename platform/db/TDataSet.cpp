@@ -441,9 +441,16 @@ void TDataSet::rowsChangedFrom(int index)
 
 void TDataSet::reloadAndFirst()
 {
+    moveToFirst(true);
+}
+
+void TDataSet::moveToFirst(bool reload)
+{
     CheckBrowseMode();
     DoBeforeScroll();
-    loadView();
+    // Asked only now: the pending post and the BeforeScroll handlers may have written rows.
+    if (reload || ViewOutdated())
+        loadView();
     m_current = m_records.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_records.empty();
@@ -503,16 +510,7 @@ int TDataSet::RecordCount() const
 void TDataSet::First()
 {
     checkActive();
-    CheckBrowseMode();
-    DoBeforeScroll();
-    if (ViewOutdated())
-        loadView();
-    m_current = m_records.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_records.empty();
-    recalculate();
-    dataEvent(TDataEvent::deDataSetChange);
-    DoAfterScroll();
+    moveToFirst(false);
 }
 
 void TDataSet::Last()
@@ -1100,26 +1098,25 @@ TField *TDataSet::AddLookupField(const QString &fieldName, TFieldType dataType, 
     TDataSet *lookupDataSet, const QString &keyFields, const QString &lookupKeyFields,
     const QString &lookupResultField)
 {
-    checkInactive();
-    if (FindField(fieldName))
-        raiseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName));
-    auto *field = new TField(this, fieldName, dataType, size, TFieldKind::fkLookup);
+    TField *field = addFieldAfterData(fieldName, dataType, size, TFieldKind::fkLookup);
     field->SetLookupDataSet(lookupDataSet);
     field->SetKeyFields(keyFields);
     field->SetLookupKeyFields(lookupKeyFields);
     field->SetLookupResultField(lookupResultField);
-    field->m_index = int(m_fields.size());
-    m_fields.append(field);
-    m_fieldIndex.clear();
     return field;
 }
 
 TField *TDataSet::AddCalculatedField(const QString &fieldName, TFieldType dataType, int size)
 {
+    return addFieldAfterData(fieldName, dataType, size, TFieldKind::fkCalculated);
+}
+
+TField *TDataSet::addFieldAfterData(const QString &fieldName, TFieldType dataType, int size, TFieldKind kind)
+{
     checkInactive();
     if (FindField(fieldName))
         raiseError(QStringLiteral("Duplicate field name '%1'").arg(fieldName));
-    auto *field = new TField(this, fieldName, dataType, size, TFieldKind::fkCalculated);
+    auto *field = new TField(this, fieldName, dataType, size, kind);
     field->m_index = int(m_fields.size());
     m_fields.append(field);
     m_fieldIndex.clear();

@@ -302,6 +302,7 @@ private:
     void openDataSet();
     void closeDataSet();
     void loadView();
+    void moveToFirst(bool reload); // reloads the view when asked to or when it is outdated
     void applyFilterTo(std::vector<Record> &records);
     bool acceptsRecord(const QVariantList &values);
     const QVariantList &recordValues(int index);
@@ -309,6 +310,8 @@ private:
     int indexOfId(qint64 id);
     // The rows from index on moved (a row inserted, deleted or re-placed there).
     void rowsChangedFrom(int index);
+    // A lookup or calculated field, placed after the data fields while the data set is closed.
+    TField *addFieldAfterData(const QString &fieldName, TFieldType dataType, int size, TFieldKind kind);
     void beginInsert(bool append);
     void restoreAfterFailedInsert();
     void recalculate();
