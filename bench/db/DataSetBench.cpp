@@ -103,6 +103,13 @@ struct Fixture
         sqlite3_finalize(insert);
     }
 
+    // Points a table object at one of this database's tables, not yet opened.
+    void attach(TTable &table, const QString &name)
+    {
+        table.SetDatabase(&database);
+        table.SetTableName(name);
+    }
+
     QTemporaryDir folder;
     TDatabase database;
 };
@@ -117,8 +124,7 @@ void LayerAppend(benchmark::State &state)
 {
     Fixture &f = Shared();
     TTable table;
-    table.SetDatabase(&f.database);
-    table.SetTableName(QStringLiteral("bench"));
+    f.attach(table, QStringLiteral("bench"));
     table.Open();
     TField *fields[8];
     for (int i = 0; i < 8; ++i)
@@ -163,8 +169,7 @@ void LayerScan(benchmark::State &state)
 {
     Fixture &f = Shared();
     TTable table;
-    table.SetDatabase(&f.database);
-    table.SetTableName(QStringLiteral("filled"));
+    f.attach(table, QStringLiteral("filled"));
     for (auto _ : state) {
         table.Open();
         TField *name = table.FieldByName(QStringLiteral("Name"));
@@ -206,8 +211,7 @@ void LayerFindKey(benchmark::State &state)
 {
     Fixture &f = Shared();
     TTable table;
-    table.SetDatabase(&f.database);
-    table.SetTableName(QStringLiteral("filled"));
+    f.attach(table, QStringLiteral("filled"));
     table.Open();
     TField *name = table.FieldByName(QStringLiteral("Name"));
     for (auto _ : state) {
@@ -246,13 +250,11 @@ void LayerMasterDetail(benchmark::State &state)
 {
     Fixture &f = Shared();
     TTable master;
-    master.SetDatabase(&f.database);
-    master.SetTableName(QStringLiteral("master"));
+    f.attach(master, QStringLiteral("master"));
     TDataSource source;
     source.SetDataSet(&master);
     TTable detail;
-    detail.SetDatabase(&f.database);
-    detail.SetTableName(QStringLiteral("detail"));
+    f.attach(detail, QStringLiteral("detail"));
     detail.SetMasterSource(&source);
     detail.SetMasterFields(QStringLiteral("ID"));
     master.Open();
@@ -333,8 +335,7 @@ double wideTableOpenMegabytes()
     malloc_trim(0);
     const std::size_t before = heapInUse();
     TTable table;
-    table.SetDatabase(&f.database);
-    table.SetTableName(QStringLiteral("wide"));
+    f.attach(table, QStringLiteral("wide"));
     table.Open();
     table.Last();
     const std::size_t after = heapInUse();
