@@ -15,6 +15,16 @@ double DayCount::fromDateTime(const QDateTime &dateTime)
     return days < 0 ? days - fraction : days + fraction;
 }
 
+double DayCount::fromDate(const QDate &date)
+{
+    return double(dayZero.daysTo(date));
+}
+
+double DayCount::fromTime(const QTime &time)
+{
+    return time.msecsSinceStartOfDay() / msecsPerDay;
+}
+
 QDateTime DayCount::toDateTime(double days)
 {
     const double whole = std::trunc(days);

@@ -8,6 +8,8 @@
 namespace DayCount {
 
 double fromDateTime(const QDateTime &dateTime); // the components as given, whatever the time spec
+double fromDate(const QDate &date);             // midnight of the date
+double fromTime(const QTime &time);             // the fraction of a day alone
 QDateTime toDateTime(double days);
 
 } // namespace DayCount

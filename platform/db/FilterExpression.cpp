@@ -70,7 +70,7 @@ struct FilterValue
             break;
         case QMetaType::QDate:
             value.kind = Kind::DateTime;
-            value.number = DayCount::fromDateTime(QDateTime(variant.toDate(), QTime(0, 0), Qt::UTC));
+            value.number = DayCount::fromDate(variant.toDate());
             break;
         case QMetaType::QDateTime:
             value.kind = Kind::DateTime;

@@ -85,7 +85,7 @@ bool parseDateTime(const QString &text, double &days)
     for (const char *format : { "hh:mm:ss", "hh:mm", "h:mm:ss", "h:mm" }) {
         const QTime time = QTime::fromString(t, QString::fromLatin1(format));
         if (time.isValid()) {
-            days = time.msecsSinceStartOfDay() / 86400000.0;
+            days = DayCount::fromTime(time);
             return true;
         }
     }
@@ -333,9 +333,9 @@ QVariant TField::convertForStorage(const QVariant &value) const
         if (valueType == QMetaType::QDateTime) {
             days = DayCount::fromDateTime(value.toDateTime());
         } else if (valueType == QMetaType::QDate) {
-            days = DayCount::fromDateTime(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
+            days = DayCount::fromDate(value.toDate());
         } else if (valueType == QMetaType::QTime) {
-            days = value.toTime().msecsSinceStartOfDay() / 86400000.0;
+            days = DayCount::fromTime(value.toTime());
         } else if (isText) {
             if (value.toString().trimmed().isEmpty())
                 return QVariant();

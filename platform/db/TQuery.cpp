@@ -40,9 +40,9 @@ QVariant bindableParamValue(const QVariant &value)
     case QMetaType::QDateTime:
         return DayCount::fromDateTime(value.toDateTime());
     case QMetaType::QDate:
-        return DayCount::fromDateTime(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
+        return DayCount::fromDate(value.toDate());
     case QMetaType::QTime:
-        return value.toTime().msecsSinceStartOfDay() / 86400000.0;
+        return DayCount::fromTime(value.toTime());
     default:
         return value;
     }
