@@ -65,6 +65,15 @@ protected:
         return t;
     }
 
+    // The being table, created and opened.
+    std::unique_ptr<TTable> openBeings()
+    {
+        createBeings();
+        auto beings = table(QStringLiteral("being"));
+        beings->Open();
+        return beings;
+    }
+
     static void append(TDataSet &dataSet, const QStringList &fields, const QVariantList &values)
     {
         dataSet.Append();

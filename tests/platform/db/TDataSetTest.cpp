@@ -95,9 +95,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createBeings();
-        beings = table(QStringLiteral("being"));
-        beings->Open();
+        beings = openBeings();
     }
     std::unique_ptr<TTable> beings;
 };

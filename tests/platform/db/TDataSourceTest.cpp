@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createBeings();
-        beings = table(QStringLiteral("being"));
-        beings->Open();
+        beings = openBeings();
         addBeing(*beings, 1, QStringLiteral("A"));
         addBeing(*beings, 2, QStringLiteral("B"));
         beings->First();

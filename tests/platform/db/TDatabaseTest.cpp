@@ -114,9 +114,7 @@ TEST_F(DatabaseTest, TableNamesIgnoreExtensionAndCase)
 
 TEST_F(DatabaseTest, RollbackUndoesPostsAndCursorsSeeIt)
 {
-    createBeings();
-    auto beings = table(QStringLiteral("being"));
-    beings->Open();
+    auto beings = openBeings();
     addBeing(*beings, 1, QStringLiteral("Kept"));
 
     database.StartTransaction();
@@ -141,9 +139,7 @@ TEST_F(DatabaseTest, RollbackUndoesPostsAndCursorsSeeIt)
 
 TEST_F(DatabaseTest, DisconnectClosesDataSetsAfterBeforeDisconnect)
 {
-    createBeings();
-    auto beings = table(QStringLiteral("being"));
-    beings->Open();
+    auto beings = openBeings();
     bool wasOpenInHandler = false;
     database.SetBeforeDisconnect([&](TDatabase *) { wasOpenInHandler = beings->Active(); });
     database.Close();
@@ -164,9 +160,7 @@ TEST_F(DatabaseTest, DataSetsFindTheirDatabaseByAlias)
 
 TEST_F(DatabaseTest, EmptyPackAndDeleteTable)
 {
-    createBeings();
-    auto beings = table(QStringLiteral("being"));
-    beings->Open();
+    auto beings = openBeings();
     addBeing(*beings, 1, QStringLiteral("A"));
     addBeing(*beings, 2, QStringLiteral("B"));
     beings->EmptyTable();

@@ -13,10 +13,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createBeings();
         createSkills();
-        beings = table(QStringLiteral("being"));
-        beings->Open();
+        beings = openBeings();
         addBeing(*beings, 1, QStringLiteral("Goblin"), 1, 10);
         addBeing(*beings, 2, QStringLiteral("Orc"), 2, 10);
         addBeing(*beings, 3, QStringLiteral("Ape"), 3);
@@ -124,9 +122,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createBeings();
-        beings = table(QStringLiteral("being"));
-        beings->Open();
+        beings = openBeings();
         addBeing(*beings, 1, QStringLiteral("Goblin"), 1);
         addBeing(*beings, 2, QStringLiteral("Orc"), 2);
         other.SetFileName(folder.filePath(QStringLiteral("export/being.db")));

@@ -11,10 +11,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        createBeings();
         createSkills();
-        beings = table(QStringLiteral("being"));
-        beings->Open();
+        beings = openBeings();
         addBeing(*beings, 3, QStringLiteral("orc"), 2, 10);
         addBeing(*beings, 1, QStringLiteral("Goblin"), 1, 10);
         addBeing(*beings, 2, QStringLiteral("Ape"), 3);
