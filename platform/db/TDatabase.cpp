@@ -134,20 +134,18 @@ void TDatabase::connect()
         throw;
     }
     m_inTransaction = false;
-    m_descriptions.clear();
-    ++m_allTablesChangeCount;
+    noteSchemaChanged();
 }
 
 void TDatabase::disconnect()
 {
     m_statements.clear();
-    m_descriptions.clear();
     if (m_inTransaction)
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inTransaction = false;
     sqlite3_close(m_handle);
     m_handle = nullptr;
-    ++m_allTablesChangeCount;
+    noteSchemaChanged();
 }
 
 void TDatabase::checkConnected() const
@@ -200,8 +198,7 @@ void TDatabase::Rollback()
     if (!m_inTransaction)
         throw EDatabaseError(QStringLiteral("No transaction is active"));
     m_inTransaction = false;
-    ++m_allTablesChangeCount;
-    m_descriptions.clear();
+    noteSchemaChanged(); // a rolled-back table or write must not linger in descriptions or views
     if (sqlite3_get_autocommit(m_handle) == 0)
         run(QStringLiteral("ROLLBACK"));
 }
