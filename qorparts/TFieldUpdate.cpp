@@ -2,6 +2,7 @@
 
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -41,17 +41,14 @@ const char *const className = "TFieldUpdate";
 
 // --- restructure ----------------------------------------------------------------------------------
 
-QStringList namesOf(sqlite3 *db, const char *sql, const QString &argument)
+QStringList namesOf(TDatabase &database, const QString &sql, const QString &argument = QString())
 {
+    StatementUse query(database.statement(sql));
+    if (query->parameterCount() > 0)
+        query->bind(1, argument);
     QStringList names;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw EDBEngineError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
-    const QByteArray utf8 = argument.toUtf8();
-    sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
+    while (query->step())
+        names << query->column(0, TFieldType::ftString).toString();
     return names;
 }
 
@@ -71,7 +68,7 @@ class RebuildSettings
 public:
     explicit RebuildSettings(TDatabase &database)
         : m_database(database)
-        , m_foreignKeys(namesOf(database.handle(), "PRAGMA foreign_keys", QString()).value(0) == u"1")
+        , m_foreignKeys(namesOf(database, QStringLiteral("PRAGMA foreign_keys")).value(0) == u"1")
     {
         m_database.Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         m_database.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
@@ -117,13 +114,14 @@ void rebuildTable(TDatabase &database, const TableDescription &current, const Ta
     try {
         database.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, aside));
         // The moved table's indexes and triggers would clash by name with the new table's.
-        sqlite3 *db = database.handle();
-        for (const QString &index : namesOf(db,
-                 "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ?1",
+        for (const QString &index : namesOf(database,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                                "tbl_name = ?1"),
                  asideName))
             database.Execute(QStringLiteral("DROP INDEX %1").arg(SqlDialect::quoteIdentifier(index)));
-        for (const QString &trigger :
-            namesOf(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1", asideName))
+        for (const QString &trigger : namesOf(database,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1"),
+                 asideName))
             database.Execute(QStringLiteral("DROP TRIGGER %1").arg(SqlDialect::quoteIdentifier(trigger)));
         database.CreateTable(target);
         database.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
