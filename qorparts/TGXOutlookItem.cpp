@@ -51,38 +51,6 @@ void TGXOutlookItem::takeActionValues(bool onlyWhereLinked)
     m_linkedVisible = visible;
 }
 
-void TGXOutlookItem::SetCaption(const QString &caption)
-{
-    if (m_caption == caption)
-        return;
-    m_caption = caption;
-    changed();
-}
-
-void TGXOutlookItem::SetEnabled(bool enabled)
-{
-    if (m_enabled == enabled)
-        return;
-    m_enabled = enabled;
-    changed();
-}
-
-void TGXOutlookItem::SetImageIndex(int imageIndex)
-{
-    if (m_imageIndex == imageIndex)
-        return;
-    m_imageIndex = imageIndex;
-    changed();
-}
-
-void TGXOutlookItem::SetVisible(bool visible)
-{
-    if (m_visible == visible)
-        return;
-    m_visible = visible;
-    changed();
-}
-
 void TGXOutlookItem::SetRects(const QRect &iconRect, const QRect &textRect)
 {
     m_iconRect = iconRect;

@@ -32,15 +32,15 @@ public:
     QAction *Action() const { return m_action; }
     void SetAction(QAction *action);
     QString Caption() const { return m_caption; }
-    void SetCaption(const QString &caption);
+    void SetCaption(const QString &caption) { setAndNotify(m_caption, caption); }
     bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool enabled);
+    void SetEnabled(bool enabled) { setAndNotify(m_enabled, enabled); }
     int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int imageIndex);
+    void SetImageIndex(int imageIndex) { setAndNotify(m_imageIndex, imageIndex); }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
     bool Visible() const { return m_visible; }
-    void SetVisible(bool visible);
+    void SetVisible(bool visible) { setAndNotify(m_visible, visible); }
     TNotifyEvent OnClick;
 
     // Where the item was last laid out; empty while it is not drawn.
@@ -56,6 +56,13 @@ public:
 private:
     void takeActionValues(bool onlyWhereLinked);
     void changed();
+    template<typename T> void setAndNotify(T &member, const T &value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        changed();
+    }
 
     TGXOutlookItems *m_collection;
     QPointer<QAction> m_action;
