@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -374,6 +375,7 @@ private:
     void beginGroup();
     void endGroup();
     void skipGroup();
+    std::optional<GroupState> leaveGroup();
     void controlWord(const WordInfo &info, const Token &token);
     bool destination(const WordInfo &info);
     void documentWord(const WordInfo &info, const Token &token);
@@ -505,39 +507,39 @@ void Parser::beginGroup()
 
 void Parser::endGroup()
 {
-    if (m_excessDepth > 0) {
-        --m_excessDepth;
+    const std::optional<GroupState> ending = leaveGroup();
+    if (!ending)
         return;
-    }
-    if (m_stack.size() <= 2) {
-        // The document's own group closes (or a brace closes nothing): its state ends the last paragraph.
-        m_finished = true;
-        return;
-    }
-    const GroupState ending = std::move(m_stack.back());
-    m_stack.pop_back();
-    if (ending.destination == Destination::Picture && top().destination != Destination::Picture)
+    if (ending->destination == Destination::Picture && top().destination != Destination::Picture)
         insertPicture();
-    if (ending.destination == Destination::ParagraphNumbering)
-        top().paragraph.list = ending.paragraph.list;
-    while (!m_fields.empty() && m_fields.back().depth > qsizetype(m_stack.size()))
-        m_fields.pop_back();
+    if (ending->destination == Destination::ParagraphNumbering)
+        top().paragraph.list = ending->paragraph.list;
 }
 
 void Parser::skipGroup()
 {
     m_tokens.skipGroup();
+    leaveGroup();
+}
+
+// Drops the current group's state and the fields it held open. Empty when no state was left: the group
+// lay beyond the depth bound, or it was the document's own, whose closing ends the reading.
+std::optional<GroupState> Parser::leaveGroup()
+{
     if (m_excessDepth > 0) {
         --m_excessDepth;
-        return;
+        return std::nullopt;
     }
     if (m_stack.size() <= 2) {
+        // The document's own group closes (or a brace closes nothing): its state ends the last paragraph.
         m_finished = true;
-        return;
+        return std::nullopt;
     }
+    std::optional<GroupState> left(std::move(m_stack.back()));
     m_stack.pop_back();
     while (!m_fields.empty() && m_fields.back().depth > qsizetype(m_stack.size()))
         m_fields.pop_back();
+    return left;
 }
 
 bool Parser::destination(const WordInfo &info)
