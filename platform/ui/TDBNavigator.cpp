@@ -1,9 +1,8 @@
 #include "platform/ui/TDBNavigator.h"
 
-#include "platform/db/EAbort.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataLink.h"
 #include "platform/db/TDataSet.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -133,17 +132,12 @@ void TDBNavigator::BtnClick(TNavigateBtn button)
     TDataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
     if (!dataSet || !ButtonEnabled(button))
         return;
-    try {
+    const bool done = DataSetAction::run([&] {
         if (m_beforeAction)
             m_beforeAction(this, button);
         runAction(button, dataSet);
-    } catch (const EAbort &) {
-        return;
-    } catch (const EDatabaseError &error) {
-        Dialogs::error(error.message());
-        return;
-    }
-    if (m_onClick)
+    });
+    if (done && m_onClick)
         m_onClick(this, button);
 }
 

@@ -1,10 +1,8 @@
 #include "platform/ui/TFieldDataLink.h"
 
-#include "platform/db/EAbort.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
 
 #include <QWidget>
 
@@ -37,13 +35,8 @@ bool TFieldDataLink::UpdateRecordReporting(QWidget *control)
 {
     if (!m_modified || !Active())
         return true;
-    try {
-        UpdateRecord();
+    if (DataSetAction::run([this] { UpdateRecord(); }))
         return true;
-    } catch (const EDatabaseError &error) {
-        Dialogs::error(error.message());
-    } catch (const EAbort &) {
-    }
     control->setFocus();
     return false;
 }

@@ -1,8 +1,6 @@
 #include "platform/ui/TtsCustomGrid.h"
 
-#include "platform/db/EAbort.h"
-#include "platform/db/EDatabaseError.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TtsGridDelegate.h"
 #include "platform/ui/TtsGridModel.h"
 
@@ -408,19 +406,16 @@ bool TtsCustomGrid::editCell(int col, int row, QVariant value)
     // A cell that only reports its buttons' use stores nothing.
     if (!m_model->canModify(col))
         return false;
-    try {
+    bool written = false;
+    DataSetAction::run([&] {
         if (!prepareCellEdit(col, row))
-            return false;
+            return;
         if (m_onCellEdit)
             m_onCellEdit(this, col, row, value);
-        if (!m_model->writeCell(col, row, value))
-            return false;
-    } catch (const EDatabaseError &error) {
-        Dialogs::error(error.message());
+        written = m_model->writeCell(col, row, value);
+    });
+    if (!written)
         return false;
-    } catch (const EAbort &) {
-        return false;
-    }
     if (m_onCellChanged)
         m_onCellChanged(this, col, row);
     return true;

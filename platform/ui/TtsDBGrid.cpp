@@ -1,13 +1,11 @@
 #include "platform/ui/TtsDBGrid.h"
 
-#include "platform/db/EAbort.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataLink.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/DataSetTableModel.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -249,13 +247,8 @@ void TtsDBGrid::currentRowMoved(int, int newRow)
     if (!dataSet || newRow < 1 || newRow == m_rows->currentRow() || newRow > dataSet->RecordCount())
         return;
     m_movingCursor = true;
-    try {
-        // Leaving a changed record posts it; a post that fails keeps the record and the row.
-        dataSet->SetRecNo(newRow);
-    } catch (const EDatabaseError &error) {
-        Dialogs::error(error.message());
-    } catch (const EAbort &) {
-    }
+    // Leaving a changed record posts it; a post that fails keeps the record and the row.
+    DataSetAction::run([&] { dataSet->SetRecNo(newRow); });
     m_movingCursor = false;
     // The view catches up once the selection model has finished moving its current row.
     QTimer::singleShot(0, this, [this, reload = std::exchange(m_reloadPending, false)] {
@@ -295,25 +288,20 @@ void TtsDBGrid::keyPressEvent(QKeyEvent *event)
 {
     TDataSet *dataSet = DataSet();
     if (dataSet && state() != QAbstractItemView::EditingState) {
-        try {
+        bool handled = true; // also when the data set refused the step
+        DataSetAction::run([&] {
             if (event->key() == Qt::Key_Escape
-                && (dataSet->State() == TDataSetState::dsEdit
-                    || dataSet->State() == TDataSetState::dsInsert)) {
+                && (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert))
                 dataSet->Cancel();
-                return;
-            }
-            if (event->key() == Qt::Key_Down && m_autoInsert && GridMode() == TtsGridMode::gmEdit
+            else if (event->key() == Qt::Key_Down && m_autoInsert && GridMode() == TtsGridMode::gmEdit
                 && dataSet->State() == TDataSetState::dsBrowse && CurrentDataRow() == dataSet->RecordCount()
-                && dataSet->CanModify()) {
+                && dataSet->CanModify())
                 dataSet->Append();
-                return;
-            }
-        } catch (const EDatabaseError &error) {
-            Dialogs::error(error.message());
+            else
+                handled = false;
+        });
+        if (handled)
             return;
-        } catch (const EAbort &) {
-            return;
-        }
     }
     TtsCustomGrid::keyPressEvent(event);
 }
