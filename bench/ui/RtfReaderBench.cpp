@@ -24,14 +24,20 @@ const QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fsw
                           "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
                           "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
 
+// Once in every `period` paragraphs a bullet item begins, and the paragraph after it leaves the list.
+QByteArray listTurn(int number, int period)
+{
+    if (number % period == 0)
+        return "{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 ";
+    if (number % period == 1)
+        return "\\pard ";
+    return {};
+}
+
 // A paragraph of prose as the note pane writes it.
 QByteArray proseParagraph(int number)
 {
-    QByteArray text;
-    if (number % 9 == 0)
-        text += "{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 ";
-    else if (number % 9 == 1)
-        text += "\\pard ";
+    QByteArray text = listTurn(number, 9);
     text
         += "\\b Dragon lore\\b0 : the dragon of the northern marches keeps its hoard in the cellar of a "
            "ruined "
@@ -50,11 +56,7 @@ QByteArray proseParagraph(int number)
 // A paragraph whose format changes every few words.
 QByteArray formattedParagraph(int number)
 {
-    QByteArray text;
-    if (number % 7 == 0)
-        text += "{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200 ";
-    else if (number % 7 == 1)
-        text += "\\pard ";
+    QByteArray text = listTurn(number, 7);
     if (number % 5 == 0)
         text += "\\qc ";
     text += "The dragon of the \\b northern marches\\b0  keeps its hoard in a caf\\'e9 cellar; "
