@@ -22,8 +22,6 @@ void OutlookBarModel::Delete(int index)
 {
     if (index < 0 || index >= GetCount())
         return;
-    if (!m_sections[index]->Visible())
-        --m_hiddenCount;
     m_sections.erase(m_sections.begin() + index);
     if (index == m_selectedButton) {
         m_selectedItem = -1;
@@ -38,7 +36,6 @@ void OutlookBarModel::Delete(int index)
 void OutlookBarModel::Clear()
 {
     m_sections.clear();
-    m_hiddenCount = 0;
     m_selectedButton = -1;
     m_selectedItem = -1;
     m_topItem = 0;
@@ -132,7 +129,6 @@ int OutlookBarModel::GetPriorSection(int index) const
 
 void OutlookBarModel::sectionVisibilityChanged(TGXOutlookItems *section)
 {
-    m_hiddenCount += section->Visible() ? -1 : 1;
     const int index = IndexOf(section);
     if (!section->Visible() && index == m_selectedButton) {
         const int prior = GetPriorSection(index);

@@ -43,7 +43,7 @@ public:
     // Scrolls the selected section's items by whole items (negative: towards the first).
     void ScrollItems(int delta);
 
-    int GetVisibleCount() const { return GetCount() - m_hiddenCount; }
+    int GetVisibleCount() const { return GetVisibleAfter(-1); }
     int GetVisibleAfter(int index) const;
     // The next or previous visible section, -1 when there is none.
     int GetNextSection(int index) const;
@@ -68,6 +68,5 @@ private:
     int m_selectedButton = -1;
     int m_selectedItem = -1;
     int m_topItem = 0;
-    int m_hiddenCount = 0;
     int m_capacity = 0;
 };
