@@ -7,8 +7,8 @@ ScriptHost *scriptHost = nullptr;
 
 ScriptHost::ScriptHost(QObject *owner)
     : QObject(owner)
-    , m_variables(m_runner)
     , m_runner(script2, m_variables)
+    , m_variables(m_runner)
 {
     Attach(script);
     Attach(script2);

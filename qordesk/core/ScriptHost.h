@@ -26,8 +26,9 @@ public:
 private:
     void Attach(TDCScripter &engine);
 
-    ScriptVariables m_variables;
+    // Each holds a reference to the other, which its constructor only stores.
     ScriptRunner m_runner;
+    ScriptVariables m_variables;
 };
 
 // The single script host; none while it does not exist.
