@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "qordesk/core/LeadingInteger.h"
+#include "qordesk/core/WriteRecord.h"
 
 RecordIdCounters::RecordIdCounters(TTable *config)
     : m_config(config)
@@ -62,20 +63,10 @@ void RecordIdCounters::writeBack()
 {
     if (!m_config->Active())
         return;
-    const bool beganEdit = m_config->State() == TDataSetState::dsBrowse;
-    if (beganEdit)
-        m_config->Edit();
-    try {
+    WriteRecord(*m_config, [this] {
         for (const auto &[name, value] : std::as_const(m_cache))
             m_config->FieldByName(name)->SetAsInteger(leadingInteger(value.left(1000)));
-        if (beganEdit)
-            m_config->Post();
-    } catch (...) {
-        // An interrupted write-back leaves the record as it was rather than half written.
-        if (beganEdit && m_config->State() == TDataSetState::dsEdit)
-            m_config->Cancel();
-        throw;
-    }
+    });
 }
 
 QStringList RecordIdCounters::cacheLines() const

@@ -6,6 +6,7 @@
 #include "qordesk/core/HostDialogs.h"
 #include "qordesk/core/ScriptFlags.h"
 #include "qordesk/core/ScriptRunner.h"
+#include "qordesk/core/WriteRecord.h"
 
 namespace {
 
@@ -30,25 +31,6 @@ QVariant FieldValue(const TField &field)
         return field.AsString();
     default:
         return field.IsNull() ? TScriptValues::Null() : field.Value();
-    }
-}
-
-// Puts the field's record into edit state when it is browsing, and posts what it began; an edit that
-// fails is cancelled rather than posted half done.
-void WriteField(TField &field, const QVariant &value)
-{
-    TDataSet *dataSet = field.DataSet();
-    const bool beganEdit = dataSet->State() == TDataSetState::dsBrowse;
-    if (beganEdit)
-        dataSet->Edit();
-    try {
-        field.SetValue(value);
-        if (beganEdit)
-            dataSet->Post();
-    } catch (...) {
-        if (beganEdit && dataSet->State() == TDataSetState::dsEdit)
-            dataSet->Cancel();
-        throw;
     }
 }
 
@@ -118,7 +100,7 @@ void ScriptVariables::SetUserVar(const QString &name, int id, const QVariant &va
         return;
     }
     if (TField *field = m_searchStack.FindVarSearchField(name))
-        WriteField(*field, value);
+        WriteRecord(*field->DataSet(), [&] { field->SetValue(value); });
     else
         HostDialogs::Message(QStringLiteral("Variable not found:") + name);
 }

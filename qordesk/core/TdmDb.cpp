@@ -8,6 +8,7 @@
 #include "qordesk/core/NewDatabase.h"
 #include "qordesk/core/QORmanager.h"
 #include "qordesk/core/ScriptHost.h"
+#include "qordesk/core/WriteRecord.h"
 
 #include <QDir>
 
@@ -492,18 +493,8 @@ void TdmDb::AfterDelete(TDataSet *dataSet)
 {
     if (dataSet != tabAdventure)
         return;
-    const bool beganEdit = tabConfig->State() == TDataSetState::dsBrowse;
-    if (beganEdit)
-        tabConfig->Edit();
-    try {
-        tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(0);
-        if (beganEdit)
-            tabConfig->Post();
-    } catch (...) {
-        if (beganEdit && tabConfig->State() == TDataSetState::dsEdit)
-            tabConfig->Cancel();
-        throw;
-    }
+    WriteRecord(
+        *tabConfig, [this] { tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(0); });
 }
 
 void TdmDb::dsRaceDataChange()
