@@ -4,6 +4,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/ui/Dialogs.h"
+#include "qordesk/core/BusyCursor.h"
 #include "qordesk/core/CoreActions.h"
 #include "qordesk/core/DbEnsureEditable.h"
 #include "qordesk/core/DebugLog.h"
@@ -67,23 +68,6 @@ bool holdsValue(const TField *field, const QVariant &value)
     }
     return field->Value() == value;
 }
-
-// Keeps the busy cursor up for a scope, also when the work inside fails.
-class BusyCursorScope
-{
-public:
-    explicit BusyCursorScope(QORmanager &owner)
-        : m_owner(owner)
-    {
-        m_owner.PushBusyCursor();
-    }
-    ~BusyCursorScope() { m_owner.PopBusyCursor(); }
-    BusyCursorScope(const BusyCursorScope &) = delete;
-    BusyCursorScope &operator=(const BusyCursorScope &) = delete;
-
-private:
-    QORmanager &m_owner;
-};
 
 } // namespace
 
@@ -158,7 +142,7 @@ void QORmanager::openDatabase(bool rebuild)
 
 void QORmanager::packTables(const QStringList &tableNames)
 {
-    BusyCursorScope busy(*this);
+    BusyCursor busy(this);
     for (const QString &tableName : tableNames)
         dmDb->db->PackTable(tableName);
 }

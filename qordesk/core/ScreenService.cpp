@@ -2,7 +2,7 @@
 
 #include "platform/ui/DialogHook.h"
 #include "platform/ui/Dialogs.h"
-#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/BusyCursor.h"
 #include "qordesk/core/ScriptObjects.h"
 #include "qorparts/QORtoolbar.h"
 
@@ -19,24 +19,6 @@ QHash<QString, ScreenRegistry::Factory> &offered()
 }
 
 bool registered = false;
-
-// The busy cursor for the time of a screen's creation, also when the creation throws.
-class BusyCursor
-{
-public:
-    BusyCursor()
-    {
-        if (manager)
-            manager->PushBusyCursor();
-    }
-    ~BusyCursor()
-    {
-        if (manager)
-            manager->PopBusyCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // Ends a nested event loop when the screen it waits for is hidden or destroyed.
 class HideWatcher : public QObject
