@@ -8,7 +8,6 @@
 #include "qordesk/core/CoreActions.h"
 #include "qordesk/core/DbEnsureEditable.h"
 #include "qordesk/core/DebugLog.h"
-#include "qordesk/core/DenyAutoBeingUpdate.h"
 #include "qordesk/core/GameLink.h"
 #include "qordesk/core/ScriptHost.h"
 #include "qordesk/core/ScriptLiteral.h"
@@ -456,9 +455,8 @@ void QORmanager::RunCoreAction(int id)
 void QORmanager::UpdateCoreActionAvailability()
 {
     CoreActions::Program().UpdateAvailability([this](const QString &expression) {
-        DenyAutoBeingUpdate noCreatureUpdates;
         QVariant value;
-        CallScriptMethod(value, QStringLiteral("evalExp"), { expression });
+        RunScript(expression, &value);
         return value.toString();
     });
 }

@@ -46,7 +46,6 @@ QVariant ScriptRunner::EvaluateExpression(const QString &text)
         m_variables.GetUserVar(text, id, value);
         return value;
     }
-    DenyAutoBeingUpdate suspended;
     CallScriptMethod(value, evalExpName, { text });
     return value;
 }
