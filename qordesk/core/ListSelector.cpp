@@ -31,8 +31,9 @@ QStringList ListSelector::ColumnList() const
 QList<int> ListSelector::WidthList() const
 {
     const QStringList widths = ColumnWidths.split(u';');
+    const qsizetype columns = ColumnList().size();
     QList<int> result;
-    for (qsizetype i = 0; i < ColumnList().size(); ++i)
+    for (qsizetype i = 0; i < columns; ++i)
         result.append(i < widths.size() ? widths[i].trimmed().toInt() : 0);
     return result;
 }
