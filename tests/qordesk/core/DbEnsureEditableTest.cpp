@@ -1,39 +1,24 @@
 #include "qordesk/core/DbEnsureEditable.h"
-#include "platform/db/TDatabase.h"
-#include "platform/db/TField.h"
-#include "platform/db/TTable.h"
-#include "platform/db/TableDescription.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
+#include "platform/db/TField.h"
+#include "tests/platform/db/DbTestSupport.h"
+
 #include <stdexcept>
 
 namespace {
 
-class DbEnsureEditableTest : public ::testing::Test
+// One creature, 1 "Orc", in a browsing table.
+class DbEnsureEditableTest : public DbTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        database.SetDatabaseName(QStringLiteral("guarddb"));
-        database.SetFileName(folder.filePath(QStringLiteral("guard.sqlite")));
-        database.Open();
-        TableDescription description;
-        description.Name = QStringLiteral("being");
-        description.Fields
-            = { { "ID", TFieldType::ftInteger, 0, true }, { "Name", TFieldType::ftString, 20, false } };
-        description.Indexes.append(
-            TIndexDef { QString(), QStringLiteral("ID"), TIndexOption::ixPrimary | TIndexOption::ixUnique });
-        database.CreateTable(description);
+        DbTest::SetUp();
+        createBeings();
         beings.SetDatabase(&database);
         beings.SetTableName(QStringLiteral("being"));
         beings.Open();
-        beings.Append();
-        beings.FieldByName(QStringLiteral("ID"))->SetValue(1);
-        beings.FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("Orc"));
-        beings.Post();
+        addBeing(beings, 1, QStringLiteral("Orc"));
     }
 
     QString storedName()
@@ -42,8 +27,6 @@ protected:
         return beings.FieldByName(QStringLiteral("Name"))->Value().toString();
     }
 
-    QTemporaryDir folder;
-    TDatabase database;
     TTable beings;
 };
 

@@ -1,44 +1,37 @@
 #include "platform/db/TDataSource.h"
-#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
-#include "platform/db/TTable.h"
-#include "platform/db/TableDescription.h"
 #include "platform/ui/DialogHook.h"
 #include "qordesk/core/CreatFeatSelector.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "tests/platform/db/DbTestSupport.h"
 
 namespace {
 
 // Three feats to choose from and the feats of creature 7, linked to it as the dialog's target is.
-class ListSelectorTest : public ::testing::Test
+class ListSelectorTest : public DbTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        database.SetDatabaseName(QStringLiteral("selectdb"));
-        database.SetFileName(folder.filePath(QStringLiteral("select.sqlite")));
-        database.Open();
-        create(QStringLiteral("being"), { { "ID", TFieldType::ftInteger, 0, true } }, QStringLiteral("ID"));
-        create(QStringLiteral("feats"),
+        DbTest::SetUp();
+        database.CreateTable(describe(
+            QStringLiteral("being"), { { "ID", TFieldType::ftInteger, 0, true } }, QStringLiteral("ID")));
+        database.CreateTable(describe(QStringLiteral("feats"),
             { { "ID", TFieldType::ftInteger, 0, true }, { "Name", TFieldType::ftString, 30, false },
                 { "Multiples", TFieldType::ftBoolean, 0, false } },
-            QStringLiteral("ID"));
-        create(QStringLiteral("creat_feats"),
+            QStringLiteral("ID")));
+        database.CreateTable(describe(QStringLiteral("creat_feats"),
             { { "ID", TFieldType::ftInteger, 0, true }, { "Feat_id", TFieldType::ftInteger, 0, true },
                 { "Active", TFieldType::ftInteger, 0, false },
                 { "RepeatNo", TFieldType::ftInteger, 0, false },
                 { "From", TFieldType::ftString, 20, false } },
-            QStringLiteral("ID;Feat_id"));
+            QStringLiteral("ID;Feat_id")));
 
         open(beings, QStringLiteral("being"));
-        add(beings, { 7 }, { "ID" });
+        append(beings, { "ID" }, { 7 });
         open(feats, QStringLiteral("feats"));
-        add(feats, { 1, "Alertness", false }, { "ID", "Name", "Multiples" });
-        add(feats, { 2, "Toughness", true }, { "ID", "Name", "Multiples" });
-        add(feats, { 3, "Dodge", false }, { "ID", "Name", "Multiples" });
+        append(feats, { "ID", "Name", "Multiples" }, { 1, "Alertness", false });
+        append(feats, { "ID", "Name", "Multiples" }, { 2, "Toughness", true });
+        append(feats, { "ID", "Name", "Multiples" }, { 3, "Dodge", false });
         beingSource.SetDataSet(&beings);
         creatureFeats.SetDatabase(&database);
         creatureFeats.SetTableName(QStringLiteral("creat_feats"));
@@ -48,27 +41,11 @@ protected:
         creatureFeats.Open();
     }
 
-    void create(const QString &name, const QList<TFieldDef> &fields, const QString &primary)
-    {
-        TableDescription description;
-        description.Name = name;
-        description.Fields = fields;
-        description.Indexes.append(
-            TIndexDef { QString(), primary, TIndexOption::ixPrimary | TIndexOption::ixUnique });
-        database.CreateTable(description);
-    }
     void open(TTable &table, const QString &name)
     {
         table.SetDatabase(&database);
         table.SetTableName(name);
         table.Open();
-    }
-    static void add(TDataSet &dataSet, const QVariantList &values, const QStringList &fields)
-    {
-        dataSet.Append();
-        for (int i = 0; i < fields.size(); ++i)
-            dataSet.FieldByName(fields[i])->SetValue(values[i]);
-        dataSet.Post();
     }
     TBookmark featBookmark(int id)
     {
@@ -89,8 +66,6 @@ protected:
         return rows;
     }
 
-    QTemporaryDir folder;
-    TDatabase database;
     TTable beings, feats, creatureFeats;
     TDataSource beingSource;
 };
