@@ -28,13 +28,8 @@ TDBRichEdit98::~TDBRichEdit98()
 void TDBRichEdit98::dataChange()
 {
     TField *field = Field();
-    const QByteArray stored = field ? field->AsString().toLatin1() : QByteArray();
-    if (field && RtfReader::isRtf(stored)) {
-        document()->clear();
-        RtfReader::read(stored, *document());
-    } else {
-        setPlainText(field ? field->AsString() : QString());
-    }
+    // The reader takes the memo's text as it is, RTF or plain.
+    RtfReader::read(QStringView(field ? field->AsString() : QString()), *document());
 }
 
 void TDBRichEdit98::updateData()

@@ -367,6 +367,18 @@ TEST_F(DataAwareControlsTest, ARichTextMemoKeepsRtfInItsField)
     EXPECT_EQ(readBack.toPlainText(), "Hello bold more");
 }
 
+TEST_F(DataAwareControlsTest, ARichTextMemoShowsCharactersBeyondLatin1)
+{
+    table.Edit();
+    // As a memo decoded from Windows-1252 bytes, or written with other characters, gives its RTF.
+    table.FieldByName("Notes")->SetAsString(QString("{\\rtf1 caf\u00E9 \u20AC5 \u0416}"));
+    table.Post();
+    TDBRichEdit98 memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    EXPECT_EQ(memo.toPlainText(), QString("caf\u00E9 \u20AC5 \u0416"));
+}
+
 TEST_F(DataAwareControlsTest, ClickingALinkInARichTextMemoHandsItOn)
 {
     table.Edit();
