@@ -389,6 +389,7 @@ private:
     bool beginRun();
     void pictureData(QByteArrayView bytes, bool hex);
 
+    void setDocumentCodePage(int codePage);
     const RtfCodePage &codePage();
     QTextCharFormat charFormat() const;
     void startParagraph();
@@ -407,8 +408,8 @@ private:
     bool m_ignorable = false; // the last token was \*
     int m_fallbackLeft = 0;
 
-    int m_documentCodePage = 1252;
-    const RtfCodePage *m_documentPage = nullptr;
+    int m_documentCodePage = 0;
+    const RtfCodePage *m_documentPage = nullptr; // the page of m_documentCodePage
     int m_defaultFont = -1;
     QHash<int, Font> m_fonts;
     int m_tableFont = -1; // the font table entry being read
@@ -434,7 +435,7 @@ private:
 
 void Parser::run()
 {
-    m_documentPage = &RtfCodePage::forCodePage(m_documentCodePage);
+    setDocumentCodePage(1252);
     m_cursor.beginEditBlock();
     while (!m_finished) {
         const Token token = m_tokens.next();
@@ -634,14 +635,11 @@ void Parser::documentWord(const WordInfo &info, const Token &token)
         top().fallbackSkip = std::clamp(token.parameter, 0, maxFallbackSkip);
         break;
     case Word::AnsiCodePage:
-        if (token.parameter > 0 && token.parameter < 65536) {
-            m_documentCodePage = token.parameter;
-            m_documentPage = &RtfCodePage::forCodePage(m_documentCodePage);
-        }
+        if (token.parameter > 0 && token.parameter < 65536)
+            setDocumentCodePage(token.parameter);
         break;
     case Word::CodePage:
-        m_documentCodePage = info.value;
-        m_documentPage = &RtfCodePage::forCodePage(m_documentCodePage);
+        setDocumentCodePage(info.value);
         break;
     case Word::DefaultFont:
         m_defaultFont = token.parameter;
@@ -820,6 +818,12 @@ void Parser::controlSymbol(unsigned char symbol)
     default: // optional hyphens, index marks and the unknown
         break;
     }
+}
+
+void Parser::setDocumentCodePage(int codePage)
+{
+    m_documentCodePage = codePage;
+    m_documentPage = &RtfCodePage::forCodePage(codePage);
 }
 
 const RtfCodePage &Parser::codePage()
