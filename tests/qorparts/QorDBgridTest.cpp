@@ -261,8 +261,9 @@ TEST_F(QorDBgridTest, DragOverAcceptsByTableNameAndLetsTheHookDecide)
         bool accept = false;
         grid.DragOver(nullptr, 2, 3, ControlDrag::dsDragEnter, accept);
         EXPECT_EQ(accept, c.expected) << c.tableName.toStdString() << ' ' << c.hookSays;
-        if (c.hookSays >= 0)
+        if (c.hookSays >= 0) {
             EXPECT_EQ(seenByHook, !c.tableName.isEmpty());
+        }
     }
 }
 

@@ -251,8 +251,9 @@ TEST_F(DataSetSettingsTest, EveryGameDataSetHasItsSettings)
         EXPECT_EQ(info->FieldDesc(), fieldDesc);
         EXPECT_EQ(dataSet->Filter(), filter);
         EXPECT_EQ(dataSet->Filtered(), !filter.isEmpty());
-        if (table)
+        if (table) {
             EXPECT_EQ(table->FilterFields().join(u';'), filterFields);
+        }
         EXPECT_EQ(bool(dataSet->OnPostError()), errorHandlers);
         EXPECT_EQ(bool(dataSet->OnEditError()), errorHandlers);
         EXPECT_EQ(bool(dataSet->OnDeleteError()), errorHandlers);
@@ -350,8 +351,9 @@ TEST_F(DataSetSettingsTest, CreatureModuleLinksFollowTheCreatureAndTheRuleRecord
         SCOPED_TRACE(l.table->objectName().toStdString());
         EXPECT_EQ(qualifiedName(l.table->MasterSource(), creatureData.get()), QString::fromUtf8(l.master));
         EXPECT_EQ(l.table->MasterFields(), QString::fromUtf8(l.masterFields));
-        if (*l.index)
+        if (*l.index) {
             EXPECT_EQ(l.table->IndexFieldNames(), QString::fromUtf8(l.index));
+        }
         EXPECT_EQ(l.table->FieldIDGenerator(), QString::fromUtf8(l.counter));
     }
     EXPECT_EQ(creatureData->tabMapItemsCurr->IndexName(), QStringLiteral("o_creature"));
