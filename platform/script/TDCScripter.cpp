@@ -1,5 +1,6 @@
 #include "platform/script/TDCScripter.h"
 
+#include "platform/db/DayCount.h"
 #include "platform/script/TScriptBridge.h"
 #include "platform/script/TScriptObject.h"
 #include "platform/script/TScriptSignature.h"
@@ -303,8 +304,7 @@ QJSValue TDCScripter::ToScript(const QVariant &value)
     case QMetaType::QDateTime:
         return QJSValue(TScriptValues::DateTimeToDays(value.toDateTime()));
     case QMetaType::QDate:
-        // Midnight by the components: a day whose midnight a clock change skips still starts at 0.
-        return QJSValue(TScriptValues::DateTimeToDays(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)));
+        return QJSValue(DayCount::fromDate(value.toDate()));
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         const QVariantList list = value.toList();
