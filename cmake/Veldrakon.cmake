@@ -40,7 +40,9 @@ function(veldrakon_benchmark name)
 endfunction()
 
 # veldrakon_library(NAME STATIC|SHARED DEPS ...): a library of every source in the calling folder.
-# Sources are globbed so that adding a class pair needs no edit here.
+# Sources are globbed so that adding a class pair needs no edit here. A shared library hides its symbols
+# unless they are exported; it is built with NAME_LIBRARY (upper case) defined, which its *Global.h header
+# turns into Q_DECL_EXPORT for its own sources and Q_DECL_IMPORT for everyone else's.
 function(veldrakon_library name kind)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -55,5 +57,10 @@ function(veldrakon_library name kind)
     add_library(${name} ${kind} ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(kind STREQUAL "SHARED")
+        string(TOUPPER ${name} upper)
+        target_compile_definitions(${name} PRIVATE ${upper}_LIBRARY)
+        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
     veldrakon_pch(${name})
 endfunction()
