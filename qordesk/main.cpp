@@ -1,4 +1,4 @@
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/VeldrakonApplication.h"

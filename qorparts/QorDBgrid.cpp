@@ -2,7 +2,7 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QDateTime>
 #include <exception>

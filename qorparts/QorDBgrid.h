@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/TTable.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qorparts/QorPartsGlobal.h"
 
@@ -9,7 +10,6 @@
 
 class QorTable;
 class QroDS;
-class TTable;
 
 // The record list of every screen: a data grid that knows the physical table it shows, may stand as
 // that table's primary list, searches the table's index as the user types (in list-box mode), and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/TDataSource.h"
 #include "platform/ui/TtsGrid.h"
 #include "qorparts/QorPartsGlobal.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 
 class QPlainTextEdit;
-class TDataSource;
 class TField;
 
 // A plain grid the program fills itself, which can be tied to a memo field of a data source through

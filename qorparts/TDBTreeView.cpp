@@ -4,7 +4,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

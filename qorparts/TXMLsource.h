@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/TDataSet.h"
 #include "qorparts/QorPartsGlobal.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 class TDBImage;
-class TDataSet;
 class TDataSource;
 class TField;
 

@@ -1,7 +1,7 @@
 // One tick of the main window's 400 ms timer with no refresh pending: the target is under 1 millisecond,
 // so the timer never delays the user. Printed as the time of a tick and its share of the target.
 
-#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // of both data modules on a database made from the starter rows. The target is under 150 ms.
 
 #include "platform/db/TDatabase.h"
-#include "qordesk/core/TdbCreature.h"
-#include "qordesk/core/TdmDb.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -6,10 +6,10 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
-#include "qordesk/core/NewDatabase.h"
-#include "qordesk/core/ScriptAssembly.h"
-#include "qordesk/core/ScriptFlags.h"
-#include "qordesk/core/ScriptHost.h"
+#include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/script/ScriptAssembly.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptHost.h"
 
 #include <QApplication>
 #include <QDir>

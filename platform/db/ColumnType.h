@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TableDescription.h"
 
 // The declared SQLite column type of a field: it keeps the original type and size ("TEXT(20)",
@@ -8,8 +10,8 @@
 // keeps their values as text (a memo of "3e5" must not become a number).
 namespace ColumnType {
 
-QString declaredType(const TFieldDef &field);
+PLATFORM_CORE_EXPORT QString declaredType(const TFieldDef &field);
 // Reads a declared type back; types of tables made elsewhere map by SQLite's own affinity rules.
-void parse(const QString &declaredType, TFieldType &type, int &size);
+PLATFORM_CORE_EXPORT void parse(const QString &declaredType, TFieldType &type, int &size);
 
 } // namespace ColumnType

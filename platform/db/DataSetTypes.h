@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QFlags>
 #include <QtGlobal>
 
@@ -48,7 +50,7 @@ enum class TDataEvent {
 
 // A bookmark names one record of a data set; it stays valid while that record exists, across
 // refreshes and re-sorting. A default-constructed bookmark names none.
-class TBookmark
+class PLATFORM_CORE_EXPORT TBookmark
 {
 public:
     TBookmark() = default;

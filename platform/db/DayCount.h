@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QDateTime>
 
 // Date-times as the program stores them: days since 30 December 1899, the whole part the date and the
@@ -7,9 +9,10 @@
 // no daylight-saving rule shifts a stored time.
 namespace DayCount {
 
-double fromDateTime(const QDateTime &dateTime); // the components as given, whatever the time spec
-double fromDate(const QDate &date);             // midnight of the date
-double fromTime(const QTime &time);             // the fraction of a day alone
-QDateTime toDateTime(double days);
+PLATFORM_CORE_EXPORT double fromDateTime(
+    const QDateTime &dateTime);                          // the components as given, whatever the time spec
+PLATFORM_CORE_EXPORT double fromDate(const QDate &date); // midnight of the date
+PLATFORM_CORE_EXPORT double fromTime(const QTime &time); // the fraction of a day alone
+PLATFORM_CORE_EXPORT QDateTime toDateTime(double days);
 
 } // namespace DayCount

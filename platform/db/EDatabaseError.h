@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 #include <stdexcept>
 
 // Errors of the data-set layer. Their messages keep the phrases the program's exception handler looks
 // for ("Key violation", "Master record missing", "Master has detail records").
-class EDatabaseError : public std::runtime_error
+class PLATFORM_CORE_EXPORT EDatabaseError : public std::runtime_error
 {
 public:
     explicit EDatabaseError(const QString &message)
@@ -20,7 +22,7 @@ private:
 };
 
 // An error reported by the database engine underneath (SQLite), with its result code.
-class EDBEngineError : public EDatabaseError
+class PLATFORM_CORE_EXPORT EDBEngineError : public EDatabaseError
 {
 public:
     EDBEngineError(const QString &message, int errorCode)

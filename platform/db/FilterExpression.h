@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,7 +28,7 @@ struct FilterNode;
 // field satisfies no comparison with a value, only IS NULL ("(adventure < 0) OR (adventure is NULL)"
 // needs the second part for rows without an adventure). A blank literal stands for null as the original
 // engine read it: "Source = ''" keeps the rows without a source, "Source <> ''" those with one.
-class FilterExpression
+class PLATFORM_CORE_EXPORT FilterExpression
 {
 public:
     using ValueOf = std::function<QVariant(const QString &fieldName)>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/RowArena.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TableDescription.h"
@@ -18,7 +20,8 @@ namespace PackedRow {
 
 // Packs columns first..first+count-1 of the statement's current row into the arena, in one pass;
 // returns the row and its size.
-const char *pack(const SqliteStatement &statement, int first, int count, RowArena &arena, qsizetype &size);
+PLATFORM_CORE_EXPORT const char *pack(
+    const SqliteStatement &statement, int first, int count, RowArena &arena, qsizetype &size);
 
 // One cell as stored.
 inline StoredCell storedCell(const char *row, int index)
@@ -47,6 +50,6 @@ inline QVariant cell(const char *row, int index, TFieldType type)
     return storedValue(storedCell(row, index), type);
 }
 
-QVariantList unpack(const char *row, const QList<TFieldType> &types);
+PLATFORM_CORE_EXPORT QVariantList unpack(const char *row, const QList<TFieldType> &types);
 
 } // namespace PackedRow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QtGlobal>
 #include <memory>
 #include <vector>
@@ -7,7 +9,7 @@
 // The memory of a view's packed rows: large blocks that go with their view, not an allocation a row.
 // A load writes into the loading blocks; finishLoad makes them the view's and keeps a few megabytes
 // of the old view's blocks for the next load.
-class RowArena
+class PLATFORM_CORE_EXPORT RowArena
 {
 public:
     // Starts a load (blocks of a load that failed are taken back).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 #include <optional>
 
@@ -8,6 +10,6 @@ namespace SqlDates {
 
 // A date text as the original accepted it: ISO ("2000-12-31", "2000-12-31T18:00:00", "2000-12-31
 // 18:00") or US ("12/31/2000", "12/31/2000 18:00:00"); a time alone ("18:00:00") is a fraction of a day.
-std::optional<double> parseDays(const QString &text);
+PLATFORM_CORE_EXPORT std::optional<double> parseDays(const QString &text);
 
 } // namespace SqlDates

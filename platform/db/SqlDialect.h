@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,13 +9,13 @@
 // A database file that a statement names by its path. The caller attaches the file under the alias
 // before running the statement and detaches it afterwards; aliases are numbered per statement
 // ("attached1", "attached2", ...).
-struct SqlAttachment
+struct PLATFORM_CORE_EXPORT SqlAttachment
 {
     QString alias;
     QString filePath;
 };
 
-struct TranslatedSql
+struct PLATFORM_CORE_EXPORT TranslatedSql
 {
     QString sql;
     QStringList parameterNames; // each :name once, in order of first appearance, spelled as first written
@@ -48,12 +50,12 @@ struct TranslatedSql
 namespace SqlDialect {
 
 // Throws EDatabaseError on an unterminated string, quoted name or comment.
-TranslatedSql translate(const QString &localSql);
+PLATFORM_CORE_EXPORT TranslatedSql translate(const QString &localSql);
 
-QString quoteIdentifier(const QString &name); // "name", embedded quotes doubled
+PLATFORM_CORE_EXPORT QString quoteIdentifier(const QString &name); // "name", embedded quotes doubled
 
 // The table a name or file path stands for: the file name's part before its first ".", trimmed and
 // lower-cased ("being.DB", "Being.db", "/x/export/being.db" -> "being").
-QString bareTableName(const QString &tableName);
+PLATFORM_CORE_EXPORT QString bareTableName(const QString &tableName);
 
 } // namespace SqlDialect

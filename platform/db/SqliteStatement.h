@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TableDescription.h"
 
 #include <QString>
@@ -12,7 +14,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One prepared SQLite statement with the layer's value conversions. Values are bound, never spliced.
-class SqliteStatement
+class PLATFORM_CORE_EXPORT SqliteStatement
 {
 public:
     SqliteStatement(sqlite3 *db, const QString &sql); // raises EDBEngineError
@@ -55,7 +57,7 @@ private:
 };
 
 // One cell as SQLite holds it: its storage class (SQLITE_INTEGER...) and its content.
-struct StoredCell
+struct PLATFORM_CORE_EXPORT StoredCell
 {
     // SQLite's storage classes, for code that does not include sqlite3.h.
     static constexpr int integerStorage = 1;
@@ -69,10 +71,10 @@ struct StoredCell
     int length = 0;
 };
 // The cell in the stored form of a field type (see TField); by its storage class when ftUnknown.
-QVariant storedValue(const StoredCell &cell, TFieldType type);
+PLATFORM_CORE_EXPORT QVariant storedValue(const StoredCell &cell, TFieldType type);
 
 // Holds a statement taken for the length of a scope.
-class StatementUse
+class PLATFORM_CORE_EXPORT StatementUse
 {
 public:
     explicit StatementUse(std::shared_ptr<SqliteStatement> statement)
@@ -95,7 +97,8 @@ inline constexpr char masterHasDetailRecords[] = "Master has detail records.  Ca
 
 // Steps a write (true when it gave a row); a referential-integrity failure raises foreignKeyMessage(), a
 // missing required value "Field '%s' must have a value", a duplicate key "Key violation.".
-bool stepWrite(SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage);
+PLATFORM_CORE_EXPORT bool stepWrite(
+    SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage);
 
 // The layer's error for a failed SQLite call: "Key violation." for a duplicate key, otherwise the
 // engine's message, as EDBEngineError.

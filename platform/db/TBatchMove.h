@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -16,7 +18,7 @@ enum class TBatchMode {
 
 // Moves the rows of a data set into a table, possibly of another database file, in one transaction of
 // the destination: all rows arrive or none. Fields are matched by name.
-class TBatchMove : public QObject
+class PLATFORM_CORE_EXPORT TBatchMove : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TDataSet.h"
 
 #include <QPointer>
@@ -8,7 +10,7 @@ class TDatabase;
 
 // A data set over a TDatabase: given directly (SetDatabase) or found by its alias (SetDatabaseName)
 // when the data set opens.
-class TDBDataSet : public TDataSet
+class PLATFORM_CORE_EXPORT TDBDataSet : public TDataSet
 {
     Q_OBJECT
 public:

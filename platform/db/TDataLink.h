@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/DataSetTypes.h"
 
 class TDataSet;
@@ -19,7 +21,7 @@ class TField;
 // - UpdateData: before a post, the control writes its pending value into its field. Changes made
 //   here are not reported back to this link as RecordChanged.
 // - CheckBrowseMode: the edit is about to be posted or cancelled.
-class TDataLink
+class PLATFORM_CORE_EXPORT TDataLink
 {
 public:
     TDataLink() = default;

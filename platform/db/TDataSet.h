@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/PackedRow.h"
@@ -52,7 +54,7 @@ class TDataSource;
 // - Data sources are told of every change (see TDataSource); DisableControls stops that for controls
 //   until the matching EnableControls, which sends one deDataSetChange. Master/detail links and query
 //   parameter links keep following while controls are disabled.
-class TDataSet : public QObject
+class PLATFORM_CORE_EXPORT TDataSet : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/DataSetTypes.h"
 
 #include <QList>
@@ -18,7 +20,7 @@ class TField;
 // before a post, when controls write their pending values. A disabled source tells its links nothing
 // and they count as inactive. While the data set's controls are disabled (DisableControls) neither the
 // controls' links nor these events are told; master/detail links still are.
-class TDataSource : public QObject
+class PLATFORM_CORE_EXPORT TDataSource : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TableDescription.h"
 
 #include <QHash>
@@ -26,7 +28,7 @@ class SqliteStatement;
 //   writes; a rollback makes every data set re-read its rows at its next refresh or move to the first
 //   row.
 // - Table names may carry an extension and any case ("being", "being.DB", "Being.db" are one table).
-class TDatabase : public QObject
+class PLATFORM_CORE_EXPORT TDatabase : public QObject
 {
     Q_OBJECT
 public:

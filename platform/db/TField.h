@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/DataSetTypes.h"
 #include "platform/db/TableDescription.h"
 
@@ -32,7 +34,7 @@ struct StoredCell;
 // a calculated field is written in OnCalcFields. Order on a write: OnValidate (the field reads the new
 // value; throwing refuses it), the value stored, the record marked modified, calculated fields
 // recalculated, the data sources told (deFieldChange with this field), OnChange.
-class TField
+class PLATFORM_CORE_EXPORT TField
 {
 public:
     using TFieldNotifyEvent = std::function<void(TField *sender)>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TableDescription.h"
 
 #include <QList>
@@ -7,7 +9,7 @@
 
 // The field definitions of a data set: filled by Update() from the stored table (or the query's
 // result), or by Add() before TTable::CreateTable.
-class TFieldDefs
+class PLATFORM_CORE_EXPORT TFieldDefs
 {
 public:
     explicit TFieldDefs(std::function<QList<TFieldDef>()> reader = {})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TableDescription.h"
 
 #include <QList>
@@ -7,7 +9,7 @@
 
 // The index definitions of a table: filled by Update() from the stored table, or by Add() before
 // TTable::CreateTable. The primary index (empty name, ixPrimary) comes first when there is one.
-class TIndexDefs
+class PLATFORM_CORE_EXPORT TIndexDefs
 {
 public:
     explicit TIndexDefs(std::function<QList<TIndexDef>()> reader = {})

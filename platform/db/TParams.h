@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TableDescription.h"
 
@@ -9,7 +11,7 @@
 #include <QVariant>
 
 // A named parameter (":name") of a query. Its value is bound as a value, never spliced into SQL.
-class TParam
+class PLATFORM_CORE_EXPORT TParam
 {
 public:
     explicit TParam(const QString &name = {})
@@ -57,7 +59,7 @@ private:
     bool m_bound = false;
 };
 
-class TParams
+class PLATFORM_CORE_EXPORT TParams
 {
 public:
     int Count() const { return int(m_items.size()); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TDBDataSet.h"
 #include "platform/db/TParams.h"
 
@@ -17,7 +19,7 @@ class TDataSource;
 // - Open runs a SELECT; ExecSQL runs any other statement and sets RowsAffected.
 // - RequestLive: a SELECT over one table whose result columns are that table's columns can be edited;
 //   posts write through to the table. Otherwise the result is read-only.
-class TQuery : public TDBDataSet
+class PLATFORM_CORE_EXPORT TQuery : public TDBDataSet
 {
     Q_OBJECT
 public:

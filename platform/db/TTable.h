@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/db/TDBDataSet.h"
 #include "platform/db/TIndexDefs.h"
 
@@ -27,7 +29,7 @@ class TDataSource;
 // - Referential integrity declared for the table is enforced: "Master record missing" when a detail
 //   row names no master, "Master has detail records" when a master row with details is deleted or
 //   re-keyed. A duplicate key raises "Key violation".
-class TTable : public TDBDataSet
+class PLATFORM_CORE_EXPORT TTable : public TDBDataSet
 {
     Q_OBJECT
 public:

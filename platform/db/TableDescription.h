@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QFlags>
 #include <QList>
 #include <QString>
@@ -29,7 +31,7 @@ enum class TFieldType {
     ftBytes,    // fixed binary
 };
 
-struct TFieldDef
+struct PLATFORM_CORE_EXPORT TFieldDef
 {
     QString Name;
     TFieldType DataType = TFieldType::ftUnknown;
@@ -46,7 +48,7 @@ enum class TIndexOption {
 Q_DECLARE_FLAGS(TIndexOptions, TIndexOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TIndexOptions)
 
-struct TIndexDef
+struct PLATFORM_CORE_EXPORT TIndexDef
 {
     QString Name;   // empty for the primary index
     QString Fields; // field names separated by ";", as the original wrote them
@@ -58,7 +60,7 @@ struct TIndexDef
 // A detail table's fields that must match a master's primary key: inserting or changing a detail
 // whose master does not exist fails with "Master record missing"; deleting or re-keying a master
 // that still has details fails with "Master has detail records".
-struct TReferentialIntegrity
+struct PLATFORM_CORE_EXPORT TReferentialIntegrity
 {
     QString Name;
     QString DetailFields; // ";"-separated, in this table
@@ -66,7 +68,7 @@ struct TReferentialIntegrity
     QString MasterFields; // ";"-separated, the master's primary key
 };
 
-struct TableDescription
+struct PLATFORM_CORE_EXPORT TableDescription
 {
     QString Name; // bare table name, without extension
     QList<TFieldDef> Fields;

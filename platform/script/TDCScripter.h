@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/script/TScriptError.h"
 
 #include <QJSEngine>
@@ -61,7 +63,7 @@ class TScriptWatchdog;
 // whole script stack and every call in it fails (Failed()); only a stop by the time limit is
 // reported as an error. A run started after the stop, such as a reload from a host function,
 // runs. Everything else belongs to the thread that created the engine.
-class TDCScripter : public QObject
+class PLATFORM_CORE_EXPORT TDCScripter : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QJSValue>
 #include <QObject>
 
@@ -7,7 +9,7 @@ class TDCScripter;
 
 // The engine's own way into C++ from inside a script: the global proxy, the host functions and
 // the Qt object wrappers call these. Scripts never see the bridge itself.
-class TScriptBridge : public QObject
+class PLATFORM_CORE_EXPORT TScriptBridge : public QObject
 {
     Q_OBJECT
 public:

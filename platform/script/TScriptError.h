@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 #include <QStringList>
 
 // A script error as the engine reports it to the host.
-struct TScriptError
+struct PLATFORM_CORE_EXPORT TScriptError
 {
     // As the engine words it, e.g. "ReferenceError: Hp2 is not defined".
     QString message;

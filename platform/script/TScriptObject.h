@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QJSValue>
 #include <QMetaType>
 #include <QPointer>
@@ -11,7 +13,7 @@ class TDCScripter;
 // to a script, is the same object. Its members are used by name with QVariant values converted
 // as the engine converts them; a script error inside is reported by the engine's error event and
 // gives an invalid QVariant. A handle whose engine is gone does nothing.
-class TScriptObject
+class PLATFORM_CORE_EXPORT TScriptObject
 {
 public:
     TScriptObject() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -7,7 +9,7 @@
 // The types of a host function, named the program's way: "Func", then one letter per type, each
 // after an underscore, the result first and then the parameters in order. "i" is a 32-bit signed
 // integer, "s" a text, "v" any value (an object included).
-class TScriptSignature
+class PLATFORM_CORE_EXPORT TScriptSignature
 {
 public:
     // Only the signature names the program uses are known; any other name gives nothing.

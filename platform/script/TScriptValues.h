@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QDateTime>
 #include <QVariant>
 
@@ -8,7 +10,7 @@
 // Date-times reach the scripts as days since 30 December 1899: the whole part is the date, the
 // fraction the time of day, both taken from the date-time's own components (no time zone is
 // applied). A number turns back into those components under the UTC spec.
-class TScriptValues
+class PLATFORM_CORE_EXPORT TScriptValues
 {
 public:
     static QVariant Null() { return QVariant::fromValue(nullptr); }

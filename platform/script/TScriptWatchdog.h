@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,7 +13,7 @@ class QJSEngine;
 // Stops a script run that takes longer than its time limit. A script loop keeps the UI thread
 // busy, so no timer of that thread could fire; the watchdog waits on a thread of its own and
 // interrupts the engine, which is safe from any thread.
-class TScriptWatchdog
+class PLATFORM_CORE_EXPORT TScriptWatchdog
 {
 public:
     explicit TScriptWatchdog(QJSEngine &engine);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -8,7 +10,7 @@
 // The machine's memory figures for the resource monitor, read from /proc/meminfo.
 //
 // "Virtual" memory is what the system can still hand out: physical memory and swap together.
-class MemoryStatus
+class PLATFORM_CORE_EXPORT MemoryStatus
 {
 public:
     enum class ResourceKind { System, Gdi, User };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 
 // Loading a library by name and calling one of its exported functions, as the start-up does once to
 // register the network control.
-class NamedLibrary
+class PLATFORM_CORE_EXPORT NamedLibrary
 {
 public:
     enum class Outcome { Called, LibraryMissing, FunctionMissing };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,7 +17,7 @@ class QSettings;
 // the installation, not to one user. Keys are paths of names; "\" and "/" both separate the levels, so
 // registry paths can be used as they are ("SOFTWARE\Borland\Database Engine\CONFIGFILE01"). Names are
 // compared with regard to case.
-class SettingsStore
+class PLATFORM_CORE_EXPORT SettingsStore
 {
 public:
     static QString defaultFileName();

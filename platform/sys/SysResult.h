@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include <QString>
 
 // Outcome of a platform operation: success, or a message that can be shown to the user as it stands.
-struct SysResult
+struct PLATFORM_CORE_EXPORT SysResult
 {
     bool ok = true;
     QString message;

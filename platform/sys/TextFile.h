@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/sys/SysResult.h"
 
 #include <QByteArray>
@@ -8,7 +10,7 @@
 
 // Text files as the program reads and writes them: written as UTF-8; read as UTF-8, or as Windows-1252
 // when the bytes are not valid UTF-8 (files made by older versions on Windows).
-class TextFile
+class PLATFORM_CORE_EXPORT TextFile
 {
 public:
     static QString decode(const QByteArray &bytes);

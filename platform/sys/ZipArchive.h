@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/PlatformCoreGlobal.h"
+
 #include "platform/sys/SysResult.h"
 
 #include <QString>
 #include <QStringList>
 
 // Zip archives: the start-up's "tables.zip" and the export packages.
-class ZipArchive
+class PLATFORM_CORE_EXPORT ZipArchive
 {
 public:
     // Writes the files into the archive, each under its own file name. An existing archive is replaced

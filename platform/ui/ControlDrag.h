@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -7,7 +9,7 @@
 // Dragging records from one control onto another inside the program. The drag carries no data: the
 // target asks which control it came from, as the drag-and-drop rules work on the source control.
 // Any widget can take part as a target by accepting the mime type in its drag handlers.
-class ControlDrag
+class PLATFORM_UI_EXPORT ControlDrag
 {
 public:
     enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };

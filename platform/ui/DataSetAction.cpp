@@ -2,7 +2,7 @@
 
 #include "platform/db/EAbort.h"
 #include "platform/db/EDatabaseError.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
 
 bool DataSetAction::run(const std::function<void()> &step)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TtsGridModel.h"
 
 #include <vector>
@@ -10,7 +12,7 @@ class TField;
 // The rows of a data set's current view as a table. Values are read on demand, row by row, without
 // moving the cursor, so a view of many rows costs only what is on screen. While a record is inserted
 // it shows as one more row after the view's rows.
-class DataSetTableModel : public TtsGridModel
+class PLATFORM_UI_EXPORT DataSetTableModel : public TtsGridModel
 {
     Q_OBJECT
 public:

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TtsGridModel.h"
 
 #include <QList>
 #include <QVariant>
 
 // The cells a plain grid keeps itself, row by row.
-class GridCellsModel : public TtsGridModel
+class PLATFORM_UI_EXPORT GridCellsModel : public TtsGridModel
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
@@ -7,7 +9,7 @@
 // Pictures stored in graphic fields. A field holds the plain bytes of an image file, BMP unless said
 // otherwise; reading accepts BMP, JPEG and PNG by their content, also behind the small header that the
 // desktop engine's graphic fields put before a bitmap, and a bare device-independent bitmap.
-class PictureBlob
+class PLATFORM_UI_EXPORT PictureBlob
 {
 public:
     enum class Format { Unknown, Bmp, Jpeg, Png };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QTextCharFormat>
 
 // The character properties of a run of RTF text, as its control words set them: font and colour by their
 // index in the document's tables, size in half points.
-struct RtfCharFormat
+struct PLATFORM_UI_EXPORT RtfCharFormat
 {
     int font = -1; // -1: the document's default font (\deff)
     int halfPoints = 24;

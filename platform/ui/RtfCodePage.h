@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QChar>
 
 #include <array>
 
 // A single-byte code page of RTF text: the characters of the bytes 0 to 255. Windows-1252 is built in;
 // other code pages come from the system's converters, and one that is not known reads as Windows-1252.
-class RtfCodePage
+class PLATFORM_UI_EXPORT RtfCodePage
 {
 public:
     static const RtfCodePage &forCodePage(int codePage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QByteArrayView>
 #include <QStringView>
 
@@ -11,7 +13,7 @@ class QTextDocument;
 // PNG, JPEG and bitmap pictures (kept as image resources of the document). Unknown destinations are
 // skipped. Malformed input never fails: what can be read of it is read. Input that is not RTF is taken
 // as plain text (UTF-8, or Windows-1252 when it is not valid UTF-8).
-class RtfReader
+class PLATFORM_UI_EXPORT RtfReader
 {
 public:
     // Replaces the document's content.

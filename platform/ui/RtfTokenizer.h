@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QByteArrayView>
 
 // Splits RTF into its tokens: braces, control words with their parameters, control symbols, hexadecimal
 // character codes, runs of plain text and the data of \bin. It never fails: input that breaks the syntax
 // comes out as the tokens it resembles, and the end of the input ends every construct.
-class RtfTokenizer
+class PLATFORM_UI_EXPORT RtfTokenizer
 {
 public:
     enum class Type { End, GroupStart, GroupEnd, ControlWord, ControlSymbol, HexChar, Text, Binary };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QByteArray>
 
 class QTextDocument;
@@ -8,7 +10,7 @@ class QTextDocument;
 // indents, bullets and numbering; runs with font face, size, colour, bold, italic, underline,
 // strike-through, super- and subscript; hyperlinks as HYPERLINK fields; pictures as PNG. Text outside
 // Windows-1252 is written as \u characters with a "?" for readers that do not know them.
-class RtfWriter
+class PLATFORM_UI_EXPORT RtfWriter
 {
 public:
     static QByteArray write(const QTextDocument &document);

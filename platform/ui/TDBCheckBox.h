@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QCheckBox>
@@ -8,7 +10,7 @@
 // field when its text is one of ValueChecked (";"-separated, compared ignoring case) and not ticked
 // when it is one of ValueUnchecked; other values show the grey state when AllowGrayed is set. Ticking
 // writes the first of the values (true or false for a logical field); the grey state writes null.
-class TDBCheckBox : public TDBControl<QCheckBox>
+class PLATFORM_UI_EXPORT TDBCheckBox : public TDBControl<QCheckBox>
 {
     Q_OBJECT
 public:

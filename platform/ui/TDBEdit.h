@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QLineEdit>
 
 // An edit box on one field of the current record.
-class TDBEdit : public TDBControl<QLineEdit>
+class PLATFORM_UI_EXPORT TDBEdit : public TDBControl<QLineEdit>
 {
     Q_OBJECT
 public:

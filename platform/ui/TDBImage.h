@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QLabel>
 
 // The picture of one graphic field of the current record. A picture loaded from a file or pasted is
 // stored as a bitmap; saving writes the field's picture as a bitmap file.
-class TDBImage : public TDBControl<QLabel>
+class PLATFORM_UI_EXPORT TDBImage : public TDBControl<QLabel>
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QComboBox>
@@ -10,7 +12,7 @@ class TDataLink;
 // A drop-down list on one key field of the current record: the list shows the ListField of the records
 // of ListSource and the field takes the KeyField of the chosen record. The list is read without moving
 // the list data set's cursor and follows its changes.
-class TDBLookupComboBox : public TDBControl<QComboBox>
+class PLATFORM_UI_EXPORT TDBLookupComboBox : public TDBControl<QComboBox>
 {
     Q_OBJECT
 public:

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QPlainTextEdit>
 
 // A multi-line text on one memo or text field of the current record.
-class TDBMemo : public TDBControl<QPlainTextEdit>
+class PLATFORM_UI_EXPORT TDBMemo : public TDBControl<QPlainTextEdit>
 {
     Q_OBJECT
 public:

@@ -2,8 +2,8 @@
 
 #include "platform/db/TDataLink.h"
 #include "platform/db/TDataSet.h"
+#include "platform/sys/Dialogs.h"
 #include "platform/ui/DataSetAction.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

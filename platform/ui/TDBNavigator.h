@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -25,7 +27,7 @@ enum class TNavigateBtn {
 // action makes sense (no "Prior" on the first record, "Post" and "Cancel" only while editing, no
 // editing of a data set that cannot be modified). BeforeAction may stop an action by throwing EAbort;
 // errors of the data set are shown and end the action; "Delete" asks first when ConfirmDelete is set.
-class TDBNavigator : public QWidget
+class PLATFORM_UI_EXPORT TDBNavigator : public QWidget
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QTextEdit>
@@ -9,7 +11,7 @@
 // as it is and written back as RTF). Links in the text (web and mail addresses, internal links)
 // hand their text to OnURLClick when clicked, or to the application-wide DefaultURL hook when the
 // control has no handler; a right-button press makes the control LastDBEdit and calls RightMouseClick.
-class TDBRichEdit98 : public TDBControl<QTextEdit>
+class PLATFORM_UI_EXPORT TDBRichEdit98 : public TDBControl<QTextEdit>
 {
     Q_OBJECT
 public:

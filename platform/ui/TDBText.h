@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TDBControl.h"
 
 #include <QLabel>
 
 // A label showing one field of the current record; it never changes the field.
-class TDBText : public TDBControl<QLabel>
+class PLATFORM_UI_EXPORT TDBText : public TDBControl<QLabel>
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QDateTimeEdit>
 #include <functional>
 
@@ -8,7 +10,7 @@ enum class TDateTimeKind { dtkDate, dtkTime };
 // The date-time picker that data-aware pickers build on: a date or a time of one date-time value,
 // with a change event for the user's changes only and hooks for focus entry and exit. Values are
 // wall-clock times (UTC spec, so no daylight-saving shift applies), as the data-set fields give them.
-class TDateTimePicker : public QDateTimeEdit
+class PLATFORM_UI_EXPORT TDateTimePicker : public QDateTimeEdit
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/db/TDataLink.h"
 
 #include <QString>
@@ -11,7 +13,7 @@ class TField;
 // The link of a control to one field of a data source's current record. The control shows the field
 // when OnDataChange fires, marks itself Modified when the user changes it (after Edit succeeded), and
 // writes its value in OnUpdateData, which runs when it loses focus (UpdateRecord) and before a post.
-class TFieldDataLink : public TDataLink
+class PLATFORM_UI_EXPORT TFieldDataLink : public TDataLink
 {
 public:
     using TNotifyEvent = std::function<void()>;

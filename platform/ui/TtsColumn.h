@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QString>
@@ -14,7 +16,7 @@ enum class TtsButtonType { btNone, btCombo, btSpin, btNormal };
 
 // One column of a grid: the field it shows (data grid), its heading and the way its cells are shown and
 // edited. Columns are numbered from 1, as the screens address them; a change shows at once.
-class TtsColumn
+class PLATFORM_UI_EXPORT TtsColumn
 {
 public:
     TtsColumn(TtsCustomGrid *grid, const QString &fieldName = {}, const QString &heading = {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <memory>
 
 class TtsGrid;
@@ -7,7 +9,7 @@ class TtsGrid;
 // The drop-down list of a cell: a small plain grid that the screen fills when the list opens
 // (rows, columns, widths, texts and pictures). The chosen row becomes the drop-down grid's current
 // row; the cell receives that row's value in the value column unless the screen gives another.
-class TtsComboGrid
+class PLATFORM_UI_EXPORT TtsComboGrid
 {
 public:
     TtsComboGrid();

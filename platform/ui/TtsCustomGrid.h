@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/ControlDrag.h"
 #include "platform/ui/TtsColumn.h"
 
@@ -24,7 +26,7 @@ enum class TtsSpinButton { sbUp, sbDown };
 // What both grids share: numbered columns (from 1) with their kinds, the current row, the row
 // selection, scrolling, and the mouse, double-click, key and drag handling, each open to a hook.
 // Rows are numbered from 1 as well; display rows and data rows are the same numbers here.
-class TtsCustomGrid : public QTableView
+class PLATFORM_UI_EXPORT TtsCustomGrid : public QTableView
 {
     Q_OBJECT
 public:

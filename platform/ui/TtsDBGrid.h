@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/db/DataSetTypes.h"
 #include "platform/ui/TtsCustomGrid.h"
 
@@ -15,7 +17,7 @@ class TField;
 // screen set up, or every visible field when it set none). The current row and the data set's cursor
 // follow each other; editing a cell edits the field of the current record, and leaving the row posts
 // it. Selected rows are kept as bookmarks, in the order they were selected, across refreshes.
-class TtsDBGrid : public TtsCustomGrid
+class PLATFORM_UI_EXPORT TtsDBGrid : public TtsCustomGrid
 {
     Q_OBJECT
 public:

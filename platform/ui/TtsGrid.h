@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include "platform/ui/TtsCustomGrid.h"
 
 class GridCellsModel;
 
 // A plain grid that keeps its own cells, filled by the screen. Columns and rows count from 1.
-class TtsGrid : public TtsCustomGrid
+class PLATFORM_UI_EXPORT TtsGrid : public TtsCustomGrid
 {
     Q_OBJECT
 public:

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QStyledItemDelegate>
 
 class TtsCustomGrid;
 
 // Edits a grid cell by its column's kind: text with a length limit, a drop-down filled by the screen,
 // spin buttons, or a text with a button; check boxes toggle in place.
-class TtsGridDelegate : public QStyledItemDelegate
+class PLATFORM_UI_EXPORT TtsGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:

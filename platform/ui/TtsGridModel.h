@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PlatformUiGlobal.h"
+
 #include <QAbstractTableModel>
 
 class TtsCustomGrid;
@@ -7,7 +9,7 @@ class TtsCustomGrid;
 // The table model under both grids. It turns the grid's columns into headings, check states, pictures
 // and edit flags; a subclass only says how many rows there are and reads and writes a cell. Cells are
 // addressed by column and row from 1, as the grids address them.
-class TtsGridModel : public QAbstractTableModel
+class PLATFORM_UI_EXPORT TtsGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "qordesk/shell/ActionList.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
 
 #include <QAction>
 
@@ -9,13 +9,13 @@ ActionList::ActionList(CommandRegistry::List list, Dispatch dispatch, QObject *p
     , m_dispatch(std::move(dispatch))
 {
     setObjectName(QStringLiteral("actList"));
-    for (const CommandRegistry::Entry &entry : CommandRegistry::Entries()) {
-        if (list == CommandRegistry::List::Main && !entry.inMainList)
+    for (const CommandTable::Row &row : CommandTable::Rows()) {
+        if (!CommandRegistry::InList(row, list))
             continue;
-        const QString name = QLatin1String(entry.name);
-        auto *action = new QAction(CommandRegistry::Caption(entry, list), this);
+        const QString name = CommandRegistry::ActionName(row);
+        auto *action = new QAction(CommandRegistry::Caption(row, list), this);
         action->setObjectName(name);
-        action->setToolTip(CommandRegistry::Hint(entry, list));
+        action->setToolTip(CommandRegistry::Hint(row, list));
         action->setShortcut(CommandRegistry::Shortcut(name, list));
         connect(action, &QAction::triggered, this, [this, action] { Run(action); });
         m_actions.append(action);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include "qordesk/shell/CommandRegistry.h"
 
 #include <QList>
@@ -10,7 +12,7 @@ class QAction;
 
 // One list of the program's actions, made from the command registry. Running any of its actions hands
 // the action's command to the dispatcher; a command nobody answers is reported as not yet accessible.
-class ActionList : public QObject
+class QORDESK_SHELL_EXPORT ActionList : public QObject
 {
     Q_OBJECT
 

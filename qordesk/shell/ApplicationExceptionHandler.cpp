@@ -1,12 +1,12 @@
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 
 #include "platform/db/TDataSource.h"
-#include "platform/ui/Dialogs.h"
-#include "qordesk/core/DenyAutoBeingUpdate.h"
-#include "qordesk/core/TdmDb.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/TformMessage.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QCoreApplication>
 

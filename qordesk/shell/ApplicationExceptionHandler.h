@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -7,7 +9,7 @@
 // What the program does with an error that no one caught: known database messages are translated into
 // a plain box each; any other error asks whether to quit, more urgently when the pending database
 // changes could not be saved. The handler itself never raises.
-class ApplicationExceptionHandler
+class QORDESK_SHELL_EXPORT ApplicationExceptionHandler
 {
 public:
     // The table whose operation failed last, as the database module recorded it.

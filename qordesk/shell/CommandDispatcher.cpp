@@ -1,97 +1,14 @@
 #include "qordesk/shell/CommandDispatcher.h"
 
+#include "qordesk/shell/CommandTable.h"
+
 #include <QDir>
 #include <QTabWidget>
 #include <QWidget>
 
 namespace {
 
-enum class Kind {
-    Screen,
-    GroupAdd,
-    Reports,
-    Preferences,
-    Popup,
-    CoreActionPopup,
-    PersonalInfo,
-    PersonalInfoTest,
-    Nothing
-};
-
-struct NamedCommand
-{
-    const char *name;
-    Kind kind;
-    const char *target = nullptr;      // form class or menu name
-    const char *pageControl = nullptr; // page control of the screen whose page is made active
-    const char *page = nullptr;
-};
-
-const NamedCommand namedCommands[] = {
-    { "CreatureShow", Kind::Screen, "TformCreatures" },
-    { "CreatureList", Kind::Screen, "TformCreatureList" },
-    { "CreatAddGrid", Kind::Screen, "TformAddCreaturesGrid" },
-    { "CreatureLevelUp", Kind::Screen, "TformLevelUp" },
-    { "CreatureConditions", Kind::Screen, "TfrmCreatureConditions" },
-    { "CreatureOptions", Kind::Screen, "TformActionExecute", "page", "tabOptions" },
-    { "CreatureAction", Kind::Screen, "TformActionExecute", "page", "tabExecute" },
-    { "CreatureTargets", Kind::Screen, "TformActionExecute", "page", "tabTargeting" },
-    { "CreatureUpdateOptions", Kind::Screen, "TfrmCreatureUpdate" },
-    { "CreatureAttacks", Kind::Screen, "TformCreatureAttacks" },
-    { "ActionScreen", Kind::Screen, "TformActionExecute" },
-    { "ActionManage", Kind::Screen, "TformEncounterStart" },
-    { "XPcalc", Kind::Screen, "TformEncounterStart", "pagOpt", "tabEncounterDone" },
-    { "EncounterActions", Kind::Screen, "TformEncounterStart", "pagOpt", "tabActions" },
-    { "EncounterSetup", Kind::Screen, "TformEncounterStart", "pagOpt", "tabSelect" },
-    { "ActionTimers", Kind::Screen, "TformExpireList" },
-    { "GroupShow", Kind::Screen, "TformGroups" },
-    { "GroupAddToMap", Kind::Screen, "TformGroups" },
-    { "PlayersAdd", Kind::Screen, "TformPlayers" },
-    { "PlayersShow", Kind::Screen, "TformPlayers" },
-    { "AdventureShow", Kind::Screen, "TformAdventure" },
-    { "AdventureLocations", Kind::Screen, "TformMaps", "pagMap", "tabMapLocations" },
-    { "ItemsShow", Kind::Screen, "TformItems" },
-    { "MiscItems", Kind::Screen, "TformItems" },
-    { "MapsShow", Kind::Screen, "TformMaps" },
-    { "MiscActions", Kind::Screen, "TformActions" },
-    { "MiscRaces", Kind::Screen, "TformRace" },
-    { "MiscCalendar", Kind::Screen, "TformPlanner" },
-    { "MiscClasses", Kind::Screen, "TformClasses" },
-    { "MiscConfiguration", Kind::Screen, "TformConfiguration" },
-    { "MiscSkills", Kind::Screen, "TformSkills" },
-    { "MiscSpells", Kind::Screen, "TformSpells" },
-    { "MiscFeats", Kind::Screen, "TformFeats" },
-    { "MiscConditions", Kind::Screen, "TformConditions" },
-    { "MiscTemplt", Kind::Screen, "TformRaceTemplate" },
-    { "MiscGenerator", Kind::Screen, "TformGenerate" },
-    { "Guide", Kind::Screen, "TformGuide" },
-    { "GroupAdd", Kind::GroupAdd, "TformGroups" },
-    { "CreatureReports", Kind::Reports },
-    { "ReportsShow", Kind::Reports },
-    { "ReportsDesigner", Kind::Reports },
-    { "ItemsReport", Kind::Reports },
-    { "PrefMode", Kind::Preferences },
-    { "SelectAction", Kind::CoreActionPopup, "popupAction" },
-    { "CreatureAddVanto", Kind::Popup, "popupAddCreature" },
-    { "FuncsCreature", Kind::Popup, "popupCreatureFuncs" },
-    { "FuncsPrepare", Kind::Popup, "popupPrepFuncs" },
-    { "FuncsPlay", Kind::Popup, "popupPlayFuncs" },
-    { "FuncsMaint", Kind::Popup, "popupMaintFuncs" },
-    { "FuncsMisc", Kind::Popup, "popupMiscFuncs" },
-    { "FuncsMode", Kind::Popup, "popupModeFuncs" },
-    { "PersonalInfo", Kind::PersonalInfo },
-    { "PersonalInfoTest", Kind::PersonalInfoTest },
-    { "SelectBattleMap", Kind::Nothing },
-};
-
-const NamedCommand *findCommand(const QString &text)
-{
-    for (const NamedCommand &command : namedCommands) {
-        if (text == QLatin1String(command.name))
-            return &command;
-    }
-    return nullptr;
-}
+using Kind = CommandTable::Kind;
 
 // The argument after a case-sensitive prefix, or none when the text does not start with it.
 bool takeArgument(const QString &text, QLatin1String prefix, QString &argument)
@@ -112,8 +29,10 @@ CommandDispatcher::CommandDispatcher(Services &services)
 QStringList CommandDispatcher::CommandNames()
 {
     QStringList names;
-    for (const NamedCommand &command : namedCommands)
-        names.append(QLatin1String(command.name));
+    for (const CommandTable::Row &row : CommandTable::Rows()) {
+        if (row.kind != Kind::Own)
+            names.append(QLatin1String(row.name));
+    }
     return names;
 }
 
@@ -133,8 +52,8 @@ bool CommandDispatcher::Execute(const QString &command)
         return m_services.ShowBrowser(QDir(m_services.WorkingDir()).filePath(argument));
     }
 
-    const NamedCommand *named = findCommand(command);
-    if (!named)
+    const CommandTable::Row *named = CommandTable::Find(command);
+    if (!named || named->kind == Kind::Own)
         return false;
     switch (named->kind) {
     case Kind::Screen:
@@ -159,6 +78,8 @@ bool CommandDispatcher::Execute(const QString &command)
         return true;
     case Kind::Nothing:
         return true;
+    case Kind::Own:
+        break;
     }
     return false;
 }

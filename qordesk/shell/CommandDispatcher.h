@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ class QWidget;
 // command text to Execute: the prefixed forms "Report:", "Show:" and "ShowBrowser:" carry an argument,
 // the named commands open a screen, a window or a popup menu. The dispatcher decides what a text means;
 // the services do it, so the dispatch can be driven without a window.
-class CommandDispatcher
+class QORDESK_SHELL_EXPORT CommandDispatcher
 {
 public:
     // What the commands need from the program. Each answers false when the window, screen or menu it

@@ -1,36 +1,29 @@
 #pragma once
 
+#include "qordesk/shell/CommandTable.h"
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
-// The program's actions: each is "act" followed by a command name of the dispatcher. Two action lists
-// show them, the main window's (56 actions) and the menu module's (all 72). The registry is the one
-// owner of their keyboard shortcuts: each key goes to a single action of a single list, so no key is
-// ever claimed twice in a window.
-class CommandRegistry
+// The program's actions: each is "act" followed by a command of the command table. Two action lists show
+// them, the main window's (56 actions) and the menu module's (all 72). The registry is the one owner of
+// their keyboard shortcuts: each key goes to a single action of a single list, so no key is ever claimed
+// twice in a window.
+class QORDESK_SHELL_EXPORT CommandRegistry
 {
 public:
     enum class List { Main, Menus };
 
-    struct Entry
-    {
-        const char *name;
-        bool inMainList;
-        const char *shortcut = "";
-        const char *caption = nullptr; // none: the action's name
-        const char *hint = "";
-        const char *menusCaption = nullptr; // where the menu module's list differs
-        const char *menusHint = nullptr;
-    };
-
-    // Every action in the menu module's order; the main window's list keeps the same order.
-    static const std::vector<Entry> &Entries();
+    // Whether the list shows the command's action.
+    static bool InList(const CommandTable::Row &row, List list);
+    // The action names of a list, in table order.
     static QStringList Names(List list);
+    static QString ActionName(const CommandTable::Row &row);
 
-    static QString Caption(const Entry &entry, List list);
-    static QString Hint(const Entry &entry, List list);
+    static QString Caption(const CommandTable::Row &row, List list);
+    static QString Hint(const CommandTable::Row &row, List list);
 
     // The key the action carries in that list: empty when it has none, when the key belongs to the
     // same action of the main window's list, or when an earlier action holds the same key.

@@ -1,10 +1,10 @@
 #include "qordesk/shell/PersonalInfoCommand.h"
 
-#include "platform/ui/Dialogs.h"
-#include "qordesk/core/QORmanager.h"
-#include "qordesk/core/TdmDb.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformPersonal.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/ui/DialogHook.h"
-#include "qordesk/core/PersonalData.h"
+#include "qordesk/shell/ShellGlobal.h"
+
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/services/PersonalData.h"
 
 #include <QString>
 
@@ -12,7 +14,7 @@ class TformPersonal;
 // The commands "PersonalInfo" and "PersonalInfoTest": load the user's ID base and user ID from
 // "personal.dat" in the working directory, let the user edit them, and put them in force for the run
 // (the user ID stamped on posted records, the ID base of the data module's record-ID counters).
-class PersonalInfoCommand
+class QORDESK_SHELL_EXPORT PersonalInfoCommand
 {
 public:
     // Runs the filled-in window and says how it was closed; the default shows it modally.

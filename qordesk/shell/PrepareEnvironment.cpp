@@ -2,8 +2,8 @@
 
 #include "platform/sys/NamedLibrary.h"
 #include "platform/sys/SettingsStore.h"
-#include "qordesk/core/DebugLog.h"
-#include "qordesk/core/ProgramFolder.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,6 @@
 #include "qordesk/shell/ProgramForms.h"
 
-#include "qordesk/core/QORmanager.h"
-#include "qordesk/core/TdbCreature.h"
-#include "qordesk/core/TdmAccessDb.h"
-#include "qordesk/core/TdmDb.h"
+#include "qordesk/core/services/ProgramContext.h"
 #include "qordesk/shell/TformListSelect.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
@@ -28,11 +25,7 @@ void ProgramForms::Create(const QString &programFolder)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Shown at once, so the user sees the program start while the data modules are made.
     new TformSplash();
-    m_gameData = std::make_unique<TdmDb>(programFolder);
-    m_creatureData = std::make_unique<TdbCreature>(*m_gameData);
-    m_sharedSources = std::make_unique<TdmAccessDb>(*m_gameData, *m_creatureData);
+    m_context = std::make_unique<ProgramContext>(programFolder);
     m_listSelect = std::make_unique<TformListSelect>();
-    if (manager)
-        manager->SetMainWindow(m_main.get());
     m_main->BindDataControls();
 }

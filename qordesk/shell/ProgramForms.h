@@ -1,20 +1,21 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QString>
 
 #include <memory>
 
-class TdbCreature;
-class TdmAccessDb;
-class TdmDb;
+class ProgramContext;
 class TformListSelect;
 class TformMain;
 class TformSplash;
 
-// The program's windows and data modules for one run, made in the order in which later ones rely on
-// earlier ones: the main window (hidden and disabled until the splash closes), the splash, the data
-// modules, then the shared windows. Destroyed in the reverse order, so nothing outlives what it uses.
-class ProgramForms
+// The program's windows and its context for one run, made in the order in which later ones rely on
+// earlier ones: the main window (hidden and disabled until the splash closes), the splash, the program
+// context (data modules, script host, manager), then the shared windows. Destroyed in the reverse order,
+// so nothing outlives what it uses.
+class QORDESK_SHELL_EXPORT ProgramForms
 {
 public:
     ProgramForms();
@@ -30,8 +31,6 @@ public:
 private:
     // In the order of creation; members are destroyed in the reverse order.
     std::unique_ptr<TformMain> m_main;
-    std::unique_ptr<TdmDb> m_gameData;
-    std::unique_ptr<TdbCreature> m_creatureData;
-    std::unique_ptr<TdmAccessDb> m_sharedSources;
+    std::unique_ptr<ProgramContext> m_context;
     std::unique_ptr<TformListSelect> m_listSelect;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QObject>
 #include <QString>
 
 // The network component as the main window sets it up and saves it: the player name, the role of this
 // machine, the server's address and port, and whether it is on line. It holds the settings only; the
 // sockets are the network library's.
-class QORnetwork : public QObject
+class QORDESK_SHELL_EXPORT QORnetwork : public QObject
 {
     Q_OBJECT
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "platform/ui/DialogHook.h"
+#include "qordesk/shell/ShellGlobal.h"
 
-#include <QDialog>
+#include "platform/sys/DialogHook.h"
+
+#include "qordesk/shell/ProgramDialog.h"
 
 class QListWidget;
 class QPushButton;
 
 // The plain pick-one-line dialog. The caller fills `list` and runs it; after an Ok the list's current
 // row is the choice, and a row below 0 means none. It keeps the items of its last use.
-class TformListSelect : public QDialog
+class QORDESK_SHELL_EXPORT TformListSelect : public ProgramDialog
 {
     Q_OBJECT
 public:
@@ -27,4 +29,4 @@ public:
 };
 
 // The dialog made at start-up for the run; none before.
-extern TformListSelect *formListSelect;
+extern QORDESK_SHELL_EXPORT TformListSelect *formListSelect;

@@ -2,12 +2,13 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TTable.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsDBGrid.h"
-#include "qordesk/core/ListSelector.h"
-#include "qordesk/core/TdmDb.h"
+#include "platform/ui/WidgetDialogs.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/ListSelector.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -117,12 +118,12 @@ int TformListSelector::Run(ListSelector &selector, TDataSet *view)
         edTable->setText(selector.Caption);
         panSelect->setVisible(selector.ShowSelectPanel);
         dsList->SetDataSet(view);
-        return int(Dialogs::runModal(*this, request).result);
+        return int(WidgetDialogs::runModal(*this, request).result);
     }
     if (!selector.Target)
         return 0;
     Prepare(selector);
-    if (Dialogs::runModal(*this, request).result == DialogResult::Ok) {
+    if (WidgetDialogs::runModal(*this, request).result == DialogResult::Ok) {
         selector.AddChosen(*tabList, grid->SelectedBookmarks());
         grid->ResetRowSelection();
     } else {

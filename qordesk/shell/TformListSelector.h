@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QDialog>
 
 class ListSelector;
@@ -15,7 +17,7 @@ class TtsDBGrid;
 
 // "List Selection": the rows of a rule table to pick from, as a ListSelector describes them. The
 // selector decides what is shown and what the chosen rows add; the window only shows and forwards.
-class TformListSelector : public QDialog
+class QORDESK_SHELL_EXPORT TformListSelector : public QDialog
 {
     Q_OBJECT
 public:

@@ -3,36 +3,38 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/Dialogs.h"
 #include "platform/sys/TextFile.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
-#include "qordesk/core/CoreActions.h"
-#include "qordesk/core/DbEnsureEditable.h"
-#include "qordesk/core/DebugLog.h"
-#include "qordesk/core/QORmanager.h"
-#include "qordesk/core/RefreshFlags.h"
-#include "qordesk/core/ScreenService.h"
-#include "qordesk/core/ScriptAssembly.h"
-#include "qordesk/core/ScriptFlags.h"
-#include "qordesk/core/ScriptObjects.h"
-#include "qordesk/core/TdbCreature.h"
-#include "qordesk/core/TdmAccessDb.h"
-#include "qordesk/core/TdmDb.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptAssembly.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramStartup.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/QORnetwork.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
-#include "qorparts/QorTable.h"
-#include "qorparts/QroDS.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
+#include "qorparts/data/QorTable.h"
+#include "qorparts/data/QroDS.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -109,6 +111,8 @@ TformMain::TformMain(QWidget *parent)
     : QMainWindow(parent)
     , m_dispatcher(*this)
 {
+    // The core reaches the windows through the shell's services, this window among them.
+    ShellServices::Install();
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Veldrakon"));
     resize(637, 430);
@@ -179,8 +183,6 @@ TformMain::TformMain(QWidget *parent)
     loadSchemaTree();
     QORtoolbar::SetPrimaryDockSite(pageMain);
     TDBRichEdit98::DefaultURL = [this](TDBRichEdit98 *, const QString &url) { defaultURLClick(url); };
-    if (manager)
-        manager->SetMainWindow(this);
     BindDataControls();
 }
 
@@ -589,57 +591,34 @@ void TformMain::setMode(bool inGame)
 void TformMain::InitAfterSplash()
 {
     timer->start();
-    if (manager && manager->mainInit(false)) {
-        OrderDataSetsBySchema(treeSchema);
-        WriteDebugLog(QStringLiteral("updateCoreActions"));
-        manager->LoadCoreActions();
-        WriteDebugLog(QStringLiteral("formMain script registration"));
-        AddScriptObject(this, QStringLiteral("formMain"));
-        // The creature list's own settings join here once that window exists, and with them a second
-        // loading of the core actions; until then it would only repeat the first.
-        if (dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())
-            SetupNetwork();
-        butScriptUpdateClick();
-        chkAdvCurrentClick();
-        ScriptReady = true;
-        dmDb->tabBeing->Close();
-        dmDb->tabBeing->Open();
-    }
+    ProgramStartup::AfterSplash(SchemaOrder(treeSchema),
+        { [this] { AddScriptObject(this, QStringLiteral("formMain")); }, [this] { SetupNetwork(); },
+            [this] { chkAdvCurrentClick(); } });
     for (QorDBgrid *grid : findChildren<QorDBgrid *>())
         grid->reInit();
 }
 
 void TformMain::OrderDataSetsBySchema(QTreeWidget *tree)
 {
-    QHash<QString, unsigned> positions;
-    unsigned position = 0;
+    ProgramStartup::OrderDataSetsBySchema(SchemaOrder(tree));
+}
+
+QStringList TformMain::SchemaOrder(QTreeWidget *tree)
+{
+    QStringList names;
     std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *node) {
-        positions.insert(node->text(0), position++); // a repeated name keeps its first place
+        names.append(node->text(0));
         for (int child = 0; child < node->childCount(); ++child)
             visit(node->child(child));
     };
     for (int top = 0; top < tree->topLevelItemCount(); ++top)
         visit(tree->topLevelItem(top));
-    for (QroDS *entry : std::as_const(QroDS::datasetList)) {
-        const auto *table = dynamic_cast<QorTable *>(entry->dataSet);
-        if (!table)
-            continue;
-        const QString name = table->TableName().toLower().trimmed().section(u'.', 0, 0);
-        const auto found = positions.constFind(name);
-        if (found != positions.constEnd())
-            entry->schemaOrder = *found;
-    }
-    std::stable_sort(QroDS::datasetList.begin(), QroDS::datasetList.end(),
-        [](const QroDS *a, const QroDS *b) { return a->schemaOrder < b->schemaOrder; });
+    return names;
 }
 
 void TformMain::butScriptUpdateClick()
 {
-    if (!dmDb)
-        return;
-    ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All, WorkingDir());
-    if (dbCreature)
-        AddScriptObject(dbCreature, QStringLiteral("dbCreature"));
+    ProgramStartup::BuildScripts(WorkingDir());
 }
 
 void TformMain::FormCloseQuery(bool &canClose)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include "qordesk/shell/CommandDispatcher.h"
 
 #include <QMainWindow>
@@ -25,7 +27,7 @@ class TFEGXOutlookBar;
 // dock into, the toolbar with the current adventure and map, the main menu, the action lists and the
 // 400 ms timer that performs pending view refreshes. It shows and forwards: the commands are the
 // dispatcher's, the core actions the manager's, the exception rules the application handler's.
-class TformMain : public QMainWindow, private CommandDispatcher::Services
+class QORDESK_SHELL_EXPORT TformMain : public QMainWindow, private CommandDispatcher::Services
 {
     Q_OBJECT
 
@@ -39,6 +41,8 @@ public:
     void InitAfterSplash();
     // Orders the data-set registry by the first position of each table's name in the schema tree.
     void OrderDataSetsBySchema(QTreeWidget *tree);
+    // The table names of the schema tree, depth first.
+    static QStringList SchemaOrder(QTreeWidget *tree);
     // Asks "Exit the Program?" while the database is connected; on yes saves and disconnects in order.
     void FormCloseQuery(bool &canClose);
     // Builds the rule-script text from the scripts table and the script library.
@@ -146,4 +150,4 @@ private:
 };
 
 // The main window; none before it is created.
-extern TformMain *formMain;
+extern QORDESK_SHELL_EXPORT TformMain *formMain;

@@ -1,6 +1,7 @@
 #include "qordesk/shell/TformMessage.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,7 +106,7 @@ DialogResult TformMessage::Run(
 {
     Prepare(text, buttons, withInput, value, prompt);
     const DialogRequest request { DialogKind::Message, windowTitle(), text, withInput ? value : QString() };
-    const DialogAnswer answer = Dialogs::runModal(*this, request, [this] { return edInput->text(); });
+    const DialogAnswer answer = WidgetDialogs::runModal(*this, request, [this] { return edInput->text(); });
     if (withInput && answer.input)
         value = *answer.input;
     return answer.result;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/ui/DialogHook.h"
+#include "qordesk/shell/ShellGlobal.h"
+
+#include "platform/sys/DialogHook.h"
 
 #include <QDialog>
 
@@ -13,7 +15,7 @@ class QWidget;
 // The program's own message window: a text with "O&k" alone or "&Yes" and "&No", optionally with one
 // labelled input line. Its caption is always "Message". Made for one use and shown through the shared
 // dialog functions, so a test hook answers it and a headless run never waits on it.
-class TformMessage : public QDialog
+class QORDESK_SHELL_EXPORT TformMessage : public QDialog
 {
     Q_OBJECT
 public:
@@ -43,7 +45,7 @@ private:
 };
 
 // Runs a message window made for this call and returns how it was closed.
-DialogResult ShowMessageForm(
+QORDESK_SHELL_EXPORT DialogResult ShowMessageForm(
     const QString &text, int buttons, bool withInput, QString &value, const QString &prompt = QString());
 // The question before a destructive step: true only for "&Yes".
-bool Confirm(const QString &text);
+QORDESK_SHELL_EXPORT bool Confirm(const QString &text);

@@ -1,8 +1,8 @@
 #include "qordesk/shell/TformMsg.h"
 
-#include "qordesk/core/EncounterServices.h"
-#include "qordesk/core/QORmanager.h"
-#include "qordesk/core/ScreenService.h"
+#include "qordesk/core/services/EncounterServices.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QWidget>
 
 class QAction;
@@ -11,7 +13,7 @@ class QTableWidget;
 // The game log: the lines the rule scripts and the manager write while the game runs. It keeps the
 // newest lines up to the number in "Max Msg " (never fewer than 20), comes forward with each line
 // while "Popup " is ticked, and is freed with its lines when closed; the next line makes a new one.
-class TformMsg : public QWidget
+class QORDESK_SHELL_EXPORT TformMsg : public QWidget
 {
     Q_OBJECT
 public:
@@ -48,7 +50,7 @@ private:
 };
 
 // The log window; none until the first line after start or after it was closed.
-extern TformMsg *formMsg;
+extern QORDESK_SHELL_EXPORT TformMsg *formMsg;
 
 // Appends a line to the log window, making the window when there is none.
-void LogToWindow(const QString &text);
+QORDESK_SHELL_EXPORT void LogToWindow(const QString &text);

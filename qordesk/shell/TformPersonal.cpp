@@ -1,6 +1,7 @@
 #include "qordesk/shell/TformPersonal.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,12 +11,8 @@
 #include <QVBoxLayout>
 
 TformPersonal::TformPersonal(QWidget *parent)
-    : QDialog(parent)
+    : ProgramDialog(QStringLiteral("formPersonal"), QStringLiteral("Personal Information"), parent)
 {
-    setObjectName(QStringLiteral("formPersonal"));
-    setWindowTitle(QStringLiteral("Personal Information"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-
     labInfo = new QLabel(
         QStringLiteral("You only need to change these values when you share data with other users. They "
                        "keep the adventures, exports and backups you make unique, so that others can "
@@ -34,15 +31,7 @@ TformPersonal::TformPersonal(QWidget *parent)
     edits->addRow(QStringLiteral("GenerateID"), edGenerate);
     edits->addRow(QStringLiteral("User"), edUser);
 
-    butOk = new QPushButton(QStringLiteral("Ok"), this);
-    butOk->setObjectName(QStringLiteral("butOk"));
-    butOk->setDefault(true);
-    butCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    butCancel->setObjectName(QStringLiteral("butCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(butOk);
-    buttons->addWidget(butCancel);
+    QHBoxLayout *buttons = makeButtonRow(butOk, QStringLiteral("butOk"), QStringLiteral("Ok"), butCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(labInfo);
@@ -53,13 +42,13 @@ TformPersonal::TformPersonal(QWidget *parent)
     layout->activate();
 
     connect(butOk, &QPushButton::clicked, this, [this] { done(int(DialogResult::Ok)); });
-    connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 DialogResult TformPersonal::Run()
 {
     const DialogRequest request { DialogKind::Window, windowTitle(), QString(), edGenerate->text() };
-    const DialogAnswer answer = Dialogs::runModal(*this, request, [this] { return edGenerate->text(); });
+    const DialogAnswer answer
+        = WidgetDialogs::runModal(*this, request, [this] { return edGenerate->text(); });
     if (answer.input)
         edGenerate->setText(*answer.input);
     return answer.result;

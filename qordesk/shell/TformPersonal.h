@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/ui/DialogHook.h"
+#include "qordesk/shell/ShellGlobal.h"
 
-#include <QDialog>
+#include "platform/sys/DialogHook.h"
+
+#include "qordesk/shell/ProgramDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,7 +12,7 @@ class QPushButton;
 
 // The user's ID base and user ID for editing. Shown modally through the shared dialog functions, so a test
 // hook answers it and a headless run never waits on it.
-class TformPersonal : public QDialog
+class QORDESK_SHELL_EXPORT TformPersonal : public ProgramDialog
 {
     Q_OBJECT
 public:

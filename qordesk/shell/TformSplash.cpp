@@ -1,11 +1,12 @@
 #include "qordesk/shell/TformSplash.h"
 
+#include "platform/sys/Dialogs.h"
 #include "platform/sys/ZipArchive.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/RtfReader.h"
-#include "qordesk/core/DebugLog.h"
-#include "qordesk/core/QORmanager.h"
-#include "qordesk/core/TdmAccessDb.h"
+#include "platform/ui/WidgetDialogs.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 
 #include <QCloseEvent>
@@ -260,7 +261,7 @@ void TformSplash::ShowAbout(bool timerEnabled)
     hide();
     showAgreementPanel();
     runningModal = true;
-    Dialogs::runModal(*this, { DialogKind::Window, windowTitle(), QString(), QString() });
+    WidgetDialogs::runModal(*this, { DialogKind::Window, windowTitle(), QString(), QString() });
     runningModal = false;
     close();
 }

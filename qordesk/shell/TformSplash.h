@@ -1,6 +1,8 @@
 #pragma once
 
-#include "qordesk/core/ScreenService.h"
+#include "qordesk/shell/ShellGlobal.h"
+
+#include "qordesk/shell/ScreenService.h"
 
 #include <QDialog>
 
@@ -15,7 +17,7 @@ class QWidget;
 // The splash shown while the program starts, which becomes the agreement window on a first start and
 // serves as the About box later. Its single tick initialises the main window; closing it after the
 // agreement shows the main window, closing it without the agreement ends the program.
-class TformSplash : public QDialog
+class QORDESK_SHELL_EXPORT TformSplash : public QDialog
 {
     Q_OBJECT
 public:
@@ -72,4 +74,4 @@ private:
 };
 
 // The splash or About box being shown; none once it closed.
-extern TformSplash *formSplash;
+extern QORDESK_SHELL_EXPORT TformSplash *formSplash;

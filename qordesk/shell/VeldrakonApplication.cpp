@@ -1,6 +1,7 @@
 #include "qordesk/shell/VeldrakonApplication.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/ui/WidgetDialogs.h"
 
 #include <QDebug>
 
@@ -17,6 +18,7 @@ VeldrakonApplication::ExceptionHandler &installedHandler()
 VeldrakonApplication::VeldrakonApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    WidgetDialogs::install();
 }
 
 bool VeldrakonApplication::notify(QObject *receiver, QEvent *event)

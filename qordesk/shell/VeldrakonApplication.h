@@ -1,12 +1,14 @@
 #pragma once
 
+#include "qordesk/shell/ShellGlobal.h"
+
 #include <QApplication>
 #include <exception>
 #include <functional>
 
 // The program's application object. Every event goes through notify; an exception that escapes an event
 // handler is handed to the installed exception handler instead of ending the program.
-class VeldrakonApplication : public QApplication
+class QORDESK_SHELL_EXPORT VeldrakonApplication : public QApplication
 {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "qorparts/QorDBgrid.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "qorparts/QorDataSource.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorDataSource.h"
+#include "qorparts/data/QorTable.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
-#include "qorparts/QorDataSource.h"
+#include "qorparts/data/QorDataSource.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "qorparts/QroDS.h"
+#include "qorparts/data/QroDS.h"
 #include "platform/db/TTable.h"
-#include "qorparts/QorDataSource.h"
-#include "qorparts/QorQuery.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorDataSource.h"
+#include "qorparts/data/QorQuery.h"
+#include "qorparts/data/QorTable.h"
 
 #include <gtest/gtest.h>
 #include <memory>

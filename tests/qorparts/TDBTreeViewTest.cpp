@@ -2,7 +2,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/ui/TDBImage.h"
-#include "qorparts/QorDataSource.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorDataSource.h"
+#include "qorparts/data/QorTable.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
 #include <QBuffer>

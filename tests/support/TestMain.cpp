@@ -1,4 +1,4 @@
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

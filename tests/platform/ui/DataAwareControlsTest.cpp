@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/PictureBlob.h"
 #include "platform/ui/RtfReader.h"
 #include "platform/ui/TDBCheckBox.h"

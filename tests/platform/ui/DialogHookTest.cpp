@@ -1,5 +1,6 @@
-#include "platform/ui/DialogHook.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -112,7 +113,7 @@ TEST(DialogHookTest, ModalWindowIsAnsweredWithoutShowing)
     edit.setText("10");
     DialogHook hook;
     hook.expect(DialogKind::Window, DialogResult::Yes, "12");
-    const DialogAnswer answer = Dialogs::runModal(
+    const DialogAnswer answer = WidgetDialogs::runModal(
         dialog, { DialogKind::Window, "Message", "How many?", edit.text() }, [&edit] { return edit.text(); });
     EXPECT_EQ(answer.result, DialogResult::Yes);
     EXPECT_EQ(answer.input, "12");
@@ -127,7 +128,8 @@ TEST(DialogHookTest, ModalWindowAnswerWithoutInputKeepsThePreset)
     QDialog dialog;
     DialogHook hook;
     hook.answer(DialogResult::Ok);
-    const DialogAnswer answer = Dialogs::runModal(dialog, { DialogKind::Window, "Message", "Text", "7" });
+    const DialogAnswer answer
+        = WidgetDialogs::runModal(dialog, { DialogKind::Window, "Message", "Text", "7" });
     EXPECT_EQ(answer.result, DialogResult::Ok);
     EXPECT_EQ(answer.input, "7");
 }
@@ -175,8 +177,8 @@ TEST(DialogHookTest, HeadlessDialogWithoutHookFailsInsteadOfWaiting)
     Dialogs::notice("Nobody is there");
     EXPECT_FALSE(Dialogs::confirm("Nobody to say yes"));
     QDialog dialog;
-    EXPECT_EQ(
-        Dialogs::runModal(dialog, { DialogKind::Window, "Select", "", "" }).result, DialogResult::Cancel);
+    EXPECT_EQ(WidgetDialogs::runModal(dialog, { DialogKind::Window, "Select", "", "" }).result,
+        DialogResult::Cancel);
     EXPECT_EQ(failures.messages.size(), 3);
 }
 

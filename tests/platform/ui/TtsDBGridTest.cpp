@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/TtsDBGrid.h"
 
 #include <QApplication>

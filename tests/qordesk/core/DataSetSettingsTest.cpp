@@ -4,10 +4,10 @@
 #include "GameDatabaseFixture.h"
 
 #include "platform/db/TDataSource.h"
-#include "qordesk/core/TdmAccessDb.h"
-#include "qorparts/QorDataSource.h"
-#include "qorparts/QorQuery.h"
-#include "qorparts/QorTable.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qorparts/data/QorDataSource.h"
+#include "qorparts/data/QorQuery.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QRegularExpression>
 

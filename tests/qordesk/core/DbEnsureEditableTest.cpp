@@ -1,4 +1,4 @@
-#include "qordesk/core/DbEnsureEditable.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
 
 #include "platform/db/TField.h"
 #include "tests/platform/db/DbTestSupport.h"

@@ -1,4 +1,4 @@
-#include "qordesk/core/DebugLog.h"
+#include "qordesk/core/services/DebugLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "qordesk/core/DiceRoller.h"
+#include "qordesk/core/services/DiceRoller.h"
 
 #include <QList>
 

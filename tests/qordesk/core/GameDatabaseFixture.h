@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/db/TDatabase.h"
-#include "qordesk/core/TdbCreature.h"
-#include "qordesk/core/TdmDb.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "tests/support/TestFolders.h"
 
 #include <QDir>
@@ -11,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A program folder of its own with the shipped schema, and the two data modules over it.
+// A program folder of its own with the shipped schema, and the two data modules over it with the script
+// host and the manager between them, made in the program context's order but each kept apart, so a test
+// can drop or remake one module.
 class GameDatabaseFixture : public ::testing::Test
 {
 protected:
@@ -31,6 +35,9 @@ protected:
     void makeModules()
     {
         gameData = std::make_unique<TdmDb>(folder.path());
+        scripts = std::make_unique<ScriptHost>();
+        gameData->AttachScriptHost(*scripts);
+        programManager = std::make_unique<QORmanager>();
         creatureData = std::make_unique<TdbCreature>(*gameData);
     }
     // Connects (creating the database where there is none) and opens every data set of both modules.
@@ -47,10 +54,14 @@ protected:
     void closeModules()
     {
         creatureData.reset();
+        programManager.reset();
+        scripts.reset();
         gameData.reset();
     }
 
     QTemporaryDir folder;
     std::unique_ptr<TdmDb> gameData;
+    std::unique_ptr<ScriptHost> scripts;
+    std::unique_ptr<QORmanager> programManager;
     std::unique_ptr<TdbCreature> creatureData;
 };

@@ -7,9 +7,9 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
-#include "qordesk/core/QORmanager.h"
-#include "qordesk/core/ScriptHost.h"
-#include "qordesk/core/ScriptObjects.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/QORmanager.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -1,8 +1,7 @@
 #include "ScriptHostFixture.h"
 
-#include "platform/ui/DialogHook.h"
-#include "platform/ui/TtsGrid.h"
-#include "qordesk/core/HostFunctions.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/script/HostFunctions.h"
 
 #include <QDateTime>
 
@@ -57,7 +56,6 @@ TEST_F(HostFunctionsTest, ResultsWithoutDialogs)
         { "SkillBonus('3')", 5 },
         { "SkillBonus('4')", 0 },
         { "EnsureCondition('Stunned', 'why')", 1 },
-        { "to_html('a<b & \"c\"\\r\\nd>')", "a&lt;b &amp; &quot;c&quot;<br>d&gt;" },
         { "GetDetails('Spell', 7)", "Requested details for:\r\nSpell (7)\r\n" },
         { "GetDetail('other', -1)", "Requested details for:\r\nother (-1)\r\n" },
         { "GetDetails('item', 5)", "" }, // no such item instance
@@ -73,7 +71,6 @@ TEST_F(HostFunctionsTest, ResultsWithoutDialogs)
         { "random(0)", 1 },
         { "random(1)", 1 },
         { "getDbTable('No such table') === null", true },
-        { "getGridCell(null, 1, 1) === undefined", true },
         { "EM_UNDO + EM_CANUNDO", 397 },
         { "EM_EXLINEFROMCHAR", 1078 },
         { "EM_LINEINDEX", 187 },
@@ -166,19 +163,6 @@ TEST_F(HostFunctionsTest, UpdateCreatureModsLeavesTheCallersSetting)
 {
     Run("updateCreatureMods(1)");
     EXPECT_TRUE(AutoBeingUpdate);
-}
-
-TEST_F(HostFunctionsTest, GridCellsByColumnThenRow)
-{
-    TtsGrid grid;
-    grid.SetCols(3);
-    grid.SetRows(6);
-    host.script2.AddObject("grid", &grid);
-    Run("grid.Cell[2][5] = 'x'");
-    EXPECT_EQ(grid.Cell(2, 5), QVariant("x"));
-    grid.SetCell(1, 2, 42);
-    EXPECT_EQ(Run("grid.Cell[1][2]"), QVariant(42));
-    EXPECT_EQ(Run("getGridCell(grid, 2, 5)"), QVariant("x"));
 }
 
 TEST(HostFunctionRules, AbilityModifier)

@@ -1,7 +1,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
-#include "platform/ui/DialogHook.h"
-#include "qordesk/core/CreatFeatSelector.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/records/RecordSelector.h"
 #include "tests/platform/db/DbTestSupport.h"
 
 namespace {
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ListSelectorTest, ChosenRowsAddOneRecordEach)
 {
-    CreatFeatSelector selector(&creatureFeats);
+    RecordSelector selector(RecordSelector::Kind::CreatFeat, &creatureFeats);
     EXPECT_EQ(selector.OwnerId(), 7);
     selector.AddChosen(feats, { featBookmark(2), featBookmark(1) });
     EXPECT_EQ(storedFeats(), QStringList({ "7:1:1:Chosen", "7:2:99:Chosen" }));
@@ -80,7 +80,7 @@ TEST_F(ListSelectorTest, ChosenRowsAddOneRecordEach)
 
 TEST_F(ListSelectorTest, WithoutChosenRowsTheCurrentRowIsAdded)
 {
-    CreatFeatSelector selector(&creatureFeats);
+    RecordSelector selector(RecordSelector::Kind::CreatFeat, &creatureFeats);
     feats.Locate(QStringLiteral("ID"), 3, {});
     selector.AddChosen(feats, {});
     EXPECT_EQ(storedFeats(), QStringList({ "7:3:1:Chosen" }));
@@ -88,7 +88,7 @@ TEST_F(ListSelectorTest, WithoutChosenRowsTheCurrentRowIsAdded)
 
 TEST_F(ListSelectorTest, ARowAlreadyThereIsReportedAndTheNextOneStillAdded)
 {
-    CreatFeatSelector selector(&creatureFeats);
+    RecordSelector selector(RecordSelector::Kind::CreatFeat, &creatureFeats);
     selector.AddChosen(feats, { featBookmark(1) });
 
     DialogHook hook;
@@ -105,14 +105,14 @@ TEST_F(ListSelectorTest, ColumnsAndWidths)
     ListSelector plain;
     EXPECT_EQ(plain.ColumnList(), QStringList { "Name" });
     EXPECT_EQ(plain.WidthList(), QList<int> { 0 });
-    CreatFeatSelector feat(&creatureFeats);
+    RecordSelector feat(RecordSelector::Kind::CreatFeat, &creatureFeats);
     EXPECT_EQ(feat.ColumnList(), QStringList({ "Name", "Type" }));
     EXPECT_EQ(feat.WidthList(), QList<int>({ 150, 80 }));
 }
 
 TEST_F(ListSelectorTest, CancelDropsThePendingRecord)
 {
-    CreatFeatSelector selector(&creatureFeats);
+    RecordSelector selector(RecordSelector::Kind::CreatFeat, &creatureFeats);
     creatureFeats.Append();
     selector.CancelPending();
     EXPECT_EQ(creatureFeats.State(), TDataSetState::dsBrowse);

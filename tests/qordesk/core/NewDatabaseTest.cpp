@@ -1,10 +1,10 @@
-#include "qordesk/core/NewDatabase.h"
+#include "qordesk/core/data/NewDatabase.h"
 
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
-#include "qordesk/core/SchemaFile.h"
-#include "qordesk/core/StarterData.h"
+#include "qordesk/core/data/SchemaFile.h"
+#include "qordesk/core/data/StarterData.h"
 
 #include "TestFolders.h"
 

@@ -1,7 +1,7 @@
 // "personal.dat": the user's ID base and user ID, their defaults and start-up repairs, and lines of
 // other names that survive a save.
 
-#include "qordesk/core/PersonalData.h"
+#include "qordesk/core/services/PersonalData.h"
 #include "platform/sys/TextFile.h"
 
 #include <QTemporaryDir>

@@ -1,17 +1,27 @@
-#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/services/QORmanager.h"
 
 #include "GameDatabaseFixture.h"
 #include "platform/db/TField.h"
-#include "platform/ui/DialogHook.h"
-#include "qordesk/core/DebugLog.h"
-#include "qordesk/core/TdmAccessDb.h"
-#include "qorparts/QorTable.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/GameOptions.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qorparts/data/QorTable.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
-#include <QWidget>
 
 namespace {
+
+// The main window's caption as the game mode sets it.
+struct CaptionFrame : ProgramFrame
+{
+    void ShowGameMode(bool inGame) override { caption = GameOptions::ModeCaption(caption, inGame); }
+    QString caption;
+};
 
 // Runs in the temporary program folder, as start-up does: "Debug.log" and "Dev.dev" are relative names.
 class ManagerFixture : public GameDatabaseFixture
@@ -34,7 +44,6 @@ protected:
     QORmanager &makeManager()
     {
         makeModules();
-        // The game data module makes the program's manager.
         return *manager;
     }
     QStringList logLines() const
@@ -175,9 +184,9 @@ TEST_F(ManagerFixture, ConfigurationOptionsAndTheGameMode)
     QORmanager &m = makeManager();
     ASSERT_TRUE(m.mainInit(false));
     TdmAccessDb accessData(*gameData, *creatureData);
-    QWidget mainWindow;
-    mainWindow.setWindowTitle(QStringLiteral("Veldrakon [Prep] - The Sunken Keep"));
-    m.SetMainWindow(&mainWindow);
+    CaptionFrame mainWindow;
+    mainWindow.caption = QStringLiteral("Veldrakon [Prep] - The Sunken Keep");
+    ProgramFrame *previousFrame = ProgramFrame::Install(&mainWindow);
     TTable *config = gameData->tabConfig;
 
     m.SetOption(QStringLiteral("OptInGame"), true);
@@ -186,7 +195,7 @@ TEST_F(ManagerFixture, ConfigurationOptionsAndTheGameMode)
     EXPECT_FALSE(m.GetOption(QStringLiteral("optInGame")).isValid()) << "only \"Opt\" names the record";
     EXPECT_EQ(m.GetOption(QStringLiteral("OptDefaultEncounterStatus")), QVariant(0));
     EXPECT_EQ(m.GetOption(QStringLiteral("OptDefaultEncounterParty")), QVariant(11));
-    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Veldrakon [In-Game] - The Sunken Keep"));
+    EXPECT_EQ(mainWindow.caption, QStringLiteral("Veldrakon [In-Game] - The Sunken Keep"));
     EXPECT_EQ(accessData.dsScrAdventure->DataSet(), gameData->tabAdventure);
     EXPECT_EQ(accessData.dsScrMaps->DataSet(), gameData->tabMaps);
     EXPECT_EQ(accessData.dsScrMapGroups->DataSet(), gameData->tabMapGroups);
@@ -196,12 +205,13 @@ TEST_F(ManagerFixture, ConfigurationOptionsAndTheGameMode)
     m.SetOption(QStringLiteral("OptInGame"), false);
     EXPECT_EQ(m.GetOption(QStringLiteral("OptDefaultEncounterStatus")), QVariant(1));
     EXPECT_EQ(m.GetOption(QStringLiteral("OptDefaultEncounterParty")), QVariant(0));
-    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Veldrakon [Prep] - The Sunken Keep"));
+    EXPECT_EQ(mainWindow.caption, QStringLiteral("Veldrakon [Prep] - The Sunken Keep"));
 
     // A value the field refuses leaves the record as it was, not in a half-done edit.
     EXPECT_ANY_THROW(m.SetOption(QStringLiteral("OptDefaultEncounterParty"), QStringLiteral("many")));
     EXPECT_EQ(config->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(m.GetOption(QStringLiteral("OptDefaultEncounterParty")), QVariant(0));
+    ProgramFrame::Install(previousFrame);
 }
 
 TEST(ModeCaptionTest, KeepsWhatFollowsTheFirstDash)
@@ -219,8 +229,8 @@ TEST(ModeCaptionTest, KeepsWhatFollowsTheFirstDash)
              Case { "Veldrakon", false, "Veldrakon [Prep] - eldrakon" },
              Case { "", true, "Veldrakon [In-Game] - " },
          })
-        EXPECT_EQ(
-            QORmanager::ModeCaption(QString::fromUtf8(c.oldCaption), c.inGame), QString::fromUtf8(c.expected))
+        EXPECT_EQ(GameOptions::ModeCaption(QString::fromUtf8(c.oldCaption), c.inGame),
+            QString::fromUtf8(c.expected))
             << c.oldCaption;
 }
 
@@ -243,9 +253,9 @@ TEST(OptionStatementTest, ValuesAndNamesNeverBecomeCode)
              Case { "x; quit()", 1, "global[\"Options\"][\"x; quit()\"] = 1" },
          })
         EXPECT_EQ(
-            QORmanager::OptionStatement(QString::fromUtf8(c.name), c.value), QString::fromUtf8(c.expected))
+            GameOptions::OptionStatement(QString::fromUtf8(c.name), c.value), QString::fromUtf8(c.expected))
             << c.name;
-    EXPECT_EQ(QORmanager::OptionExpression(QStringLiteral("ShowAll")),
+    EXPECT_EQ(GameOptions::OptionExpression(QStringLiteral("ShowAll")),
         QStringLiteral("global[\"Options\"].ShowAll"));
 }
 
@@ -301,6 +311,39 @@ TEST(SetNamedValueTest, ReplacesAddsAndRemovesByName)
     SetNamedValue(list, QStringLiteral("Str"), QString());
     SetNamedValue(list, QStringLiteral("Missing"), QString());
     EXPECT_EQ(list, (QStringList { QStringLiteral("dex=14"), QStringLiteral("Con=9") }));
+}
+
+TEST_F(ManagerFixture, UnbuiltServicesAnswerNeutrallyAndSayItOnce)
+{
+    QORmanager &m = makeManager();
+    EXPECT_FALSE(m.RollAbilities(3, 6));
+    EXPECT_FALSE(m.RollAbilities(3, 6));
+    EXPECT_FALSE(m.FollowLink(QStringLiteral("http://example.org/")));
+    EXPECT_EQ(m.SelectAbility(nullptr, true), -1);
+    EXPECT_FALSE(m.ExecuteCommand(QStringLiteral("CreatureList"))) << "no windows: nobody answers";
+    EXPECT_EQ(m.ShowScreen(QStringLiteral("TformCreatures"), true, true), nullptr);
+    const QStringList log = logLines();
+    EXPECT_EQ(log.count(QStringLiteral("RollAbilities: not built yet")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("SelectAbility: not built yet")), 1);
+}
+
+TEST_F(ManagerFixture, GameClockAndHitPoints)
+{
+    QORmanager &m = makeManager();
+    ASSERT_TRUE(m.mainInit(false));
+    m.SetGameTime(45000.25);
+    EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse) << "the clock is posted";
+    EXPECT_DOUBLE_EQ(GameClock::Time(), 45000.25);
+
+    TTable &being = *gameData->tabBeing;
+    being.Append();
+    being.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Ogre"));
+    being.FieldByName(QStringLiteral("HP_base"))->SetAsInteger(30);
+    being.FieldByName(QStringLiteral("HP_damage"))->SetAsInteger(12);
+    being.FieldByName(QStringLiteral("HP_subdual"))->SetAsInteger(5);
+    EXPECT_EQ(m.UpdateHitPoints(), 13);
+    EXPECT_EQ(being.FieldByName(QStringLiteral("HP"))->AsInteger(), 13);
+    being.Cancel();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "qordesk/core/RefreshFlags.h"
-#include "qordesk/core/ScriptFlags.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/core/script/ScriptFlags.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

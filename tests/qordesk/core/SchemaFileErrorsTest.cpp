@@ -1,4 +1,4 @@
-#include "qordesk/core/SchemaFile.h"
+#include "qordesk/core/data/SchemaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ScriptHostFixture.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 
 #include <QFile>
 

@@ -4,11 +4,11 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TScriptError.h"
-#include "qordesk/core/NewDatabase.h"
-#include "qordesk/core/ScriptAssembly.h"
-#include "qordesk/core/ScriptErrorReporter.h"
-#include "qordesk/core/ScriptFlags.h"
-#include "qordesk/core/ScriptHost.h"
+#include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/script/ScriptAssembly.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptHost.h"
 
 #include "TestFolders.h"
 

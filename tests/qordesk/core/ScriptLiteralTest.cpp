@@ -1,4 +1,4 @@
-#include "qordesk/core/ScriptLiteral.h"
+#include "qordesk/core/script/ScriptLiteral.h"
 #include "platform/script/TDCScripter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ScriptHostFixture.h"
 
-#include "qordesk/core/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
 
 namespace {
 

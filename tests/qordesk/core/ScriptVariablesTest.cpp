@@ -1,7 +1,7 @@
 #include "ScriptHostFixture.h"
 
 #include "platform/script/TScriptValues.h"
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 
 namespace {
 

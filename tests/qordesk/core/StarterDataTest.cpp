@@ -1,5 +1,5 @@
-#include "qordesk/core/StarterData.h"
-#include "qordesk/core/SchemaFile.h"
+#include "qordesk/core/data/StarterData.h"
+#include "qordesk/core/data/SchemaFile.h"
 
 #include "TestFolders.h"
 

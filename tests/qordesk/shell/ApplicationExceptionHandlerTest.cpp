@@ -1,7 +1,7 @@
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "platform/db/EDatabaseError.h"
-#include "platform/ui/DialogHook.h"
-#include "qordesk/core/ScriptFlags.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "qordesk/core/CoreActions.h"
-#include "qordesk/core/QORmanager.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "qordesk/shell/PersonalInfoCommand.h"
-#include "platform/ui/DialogHook.h"
-#include "qordesk/core/TdmDb.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/shell/TformPersonal.h"
-#include "qorparts/QorTable.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QDir>
 #include <QFile>

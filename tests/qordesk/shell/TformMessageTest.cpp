@@ -1,5 +1,5 @@
 #include "qordesk/shell/TformMessage.h"
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "qordesk/shell/TformSplash.h"
 #include "platform/db/TDatabase.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/sys/ZipArchive.h"
-#include "platform/ui/DialogHook.h"
-#include "qordesk/core/DebugLog.h"
-#include "qordesk/core/PersonalData.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/PersonalData.h"
 #include "qordesk/shell/TformMain.h"
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 

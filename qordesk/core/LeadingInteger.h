@@ -1,7 +1,0 @@
-#pragma once
-
-#include <QString>
-
-// A number as a standard text-to-integer conversion reads it: blanks, an optional sign and the
-// leading decimal digits; 0 when there are none. Values beyond 32 bits are clamped.
-int leadingInteger(const QString &text);

@@ -1,5 +1,0 @@
-#include "qordesk/core/ScriptFlags.h"
-
-bool ScriptReady = false;
-bool AutoBeingUpdate = true;
-bool UserVariableHook = true;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+#include <QStringList>
+
+class SchemaFile;
+class StarterData;
+class TDatabase;
+
+// The game database file: created from the shipped schema and starter rows where there is none, checked
+// where there is one. A file that exists is never recreated or overwritten: a file that is not a database,
+// or a database that lacks a table or field of the schema, is refused with a message naming what is wrong.
+class QORDESK_CORE_EXPORT NewDatabase
+{
+public:
+    enum class Outcome {
+        Created,  // the file was made from the schema with its starter rows
+        Existing, // the file was there and has every table and field of the schema
+        Refused,  // nothing was written; `message` says why
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::Refused;
+        QString message;
+    };
+
+    // The file names inside the schema folder of the program's content.
+    static const char *const schemaFileName;  // "schema.json"
+    static const char *const starterFileName; // "starter.json"
+
+    // ensure() with the schema and starter rows read from `schemaFolder`.
+    static Result ensureShipped(const QString &fileName, const QString &schemaFolder);
+    // Creates the database when `fileName` does not exist, otherwise checks it.
+    static Result ensure(const QString &fileName, const SchemaFile &schema, const StarterData &starter);
+    // Creates the database: every table of the schema and the starter rows, in one transaction, in a
+    // file beside the target that takes its name only when complete. Refused when the file exists.
+    static Result create(const QString &fileName, const SchemaFile &schema, const StarterData &starter);
+    // Checks an existing file: a database with every table and field of the schema.
+    static Result check(const QString &fileName, const SchemaFile &schema);
+    // What the connected database lacks of the schema: one line per missing table or field.
+    static QStringList missingFromSchema(const TDatabase &database, const SchemaFile &schema);
+};

@@ -1,0 +1,60 @@
+#include "qordesk/core/script/HostDialogs.h"
+
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/script/LeadingInteger.h"
+
+namespace {
+
+const QString caption = QStringLiteral("Message");
+const QString numberPrompt = QStringLiteral("Number");
+
+HostDialogs::Window &window()
+{
+    static HostDialogs::Window installed;
+    return installed;
+}
+
+// Without the message window: the same request, answered by a hook or shown as a plain message box.
+bool showPlain(const QString &text, bool question, QString *input)
+{
+    const DialogRequest request { DialogKind::Message, caption, text, input ? *input : QString() };
+    const DialogAnswer answer = Dialogs::answerOrShow(request, [&] {
+        return DialogAnswer {
+            Dialogs::message(text, caption, question ? DialogButtons::YesNo : DialogButtons::Ok), std::nullopt
+        };
+    });
+    if (input && answer.input)
+        *input = *answer.input;
+    return answer.result == DialogResult::Yes;
+}
+
+bool show(const QString &text, bool question, QString *input)
+{
+    return window() ? window()(text, question, input, input ? numberPrompt : QString())
+                    : showPlain(text, question, input);
+}
+
+} // namespace
+
+void HostDialogs::Install(Window window_)
+{
+    window() = std::move(window_);
+}
+
+void HostDialogs::Message(const QString &text)
+{
+    show(text, false, nullptr);
+}
+
+bool HostDialogs::Confirm(const QString &text)
+{
+    return show(text, true, nullptr);
+}
+
+int HostDialogs::InputInteger(const QString &text, int defaultValue)
+{
+    QString entry = QString::number(defaultValue);
+    // The window hands back its input line whichever way it closed, and the scripts take it as it is.
+    show(text, false, &entry);
+    return leadingInteger(entry);
+}

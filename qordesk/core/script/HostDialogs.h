@@ -1,0 +1,29 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+
+#include <functional>
+
+// The questions and notices of the script host and its host functions, all on the program's one
+// message window, which the shell installs (caption "Message"; Ok alone for a notice, Yes and No for a
+// question, optionally an input line labelled "Number"). Without it they go to the plain dialogs. Tests
+// answer them with a DialogHook.
+class QORDESK_CORE_EXPORT HostDialogs
+{
+public:
+    // Shows the text; with a number prompt, an input line preset with and giving back `input`. True only
+    // for Yes when asked a question.
+    using Window
+        = std::function<bool(const QString &text, bool question, QString *input, const QString &prompt)>;
+    static void Install(Window window);
+
+    // A notice with only the Ok button.
+    static void Message(const QString &text);
+    // Yes and No; true only for Yes. Closing the window otherwise counts as No.
+    static bool Confirm(const QString &text);
+    // The text with an input line "Number" preset with the default; the entry read as an integer,
+    // 0 when it does not start with a number, whichever way the window closed.
+    static int InputInteger(const QString &text, int defaultValue);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include "platform/script/TScriptError.h"
+
+#include <functional>
+
+class TDCScripter;
+
+// Where the script engines' errors go. Until the script error window takes over (SetHandler), an
+// error is shown in the message window with its place and the failing line.
+class QORDESK_CORE_EXPORT ScriptErrorReporter
+{
+public:
+    using Handler = std::function<void(TDCScripter &engine, const TScriptError &error)>;
+
+    static void Report(TDCScripter &engine, const TScriptError &error);
+    // Replaces the handler; an empty one restores the message window. Returns the previous one.
+    static Handler SetHandler(Handler handler);
+    // The text the message window shows.
+    static QString Describe(const TScriptError &error);
+};

@@ -1,0 +1,5 @@
+#include "qordesk/core/script/ScriptFlags.h"
+
+bool ScriptReady = false;
+bool AutoBeingUpdate = true;
+bool UserVariableHook = true;

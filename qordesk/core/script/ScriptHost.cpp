@@ -1,0 +1,36 @@
+#include "qordesk/core/script/ScriptHost.h"
+
+#include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
+
+ScriptHost *scriptHost = nullptr;
+
+ScriptHost::ScriptHost(QObject *owner)
+    : QObject(owner)
+    , m_runner(script2, m_variables)
+    , m_variables(m_runner)
+{
+    Attach(script);
+    Attach(script2);
+    scriptHost = this;
+}
+
+ScriptHost::~ScriptHost()
+{
+    if (scriptHost == this)
+        scriptHost = nullptr;
+}
+
+void ScriptHost::Attach(TDCScripter &engine)
+{
+    engine.SetOnGetUserVarID(
+        [this](TDCScripter &, const QString &name, int &id) { m_variables.GetUserVarID(name, id); });
+    engine.SetOnGetUserVar([this](TDCScripter &, const QString &name, int id, QVariant &value) {
+        m_variables.GetUserVar(name, id, value);
+    });
+    engine.SetOnSetUserVar([this](TDCScripter &, const QString &name, int id, const QVariant &value) {
+        m_variables.SetUserVar(name, id, value);
+    });
+    engine.SetOnError(&ScriptErrorReporter::Report);
+    HostFunctions::RegisterScriptFunctions(engine, m_runner);
+}

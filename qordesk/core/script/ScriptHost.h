@@ -1,0 +1,37 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include "platform/script/TDCScripter.h"
+#include "qordesk/core/script/ScriptRunner.h"
+#include "qordesk/core/script/ScriptVariables.h"
+
+#include <QObject>
+
+// The program side of the rule scripts: the two script engines (the rule engine `script2`, which
+// takes every runner call, and `script`, the expression console's), the variables they share and the
+// runner chain. Both engines resolve unknown identifiers through the same variable callbacks, report
+// their errors through ScriptErrorReporter and know the host functions.
+class QORDESK_CORE_EXPORT ScriptHost : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptHost(QObject *owner = nullptr);
+    ~ScriptHost() override;
+
+    TDCScripter script;
+    TDCScripter script2;
+
+    ScriptVariables &Variables() { return m_variables; }
+    ScriptRunner &Runner() { return m_runner; }
+
+private:
+    void Attach(TDCScripter &engine);
+
+    // Each holds a reference to the other, which its constructor only stores.
+    ScriptRunner m_runner;
+    ScriptVariables m_variables;
+};
+
+// The single script host; none while it does not exist.
+extern QORDESK_CORE_EXPORT ScriptHost *scriptHost;

@@ -1,0 +1,80 @@
+#include "qordesk/core/script/ScriptRunner.h"
+
+#include "platform/script/TDCScripter.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptVariables.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString evalExpName = QStringLiteral("evalExp");
+
+} // namespace
+
+ScriptRunner::ScriptRunner(TDCScripter &engine, ScriptVariables &variables)
+    : m_engine(engine)
+    , m_variables(variables)
+{
+}
+
+bool ScriptRunner::CallScriptMethod(QVariant &result, const QString &name, const QVariantList &args)
+{
+    if (!ScriptReady)
+        return true;
+    DenyAutoBeingUpdate suspended;
+    result = m_engine.CallFunction(name, args);
+    return !m_engine.Failed();
+}
+
+bool ScriptRunner::RunScript(const QString &text, QVariant *result)
+{
+    QVariant value;
+    const bool succeeded = CallScriptMethod(value, evalExpName, { text });
+    if (result)
+        *result = value;
+    return succeeded;
+}
+
+QVariant ScriptRunner::EvaluateExpression(const QString &text)
+{
+    int id = TDCScripter::NoVarId;
+    m_variables.GetUserVarID(text, id);
+    QVariant value;
+    if (id == ScriptVariables::UserVarId) {
+        m_variables.GetUserVar(text, id, value);
+        return value;
+    }
+    CallScriptMethod(value, evalExpName, { text });
+    return value;
+}
+
+void ScriptRunner::SetScriptVariable(const QString &name, const QVariant &value)
+{
+    m_variables.SetUserVar(name, ScriptVariables::UserVarId, value);
+}
+
+QVariant ScriptRunner::RunScriptSection(const QString &sectionName, const QString &text)
+{
+    const QString section = ScriptSection(sectionName, text);
+    if (section.isEmpty() || !ScriptReady)
+        return {};
+    // The language's own eval, called as a function: the section runs at the top level. The engine
+    // evaluates it directly, since a host call of the built-in eval is not safe on this engine.
+    DenyAutoBeingUpdate suspended;
+    return m_engine.Evaluate(section);
+}
+
+QString ScriptRunner::ScriptSection(const QString &sectionName, const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineBreak);
+    const qsizetype start = lines.indexOf(QStringLiteral("**FuncStart:") + sectionName);
+    if (start < 0)
+        return {};
+    qsizetype end = lines.indexOf(QStringLiteral("**FuncEnd:") + sectionName, start + 1);
+    if (end < 0)
+        end = lines.size();
+    return lines.mid(start + 1, end - start - 1).join(u'\n');
+}

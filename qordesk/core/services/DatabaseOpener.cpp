@@ -1,0 +1,112 @@
+#include "qordesk/core/services/DatabaseOpener.h"
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/BusyCursor.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qorparts/data/QorTable.h"
+#include "qorparts/data/QroDS.h"
+
+namespace {
+
+// The record-ID hooks of the tables are installed by the first opening of the process only.
+bool idHooksInstalled = false;
+
+void installIdHooks()
+{
+    if (idHooksInstalled)
+        return;
+    idHooksInstalled = true;
+    QorTable::generateID = [](const QString &counterName) { return dmDb ? dmDb->NextID(counterName) : 0; };
+    QorTable::setGenerateID = [](const QString &counterName, const QVariant &lastId) {
+        if (dmDb)
+            dmDb->SetID(counterName, lastId);
+    };
+}
+
+} // namespace
+
+bool DatabaseOpener::Open(bool rebuild)
+{
+    WriteDebugLog(QStringLiteral("Start mainInit"));
+    installIdHooks();
+    // The creature recalculation queue is created here once it exists.
+    try {
+        openDataSets(rebuild);
+    } catch (const std::exception &error) {
+        const QString message = dynamic_cast<const EDatabaseError *>(&error)
+            ? static_cast<const EDatabaseError &>(error).message()
+            : QString::fromStdString(error.what());
+        WriteDebugLog(QStringLiteral("mainInit failed: %1").arg(message));
+        // Half-opened data sets must not pass for a working database.
+        try {
+            SetConnected(false);
+        } catch (const std::exception &) {
+        }
+        Dialogs::error(QStringLiteral("The database could not be opened.\n\n%1").arg(message));
+    }
+    WriteDebugLog(QStringLiteral("Done mainInit"));
+    return IsConnected();
+}
+
+void DatabaseOpener::openDataSets(bool rebuild)
+{
+    if (!dmDb || !dbCreature)
+        throw EDatabaseError(QStringLiteral("The data modules have not been created."));
+    QStringList tableNames;
+    bool anotherPass = true;
+    while (anotherPass) {
+        dmDb->db->Close();
+        WriteDebugLog(QStringLiteral("Open DB"));
+        dmDb->db->Open();
+        WriteDebugLog(QStringLiteral("DB Opened"));
+        WriteDebugLog(QStringLiteral("Start dmDb datasets activation"));
+        dmDb->OpenDatasets(*dmDb, rebuild, tableNames);
+        WriteDebugLog(QStringLiteral("Done dmDb dataset activation"));
+        WriteDebugLog(QStringLiteral("Start dmCreature datasets activation"));
+        dmDb->OpenDatasets(*dbCreature, rebuild, tableNames);
+        WriteDebugLog(QStringLiteral("Done dbCreature dataset activation"));
+        anotherPass = rebuild;
+        if (rebuild) {
+            packTables(tableNames);
+        } else {
+            readKeyFields();
+            // The creature-list options window selects the current view here once it exists.
+            // The record transfer window is created here once it exists.
+            // The main window's item and race variable editors are bound here once they exist.
+        }
+        rebuild = false;
+    }
+}
+
+void DatabaseOpener::packTables(const QStringList &tableNames)
+{
+    BusyCursor busy;
+    for (const QString &tableName : tableNames)
+        dmDb->db->PackTable(tableName);
+}
+
+void DatabaseOpener::readKeyFields()
+{
+    // Every registered data set describes its records by the field its table definition names.
+    TTable *definitions = dmDb->tabDef;
+    for (QroDS *entry : std::as_const(QroDS::datasetList)) {
+        if (entry->dataSet && definitions->Locate(QStringLiteral("ProgName"), entry->dataSet->objectName()))
+            entry->keyFields = definitions->FieldByName(QStringLiteral("DescField"))->AsString();
+    }
+}
+
+bool DatabaseOpener::IsConnected()
+{
+    return dmDb && dmDb->db->Connected();
+}
+
+void DatabaseOpener::SetConnected(bool connected)
+{
+    if (dmDb)
+        dmDb->db->SetConnected(connected);
+}

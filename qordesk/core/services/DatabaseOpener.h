@@ -1,0 +1,23 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QStringList>
+
+// Opens the game database: connects it and opens every data set of the game and creature modules,
+// optionally packing every table once first. The record-ID hooks of the tables are installed on the
+// first run of the process.
+class QORDESK_CORE_EXPORT DatabaseOpener
+{
+public:
+    // A database that cannot be opened is reported to the user and gives false; the database is left
+    // disconnected then.
+    static bool Open(bool rebuild);
+    static bool IsConnected();
+    static void SetConnected(bool connected);
+
+private:
+    static void openDataSets(bool rebuild);
+    static void packTables(const QStringList &tableNames);
+    static void readKeyFields();
+};

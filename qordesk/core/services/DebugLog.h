@@ -1,0 +1,15 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+
+// The start-up trace "Debug.log". One text stream for the whole process; lines are flushed as they are
+// written so that the trace survives a crash.
+
+// Opens "Debug.log" in the current (program) folder, emptying it. Opening again starts a fresh file.
+QORDESK_CORE_EXPORT void OpenDebugLog();
+
+// Writes `text` as one line and flushes it. Does nothing while the log is not open (before
+// OpenDebugLog, or when the file could not be opened).
+QORDESK_CORE_EXPORT void WriteDebugLog(const QString &text);

@@ -1,0 +1,23 @@
+#include "qordesk/core/services/EncounterServices.h"
+
+#include "qordesk/core/services/ProgramFrame.h"
+
+QObject *EncounterServices::liveScreen(const QString &className)
+{
+    return ProgramFrame::Current().LiveScreen(className);
+}
+
+EncounterServices::EncounterStartScreen *EncounterServices::EncounterStart()
+{
+    return dynamic_cast<EncounterStartScreen *>(liveScreen(QStringLiteral("TformEncounterStart")));
+}
+
+EncounterServices::BattleMapScreen *EncounterServices::BattleMap()
+{
+    return dynamic_cast<BattleMapScreen *>(liveScreen(QStringLiteral("TformMap")));
+}
+
+EncounterServices::ActionExecuteScreen *EncounterServices::ActionExecute()
+{
+    return dynamic_cast<ActionExecuteScreen *>(liveScreen(QStringLiteral("TformActionExecute")));
+}

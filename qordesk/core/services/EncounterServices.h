@@ -1,0 +1,49 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+
+class QObject;
+class QTabWidget;
+
+// What the program's frame asks of the encounter, combat and battle-map screens. Each screen implements
+// the narrow interface of what is asked of it; the live screen is found through the screen cache by its
+// class name, so none of these calls needs the screen to exist: without one they do nothing.
+class QORDESK_CORE_EXPORT EncounterServices
+{
+public:
+    // The encounter management screen "TformEncounterStart".
+    class EncounterStartScreen
+    {
+    public:
+        virtual ~EncounterStartScreen() = default;
+        // Closes and reopens the players query and the antagonists query.
+        virtual void RequeryDestinations() = 0;
+    };
+
+    // The battle map screen "TformMap".
+    class BattleMapScreen
+    {
+    public:
+        virtual ~BattleMapScreen() = default;
+        // Marks the map's marks stale; the map's own timer reloads them once.
+        virtual void RequestReload() = 0;
+    };
+
+    // The action execution screen "TformActionExecute".
+    class ActionExecuteScreen
+    {
+    public:
+        virtual ~ActionExecuteScreen() = default;
+        // The page control into which the game log may be docked as a tab sheet.
+        virtual QTabWidget *Page() const = 0;
+    };
+
+    static EncounterStartScreen *EncounterStart();
+    static BattleMapScreen *BattleMap();
+    static ActionExecuteScreen *ActionExecute();
+
+private:
+    static QObject *liveScreen(const QString &className);
+};

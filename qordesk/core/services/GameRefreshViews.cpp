@@ -1,0 +1,34 @@
+#include "qordesk/core/services/GameRefreshViews.h"
+
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/EncounterServices.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/data/QorQuery.h"
+#include "qorparts/data/QorTable.h"
+
+void GameRefreshViews::UpdateCurrentCreature()
+{
+    if (!dmDb || !dmDb->tabBeing || !dmDb->tabBeing->Active() || !manager)
+        return;
+    manager->RunScript(QStringLiteral("global.Creatures.updateCurrentToDb()"));
+}
+
+void GameRefreshViews::RequeryEncounterLists()
+{
+    if (EncounterServices::EncounterStartScreen *screen = EncounterServices::EncounterStart())
+        screen->RequeryDestinations();
+    if (dmDb && dmDb->qryBeingsView && dmDb->qryBeingsView->Active())
+        dmDb->qryBeingsView->Refresh();
+}
+
+void GameRefreshViews::UpdateCreatureList()
+{
+    if (manager)
+        manager->RebuildCreatureList();
+}
+
+void GameRefreshViews::ReloadBattleMap()
+{
+    if (EncounterServices::BattleMapScreen *map = EncounterServices::BattleMap())
+        map->RequestReload();
+}

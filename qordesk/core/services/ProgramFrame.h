@@ -1,0 +1,47 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QObject;
+
+// What the headless core asks of the program's windows: screens by class name, the main window's
+// commands, its core-action menu and its caption. The shell installs its frame at start-up; until then,
+// and in a program without windows, the calls find no screen and do nothing.
+class QORDESK_CORE_EXPORT ProgramFrame
+{
+public:
+    // What becomes of a screen after its close handler.
+    enum class CloseAction { None, Hide, Free, Minimize };
+
+    virtual ~ProgramFrame() = default;
+
+    // The frame in force: the installed one, or one without windows.
+    static ProgramFrame &Current();
+    // Installs the frame; none puts back the one without windows. Returns the one installed before.
+    static ProgramFrame *Install(ProgramFrame *frame);
+
+    // With show: the screen is found or created and shown; with create alone: found or created, not
+    // shown; with neither: nothing. A script name exposes the screen to the rule scripts.
+    virtual QObject *ShowScreen(const QString &className, bool show, bool create, const QString &scriptName);
+    // For a screen's close handler: the screen leaves the rule scripts and is freed after the handler.
+    virtual void ReleaseScreen(CloseAction &action, QObject *form);
+    // Shows the screen modally and puts it back as it was; false when none of that class can be made.
+    virtual bool ActivateScreen(const QString &className);
+    // The live screen of that class; none when it does not exist.
+    virtual QObject *LiveScreen(const QString &className);
+
+    // Runs a command of the main window's dispatcher; false for a command nobody answers.
+    virtual bool ExecuteCommand(const QString &command);
+    // Rebuilds the core-action tree and menu from the core actions; gives the actions left out.
+    virtual QStringList RebuildCoreActionMenu();
+    // Retitles the main window for the game mode.
+    virtual void ShowGameMode(bool inGame);
+    // Hands a toolbar button of a screen to the main window's shared handler.
+    virtual void HandleToolbarButton(QAction *button);
+    // Adds a line to the game's log window; without windows it goes to the debug log.
+    virtual void LogMessage(const QString &text);
+};

@@ -1,0 +1,67 @@
+#include "qordesk/core/services/ProgramStartup.h"
+
+#include "platform/db/TField.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptAssembly.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/data/QorTable.h"
+#include "qorparts/data/QroDS.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSteps &window)
+{
+    if (!manager || !manager->mainInit(false))
+        return false;
+    OrderDataSetsBySchema(schemaOrder);
+    WriteDebugLog(QStringLiteral("updateCoreActions"));
+    manager->LoadCoreActions();
+    WriteDebugLog(QStringLiteral("formMain script registration"));
+    if (window.exposeToScripts)
+        window.exposeToScripts();
+    // The creature list's own settings join here once that window exists, and with them a second
+    // loading of the core actions; until then it would only repeat the first.
+    if (window.goOnline && dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())
+        window.goOnline();
+    BuildScripts(manager->WorkingDir());
+    if (window.followAdventure)
+        window.followAdventure();
+    ScriptReady = true;
+    dmDb->tabBeing->Close();
+    dmDb->tabBeing->Open();
+    return true;
+}
+
+void ProgramStartup::OrderDataSetsBySchema(const QStringList &tableNames)
+{
+    QHash<QString, unsigned> positions;
+    unsigned position = 0;
+    for (const QString &name : tableNames)
+        positions.insert(name, position++); // a table listed under several masters takes its last place
+    for (QroDS *entry : std::as_const(QroDS::datasetList)) {
+        const auto *table = dynamic_cast<QorTable *>(entry->dataSet);
+        if (!table)
+            continue;
+        const QString name = table->TableName().toLower().trimmed().section(u'.', 0, 0);
+        const auto found = positions.constFind(name);
+        if (found != positions.constEnd())
+            entry->schemaOrder = *found;
+    }
+    std::stable_sort(QroDS::datasetList.begin(), QroDS::datasetList.end(),
+        [](const QroDS *a, const QroDS *b) { return a->schemaOrder < b->schemaOrder; });
+}
+
+void ProgramStartup::BuildScripts(const QString &workingDir)
+{
+    if (!dmDb)
+        return;
+    ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All, workingDir);
+    if (dbCreature)
+        AddScriptObject(dbCreature, QStringLiteral("dbCreature"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the program does once the splash has gone: opens the database, orders the data sets as the
+// schema lists their tables, loads the core actions, builds the rule scripts and makes them ready. The
+// main window calls it and supplies its own steps.
+class QORDESK_CORE_EXPORT ProgramStartup
+{
+public:
+    struct WindowSteps
+    {
+        std::function<void()> exposeToScripts; // the main window becomes a script object
+        std::function<void()> goOnline;        // the network, when the configuration says so
+        std::function<void()> followAdventure; // the current adventure's sources
+    };
+
+    // `schemaOrder` names the tables in the order the data-set lists show them. False when the database
+    // could not be opened; nothing after the opening is done then.
+    static bool AfterSplash(const QStringList &schemaOrder, const WindowSteps &window);
+
+    // Sorts the registered data sets by the place of their table in `tableNames`; tables not named keep
+    // their relative order after those that are.
+    static void OrderDataSetsBySchema(const QStringList &tableNames);
+
+    // Builds the rule scripts from the scripts table and the library in the working folder, and exposes
+    // the creature module to them.
+    static void BuildScripts(const QString &workingDir);
+};

@@ -1,0 +1,322 @@
+#include "qordesk/core/services/QORmanager.h"
+
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/DatabaseOpener.h"
+#include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/GameLink.h"
+#include "qordesk/core/services/GameOptions.h"
+#include "qordesk/core/services/HitPoints.h"
+#include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/RecordLocator.h"
+#include "qorparts/data/QorDataSource.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+QORmanager *manager = nullptr;
+
+QORmanager::QORmanager()
+    : m_workingDir(QDir::currentPath())
+    , m_developerMode(QFileInfo::exists(QStringLiteral("Dev.dev")))
+{
+    if (!manager)
+        manager = this;
+}
+
+QORmanager::~QORmanager()
+{
+    if (manager == this)
+        manager = nullptr;
+}
+
+// --- The database ---
+
+bool QORmanager::mainInit(bool rebuild)
+{
+    return DatabaseOpener::Open(rebuild);
+}
+
+bool QORmanager::IsDatabaseConnected() const
+{
+    return DatabaseOpener::IsConnected();
+}
+
+void QORmanager::SetDatabaseConnected(bool connected)
+{
+    DatabaseOpener::SetConnected(connected);
+}
+
+// --- Busy cursor ---
+
+int QORmanager::PushBusyCursor()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    return ++m_cursorDepth;
+}
+
+int QORmanager::PopBusyCursor()
+{
+    if (m_cursorDepth == 0)
+        return 0;
+    QGuiApplication::restoreOverrideCursor();
+    return --m_cursorDepth;
+}
+
+// --- Options ---
+
+QVariant QORmanager::GetOption(const QString &name)
+{
+    return GameOptions::Get(name);
+}
+
+void QORmanager::SetOption(const QString &name, const QVariant &value)
+{
+    GameOptions::Set(name, value);
+}
+
+// --- Records ---
+
+bool QORmanager::LocateRecord(TTable *table, const QString &fieldName, const QVariant &value)
+{
+    return RecordLocator::Locate(table, fieldName, value);
+}
+
+int QORmanager::NextID(const QString &counterName)
+{
+    return ::NextID(counterName);
+}
+
+bool QORmanager::SetCurrentCreature(int)
+{
+    NotBuiltYet("SetCurrentCreature");
+    return false;
+}
+
+bool QORmanager::LocateInCreatureList(int, bool)
+{
+    NotBuiltYet("LocateInCreatureList");
+    return false;
+}
+
+bool QORmanager::RollAbilities(int, int)
+{
+    NotBuiltYet("RollAbilities");
+    return false;
+}
+
+bool QORmanager::UpdateSpellLevels()
+{
+    NotBuiltYet("UpdateSpellLevels");
+    return false;
+}
+
+void QORmanager::CreateClassDefinitions()
+{
+    RunScript(QStringLiteral("g_createClassDef();"));
+}
+
+bool QORmanager::BattleMapOpened()
+{
+    NotBuiltYet("BattleMapOpened");
+    return false;
+}
+
+bool QORmanager::RebuildCreatureList()
+{
+    NotBuiltYet("RebuildCreatureList");
+    return false;
+}
+
+// --- Script runners ---
+
+// Without a script host nothing can run, as before the scripts are loaded.
+bool QORmanager::RunScript(const QString &text, QVariant *result)
+{
+    return scriptHost ? scriptHost->Runner().RunScript(text, result) : true;
+}
+
+QVariant QORmanager::EvaluateExpression(const QString &text)
+{
+    return scriptHost ? scriptHost->Runner().EvaluateExpression(text) : QVariant();
+}
+
+QVariant QORmanager::GetScriptVariable(const QString &name)
+{
+    return scriptHost ? scriptHost->Runner().GetScriptVariable(name) : QVariant();
+}
+
+void QORmanager::SetScriptVariable(const QString &name, const QVariant &value)
+{
+    if (scriptHost)
+        scriptHost->Runner().SetScriptVariable(name, value);
+}
+
+QVariant QORmanager::RunScriptSection(const QString &sectionName, const QString &text)
+{
+    return scriptHost ? scriptHost->Runner().RunScriptSection(sectionName, text) : QVariant();
+}
+
+bool QORmanager::CallScriptMethod(QVariant &result, const QString &name, const QVariantList &args)
+{
+    return scriptHost ? scriptHost->Runner().CallScriptMethod(result, name, args) : true;
+}
+
+// --- Windows and commands ---
+
+int QORmanager::SelectAbility(TDataSource *, bool)
+{
+    NotBuiltYet("SelectAbility");
+    return -1;
+}
+
+void QORmanager::HandleToolbarButton(QAction *button)
+{
+    ProgramFrame::Current().HandleToolbarButton(button);
+}
+
+bool QORmanager::ExecuteCommand(const QString &command)
+{
+    return ProgramFrame::Current().ExecuteCommand(command);
+}
+
+void QORmanager::LogMessage(const QString &text)
+{
+    ProgramFrame::Current().LogMessage(text);
+}
+
+void QORmanager::EditModifiers(
+    const QString &, TDataSource *source, const QString &, const QString &, const QString &)
+{
+    ShowModifiers(source, true);
+}
+
+void QORmanager::ShowModifiers(TDataSource *, bool)
+{
+    NotBuiltYet("ShowModifiers");
+}
+
+// --- Core actions and game services ---
+
+void QORmanager::LoadCoreActions()
+{
+    CoreActions &actions = CoreActions::Program();
+    if (dmAccessDb && dmAccessDb->dsActions->DataSet())
+        actions.Load(*dmAccessDb->dsActions->DataSet());
+    const QStringList skipped = ProgramFrame::Current().RebuildCoreActionMenu();
+    if (!skipped.isEmpty()) {
+        Dialogs::warning(QStringLiteral("These actions name themselves or one of their own parents as "
+                                        "parent and were left out of the action menu:\n%1")
+                             .arg(skipped.join(QStringLiteral("\n"))));
+    }
+    RunScript(QStringLiteral("global.Actions.records\t= new Array();"));
+}
+
+void QORmanager::RunCoreAction(int id)
+{
+    const CoreAction *record = CoreActions::Program().Find(id);
+    if (!record || !record->isAction)
+        return;
+    NotBuiltYet("RunCoreAction");
+}
+
+void QORmanager::UpdateCoreActionAvailability()
+{
+    CoreActions::Program().UpdateAvailability([this](const QString &expression) {
+        QVariant value;
+        RunScript(expression, &value);
+        return value.toString();
+    });
+}
+
+void QORmanager::SetGameTime(double time)
+{
+    GameClock::SetTime(time);
+}
+
+bool QORmanager::FollowLink(const QString &url)
+{
+    switch (GameLink::Read(url).kind) {
+    case GameLink::Kind::WebPage:
+        NotBuiltYet("FollowLink (embedded browser)");
+        return false;
+    case GameLink::Kind::EncyclopaediaEntry:
+    case GameLink::Kind::AdventureEntry:
+        // The encyclopaedia and adventure screens select the entry here once they exist.
+    case GameLink::Kind::OtherInternal:
+    case GameLink::Kind::Ignored:
+        break;
+    }
+    return false;
+}
+
+int QORmanager::UpdateHitPoints()
+{
+    return HitPoints::Update();
+}
+
+// --- Generators ---
+
+QString QORmanager::Generate(const QString &, const QString &, const QString &)
+{
+    NotBuiltYet("Generate");
+    return {};
+}
+
+QString QORmanager::GenerateInto(GenResult *, const QString &, const QString &, const QString &)
+{
+    NotBuiltYet("GenerateInto");
+    return {};
+}
+
+bool QORmanager::RollGeneratorTable(const QString &, const QString &, GenResult *)
+{
+    NotBuiltYet("RollGeneratorTable");
+    return false;
+}
+
+// --- Free functions ---
+
+int NextID(const QString &counterName)
+{
+    return dmDb ? dmDb->NextID(counterName) : 0;
+}
+
+void ShowGameExplorer()
+{
+    NotBuiltYet("ShowGameExplorer");
+}
+
+bool ShowCreatureTemplates()
+{
+    NotBuiltYet("ShowCreatureTemplates");
+    return false;
+}
+
+QString ExpandTextGenerator(const QString &, const QString &)
+{
+    NotBuiltYet("ExpandTextGenerator");
+    return {};
+}
+
+void SetNamedValue(QStringList &list, const QString &name, const QString &value)
+{
+    // A string list's name=value entry: names ignore case, and an empty value removes the line.
+    const QString prefix = name + u'=';
+    const auto line = std::find_if(list.begin(), list.end(),
+        [&](const QString &entry) { return entry.startsWith(prefix, Qt::CaseInsensitive); });
+    if (value.isEmpty()) {
+        if (line != list.end())
+            list.erase(line);
+    } else if (line != list.end()) {
+        *line = prefix + value;
+    } else {
+        list.append(prefix + value);
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/RefreshFlags.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class GenResult;
+class QAction;
+class QObject;
+class TDataSource;
+class TTable;
+
+// The program's one manager object, reached everywhere through `manager`: the single door through which
+// screens and scripts reach the program-wide services. It keeps only the busy cursor and the developer
+// mode; every other member hands the call on to the service that does the work.
+class QORDESK_CORE_EXPORT QORmanager
+{
+public:
+    // Reads the current directory (start-up has made it the program's folder) and "Dev.dev" in it.
+    // The first manager becomes `manager`.
+    QORmanager();
+    ~QORmanager();
+    QORmanager(const QORmanager &) = delete;
+    QORmanager &operator=(const QORmanager &) = delete;
+
+    const QString &WorkingDir() const { return m_workingDir; }
+    bool DeveloperMode() const { return m_developerMode; }
+    void SetDeveloperMode(bool on) { m_developerMode = on; }
+
+    // --- The database ---
+
+    // Connects the database and opens every data set of the game and creature modules. With rebuild,
+    // first packs every table once, then opens as usual. The record-ID hooks of the tables are
+    // installed on the first run. A database that cannot be opened is reported to the user and gives
+    // false; the database is left disconnected then.
+    bool mainInit(bool rebuild);
+    bool IsDatabaseConnected() const;
+    void SetDatabaseConnected(bool connected);
+
+    // --- Busy cursor ---
+
+    // Shows the hourglass until the matching pop; nested pairs restore the cursor of before the
+    // first push. Both return the depth after the call; a pop without a push does nothing.
+    int PushBusyCursor();
+    int PopBusyCursor();
+    int CursorDepth() const { return m_cursorDepth; }
+
+    // --- Options ---
+
+    // See GameOptions.
+    QVariant GetOption(const QString &name);
+    void SetOption(const QString &name, const QVariant &value);
+
+    // --- Records ---
+
+    // Moves the table to the record whose field equals the value; false when the field is unknown, the
+    // record is not found or the search failed. The creature table follows the current creature.
+    bool LocateRecord(TTable *table, const QString &fieldName, const QVariant &value);
+    int NextID(const QString &counterName);
+    bool SetCurrentCreature(int creatureId);
+    bool LocateInCreatureList(int creatureId, bool flag);
+    bool RollAbilities(int first, int second);
+    bool UpdateSpellLevels();
+    void CreateClassDefinitions();
+    bool BattleMapOpened();
+    bool RebuildCreatureList();
+
+    // --- Script runners ---
+
+    // The text run by the scripts' "evalExp"; false when the script raised an error.
+    bool RunScript(const QString &text, QVariant *result = nullptr);
+    // A user variable read directly, any other text through "evalExp".
+    QVariant EvaluateExpression(const QString &text);
+    // A script variable by name, read and written through the variable callbacks.
+    QVariant GetScriptVariable(const QString &name);
+    void SetScriptVariable(const QString &name, const QVariant &value);
+    // A marked section of a rule record's script text run by the scripts' "eval".
+    QVariant RunScriptSection(const QString &sectionName, const QString &text);
+    // The named script function; the result is left untouched while the scripts are not ready.
+    bool CallScriptMethod(QVariant &result, const QString &name, const QVariantList &args = {});
+
+    // --- Screens and refresh flags ---
+
+    // Screens by class name, through the windows' frame (see ProgramFrame).
+    QObject *ShowScreen(
+        const QString &className, bool show, bool create, const QString &scriptName = QString())
+    {
+        return ProgramFrame::Current().ShowScreen(className, show, create, scriptName);
+    }
+    template<typename Form> void CloseScreen(ProgramFrame::CloseAction &action, Form *&form)
+    {
+        ProgramFrame::Current().ReleaseScreen(action, form);
+        form = nullptr;
+    }
+    bool ActivateScreen(const QString &className)
+    {
+        return ProgramFrame::Current().ActivateScreen(className);
+    }
+    void RequestRefresh(const QString &name, bool now) { RefreshFlags::Program().Request(name, now); }
+    // Performs the pending refreshes and the named one; the main window's timer passes no name.
+    void RefreshViews(const QString &name) { RefreshFlags::Program().Perform(name); }
+
+    // --- Windows and commands ---
+
+    // The ability chosen in the abilities window; -1 when none was chosen.
+    int SelectAbility(TDataSource *source, bool modal);
+    void HandleToolbarButton(QAction *button);
+    // Runs a command of the main window's dispatcher; false for a command nobody answers.
+    bool ExecuteCommand(const QString &command);
+    void LogMessage(const QString &text);
+    // Shows the modifiers of the source's current record; the four texts are kept for callers only.
+    void EditModifiers(const QString &title, TDataSource *source, const QString &nameField,
+        const QString &expressionField, const QString &descriptionField);
+    void ShowModifiers(TDataSource *source, bool withOptions);
+
+    // --- Core actions and game services ---
+
+    // Reads the core actions table and rebuilds the main window's core-action tree and menu; actions
+    // listed under themselves are reported and left out.
+    void LoadCoreActions();
+    // Runs the first core action with that ID when it is an action; otherwise nothing.
+    void RunCoreAction(int id);
+    // Shows only the core actions whose availability expression holds.
+    void UpdateCoreActionAvailability();
+    // Sets the game clock, lists the conditions that expired and re-reads the creature conditions.
+    void SetGameTime(double time);
+    // Follows a link of the notes or the browser: web pages go to the browser (true), the program's
+    // own links open their entry (false), anything that is no "http:" link is ignored (false).
+    bool FollowLink(const QString &url);
+    // HP := HP_base - HP_damage - HP_subdual of the current creature, already being edited.
+    int UpdateHitPoints();
+
+    // --- Generators ---
+
+    QString Generate(const QString &table, const QString &type, const QString &title);
+    QString GenerateInto(GenResult *list, const QString &table, const QString &type, const QString &title);
+    bool RollGeneratorTable(const QString &type, const QString &tableName, GenResult *list);
+
+private:
+    QString m_workingDir;
+    bool m_developerMode = false;
+    int m_cursorDepth = 0;
+};
+
+// The program's manager; none before the program context made it.
+extern QORDESK_CORE_EXPORT QORmanager *manager;
+
+// The next record ID of a named counter.
+QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT int NextID(const QString &counterName);
+// Opens the game explorer, made on first use.
+QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT void ShowGameExplorer();
+// The creature templates dialog, shown modally; true on OK.
+QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
+// One expansion of a text generator of a category; empty when there is none.
+QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT QString ExpandTextGenerator(
+    const QString &category, const QString &generator);
+// Sets the list's "name=value" line of that name, adding one when there is none.
+QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT void SetNamedValue(
+    QStringList &list, const QString &name, const QString &value);

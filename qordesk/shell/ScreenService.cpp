@@ -1,0 +1,174 @@
+#include "qordesk/shell/ScreenService.h"
+
+#include "platform/sys/DialogHook.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/BusyCursor.h"
+#include "qorparts/QORtoolbar.h"
+
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+
+// Ends a nested event loop when the screen it waits for is hidden or destroyed.
+class HideWatcher : public QObject
+{
+public:
+    HideWatcher(QWidget &form, QEventLoop &loop)
+        : m_loop(loop)
+    {
+        form.installEventFilter(this);
+        connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+} // namespace
+
+const QStringList &ScreenService::ScreenClasses()
+{
+    static const QStringList classes { QStringLiteral("TformRace"), QStringLiteral("TformSkills"),
+        QStringLiteral("TformFeats"), QStringLiteral("TformAction"), QStringLiteral("TformCreatures"),
+        QStringLiteral("TformCreatureOptions"), QStringLiteral("TformPlayers"), QStringLiteral("TformGroups"),
+        QStringLiteral("TformAddGroup"), QStringLiteral("TformClasses"), QStringLiteral("TformSpells"),
+        QStringLiteral("TformItems"), QStringLiteral("TformConditions"), QStringLiteral("TformActions"),
+        QStringLiteral("TformAddAdventure"), QStringLiteral("TformAdventure"), QStringLiteral("TformMaps"),
+        QStringLiteral("TformRaceTemplate"), QStringLiteral("TformConfiguration"),
+        QStringLiteral("TformImport"), QStringLiteral("TformCreatureList"), QStringLiteral("TformMap"),
+        QStringLiteral("TformMapCalibrate"), QStringLiteral("TformImporter"),
+        QStringLiteral("TfrmCreatureConditions"), QStringLiteral("TformCreatureFields"),
+        QStringLiteral("TformAddCondition"), QStringLiteral("TformExpression"),
+        QStringLiteral("TformListSelector"), QStringLiteral("TformExpireList"),
+        QStringLiteral("TformDataInspector"), QStringLiteral("TformAddCreature"), QStringLiteral("TformXML"),
+        QStringLiteral("TformItemSelect"), QStringLiteral("TfrmCreatureUpdate"), QStringLiteral("TformItem"),
+        QStringLiteral("TformItemTransfer"), QStringLiteral("TformTarget"), QStringLiteral("TformDbTrans"),
+        QStringLiteral("TfrmBrowser"), QStringLiteral("TformDatabaseTree"),
+        QStringLiteral("TformEncounterStart"), QStringLiteral("TformLevelUp"),
+        QStringLiteral("TformVantoGenerator"), QStringLiteral("TformImportExport"),
+        QStringLiteral("TformEffects"), QStringLiteral("TformClassSkills"), QStringLiteral("TformMsg"),
+        QStringLiteral("TformActionExecute"), QStringLiteral("TformGenerate"), QStringLiteral("TformGuide"),
+        QStringLiteral("TformCreatureListOptions"), QStringLiteral("TformAddCreaturesGrid"),
+        QStringLiteral("TformCreatureAttacks"), QStringLiteral("TformAbilities"),
+        QStringLiteral("TformTargetSelection"), QStringLiteral("TformPlanner"),
+        QStringLiteral("TformEncyclopaedia"), QStringLiteral("TformGenerateTables"),
+        QStringLiteral("TformSelectAdvMap"), QStringLiteral("TformExpiryUpdate"),
+        QStringLiteral("TformCreatPowers"), QStringLiteral("TformROdazi"),
+        QStringLiteral("TformResourceMon") };
+    return classes;
+}
+
+bool ScreenService::OfferClass(const QString &className, ScreenRegistry::Factory factory)
+{
+    if (!factory || !ScreenClasses().contains(className))
+        return false;
+    return ScreenRegistry::registerClass(className, std::move(factory));
+}
+
+QWidget *ScreenService::ShowScreen(
+    const QString &className, bool show, bool create, const QString &scriptName)
+{
+    if (!show && !create)
+        return nullptr;
+
+    QWidget *form = nullptr;
+    {
+        BusyCursor busy;
+        form = QORtoolbar::create(className, show);
+    }
+    if (!form) {
+        Dialogs::notice(QStringLiteral("Screen \"") + className + QStringLiteral("\" not found!"));
+        return nullptr;
+    }
+    if (!scriptName.isEmpty()) {
+        const bool ownName = scriptName.compare(QLatin1String("assign"), Qt::CaseInsensitive) == 0;
+        AddScriptObject(form, ownName ? form->objectName() : scriptName);
+    }
+    return form;
+}
+
+void ScreenService::releaseScreen(CloseAction &action, QWidget *form)
+{
+    action = CloseAction::Free;
+    if (!form)
+        return;
+    RemoveScriptObject(form);
+    // Qt frees a widget closed with this attribute once its close event was accepted.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QWidget *ScreenService::LiveScreen(const QString &className)
+{
+    const ToolBrDef *record = QORtoolbar::findCache(className);
+    return record ? record->form.data() : nullptr;
+}
+
+bool ScreenService::ActivateScreen(const QString &className)
+{
+    if (!ScreenRegistry::isRegistered(className))
+        return false;
+
+    const ToolBrDef *record = QORtoolbar::findCache(className);
+    const bool existed = record && record->form;
+    const bool wasDocked = existed && record->docked;
+    const bool wasOnTop = existed && record->onTop;
+    const bool wasVisible = existed && record->form->isVisible();
+
+    QPointer<QWidget> form = ShowScreen(className, false, true);
+    if (!form)
+        return false;
+    QORtoolbar *toolbar = form->findChild<QORtoolbar *>();
+    // A screen made only for this view leaves the states the run remembers for it as it found them.
+    const bool madeDocked = toolbar && toolbar->Docked();
+    const bool madeOnTop = toolbar && toolbar->OnTop();
+    if (toolbar) {
+        toolbar->SetDocked(false);
+        toolbar->SetOnTop(true);
+    }
+    form->hide();
+    runModal(*form, className);
+
+    if (!form)
+        return true; // closed and freed while it was shown
+    if (!existed) {
+        if (toolbar) {
+            toolbar->SetDocked(madeDocked);
+            toolbar->SetOnTop(madeOnTop);
+        }
+        delete form;
+        return true;
+    }
+    if (toolbar) {
+        toolbar->SetDocked(wasDocked);
+        toolbar->SetOnTop(wasOnTop);
+    }
+    form->setVisible(wasVisible);
+    return true;
+}
+
+void ScreenService::runModal(QWidget &form, const QString &className)
+{
+    const DialogRequest request { DialogKind::Window, form.windowTitle(), className, QString() };
+    if (DialogHook::intercept(request))
+        return;
+    QPointer<QWidget> shown = &form;
+    QEventLoop loop;
+    HideWatcher watcher(form, loop);
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    loop.exec();
+    if (!shown)
+        return;
+    shown->hide();
+    shown->setWindowModality(Qt::NonModal);
+}

@@ -1,0 +1,55 @@
+#include "qordesk/shell/ShellFrame.h"
+
+#include "qordesk/core/services/GameOptions.h"
+#include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformMsg.h"
+
+#include <QWidget>
+
+QObject *ShellFrame::ShowScreen(const QString &className, bool show, bool create, const QString &scriptName)
+{
+    return ScreenService::ShowScreen(className, show, create, scriptName);
+}
+
+void ShellFrame::ReleaseScreen(CloseAction &action, QObject *form)
+{
+    ScreenService::releaseScreen(action, qobject_cast<QWidget *>(form));
+}
+
+bool ShellFrame::ActivateScreen(const QString &className)
+{
+    return ScreenService::ActivateScreen(className);
+}
+
+QObject *ShellFrame::LiveScreen(const QString &className)
+{
+    return ScreenService::LiveScreen(className);
+}
+
+bool ShellFrame::ExecuteCommand(const QString &command)
+{
+    return formMain ? formMain->ExecuteCommand(command) : false;
+}
+
+QStringList ShellFrame::RebuildCoreActionMenu()
+{
+    return formMain ? formMain->RebuildCoreActionMenu() : QStringList();
+}
+
+void ShellFrame::ShowGameMode(bool inGame)
+{
+    if (formMain)
+        formMain->setWindowTitle(GameOptions::ModeCaption(formMain->windowTitle(), inGame));
+}
+
+void ShellFrame::HandleToolbarButton(QAction *)
+{
+    NotBuiltYet("HandleToolbarButton");
+}
+
+void ShellFrame::LogMessage(const QString &text)
+{
+    LogToWindow(text);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/shell/ShellGlobal.h"
+
+// The program's windows as the core sees them: screens through the screen service, commands, the
+// core-action menu and the caption through the main window.
+class QORDESK_SHELL_EXPORT ShellFrame : public ProgramFrame
+{
+public:
+    QObject *ShowScreen(const QString &className, bool show, bool create, const QString &scriptName) override;
+    void ReleaseScreen(CloseAction &action, QObject *form) override;
+    bool ActivateScreen(const QString &className) override;
+    QObject *LiveScreen(const QString &className) override;
+    bool ExecuteCommand(const QString &command) override;
+    QStringList RebuildCoreActionMenu() override;
+    void ShowGameMode(bool inGame) override;
+    void HandleToolbarButton(QAction *button) override;
+    void LogMessage(const QString &text) override;
+};

@@ -1,0 +1,64 @@
+#include "qordesk/shell/ShellServices.h"
+
+#include "platform/script/TDCScripter.h"
+#include "platform/ui/TtsGrid.h"
+#include "platform/ui/WidgetDialogs.h"
+#include "qordesk/core/records/ListSelector.h"
+#include "qordesk/core/script/HostDialogs.h"
+#include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/shell/ShellFrame.h"
+#include "qordesk/shell/TextToHtml.h"
+#include "qordesk/shell/TformListSelector.h"
+#include "qordesk/shell/TformMessage.h"
+
+namespace {
+
+// Any button set but the Yes/No one shows Ok alone.
+const int okAlone = 0;
+const int yesNo = 1;
+
+void registerHostFunctions(TDCScripter &engine)
+{
+    using Args = QVariantList;
+    engine.RegisterFunc(QStringLiteral("to_html"), QStringLiteral("Func_s_s"),
+        [](const Args &a) { return TextToHtml(a.at(0).toString()); });
+    engine.RegisterFunc(
+        QStringLiteral("getGridCell"), QStringLiteral("Func_v_v_i_i"), [](const Args &a) -> QVariant {
+            if (auto *grid = qobject_cast<TtsGrid *>(a.at(0).value<QObject *>()))
+                return grid->Cell(a.at(1).toInt(), a.at(2).toInt());
+            return QVariant();
+        });
+    engine.RegisterIndexedProperty(
+        TtsGrid::staticMetaObject, QStringLiteral("Cell"), 2,
+        [](QObject *object, const QVariantList &indices) {
+            return static_cast<TtsGrid *>(object)->Cell(indices.at(0).toInt(), indices.at(1).toInt());
+        },
+        [](QObject *object, const QVariantList &indices, const QVariant &value) {
+            static_cast<TtsGrid *>(object)->SetCell(indices.at(0).toInt(), indices.at(1).toInt(), value);
+        });
+}
+
+} // namespace
+
+void ShellServices::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    static ShellFrame frame;
+    ProgramFrame::Install(&frame);
+    WidgetDialogs::install();
+    HostDialogs::Install([](const QString &text, bool question, QString *input, const QString &prompt) {
+        if (question)
+            return Confirm(text);
+        QString unused;
+        ShowMessageForm(text, question ? yesNo : okAlone, input != nullptr, input ? *input : unused, prompt);
+        return false;
+    });
+    ListSelector::InstallWindow([](ListSelector &selector, TDataSet *view) {
+        TformListSelector dialog;
+        return dialog.Run(selector, view);
+    });
+    HostFunctions::AddExtension(registerHostFunctions);
+}

@@ -1,0 +1,134 @@
+#include "qordesk/shell/ScreenService.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/script/ScriptObjects.h"
+#include "qorparts/QORtoolbar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen as the program makes them: it carries the toolbar and lets the service close it.
+class TformROdazi : public QWidget
+{
+    Q_OBJECT
+public:
+    TformROdazi()
+    {
+        setObjectName(QStringLiteral("formROdazi"));
+        resize(200, 100);
+        new QORtoolbar(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ScreenService::CloseAction action = ScreenService::CloseAction::None;
+        QWidget *self = this;
+        ScreenService::CloseScreen(action, self);
+        lastAction = action;
+        event->accept();
+    }
+
+public:
+    static inline ScreenService::CloseAction lastAction = ScreenService::CloseAction::None;
+};
+
+class ScreenServiceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ScreenService::OfferClass<TformROdazi>(); }
+    void TearDown() override
+    {
+        if (const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformROdazi")))
+            delete record->form.data();
+    }
+    static void closeAndFree(QWidget *form)
+    {
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(ScreenServiceTest, OnlyClassesOfTheScreenListAreOffered)
+{
+    EXPECT_EQ(ScreenService::ScreenClasses().size(), 64);
+    EXPECT_FALSE(ScreenService::OfferClass(QStringLiteral("TformNotAScreen"), [] { return new QWidget; }));
+    EXPECT_FALSE(ScreenService::OfferClass<TformROdazi>()); // offered already
+}
+
+TEST_F(ScreenServiceTest, UnknownClassShowsNotFound)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), true, true), nullptr);
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Screen \"TformPlanner\" not found!"));
+}
+
+TEST_F(ScreenServiceTest, NeitherShowNorCreateDoesNothing)
+{
+    DialogHook hook;
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, false, "x"), nullptr);
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformROdazi"), false, false, "x"), nullptr);
+    EXPECT_TRUE(hook.shown().isEmpty());
+    EXPECT_EQ(QORtoolbar::findCache(QStringLiteral("TformROdazi")), nullptr);
+}
+
+TEST_F(ScreenServiceTest, CreatesFindsAgainAndCloses)
+{
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformROdazi"), false, true, "odazi");
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
+
+    // Found again, shown, and exposed only under its first name.
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformROdazi"), true, false, "second"), form.data());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
+
+    closeAndFree(form);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(TformROdazi::lastAction, ScreenService::CloseAction::Free);
+    EXPECT_EQ(ScriptObjects::NameOf(form), QString());
+}
+
+TEST_F(ScreenServiceTest, AssignExposesTheScreenUnderItsOwnName)
+{
+    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformROdazi"), false, true, "Assign");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("formROdazi"));
+    closeAndFree(form);
+}
+
+TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
+{
+    EXPECT_FALSE(ScreenService::ActivateScreen(QStringLiteral("TformPlanner")));
+
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformROdazi")));
+    EXPECT_EQ(hook.shown().size(), 1);
+    const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformROdazi"));
+    EXPECT_TRUE(!record || !record->form);
+    // The one modal view does not leave the screen floating on top for the rest of the run.
+    EXPECT_TRUE(!record || !record->onTop);
+}
+
+TEST_F(ScreenServiceTest, ActivateScreenPutsAnOpenScreenBack)
+{
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformROdazi"), true, true);
+    ASSERT_TRUE(form);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformROdazi")));
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->findChild<QORtoolbar *>()->OnTop());
+}
+
+} // namespace
+
+#include "ScreenServiceTest.moc"
