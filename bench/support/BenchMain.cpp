@@ -1,16 +1,6 @@
-#include <QApplication>
-#include <benchmark/benchmark.h>
+#include "BenchApplication.h"
 
 int main(int argc, char *argv[])
 {
-    // Benchmarks of widgets and documents run headless, wherever they run.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInApplication(argc, argv);
 }
