@@ -57,9 +57,10 @@ class ControlRegistration : public PrepareEnvironmentTest,
 TEST_P(ControlRegistration, MarksOnlyACalledRegistration)
 {
     const RegistrationCase &c = GetParam();
-    if (c.libraryPresent)
+    if (c.libraryPresent) {
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(FAKE_CONTROL_LIBRARY), file(QStringLiteral("libqoronline.so"))));
+    }
     if (c.markerPresent)
         touch(QStringLiteral("done4_ocx.dat"));
 
