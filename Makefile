@@ -1,9 +1,17 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
+# `make test-asan` runs the tests again under the address and undefined-behaviour sanitizers.
 BUILD   ?= build
+ASAN_BUILD ?= build-asan
 JOBS    ?= $(shell nproc)
-CONFIG   = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Warnings fail the build here, so that none reaches the main branch.
+CONFIG   = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRAKON_WERROR=ON
+ASAN_CONFIG = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRAKON_SANITIZE=ON
+# A fault stops the test at once and shows where it came from.
+SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-asan bench clean
 
 deps:
 	bash tools/install-deps.sh
@@ -14,11 +22,18 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and its folder; the tests and benchmarks are left for `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) --target qordesk -j $(JOBS)
 	cd $(BUILD)/bin && ./qordesk
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	$(ASAN_CONFIG)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -26,4 +41,4 @@ bench: build
 	    [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

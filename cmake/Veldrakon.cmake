@@ -35,7 +35,7 @@ function(veldrakon_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE bench_support ${ARG_LIBS})
     add_dependencies(benchmarks ${name})
 endfunction()
 

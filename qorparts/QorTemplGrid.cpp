@@ -8,9 +8,9 @@
 
 QList<QorTemplGrid::TemplVariables *> QorTemplGrid::TemplVariables::instances;
 
-QorTemplGrid::TemplVariables::TemplVariables(QorTemplGrid *owner)
-    : memo(new QPlainTextEdit(owner))
-    , owner(owner)
+QorTemplGrid::TemplVariables::TemplVariables(QorTemplGrid *grid)
+    : memo(new QPlainTextEdit(grid))
+    , owner(grid)
 {
     memo->hide();
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);

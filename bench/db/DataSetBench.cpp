@@ -7,6 +7,8 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TTable.h"
 
+#include "BenchTimes.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -342,19 +344,6 @@ double wideTableOpenMegabytes()
     return (double(after) - double(before)) / (1024.0 * 1024.0);
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            milliseconds[run.benchmark_name()]
-                = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -362,15 +351,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Shared(); // the tables are filled before any benchmark runs, outside every measured function
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\nData-set layer against raw SQLite statements (goal: each ratio at most 2.0)\n");
-    // With --benchmark_repetitions the medians are compared, so one slow repetition on a busy
-    // machine does not decide the ratio.
-    auto time = [&](const std::string &name) {
-        const auto median = reporter.milliseconds.find(name + "_median");
-        return median != reporter.milliseconds.end() ? median->second : reporter.milliseconds[name];
-    };
+    auto time = [&](const std::string &name) { return times.seconds(name) * 1e3; };
     for (const char *work : { "Append", "Scan", "FindKey", "MasterDetail" }) {
         const double layer = time(std::string("Layer") + work);
         const double raw = time(std::string("Raw") + work);

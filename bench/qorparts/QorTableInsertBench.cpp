@@ -6,6 +6,8 @@
 #include "platform/db/TTable.h"
 #include "qorparts/data/QorTable.h"
 
+#include "BenchTimes.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -90,30 +92,16 @@ void BM_QorTableInsertsWithNewIds(benchmark::State &state)
 BENCHMARK(BM_PlainTableInserts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QorTableInsertsWithNewIds)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's time per iteration, to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.times["BM_PlainTableInserts"];
-    const double numbered = reporter.times["BM_QorTableInsertsWithNewIds"];
+    BenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double plain = times.seconds("BM_PlainTableInserts");
+    const double numbered = times.seconds("BM_QorTableInsertsWithNewIds");
     if (plain > 0 && numbered > 0)
         std::printf("%d inserts with new ids through QorTable / through TTable: %.2f (goal: at most 2)\n",
             recordCount, numbered / plain);

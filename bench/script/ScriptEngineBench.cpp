@@ -4,6 +4,8 @@
 
 #include "platform/script/TDCScripter.h"
 
+#include "BenchTimes.h"
+
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <benchmark/benchmark.h>
@@ -103,38 +105,22 @@ BENCHMARK_CAPTURE(BareCall, PlainScriptCall, "plainCallLoop", opsPerIteration, o
 BENCHMARK_CAPTURE(EngineCall, EvaluateExpression, "evalExp", expression, 1);
 BENCHMARK_CAPTURE(BareCall, EvaluateExpression, "evalExp", expression, 1);
 
-// Keeps the nanoseconds per operation of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const double perIteration
-                = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const auto ops = run.counters.find("ops");
-            nanoseconds[run.benchmark_name()]
-                = perIteration / (ops != run.counters.end() ? ops->second.value : 1);
-        }
-    }
-
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     // Nanoseconds a read, a call or an evaluation, by what was measured and on which engine.
     const auto ns = [&](const char *what, bool bare) {
-        return reporter.nanoseconds[std::string(bare ? "BareCall/" : "EngineCall/") + what];
+        return times.seconds(std::string(bare ? "BareCall/" : "EngineCall/") + what) * 1e9;
     };
-    if (reporter.nanoseconds.size() == 8) {
+    bool allRan = true;
+    for (const char *what : { "FieldRead", "HostCall", "PlainScriptCall", "EvaluateExpression" })
+        allRan = allRan && ns(what, false) > 0 && ns(what, true) > 0;
+    if (allRan) {
         const double overhead = ns("HostCall", false) - ns("PlainScriptCall", false);
         const double bareOverhead = ns("HostCall", true) - ns("PlainScriptCall", true);
         std::printf("\nField read through the variable callbacks: %.0f ns a read (goal under 1000 ns); "

@@ -11,14 +11,13 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptHost.h"
 
-#include <QApplication>
+#include "BenchApplication.h"
+#include "BenchTimes.h"
+
 #include <QDir>
 #include <QJSEngine>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -114,43 +113,17 @@ void BM_BareEngineEvaluate(benchmark::State &state)
 }
 BENCHMARK(BM_BareEngineEvaluate)->Unit(benchmark::kMicrosecond);
 
-// Keeps the per-call times so that the summary can print the ratio and the target.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // With --benchmark_repetitions the medians count, so one slow repetition on a busy machine does
-    // not decide the figure.
-    auto time = [&](const std::string &name) {
-        const auto median = reporter.times.find(name + "_median");
-        return median != reporter.times.end() ? median->second : reporter.times[name];
-    };
-    const double fields = time("BM_RunScriptReadingTwoFields");
-    const double bare = time("BM_BareEngineEvaluate");
-    if (fields > 0 && bare > 0)
-        std::printf("RunScript reading two creature fields: %.2f us (target under %.0f us: %s); "
-                    "%.1f times a bare QJSEngine evaluating the same text\n",
-            fields, targetMicroseconds, fields < targetMicroseconds ? "met" : "MISSED", fields / bare);
-    benchmark::Shutdown();
-    return 0;
+    BenchTimes times;
+    return runBenchmarksInApplication(argc, argv, &times, [&] {
+        const double fields = times.seconds("BM_RunScriptReadingTwoFields") * 1e6;
+        const double bare = times.seconds("BM_BareEngineEvaluate") * 1e6;
+        if (fields > 0 && bare > 0)
+            std::printf("RunScript reading two creature fields: %.2f us (target under %.0f us: %s); "
+                        "%.1f times a bare QJSEngine evaluating the same text\n",
+                fields, targetMicroseconds, fields < targetMicroseconds ? "met" : "MISSED", fields / bare);
+    });
 }

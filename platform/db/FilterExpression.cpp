@@ -465,14 +465,14 @@ private:
     }
 
     // operand (keyword operand)*, joined from the left.
-    template<typename Node> NodePtr parseChain(const char *keyword, NodePtr (FilterParser::*parseOperand)())
+    template<typename Node> NodePtr parseChain(const char *keyword, NodePtr (FilterParser::*parseNext)())
     {
-        NodePtr left = (this->*parseOperand)();
+        NodePtr left = (this->*parseNext)();
         while (atKeyword(keyword)) {
             advance();
             auto node = std::make_unique<Node>();
             node->left = std::move(left);
-            node->right = (this->*parseOperand)();
+            node->right = (this->*parseNext)();
             left = std::move(node);
         }
         return left;

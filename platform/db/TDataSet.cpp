@@ -779,18 +779,22 @@ void TDataSet::Cancel()
         return;
     dataEvent(TDataEvent::deCheckBrowseMode);
     DoBeforeCancel();
-    if (m_state == TDataSetState::dsInsert) {
+    if (m_state == TDataSetState::dsInsert)
         m_current = m_currentBeforeInsert;
-        if (m_current >= int(m_records.size()))
-            m_current = int(m_records.size()) - 1;
-    }
+    returnToBrowse();
+    DoAfterCancel();
+}
+
+void TDataSet::returnToBrowse()
+{
+    if (m_current >= int(m_records.size()))
+        m_current = int(m_records.size()) - 1;
     m_bof = m_eof = m_records.empty();
     m_editBuffer.clear();
     m_modified = false;
     setState(TDataSetState::dsBrowse);
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
-    DoAfterCancel();
 }
 
 void TDataSet::Delete()
@@ -819,14 +823,7 @@ void TDataSet::Delete()
     m_indexOfId.remove(m_records[size_t(m_current)].id);
     m_records.erase(m_records.begin() + m_current);
     rowsChangedFrom(m_current);
-    if (m_current >= int(m_records.size()))
-        m_current = int(m_records.size()) - 1;
-    m_bof = m_eof = m_records.empty();
-    m_editBuffer.clear();
-    m_modified = false;
-    setState(TDataSetState::dsBrowse);
-    recalculate();
-    dataEvent(TDataEvent::deDataSetChange);
+    returnToBrowse();
     DoAfterDelete();
     DoAfterScroll();
 }

@@ -316,6 +316,8 @@ private:
     TField *addFieldAfterData(const QString &fieldName, TFieldType dataType, int size, TFieldKind kind);
     void beginInsert(bool append);
     void restoreAfterFailedInsert();
+    // Leaves edit or insert mode for browsing, on the current row or the last one, with the edits dropped.
+    void returnToBrowse();
     void recalculate();
     void calculateInto(const QVariantList &values, QVariantList &calcValues);
     // Runs work with the fields reading the given row in a temporary state (filter, calculation).

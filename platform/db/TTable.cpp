@@ -284,12 +284,12 @@ struct TTable::Impl
         if (last.isEmpty())
             return false;
         for (const OrderKey &key : order) {
-            const std::optional<int> order
+            const std::optional<int> comparison
                 = compareStored(values.value(key.column), last.value(key.column), key.noCase);
-            if (!order)
+            if (!comparison)
                 return false;
-            if (*order != 0)
-                return key.descending ? *order < 0 : *order > 0;
+            if (*comparison != 0)
+                return key.descending ? *comparison < 0 : *comparison > 0;
         }
         return id > lastId;
     }

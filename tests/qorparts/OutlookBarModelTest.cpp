@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, OutlookBarDelete,
     ::testing::Values(DeleteCase { "selected", 2, 2, 2, -1 }, DeleteCase { "before", 2, 0, 1, 1 },
         DeleteCase { "after", 1, 3, 1, 1 }, DeleteCase { "selectedLast", 3, 3, 2, -1 },
         DeleteCase { "outOfRange", 1, 4, 1, 1 }, DeleteCase { "negative", 1, -1, 1, 1 }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 TEST_F(OutlookBarModelTest, DeletingEverySectionLeavesNoSelection)
 {

@@ -42,8 +42,8 @@ protected:
 
     QorDBgrid::PointHook recorder(const QString &hook)
     {
-        return [this, hook](QorDBgrid *grid, int x, int y) {
-            EXPECT_EQ(grid, &this->grid);
+        return [this, hook](QorDBgrid *sender, int x, int y) {
+            EXPECT_EQ(sender, &grid);
             calls.append({ hook, x, y });
         };
     }

@@ -48,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(Libraries, NamedLibraryTest,
             NamedLibrary::Outcome::FunctionMissing },
         LibraryCase { "missingLibrary", QStringLiteral("/nonexistent/qoronline"),
             QStringLiteral("DllRegisterServer"), NamedLibrary::Outcome::LibraryMissing }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 } // namespace

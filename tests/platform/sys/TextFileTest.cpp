@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, TextFileDecode,
             "windows1252", "caf\xe9 \x80 \x93quoted\x94", QStringLiteral("café € \u201Cquoted\u201D") },
         DecodeCase { "windows1252Unassigned", "\x81\x9d", QString(QChar(0x81)) + QChar(0x9D) },
         DecodeCase { "truncatedUtf8", "ab\xc3", QStringLiteral("ab\u00C3") }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 TEST(TextFileTest, WritesUtf8AndReadsItBack)
 {

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ZipUnpackCases,
         UnpackCase { "parentStep", { { "ok.txt", "1" }, { "../escaped.txt", "2" } }, false, {} },
         UnpackCase { "parentStepInsidePath", { { "a/../../escaped.txt", "2" } }, false, {} },
         UnpackCase { "parentStepWindows", { { "a\\..\\..\\escaped.txt", "2" } }, false, {} }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 TEST_F(ZipArchiveTest, AbsoluteEntryWritesNothingAtItsPath)
 {

@@ -112,7 +112,7 @@ const TextCase textCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderTextTest, ::testing::ValuesIn(textCases),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(RtfReaderTest, DeepNestingNeitherCrashesNorLosesText)
 {

@@ -272,8 +272,9 @@ TEST(ShippedSchema, HoldsEveryGameTableAsListed)
             };
             const auto found = std::find_if(table->Indexes.begin(), table->Indexes.end(), matches);
             ASSERT_NE(found, table->Indexes.end()) << entry.toStdString();
-            if (caseInsensitive)
+            if (caseInsensitive) {
                 EXPECT_TRUE(found->Options.testFlag(TIndexOption::ixCaseInsensitive)) << entry.toStdString();
+            }
         }
 
         for (const QString &entry : split(expected.counters, ' ')) {

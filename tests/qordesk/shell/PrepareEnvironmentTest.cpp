@@ -57,9 +57,10 @@ class ControlRegistration : public PrepareEnvironmentTest,
 TEST_P(ControlRegistration, MarksOnlyACalledRegistration)
 {
     const RegistrationCase &c = GetParam();
-    if (c.libraryPresent)
+    if (c.libraryPresent) {
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(FAKE_CONTROL_LIBRARY), file(QStringLiteral("libqoronline.so"))));
+    }
     if (c.markerPresent)
         touch(QStringLiteral("done4_ocx.dat"));
 
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ControlRegistration,
         RegistrationCase {
             "registered", true, false, { "Attempting OCX registration", "OCX registered" }, true },
         RegistrationCase { "alreadyRegistered", true, true, { "OCX already registered" }, true }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 struct ConfigCase
 {
@@ -117,6 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Values, DatabaseConfigPath,
     testing::Values(ConfigCase { "absent", QString(), true },
         ConfigCase { "otherPath", QStringLiteral("C:\\QOR\\IDAPI.CFG"), true },
         ConfigCase { "samePathWithSpaces", QStringLiteral("  %1  "), false }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 } // namespace

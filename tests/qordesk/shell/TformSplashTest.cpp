@@ -246,6 +246,6 @@ TEST_P(TablesArchive, IsDeletedOnlyOnceUnpacked)
 INSTANTIATE_TEST_SUITE_P(Archives, TablesArchive,
     testing::Values(TablesCase { "good", { { "names.txt", "Ada" }, { "sub/more.txt", "B" } }, true },
         TablesCase { "leavesItsFolder", { { "names.txt", "Ada" }, { "../escaped.txt", "X" } }, false }),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &row) { return std::string(row.param.label); });
 
 } // namespace

@@ -1,16 +1,19 @@
-#include <QApplication>
-#include <benchmark/benchmark.h>
+#include "BenchApplication.h"
 
-int main(int argc, char *argv[])
+#include <QApplication>
+
+int runBenchmarksInApplication(
+    int argc, char *argv[], benchmark::BenchmarkReporter *reporter, const std::function<void()> &summary)
 {
-    // Benchmarks of widgets and documents run headless, wherever they run.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    if (summary)
+        summary();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,6 @@
+#include "BenchApplication.h"
+
+int main(int argc, char *argv[])
+{
+    return runBenchmarksInApplication(argc, argv);
+}
