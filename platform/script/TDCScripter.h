@@ -128,6 +128,7 @@ private:
 
     struct HostFunctionEntry
     {
+        QString name;
         char result;
         QByteArray parameters;
         HostFunction function;
