@@ -416,6 +416,26 @@ void TDataSet::noteFetched(qint64 id)
     }
 }
 
+// Another data set wrote to the table since the view was read: the row moved onto is read again, so that
+// a row deleted there reads as deleted (null) here and a changed one shows its new values.
+void TDataSet::recheckCurrentIfOutdated()
+{
+    if (m_current < 0 || m_current >= int(m_records.size()) || m_dataFieldCount == 0 || !ViewOutdated())
+        return;
+    Record &record = m_records[size_t(m_current)];
+    if (record.missing)
+        return;
+    QVariantList fresh;
+    record.packed = nullptr;
+    if (ReadRecord(record.id, fresh)) {
+        record.values = std::move(fresh);
+        noteFetched(record.id);
+    } else {
+        record.missing = true;
+        record.values = nulls(m_dataFieldCount);
+    }
+}
+
 int TDataSet::indexOfId(qint64 id)
 {
     const int known = m_indexOfId.value(id, -1);
@@ -546,6 +566,7 @@ int TDataSet::MoveBy(int distance)
         moved = target - m_current;
         m_current = target;
         if (moved != 0) {
+            recheckCurrentIfOutdated();
             recalculate();
             dataEvent(TDataEvent::deDataSetScroll, nullptr, moved);
         }
@@ -559,6 +580,7 @@ void TDataSet::moveToIndex(int index)
     DoBeforeScroll();
     m_current = index;
     m_bof = m_eof = m_records.empty();
+    recheckCurrentIfOutdated();
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
     DoAfterScroll();

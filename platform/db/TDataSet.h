@@ -26,8 +26,10 @@ class TDataSource;
 // - The cursor holds the rows of its view (order, range, master link, filter) and moves in memory; Post
 //   and Delete write through to the database at once. Rows posted through another data set on the same
 //   table show up no later than the next Refresh, First, Locate, key search, range or filter change. A
-//   row deleted through another data set reads as null until then and refuses Edit ("Record/key
-//   deleted"); Delete on it only drops it from the view.
+//   row deleted or changed through another data set reads as such (deleted: null) once this cursor
+//   next moves onto it (the other rows of the view, as a grid reads them, keep what was read); until
+//   the view reloads it stays in the view, refuses Edit ("Record/key deleted"), and Delete on it only
+//   drops it from the view.
 // - Moving the cursor (First, Next, Locate, ...) while editing posts the edit first when it changed
 //   anything and cancels it otherwise (CheckBrowseMode). Edit on an empty data set inserts.
 // - Event order, each hook DoX calling the assigned handler X:
@@ -307,6 +309,7 @@ private:
     bool acceptsRecord(const QVariantList &values);
     const QVariantList &recordValues(int index);
     void noteFetched(qint64 id);
+    void recheckCurrentIfOutdated();
     int indexOfId(qint64 id);
     // The rows from index on moved (a row inserted, deleted or re-placed there).
     void rowsChangedFrom(int index);

@@ -335,6 +335,36 @@ TEST_F(DataSetTest, TwoCursorsSeeEachOthersPostsAtTheNextFirstOrRefresh)
     EXPECT_TRUE(beings->Locate(QStringLiteral("Name"), QStringLiteral("A-other")));
 }
 
+TEST_F(DataSetTest, ARowDeletedOrChangedThroughAnotherCursorReadsSoOnceThisOneMovesOntoIt)
+{
+    for (int id = 1; id <= 3; ++id)
+        addBeing(*beings, id, QStringLiteral("Row %1").arg(id));
+    auto other = table(QStringLiteral("being"));
+    other->Open();
+    other->First();
+    const auto nameOf = [&] { return other->FieldByName(QStringLiteral("Name"))->AsString(); };
+    const auto nameIsNull = [&] { return other->FieldByName(QStringLiteral("Name"))->IsNull(); };
+
+    beings->First();
+    beings->Next();
+    beings->Delete(); // row 2
+    beings->Edit();   // row 3
+    beings->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Changed"));
+    beings->Post();
+
+    other->Next();
+    EXPECT_TRUE(nameIsNull()) << nameOf().toStdString();
+    EXPECT_THROW(other->Edit(), EDatabaseError);
+    other->Next();
+    EXPECT_EQ(nameOf(), QStringLiteral("Changed"));
+    other->Prior();
+    EXPECT_TRUE(nameIsNull());
+    other->SetRecNo(1);
+    EXPECT_EQ(nameOf(), QStringLiteral("Row 1"));
+    other->Refresh();
+    EXPECT_EQ(other->RecordCount(), 2);
+}
+
 TEST_F(DataSetTest, HandlersMayWorkOnOtherDataSetsWhileAnOperationRuns)
 {
     createSkills();
