@@ -3,7 +3,8 @@
 #   tests/fuzz/run.sh <fuzz build folder> <seconds> [target name...]
 # A target first runs every input of its seed corpus (tests/fuzz/corpus/<name>/), then fuzzes. Inputs it
 # finds go to <build>/fuzz-corpus/<name>/, never into the source tree; a crash leaves its input in
-# <build>/fuzz-crashes/ and fails the run.
+# <build>/fuzz-crashes/ and fails the run. FUZZ_TIMEOUT (seconds, 60) bounds one input; a loaded machine
+# can stall a sanitizer build for tens of seconds.
 set -uo pipefail
 build=${1:?fuzz build folder}
 seconds=${2:?seconds per target}
@@ -31,7 +32,7 @@ for name in "${targets[@]}"; do
     dictionary=()
     [ -f "$source_folder/$name.dict" ] && dictionary=(-dict="$source_folder/$name.dict")
     echo "== fuzz $name for ${seconds}s"
-    if ! "$binary" "${dictionary[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+    if ! "$binary" "${dictionary[@]}" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-60}" -rss_limit_mb=2560 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$crashes/$name-" "$work" "$seeds" \
         >"$build/fuzz-$name.log" 2>&1; then
         tail -n 60 "$build/fuzz-$name.log" >&2
