@@ -10,6 +10,7 @@ packages=(
     libsqlite3-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fontconfig
+    clang libclang-rt-14-dev
 )
 
 missing=()

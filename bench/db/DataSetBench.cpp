@@ -1,7 +1,8 @@
 // The data-set layer against raw SQLite statements doing the same work, in the same run: appending
 // 10,000 rows in one transaction, scanning 10,000 rows reading five fields, 10,000 key searches on the
 // primary index, and walking a master of 1,000 rows reading its 10 detail rows each. Also the heap a
-// table of 10,000 wide rows costs when it opens.
+// table of 10,000 wide rows costs when it opens. And scanning 100,000 and 1,000,000 rows of a 20-field table
+// reading every field, past the rows the view keeps in memory, with the memory that takes.
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
@@ -16,6 +17,7 @@
 #include <malloc.h>
 #include <map>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -299,6 +301,140 @@ void RawMasterDetail(benchmark::State &state)
     sqlite3_finalize(details);
 }
 
+// A table of 20 fields (ID, 6 texts, 7 integers, 4 floats, 2 logicals) of the given number of rows,
+// filled once.
+const QString &largeTable(int rows)
+{
+    static std::map<int, QString> made;
+    QString &name = made[rows];
+    if (!name.isEmpty())
+        return name;
+    Fixture &f = Shared();
+    name = QStringLiteral("large%1").arg(rows);
+    TableDescription large;
+    large.Name = name;
+    large.Fields.append({ "ID", TFieldType::ftInteger, 0, true });
+    for (int c = 1; c < 20; ++c) {
+        const TFieldType type = c <= 6 ? TFieldType::ftString
+            : c <= 13                  ? TFieldType::ftInteger
+            : c <= 17                  ? TFieldType::ftFloat
+                                       : TFieldType::ftBoolean;
+        large.Fields.append({ QStringLiteral("F%1").arg(c), type, 30, false });
+    }
+    large.Indexes = { { QString(), "ID", TIndexOption::ixPrimary } };
+    f.database.CreateTable(large);
+    QStringList placeholders;
+    for (int c = 1; c <= 20; ++c)
+        placeholders.append(QStringLiteral("?%1").arg(c));
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(f.database.handle(),
+        QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
+            .arg(name, placeholders.join(u','))
+            .toUtf8()
+            .constData(),
+        -1, &insert, nullptr);
+    f.exec("BEGIN");
+    for (int id = 1; id <= rows; ++id) {
+        sqlite3_bind_int(insert, 1, id);
+        for (int c = 1; c < 20; ++c) {
+            if (c <= 6) {
+                const QByteArray text = QStringLiteral("Text %1 of row %2").arg(c).arg(id).toUtf8();
+                sqlite3_bind_text(insert, c + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else if (c <= 13) {
+                sqlite3_bind_int(insert, c + 1, id * c % 1000);
+            } else if (c <= 17) {
+                sqlite3_bind_double(insert, c + 1, id * 0.25 + c);
+            } else {
+                sqlite3_bind_int(insert, c + 1, (id + c) % 2);
+            }
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    f.exec("COMMIT");
+    sqlite3_finalize(insert);
+    return name;
+}
+
+std::size_t heapInUse();
+
+double peakRssMegabytes()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+std::map<int, std::pair<double, double>> largeScanMemory; // rows -> (heap growth at the end, peak RSS) in MB
+
+void LayerLargeScan(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QString &name = largeTable(rows);
+    Fixture &f = Shared();
+    TTable table;
+    f.attach(table, name);
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = heapInUse();
+        table.Open();
+        const QList<TField *> &fields = table.Fields();
+        qint64 sum = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            for (int c = 0; c < 20; ++c) {
+                const TField *field = fields[c];
+                switch (field->DataType()) {
+                case TFieldType::ftString:
+                    sum += field->AsString().size();
+                    break;
+                case TFieldType::ftFloat:
+                    sum += qint64(field->AsFloat());
+                    break;
+                case TFieldType::ftBoolean:
+                    sum += field->AsBoolean();
+                    break;
+                default:
+                    sum += field->AsInteger();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        largeScanMemory[rows]
+            = { (double(heapInUse()) - double(before)) / (1024.0 * 1024.0), peakRssMegabytes() };
+        table.Close();
+    }
+}
+
+void RawLargeScan(benchmark::State &state)
+{
+    const QString &name = largeTable(int(state.range(0)));
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(f.database.handle(),
+            QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"ID\"").arg(name).toUtf8().constData(), -1,
+            &select, nullptr);
+        qint64 sum = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            sum += sqlite3_column_int(select, 0);
+            for (int c = 1; c < 20; ++c) {
+                if (c <= 6)
+                    sum += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c)),
+                        sqlite3_column_bytes(select, c))
+                               .size();
+                else if (c <= 13)
+                    sum += sqlite3_column_int(select, c);
+                else if (c <= 17)
+                    sum += qint64(sqlite3_column_double(select, c));
+                else
+                    sum += sqlite3_column_int(select, c) != 0;
+            }
+        }
+        sqlite3_finalize(select);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(LayerAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerScan)->Unit(benchmark::kMillisecond);
@@ -307,6 +443,11 @@ BENCHMARK(LayerFindKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawFindKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerMasterDetail)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawMasterDetail)->Unit(benchmark::kMillisecond);
+// Raw first at each size, so the layer's peak RSS is not the raw scan's.
+BENCHMARK(RawLargeScan)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerLargeScan)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLargeScan)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerLargeScan)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 std::size_t heapInUse()
 {
@@ -355,12 +496,16 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\nData-set layer against raw SQLite statements (goal: each ratio at most 2.0)\n");
     auto time = [&](const std::string &name) { return times.seconds(name) * 1e3; };
-    for (const char *work : { "Append", "Scan", "FindKey", "MasterDetail" }) {
+    for (const char *work :
+        { "Append", "Scan", "FindKey", "MasterDetail", "LargeScan/100000", "LargeScan/1000000" }) {
         const double layer = time(std::string("Layer") + work);
         const double raw = time(std::string("Raw") + work);
         if (layer > 0 && raw > 0)
-            std::printf("  %-13s layer %8.2f ms  raw %8.2f ms  ratio %.2f\n", work, layer, raw, layer / raw);
+            std::printf("  %-18s layer %8.2f ms  raw %8.2f ms  ratio %.2f\n", work, layer, raw, layer / raw);
     }
+    for (const auto &[rows, memory] : largeScanMemory)
+        std::printf("Scanning %d rows of 20 fields: heap %.1f MB more at the last row, peak RSS %.0f MB\n",
+            rows, memory.first, memory.second);
     std::printf("Opening a table of 10,000 rows of 144 fields: %.1f MB of heap (goal under 20 MB)\n",
         wideTableOpenMegabytes());
     benchmark::Shutdown();

@@ -10,8 +10,13 @@ void BenchTimes::ReportRuns(const std::vector<Run> &runs)
         const auto ops = run.counters.find("ops");
         const double perOperation
             = ops != run.counters.end() && ops->second.value > 0 ? ops->second.value : 1;
-        m_seconds[run.run_name.function_name + (aggregate ? "_median" : "")]
+        const double seconds
             = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) / perOperation;
+        const std::string suffix = aggregate ? "_median" : "";
+        m_seconds[run.run_name.function_name + suffix] = seconds;
+        // A benchmark run for several arguments is also kept under each of them ("Name/100000").
+        if (!run.run_name.args.empty())
+            m_seconds[run.run_name.function_name + "/" + run.run_name.args + suffix] = seconds;
     }
 }
 

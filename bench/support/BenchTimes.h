@@ -11,7 +11,8 @@ class BenchTimes : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run> &runs) override;
 
-    // The time of the benchmark registered under name (with its capture label, without its arguments):
+    // The time of the benchmark registered under name (with its capture label, and its arguments after a
+    // "/" where it has any):
     // the median of its repetitions when it was repeated, so that one slow repetition on a busy machine
     // does not decide the figure. 0 when it did not run.
     double seconds(const std::string &name) const;

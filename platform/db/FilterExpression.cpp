@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -227,21 +228,29 @@ namespace {
 
 using NodePtr = std::unique_ptr<FilterNode>;
 
+// A chain "a AND b AND c" is one node with its operands side by side, so that a long chain costs no
+// stack depth when it is evaluated or destroyed.
 struct AndNode : FilterNode
 {
-    NodePtr left, right;
+    std::vector<NodePtr> operands;
     bool evaluate(const FilterExpression::ValueOf &valueOf) const override
     {
-        return left->evaluate(valueOf) && right->evaluate(valueOf);
+        for (const NodePtr &operand : operands)
+            if (!operand->evaluate(valueOf))
+                return false;
+        return true;
     }
 };
 
 struct OrNode : FilterNode
 {
-    NodePtr left, right;
+    std::vector<NodePtr> operands;
     bool evaluate(const FilterExpression::ValueOf &valueOf) const override
     {
-        return left->evaluate(valueOf) || right->evaluate(valueOf);
+        for (const NodePtr &operand : operands)
+            if (operand->evaluate(valueOf))
+                return true;
+        return false;
     }
 };
 
@@ -464,27 +473,47 @@ private:
         return false;
     }
 
-    // operand (keyword operand)*, joined from the left.
+    // operand (keyword operand)*, evaluated from the left.
     template<typename Node> NodePtr parseChain(const char *keyword, NodePtr (FilterParser::*parseNext)())
     {
-        NodePtr left = (this->*parseNext)();
+        NodePtr first = (this->*parseNext)();
+        if (!atKeyword(keyword))
+            return first;
+        auto node = std::make_unique<Node>();
+        node->operands.push_back(std::move(first));
         while (atKeyword(keyword)) {
             advance();
-            auto node = std::make_unique<Node>();
-            node->left = std::move(left);
-            node->right = (this->*parseNext)();
-            left = std::move(node);
+            node->operands.push_back((this->*parseNext)());
         }
-        return left;
+        return node;
     }
 
     NodePtr parseOr() { return parseChain<OrNode>("OR", &FilterParser::parseAnd); }
     NodePtr parseAnd() { return parseChain<AndNode>("AND", &FilterParser::parseNot); }
 
+    // Parentheses and NOT nest by recursion; a typed filter must not be able to exhaust the stack.
+    static constexpr int maximumNesting = 256;
+
+    struct NestingLevel
+    {
+        explicit NestingLevel(FilterParser &parser)
+            : m_parser(parser)
+        {
+            if (++m_parser.m_nesting > maximumNesting)
+                m_parser.fail(QStringLiteral("nesting deeper than %1 levels").arg(maximumNesting),
+                    m_parser.current().position);
+        }
+        ~NestingLevel() { --m_parser.m_nesting; }
+        NestingLevel(const NestingLevel &) = delete;
+        NestingLevel &operator=(const NestingLevel &) = delete;
+        FilterParser &m_parser;
+    };
+
     NodePtr parseNot()
     {
         if (!atKeyword("NOT"))
             return parseCondition();
+        const NestingLevel level(*this);
         advance();
         auto node = std::make_unique<NotNode>();
         node->operand = parseNot();
@@ -494,6 +523,7 @@ private:
     NodePtr parseCondition()
     {
         if (current().type == Token::Type::LeftParen) {
+            const NestingLevel level(*this);
             advance();
             NodePtr inner = parseOr();
             if (current().type != Token::Type::RightParen)
@@ -617,6 +647,7 @@ private:
     bool m_partialAllowed;
     QList<Token> m_tokens;
     int m_index = 0;
+    int m_nesting = 0;
     QStringList m_fieldNames;
 };
 

@@ -33,6 +33,10 @@ const QString likeToGlobPrefix = QStringLiteral("replace(replace(replace(replace
 const QString likeToGlobSuffix
     = QStringLiteral(", '[', '[[]'), '*', '[*]'), '?', '[?]'), '%', '*'), '_', '?')");
 
+// SQLite's parser keeps a stack of 100 entries and each open parenthesis takes one of them, so no deeper
+// statement can run; refusing it first also keeps the translation's cost in proportion to the text.
+constexpr int maximumNesting = 100;
+
 class SqlTranslator
 {
 public:
@@ -40,6 +44,7 @@ public:
         : m_sql(sql)
     {
         tokenize();
+        matchParentheses();
     }
 
     TranslatedSql translate()
@@ -120,6 +125,24 @@ private:
         }
     }
 
+    // Pairs each "(" with its ")" in one pass, so that finding a group's end costs nothing later.
+    void matchParentheses()
+    {
+        m_closing.assign(m_significant.size(), -1);
+        std::vector<int> open;
+        for (int k = 0; k < count(); ++k) {
+            if (isSymbol(k, "(")) {
+                if (int(open.size()) == maximumNesting)
+                    fail(QStringLiteral("parentheses nested deeper than %1 levels").arg(maximumNesting),
+                        at(k).position);
+                open.push_back(k);
+            } else if (isSymbol(k, ")") && !open.empty()) {
+                m_closing[open.back()] = k;
+                open.pop_back();
+            }
+        }
+    }
+
     int readQuoted(int start, QChar close, QString *value) const
     {
         const bool doubledEscapes = close != u']';
@@ -167,28 +190,15 @@ private:
     // Two significant tokens written without anything between them.
     bool adjacent(int k) const { return m_significant[k + 1] == m_significant[k] + 1; }
 
-    int closingParen(int open) const
-    {
-        int depth = 0;
-        for (int k = open; k < count(); ++k) {
-            if (isSymbol(k, "("))
-                ++depth;
-            else if (isSymbol(k, ")") && --depth == 0)
-                return k;
-        }
-        return -1;
-    }
+    int closingParen(int open) const { return m_closing[open]; }
 
-    // The words at the top level of a parenthesised group.
+    // The words at the top level of a parenthesised group; inner groups are stepped over whole.
     int findWordInside(int open, int close, const char *word) const
     {
-        int depth = 0;
         for (int k = open + 1; k < close; ++k) {
-            if (isSymbol(k, "("))
-                ++depth;
-            else if (isSymbol(k, ")"))
-                --depth;
-            else if (depth == 0 && isWord(k, word))
+            if (isSymbol(k, "(") && closingParen(k) >= 0)
+                k = closingParen(k);
+            else if (isWord(k, word))
                 return k;
         }
         return -1;
@@ -515,6 +525,7 @@ private:
     QString m_sql;
     std::vector<SqlToken> m_tokens;
     std::vector<int> m_significant; // indices of the tokens that are not spaces or comments
+    std::vector<int> m_closing;     // per significant "(", the significant ")" closing it, else -1
     QStringList m_parameterNames;
     QList<SqlAttachment> m_attachments;
 };

@@ -15,17 +15,56 @@ void raiseSqliteError(sqlite3 *db, int resultCode)
     throw EDBEngineError(message, extended);
 }
 
+const char *skipBlanksAndComments(const char *from, const char *end)
+{
+    const char *at = from;
+    while (at < end) {
+        const char c = *at;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ';') {
+            ++at;
+        } else if (c == '-' && at + 1 < end && at[1] == '-') {
+            while (at < end && *at != '\n')
+                ++at;
+        } else if (c == '/' && at + 1 < end && at[1] == '*') {
+            at += 2;
+            while (at < end && !(*at == '*' && at + 1 < end && at[1] == '/'))
+                ++at;
+            at = at < end ? at + 2 : end;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+void raiseTextAfterStatement(const char *tail, const char *end)
+{
+    QString rest = QString::fromUtf8(tail, end - tail).trimmed();
+    rest.replace(QChar(u'\0'), QLatin1String("\\0"));
+    if (rest.size() > 100)
+        rest = rest.left(100) + QStringLiteral("...");
+    throw EDatabaseError(QStringLiteral("Text after the end of the statement: \"%1\"").arg(rest));
+}
+
 SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql)
     : m_db(db)
     , m_sql(sql)
 {
     const QByteArray text = sql.toUtf8();
+    const char *end = text.constData() + text.size();
+    const char *tail = nullptr;
     const int rc = sqlite3_prepare_v3(
-        db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+        db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
         raiseSqliteError(db, rc);
+    }
+    // SQLite prepares the first statement only (a NUL byte ends it too): what follows would be dropped.
+    if (tail && skipBlanksAndComments(tail, end) != end) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        raiseTextAfterStatement(tail, end);
     }
     m_heldBytes.resize(size_t(sqlite3_bind_parameter_count(m_statement)));
 }

@@ -14,6 +14,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One prepared SQLite statement with the layer's value conversions. Values are bound, never spliced.
+// The text must hold one statement: anything but blanks and comments after it raises EDatabaseError.
 class PLATFORM_CORE_EXPORT SqliteStatement
 {
 public:
@@ -99,6 +100,11 @@ inline constexpr char masterHasDetailRecords[] = "Master has detail records.  Ca
 // missing required value "Field '%s' must have a value", a duplicate key "Key violation.".
 PLATFORM_CORE_EXPORT bool stepWrite(
     SqliteStatement &statement, const std::function<QString()> &foreignKeyMessage);
+
+// The position after the blanks, comments and empty statements (";") starting at from.
+PLATFORM_CORE_EXPORT const char *skipBlanksAndComments(const char *from, const char *end);
+// Raises EDatabaseError naming the text (UTF-8) that follows a statement where only one can run.
+[[noreturn]] PLATFORM_CORE_EXPORT void raiseTextAfterStatement(const char *tail, const char *end);
 
 // The layer's error for a failed SQLite call: "Key violation." for a duplicate key, otherwise the
 // engine's message, as EDBEngineError.

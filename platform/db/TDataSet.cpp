@@ -301,6 +301,9 @@ void TDataSet::closeDataSet()
     m_records.shrink_to_fit();
     m_spareRecords = {};
     m_arena.clear();
+    m_windowRows.clear();
+    m_windowArena.clear();
+    m_windowFirst = -1;
     m_indexOfId.clear();
     m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
@@ -331,6 +334,9 @@ void TDataSet::loadView()
     rows.clear();
     m_spareRecords = std::move(rows);
     m_arena.finishLoad();
+    m_windowRows.clear(); // the rows it was read for are gone
+    m_windowArena.clear();
+    m_windowFirst = -1;
     m_indexOfId.clear();
     m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
@@ -388,10 +394,13 @@ std::shared_ptr<FilterExpression> TDataSet::parseFilter(const QString &text, TFi
 
 const QVariantList &TDataSet::recordValues(int index)
 {
+    fetchWindowAt(index);
     Record &record = m_records[size_t(index)];
     if (record.values.isEmpty() && record.packed) {
         record.values = PackedRow::unpack(record.packed, m_dataTypes);
         record.packed = nullptr;
+        if (std::exchange(record.windowed, false))
+            noteFetched(record.id);
     }
     if (record.values.isEmpty() && m_dataFieldCount > 0) {
         if (record.missing || !ReadRecord(record.id, record.values)) {
@@ -412,7 +421,92 @@ void TDataSet::noteFetched(qint64 id)
         m_fetchedIds.pop_front();
         const int index = indexOfId(oldest);
         if (index >= 0 && index != m_current && !m_records[size_t(index)].missing)
-            m_records[size_t(index)].values.clear();
+            m_records[size_t(index)].values = QVariantList(); // clear() would keep the list's capacity
+    }
+}
+
+bool TDataSet::PackRecords(const std::vector<qint64> &, RowArena &, std::vector<const char *> &)
+{
+    return false;
+}
+
+void TDataSet::fetchWindowAt(int index)
+{
+    constexpr int windowRows = 1024;
+    if (index < 0 || index >= int(m_records.size()) || m_dataFieldCount == 0)
+        return;
+    const Record &wanted = m_records[size_t(index)];
+    if (!wanted.values.isEmpty() || wanted.packed || wanted.missing)
+        return;
+    // Read in the direction the cursor goes: backwards when it stands before the last window.
+    const bool backwards = index < m_windowFirst;
+    std::vector<int> indexes;
+    for (int i = index; i >= 0 && i < int(m_records.size()) && int(indexes.size()) < windowRows;
+         i += backwards ? -1 : 1) {
+        const Record &record = m_records[size_t(i)];
+        if (!record.values.isEmpty() || record.packed || record.missing)
+            break;
+        indexes.push_back(i);
+    }
+    std::vector<qint64> ids;
+    ids.reserve(indexes.size());
+    for (const int i : indexes)
+        ids.push_back(m_records[size_t(i)].id);
+    dropWindow();
+    std::vector<const char *> rows;
+    m_windowArena.beginLoad();
+    const bool packed = PackRecords(ids, m_windowArena, rows);
+    m_windowArena.finishLoad();
+    if (!packed)
+        return;
+    m_windowFirst = backwards ? indexes.back() : index;
+    m_windowRows.reserve(indexes.size());
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        Record &record = m_records[size_t(indexes[k])];
+        if (!rows[k]) {
+            record.missing = true;
+            record.values = nulls(m_dataFieldCount);
+            continue;
+        }
+        record.packed = rows[k];
+        record.windowed = true;
+        m_windowRows.emplace_back(indexes[k], ids[k]);
+    }
+}
+
+void TDataSet::dropWindow()
+{
+    for (const auto &[knownIndex, id] : m_windowRows) {
+        // Rows inserted or deleted before it since may have moved it.
+        const bool inPlace = knownIndex < int(m_records.size()) && m_records[size_t(knownIndex)].id == id;
+        const int index = inPlace ? knownIndex : indexOfId(id);
+        if (index < 0)
+            continue;
+        Record &record = m_records[size_t(index)];
+        if (std::exchange(record.windowed, false))
+            record.packed = nullptr;
+    }
+    m_windowRows.clear();
+}
+
+// Another data set wrote to the table since the view was read: the row moved onto is read again, so that
+// a row deleted there reads as deleted (null) here and a changed one shows its new values.
+void TDataSet::recheckCurrentIfOutdated()
+{
+    if (m_current < 0 || m_current >= int(m_records.size()) || m_dataFieldCount == 0 || !ViewOutdated())
+        return;
+    Record &record = m_records[size_t(m_current)];
+    if (record.missing)
+        return;
+    QVariantList fresh;
+    record.packed = nullptr;
+    record.windowed = false;
+    if (ReadRecord(record.id, fresh)) {
+        record.values = std::move(fresh);
+        noteFetched(record.id);
+    } else {
+        record.missing = true;
+        record.values = nulls(m_dataFieldCount);
     }
 }
 
@@ -546,6 +640,8 @@ int TDataSet::MoveBy(int distance)
         moved = target - m_current;
         m_current = target;
         if (moved != 0) {
+            recheckCurrentIfOutdated();
+            fetchWindowAt(m_current);
             recalculate();
             dataEvent(TDataEvent::deDataSetScroll, nullptr, moved);
         }
@@ -559,6 +655,8 @@ void TDataSet::moveToIndex(int index)
     DoBeforeScroll();
     m_current = index;
     m_bof = m_eof = m_records.empty();
+    recheckCurrentIfOutdated();
+    fetchWindowAt(m_current);
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
     DoAfterScroll();
@@ -1391,6 +1489,7 @@ void TDataSet::positionAt(int index, bool atEnd)
     m_current = index;
     m_bof = m_records.empty();
     m_eof = m_records.empty() || atEnd;
+    fetchWindowAt(index);
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
 }

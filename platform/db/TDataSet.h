@@ -28,8 +28,10 @@ class TDataSource;
 // - The cursor holds the rows of its view (order, range, master link, filter) and moves in memory; Post
 //   and Delete write through to the database at once. Rows posted through another data set on the same
 //   table show up no later than the next Refresh, First, Locate, key search, range or filter change. A
-//   row deleted through another data set reads as null until then and refuses Edit ("Record/key
-//   deleted"); Delete on it only drops it from the view.
+//   row deleted or changed through another data set reads as such (deleted: null) once this cursor
+//   next moves onto it (the other rows of the view, as a grid reads them, keep what was read); until
+//   the view reloads it stays in the view, refuses Edit ("Record/key deleted"), and Delete on it only
+//   drops it from the view.
 // - Moving the cursor (First, Next, Locate, ...) while editing posts the edit first when it changed
 //   anything and cancels it otherwise (CheckBrowseMode). Edit on an empty data set inserts.
 // - Event order, each hook DoX calling the assigned handler X:
@@ -235,6 +237,7 @@ protected:
         const char *packed
             = nullptr;        // the cells as read (PackedRow, in the view's arena) until values is set
         bool missing = false; // deleted through another data set
+        bool windowed = false; // packed is in the window of rows read past the view's memory budget
     };
 
     // What a concrete data set supplies. OpenCursor gives the data fields in column order;
@@ -243,6 +246,10 @@ protected:
     virtual void CloseCursor() { }
     virtual void LoadRecords(std::vector<Record> &records, bool needValues) = 0;
     virtual bool ReadRecord(qint64 id, QVariantList &values);
+    // Reads the rows of these ids packed (PackedRow) into the arena, rows[i] for ids[i], null for a row
+    // that is gone. False when the data set cannot; its rows are then read one at a time (ReadRecord).
+    virtual bool PackRecords(
+        const std::vector<qint64> &ids, RowArena &arena, std::vector<const char *> &rows);
     // Writes; values hold every data field in stored form and may be completed by the writer
     // (an auto-increment value). They raise EDatabaseError.
     virtual qint64 WriteNewRecord(QVariantList &values);
@@ -309,6 +316,10 @@ private:
     bool acceptsRecord(const QVariantList &values);
     const QVariantList &recordValues(int index);
     void noteFetched(qint64 id);
+    void recheckCurrentIfOutdated();
+    // Rows the view holds no values for are read a window at a time, around the row asked for.
+    void fetchWindowAt(int index);
+    void dropWindow();
     int indexOfId(qint64 id);
     // The rows from index on moved (a row inserted, deleted or re-placed there).
     void rowsChangedFrom(int index);
@@ -365,6 +376,9 @@ private:
     QHash<qint64, int> m_indexOfId;
     int m_idsIndexedBelow = 0;
     std::deque<qint64> m_fetchedIds; // rows read on demand, oldest first, dropped past a bound
+    RowArena m_windowArena;
+    std::vector<std::pair<int, qint64>> m_windowRows; // index and id of the rows packed in m_windowArena
+    int m_windowFirst = -1;          // where the last window started, to read the next one the same way
     quint64 m_viewVersion = 0;       // grows on every change of the view's rows
 
     QList<TField *> m_fields; // the data fields, then lookup and calculated fields

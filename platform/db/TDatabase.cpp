@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 namespace {
@@ -166,12 +167,49 @@ void TDatabase::Execute(const QString &sql)
 {
     checkConnected();
     const QByteArray text = sql.toUtf8();
-    char *error = nullptr;
-    const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, &error);
-    sqlite3_free(error);
-    noteSchemaChanged();
-    if (rc != SQLITE_OK)
-        raiseSqliteError(m_handle, rc);
+    const char *const end = text.constData() + text.size();
+    const char *next = skipBlanksAndComments(text.constData(), end);
+    auto noteChange = qScopeGuard([this] { noteSchemaChanged(); });
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+    const auto prepareNext = [&] {
+        sqlite3_stmt *prepared = nullptr;
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_handle, next, int(end - next), &prepared, &tail);
+        Statement statement(prepared, sqlite3_finalize);
+        if (rc != SQLITE_OK)
+            raiseSqliteError(m_handle, rc);
+        if (!statement)
+            raiseTextAfterStatement(next, end); // a NUL byte, which SQLite reads as the end of the text
+        next = skipBlanksAndComments(tail, end);
+        return statement;
+    };
+    const auto runStatement = [&](sqlite3_stmt *statement) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) { }
+        if (rc != SQLITE_DONE)
+            raiseSqliteError(m_handle, rc);
+    };
+    if (next == end)
+        return;
+    Statement first = prepareNext();
+    if (next == end) {
+        runStatement(first.get()); // alone, as written: a PRAGMA that a transaction would ignore, a BEGIN
+        return;
+    }
+    // A script of statements runs whole or not at all. Each is prepared once the one before it ran, as
+    // it may use what that one created.
+    run(QStringLiteral("SAVEPOINT execute_script"));
+    try {
+        runStatement(first.get());
+        first.reset();
+        while (next != end)
+            runStatement(prepareNext().get());
+    } catch (...) {
+        sqlite3_exec(
+            m_handle, "ROLLBACK TO execute_script; RELEASE execute_script", nullptr, nullptr, nullptr);
+        throw;
+    }
+    run(QStringLiteral("RELEASE execute_script"));
 }
 
 void TDatabase::StartTransaction()

@@ -62,7 +62,9 @@ public:
     QStringList TableNames() const;
     void GetTableNames(QStringList &list) const { list = TableNames(); }
     bool TableExists(const QString &tableName) const;
-    // Runs statements of the program's own text (DDL); values never go in here.
+    // Runs statements of the program's own text (DDL); values never go in here. Several statements (a
+    // script) run in one transaction: when one fails, none has taken effect. A single statement runs as
+    // written, outside any transaction of its own.
     void Execute(const QString &sql);
     // Creates a table with its primary index, secondary indexes and referential integrity; raises when
     // it exists.

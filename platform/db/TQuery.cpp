@@ -8,6 +8,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -220,6 +221,10 @@ static void bindParameters(
 
 void TQuery::Impl::attachFiles()
 {
+    // SQLite would create a missing file, leaving an empty database behind a mistyped path.
+    for (const SqlAttachment &attachment : translated.attachments)
+        if (!QFileInfo(attachment.filePath).isFile())
+            throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(attachment.filePath));
     for (const SqlAttachment &attachment : translated.attachments) {
         SqliteStatement attach(db->handle(),
             QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(SqlDialect::quoteIdentifier(attachment.alias)));
@@ -368,8 +373,8 @@ QList<TFieldDef> TQuery::OpenCursor()
     d->translation(m_sql, m_params);
     if (d->translated.sql.trimmed().isEmpty())
         raiseError(QStringLiteral("No SQL statement available"));
-    d->attachFiles();
     try {
+        d->attachFiles();
         {
             StatementUse probe(db.statement(d->translated.sql));
             if (probe->columnCount() == 0)
@@ -479,11 +484,11 @@ void TQuery::ExecSQL()
     if (d->translated.sql.trimmed().isEmpty())
         raiseError(QStringLiteral("No SQL statement available"));
     const QString keyword = firstKeyword(d->translated.sql);
-    d->attachFiles();
     auto detach = qScopeGuard([this] {
         if (!Active())
             d->detachFiles();
     });
+    d->attachFiles();
     SqliteStatement statement(db.handle(), d->translated.sql);
     bindParameters(statement, m_params, DataSource(), displayName());
     // Stepping past the end would run the statement again.

@@ -70,6 +70,7 @@ struct TTable::Impl
     TableDescription description;
     QString quotedTable;
     QString columnList;
+    QString blockReadSql;  // rows by rowid, a block of them at a time
     QList<OrderKey> order; // the current index's fields
     QString orderBy;
 
@@ -647,6 +648,7 @@ QList<TFieldDef> TTable::OpenCursor()
     for (const TFieldDef &field : d->description.Fields)
         columns.append(SqlDialect::quoteIdentifier(field.Name));
     d->columnList = columns.join(QLatin1String(", "));
+    d->blockReadSql.clear();
     QStringList placeholders;
     for (int c = 1; c <= columns.size(); ++c)
         placeholders.append(QStringLiteral("?%1").arg(c));
@@ -693,12 +695,23 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     while (query->step()) {
         Record &record = records.emplace_back();
         record.id = query->columnInt64(0);
-        if (needValues || packedBytes < byteBudget) {
-            qsizetype size = 0;
-            record.packed = PackedRow::pack(*query, 1, columns, arena, size);
-            packedBytes += size;
-        }
+        qsizetype size = 0;
+        record.packed = PackedRow::pack(*query, 1, columns, arena, size);
+        packedBytes += size;
+        if (!needValues && packedBytes >= byteBudget)
+            break;
     }
+    if (needValues || packedBytes < byteBudget)
+        return;
+    // The rest of the view by id only: SQLite skips the columns of the rows it leaves out, and the rows
+    // are read a window at a time when the cursor gets there. The order ends in the rowid, so both
+    // statements give the rows in the same order.
+    Prepared rest = d->viewQuery(true, Seek::None, {}, values);
+    rest.sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(records.size());
+    StatementUse ids(d->db->statement(rest.sql));
+    Impl::bindSlots(*ids, values);
+    while (ids->step())
+        records.emplace_back().id = ids->columnInt64(0);
 }
 
 void TTable::ViewLoaded()
@@ -722,6 +735,43 @@ bool TTable::ReadRecord(qint64 id, QVariantList &values)
     values.reserve(d->description.Fields.size());
     for (int c = 0; c < d->description.Fields.size(); ++c)
         values.append(query->column(c, d->description.Fields[c].DataType));
+    return true;
+}
+
+bool TTable::PackRecords(const std::vector<qint64> &ids, RowArena &arena, std::vector<const char *> &rows)
+{
+    // A fixed number of ids per statement, so one prepared statement serves every block.
+    constexpr int perStatement = 256;
+    if (d->blockReadSql.isEmpty()) {
+        QStringList placeholders;
+        for (int k = 1; k <= perStatement; ++k)
+            placeholders.append(QStringLiteral("?%1").arg(k));
+        d->blockReadSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                              .arg(d->columnList, d->quotedTable, placeholders.join(u','));
+    }
+    rows.assign(ids.size(), nullptr);
+    const int columns = int(d->description.Fields.size());
+    QHash<qint64, size_t> slotOf;
+    for (size_t first = 0; first < ids.size(); first += perStatement) {
+        const size_t count = std::min(ids.size() - first, size_t(perStatement));
+        slotOf.clear();
+        StatementUse query(d->db->statement(d->blockReadSql));
+        for (size_t k = 0; k < size_t(perStatement); ++k) {
+            if (k < count) {
+                sqlite3_bind_int64(query->handle(), int(k + 1), ids[first + k]);
+                slotOf.insert(ids[first + k], first + k);
+            } else {
+                sqlite3_bind_null(query->handle(), int(k + 1));
+            }
+        }
+        while (query->step()) {
+            const auto slot = slotOf.constFind(query->columnInt64(0));
+            if (slot == slotOf.constEnd())
+                continue;
+            qsizetype size = 0;
+            rows[*slot] = PackedRow::pack(*query, 1, columns, arena, size);
+        }
+    }
     return true;
 }
 

@@ -86,6 +86,8 @@ protected:
     void CloseCursor() override;
     void LoadRecords(std::vector<Record> &records, bool needValues) override;
     bool ReadRecord(qint64 id, QVariantList &values) override;
+    bool PackRecords(
+        const std::vector<qint64> &ids, RowArena &arena, std::vector<const char *> &rows) override;
     qint64 WriteNewRecord(QVariantList &values) override;
     void WriteChangedRecord(qint64 id, QVariantList &values, const QVariantList &oldValues) override;
     void RemoveRecord(qint64 id) override;

@@ -262,7 +262,7 @@ bool TDCScripter::RegisterFunc(const QString &name, const QString &signature, Ho
     const auto types = TScriptSignature::Find(signature);
     if (!types)
         return false;
-    m_hostFunctions.push_back({ types->Result(), types->Parameters(), std::move(function) });
+    m_hostFunctions.push_back({ name, types->Result(), types->Parameters(), std::move(function) });
     m_engine.globalObject().setProperty(name, m_makeHostFunction.call({ int(m_hostFunctions.size() - 1) }));
     m_hostGlobals.insert(name);
     return true;
@@ -405,7 +405,18 @@ QJSValue TDCScripter::CallHost(int id, const QJSValueList &args)
         arguments.reserve(entry.parameters.size());
         for (qsizetype i = 0; i < entry.parameters.size(); ++i)
             arguments.append(ArgumentFrom(entry.parameters.at(i), args.at(i)));
-        return ResultTo(entry.result, entry.function(arguments));
+        const QVariant result = entry.function(arguments);
+        // A number past 32 bits would wrap to a wrong integer without a word.
+        bool isNumber = false;
+        const double rounded = std::round(result.toDouble(&isNumber)); // as the conversion rounds
+        if (entry.result == 'i' && isNumber
+            && !(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max())) {
+            m_engine.throwError(QJSValue::RangeError,
+                QStringLiteral("%1 returned %2, which is not a 32-bit integer")
+                    .arg(entry.name, result.toString()));
+            return QJSValue();
+        }
+        return ResultTo(entry.result, result);
     });
 }
 

@@ -130,6 +130,7 @@ private:
 
     struct HostFunctionEntry
     {
+        QString name;
         char result;
         QByteArray parameters;
         HostFunction function;

@@ -167,4 +167,42 @@ INSTANTIATE_TEST_SUITE_P(FilterExpression, MalformedFilters,
         MalformedCase { "()", 2 }, MalformedCase { "[Dice Total = 3", 1 },
         MalformedCase { "Level = - x", 11 }, MalformedCase { "Level = NULL", 9 }));
 
+// Filters are typed by users: nesting deep enough to exhaust the stack is refused like any other error.
+TEST(FilterExpression, RefusesNestingBeyondItsBoundAtThePosition)
+{
+    const auto nested = [](int depth, const QString &open, const QString &close) {
+        return open.repeated(depth) + QStringLiteral("Level = 3") + close.repeated(depth);
+    };
+    EXPECT_EQ(matching(FilterExpression::parse(nested(256, "(", ")"), false, false)), QStringLiteral("Bob"));
+    EXPECT_EQ(matching(FilterExpression::parse(nested(256, "NOT ", ""), false, false)), QStringLiteral("Bob"));
+    EXPECT_EQ(matching(FilterExpression::parse(nested(128, "NOT (", ")"), false, false)), QStringLiteral("Bob"));
+
+    const struct
+    {
+        QString filter;
+        int position;
+    } tooDeep[] = { { nested(17500, "(", ")"), 257 }, { nested(257, "(", ")"), 257 },
+        { nested(100000, "NOT ", ""), 257 * 4 - 3 }, { nested(200, "NOT (", ")"), 129 * 5 - 4 } };
+    for (const auto &c : tooDeep) {
+        try {
+            FilterExpression::parse(c.filter, false, false);
+            ADD_FAILURE() << "no error for a nesting of " << c.filter.size() << " characters";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("at position %1").arg(c.position)))
+                << e.message().right(80).toStdString();
+        }
+    }
+}
+
+// A long chain is not nesting: it is accepted, and evaluating or dropping it must not exhaust the stack.
+TEST(FilterExpression, EvaluatesLongChainsWithoutDeepRecursion)
+{
+    const auto chain = [](const char *condition, const char *keyword) {
+        return QStringList(100000, QString::fromLatin1(condition)).join(QString::fromLatin1(keyword));
+    };
+    const auto levelThree = [](const QString &) { return QVariant(3); };
+    EXPECT_TRUE(FilterExpression::parse(chain("Level = 3", " AND "), false, false).matches(levelThree));
+    EXPECT_FALSE(FilterExpression::parse(chain("Level = 9", " OR "), false, false).matches(levelThree));
+}
+
 } // namespace

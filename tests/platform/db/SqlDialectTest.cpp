@@ -289,6 +289,27 @@ TEST(SqlDialect, RefusesUnterminatedTextsNamingThePosition)
     }
 }
 
+// SQLite's parser refuses any deeper nesting; refusing it first keeps the translation from taking minutes.
+TEST(SqlDialect, RefusesNestingDeeperThanSqliteAccepts)
+{
+    const QString head = QStringLiteral("select * from being where ");
+    const auto nested = [&](int depth) {
+        return head + QString(depth, u'(') + QStringLiteral("ID = 1") + QString(depth, u')');
+    };
+    EXPECT_EQ(SqlDialect::translate(nested(100)).sql,
+        QStringLiteral("select * from \"being\" where ") + QString(100, u'(') + "ID = 1" + QString(100, u')'));
+    for (const int depth : { 101, 100000 }) {
+        try {
+            SqlDialect::translate(nested(depth));
+            ADD_FAILURE() << "no error for a nesting of " << depth;
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("deeper than 100 levels at position %1")
+                                                 .arg(head.size() + 101)))
+                << e.message().right(80).toStdString();
+        }
+    }
+}
+
 // The translations keep the original's meaning on real rows.
 class TranslatedMeaning : public testing::Test
 {

@@ -335,6 +335,36 @@ TEST_F(DataSetTest, TwoCursorsSeeEachOthersPostsAtTheNextFirstOrRefresh)
     EXPECT_TRUE(beings->Locate(QStringLiteral("Name"), QStringLiteral("A-other")));
 }
 
+TEST_F(DataSetTest, ARowDeletedOrChangedThroughAnotherCursorReadsSoOnceThisOneMovesOntoIt)
+{
+    for (int id = 1; id <= 3; ++id)
+        addBeing(*beings, id, QStringLiteral("Row %1").arg(id));
+    auto other = table(QStringLiteral("being"));
+    other->Open();
+    other->First();
+    const auto nameOf = [&] { return other->FieldByName(QStringLiteral("Name"))->AsString(); };
+    const auto nameIsNull = [&] { return other->FieldByName(QStringLiteral("Name"))->IsNull(); };
+
+    beings->First();
+    beings->Next();
+    beings->Delete(); // row 2
+    beings->Edit();   // row 3
+    beings->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Changed"));
+    beings->Post();
+
+    other->Next();
+    EXPECT_TRUE(nameIsNull()) << nameOf().toStdString();
+    EXPECT_THROW(other->Edit(), EDatabaseError);
+    other->Next();
+    EXPECT_EQ(nameOf(), QStringLiteral("Changed"));
+    other->Prior();
+    EXPECT_TRUE(nameIsNull());
+    other->SetRecNo(1);
+    EXPECT_EQ(nameOf(), QStringLiteral("Row 1"));
+    other->Refresh();
+    EXPECT_EQ(other->RecordCount(), 2);
+}
+
 TEST_F(DataSetTest, HandlersMayWorkOnOtherDataSetsWhileAnOperationRuns)
 {
     createSkills();
@@ -412,6 +442,57 @@ TEST_F(DataSetTest, LargeTableOpensAndRereadsRowsPastItsKeptValues)
     EXPECT_EQ(sum, qint64(3000) * 3001);
     wide->SetRecNo(2999);
     EXPECT_EQ(wide->FieldByName(QStringLiteral("ID"))->AsInteger(), 2999);
+}
+
+// Past the memory the view keeps, rows are read a window at a time around the cursor: every row must still
+// read as itself, forwards, backwards, by index as a grid reads, and after writes by another cursor.
+TEST_F(DataSetTest, RowsPastTheKeptOnesReadAsThemselvesInAnyOrder)
+{
+    constexpr int rowCount = 3000; // of 4 kB each, past the rows kept packed as read
+    database.CreateTable(describe(QStringLiteral("big"),
+        { { "ID", TFieldType::ftInteger, 0, true }, { "Text", TFieldType::ftMemo, 0, false } },
+        QStringLiteral("ID")));
+    database.Execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO big SELECT i, i || ':' || hex(zeroblob(2000)) FROM n")
+            .arg(rowCount));
+    auto big = table(QStringLiteral("big"));
+    big->Open();
+    TField *id = big->FieldByName(QStringLiteral("ID"));
+    TField *text = big->FieldByName(QStringLiteral("Text"));
+    const auto readsAsItself
+        = [&] { return text->AsString().startsWith(QStringLiteral("%1:").arg(id->AsInteger())); };
+    int expected = 1;
+    for (big->First(); !big->Eof(); big->Next(), ++expected) {
+        ASSERT_EQ(id->AsInteger(), expected);
+        ASSERT_TRUE(readsAsItself()) << expected;
+    }
+    EXPECT_EQ(expected, rowCount + 1);
+    for (big->Last(); !big->Bof(); big->Prior()) {
+        ASSERT_EQ(id->AsInteger(), --expected);
+        ASSERT_TRUE(readsAsItself()) << expected;
+    }
+    for (const int index : { 2999, 10, 2500, 2501, 1500, 2998, 0 })
+        EXPECT_EQ(big->FieldValueAt(index, id).toInt(), index + 1);
+
+    auto other = table(QStringLiteral("big"));
+    other->Open();
+    other->SetRecNo(2800);
+    other->Delete();
+    other->SetRecNo(2900);
+    other->Edit();
+    other->FieldByName(QStringLiteral("Text"))->SetAsString(QStringLiteral("2901:changed"));
+    other->Post();
+    big->SetRecNo(2800);
+    EXPECT_TRUE(text->IsNull());
+    big->SetRecNo(2901);
+    EXPECT_EQ(text->AsString(), QStringLiteral("2901:changed"));
+    big->Edit();
+    text->SetAsString(QStringLiteral("2901:again"));
+    big->Post();
+    big->SetRecNo(10);
+    big->SetRecNo(2901);
+    EXPECT_EQ(text->AsString(), QStringLiteral("2901:again"));
 }
 
 // The view's id index is redone only from the first row that moved; every row must still be found

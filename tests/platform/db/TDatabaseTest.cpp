@@ -100,6 +100,36 @@ TEST_F(DatabaseTest, FileThatIsNotADatabaseIsRefusedAndLeftAlone)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
+// A script of statements runs whole or not at all; a NUL byte is no silent end of it.
+TEST_F(DatabaseTest, AScriptRunsAsOneTransaction)
+{
+    database.Execute(QStringLiteral("CREATE TABLE a (x INTEGER); INSERT INTO a VALUES (1);\n"
+                                    "-- a comment\nINSERT INTO a VALUES (2); /* end */"));
+    const auto count = [&] {
+        TTable a;
+        a.SetDatabase(&database);
+        a.SetTableName(QStringLiteral("a"));
+        a.Open();
+        return a.RecordCount();
+    };
+    EXPECT_EQ(count(), 2);
+    for (const QString &script : {
+             QStringLiteral("INSERT INTO a VALUES (3); INSERT INTO nowhere VALUES (4)"),
+             QStringLiteral("INSERT INTO a VALUES (3)") + QChar(u'\0') + QStringLiteral("DROP TABLE a"),
+             QStringLiteral("CREATE TABLE b (y); INSERT INTO a VALUES (3); SELECT"),
+         }) {
+        EXPECT_THROW(database.Execute(script), EDatabaseError) << script.toStdString();
+        EXPECT_EQ(count(), 2) << script.toStdString();
+        EXPECT_FALSE(database.TableExists(QStringLiteral("b")));
+    }
+    database.StartTransaction();
+    EXPECT_THROW(database.Execute(QStringLiteral("INSERT INTO a VALUES (3); INSERT INTO nowhere VALUES (4)")),
+        EDatabaseError);
+    EXPECT_TRUE(database.InTransaction());
+    database.Commit();
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(DatabaseTest, TableNamesIgnoreExtensionAndCase)
 {
     createBeings();

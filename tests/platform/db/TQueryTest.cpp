@@ -5,6 +5,9 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TQuery.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 class QueryTest : public DbTest
@@ -114,6 +117,61 @@ TEST_F(QueryTest, QueryReachesATableInAnotherFileByItsPath)
     query.Open();
     EXPECT_EQ(query.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Exported"));
     query.Close();
+}
+
+// SQLite prepares the first statement of a text; a query must not drop the rest without a word.
+TEST_F(QueryTest, TextAfterTheStatementIsRefusedAndNothingRuns)
+{
+    const struct
+    {
+        QString sql;
+        const char *named; // the text the error names
+    } cases[] = {
+        { QStringLiteral("SELECT * FROM being; DELETE FROM being"), "DELETE FROM \"being\"" },
+        { QStringLiteral("UPDATE being SET Level = 9; DELETE FROM being"), "DELETE FROM \"being\"" },
+        { QStringLiteral("UPDATE being SET Level = 9") + QChar(u'\0') + QStringLiteral("DELETE FROM being"),
+            "\\0DELETE FROM \"being\"" },
+    };
+    for (const auto &c : cases) {
+        query.SetSQL(c.sql);
+        try {
+            if (c.sql.startsWith(QLatin1String("SELECT")))
+                query.Open();
+            else
+                query.ExecSQL();
+            ADD_FAILURE() << "no error for " << c.sql.toStdString();
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.named))) << e.message().toStdString();
+        }
+    }
+    beings->Refresh();
+    EXPECT_EQ(column(*beings, QStringLiteral("Level")), (QStringList { "1", "2", "3" }));
+
+    // Blanks, comments and empty statements after it are no second statement.
+    query.SetSQL(QStringLiteral("UPDATE being SET Level = 4 WHERE ID = 1; ; -- the goblin\n/* done */ "));
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 1);
+}
+
+// A path to a table file that is not there is an error, and leaves no empty database file behind.
+TEST_F(QueryTest, AMissingTableFileIsAnErrorAndIsNotCreated)
+{
+    const QString missing = folder.filePath(QStringLiteral("export/bieng.db"));
+    QDir().mkpath(folder.filePath(QStringLiteral("export")));
+    for (const QString &sql :
+        { QStringLiteral("SELECT * FROM \"%1\""), QStringLiteral("DELETE FROM \"%1\" WHERE ID = 1") }) {
+        query.SetSQL(sql.arg(missing));
+        try {
+            if (sql.startsWith(QLatin1String("SELECT")))
+                query.Open();
+            else
+                query.ExecSQL();
+            ADD_FAILURE() << "no error for " << sql.toStdString();
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
 }
 
 class BatchMoveTest : public DbTest

@@ -180,6 +180,7 @@ TEST_F(TableTest, FiltersThroughTheDataSet)
     beings->SetFilterOptions(TFilterOption::foCaseInsensitive);
     EXPECT_EQ(column(*beings, QStringLiteral("Name")), QStringList { "orc" });
     EXPECT_THROW(beings->SetFilter(QStringLiteral("Level >= ")), EDatabaseError);
+    EXPECT_THROW(beings->SetFilter(QString(17500, u'(') + "Level = 1" + QString(17500, u')')), EDatabaseError);
     EXPECT_EQ(beings->Filter(), QStringLiteral("(Level >= 2) AND (Name = 'O*')")); // the old filter stays
     try {
         beings->SetFilter(QStringLiteral("Colour = 'red'"));

@@ -106,6 +106,29 @@ TEST_F(HostFunctionsTest, AHostExceptionIsAScriptErrorOnTheCallingLine)
     EXPECT_EQ(errors[0].line, 3);
 }
 
+// An integer result that does not fit 32 bits is an error on the calling line, never a wrapped number.
+TEST_F(HostFunctionsTest, AnIntegerResultPastThirtyTwoBitsIsAScriptError)
+{
+    QVariant answer;
+    engine.RegisterFunc("Gold", "Func_i", [&](const QVariantList &) { return answer; });
+    Load("function total() {\n  return Gold();\n}");
+    for (const QVariant &fits : { QVariant(2147483647), QVariant(-2147483648.0), QVariant(2147483647.4) }) {
+        answer = fits;
+        EXPECT_EQ(engine.CallFunction("total").toLongLong(), fits.toLongLong())
+            << fits.toString().toStdString();
+    }
+    EXPECT_TRUE(errors.empty());
+    for (const QVariant &tooBig : { QVariant(1e12), QVariant(qint64(2147483648)), QVariant(-2147483649.0),
+             QVariant(2147483647.5), QVariant(QStringLiteral("1e12")) }) {
+        errors.clear();
+        answer = tooBig;
+        EXPECT_FALSE(engine.CallFunction("total").isValid());
+        ASSERT_EQ(errors.size(), 1u) << tooBig.toString().toStdString();
+        EXPECT_TRUE(errors[0].message.contains("Gold returned")) << errors[0].message.toStdString();
+        EXPECT_EQ(errors[0].line, 2);
+    }
+}
+
 TEST_F(HostFunctionsTest, AHostFunctionMayRunScriptsOnTheSameEngine)
 {
     engine.RegisterFunc("ExecScript", "Func_i_s", [this](const QVariantList &args) {
