@@ -114,6 +114,144 @@ const TextCase textCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderTextTest, ::testing::ValuesIn(textCases),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Lists of the list table, as word processors write them: a numbered list with a lettered list inside it.
+const QByteArray listTable
+    = "{\\*\\listtable"
+      "{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{"
+      "\\levelnumbers\\'01;}"
+      "\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}}"
+      "{\\listlevel\\levelnfc2{\\leveltext\\'03(\\'02);}}{\\listname ;}\\listid10}"
+      "{\\list\\listtemplateid2{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+      "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}\\listid20}"
+      "{\\list{\\listlevel\\levelnfc3\\levelstartat4{\\leveltext\\'02\\'00.;}}\\listid30}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+      "{\\listoverride\\listid20\\listoverridecount0\\ls2}{\\listoverride\\listid30\\listoverridecount0\\ls3}"
+      "}";
+
+struct StructureCase
+{
+    const char *name;
+    QByteArray body; // what follows "{\rtf1" and the colour and list tables
+    QStringList lines;
+};
+
+void PrintTo(const StructureCase &structureCase, std::ostream *out)
+{
+    *out << structureCase.name;
+}
+
+class RtfReaderStructureTest : public ::testing::TestWithParam<StructureCase>
+{
+};
+
+TEST_P(RtfReaderStructureTest, ReadsTheStructure)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 "
+        "Arial;}}{\\colortbl;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}"
+            + listTable + GetParam().body + "}");
+    EXPECT_EQ(DocumentDescription::lines(document), GetParam().lines)
+        << DocumentDescription::lines(document).join('\n').toStdString();
+}
+
+const StructureCase structureCases[] = {
+    { "ListLabelsAreNotText",
+        "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls1\\ilvl0\\fi-360\\li720 One\\par"
+        "{\\listtext\\pard\\plain 2.\\tab}Two\\par",
+        { "paragraph left list=-4 item=0", "  \"One\" font=Arial size=12", "paragraph left list=-4 item=1",
+            "  \"Two\" font=Arial size=12" } },
+    { "NestedNumberedAndLetteredLists",
+        "\\pard\\ls1 One\\par\\ilvl1 x\\par y\\par\\ilvl0 Two\\par\\ilvl1 z\\par\\ilvl2 deep\\par"
+        "\\pard Between\\par\\ls1 Three\\par",
+        { "paragraph left list=-4 item=0", "  \"One\" font=Arial size=12",
+            "paragraph left list=-5 item=0 level=1 suffix=)", "  \"x\" font=Arial size=12",
+            "paragraph left list=-5 item=1 level=1 suffix=)", "  \"y\" font=Arial size=12",
+            "paragraph left list=-4 item=1", "  \"Two\" font=Arial size=12",
+            "paragraph left list=-5 item=0 level=1 suffix=)", "  \"z\" font=Arial size=12",
+            "paragraph left list=-7 item=0 level=2 prefix=( suffix=)", "  \"deep\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Between\" font=Arial size=12",
+            "paragraph left list=-4 item=2", "  \"Three\" font=Arial size=12" } },
+    { "BulletsByLevel", "\\pard\\ls2 disc\\par\\ilvl1 circle\\par\\ilvl0 disc\\par",
+        { "paragraph left list=-1 item=0", "  \"disc\" font=Arial size=12",
+            "paragraph left list=-2 item=0 level=1", "  \"circle\" font=Arial size=12",
+            "paragraph left list=-1 item=1", "  \"disc\" font=Arial size=12" } },
+    { "ListStartsAtItsNumber", "\\pard\\ls3 D\\par E\\par",
+        { "paragraph left list=-6 item=0 start=4", "  \"D\" font=Arial size=12",
+            "paragraph left list=-6 item=1 start=4", "  \"E\" font=Arial size=12" } },
+    { "UndefinedListIsBullets", "\\pard\\ls9 item\\par",
+        { "paragraph left list=-1 item=0", "  \"item\" font=Arial size=12" } },
+    { "ListTableWinsOverTheOldForm",
+        "{\\pntext 1.\\tab}\\pard\\ls1{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}One\\par",
+        { "paragraph left list=-4 item=0", "  \"One\" font=Arial size=12" } },
+    { "OldNumberingWithStart", "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxta .}}c\\par d\\par",
+        { "paragraph left list=-5 item=0 start=3", "  \"c\" font=Arial size=12",
+            "paragraph left list=-5 item=1 start=3", "  \"d\" font=Arial size=12" } },
+    { "Table",
+        "Before\\par\\trowd\\trqc\\trleft0\\cellx1500\\clvertalc\\clcbpat1\\cellx4500"
+        "\\pard\\intbl\\qc A\\cell B\\par C\\cell\\row"
+        "\\trowd\\cellx1500\\cellx4500\\pard\\intbl D\\cell\\cell\\row\\pard After\\par",
+        { "paragraph left margins=0,0,0", "  \"Before\" font=Arial size=12",
+            "table 2x2 widths=100,200 centre", "cell 0,0 paragraph centre margins=0,0,0",
+            "  \"A\" font=Arial size=12", "cell 0,1 middle background=#ffff00 paragraph centre margins=0,0,0",
+            "  \"B\" font=Arial size=12", "cell 0,1 middle background=#ffff00 paragraph centre margins=0,0,0",
+            "  \"C\" font=Arial size=12", "cell 1,0 paragraph left margins=0,0,0",
+            "  \"D\" font=Arial size=12", "cell 1,1 paragraph left margins=0,0,0",
+            "paragraph left margins=0,0,0", "  \"After\" font=Arial size=12" } },
+    { "TableFirstAndLast", "\\trowd\\cellx1000\\pard\\intbl A\\cell\\row",
+        { "paragraph left margins=0,0,0", "table 1x1 widths=66.6667", "cell 0,0 paragraph left margins=0,0,0",
+            "  \"A\" font=Arial size=12", "paragraph left margins=0,0,0" } },
+    { "RowLongerThanItsDefinition", "\\trowd\\cellx1000\\pard\\intbl A\\cell B\\cell\\row\\pard C",
+        { "paragraph left margins=0,0,0", "table 1x2 widths=66.6667,66.6667",
+            "cell 0,0 paragraph left margins=0,0,0", "  \"A\" font=Arial size=12",
+            "cell 0,1 paragraph left margins=0,0,0", "  \"B\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"C\" font=Arial size=12" } },
+    { "RowDefinitionAfterItsCells",
+        "\\pard\\intbl A\\cell B\\cell\\pard\\intbl{\\trowd\\cellx1000\\cellx2000\\row}\\pard\\intbl C\\cell "
+        "D\\cell\\pard\\intbl{\\trowd\\cellx1000\\cellx2000\\row}\\pard End",
+        { "paragraph left margins=0,0,0", "table 2x2 widths=", "cell 0,0 paragraph left margins=0,0,0",
+            "  \"A\" font=Arial size=12", "cell 0,1 paragraph left margins=0,0,0",
+            "  \"B\" font=Arial size=12", "cell 1,0 paragraph left margins=0,0,0",
+            "  \"C\" font=Arial size=12", "cell 1,1 paragraph left margins=0,0,0",
+            "  \"D\" font=Arial size=12", "paragraph left margins=0,0,0", "  \"End\" font=Arial size=12" } },
+    { "Footnotes",
+        "\\pard Text{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} First note.\\par Second "
+        "paragraph.}"
+        " more{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Other.}.\\par Next",
+        { "paragraph left margins=0,0,0", "  \"Text\" font=Arial size=12",
+            "  \"1\" font=Arial size=12 super footnote=1", "  \" more\" font=Arial size=12",
+            "  \"2\" font=Arial size=12 super footnote=2", "  \".\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Next\" font=Arial size=12",
+            "paragraph left margins=0,0,0 footnote=1", "  \"1\" font=Arial size=12 super footnote=1",
+            "  \" First note.\" font=Arial size=12", "paragraph left margins=0,0,0 footnote=1",
+            "  \"Second paragraph.\" font=Arial size=12", "paragraph left margins=0,0,0 footnote=2",
+            "  \"2\" font=Arial size=12 super footnote=2", "  \" Other.\" font=Arial size=12" } },
+    { "RaisedAndLowered", "\\fs20 a{\\up6 up}{\\dn4 down}{\\up0 b}",
+        { "paragraph left margins=0,0,0", "  \"a\" font=Arial size=10",
+            "  \"up\" font=Arial size=10 raise=30%", "  \"down\" font=Arial size=10 raise=-20%",
+            "  \"b\" font=Arial size=10" } },
+    { "BackgroundColours", "a{\\highlight1 marked}{\\chcbpat2 shaded}{\\cb1\\highlight0 none}",
+        { "paragraph left margins=0,0,0", "  \"a\" font=Arial size=12",
+            "  \"marked\" font=Arial size=12 background=#ffff00",
+            "  \"shaded\" font=Arial size=12 background=#0000ff", "  \"none\" font=Arial size=12" } },
+    { "RightToLeftAndHeadings",
+        "\\pard\\outlinelevel0 Title\\par\\pard\\outlinelevel2 Sub\\par\\pard\\outlinelevel9 Body\\par"
+        "\\pard\\rtlpar Right\\par\\ltrpar Left\\par",
+        { "paragraph left margins=0,0,0 heading=1", "  \"Title\" font=Arial size=12",
+            "paragraph left margins=0,0,0 heading=3", "  \"Sub\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Body\" font=Arial size=12",
+            "paragraph left margins=0,0,0 rtl", "  \"Right\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Left\" font=Arial size=12" } },
+    { "PageBreaks", "\\pard One\\page Two\\par\\page Three\\par\\pard\\pagebb Four",
+        { "paragraph left margins=0,0,0", "  \"One\" font=Arial size=12",
+            "paragraph left margins=0,0,0 page-break", "  \"Two\" font=Arial size=12",
+            "paragraph left margins=0,0,0 page-break", "  \"Three\" font=Arial size=12",
+            "paragraph left margins=0,0,0 page-break", "  \"Four\" font=Arial size=12" } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderStructureTest, ::testing::ValuesIn(structureCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(RtfReaderTest, DeepNestingNeitherCrashesNorLosesText)
 {
     const QByteArray rtf = "{\\rtf1 " + QByteArray(200000, '{') + "deep" + QByteArray(200000, '}') + " end}";
@@ -257,6 +395,15 @@ TEST(RtfReaderTest, PicturesOfEveryStoredKind)
         { "shape picture",
             "{\\*\\shppict" + pictureGroup("pngblip", png) + "}{\\nonshppict" + pictureGroup("dibitmap0", dib)
                 + "}",
+            "  [image 3x2 #ff0000 shown 0x0 href=]" },
+        { "anchored shape",
+            "{\\shp{\\*\\shpinst\\shpleft0\\shpright90{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv "
+                + pictureGroup("pngblip", png, "\\picwgoal90\\pichgoal60")
+                + "}}{\\sp{\\sn posh}{\\sv 2}}}{\\shprslt\\par" + pictureGroup("dibitmap0", dib) + "\\par}}",
+            "  [image 3x2 #ff0000 shown 6x4 href=]" },
+        { "shape without picture leaves its result",
+            "{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}{\\shprslt " + pictureGroup("pngblip", png)
+                + "}}",
             "  [image 3x2 #ff0000 shown 0x0 href=]" },
     };
     for (const auto &c : cases) {
