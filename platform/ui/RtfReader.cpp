@@ -538,6 +538,7 @@ private:
     void setDocumentCodePage(int codePage);
     const RtfCodePage &codePage();
     QTextCharFormat charFormat() const;
+    QTextCharFormat cachedCharFormat();
     void startParagraph();
     void endParagraph();
     void applyParagraphFormat();
@@ -582,7 +583,15 @@ private:
     int m_pendingFootnoteMark = 0;
     QTextCharFormat m_pendingFormat;
     bool m_pendingFormatValid = false;
-    bool m_paragraphPending = false; // a paragraph ended; the next one begins with its first content
+    struct CachedFormat
+    {
+        RtfCharFormat chars;
+        QString link;
+        int footnoteMark = 0;
+        QTextCharFormat format;
+    };
+    std::vector<CachedFormat> m_formats; // the formats of recent runs: a few take turns in most texts
+    bool m_paragraphPending = false;     // a paragraph ended; the next one begins with its first content
     bool m_paragraphHasContent = false;
     QTextBlockFormat m_lastBlockFormat;
     bool m_lastFormatApplied = false; // the current block has m_lastBlockFormat
@@ -734,9 +743,11 @@ bool Parser::destination(const WordInfo &info)
     switch (info.word) {
     case Word::FontTable:
         state.destination = Destination::FontTable;
+        m_formats.clear();
         return true;
     case Word::ColourTable:
         state.destination = Destination::ColorTable;
+        m_formats.clear();
         return true;
     case Word::PictureGroup:
         state.destination = Destination::Picture;
@@ -1293,7 +1304,7 @@ bool Parser::beginRun()
         m_pendingChars = state.chars;
         m_pendingLink = state.link;
         m_pendingFootnoteMark = state.footnoteMark;
-        m_pendingFormat = charFormat();
+        m_pendingFormat = cachedCharFormat();
         m_pendingFormatValid = true;
     }
     m_paragraphHasContent = true;
@@ -1352,6 +1363,19 @@ void Parser::pictureData(QByteArrayView bytes, bool hex)
             m_picture.nibble = -1;
         }
     }
+}
+
+QTextCharFormat Parser::cachedCharFormat()
+{
+    for (const CachedFormat &cached : m_formats) {
+        if (cached.chars == m_pendingChars && cached.footnoteMark == m_pendingFootnoteMark
+            && cached.link == m_pendingLink)
+            return cached.format;
+    }
+    if (m_formats.size() >= 32)
+        m_formats.clear();
+    m_formats.push_back({ m_pendingChars, m_pendingLink, m_pendingFootnoteMark, charFormat() });
+    return m_formats.back().format;
 }
 
 QTextCharFormat Parser::charFormat() const
