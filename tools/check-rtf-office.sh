@@ -4,7 +4,8 @@
 # bullets, a right-to-left paragraph, a table, a picture, a page break) is written by the test program,
 # converted to HTML by LibreOffice's writer, and the HTML is searched for each of them.
 #
-# Slow (the office suite starts for each run), so it is not part of the test run. It needs the office suite,
+# It also has the office suite save the note as RTF of its own and reads that with the program, so both
+# directions are checked. Slow (the office suite starts for each run), so it is not part of the test run. It needs the office suite,
 # which `make run` does not:  apt-get install -y libreoffice-writer-nogui
 # Run from the source folder:  tools/check-rtf-office.sh [build folder, default build]
 # Exit status 0 when everything was found; the HTML is kept and its folder printed.
@@ -76,6 +77,33 @@ check "right-to-left paragraph" 'dir="rtl"'
 check "page break" 'page-break-before: always'
 img=$(sed -n 's/.*<img src="\([^"]*\)".*/\1/p' "$out/lines.html" | head -n 1)
 if [ -n "$img" ] && [ -s "$out/$img" ]; then echo "found:   picture file $img"; else echo "MISSING: picture file"; failed=1; fi
+
+# The other way: the office suite saves the note as RTF of its own, and the program's reader reads it.
+mkdir -p "$out/office"
+soffice --headless -env:UserInstallation="file://$out/profile" --convert-to rtf --outdir "$out/office" \
+    "$out/note.rtf" >>"$out/soffice.log" 2>&1
+RTF_OFFICE_CHECK_FILE="$out/office/note.rtf" QT_QPA_PLATFORM=offscreen "$build/tests/ui_tests" \
+    --gtest_also_run_disabled_tests --gtest_filter='RtfReaderTest.DISABLED_ReadOfficeSuiteRtfForTheOfficeCheck' \
+    2>/dev/null | grep -v '^\[\|^Note:' >"$out/read-back.txt" || true
+read_back() {
+    if grep -Eq "$2" "$out/read-back.txt"; then
+        echo "read back: $1"
+    else
+        echo "MISSING when read back: $1"
+        failed=1
+    fi
+}
+read_back "heading" 'heading=1'
+read_back "numbered list" 'list=-4 item=1$'
+read_back "lettered list in it" 'list=-5 item=1 level=1 suffix=\)'
+read_back "bullet list" 'list=-1 item=0'
+read_back "table" '^table 2x2'
+read_back "cell" 'cell 1,1 middle background=#c8dcff paragraph centre'
+read_back "picture" 'image 4x4'
+read_back "footnote" 'footnote=1$'
+read_back "lowered text" 'raise=-'
+read_back "right-to-left paragraph" ' rtl$'
+read_back "page break" 'page-break'
 
 echo
 echo "The lists as the office suite read them:"

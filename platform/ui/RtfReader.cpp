@@ -47,6 +47,7 @@ enum class Destination {
     ListTable,
     ListOverrideTable,
     LevelText,
+    StyleSheet,
     ShapeInstructions,
     ShapePropertyName,
     ShapePropertyValue
@@ -206,6 +207,8 @@ enum class Word {
     NumberingStart,
     ListTable,
     ListOverrideTable,
+    StyleSheet,
+    Style,
     List,
     ListLevelDefinition,
     LevelNumberFormat,
@@ -323,6 +326,8 @@ const QHash<QByteArrayView, WordInfo> &wordTable()
         add({ "pnlvlblt" }, Word::Bullets);
         add({ "pnstart" }, Word::NumberingStart);
         add({ "listtable" }, Word::ListTable);
+        add({ "stylesheet" }, Word::StyleSheet);
+        add({ "s" }, Word::Style);
         add({ "listoverridetable" }, Word::ListOverrideTable);
         add({ "list" }, Word::List);
         add({ "listlevel" }, Word::ListLevelDefinition);
@@ -374,8 +379,8 @@ const QHash<QByteArrayView, WordInfo> &wordTable()
                 "fldtype", "footer", "footerf", "footerl", "footerr", "generator", "header", "headerf",
                 "headerl", "headerr", "info", "keywords", "latentstyles", "listtext", "nonesttables",
                 "nonshppict", "objclass", "objdata", "objname", "operator", "pgdsctbl", "pntext", "pntxta",
-                "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "stylesheet", "subject", "tc",
-                "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl" },
+                "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "subject", "tc", "template",
+                "themedata", "title", "txe", "userprops", "xe", "xmlnstbl" },
             Word::SkipDestination);
         return words;
     }();
@@ -527,6 +532,7 @@ private:
     void listTableWord(const WordInfo &info, const Token &token);
     void tableWord(const WordInfo &info, const Token &token);
     void footnoteMark();
+    void styleText(const QString &text);
     void pageBreak();
     void controlSymbol(unsigned char symbol);
     void unicode(int code);
@@ -613,6 +619,14 @@ private:
     qsizetype m_shapeDepth = 0; // the group depth of the shape being read; 0 outside shapes
     QString m_shapeProperty;
     bool m_shapePictureRead = false;
+
+    struct StyleEntry
+    {
+        int number = 0;
+        int outlineLevel = -1;
+        QString name;
+    } m_style;                       // the style sheet's entry being read
+    QHash<int, int> m_styleHeadings; // the heading level of each heading's style
 
     std::vector<Footnote> m_footnotes;
     int m_footnote = 0; // the footnote whose text is being read
@@ -773,6 +787,10 @@ bool Parser::destination(const WordInfo &info)
     case Word::ListTable:
         state.destination = Destination::ListTable;
         return true;
+    case Word::StyleSheet:
+        state.destination = Destination::StyleSheet;
+        m_style = {};
+        return true;
     case Word::ListOverrideTable:
         state.destination = Destination::ListOverrideTable;
         return true;
@@ -879,6 +897,12 @@ void Parser::controlWord(const WordInfo &info, const Token &token)
     case Destination::LevelText:
         if (info.word == Word::Unicode)
             unicode(token.parameter);
+        return;
+    case Destination::StyleSheet:
+        if (info.word == Word::Style)
+            m_style.number = token.parameter;
+        else if (info.word == Word::OutlineLevel)
+            m_style.outlineLevel = token.parameter;
         return;
     case Destination::ShapeInstructions:
     case Destination::ShapePropertyName:
@@ -1003,6 +1027,27 @@ void Parser::listTableWord(const WordInfo &info, const Token &token)
     default:
         break;
     }
+}
+
+// A style is a heading by its outline level, or by the name word processors give headings.
+void Parser::styleText(const QString &text)
+{
+    const qsizetype end = text.indexOf(u';');
+    if (m_style.name.size() < 256)
+        m_style.name += end < 0 ? text : text.left(end);
+    if (end < 0)
+        return;
+    int level = m_style.outlineLevel >= 0 && m_style.outlineLevel < 9 ? m_style.outlineLevel + 1 : 0;
+    static const QLatin1StringView heading("heading ");
+    const QString name = m_style.name.trimmed();
+    if (level == 0 && m_style.outlineLevel < 0 && name.startsWith(heading, Qt::CaseInsensitive)) {
+        const int number = name.mid(heading.size()).toInt();
+        if (number >= 1 && number <= 9)
+            level = number;
+    }
+    if (level > 0)
+        m_styleHeadings.insert(m_style.number, level);
+    m_style = {};
 }
 
 void Parser::footnoteMark()
@@ -1141,6 +1186,9 @@ void Parser::paragraphWord(const WordInfo &info, const Token &token)
         break;
     case Word::InTable:
         paragraph.inTable = true;
+        break;
+    case Word::Style: // a heading's style makes a heading, unless the paragraph says otherwise after it
+        paragraph.headingLevel = m_styleHeadings.value(token.parameter);
         break;
     case Word::NumberStyle:
         paragraph.numbering = QTextListFormat::Style(info.value);
@@ -1339,6 +1387,9 @@ void Parser::text(const QString &text)
     case Destination::ShapePropertyName:
         if (m_shapeProperty.size() < 64)
             m_shapeProperty += text;
+        return;
+    case Destination::StyleSheet:
+        styleText(text);
         return;
     default:
         return;

@@ -3,8 +3,11 @@
 
 #include "DocumentDescription.h"
 
+#include <QFile>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -242,6 +245,13 @@ const StructureCase structureCases[] = {
             "paragraph left margins=0,0,0", "  \"Body\" font=Arial size=12",
             "paragraph left margins=0,0,0 rtl", "  \"Right\" font=Arial size=12",
             "paragraph left margins=0,0,0", "  \"Left\" font=Arial size=12" } },
+    { "HeadingsByTheirStyle",
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Heading 1;}{\\s2\\outlinelevel1 Sub;}{\\s3 heading 12;}}"
+        "\\pard\\s1 A\\par\\pard\\s2 B\\par\\pard\\s3 C\\par\\pard\\s1\\outlinelevel9 D\\par",
+        { "paragraph left margins=0,0,0 heading=1", "  \"A\" font=Arial size=12",
+            "paragraph left margins=0,0,0 heading=2", "  \"B\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"C\" font=Arial size=12", "paragraph left margins=0,0,0",
+            "  \"D\" font=Arial size=12" } },
     { "PageBreaks", "\\pard One\\page Two\\par\\page Three\\par\\pard\\pagebb Four",
         { "paragraph left margins=0,0,0", "  \"One\" font=Arial size=12",
             "paragraph left margins=0,0,0 page-break", "  \"Two\" font=Arial size=12",
@@ -496,6 +506,17 @@ TEST(RtfReaderTest, RecognisesRtf)
     EXPECT_FALSE(RtfReader::isRtf("{rtf1}"));
     EXPECT_FALSE(RtfReader::isRtf(""));
     EXPECT_FALSE(RtfReader::isRtf("Plain {\\rtf1}"));
+}
+
+// Reads an office suite's RTF of the office note (tools/check-rtf-office.sh) and prints the document.
+TEST(RtfReaderTest, DISABLED_ReadOfficeSuiteRtfForTheOfficeCheck)
+{
+    QFile file(qEnvironmentVariable("RTF_OFFICE_CHECK_FILE"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "RTF_OFFICE_CHECK_FILE names the file to read";
+    QTextDocument document;
+    RtfReader::read(file.readAll(), document);
+    for (const QString &line : DocumentDescription::lines(document))
+        std::cout << line.toStdString() << '\n';
 }
 
 } // namespace
