@@ -435,6 +435,14 @@ QString hyperlinkTarget(const QString &instruction)
     return url;
 }
 
+bool isPrintableAscii(QByteArrayView bytes)
+{
+    bool printable = true;
+    for (const char c : bytes) // no early exit: the loop vectorises
+        printable &= c >= 0x20 && c < 0x7F;
+    return printable;
+}
+
 // Replaces halves of surrogate pairs that stand alone, which a document cannot hold.
 void repairSurrogates(QString &text)
 {
@@ -572,6 +580,9 @@ private:
 
     int m_documentCodePage = 0;
     const RtfCodePage *m_documentPage = nullptr; // the page of m_documentCodePage
+    const RtfCodePage *m_page = nullptr;         // the page of the font m_pageFont, while the tables stay
+    int m_pageFont = 0;
+    bool m_pageKeepsAscii = false; // the page's printable ASCII bytes stand for themselves
     int m_defaultFont = -1;
     QHash<int, Font> m_fonts;
     int m_tableFont = -1; // the font table entry being read
@@ -587,6 +598,7 @@ private:
     RtfCharFormat m_pendingChars;
     QString m_pendingLink;
     int m_pendingFootnoteMark = 0;
+    bool m_pendingSurrogates = false; // a \u character of the pending text is half of a pair
     QTextCharFormat m_pendingFormat;
     bool m_pendingFormatValid = false;
     struct CachedFormat
@@ -758,6 +770,7 @@ bool Parser::destination(const WordInfo &info)
     case Word::FontTable:
         state.destination = Destination::FontTable;
         m_formats.clear();
+        m_page = nullptr;
         return true;
     case Word::ColourTable:
         state.destination = Destination::ColorTable;
@@ -1253,8 +1266,11 @@ void Parser::unicode(int code)
         code += 0x10000;
     if (code < 0 || code > 0xFFFF)
         text(QString(QChar(QChar::ReplacementCharacter)));
-    else if (code >= 0x20 || code == u'\t')
+    else if (code >= 0x20 || code == u'\t') {
         text(QString(QChar(char16_t(code))));
+        if (QChar::isSurrogate(char16_t(code)))
+            m_pendingSurrogates = true; // after the text: a change of format before it flushes the rest
+    }
     m_fallbackLeft = top().fallbackSkip;
 }
 
@@ -1281,18 +1297,28 @@ void Parser::setDocumentCodePage(int codePage)
 {
     m_documentCodePage = codePage;
     m_documentPage = &RtfCodePage::forCodePage(codePage);
+    m_page = nullptr;
 }
 
 const RtfCodePage &Parser::codePage()
 {
     const int index = top().chars.font >= 0 ? top().chars.font : m_defaultFont;
+    if (m_page && index == m_pageFont)
+        return *m_page;
     const auto font = m_fonts.find(index);
-    if (font == m_fonts.end())
-        return *m_documentPage;
-    if (!font->codePage)
-        font->codePage
-            = &RtfCodePage::forCodePage(RtfCodePage::codePageOfCharset(font->charset, m_documentCodePage));
-    return *font->codePage;
+    if (font == m_fonts.end()) {
+        m_page = m_documentPage;
+    } else {
+        if (!font->codePage)
+            font->codePage = &RtfCodePage::forCodePage(
+                RtfCodePage::codePageOfCharset(font->charset, m_documentCodePage));
+        m_page = font->codePage;
+    }
+    m_pageFont = index;
+    m_pageKeepsAscii = true;
+    for (int byte = 0x20; byte < 0x7F; ++byte)
+        m_pageKeepsAscii = m_pageKeepsAscii && m_page->decode(uchar(byte)) == QChar(byte);
+    return *m_page;
 }
 
 void Parser::textBytes(QByteArrayView bytes)
@@ -1320,6 +1346,10 @@ void Parser::textBytes(QByteArrayView bytes)
         if (!beginRun())
             return;
         const RtfCodePage &page = codePage();
+        if (m_pageKeepsAscii && isPrintableAscii(bytes)) {
+            m_pending.append(QLatin1StringView(bytes.data(), bytes.size()));
+            return;
+        }
         const qsizetype start = m_pending.size();
         m_pending.resize(start + bytes.size());
         QChar *out = m_pending.data() + start;
@@ -1426,6 +1456,14 @@ QTextCharFormat Parser::cachedCharFormat()
     if (m_formats.size() >= 32)
         m_formats.clear();
     m_formats.push_back({ m_pendingChars, m_pendingLink, m_pendingFootnoteMark, charFormat() });
+    // Comparing formats works out their hashes and keeps them; the copy the document makes of a run's format
+    // keeps it too, where it would otherwise work it out again for every run.
+    static const QTextCharFormat other = [] {
+        QTextCharFormat format;
+        format.setProperty(QTextFormat::UserProperty, true);
+        return format;
+    }();
+    [[maybe_unused]] const bool same = m_formats.back().format == other;
     return m_formats.back().format;
 }
 
@@ -1467,7 +1505,8 @@ void Parser::flushText()
 {
     if (m_pending.isEmpty())
         return;
-    repairSurrogates(m_pending);
+    if (std::exchange(m_pendingSurrogates, false))
+        repairSurrogates(m_pending);
     m_cursor.insertText(m_pending, m_pendingFormat);
     m_pending.resize(0); // keeps the buffer for the next run
 }
