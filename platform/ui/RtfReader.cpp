@@ -124,6 +124,10 @@ struct CellDefinition
     int right = 0; // twips
     Qt::Alignment vertical = Qt::AlignTop;
     int background = 0;
+    bool firstOfColumnMerge = false; // \clvmgf: the cells below that say so join this one
+    bool columnMerged = false;       // \clvmrg
+    bool firstOfRowMerge = false;    // \clmgf: the cells after it that say so join this one
+    bool rowMerged = false;          // \clmrg
 };
 
 struct RowDefinition
@@ -232,6 +236,7 @@ enum class Word {
     CellBoundary,
     CellVertical,
     CellBackground,
+    CellMerge,
     CellEnd,
     RowEnd,
     Shape,
@@ -286,6 +291,10 @@ const QHash<QByteArrayView, WordInfo> &wordTable()
         add({ "clvertalc" }, Word::CellVertical, Qt::AlignVCenter);
         add({ "clvertalb" }, Word::CellVertical, Qt::AlignBottom);
         add({ "clcbpat" }, Word::CellBackground);
+        add({ "clvmgf" }, Word::CellMerge, 1);
+        add({ "clvmrg" }, Word::CellMerge, 2);
+        add({ "clmgf" }, Word::CellMerge, 3);
+        add({ "clmrg" }, Word::CellMerge, 4);
         add({ "up" }, Word::Raise);
         add({ "dn" }, Word::Lower);
         add({ "chcbpat", "cb", "highlight" }, Word::Background);
@@ -563,6 +572,7 @@ private:
     void endCell();
     void endRow();
     void leaveTable();
+    void recordMerges();
     void flushText();
     void insertPicture();
     void readFootnotes();
@@ -627,6 +637,8 @@ private:
     int m_tableColumn = 0;
     bool m_cellEnded = false;
     bool m_rowEnded = false;
+    std::vector<int> m_columnMergeStart;      // per column: the row of the merged cell going down it, or -1
+    QHash<quint64, QPair<int, int>> m_merges; // rows and columns of the merged cell at each row and column
 
     qsizetype m_shapeDepth = 0; // the group depth of the shape being read; 0 outside shapes
     QString m_shapeProperty;
@@ -1000,6 +1012,12 @@ void Parser::tableWord(const WordInfo &info, const Token &token)
         break;
     case Word::CellBackground:
         m_row.next.background = token.parameter;
+        break;
+    case Word::CellMerge:
+        m_row.next.firstOfColumnMerge |= info.value == 1;
+        m_row.next.columnMerged |= info.value == 2;
+        m_row.next.firstOfRowMerge |= info.value == 3;
+        m_row.next.rowMerged |= info.value == 4;
         break;
     default:
         break;
@@ -1737,6 +1755,7 @@ void Parser::enterCell()
         return;
     }
     if (m_tableColumn == 0) { // the row's cells take their definitions
+        recordMerges();
         for (int column = 0; column < std::min(int(m_row.cells.size()), m_table->columns()); ++column) {
             const CellDefinition &cell = m_row.cells[column];
             QTextTableCellFormat format;
@@ -1786,9 +1805,47 @@ void Parser::endRow()
     m_cellEnded = false;
 }
 
+// Merged cells are merged once the table is complete: merging moves the cells' content.
+void Parser::recordMerges()
+{
+    const int columns = std::min(int(m_row.cells.size()), m_table->columns());
+    m_columnMergeStart.resize(size_t(std::max(columns, int(m_columnMergeStart.size()))), -1);
+    const auto key = [](int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); };
+    int rowMergeStart = -1; // the column of the merged cell going along the row
+    quint64 rowMergeKey = 0;
+    for (int column = 0; column < columns; ++column) {
+        const CellDefinition &cell = m_row.cells[column];
+        if (cell.rowMerged && rowMergeStart >= 0) {
+            QPair<int, int> &span = m_merges[rowMergeKey];
+            span.second = std::max(span.second, column - rowMergeStart + 1);
+            continue; // part of the merged cell to its left, whose merge down the column covers it
+        }
+        int &start = m_columnMergeStart[column];
+        if (cell.firstOfColumnMerge)
+            start = m_tableRow;
+        else if (!cell.columnMerged)
+            start = -1;
+        const quint64 cellKey = key(start >= 0 ? start : m_tableRow, column);
+        rowMergeStart = cell.firstOfRowMerge ? column : -1;
+        rowMergeKey = cellKey;
+        if (start >= 0 || rowMergeStart >= 0) {
+            QPair<int, int> &span = m_merges[cellKey];
+            span.first = start >= 0 ? m_tableRow - start + 1 : 1;
+            span.second = std::max(span.second, 1);
+        }
+    }
+}
+
 void Parser::leaveTable()
 {
     flushText();
+    for (auto merge = m_merges.cbegin(); merge != m_merges.cend(); ++merge) {
+        const auto [rows, columns] = merge.value();
+        if (rows > 1 || columns > 1)
+            m_table->mergeCells(int(merge.key() >> 32), int(merge.key() & 0xFFFFFFFF), rows, columns);
+    }
+    m_merges.clear();
+    m_columnMergeStart.clear();
     m_cursor.setPosition(m_table->lastPosition());
     m_cursor.movePosition(QTextCursor::NextBlock);
     // The block after the table is what was left of the one before it: it begins plain.
@@ -1847,6 +1904,8 @@ void Parser::finish()
     if (!m_paragraphPending && m_paragraphHasContent)
         applyParagraphFormat();
     flushText();
+    if (m_table)
+        leaveTable();
     readFootnotes();
     m_cursor.endEditBlock();
 }

@@ -113,6 +113,8 @@ inline QString tableLine(const QTextTable &table)
 inline QString cellLine(const QTextTableCell &cell)
 {
     QString line = QStringLiteral("cell %1,%2").arg(cell.row()).arg(cell.column());
+    if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+        line += QStringLiteral(" span=%1x%2").arg(cell.rowSpan()).arg(cell.columnSpan());
     const QTextCharFormat format = cell.format();
     if (format.verticalAlignment() == QTextCharFormat::AlignMiddle)
         line += " middle";

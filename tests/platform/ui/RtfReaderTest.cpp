@@ -217,6 +217,23 @@ const StructureCase structureCases[] = {
             "  \"B\" font=Arial size=12", "cell 1,0 paragraph left margins=0,0,0",
             "  \"C\" font=Arial size=12", "cell 1,1 paragraph left margins=0,0,0",
             "  \"D\" font=Arial size=12", "paragraph left margins=0,0,0", "  \"End\" font=Arial size=12" } },
+    { "MergedCells",
+        "\\trowd\\clvmgf\\cellx1500\\clmgf\\cellx3000\\clmrg\\cellx4500\\pard\\intbl A\\cell "
+        "B\\cell\\cell\\row"
+        "\\trowd\\clvmrg\\cellx1500\\cellx3000\\cellx4500\\pard\\intbl\\cell C\\cell D\\cell\\row"
+        "\\trowd\\cellx1500\\clvmgf\\clmgf\\cellx3000\\clvmrg\\clmrg\\cellx4500\\pard\\intbl E\\cell "
+        "F\\cell\\cell\\row"
+        "\\trowd\\cellx1500\\clvmrg\\clmgf\\cellx3000\\clvmrg\\clmrg\\cellx4500\\pard\\intbl "
+        "G\\cell\\cell\\cell\\row",
+        { "paragraph left margins=0,0,0", "table 4x3 widths=100,100,100",
+            "cell 0,0 span=2x1 paragraph left margins=0,0,0", "  \"A\" font=Arial size=12",
+            "cell 0,1 span=1x2 paragraph left margins=0,0,0", "  \"B\" font=Arial size=12",
+            "cell 1,1 paragraph left margins=0,0,0", "  \"C\" font=Arial size=12",
+            "cell 1,2 paragraph left margins=0,0,0", "  \"D\" font=Arial size=12",
+            "cell 2,0 paragraph left margins=0,0,0", "  \"E\" font=Arial size=12",
+            "cell 2,1 span=2x2 paragraph left margins=0,0,0", "  \"F\" font=Arial size=12",
+            "cell 3,0 paragraph left margins=0,0,0", "  \"G\" font=Arial size=12",
+            "paragraph left margins=0,0,0" } },
     { "Footnotes",
         "\\pard Text{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} First note.\\par Second "
         "paragraph.}"
@@ -274,9 +291,20 @@ TEST(RtfReaderTest, RandomDamageNeverCrashes)
         = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red1\\green2\\blue3;}"
           "{\\field{\\*\\fldinst{HYPERLINK \"http://a\"}}{\\fldrslt{\\ul x}}}\\b y\\'e9\\u8364?"
           "{\\pict\\pngblip 89504e47}{\\*\\pn\\pnlvlblt}\\par}";
+    // The structures word processors write: lists, tables, shapes, footnotes, styles.
+    const QByteArray structures
+        = "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s1\\outlinelevel0 heading 1;}}"
+          "{\\*\\listtable{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00);}}\\listid7}}"
+          "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\s1 H\\par"
+          "{\\listtext a)\\tab}\\pard\\ls1\\ilvl1 x{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} n\\par "
+          "m}\\par"
+          "\\trowd\\clvmgf\\clcbpat1\\cellx100\\clvertalc\\cellx200\\pard\\intbl a\\cell b\\cell\\row"
+          "\\trowd\\clvmrg\\cellx100\\cellx200\\pard\\intbl\\cell c\\cell\\row\\pard"
+          "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv{\\pict\\pngblip 89504e47}}}}{\\shprslt x}}\\page\\up4 "
+          "y\\rtlpar\\par}";
     quint32 seed = 12345;
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray damaged = sample;
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray damaged = round % 2 ? sample : structures;
         for (int i = 0; i < 4; ++i) {
             seed = seed * 1103515245 + 12345;
             damaged[(seed >> 8) % damaged.size()] = char(seed >> 20);

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,6 +221,42 @@ TEST(RtfWriterTest, EditedDocumentReadsBackWithItsFormats)
     cursor.insertBlock(QTextBlockFormat());
 
     EXPECT_EQ(roundTrip(document), DocumentDescription::lines(document));
+}
+
+TEST(RtfWriterTest, EditedTableReadsBackWithItsCells)
+{
+    // A table as the note pane makes one: widths, merged cells, a cell's alignment and colour, a list in a
+    // cell.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("Before");
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({ QTextLength(QTextLength::FixedLength, 80),
+        QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 60) });
+    QTextTable *table = cursor.insertTable(3, 3, format);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            table->cellAt(row, column).firstCursorPosition().insertText(QString("%1%2").arg(row).arg(column));
+    }
+    table->mergeCells(0, 0, 2, 1);
+    table->mergeCells(0, 1, 1, 2);
+    table->mergeCells(1, 1, 2, 2);
+    QTextTableCellFormat cellFormat;
+    cellFormat.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    cellFormat.setBackground(QColor(10, 200, 30));
+    table->cellAt(2, 0).setFormat(cellFormat);
+    QTextCursor inCell = table->cellAt(2, 0).lastCursorPosition();
+    inCell.insertBlock();
+    inCell.createList(QTextListFormat::ListDecimal);
+    inCell.insertText("item");
+    QTextCursor after(&document);
+    after.movePosition(QTextCursor::End);
+    after.insertText("After");
+
+    const QStringList lines = DocumentDescription::lines(document);
+    ASSERT_TRUE(lines.contains("cell 1,1 span=2x2 paragraph left margins=0,0,0"))
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
 }
 
 TEST(RtfWriterTest, EmptyDocumentStaysOneEmptyParagraph)
