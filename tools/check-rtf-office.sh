@@ -5,8 +5,8 @@
 # converted to HTML by LibreOffice's writer, and the HTML is searched for each of them.
 #
 # It also has the office suite save the note as RTF of its own and reads that with the program, so both
-# directions are checked. Slow (the office suite starts for each run), so it is not part of the test run. It needs the office suite,
-# which `make run` does not:  apt-get install -y libreoffice-writer-nogui
+# directions are checked. Slow (the office suite starts for each run), so it is not part of the test run.
+# It needs the office suite, which `make run` does not:  apt-get install -y libreoffice-writer-nogui
 # Run from the source folder:  tools/check-rtf-office.sh [build folder, default build]
 # Exit status 0 when everything was found; the HTML is kept and its folder printed.
 set -eu
@@ -76,7 +76,12 @@ check "highlight" 'background: #ffff00'
 check "right-to-left paragraph" 'dir="rtl"'
 check "page break" 'page-break-before: always'
 img=$(sed -n 's/.*<img src="\([^"]*\)".*/\1/p' "$out/lines.html" | head -n 1)
-if [ -n "$img" ] && [ -s "$out/$img" ]; then echo "found:   picture file $img"; else echo "MISSING: picture file"; failed=1; fi
+if [ -n "$img" ] && [ -s "$out/$img" ]; then
+    echo "found:   picture file $img"
+else
+    echo "MISSING: picture file"
+    failed=1
+fi
 
 # The other way: the office suite saves the note as RTF of its own, and the program's reader reads it.
 mkdir -p "$out/office"

@@ -2,8 +2,8 @@
 
 #include <QTextFormat>
 
-// Properties that RtfReader puts on a document's formats, and RtfWriter writes back, where the document has no
-// property of its own for what word processors write.
+// Properties that RtfReader puts on a document's formats, and RtfWriter writes back, where the document
+// has no property of its own for what word processors write.
 namespace RtfFormatProperty {
 
 enum : int {
@@ -11,7 +11,7 @@ enum : int {
     ListStart = QTextFormat::UserProperty + 0x5201,
     // On a character format (int): the run is the mark of this footnote in the text, or opens its note.
     FootnoteMark = QTextFormat::UserProperty + 0x5202,
-    // On a block format (int): the paragraph is part of this footnote's text, kept at the end of the document.
+    // On a block format (int): the paragraph is part of this footnote's text, kept after the document's.
     Footnote = QTextFormat::UserProperty + 0x5203,
 };
 
