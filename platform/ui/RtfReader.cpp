@@ -50,8 +50,27 @@ enum class Destination {
     StyleSheet,
     ShapeInstructions,
     ShapePropertyName,
-    ShapePropertyValue
+    ShapePropertyValue,
+    ShapePicture // the value of a shape's picture property: its picture, no text
 };
+
+// Destinations of the tables before the text and of a shape's properties: nothing in them shows.
+bool isTableDestination(Destination destination)
+{
+    switch (destination) {
+    case Destination::ListTable:
+    case Destination::ListOverrideTable:
+    case Destination::LevelText:
+    case Destination::StyleSheet:
+    case Destination::ShapeInstructions:
+    case Destination::ShapePropertyName:
+    case Destination::ShapePropertyValue:
+    case Destination::ShapePicture:
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct ParagraphState
 {
@@ -799,6 +818,8 @@ bool Parser::destination(const WordInfo &info)
         state.destination = Destination::FieldInstruction;
         return true;
     case Word::FieldResult:
+        if (isTableDestination(state.destination))
+            return true;
         state.destination = Destination::Text;
         if (!m_fields.empty())
             state.link = hyperlinkTarget(m_fields.back().instruction);
@@ -807,7 +828,8 @@ bool Parser::destination(const WordInfo &info)
         state.destination = Destination::ParagraphNumbering;
         return true;
     case Word::ReadDestination:
-        state.destination = Destination::Text;
+        if (!isTableDestination(state.destination))
+            state.destination = Destination::Text;
         return true;
     case Word::ListTable:
         state.destination = Destination::ListTable;
@@ -842,14 +864,14 @@ bool Parser::destination(const WordInfo &info)
     case Word::ShapePropertyValue:
         // A shape's picture shows where the shape is anchored; its other properties are layout.
         state.destination = m_shapeDepth > 0 && m_shapeProperty.trimmed() == u"pib"
-            ? Destination::Text
+            ? Destination::ShapePicture
             : Destination::ShapePropertyValue;
         return true;
     case Word::ShapeResult:
         // The result stands in for the shape in readers that do not know shapes: not twice.
         if (m_shapeDepth > 0 && m_shapePictureRead)
             skipGroup();
-        else
+        else if (!isTableDestination(state.destination))
             state.destination = Destination::Text;
         return true;
     case Word::FootnoteGroup: {
@@ -932,6 +954,7 @@ void Parser::controlWord(const WordInfo &info, const Token &token)
     case Destination::ShapeInstructions:
     case Destination::ShapePropertyName:
     case Destination::ShapePropertyValue:
+    case Destination::ShapePicture:
         return;
     case Destination::Text:
     case Destination::FieldInstruction:
@@ -1864,7 +1887,8 @@ void Parser::insertPicture()
 {
     const Picture picture = std::exchange(m_picture, Picture());
     const QImage image = pictureImage(picture);
-    if (image.isNull() || top().destination != Destination::Text)
+    if (image.isNull()
+        || (top().destination != Destination::Text && top().destination != Destination::ShapePicture))
         return;
     const QUrl name(QStringLiteral("rtfimage:%1").arg(++m_pictureCount));
     m_document.addResource(QTextDocument::ImageResource, name, image);

@@ -92,6 +92,12 @@ const TextCase textCases[] = {
     { "HiddenTextNotShown", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", "abd" },
     { "FieldResultIsText", "{\\rtf1{\\field{\\*\\fldinst{ PAGE }}{\\fldrslt 3}}.}", "3." },
     { "ShapePictureFallbackNotDoubled", "{\\rtf1 a{\\*\\shppict x}{\\nonshppict y}b}", "axb" },
+    { "ShapeTextShowsOnceFromItsResult",
+        "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 1}}{\\shptxt{\\field{\\*\\fldinst HYPERLINK "
+        "\"x\"}{\\fldrslt inside}}{\\*\\shppict y}}}{\\shprslt box}}b}",
+        "aboxb" },
+    { "ShapePictureValueHasNoText",
+        "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv x{\\pict\\wmetafile8 01}y}}}}b}", "ab" },
     { "TableCells", "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row c}", "a\tb\t\nc" },
     { "BulletTextIsNotRead", "{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}One}", "One" },
     { "TextAfterTheDocumentIgnored", "{\\rtf1 A}}} B", "A" },
