@@ -647,6 +647,7 @@ private:
 
     std::vector<ListDefinition> m_listDefinitions;
     QHash<int, int> m_listIndexOfOverride;       // \ls to its index in m_listDefinitions
+    QHash<int, int> m_listIndexOfId;             // \listid to its index in m_listDefinitions
     int m_overrideListId = 0;                    // the list of the override being read
     QHash<quint64, QPointer<QTextList>> m_lists; // the document's list of each list-table list and level
 
@@ -933,12 +934,9 @@ void Parser::controlWord(const WordInfo &info, const Token &token)
         if (info.word == Word::ListId) {
             m_overrideListId = token.parameter;
         } else if (info.word == Word::ListOverride) {
-            for (qsizetype i = qsizetype(m_listDefinitions.size()) - 1; i >= 0; --i) {
-                if (m_listDefinitions[i].id == m_overrideListId) {
-                    m_listIndexOfOverride.insert(token.parameter, int(i));
-                    break;
-                }
-            }
+            const auto index = m_listIndexOfId.constFind(m_overrideListId);
+            if (index != m_listIndexOfId.constEnd())
+                m_listIndexOfOverride.insert(token.parameter, *index);
         }
         return;
     case Destination::LevelText:
@@ -1018,14 +1016,14 @@ void Parser::tableWord(const WordInfo &info, const Token &token)
         m_row = RowDefinition();
         break;
     case Word::RowLeft:
-        m_row.left = token.parameter;
+        m_row.left = std::clamp(token.parameter, -maxPictureTwips, maxPictureTwips);
         break;
     case Word::RowAlignment:
         m_row.alignment = Qt::Alignment(info.value);
         break;
     case Word::CellBoundary:
         if (m_row.cells.size() < size_t(maxTableColumns)) {
-            m_row.next.right = token.parameter;
+            m_row.next.right = std::clamp(token.parameter, -maxPictureTwips, maxPictureTwips);
             m_row.cells.push_back(m_row.next);
         }
         m_row.next = CellDefinition();
@@ -1067,8 +1065,10 @@ void Parser::listTableWord(const WordInfo &info, const Token &token)
             m_listDefinitions.back().levels.emplace_back();
         break;
     case Word::ListId:
-        if (!m_listDefinitions.empty())
+        if (!m_listDefinitions.empty()) {
             m_listDefinitions.back().id = token.parameter;
+            m_listIndexOfId.insert(token.parameter, int(m_listDefinitions.size()) - 1);
+        }
         break;
     case Word::LevelNumberFormat:
         if (level)
