@@ -54,8 +54,8 @@ enum class Destination {
     ShapePicture // the value of a shape's picture property: its picture, no text
 };
 
-// Destinations of the tables before the text and of a shape's properties: nothing in them shows.
-bool isTableDestination(Destination destination)
+// The tables before the text and the properties of shapes: nothing in them shows, not even a field result.
+bool showsNothing(Destination destination)
 {
     switch (destination) {
     case Destination::ListTable:
@@ -819,7 +819,7 @@ bool Parser::destination(const WordInfo &info)
         state.destination = Destination::FieldInstruction;
         return true;
     case Word::FieldResult:
-        if (isTableDestination(state.destination))
+        if (showsNothing(state.destination))
             return true;
         state.destination = Destination::Text;
         if (!m_fields.empty())
@@ -829,7 +829,7 @@ bool Parser::destination(const WordInfo &info)
         state.destination = Destination::ParagraphNumbering;
         return true;
     case Word::ReadDestination:
-        if (!isTableDestination(state.destination))
+        if (!showsNothing(state.destination))
             state.destination = Destination::Text;
         return true;
     case Word::ListTable:
@@ -872,7 +872,7 @@ bool Parser::destination(const WordInfo &info)
         // The result stands in for the shape in readers that do not know shapes: not twice.
         if (m_shapeDepth > 0 && m_shapePictureRead)
             skipGroup();
-        else if (!isTableDestination(state.destination))
+        else if (!showsNothing(state.destination))
             state.destination = Destination::Text;
         return true;
     case Word::FootnoteGroup: {
