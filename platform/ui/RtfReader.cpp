@@ -1238,8 +1238,8 @@ void Parser::paragraphWord(const WordInfo &info, const Token &token)
     case Word::PageBreakBefore:
         paragraph.pageBreakBefore = token.parameter != 0 || !token.hasParameter;
         break;
-    case Word::InTable:
-        paragraph.inTable = true;
+    case Word::InTable: // a table in a footnote reads as its cells' text: notes are paragraphs
+        paragraph.inTable = m_footnote == 0;
         break;
     case Word::Style: // a heading's style makes a heading, unless the paragraph says otherwise after it
         paragraph.headingLevel = m_styleHeadings.value(token.parameter);

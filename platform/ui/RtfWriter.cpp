@@ -551,8 +551,9 @@ void Writer::writeFootnote(int number)
     m_body += "{\\footnote ";
     m_writingFootnote = number;
     const std::vector<QTextBlock> &blocks = m_footnotes.at(number);
+    // The last paragraph needs no mark of its end, unless it is empty and would not be read without it.
     for (size_t i = 0; i < blocks.size(); ++i)
-        writeBlock(blocks[i], i + 1 < blocks.size() ? "\\par" : "");
+        writeBlock(blocks[i], i + 1 < blocks.size() || blocks[i].length() <= 1 ? "\\par" : "");
     m_writingFootnote = 0;
     m_body += "}";
     m_current = outside;

@@ -1,5 +1,6 @@
 #include "platform/ui/RtfReader.h"
 #include "platform/ui/PictureBlob.h"
+#include "platform/ui/RtfWriter.h"
 
 #include "DocumentDescription.h"
 
@@ -291,7 +292,7 @@ TEST(RtfReaderTest, DeepNestingNeitherCrashesNorLosesText)
     EXPECT_EQ(readText(rtf), "deep end");
 }
 
-TEST(RtfReaderTest, RandomDamageNeverCrashes)
+TEST(RtfReaderTest, RandomDamageNeverCrashesAndReadsBackAsWritten)
 {
     const QByteArray sample
         = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red1\\green2\\blue3;}"
@@ -313,13 +314,27 @@ TEST(RtfReaderTest, RandomDamageNeverCrashes)
         QByteArray damaged = round % 2 ? sample : structures;
         for (int i = 0; i < 4; ++i) {
             seed = seed * 1103515245 + 12345;
-            damaged[(seed >> 8) % damaged.size()] = char(seed >> 20);
+            // No control characters or quotes: the writer leaves the first out and cannot put the second
+            // in a link's target, so they would not read back.
+            const char c = char(seed >> 20);
+            damaged[(seed >> 8) % damaged.size()] = (uchar(c) < 0x20 || c == '"') ? 'x' : c;
         }
         damaged.truncate((seed >> 4) % damaged.size() + 1);
         QTextDocument document;
         RtfReader::read(damaged, document);
+        // Whatever structure the damage left, the writer writes it and the reader reads that.
+        QTextDocument copy;
+        RtfReader::read(RtfWriter::write(document), copy);
+        // A damaged footnote mark, or a note without one, reads back as plain text: only the text stays.
+        if (DocumentDescription::lines(document).filter(QStringLiteral(" footnote=")).isEmpty())
+            EXPECT_EQ(DocumentDescription::lines(copy).replaceInStrings(
+                          QStringLiteral("%22"), QStringLiteral("\"")),
+                DocumentDescription::lines(document))
+                << damaged.toPercentEncoding("{}\\ ;").constData();
+        else
+            EXPECT_EQ(DocumentDescription::text(copy), DocumentDescription::text(document))
+                << damaged.toPercentEncoding("{}\\ ;").constData();
     }
-    SUCCEED();
 }
 
 TEST(RtfReaderTest, CharacterFormats)
