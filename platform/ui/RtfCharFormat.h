@@ -10,7 +10,9 @@ struct PLATFORM_UI_EXPORT RtfCharFormat
 {
     int font = -1; // -1: the document's default font (\deff)
     int halfPoints = 24;
-    int colour = 0; // 0: the automatic colour
+    int colour = 0;     // 0: the automatic colour
+    int background = 0; // 0: none
+    int raise = 0;      // half points above (or, negative, below) the baseline
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -6,9 +6,11 @@
 
 class QTextDocument;
 
-// Writes a document as RTF that RtfReader reads back to the same document: paragraphs with alignment,
-// indents, bullets and numbering; runs with font face, size, colour, bold, italic, underline,
-// strike-through, super- and subscript; hyperlinks as HYPERLINK fields; pictures as PNG. Text outside
+// Writes a document as RTF that RtfReader reads back to the same document, in the forms word processors
+// read: paragraphs with alignment, indents, direction, heading level and page breaks; lists in the list
+// table (with the old numbering form before them); tables as rows; footnotes at their marks; runs with font
+// face, size, colour, background, bold, italic, underline, strike-through, super- and subscript and raised
+// or lowered text; hyperlinks as HYPERLINK fields; pictures as PNG. Text outside
 // Windows-1252 is written as \u characters with a "?" for readers that do not know them.
 class PLATFORM_UI_EXPORT RtfWriter
 {

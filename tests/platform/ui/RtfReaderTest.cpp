@@ -1,10 +1,14 @@
 #include "platform/ui/RtfReader.h"
 #include "platform/ui/PictureBlob.h"
+#include "platform/ui/RtfWriter.h"
 
 #include "DocumentDescription.h"
 
+#include <QFile>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -89,6 +93,12 @@ const TextCase textCases[] = {
     { "HiddenTextNotShown", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", "abd" },
     { "FieldResultIsText", "{\\rtf1{\\field{\\*\\fldinst{ PAGE }}{\\fldrslt 3}}.}", "3." },
     { "ShapePictureFallbackNotDoubled", "{\\rtf1 a{\\*\\shppict x}{\\nonshppict y}b}", "axb" },
+    { "ShapeTextShowsOnceFromItsResult",
+        "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 1}}{\\shptxt{\\field{\\*\\fldinst HYPERLINK "
+        "\"x\"}{\\fldrslt inside}}{\\*\\shppict y}}}{\\shprslt box}}b}",
+        "aboxb" },
+    { "ShapePictureValueHasNoText",
+        "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv x{\\pict\\wmetafile8 01}y}}}}b}", "ab" },
     { "TableCells", "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row c}", "a\tb\t\nc" },
     { "BulletTextIsNotRead", "{\\rtf1{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}One}", "One" },
     { "TextAfterTheDocumentIgnored", "{\\rtf1 A}}} B", "A" },
@@ -114,30 +124,217 @@ const TextCase textCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderTextTest, ::testing::ValuesIn(textCases),
     [](const auto &row) { return std::string(row.param.name); });
 
+// Lists of the list table, as word processors write them: a numbered list with a lettered list inside it.
+const QByteArray listTable
+    = "{\\*\\listtable"
+      "{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{"
+      "\\levelnumbers\\'01;}"
+      "\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}}"
+      "{\\listlevel\\levelnfc2{\\leveltext\\'03(\\'02);}}{\\listname ;}\\listid10}"
+      "{\\list\\listtemplateid2{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+      "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}\\listid20}"
+      "{\\list{\\listlevel\\levelnfc3\\levelstartat4{\\leveltext\\'02\\'00.;}}\\listid30}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+      "{\\listoverride\\listid20\\listoverridecount0\\ls2}{\\listoverride\\listid30\\listoverridecount0\\ls3}"
+      "}";
+
+struct StructureCase
+{
+    const char *name;
+    QByteArray body; // what follows "{\rtf1" and the colour and list tables
+    QStringList lines;
+};
+
+void PrintTo(const StructureCase &structureCase, std::ostream *out)
+{
+    *out << structureCase.name;
+}
+
+class RtfReaderStructureTest : public ::testing::TestWithParam<StructureCase>
+{
+};
+
+TEST_P(RtfReaderStructureTest, ReadsTheStructure)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 "
+        "Arial;}}{\\colortbl;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}"
+            + listTable + GetParam().body + "}");
+    EXPECT_EQ(DocumentDescription::lines(document), GetParam().lines)
+        << DocumentDescription::lines(document).join('\n').toStdString();
+}
+
+const StructureCase structureCases[] = {
+    { "ListLabelsAreNotText",
+        "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls1\\ilvl0\\fi-360\\li720 One\\par"
+        "{\\listtext\\pard\\plain 2.\\tab}Two\\par",
+        { "paragraph left list=-4 item=0", "  \"One\" font=Arial size=12", "paragraph left list=-4 item=1",
+            "  \"Two\" font=Arial size=12" } },
+    { "NestedNumberedAndLetteredLists",
+        "\\pard\\ls1 One\\par\\ilvl1 x\\par y\\par\\ilvl0 Two\\par\\ilvl1 z\\par\\ilvl2 deep\\par"
+        "\\pard Between\\par\\ls1 Three\\par",
+        { "paragraph left list=-4 item=0", "  \"One\" font=Arial size=12",
+            "paragraph left list=-5 item=0 level=1 suffix=)", "  \"x\" font=Arial size=12",
+            "paragraph left list=-5 item=1 level=1 suffix=)", "  \"y\" font=Arial size=12",
+            "paragraph left list=-4 item=1", "  \"Two\" font=Arial size=12",
+            "paragraph left list=-5 item=0 level=1 suffix=)", "  \"z\" font=Arial size=12",
+            "paragraph left list=-7 item=0 level=2 prefix=( suffix=)", "  \"deep\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Between\" font=Arial size=12",
+            "paragraph left list=-4 item=2", "  \"Three\" font=Arial size=12" } },
+    { "BulletsByLevel", "\\pard\\ls2 disc\\par\\ilvl1 circle\\par\\ilvl0 disc\\par",
+        { "paragraph left list=-1 item=0", "  \"disc\" font=Arial size=12",
+            "paragraph left list=-2 item=0 level=1", "  \"circle\" font=Arial size=12",
+            "paragraph left list=-1 item=1", "  \"disc\" font=Arial size=12" } },
+    { "ListStartsAtItsNumber", "\\pard\\ls3 D\\par E\\par",
+        { "paragraph left list=-6 item=0 start=4", "  \"D\" font=Arial size=12",
+            "paragraph left list=-6 item=1 start=4", "  \"E\" font=Arial size=12" } },
+    { "UndefinedListIsBullets", "\\pard\\ls9 item\\par",
+        { "paragraph left list=-1 item=0", "  \"item\" font=Arial size=12" } },
+    { "ListTableWinsOverTheOldForm",
+        "{\\pntext 1.\\tab}\\pard\\ls1{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}One\\par",
+        { "paragraph left list=-4 item=0", "  \"One\" font=Arial size=12" } },
+    { "OldNumberingWithStart", "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxta .}}c\\par d\\par",
+        { "paragraph left list=-5 item=0 start=3", "  \"c\" font=Arial size=12",
+            "paragraph left list=-5 item=1 start=3", "  \"d\" font=Arial size=12" } },
+    { "Table",
+        "Before\\par\\trowd\\trqc\\trleft0\\cellx1500\\clvertalc\\clcbpat1\\cellx4500"
+        "\\pard\\intbl\\qc A\\cell B\\par C\\cell\\row"
+        "\\trowd\\cellx1500\\cellx4500\\pard\\intbl D\\cell\\cell\\row\\pard After\\par",
+        { "paragraph left margins=0,0,0", "  \"Before\" font=Arial size=12",
+            "table 2x2 widths=100,200 centre", "cell 0,0 paragraph centre margins=0,0,0",
+            "  \"A\" font=Arial size=12", "cell 0,1 middle background=#ffff00 paragraph centre margins=0,0,0",
+            "  \"B\" font=Arial size=12", "cell 0,1 middle background=#ffff00 paragraph centre margins=0,0,0",
+            "  \"C\" font=Arial size=12", "cell 1,0 paragraph left margins=0,0,0",
+            "  \"D\" font=Arial size=12", "cell 1,1 paragraph left margins=0,0,0",
+            "paragraph left margins=0,0,0", "  \"After\" font=Arial size=12" } },
+    { "TableFirstAndLast", "\\trowd\\cellx1000\\pard\\intbl A\\cell\\row",
+        { "paragraph left margins=0,0,0", "table 1x1 widths=66.6667", "cell 0,0 paragraph left margins=0,0,0",
+            "  \"A\" font=Arial size=12", "paragraph left margins=0,0,0" } },
+    { "RowLongerThanItsDefinition", "\\trowd\\cellx1000\\pard\\intbl A\\cell B\\cell\\row\\pard C",
+        { "paragraph left margins=0,0,0", "table 1x2 widths=66.6667,66.6667",
+            "cell 0,0 paragraph left margins=0,0,0", "  \"A\" font=Arial size=12",
+            "cell 0,1 paragraph left margins=0,0,0", "  \"B\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"C\" font=Arial size=12" } },
+    { "RowDefinitionAfterItsCells",
+        "\\pard\\intbl A\\cell B\\cell\\pard\\intbl{\\trowd\\cellx1000\\cellx2000\\row}\\pard\\intbl C\\cell "
+        "D\\cell\\pard\\intbl{\\trowd\\cellx1000\\cellx2000\\row}\\pard End",
+        { "paragraph left margins=0,0,0", "table 2x2 widths=", "cell 0,0 paragraph left margins=0,0,0",
+            "  \"A\" font=Arial size=12", "cell 0,1 paragraph left margins=0,0,0",
+            "  \"B\" font=Arial size=12", "cell 1,0 paragraph left margins=0,0,0",
+            "  \"C\" font=Arial size=12", "cell 1,1 paragraph left margins=0,0,0",
+            "  \"D\" font=Arial size=12", "paragraph left margins=0,0,0", "  \"End\" font=Arial size=12" } },
+    { "MergedCells",
+        "\\trowd\\clvmgf\\cellx1500\\clmgf\\cellx3000\\clmrg\\cellx4500\\pard\\intbl A\\cell "
+        "B\\cell\\cell\\row"
+        "\\trowd\\clvmrg\\cellx1500\\cellx3000\\cellx4500\\pard\\intbl\\cell C\\cell D\\cell\\row"
+        "\\trowd\\cellx1500\\clvmgf\\clmgf\\cellx3000\\clvmrg\\clmrg\\cellx4500\\pard\\intbl E\\cell "
+        "F\\cell\\cell\\row"
+        "\\trowd\\cellx1500\\clvmrg\\clmgf\\cellx3000\\clvmrg\\clmrg\\cellx4500\\pard\\intbl "
+        "G\\cell\\cell\\cell\\row",
+        { "paragraph left margins=0,0,0", "table 4x3 widths=100,100,100",
+            "cell 0,0 span=2x1 paragraph left margins=0,0,0", "  \"A\" font=Arial size=12",
+            "cell 0,1 span=1x2 paragraph left margins=0,0,0", "  \"B\" font=Arial size=12",
+            "cell 1,1 paragraph left margins=0,0,0", "  \"C\" font=Arial size=12",
+            "cell 1,2 paragraph left margins=0,0,0", "  \"D\" font=Arial size=12",
+            "cell 2,0 paragraph left margins=0,0,0", "  \"E\" font=Arial size=12",
+            "cell 2,1 span=2x2 paragraph left margins=0,0,0", "  \"F\" font=Arial size=12",
+            "cell 3,0 paragraph left margins=0,0,0", "  \"G\" font=Arial size=12",
+            "paragraph left margins=0,0,0" } },
+    { "Footnotes",
+        "\\pard Text{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} First note.\\par Second "
+        "paragraph.}"
+        " more{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Other.}.\\par Next",
+        { "paragraph left margins=0,0,0", "  \"Text\" font=Arial size=12",
+            "  \"1\" font=Arial size=12 super footnote=1", "  \" more\" font=Arial size=12",
+            "  \"2\" font=Arial size=12 super footnote=2", "  \".\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Next\" font=Arial size=12",
+            "paragraph left margins=0,0,0 footnote=1", "  \"1\" font=Arial size=12 super footnote=1",
+            "  \" First note.\" font=Arial size=12", "paragraph left margins=0,0,0 footnote=1",
+            "  \"Second paragraph.\" font=Arial size=12", "paragraph left margins=0,0,0 footnote=2",
+            "  \"2\" font=Arial size=12 super footnote=2", "  \" Other.\" font=Arial size=12" } },
+    { "RaisedAndLowered", "\\fs20 a{\\up6 up}{\\dn4 down}{\\up0 b}",
+        { "paragraph left margins=0,0,0", "  \"a\" font=Arial size=10",
+            "  \"up\" font=Arial size=10 raise=30%", "  \"down\" font=Arial size=10 raise=-20%",
+            "  \"b\" font=Arial size=10" } },
+    { "BackgroundColours", "a{\\highlight1 marked}{\\chcbpat2 shaded}{\\cb1\\highlight0 none}",
+        { "paragraph left margins=0,0,0", "  \"a\" font=Arial size=12",
+            "  \"marked\" font=Arial size=12 background=#ffff00",
+            "  \"shaded\" font=Arial size=12 background=#0000ff", "  \"none\" font=Arial size=12" } },
+    { "RightToLeftAndHeadings",
+        "\\pard\\outlinelevel0 Title\\par\\pard\\outlinelevel2 Sub\\par\\pard\\outlinelevel9 Body\\par"
+        "\\pard\\rtlpar Right\\par\\ltrpar Left\\par",
+        { "paragraph left margins=0,0,0 heading=1", "  \"Title\" font=Arial size=12",
+            "paragraph left margins=0,0,0 heading=3", "  \"Sub\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Body\" font=Arial size=12",
+            "paragraph left margins=0,0,0 rtl", "  \"Right\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"Left\" font=Arial size=12" } },
+    { "HeadingsByTheirStyle",
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Heading 1;}{\\s2\\outlinelevel1 Sub;}{\\s3 heading 12;}}"
+        "\\pard\\s1 A\\par\\pard\\s2 B\\par\\pard\\s3 C\\par\\pard\\s1\\outlinelevel9 D\\par",
+        { "paragraph left margins=0,0,0 heading=1", "  \"A\" font=Arial size=12",
+            "paragraph left margins=0,0,0 heading=2", "  \"B\" font=Arial size=12",
+            "paragraph left margins=0,0,0", "  \"C\" font=Arial size=12", "paragraph left margins=0,0,0",
+            "  \"D\" font=Arial size=12" } },
+    { "PageBreaks", "\\pard One\\page Two\\par\\page Three\\par\\pard\\pagebb Four",
+        { "paragraph left margins=0,0,0", "  \"One\" font=Arial size=12",
+            "paragraph left margins=0,0,0 page-break", "  \"Two\" font=Arial size=12",
+            "paragraph left margins=0,0,0 page-break", "  \"Three\" font=Arial size=12",
+            "paragraph left margins=0,0,0 page-break", "  \"Four\" font=Arial size=12" } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderStructureTest, ::testing::ValuesIn(structureCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(RtfReaderTest, DeepNestingNeitherCrashesNorLosesText)
 {
     const QByteArray rtf = "{\\rtf1 " + QByteArray(200000, '{') + "deep" + QByteArray(200000, '}') + " end}";
     EXPECT_EQ(readText(rtf), "deep end");
 }
 
-TEST(RtfReaderTest, RandomDamageNeverCrashes)
+TEST(RtfReaderTest, RandomDamageNeverCrashesAndReadsBackAsWritten)
 {
     const QByteArray sample
         = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red1\\green2\\blue3;}"
           "{\\field{\\*\\fldinst{HYPERLINK \"http://a\"}}{\\fldrslt{\\ul x}}}\\b y\\'e9\\u8364?"
           "{\\pict\\pngblip 89504e47}{\\*\\pn\\pnlvlblt}\\par}";
+    // The structures word processors write: lists, tables, shapes, footnotes, styles.
+    const QByteArray structures
+        = "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s1\\outlinelevel0 heading 1;}}"
+          "{\\*\\listtable{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00);}}\\listid7}}"
+          "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\s1 H\\par"
+          "{\\listtext a)\\tab}\\pard\\ls1\\ilvl1 x{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} n\\par "
+          "m}\\par"
+          "\\trowd\\clvmgf\\clcbpat1\\cellx100\\clvertalc\\cellx200\\pard\\intbl a\\cell b\\cell\\row"
+          "\\trowd\\clvmrg\\cellx100\\cellx200\\pard\\intbl\\cell c\\cell\\row\\pard"
+          "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv{\\pict\\pngblip 89504e47}}}}{\\shprslt x}}\\page\\up4 "
+          "y\\rtlpar\\par}";
     quint32 seed = 12345;
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray damaged = sample;
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray damaged = round % 2 ? sample : structures;
         for (int i = 0; i < 4; ++i) {
             seed = seed * 1103515245 + 12345;
-            damaged[(seed >> 8) % damaged.size()] = char(seed >> 20);
+            // No control characters or quotes: the writer leaves the first out and cannot put the second
+            // in a link's target, so they would not read back.
+            const char c = char(seed >> 20);
+            damaged[(seed >> 8) % damaged.size()] = (uchar(c) < 0x20 || c == '"') ? 'x' : c;
         }
         damaged.truncate((seed >> 4) % damaged.size() + 1);
         QTextDocument document;
         RtfReader::read(damaged, document);
+        // Whatever structure the damage left, the writer writes it and the reader reads that.
+        QTextDocument copy;
+        RtfReader::read(RtfWriter::write(document), copy);
+        // A damaged footnote mark, or a note without one, reads back as plain text: only the text stays.
+        if (DocumentDescription::lines(document).filter(QStringLiteral(" footnote=")).isEmpty())
+            EXPECT_EQ(DocumentDescription::lines(copy).replaceInStrings(
+                          QStringLiteral("%22"), QStringLiteral("\"")),
+                DocumentDescription::lines(document))
+                << damaged.toPercentEncoding("{}\\ ;").constData();
+        else
+            EXPECT_EQ(DocumentDescription::text(copy), DocumentDescription::text(document))
+                << damaged.toPercentEncoding("{}\\ ;").constData();
     }
-    SUCCEED();
 }
 
 TEST(RtfReaderTest, CharacterFormats)
@@ -258,6 +455,15 @@ TEST(RtfReaderTest, PicturesOfEveryStoredKind)
             "{\\*\\shppict" + pictureGroup("pngblip", png) + "}{\\nonshppict" + pictureGroup("dibitmap0", dib)
                 + "}",
             "  [image 3x2 #ff0000 shown 0x0 href=]" },
+        { "anchored shape",
+            "{\\shp{\\*\\shpinst\\shpleft0\\shpright90{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv "
+                + pictureGroup("pngblip", png, "\\picwgoal90\\pichgoal60")
+                + "}}{\\sp{\\sn posh}{\\sv 2}}}{\\shprslt\\par" + pictureGroup("dibitmap0", dib) + "\\par}}",
+            "  [image 3x2 #ff0000 shown 6x4 href=]" },
+        { "shape without picture leaves its result",
+            "{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}{\\shprslt " + pictureGroup("pngblip", png)
+                + "}}",
+            "  [image 3x2 #ff0000 shown 0x0 href=]" },
     };
     for (const auto &c : cases) {
         QTextDocument document;
@@ -349,6 +555,17 @@ TEST(RtfReaderTest, RecognisesRtf)
     EXPECT_FALSE(RtfReader::isRtf("{rtf1}"));
     EXPECT_FALSE(RtfReader::isRtf(""));
     EXPECT_FALSE(RtfReader::isRtf("Plain {\\rtf1}"));
+}
+
+// Reads an office suite's RTF of the office note (tools/check-rtf-office.sh) and prints the document.
+TEST(RtfReaderTest, DISABLED_ReadOfficeSuiteRtfForTheOfficeCheck)
+{
+    QFile file(qEnvironmentVariable("RTF_OFFICE_CHECK_FILE"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "RTF_OFFICE_CHECK_FILE names the file to read";
+    QTextDocument document;
+    RtfReader::read(file.readAll(), document);
+    for (const QString &line : DocumentDescription::lines(document))
+        std::cout << line.toStdString() << '\n';
 }
 
 } // namespace

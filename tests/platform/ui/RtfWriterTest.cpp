@@ -4,9 +4,11 @@
 
 #include "DocumentDescription.h"
 
+#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,117 @@ const QByteArray richNote
       "Dragons}}}.\\par\r\n"
       "\\par\r\n"
       "Last line}";
+
+// A campaign note as an office suite saves it: headings, a footnote, raised, lowered and highlighted text,
+// numbered lists with lettered lists in them, a bullet list, a right-to-left paragraph, a table, a picture
+// anchored as a shape and a page break.
+QByteArray officeNote()
+{
+    const QByteArray png = pngOf(QColor(0, 128, 0), 4, 4).toHex();
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+           "Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+           "{\\colortbl;\\red255\\green255\\blue0;\\red0\\green0\\blue0;\\red200\\green220\\blue255;}\r\n"
+           "{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}{\\s2\\outlinelevel1 heading 2;}}\r\n"
+           "{\\*\\listtable{\\list\\listtemplateid5{\\listlevel\\levelnfc0\\levelnfcn0\\levelstartat1"
+           "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}{"
+           "\\listlevel\\levelnfc4\\levelnfcn4"
+           "\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}{\\listname "
+           ";}\\listid5}"
+           "{\\list\\listtemplateid6{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 "
+           "?;}{\\levelnumbers;}\\f1}"
+           "\\listid6}}\r\n"
+           "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}"
+           "{\\listoverride\\listid6\\listoverridecount0\\ls2}}\r\n"
+           "\\pard\\s1\\outlinelevel0\\b\\fs32 The Sunken Keep\\b0\\fs24\\par\r\n"
+           "\\pard\\s2\\outlinelevel1\\b\\fs28 Rooms\\b0\\fs24\\par\r\n"
+           "\\pard The keep floods at high "
+           "tide{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} "
+           "Twice a day.} and smells of H{\\dn4 2}S; the well is x{\\up6 2} feet deep. "
+           "{\\highlight1 Keep out} and {\\chcbpat3 beware}.\\par\r\n"
+           "{\\listtext 1.\\tab}\\pard\\ls1\\ilvl0\\fi-360\\li720 Gate\\par\r\n"
+           "{\\listtext a)\\tab}\\pard\\ls1\\ilvl1\\fi-360\\li1440 Guards\\par\r\n"
+           "{\\listtext b)\\tab}\\pard\\ls1\\ilvl1\\fi-360\\li1440 Portcullis\\par\r\n"
+           "{\\listtext 2.\\tab}\\pard\\ls1\\ilvl0\\fi-360\\li720 Hall\\par\r\n"
+           "{\\listtext a)\\tab}\\pard\\ls1\\ilvl1\\fi-360\\li1440 Throne\\par\r\n"
+           "{\\listtext\\f1 \\'b7\\tab}\\pard\\ls2\\ilvl0\\fi-360\\li720 Loot\\par\r\n"
+           "\\pard\\rtlpar\\qr \\u1513?\\u1500?\\u1493?\\u1501?\\par\r\n"
+           "\\trowd\\trgaph108\\trleft0\\cellx2000\\clvertalc\\clcbpat3\\cellx6000"
+           "\\pard\\intbl\\b Room\\b0\\cell\\pard\\intbl\\qc Monster\\cell\\row\r\n"
+           "\\trowd\\trgaph108\\trleft0\\cellx2000\\clvertalc\\clcbpat3\\cellx6000"
+           "\\pard\\intbl Cellar\\cell\\pard\\intbl\\qc Ogre\\cell\\row\r\n"
+           "\\pard A map: {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpbypara"
+           "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv "
+           "{\\pict\\pngblip\\picw4\\pich4\\picwgoal600\\pichgoal600 "
+        + png
+        + "}}}}{\\shprslt{\\pict\\wmetafile8 0100}}}\\par\r\n"
+          "\\pard\\page Second page.\\par\r\n}";
+}
+
+TEST(RtfWriterTest, OfficeNoteReadsBackUnchanged)
+{
+    QTextDocument document;
+    RtfReader::read(officeNote(), document);
+    const QStringList lines = DocumentDescription::lines(document);
+    // What reading kept, so that the round trip below has it all to lose.
+    const auto has
+        = [&lines](const QString &line) { return lines.contains(line) || lines.filter(line).size() > 0; };
+    EXPECT_TRUE(has("heading=1") && has("heading=2"));
+    EXPECT_TRUE(has("list=-4 item=1") && has("list=-5 item=1 level=1 suffix=)") && has("list=-1 item=0"));
+    EXPECT_TRUE(has("table 2x2") && has("cell 1,1 middle background=#c8dcff paragraph centre"));
+    EXPECT_TRUE(has("[image 4x4 #008000 shown 40x40"));
+    EXPECT_TRUE(
+        has("footnote=1") && has("raise=") && has("background=#ffff00") && has(" rtl") && has("page-break"));
+    EXPECT_EQ(DocumentDescription::text(document).count(u'\t'), 0) << "no list label is text";
+
+    EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
+}
+
+TEST(RtfWriterTest, WritesWhatWordProcessorsRead)
+{
+    QTextDocument document;
+    RtfReader::read(officeNote(), document);
+    const QByteArray rtf = RtfWriter::write(document);
+    const char *pieces[] = {
+        "{\\*\\listtable{\\list\\listtemplateid1", // the lists with their levels
+        "\\levelnfc4\\levelnfcn4",
+        "{\\leveltext\\'02\\'01);}",
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}",
+        // The label for readers without lists, the old form, then the list table's, which wins in readers of
+        // both.
+        "{\\listtext\\pard\\plain b)\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnindent360{\\pntxta "
+        ")}}"
+        "\\fi-360\\li1440\\ls1\\ilvl1 Portcullis",
+        "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb \\'95}}\\fi-360\\li720\\ls2\\ilvl0 Loot",
+        "\\trowd", // the table
+        "\\clvertalc\\clcbpat",
+        "\\pard\\intbl\\qc",
+        "\\cell",
+        "\\row",
+        "{\\pict\\pngblip\\picw4\\pich4\\picwgoal600\\pichgoal600", // the picture, inline
+        "{\\chftn}{\\footnote \\pard",                              // the footnote at its mark
+        "\\dn4",
+        "\\up6",
+        "\\chcbpat",
+        "\\rtlpar",
+        "{\\s1\\outlinelevel0\\sbasedon0\\snext0 heading 1;}",
+        "\\pard\\s2\\outlinelevel1",
+        "\\pagebb",
+    };
+    for (const char *piece : pieces)
+        EXPECT_TRUE(rtf.contains(piece)) << piece;
+}
+
+// Writes the office note as the program saves it, for tools/check-rtf-office.sh to open in an office suite.
+TEST(RtfWriterTest, DISABLED_WriteOfficeNoteForTheOfficeCheck)
+{
+    const QString path = qEnvironmentVariable("RTF_OFFICE_CHECK_FILE");
+    ASSERT_FALSE(path.isEmpty()) << "RTF_OFFICE_CHECK_FILE names the file to write";
+    QTextDocument document;
+    RtfReader::read(officeNote(), document);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(RtfWriter::write(document));
+}
 
 TEST(RtfWriterTest, RichNoteReadsBackToTheSameDocument)
 {
@@ -108,6 +221,42 @@ TEST(RtfWriterTest, EditedDocumentReadsBackWithItsFormats)
     cursor.insertBlock(QTextBlockFormat());
 
     EXPECT_EQ(roundTrip(document), DocumentDescription::lines(document));
+}
+
+TEST(RtfWriterTest, EditedTableReadsBackWithItsCells)
+{
+    // A table as the note pane makes one: widths, merged cells, a cell's alignment and colour, a list in a
+    // cell.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("Before");
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({ QTextLength(QTextLength::FixedLength, 80),
+        QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 60) });
+    QTextTable *table = cursor.insertTable(3, 3, format);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            table->cellAt(row, column).firstCursorPosition().insertText(QString("%1%2").arg(row).arg(column));
+    }
+    table->mergeCells(0, 0, 2, 1);
+    table->mergeCells(0, 1, 1, 2);
+    table->mergeCells(1, 1, 2, 2);
+    QTextTableCellFormat cellFormat;
+    cellFormat.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    cellFormat.setBackground(QColor(10, 200, 30));
+    table->cellAt(2, 0).setFormat(cellFormat);
+    QTextCursor inCell = table->cellAt(2, 0).lastCursorPosition();
+    inCell.insertBlock();
+    inCell.createList(QTextListFormat::ListDecimal);
+    inCell.insertText("item");
+    QTextCursor after(&document);
+    after.movePosition(QTextCursor::End);
+    after.insertText("After");
+
+    const QStringList lines = DocumentDescription::lines(document);
+    ASSERT_TRUE(lines.contains("cell 1,1 span=2x2 paragraph left margins=0,0,0"))
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
 }
 
 TEST(RtfWriterTest, EmptyDocumentStaysOneEmptyParagraph)
