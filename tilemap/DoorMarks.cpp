@@ -13,6 +13,7 @@ DoorMarks::DoorMarks()
 void DoorMarks::PlaceDoorMarks(int tilesetIndex)
 {
     const bool nearEdge = tilesetIndex == 1;
+    Placement = nearEdge ? 1 : 2;
     const int nearLow = nearEdge ? 9 : 19;   // wall line of the north and west sides
     const int nearHigh = nearEdge ? 69 : 59; // wall line of the south and east sides
     bars[0] = box(22, nearLow, 60, nearLow + 2);

@@ -24,6 +24,8 @@ public:
     // Draws the marks of a cell's five door values; kinds 0 and above 7 draw nothing.
     void DrawDoors(QPainter &painter, const std::array<int, 5> &doors, int penWidth) const;
 
+    // Changes whenever the marks are placed anew.
+    int placement() const { return Placement; }
     QRect bar(int entry) const { return bars[entry]; }
     QRect leaf(int entry) const { return leaves[entry]; }
     static QColor penColour(int kind);
@@ -38,4 +40,5 @@ private:
 
     std::array<QRect, Entries> bars;
     std::array<QRect, Entries> leaves;
+    int Placement = 0;
 };

@@ -68,34 +68,7 @@ void MapRenderer::MaskDraw(QImage &dest, QImage &tile)
     }
 }
 
-bool MapRenderer::needsWorkCell(const TileMap &map, int x, int y) const
-{
-    return (ShowLabels && map.firstDescriptionAt(TileMap::cellKey(x, y)) >= 0)
-        || (ShowDoors && map.hasDoors(x, y));
-}
-
-void MapRenderer::composeWorkCell(const TileMap &map, int x, int y)
-{
-    CellBitmap.fill(Gray);
-    for (int k = 0; k < LayerCount && k < TileMap::Layers; ++k) {
-        if (!layerShown(k) || !isDrawn(k, map.tile(x, y, k)))
-            continue;
-        if (!fetchTile(TileBitmap, map.tile(x, y, k), map.rotation(x, y, k), sheetOfLayer(k)))
-            continue;
-        if (k == 0)
-            CellBitmap = TileBitmap.copy();
-        else
-            MaskDraw(CellBitmap, TileBitmap);
-    }
-    if (ShowLabels) {
-        const int p = map.firstDescriptionAt(TileMap::cellKey(x, y));
-        if (p >= 0)
-            drawLabel(CellBitmap, p + 1);
-    }
-    drawDoorsOn(CellBitmap, map, x, y);
-}
-
-void MapRenderer::drawLabel(QImage &cell, int number) const
+QImage MapRenderer::labelPicture(int number) const
 {
     int height = 20, left = 40, top = 20;
     if (Zoom == 1)
@@ -104,23 +77,75 @@ void MapRenderer::drawLabel(QImage &cell, int number) const
         height = 40, left = 26, top = 20;
     QFont font = labelFont;
     font.setPixelSize(height);
-    QPainter painter(&cell);
+    QImage picture(WorkSize, WorkSize, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::white);
     painter.drawText(QPoint(left, top + QFontMetrics(font).ascent()), QString::number(number));
+    return picture;
 }
 
-void MapRenderer::drawDoorsOn(QImage &cell, const TileMap &map, int x, int y) const
+quint32 MapRenderer::doorKey(const TileMap &map, int x, int y)
 {
-    if (!ShowDoors || !map.hasDoors(x, y))
-        return;
+    quint32 key = 0;
+    for (int s = 0; s < TileMap::DoorSlots; ++s) {
+        const int value = map.door(x, y, s);
+        // Values beyond -7..7 draw nothing, as 0 does.
+        key = key << 4 | quint32(value >= -7 && value <= 7 ? value + 8 : 8);
+    }
+    return key;
+}
+
+QImage MapRenderer::doorPicture(const TileMap &map, int x, int y) const
+{
+    QImage picture(WorkSize, WorkSize, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
     std::array<int, 5> values {};
     for (int s = 0; s < 5; ++s)
         values[s] = map.door(x, y, s);
-    QPainter painter(&cell);
+    QPainter painter(&picture);
     doors.DrawDoors(painter, values, Zoom == 1 ? 4 : 2);
+    return picture;
+}
+
+void MapRenderer::overlay(QImage &cell, const QImage &picture)
+{
+    for (int y = 0; y < WorkSize; ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        QRgb *to = reinterpret_cast<QRgb *>(cell.scanLine(y));
+        for (int x = 0; x < WorkSize; ++x)
+            if (qAlpha(from[x]) != 0)
+                to[x] = from[x] | 0xFF000000;
+    }
+}
+
+QImage MapRenderer::composeCell(const TileMap &map, int x, int y)
+{
+    QImage cell(WorkSize, WorkSize, QImage::Format_RGB32);
+    cell.fill(Gray);
+    if (!TileMap::isInside(x, y))
+        return cell;
+    for (int k = 0; k < LayerCount && k < TileMap::Layers; ++k) {
+        if (!layerShown(k) || !isDrawn(k, map.tile(x, y, k)))
+            continue;
+        if (!fetchTile(TileBitmap, map.tile(x, y, k), map.rotation(x, y, k), sheetOfLayer(k)))
+            continue;
+        if (k == 0)
+            cell = TileBitmap.copy();
+        else
+            MaskDraw(cell, TileBitmap);
+    }
+    if (ShowLabels) {
+        const int p = map.firstDescriptionAt(TileMap::cellKey(x, y));
+        if (p >= 0)
+            overlay(cell, labelPicture(p + 1));
+    }
+    if (ShowDoors && map.hasDoors(x, y))
+        overlay(cell, doorPicture(map, x, y));
+    return cell;
 }
 
 void MapRenderer::scaleInto(const QImage &work, const QRect &target)
@@ -139,29 +164,82 @@ void MapRenderer::scaleInto(const QImage &work, const QRect &target)
     }
 }
 
-const QImage &MapRenderer::scaledTile(int sheet, int rotation, int tile)
+QImage MapRenderer::scaleToCell(const QImage &work) const
 {
     const int size = CellSize();
-    if (scaledGeneration != sheets.generation() || scaledSize != size || scaledSource != CellSource) {
-        scaledTiles.assign(TileSheets::SheetCount * 4 * 100, QImage());
-        scaledGeneration = sheets.generation();
-        scaledSize = size;
-        scaledSource = CellSource;
+    QImage scaled(size, size, work.format());
+    for (int ty = 0; ty < size; ++ty) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(
+            work.constScanLine(CellSource.y() + sampleOf(ty, CellSource.height(), size)));
+        QRgb *to = reinterpret_cast<QRgb *>(scaled.scanLine(ty));
+        for (int tx = 0; tx < size; ++tx)
+            to[tx] = from[CellSource.x() + sampleOf(tx, CellSource.width(), size)];
     }
+    return scaled;
+}
+
+void MapRenderer::dropScaledWhenStale()
+{
+    const int size = CellSize();
+    if (scaledGeneration == sheets.generation() && scaledSize == size && scaledSource == CellSource
+        && scaledPlacement == doors.placement() && scaledFont == labelFont)
+        return;
+    scaledTiles.assign(TileSheets::SheetCount * 4 * 100, QImage());
+    scaledLabels.clear();
+    scaledDoorMarks.clear();
+    scaledGeneration = sheets.generation();
+    scaledSize = size;
+    scaledSource = CellSource;
+    scaledPlacement = doors.placement();
+    scaledFont = labelFont;
+}
+
+const QImage &MapRenderer::scaledTile(int sheet, int rotation, int tile)
+{
     QImage &scaled = scaledTiles[(sheet * 4 + rotation) * 100 + tile];
     if (scaled.isNull()) {
         const QImage &source = sheets.rotatedSheet(tile, rotation, sheet);
-        const QRect rect = TileSheets::tileRect(tile);
-        scaled = QImage(size, size, QImage::Format_RGB32);
-        for (int ty = 0; ty < size; ++ty) {
-            const QRgb *from = reinterpret_cast<const QRgb *>(
-                source.constScanLine(rect.y() + CellSource.y() + sampleOf(ty, CellSource.height(), size)));
-            QRgb *to = reinterpret_cast<QRgb *>(scaled.scanLine(ty));
-            for (int tx = 0; tx < size; ++tx)
-                to[tx] = from[rect.x() + CellSource.x() + sampleOf(tx, CellSource.width(), size)];
-        }
+        scaled = scaleToCell(source.copy(TileSheets::tileRect(tile)));
     }
     return scaled;
+}
+
+const QImage &MapRenderer::scaledLabel(int number)
+{
+    auto found = scaledLabels.find(number);
+    if (found == scaledLabels.end())
+        found = scaledLabels.insert(number, scaleToCell(labelPicture(number)));
+    return *found;
+}
+
+const QImage &MapRenderer::scaledDoors(const TileMap &map, int x, int y)
+{
+    const quint32 key = doorKey(map, x, y);
+    auto found = scaledDoorMarks.find(key);
+    if (found == scaledDoorMarks.end())
+        found = scaledDoorMarks.insert(key, scaleToCell(doorPicture(map, x, y)));
+    return *found;
+}
+
+void MapRenderer::blitScaled(const QImage &scaled, const QRect &target, const QRect &visible, bool opaque)
+{
+    const int dx = target.x();
+    const bool alpha = scaled.hasAlphaChannel();
+    for (int ty = visible.top(); ty <= visible.bottom(); ++ty) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(scaled.constScanLine(ty - target.y()));
+        QRgb *to = reinterpret_cast<QRgb *>(MapBitmap.scanLine(ty));
+        if (opaque) {
+            std::copy(from + (visible.left() - dx), from + (visible.right() - dx + 1), to + visible.left());
+        } else if (alpha) {
+            for (int tx = visible.left(); tx <= visible.right(); ++tx)
+                if (qAlpha(from[tx - dx]) != 0)
+                    to[tx] = from[tx - dx] | 0xFF000000;
+        } else {
+            for (int tx = visible.left(); tx <= visible.right(); ++tx)
+                if (!isKey(from[tx - dx]))
+                    to[tx] = from[tx - dx];
+        }
+    }
 }
 
 void MapRenderer::composeScaledCell(const TileMap &map, int x, int y, const QRect &target)
@@ -169,6 +247,7 @@ void MapRenderer::composeScaledCell(const TileMap &map, int x, int y, const QRec
     const QRect visible = target.intersected(MapBitmap.rect());
     if (visible.isEmpty())
         return;
+    dropScaledWhenStale();
     auto drawable = [&](int k) {
         const int rotation = map.rotation(x, y, k);
         return layerShown(k) && isDrawn(k, map.tile(x, y, k)) && rotation >= 0 && rotation <= 3;
@@ -179,26 +258,17 @@ void MapRenderer::composeScaledCell(const TileMap &map, int x, int y, const QRec
             QRgb *to = reinterpret_cast<QRgb *>(MapBitmap.scanLine(ty));
             std::fill(to + visible.left(), to + visible.right() + 1, Gray);
         }
-    const int dx = target.x();
-    for (int k = 0; k < LayerCount && k < TileMap::Layers; ++k) {
-        if (!drawable(k))
-            continue;
-        const QImage &scaled = scaledTile(sheetOfLayer(k), map.rotation(x, y, k), map.tile(x, y, k));
-        for (int ty = visible.top(); ty <= visible.bottom(); ++ty) {
-            const QRgb *from = reinterpret_cast<const QRgb *>(scaled.constScanLine(ty - target.y()));
-            QRgb *to = reinterpret_cast<QRgb *>(MapBitmap.scanLine(ty));
-            if (k == 0) {
-                std::copy(
-                    from + (visible.left() - dx), from + (visible.right() - dx + 1), to + visible.left());
-                continue;
-            }
-            for (int tx = visible.left(); tx <= visible.right(); ++tx) {
-                const QRgb pixel = from[tx - dx];
-                if (!isKey(pixel))
-                    to[tx] = pixel;
-            }
-        }
+    for (int k = 0; k < LayerCount && k < TileMap::Layers; ++k)
+        if (drawable(k))
+            blitScaled(scaledTile(sheetOfLayer(k), map.rotation(x, y, k), map.tile(x, y, k)), target, visible,
+                k == 0);
+    if (ShowLabels) {
+        const int p = map.firstDescriptionAt(TileMap::cellKey(x, y));
+        if (p >= 0)
+            blitScaled(scaledLabel(p + 1), target, visible, false);
     }
+    if (ShowDoors && map.hasDoors(x, y))
+        blitScaled(scaledDoors(map, x, y), target, visible, false);
 }
 
 void MapRenderer::DrawCell(const TileMap &map, int x, int y)
@@ -207,18 +277,12 @@ void MapRenderer::DrawCell(const TileMap &map, int x, int y)
         return;
     const QRect target = cellRect(x, y);
     const int w = MapBitmap.width(), h = MapBitmap.height();
-    const bool horizontal = (target.left() >= 0 && target.left() <= w)
-        || (target.left() + target.width() >= 0 && target.left() + target.width() <= w);
-    const bool vertical = (target.top() >= 0 && target.top() <= h)
-        || (target.top() + target.height() >= 0 && target.top() + target.height() <= h);
+    const int right = target.left() + target.width(), bottom = target.top() + target.height();
+    const bool horizontal = (target.left() >= 0 && target.left() <= w) || (right >= 0 && right <= w);
+    const bool vertical = (target.top() >= 0 && target.top() <= h) || (bottom >= 0 && bottom <= h);
     if (!horizontal && !vertical)
         return;
-    if (needsWorkCell(map, x, y)) {
-        composeWorkCell(map, x, y);
-        scaleInto(CellBitmap, target);
-    } else {
-        composeScaledCell(map, x, y, target);
-    }
+    composeScaledCell(map, x, y, target);
 }
 
 void MapRenderer::DrawMap(const TileMap &map)
@@ -313,7 +377,8 @@ QImage MapRenderer::DrawCursor(
             }
         }
     }
-    drawDoorsOn(CellBitmap, map, x, y);
+    if (ShowDoors && map.hasDoors(x, y))
+        overlay(CellBitmap, doorPicture(map, x, y));
     scaleInto(CellBitmap, target);
     const int left = x - ScrollCol, top = y - ScrollRow;
     DrawSelectionFrame(left, top, left + 1, top + 1);

@@ -6,14 +6,16 @@
 #include "tilemap/TilemapGlobal.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 
 #include <vector>
 
-// Draws the map into its 640 by 640 view picture. Every cell is composed at 80 by 80 from its layers, its
-// label and its door marks and scaled into its square, nearest pixel. A cell with no label and no doors is
-// composed straight at its square from tiles scaled once per zoom, which gives the same pixels because the
-// layers are combined pixel by pixel.
+// Draws the map into its 640 by 640 view picture. A cell is its layers, its label and its door marks as
+// composed at 80 by 80 and scaled into its square, nearest pixel. Since every step of that composition
+// works pixel by pixel (a tile's magenta is transparent; the label and the door marks are opaque pictures
+// of their own), the cell is composed straight at its square from tiles, labels and door marks scaled once
+// per zoom, which gives the same pixels at a fraction of the work.
 class TILEMAP_EXPORT MapRenderer
 {
 public:
@@ -54,7 +56,10 @@ public:
     void RedrawDescCells(const TileMap &map, int from, int to);
 
     const QImage &mapBitmap() const { return MapBitmap; }
-    const QImage &cellBitmap() const { return CellBitmap; }
+    // The cell as composed at 80 by 80 before scaling (the door dialog shows it).
+    QImage composeCell(const TileMap &map, int x, int y);
+    // An 80 by 80 picture scaled to the cell size as the map shows it.
+    QImage scaleToCell(const QImage &work) const;
     const QImage &cursorBackup() const { return CursorBackup; }
 
     // The sheet a map layer draws from: the base sheet for layers 0 and 1, sheet k - 1 above.
@@ -64,14 +69,19 @@ public:
 
 private:
     bool layerShown(int layer) const { return !HideOtherLayers || layer == CurLayer; }
-    bool needsWorkCell(const TileMap &map, int x, int y) const;
-    void composeWorkCell(const TileMap &map, int x, int y);
     void composeScaledCell(const TileMap &map, int x, int y, const QRect &target);
-    void drawLabel(QImage &cell, int number) const;
-    void drawDoorsOn(QImage &cell, const TileMap &map, int x, int y) const;
+    // The label and door pictures at 80 by 80: opaque where they draw, transparent elsewhere.
+    QImage labelPicture(int number) const;
+    QImage doorPicture(const TileMap &map, int x, int y) const;
+    static quint32 doorKey(const TileMap &map, int x, int y);
+    static void overlay(QImage &cell, const QImage &picture);
     // Copies the cell source of an 80 by 80 picture into a square of the map, nearest pixel.
     void scaleInto(const QImage &work, const QRect &target);
+    void dropScaledWhenStale();
     const QImage &scaledTile(int sheet, int rotation, int tile);
+    const QImage &scaledLabel(int number);
+    const QImage &scaledDoors(const TileMap &map, int x, int y);
+    void blitScaled(const QImage &scaled, const QRect &target, const QRect &visible, bool opaque);
     bool fetchTile(QImage &dest, int tile, int rotation, int sheet);
 
     TileSheets &sheets;
@@ -81,9 +91,13 @@ private:
     QImage CursorBackup;
     QRect CellSource { 0, 0, 80, 80 };
 
-    // Tiles scaled to the current cell size, per sheet, rotation and tile; dropped when the sheets, the zoom
-    // or the grid change.
+    // Tiles, labels and door marks scaled to the current cell size; dropped when the sheets, the zoom, the
+    // grid or the door placement change.
     std::vector<QImage> scaledTiles;
+    QHash<int, QImage> scaledLabels;
+    QHash<quint32, QImage> scaledDoorMarks;
+    int scaledPlacement = -1;
+    QFont scaledFont;
     int scaledGeneration = -1;
     int scaledSize = 0;
     QRect scaledSource;

@@ -132,19 +132,25 @@ TEST_F(MapRendererTest, CursorAndSelectionAtZoom4WithoutGridMatchTheirReference)
     expectLikeReference(preview, QStringLiteral("cursor_preview.png"), 0, 0);
 }
 
-TEST_F(MapRendererTest, DirectAndComposedCellsGiveTheSamePixels)
+TEST_F(MapRendererTest, CellsAreTheirWorkingCellScaled)
 {
-    // A door value above 7 draws nothing but sends the cell through the 80 by 80 working cell.
-    for (double zoom : { 1.0, 2.0, 8.0 }) {
+    // The map composes cells at their square; that must give the very pixels of the 80 by 80 working cell
+    // scaled down, labels and door marks included.
+    TileMap map = scene();
+    map.Descriptions << described(2, 4) << described(3, 9);
+    map.setDoor(2, 4, TileMap::Centre, -3);
+    for (double zoom : { 1.0, 2.0, 4.0, 8.0 }) {
         for (bool grid : { true, false }) {
-            TileMap map = scene();
             renderer.Zoom = zoom;
             renderer.setGrid(grid);
-            renderer.DrawCell(map, 2, 4);
-            const QImage direct = renderer.mapBitmap().copy(renderer.cellRect(2, 4));
-            map.setDoor(2, 4, TileMap::North, 9);
-            renderer.DrawCell(map, 2, 4);
-            EXPECT_EQ(renderer.mapBitmap().copy(renderer.cellRect(2, 4)), direct) << zoom << " " << grid;
+            for (const auto &[x, y] : { std::pair { 2, 4 }, { 3, 9 }, { 5, 2 }, { 1, 1 } }) {
+                renderer.ScrollCol = x - 1;
+                renderer.ScrollRow = y - 1;
+                renderer.DrawCell(map, x, y);
+                EXPECT_EQ(renderer.mapBitmap().copy(renderer.cellRect(x, y)),
+                    renderer.scaleToCell(renderer.composeCell(map, x, y)))
+                    << zoom << " " << grid << " cell " << x << "," << y;
+            }
         }
     }
 }
@@ -179,13 +185,13 @@ TEST_F(MapRendererTest, CentreDoorSignGivesItsDirection)
     TileMap map;
     const QRgb tile = sheets.GetTile(0, 0, 0).pixel(40, 52);
     map.setDoor(0, 0, TileMap::Centre, -4);
-    renderer.DrawCell(map, 0, 0);
-    EXPECT_EQ(renderer.cellBitmap().pixel(40, 41), qRgb(0, 128, 0));
-    EXPECT_NE(renderer.cellBitmap().pixel(40, 52), tile);
+    QImage cell = renderer.composeCell(map, 0, 0);
+    EXPECT_EQ(cell.pixel(40, 41), qRgb(0, 128, 0));
+    EXPECT_NE(cell.pixel(40, 52), tile);
     map.setDoor(0, 0, TileMap::Centre, 4);
-    renderer.DrawCell(map, 0, 0);
-    EXPECT_EQ(renderer.cellBitmap().pixel(40, 41), qRgb(0, 128, 0));
-    EXPECT_EQ(renderer.cellBitmap().pixel(40, 52), tile);
+    cell = renderer.composeCell(map, 0, 0);
+    EXPECT_EQ(cell.pixel(40, 41), qRgb(0, 128, 0));
+    EXPECT_EQ(cell.pixel(40, 52), tile);
     renderer.ShowDoors = false;
     renderer.DrawCell(map, 0, 0);
     EXPECT_EQ(pixelOfCell(0, 0, 10, 10), sheets.GetTile(0, 0, 0).pixel(42, 42));
@@ -212,12 +218,11 @@ TEST_F(MapRendererTest, FirstOfTwoDescriptionsGivesTheLabelAndDetachedOnesAreSki
     KvTile detached;
     detached.Key = -1;
     map.Descriptions << detached;
-    renderer.DrawCell(map, 5, 5);
-    const QImage withLabel1 = renderer.cellBitmap();
+    const QImage withLabel1 = renderer.composeCell(map, 5, 5);
     map.Descriptions.removeFirst();
     map.Descriptions.prepend(described(9, 9));
-    renderer.DrawCell(map, 5, 5); // now the cell's first description is at position 2
-    EXPECT_NE(renderer.cellBitmap(), withLabel1);
+    // Now the cell's first description is at position 2.
+    EXPECT_NE(renderer.composeCell(map, 5, 5), withLabel1);
     renderer.RedrawDescCells(map, 0, 3); // the detached one must not be drawn or crash
 }
 
