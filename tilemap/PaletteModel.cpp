@@ -1,9 +1,11 @@
 #include "tilemap/PaletteModel.h"
 
+#include "tilemap/MapRenderer.h"
 #include "tilemap/TileHints.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 
 PaletteModel::PaletteModel()
 {
@@ -75,12 +77,19 @@ bool PaletteModel::LoadTileset(const TilesetList &list, const QString &startDir,
     if (Page >= PageCount)
         Page = 0;
     modeLabel = ModeNames[Page].value(0);
+    for (int i = 0; i < Pages; ++i)
+        PageBitmaps[i] = QImage();
     for (int i = 0; i < PageCount; ++i) {
         const QString file = record.layerFiles.value(i, TilesetList::Unused);
+        if (file != TilesetList::Unused) {
+            PageBitmaps[i] = QImage(Scale * 200, Scale * 200, QImage::Format_RGB32);
+            PageBitmaps[i].fill(Qt::black);
+        }
         TileTips[i] = file == TilesetList::Unused
             ? QStringList()
             : TileHints::load(
                 TilesetList::resolve(startDir, TilesetList::companionFile(file, QStringLiteral("tip"))));
+        DrawPage(i);
     }
     return true;
 }
@@ -149,4 +158,67 @@ void PaletteModel::setPage(int page)
 QString PaletteModel::hint(int column, int row) const
 {
     return TileHints::hint(TileTips[Page], row * 10 + column);
+}
+
+void PaletteModel::setScale(int scale)
+{
+    Scale = scale == 1 ? 1 : 2;
+    for (int i = 0; i < Pages; ++i) {
+        if (PageBitmaps[i].isNull())
+            continue;
+        PageBitmaps[i] = QImage(Scale * 200, Scale * 200, QImage::Format_RGB32);
+        PageBitmaps[i].fill(Qt::black);
+        DrawPage(i);
+    }
+}
+
+void PaletteModel::DrawPaletteCell(int tile, int rotation, int sheet)
+{
+    if (!TileSheets::isTile(tile) || rotation < 0 || rotation > 3 || !TileSheets::isSheet(sheet)) {
+        message(QStringLiteral("Illegal Tile Request"));
+        return;
+    }
+    QImage &page = PageBitmaps[sheet];
+    if (page.isNull())
+        return;
+    QImage back(TileSheets::TileSize, TileSheets::TileSize, QImage::Format_RGB32);
+    if (sheet == 0)
+        back.fill(Qt::black);
+    else
+        back = sheets.GetTile(0, 0, 0);
+    QImage picture = sheets.GetTile(tile, rotation, sheet);
+    MapRenderer::MaskDraw(back, picture);
+    const int size = 20 * Scale;
+    const QRect target((tile % 10) * size + 1, (tile / 10) * size + 1, size, size);
+    const QRect visible = target.intersected(page.rect());
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(
+            back.constScanLine((2 * (y - target.y()) + 1) * TileSheets::TileSize / (2 * size)));
+        QRgb *to = reinterpret_cast<QRgb *>(page.scanLine(y));
+        for (int x = visible.left(); x <= visible.right(); ++x)
+            to[x] = from[(2 * (x - target.x()) + 1) * TileSheets::TileSize / (2 * size)];
+    }
+}
+
+void PaletteModel::FrameTile(int tile, int sheet, QRgb colour)
+{
+    if (!TileSheets::isTile(tile) || !TileSheets::isSheet(sheet) || PageBitmaps[sheet].isNull())
+        return;
+    const int size = 20 * Scale;
+    const int left = (tile % 10) * size + 2, top = (tile / 10) * size + 2;
+    const int right = (tile % 10 + 1) * size - 2, bottom = (tile / 10 + 1) * size - 2;
+    QPainter painter(&PageBitmaps[sheet]);
+    painter.setPen(QColor::fromRgb(colour));
+    const QPoint corners[5]
+        = { { left, top }, { right, top }, { right, bottom }, { left, bottom }, { left, top } };
+    painter.drawPolyline(corners, 5);
+}
+
+void PaletteModel::DrawPage(int sheet)
+{
+    if (!TileSheets::isSheet(sheet) || PageBitmaps[sheet].isNull())
+        return;
+    for (int n = 0; n < 100; ++n)
+        DrawPaletteCell(n, TileRotation[n][sheet], sheet);
+    FrameTile(SelectedTile[sheet], sheet, DrawMode <= 0 ? MapRenderer::Maroon : 0xFF008000);
 }

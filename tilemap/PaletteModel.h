@@ -5,6 +5,7 @@
 #include "tilemap/TilemapGlobal.h"
 #include "tilemap/TilesetList.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <array>
@@ -39,9 +40,19 @@ public:
     // The hint of the palette cell under the mouse.
     QString hint(int column, int row) const;
 
+    // The page pictures: 10 by 10 tiles of 20 * Scale pixels, each over black (base page) or over base
+    // tile 0 (upper pages), the selected tile framed.
+    void DrawPaletteCell(int tile, int rotation, int sheet);
+    void DrawPage(int sheet);
+    void FrameTile(int tile, int sheet, QRgb colour);
+    // Scale 2 gives pages of 400 by 400, scale 1 of 200 by 200; the pages are made anew.
+    void setScale(int scale);
+
     TileSheets sheets;
     GroupTables groups;
 
+    int Scale = 2;
+    std::array<QImage, Pages> PageBitmaps;
     int TilesetIndex = 0;
     int PageCount = 0;
     int Page = 0;

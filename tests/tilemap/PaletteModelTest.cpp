@@ -1,5 +1,6 @@
 #include "FixtureSheets.h"
 
+#include "tilemap/MapRenderer.h"
 #include "tilemap/PaletteModel.h"
 #include "tilemap/TileSheets.h"
 
@@ -158,4 +159,31 @@ TEST_F(PaletteModelTest, BadIndexAndUnreadableSheetAreReported)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("missing.bmp")));
     EXPECT_FALSE(palette.LoadTileset(TilesetList(), dir.path(), 0));
+}
+
+TEST_F(PaletteModelTest, PagesShowTilesOverTheirBackgroundWithTheSelectionFramed)
+{
+    palette.LoadTileset(list, dir.path(), 0);
+    const QImage &base = palette.PageBitmaps[0];
+    ASSERT_EQ(base.size(), QSize(400, 400));
+    EXPECT_TRUE(palette.PageBitmaps[2].isNull());
+    EXPECT_EQ(base.pixel(9 * 40 + 20, 9 * 40 + 20), qRgb(0, 0, 0)); // tile 99: magenta over black
+    EXPECT_EQ(base.pixel(2, 2), MapRenderer::Maroon);               // tile 0 selected
+    const QRgb baseTile0 = palette.sheets.GetTile(0, 0, 0).pixel(40, 40);
+    EXPECT_EQ(palette.PageBitmaps[1].pixel(20, 20), baseTile0); // upper tile 0 shows base tile 0
+
+    palette.setPage(1);
+    palette.ModeButtonClick(2);
+    palette.DrawPage(1);
+    EXPECT_EQ(palette.PageBitmaps[1].pixel(40 + 2, 80 + 2), qRgb(0, 128, 0)); // tile 21 framed green
+
+    palette.TileRotation[5][0] = 1;
+    palette.DrawPaletteCell(5, 1, 0);
+    EXPECT_EQ(base.pixel(5 * 40 + 30, 6), qRgb(220, 0, 0)); // the red mark turned to the top right
+    messages.clear();
+    palette.DrawPaletteCell(100, 0, 0);
+    EXPECT_EQ(messages, QStringList { QStringLiteral("Illegal Tile Request") });
+
+    palette.setScale(1);
+    EXPECT_EQ(palette.PageBitmaps[0].size(), QSize(200, 200));
 }
