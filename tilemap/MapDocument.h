@@ -3,6 +3,7 @@
 #include "tilemap/MapFile.h"
 #include "tilemap/MapRenderer.h"
 #include "tilemap/PaletteModel.h"
+#include "tilemap/RegionCell.h"
 #include "tilemap/TileMap.h"
 #include "tilemap/TilemapGlobal.h"
 #include "tilemap/TilesetList.h"
@@ -38,6 +39,9 @@ public:
     QString FileName;
     QString Caption = CaptionBase;
     bool Modified = false;
+    // The clipboards survive opening another map.
+    QList<RegionCell> RegionClipboard;
+    KvTile DescClipboard;
 
 private:
     TilesetList &tilesets;

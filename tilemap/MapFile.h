@@ -38,6 +38,10 @@ public:
     static const QString CannotUse;
     static const QString CannotOpen;
     static const QString SingleLayerQuestion;
+    static const QString SingleLayerUpdate;
+    static const QString SingleLayerLeave;
+    // The file dialogs' filter, in the dialogs' own notation.
+    static const QString FileFilter;
 
     // A name the file could not give back: one digit reads back as a tileset index.
     static bool isRefusedMapName(const QString &mapName);
