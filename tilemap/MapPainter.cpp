@@ -3,6 +3,17 @@
 #include <QList>
 #include <QPoint>
 
+namespace {
+
+// A rotation brought into 0..3. Turns come from group files, so they may be any number; arithmetic keeps a
+// huge one from costing a loop of its size.
+int quarterTurns(qint64 rotation)
+{
+    return int((rotation % 4 + 4) % 4);
+}
+
+} // namespace
+
 MapPainter::MapPainter(TileMap &map, int layer, CellChanged changed)
     : map(map)
     , layer(layer)
@@ -18,6 +29,8 @@ void MapPainter::changed(int x, int y)
 
 void MapPainter::PaintTerrain(int x0, int y0, int s)
 {
+    if (!TileMap::isInside(x0, y0) || s < 0 || s > 99)
+        return;
     const bool hasUpper = layer + 1 < TileMap::Layers;
     auto setTransition = [&](int x, int y, int tile, int rotation) {
         if (!hasUpper)
@@ -128,10 +141,8 @@ void MapPainter::PaintStructure(int x, int y, const GroupTables &groups, int g)
         if (m != layer)
             map.emptyLayer(x, y, m);
         map.setTile(x, y, layer, groups.ReplaceTile[g][k]);
-        int rotation = map.rotation(x, y, layer) + groups.ReplaceTurn[g][k];
-        while (rotation > 3)
-            rotation -= 4;
-        map.setRotation(x, y, layer, rotation);
+        map.setRotation(
+            x, y, layer, quarterTurns(qint64(map.rotation(x, y, layer)) + groups.ReplaceTurn[g][k]));
         settled = true;
         changed(x, y);
         break;
@@ -146,10 +157,7 @@ void MapPainter::PaintStructure(int x, int y, const GroupTables &groups, int g)
         const int baseRotation = map.rotation(x, y, m);
         map.emptyLayer(x, y, m);
         map.setTile(x, y, layer, groups.AdoptTile[g][k]);
-        int rotation = baseRotation + groups.AdoptTurn[g][k];
-        while (rotation > 3)
-            rotation -= 4;
-        map.setRotation(x, y, layer, rotation);
+        map.setRotation(x, y, layer, quarterTurns(qint64(baseRotation) + groups.AdoptTurn[g][k]));
         settled = true;
         changed(x, y);
         break;
@@ -212,13 +220,9 @@ void MapPainter::ShapeStructureCell(int x, int y, const GroupTables &groups, int
         if (shape.piece == 3 && tile == -1)
             tile = groups.PieceTiles[g][2];
         map.setTile(x, y, layer, tile);
-        map.setRotation(x, y, layer, groups.PieceRotations[g][shape.piece] + shape.turn);
+        map.setRotation(
+            x, y, layer, quarterTurns(qint64(groups.PieceRotations[g][shape.piece]) + shape.turn));
     }
-    int rotation = map.rotation(x, y, layer);
-    while (rotation > 3)
-        rotation -= 4;
-    while (rotation < 0)
-        rotation += 4;
-    map.setRotation(x, y, layer, rotation);
+    map.setRotation(x, y, layer, quarterTurns(map.rotation(x, y, layer)));
     changed(x, y);
 }

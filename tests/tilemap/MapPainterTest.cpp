@@ -233,3 +233,20 @@ TEST(MapPainterTest, MatchValuesNamingMissingLayersNeverMatch)
     EXPECT_EQ(tile, 100);
     EXPECT_FALSE(painter.decodeMatch(705, layer, tile));
 }
+
+TEST(MapPainterTest, TurnsFromAGroupFileOfAnySizeEndInARotation)
+{
+    GroupTables groups = wallGroup();
+    groups.ReplaceMatch[0][0] = 0;
+    groups.ReplaceTile[0][0] = 12;
+    groups.ReplaceTurn[0][0] = 2147483647;
+    groups.PieceRotations[0][0] = -2147483647;
+    TileMap map;
+    map.setRotation(4, 4, 2, 3);
+    MapPainter painter(map, 2);
+    painter.PaintStructure(4, 4, groups, 0);
+    EXPECT_EQ(map.tile(4, 4, 2), 12);
+    EXPECT_EQ(map.rotation(4, 4, 2), 2); // 3 + (2^31 - 1) turns
+    painter.ShapeStructureCell(8, 8, groups, 0);
+    EXPECT_EQ(map.rotation(8, 8, 2), 1);
+}
