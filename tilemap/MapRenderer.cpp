@@ -56,6 +56,11 @@ bool MapRenderer::fetchTile(QImage &dest, int tile, int rotation, int sheet)
 
 void MapRenderer::MaskDraw(QImage &dest, QImage &tile)
 {
+    const auto isWorkImage = [](const QImage &image) {
+        return image.width() >= WorkSize && image.height() >= WorkSize && image.depth() == 32;
+    };
+    if (!isWorkImage(dest) || !isWorkImage(tile))
+        return;
     for (int y = 0; y < WorkSize; ++y) {
         QRgb *to = reinterpret_cast<QRgb *>(dest.scanLine(y));
         QRgb *from = reinterpret_cast<QRgb *>(tile.scanLine(y));
