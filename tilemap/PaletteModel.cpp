@@ -41,6 +41,7 @@ bool PaletteModel::LoadTileset(const TilesetList &list, const QString &startDir,
         a = 0;
     }
     const TilesetRecord &record = list.records()[a];
+    TileTitle = record.name;
     PageCount = 0;
     for (int i = 0; i < Pages; ++i) {
         const QString file = record.layerFiles.value(i, TilesetList::Unused);

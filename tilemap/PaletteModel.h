@@ -54,6 +54,7 @@ public:
     int Scale = 2;
     std::array<QImage, Pages> PageBitmaps;
     int TilesetIndex = 0;
+    QString TileTitle; // the current tileset's name
     int PageCount = 0;
     int Page = 0;
     int LayerCount = 1;

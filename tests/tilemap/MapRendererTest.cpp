@@ -248,3 +248,20 @@ TEST(MaskDrawTest, MagentaIsTransparentAndTurnsBlackInTheTile)
     EXPECT_EQ(dest.pixel(8, 9), qRgb(1, 2, 3));
     EXPECT_EQ(tile.pixel(8, 9), qRgb(0, 0, 0));
 }
+
+TEST_F(MapRendererTest, CursorBlendsTheSelectedTileWithTheCellsOwnInACheckerAndFramesIt)
+{
+    TileMap map;
+    map.setTile(3, 3, 0, 40);
+    renderer.CurLayer = 0;
+    const QImage preview = renderer.DrawCursor(map, 3, 3, 0, 20, 0);
+    const QImage present = sheets.GetTile(40, 0, 0), selected = sheets.GetTile(20, 0, 0);
+    const QRect r = renderer.cellRect(3, 3);
+    // Zoom 1: 16 checker squares across the working cell, so screen pixels alternate.
+    EXPECT_EQ(renderer.mapBitmap().pixel(r.x(), r.y()), present.pixel(2, 2));
+    EXPECT_EQ(renderer.mapBitmap().pixel(r.x() + 1, r.y()), selected.pixel(6, 2));
+    EXPECT_EQ(renderer.mapBitmap().pixel(r.x() + 2, r.y() + 2), MapRenderer::Maroon);
+    EXPECT_EQ(renderer.mapBitmap().pixel(r.x() + 17, r.y() + 2), MapRenderer::Maroon);
+    EXPECT_EQ(preview.pixel(2, 2), selected.pixel(2, 2));
+    EXPECT_EQ(renderer.cursorBackup().pixel(2, 2), present.pixel(2, 2));
+}

@@ -102,6 +102,7 @@ TEST_F(PaletteModelTest, TilesetWithTwoSheetsGivesThreeLayersHintsAndGroups)
 {
     ASSERT_TRUE(palette.LoadTileset(list, dir.path(), 0));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+    EXPECT_EQ(palette.TileTitle, QStringLiteral("Two"));
     EXPECT_EQ(palette.PageCount, 2);
     EXPECT_EQ(palette.LayerCount, 3);
     EXPECT_EQ(palette.sheets.GetTile(99, 0, 0).pixel(3, 3), qRgb(255, 0, 255));
