@@ -204,7 +204,16 @@ const QImage &MapRenderer::scaledTile(int sheet, int rotation, int tile)
     QImage &scaled = scaledTiles[(sheet * 4 + rotation) * 100 + tile];
     if (scaled.isNull()) {
         const QImage &source = sheets.rotatedSheet(tile, rotation, sheet);
-        scaled = scaleToCell(source.copy(TileSheets::tileRect(tile)));
+        const QRect rect = TileSheets::tileRect(tile);
+        const int size = CellSize();
+        scaled = QImage(size, size, QImage::Format_RGB32);
+        for (int ty = 0; ty < size; ++ty) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(
+                source.constScanLine(rect.y() + CellSource.y() + sampleOf(ty, CellSource.height(), size)));
+            QRgb *to = reinterpret_cast<QRgb *>(scaled.scanLine(ty));
+            for (int tx = 0; tx < size; ++tx)
+                to[tx] = from[rect.x() + CellSource.x() + sampleOf(tx, CellSource.width(), size)];
+        }
     }
     return scaled;
 }

@@ -112,6 +112,22 @@ void BM_DrawMapAllLayersAndLabels(benchmark::State &state)
 }
 BENCHMARK(BM_DrawMapAllLayersAndLabels)->Unit(benchmark::kMillisecond);
 
+// The first drawing after a zoom change, which scales the tiles, labels and door marks anew.
+void BM_DrawMapAfterZoomChange(benchmark::State &state)
+{
+    Scene &s = scene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.renderer.Zoom = 2;
+        s.renderer.DrawCell(s.map, 0, 0);
+        s.renderer.Zoom = 1;
+        state.ResumeTiming();
+        s.renderer.DrawMap(s.map);
+        benchmark::DoNotOptimize(s.renderer.mapBitmap().constBits());
+    }
+}
+BENCHMARK(BM_DrawMapAfterZoomChange)->Unit(benchmark::kMillisecond);
+
 void BM_PlainDrawImage(benchmark::State &state)
 {
     Scene &s = scene();
