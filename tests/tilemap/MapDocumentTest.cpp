@@ -1,0 +1,120 @@
+#include "FixtureSheets.h"
+
+#include "tilemap/MapDocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MapDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FixtureSheets::baseSheet().save(dir.filePath(QStringLiteral("base.png")));
+        FixtureSheets::upperSheet(30).save(dir.filePath(QStringLiteral("upper.png")));
+        QFile ini(dir.filePath(QStringLiteral("TESSELLOR.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("One\r\nbase.png\r\nnull\r\nnull\r\nnull\r\nnull\r\n"
+                  "Two\r\nbase.png\r\nupper.png\r\nnull\r\nnull\r\nnull\r\n");
+        ini.close();
+        tilesets.load(dir.path());
+        palette.LoadTileset(tilesets, dir.path(), 0);
+        renderer.LayerCount = palette.LayerCount;
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir dir;
+    TilesetList tilesets;
+    PaletteModel palette;
+    MapRenderer renderer { palette.sheets };
+    MapDocument document { tilesets, palette, renderer, dir.path() };
+};
+
+} // namespace
+
+TEST_F(MapDocumentTest, SavedMapOpensWithItsTilesetDoorsAndCaption)
+{
+    document.MapName = QStringLiteral("Keep");
+    document.FileName = dir.filePath(QStringLiteral("keep.kvm"));
+    document.map.setTile(3, 3, 2, 7);
+    document.map.setDoor(3, 3, TileMap::North, 2);
+    palette.LoadTileset(tilesets, dir.path(), 1);
+    document.Modified = true;
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_FALSE(document.Modified);
+
+    palette.LoadTileset(tilesets, dir.path(), 0);
+    document.map.reset();
+    document.PushUndo();
+    const MapReadResult read = document.open(document.FileName);
+    ASSERT_TRUE(read.ok) << read.message.toStdString();
+    EXPECT_EQ(document.Caption, QStringLiteral("Tessellor: Keep"));
+    EXPECT_EQ(palette.TilesetIndex, 1);
+    EXPECT_EQ(palette.LayerCount, 3);
+    EXPECT_EQ(renderer.LayerCount, 3);
+    EXPECT_EQ(renderer.doors.bar(0).top(), 9); // the second tileset's door marks
+    EXPECT_EQ(document.map.tile(3, 3, 2), 7);
+    EXPECT_FALSE(document.history.canUndo());
+    EXPECT_FALSE(document.Modified);
+    // The map was drawn: the upper tile shows in its cell.
+    const QRect cell = renderer.cellRect(3, 3);
+    EXPECT_NE(renderer.mapBitmap().pixel(cell.center()), palette.sheets.GetTile(0, 0, 0).pixel(40, 40));
+}
+
+TEST_F(MapDocumentTest, ConvertedSingleLayerMapCountsAsChangedAndKeepsTheName)
+{
+    document.MapName = QStringLiteral("Before");
+    QByteArray bytes = "0\r\n";
+    for (int i = 0; i < 1024; ++i)
+        bytes += "40 0\r\n";
+    const QString path = write(QStringLiteral("old.kvm"), bytes);
+    ASSERT_TRUE(document.open(path).ok);
+    EXPECT_TRUE(document.Modified);
+    EXPECT_EQ(document.MapName, QStringLiteral("Before"));
+    EXPECT_EQ(document.Caption, QStringLiteral("Tessellor: ") + path);
+    EXPECT_EQ(document.map.tile(9, 9, 0), 20);
+}
+
+TEST_F(MapDocumentTest, FailedOpenOrSaveChangesNothing)
+{
+    document.map.setTile(1, 1, 0, 5);
+    document.Modified = true;
+    const TileMap before = document.map;
+    EXPECT_EQ(document.open(dir.filePath(QStringLiteral("missing.kvm"))).message,
+        QStringLiteral("Cannot open File."));
+    EXPECT_FALSE(document.open(write(QStringLiteral("short.kvm"), "Name\n0\n1 2 3\n")).ok);
+    EXPECT_EQ(document.map, before);
+    EXPECT_EQ(document.Caption, QStringLiteral("Tessellor"));
+
+    document.MapName = QStringLiteral("3");
+    document.FileName = dir.filePath(QStringLiteral("three.kvm"));
+    EXPECT_FALSE(document.save().ok);
+    EXPECT_TRUE(document.Modified);
+    EXPECT_FALSE(QFile::exists(document.FileName));
+}
+
+TEST_F(MapDocumentTest, UndoAndRedoRedrawTheMapAndLeaveModifiedAlone)
+{
+    renderer.DrawMap(document.map);
+    const QImage before = renderer.mapBitmap();
+    document.PushUndo();
+    document.map.setTile(0, 0, 0, 55);
+    document.Modified = true;
+    renderer.DrawCell(document.map, 0, 0);
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(renderer.mapBitmap(), before);
+    EXPECT_TRUE(document.Modified);
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(document.map.tile(0, 0, 0), 55);
+    EXPECT_FALSE(document.redo());
+}

@@ -1,0 +1,58 @@
+#include "tilemap/MapDocument.h"
+
+const QString MapDocument::CaptionBase = QStringLiteral("Tessellor");
+
+MapDocument::MapDocument(
+    TilesetList &tilesets, PaletteModel &palette, MapRenderer &renderer, QString startDir)
+    : tilesets(tilesets)
+    , palette(palette)
+    , renderer(renderer)
+    , StartDir(std::move(startDir))
+{
+}
+
+MapReadResult MapDocument::open(const QString &path)
+{
+    MapReadResult result = MapFile::read(path, int(tilesets.count()), palette.LayerCount);
+    if (!result.ok)
+        return result;
+    const MapFileContent &content = result.content;
+    map = content.map;
+    Caption = CaptionBase + QStringLiteral(": ") + path;
+    if (content.hasName) {
+        MapName = content.mapName;
+        Caption = CaptionBase + QStringLiteral(": ") + MapName;
+    }
+    FileName = path;
+    palette.LoadTileset(tilesets, StartDir, content.tilesetIndex);
+    renderer.LayerCount = palette.LayerCount;
+    renderer.doors.PlaceDoorMarks(palette.TilesetIndex);
+    renderer.DrawMap(map);
+    history.clear();
+    Modified = content.singleLayer;
+    return result;
+}
+
+MapWriteResult MapDocument::save()
+{
+    const MapWriteResult result = MapFile::write(FileName, map, MapName, palette.TilesetIndex);
+    if (result.ok)
+        Modified = false;
+    return result;
+}
+
+bool MapDocument::undo()
+{
+    if (!history.undo(map))
+        return false;
+    renderer.DrawMap(map);
+    return true;
+}
+
+bool MapDocument::redo()
+{
+    if (!history.redo(map))
+        return false;
+    renderer.DrawMap(map);
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tilemap/MapFile.h"
+#include "tilemap/MapRenderer.h"
+#include "tilemap/PaletteModel.h"
+#include "tilemap/RegionCell.h"
+#include "tilemap/TileMap.h"
+#include "tilemap/TilemapGlobal.h"
+#include "tilemap/TilesetList.h"
+#include "tilemap/UndoHistory.h"
+
+#include <QString>
+
+// The map being edited with its name, file, unsaved-changes flag and undo history, tied to the palette
+// and the renderer it is drawn with: what opening and saving a map file and undoing an edit do besides
+// reading and writing the file. The editor window shows it and forwards its commands here.
+class TILEMAP_EXPORT MapDocument
+{
+public:
+    static const QString CaptionBase;
+
+    MapDocument(TilesetList &tilesets, PaletteModel &palette, MapRenderer &renderer, QString startDir);
+
+    // Reads the file into the map, loads its tileset into the palette, places the door marks and redraws.
+    // A file that cannot be read leaves everything as it was. A converted single-layer map counts as
+    // changed, so that it is offered for saving in the layered kind.
+    MapReadResult open(const QString &path);
+    // Writes the map to FileName; a failure leaves it marked changed.
+    MapWriteResult save();
+
+    // An edit's snapshot, taken before the edit changes the map.
+    void PushUndo() { history.PushUndo(map, true); }
+    bool undo();
+    bool redo();
+
+    TileMap map;
+    UndoHistory history;
+    QString MapName;
+    QString FileName;
+    QString Caption = CaptionBase;
+    bool Modified = false;
+    // The clipboards survive opening another map.
+    QList<RegionCell> RegionClipboard;
+    KvTile DescClipboard;
+
+private:
+    TilesetList &tilesets;
+    PaletteModel &palette;
+    MapRenderer &renderer;
+    QString StartDir;
+};
