@@ -1,4 +1,4 @@
-// fuzz-links: platform_db
+// fuzz-links: platform_core
 // The filter-expression parser, and the evaluation of what it accepts against one row of mixed values.
 
 #include "platform/db/EDatabaseError.h"

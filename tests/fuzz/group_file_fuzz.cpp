@@ -1,3 +1,4 @@
+// fuzz-links: tilemap
 // Fuzz target: the group file parser and the group lookups over arbitrary bytes.
 #include "tilemap/GroupTables.h"
 #include "tilemap/MapPainter.h"

@@ -1,3 +1,4 @@
+// fuzz-links: tilemap
 // Fuzz target: the map file reader over arbitrary bytes, and the writer over what it read.
 #include "tilemap/MapFile.h"
 

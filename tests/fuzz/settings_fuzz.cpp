@@ -1,4 +1,4 @@
-// fuzz-links: platform_sys
+// fuzz-links: platform_core
 // The settings file reader: any bytes as "settings.ini", every key and value read back.
 
 #include "platform/sys/SettingsStore.h"

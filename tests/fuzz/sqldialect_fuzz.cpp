@@ -1,4 +1,4 @@
-// fuzz-links: platform_db
+// fuzz-links: platform_core
 // The translation of the original local SQL into SQLite's.
 
 #include "platform/db/EDatabaseError.h"

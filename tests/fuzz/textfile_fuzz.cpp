@@ -1,4 +1,4 @@
-// fuzz-links: platform_sys
+// fuzz-links: platform_core
 // The text-file decoding: UTF-8, or Windows-1252 when the bytes are not valid UTF-8.
 
 #include "platform/sys/TextFile.h"

@@ -1,3 +1,4 @@
+// fuzz-links: tilemap
 // Fuzz target: the tile hint file parser over arbitrary bytes.
 #include "tilemap/TileHints.h"
 

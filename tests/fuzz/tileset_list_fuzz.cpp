@@ -1,3 +1,4 @@
+// fuzz-links: tilemap
 // Fuzz target: the tileset list parser over arbitrary bytes.
 #include "tilemap/TilesetList.h"
 
