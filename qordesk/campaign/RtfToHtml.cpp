@@ -246,8 +246,6 @@ private:
                 m_out += u"</li>";
             m_out += m_lists.back().closing;
             m_lists.pop_back();
-            if (!m_lists.empty())
-                m_out += u'\n';
         }
         if (keep == 0 && m_listsWritten) {
             m_out += u'\n';
@@ -256,7 +254,7 @@ private:
     }
 
     // Opens, continues or leaves lists so that the block's list is the innermost open one.
-    void enterList(const QTextList *list)
+    void enterList(const QTextList *list, const QTextBlock &block)
     {
         size_t depth = 0;
         while (depth < m_lists.size() && m_lists[depth].list != list)
@@ -272,7 +270,11 @@ private:
         closeLists(keep);
         if (m_lists.empty())
             m_listsWritten = true;
-        m_out += listOpening(list->format().style());
+        QString opening = listOpening(list->format().style());
+        // A numbered list that a paragraph interrupted goes on with its own numbers.
+        if (const int number = list->itemNumber(block) + 1; number > 1 && opening.startsWith(u"<ol"))
+            opening.insert(3, QStringLiteral(" start=\"%1\"").arg(number));
+        m_out += opening;
         m_lists.push_back(
             { list, indent, QStringLiteral("</") + listTag(list->format().style()) + u'>', false });
     }
@@ -306,7 +308,7 @@ private:
         const QString style = paragraphStyle(block.blockFormat(), list != nullptr);
         QString closing;
         if (list) {
-            enterList(list);
+            enterList(list, block);
             OpenList &open = m_lists.back();
             if (open.itemOpen)
                 m_out += u"</li>";

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -184,6 +188,62 @@ TEST(RtfToHtmlTest, WritesAPageWithItsPictures)
     const QString second = folder.filePath(QStringLiteral("second.html"));
     EXPECT_FALSE(RtfToHtml::writePage(QByteArrayView(pngPictureRtf()), second, options).ok);
     EXPECT_FALSE(QFile::exists(second));
+}
+
+TEST(RtfToHtmlTest, TablesAndNestedListsOfTheDocument)
+{
+    // Built directly, as the reader builds them: a table with a spanning cell, and a list inside a list.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("before"));
+    QTextTable *table = cursor.insertTable(2, 3);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a<b"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("wide"));
+    table->mergeCells(0, 1, 1, 2);
+    table->cellAt(1, 2).firstCursorPosition().insertText(QStringLiteral("last"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    QTextListFormat outer;
+    outer.setStyle(QTextListFormat::ListDisc);
+    outer.setIndent(1);
+    cursor.createList(outer);
+    cursor.insertText(QStringLiteral("one"));
+    cursor.insertBlock();
+    QTextListFormat inner;
+    inner.setStyle(QTextListFormat::ListDecimal);
+    inner.setIndent(2);
+    cursor.createList(inner);
+    cursor.insertText(QStringLiteral("one.one"));
+    cursor.insertBlock();
+    QTextBlockFormat plain;
+    cursor.setBlockFormat(plain);
+    cursor.insertText(QStringLiteral("after"));
+    cursor.insertBlock(QTextBlockFormat());
+
+    QTextList *numbered = cursor.currentList() ? nullptr : cursor.createList(QTextListFormat::ListDecimal);
+    ASSERT_NE(numbered, nullptr);
+    cursor.insertText(QStringLiteral("n1"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("n2"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("between"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("n3"));
+    numbered->add(cursor.block());
+
+    const QString out = RtfToHtml::fromDocument(document, RtfToHtml::Options());
+    EXPECT_TRUE(out.contains(
+        QStringLiteral("<ol><li>n1</li><li>n2</li></ol>\n<p>between</p>\n<ol start=\"3\"><li>n3</li></ol>")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("<table border=\"1\">"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("<td colspan=\"2\">"))) << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("<tr>")), 2) << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("<td")), 5) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("a&lt;b"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("<ul><li>one<ol><li>one.one</li></ol></li></ul>")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("<p>after</p>"))) << out.toStdString();
+    EXPECT_EQ(parseError(out), QString()) << out.toStdString();
 }
 
 TEST(HtmlTextTest, EscapesValuesAndRoutesRichText)
