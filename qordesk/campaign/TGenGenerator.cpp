@@ -6,6 +6,12 @@
 
 #include "platform/sys/TextFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 // Leading and trailing blanks and control characters removed.
@@ -181,9 +187,10 @@ QString TGenGenerator::ExpandText(const QString &text)
     return result;
 }
 
-QString TGenGenerator::ExpandReference(const QString &reference)
+TGenGenerator::Target TGenGenerator::Resolve(const QString &reference)
 {
     TGenMgr &manager = *m_category->Manager();
+    Target target;
     // "%name%" stands for "this.name", a lone "%" for "this.".
     QString text;
     for (qsizetype i = 0; i < reference.size(); ++i) {
@@ -198,46 +205,137 @@ QString TGenGenerator::ExpandReference(const QString &reference)
             i = second;
         }
     }
-    QStringList modifiers;
-    for (qsizetype tilde = text.indexOf(u'~'); tilde >= 0 && modifiers.size() < maxModifiers;
+    for (qsizetype tilde = text.indexOf(u'~'); tilde >= 0 && target.modifiers.size() < maxModifiers;
          tilde = text.indexOf(u'~')) {
-        modifiers << text.left(tilde);
+        target.modifiers << text.left(tilde);
         text = text.mid(tilde + 1);
     }
 
-    QString result;
-    QString missing;
     const qsizetype dot = text.indexOf(u'.');
     if (dot >= 0) {
         const QString generatorName = text.left(dot);
-        const QString groupName = text.mid(dot + 1);
-        TGenGenerator *generator = manager.FindAnyGenerator(generatorName);
-        if (generator)
-            generator->EnsureLoaded();
-        if (!generator)
-            missing = QStringLiteral("names no generator \"%1\"").arg(generatorName);
-        else if (!generator->FindGroup(groupName))
-            missing = QStringLiteral("names no group \"%1\" of the generator \"%2\"")
-                          .arg(groupName, generatorName);
-        else
-            result = generator->RollGroup(groupName);
+        target.group = text.mid(dot + 1);
+        target.generator = manager.FindAnyGenerator(generatorName);
+        if (target.generator)
+            target.generator->EnsureLoaded();
+        if (!target.generator)
+            target.missing = QStringLiteral("names no generator \"%1\"").arg(generatorName);
+        else if (!target.generator->FindGroup(target.group))
+            target.missing = QStringLiteral("names no group \"%1\" of the generator \"%2\"")
+                                 .arg(target.group, generatorName);
     } else if (FindGroup(text)) {
-        result = RollGroup(text);
-    } else if (TGenGenerator *generator = manager.FindAnyGenerator(text)) {
-        generator->EnsureLoaded();
-        if (generator->FindGroup(QStringLiteral("Start")))
-            result = generator->RollGroup(QStringLiteral("Start"));
-        else
-            missing = QStringLiteral("names the generator \"%1\", which has no group \"Start\"").arg(text);
+        target.generator = this;
+        target.group = text;
+    } else if ((target.generator = manager.FindAnyGenerator(text))) {
+        target.generator->EnsureLoaded();
+        target.group = QStringLiteral("Start");
+        if (!target.generator->FindGroup(target.group))
+            target.missing
+                = QStringLiteral("names the generator \"%1\", which has no group \"Start\"").arg(text);
     } else {
-        missing = QStringLiteral("names no group of \"%1\" and no generator").arg(m_name);
+        target.missing = QStringLiteral("names no group of \"%1\" and no generator").arg(m_name);
     }
-    if (!missing.isEmpty() && !manager.Stopped())
-        manager.ReportProblem(
-            QStringLiteral("%1: the reference \"[%2]\" %3.").arg(manager.CurrentPlace(), reference, missing));
+    if (!target.missing.isEmpty())
+        target.generator = nullptr;
+    return target;
+}
 
-    for (const QString &modifier : std::as_const(modifiers))
+QString TGenGenerator::ExpandReference(const QString &reference)
+{
+    TGenMgr &manager = *m_category->Manager();
+    const Target target = Resolve(reference);
+    QString result;
+    if (target.generator)
+        result = target.generator->RollGroup(target.group);
+    else if (!manager.Stopped())
+        manager.ReportProblem(QStringLiteral("%1: the reference \"[%2]\" %3.")
+                                  .arg(manager.CurrentPlace(), reference, target.missing));
+    for (const QString &modifier : std::as_const(target.modifiers))
         if (modifier == u"CC" && !result.isEmpty())
             result[0] = result[0].toUpper();
     return result;
+}
+
+QString TGenGenerator::Place(int line) const
+{
+    const QFileInfo file(m_filePath);
+    return QStringLiteral("%1/%2, line %3").arg(file.dir().dirName(), file.fileName()).arg(line);
+}
+
+QStringList TGenGenerator::Check()
+{
+    QStringList problems;
+    EnsureLoaded();
+    // Every group reachable from this generator, with the groups each item's references lead to.
+    struct Node
+    {
+        const TGenGrp *group;
+        QList<QList<const TGenGrp *>> itemTargets;
+        bool finishes = false;
+    };
+    std::vector<Node> nodes;
+    QHash<const TGenGrp *, size_t> index;
+    QList<const TGenGrp *> pending;
+    for (const auto &group : m_groups)
+        pending << group.get();
+    while (!pending.isEmpty()) {
+        const TGenGrp *group = pending.takeFirst();
+        if (index.contains(group))
+            continue;
+        index.insert(group, nodes.size());
+        Node node { group, {}, false };
+        TGenGenerator *owner = group->Generator();
+        for (const TGenGrpItem &item : group->Items()) {
+            QList<const TGenGrp *> targets;
+            for (qsizetype open = item.text.indexOf(u'['); open >= 0;
+                 open = item.text.indexOf(u'[', open + 1)) {
+                const qsizetype close = item.text.indexOf(u']', open + 1);
+                if (close < 0) {
+                    if (owner == this)
+                        problems << QStringLiteral("%1: the reference \"%2\" is not closed with \"]\".")
+                                        .arg(Place(item.line), item.text.mid(open, 40));
+                    break;
+                }
+                const QString reference = item.text.mid(open + 1, close - open - 1);
+                const Target target = owner->Resolve(reference);
+                if (target.generator) {
+                    const TGenGrp *next = target.generator->FindGroup(target.group);
+                    targets << next;
+                    pending << next;
+                } else if (owner == this) {
+                    problems << QStringLiteral("%1: the reference \"[%2]\" %3.")
+                                    .arg(Place(item.line), reference, target.missing);
+                }
+                open = close;
+            }
+            node.itemTargets << targets;
+        }
+        nodes.push_back(node);
+    }
+    // A group finishes when it is empty or one of its items leads only to groups that finish.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Node &node : nodes) {
+            if (node.finishes)
+                continue;
+            bool finishes = node.itemTargets.isEmpty();
+            for (const auto &targets : std::as_const(node.itemTargets)) {
+                if (std::all_of(targets.begin(), targets.end(),
+                        [&](const TGenGrp *target) { return nodes[index.value(target)].finishes; })) {
+                    finishes = true;
+                    break;
+                }
+            }
+            if (finishes)
+                changed = node.finishes = true;
+        }
+    }
+    for (const auto &group : m_groups) {
+        if (!nodes[index.value(group.get())].finishes)
+            problems << QStringLiteral(
+                "%1: every choice of the group \"%2\" leads back to it, so a roll of it "
+                "never ends.")
+                            .arg(Place(group->Items().first().line), group->Name());
+    }
+    return problems;
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -52,6 +53,23 @@ public:
     QString RollItem(const TGenGrp &group);
     QString ExpandText(const QString &text);
     QString ExpandReference(const QString &reference);
+
+    // What a reference names, without rolling it: the generator and group, or why it names nothing.
+    struct Target
+    {
+        TGenGenerator *generator = nullptr; // none when the reference names nothing
+        QString group;
+        QString missing;
+        QStringList modifiers;
+    };
+    Target Resolve(const QString &reference);
+
+    // What is wrong with the generator without rolling it, each naming its file and line: references
+    // that are not closed or name nothing, and groups whose every choice leads back to themselves (a roll
+    // of them could never end).
+    QStringList Check();
+    // "<category folder>/<file>, line <n>".
+    QString Place(int line) const;
 
 private:
     void parse(const QString &text);

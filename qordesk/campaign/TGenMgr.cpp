@@ -132,12 +132,8 @@ void TGenMgr::ReportProblem(const QString &message)
 
 QString TGenMgr::CurrentPlace() const
 {
-    if (!m_items.empty()) {
-        const QFileInfo file(m_items.back()->group->Generator()->FilePath());
-        return QStringLiteral("%1/%2, line %3")
-            .arg(file.dir().dirName(), file.fileName())
-            .arg(m_items.back()->line);
-    }
+    if (!m_items.empty())
+        return m_items.back()->group->Generator()->Place(m_items.back()->line);
     if (!m_chain.empty())
         return m_chain.back().generator->FilePath();
     return QStringLiteral("generator");

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Fixture fixture;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     fixture.generator->Load(text.isEmpty() ? QStringLiteral("#") : text);
+    fixture.generator->Check();
     fixture.generator->RollGroup(QStringLiteral("Start"));
     for (const auto &group : fixture.generator->Groups())
         fixture.generator->RollGroup(group->Name());

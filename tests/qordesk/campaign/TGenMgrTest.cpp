@@ -233,3 +233,50 @@ TEST(TGenMgrTest, LoadAndSaveTheSource)
     EXPECT_TRUE(
         manager.Problems().first().startsWith(QStringLiteral("The generator \"Gone\" cannot be read")));
 }
+
+TEST(TGenMgrTest, CheckFindsBrokenReferencesAndEndlessGroupsWithoutRolling)
+{
+    struct Case
+    {
+        const char *file;
+        QStringList problems;
+    };
+    const Case cases[] = {
+        { ":Start\n[Start]\nend\n", {} },
+        { ":Start\n[Other]\n", {} },
+        { ":Start\nagain [Start]\n",
+            { QStringLiteral(
+                "Loop/Self.tab, line 2: every choice of the group \"Start\" leads back to it, so a roll "
+                "of it never ends.") } },
+        { ":Start\n[A]\n:A\n\n1-2,[Start] or [A]\n",
+            { QStringLiteral(
+                  "Loop/Self.tab, line 2: every choice of the group \"Start\" leads back to it, so a roll "
+                  "of it never ends."),
+                QStringLiteral(
+                    "Loop/Self.tab, line 5: every choice of the group \"A\" leads back to it, so a roll "
+                    "of it never ends.") } },
+        { ":Start\n[Nope] and [Other.Gone] and [Gone.Start]\n[open\n",
+            { QStringLiteral(
+                  "Loop/Self.tab, line 2: the reference \"[Nope]\" names no group of \"Self\" and no "
+                  "generator."),
+                QStringLiteral(
+                    "Loop/Self.tab, line 2: the reference \"[Other.Gone]\" names no group \"Gone\" of the "
+                    "generator \"Other\"."),
+                QStringLiteral(
+                    "Loop/Self.tab, line 2: the reference \"[Gone.Start]\" names no generator \"Gone\"."),
+                QStringLiteral(
+                    "Loop/Self.tab, line 3: the reference \"[open\" is not closed with \"]\".") } },
+        { ":Start\n[Back]\n",
+            { QStringLiteral(
+                "Loop/Self.tab, line 2: every choice of the group \"Start\" leads back to it, so a roll "
+                "of it never ends.") } },
+    };
+    for (const Case &c : cases) {
+        GeneratorFolder folder;
+        folder.write(QStringLiteral("Loop/Self.tab"), c.file);
+        folder.write(QStringLiteral("Loop/Other.tab"), ":Start\nother\n");
+        folder.write(QStringLiteral("Loop/Back.tab"), ":Start\n[Self]\n");
+        EXPECT_EQ(folder.generator(QStringLiteral("Loop"), QStringLiteral("Self")).Check(), c.problems)
+            << c.file;
+    }
+}
