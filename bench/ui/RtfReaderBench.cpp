@@ -4,8 +4,8 @@
 // pasted map. Each prints its rate, the rate against the target, and its time against the plain text of the
 // same note put into a document (the document's own cost, which no reader can go below).
 
-#include "platform/ui/PictureBlob.h"
-#include "platform/ui/RtfReader.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/document/RtfReader.h"
 
 #include <QImage>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "platform/ui/TDBImage.h"
 
 #include "platform/db/TField.h"
-#include "platform/ui/PictureBlob.h"
+#include "platform/document/PictureBlob.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "platform/ui/TDBRichEdit98.h"
 
 #include "platform/db/TField.h"
-#include "platform/ui/RtfReader.h"
-#include "platform/ui/RtfWriter.h"
+#include "platform/document/RtfReader.h"
+#include "platform/document/RtfWriter.h"
 
 #include <QMouseEvent>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "platform/ui/TtsColumn.h"
 
-#include "platform/ui/PictureBlob.h"
+#include "platform/document/PictureBlob.h"
 #include "platform/ui/TtsCustomGrid.h"
 
 TtsColumn::TtsColumn(TtsCustomGrid *grid, const QString &fieldName, const QString &heading)

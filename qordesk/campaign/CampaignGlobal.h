@@ -2,8 +2,7 @@
 
 #include <QtCore/qglobal.h>
 
-// Symbols of the program's notes, encyclopaedia, reports, generators, maps, the planner and data exchange
-// (headless) that other libraries use.
+// Symbols of the campaign library that the program and the tests use across the library boundary.
 #if defined(QORDESK_CAMPAIGN_LIBRARY)
 #define QORDESK_CAMPAIGN_EXPORT Q_DECL_EXPORT
 #else

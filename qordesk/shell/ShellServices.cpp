@@ -7,7 +7,7 @@
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/shell/ShellFrame.h"
-#include "qordesk/shell/TextToHtml.h"
+#include "qordesk/campaign/HtmlText.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
 

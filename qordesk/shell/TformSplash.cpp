@@ -2,7 +2,7 @@
 
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/ZipArchive.h"
-#include "platform/ui/RtfReader.h"
+#include "platform/document/RtfReader.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/DebugLog.h"

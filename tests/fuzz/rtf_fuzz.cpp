@@ -1,7 +1,7 @@
 // fuzz-links: platform_ui
 // The RTF reader, from bytes (a file) and from text (a memo field).
 
-#include "platform/ui/RtfReader.h"
+#include "platform/document/RtfReader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

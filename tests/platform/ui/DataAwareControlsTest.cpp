@@ -1,8 +1,8 @@
 #include "DataSetFixture.h"
 
 #include "platform/sys/DialogHook.h"
-#include "platform/ui/PictureBlob.h"
-#include "platform/ui/RtfReader.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/document/RtfReader.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TDBEdit.h"

@@ -9,7 +9,7 @@
 #include <QTextList>
 #include <QTextTable>
 
-#include "platform/ui/RtfFormatProperty.h"
+#include "platform/document/RtfFormatProperty.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/PictureBlob.h"
+#include "platform/document/PictureBlob.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "platform/ui/RtfTokenizer.h"
+#include "platform/document/RtfTokenizer.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "platform/ui/RtfWriter.h"
-#include "platform/ui/PictureBlob.h"
-#include "platform/ui/RtfReader.h"
+#include "platform/document/RtfWriter.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/document/RtfReader.h"
 
 #include "DocumentDescription.h"
 

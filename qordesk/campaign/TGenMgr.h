@@ -1,0 +1,72 @@
+#pragma once
+
+#include "qordesk/campaign/CampaignGlobal.h"
+#include "qordesk/campaign/RandomSource.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TGenCat;
+class TGenGenerator;
+struct TGenGrpItem;
+
+// The text generators of the folder "tables": one category per sub-folder, one generator per ".tab" file.
+//
+// Expansion is bounded: references nest at most maxDepth deep and one roll follows at most maxReferences of
+// them, so a group that names itself, directly or through others, ends the roll with a message instead of
+// running out of stack or time. A reference that names nothing gives empty text and a message; each message
+// names the generator file and line of the item that holds the reference. Messages of the last roll started
+// from outside are in Problems().
+class QORDESK_CAMPAIGN_EXPORT TGenMgr
+{
+public:
+    static constexpr int maxDepth = 64;
+    static constexpr int maxReferences = 100000;
+
+    // Scans the folder's sub-folders (not those beginning with "."), in name order; loads nothing.
+    TGenMgr(const QString &tablesFolder, RandomSource random);
+    ~TGenMgr();
+
+    const std::vector<std::unique_ptr<TGenCat>> &Categories() const { return m_categories; }
+    QStringList CategoryNames() const;
+    TGenCat *FindCategory(const QString &name) const;
+    // A roll of the group of the first generator of that name, in any category; empty when there is none.
+    QString RollReference(const QString &generatorName, const QString &groupName);
+    // One roll of the "Start" group of a generator of a category; empty text when either is unknown.
+    QString Generate(const QString &categoryName, const QString &generatorName);
+
+    const QStringList &Problems() const { return m_problems; }
+
+    // Used by the generators while they roll.
+    int Random(int n) const;
+    void AddGenerator(TGenGenerator *generator) { m_allGenerators.push_back(generator); }
+    TGenGenerator *FindAnyGenerator(const QString &name) const;
+    // Brackets one reference's expansion; false when the bounds say stop (the reason is then a problem).
+    bool EnterReference(const TGenGenerator &generator, const QString &group);
+    void LeaveReference();
+    // Brackets one item's expansion, so that messages can name its place.
+    void EnterItem(const TGenGrpItem *item);
+    void LeaveItem();
+    bool Stopped() const { return m_stopped; }
+    void ReportProblem(const QString &message);
+    QString CurrentPlace() const;
+
+private:
+    struct Step
+    {
+        const TGenGenerator *generator;
+        QString group;
+    };
+
+    RandomSource m_random;
+    std::vector<std::unique_ptr<TGenCat>> m_categories;
+    std::vector<TGenGenerator *> m_allGenerators;
+    std::vector<Step> m_chain;
+    std::vector<const TGenGrpItem *> m_items;
+    int m_references = 0;
+    bool m_stopped = false;
+    QStringList m_problems;
+};
