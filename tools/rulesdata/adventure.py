@@ -47,6 +47,17 @@ PARTY = [
      {0: ["Acid Splash", "Detect Magic", "Light", "Mage Hand", "Ray of Frost", "Read Magic"],
       1: ["Magic Missile", "Sleep", "Mage Armor", "Shield", "Color Spray"]}),
 ]
+# The party's figures worked out by hand (racial adjustments, size, armour and its speed, feats).
+PARTY_FIGURES = {
+    2001: {"Hp": 12, "AC": 18, "Touch": 11, "FlatFooted": 17, "Init": 1, "BAB": 1, "Grapple": 4, "Fort": 4,
+           "Ref": 1, "Will": 1, "Speed": 20, "Attacks": [["Longsword +5 (1d8+3)"], ["Javelin +2 (1d6+3)"]]},
+    2002: {"Hp": 10, "AC": 16, "Touch": 10, "FlatFooted": 16, "Init": 0, "BAB": 0, "Grapple": 2, "Fort": 4,
+           "Ref": 0, "Will": 4, "Speed": 20, "Attacks": [["Heavy mace +2 (1d8+2)"], ["Light crossbow +0 (1d8)"]]},
+    2003: {"Hp": 7, "AC": 16, "Touch": 14, "FlatFooted": 13, "Init": 3, "BAB": 0, "Grapple": -5, "Fort": 2,
+           "Ref": 6, "Will": 1, "Speed": 20, "Attacks": [["Short sword +4 (1d4-1)"], ["Shortbow +4 (1d4)"]]},
+    2004: {"Hp": 5, "AC": 13, "Touch": 13, "FlatFooted": 10, "Init": 7, "BAB": 0, "Grapple": -1, "Fort": 1,
+           "Ref": 3, "Will": 3, "Speed": 30, "Attacks": [["Quarterstaff -1 (1d6-1)"], ["Light crossbow +3 (1d8)"]]},
+}
 STEMS = ("Str", "Dex", "Con", "Intel", "Wis", "Cha")
 RACE_ADJUST = {1: (0,) * 6, 2: (0, 0, 2, 0, 0, -2), 3: (0, 2, -2, 0, 0, 0), 7: (-2, 2, 0, 0, 0, 0)}
 SIZE = {1: "Medium", 2: "Medium", 3: "Medium", 7: "Small"}
@@ -99,6 +110,8 @@ def build(b):
                 for spell in names:
                     t["spells_known"].add(Creat_id=being, Class_ID=klass, Level=level,
                                           Spell_id=SPELL_ID[spell.lower()], Num=1, CasterLevel=1)
+    for being, figures in PARTY_FIGURES.items():
+        b.expected[str(being)] = figures
     being = 2101
     for group, monster, count in ENCOUNTERS:
         race_id, m, fig, hp_base = b.race_of[monster]

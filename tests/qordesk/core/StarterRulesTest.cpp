@@ -298,9 +298,40 @@ TEST_F(StarterRulesData, BestiaryCreaturesHaveRecordedFigures)
         lowest = std::min(lowest, creature.value(2).toDouble());
         highest = std::max(highest, creature.value(2).toDouble());
     }
-    EXPECT_EQ(figures.size(), bestiary.size());
     EXPECT_LE(lowest, 0.25);
     EXPECT_GE(highest, 10);
+    for (const QString &id : figures.keys())
+        EXPECT_EQ(count(QStringLiteral("select count(*) from being where ID = %1").arg(id.toInt())), 1)
+            << id.toStdString();
+}
+
+// The progressions recorded for the classes agree with the program's own base attack and save tables.
+TEST_F(StarterRulesData, ClassFiguresAgreeWithTheAttackAndSaveTables)
+{
+    const QJsonObject figures = expected("classes");
+    const QList<QVariantList> classes = rows("select name, AttackColumn, SavesGood from classes");
+    ASSERT_FALSE(classes.isEmpty());
+    for (const QVariantList &klass : classes) {
+        const QString name = klass.value(0).toString();
+        const QStringList good = klass.value(2).toString().split(',');
+        for (const int level : { 1, 5, 10, 20 }) {
+            const QJsonObject figure
+                = figures.value(name).toObject().value(QString::number(level)).toObject();
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(name).arg(level).toStdString());
+            EXPECT_EQ(figure.value("BAB").toInt(-1),
+                count(QStringLiteral(
+                    "select attack_1 from class_attack where level = %1 and attack_column = %2")
+                          .arg(level)
+                          .arg(klass.value(1).toInt())));
+            const QVariantList bonus
+                = rows(QStringLiteral("select bonus_upper, bonus_lower from class_bonus where level = %1")
+                           .arg(level))
+                      .value(0);
+            for (const char *save : { "Fort", "Ref", "Will" })
+                EXPECT_EQ(figure.value(save).toInt(-1), bonus.value(good.contains(save) ? 0 : 1).toInt())
+                    << save;
+        }
+    }
 }
 
 namespace {
