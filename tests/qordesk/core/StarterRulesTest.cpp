@@ -198,6 +198,42 @@ TEST_F(StarterRulesData, CoreRulesAreComplete)
     EXPECT_GE(count("select count(*) from race where IsTemplate = 1"), 4);
 }
 
+// The class spell lists are what the program's level rebuild makes of the spells' level texts: entries
+// separated by commas, the level the number in an entry, the class the text before it, and a slash naming
+// two classes at the same level.
+TEST_F(StarterRulesData, ClassSpellListsFollowTheLevelTexts)
+{
+    QStringList fromTexts;
+    for (const QVariantList &spell : rows("select ID, Levels from spells")) {
+        QStringList entries = spell.value(1).toString().split(',');
+        while (!entries.isEmpty()) {
+            const QString entry = entries.takeFirst().trimmed();
+            const qsizetype digit = entry.indexOf(QRegularExpression("\\d"));
+            if (digit < 0)
+                continue;
+            const QString level = entry.mid(digit);
+            QString klass = entry.left(digit).trimmed();
+            if (klass.contains('/')) {
+                entries.prepend(klass.section('/', 1).trimmed() + ' ' + level);
+                klass = klass.section('/', 0, 0);
+            }
+            fromTexts.append(
+                QStringLiteral("%1 %2 %3").arg(klass.trimmed(), level).arg(spell.value(0).toInt()));
+        }
+    }
+    QStringList stored;
+    for (const QVariantList &row :
+        rows("select Class_ID, Level, Spell_id from class_spells where Active = 1"))
+        stored.append(QStringLiteral("%1 %2 %3")
+                          .arg(row.value(0).toString())
+                          .arg(row.value(1).toInt())
+                          .arg(row.value(2).toInt()));
+    fromTexts.sort();
+    stored.sort();
+    EXPECT_EQ(stored.size(), fromTexts.size());
+    EXPECT_EQ(stored, fromTexts);
+}
+
 // The class skills stand twice: as rows for the class editors and as the name list in the class's Vars
 // that the level-up screen reads. Both must say the same.
 TEST_F(StarterRulesData, ClassSkillListsAgreeWithClassSkillRows)
