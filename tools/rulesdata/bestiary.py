@@ -5,7 +5,7 @@ from classes import CLASSES, base_attack, base_save
 from feats import FEAT_ID
 from items import ITEM_ID, WEAPON, ARMOR, SHIELDS
 from races import RACE_TYPE
-from monsters import MONSTERS, KIND_MODS
+from monsters import MONSTERS, KIND_MODS, SPECIAL
 import items as item_module
 
 SIZE_MOD = {"Fine": 8, "Diminutive": 4, "Tiny": 2, "Small": 1, "Medium": 0, "Large": -1, "Huge": -2,
@@ -173,7 +173,8 @@ class Builder:
             Desc="%s %s%s, CR %s." % (m["size"], m["kind"].lower(), " (%s)" % m["sub"].lower() if m["sub"] else "",
                                        cr_text))
         for special in m["special"]:
-            ability = ABILITIES.get(special, special + ".", "Ex", "Race", m["name"])
+            kind_of, short = SPECIAL[special]
+            ability = ABILITIES.get(special, short, kind_of, "Race", "Monsters")
             self.races["race_ab"].add(Race_id=number, Ab_ID=ability, Type="Racial")
         for feat in m["feats"]:
             name, _, sub = feat.partition(":")
