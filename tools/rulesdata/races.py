@@ -1,6 +1,7 @@
 """Creature types, the seven core races and the templates."""
 from common import Table, MODS, ABILITIES, CAT_RACE, mod, skill_var, vars_memo
 from feats import FEAT_ID
+from monsters import SPECIAL
 
 # name, HD, attack column, good saves, skill points, description
 RACE_TYPES = [
@@ -99,16 +100,27 @@ TEMPLATES = [
 
 RACE_TYPE = {t[0]: t for t in RACE_TYPES}
 
+# The traits every creature of a type has (shared with the bestiary's abilities).
+TYPE_TRAITS = {
+    "Animal": ["Low-light vision"], "Construct": ["Darkvision 60 ft.", "Low-light vision", "Construct traits"],
+    "Dragon": ["Darkvision 60 ft.", "Low-light vision"], "Magical Beast": ["Darkvision 60 ft.", "Low-light vision"],
+    "Monstrous Humanoid": ["Darkvision 60 ft."], "Ooze": ["Ooze traits"], "Outsider": ["Darkvision 60 ft."],
+    "Undead": ["Darkvision 60 ft.", "Undead traits"], "Vermin": ["Darkvision 60 ft.", "Vermin traits"],
+}
+
 
 def sign(value):
     return "%+d" % value if value else "0"
 
 
 def build():
-    t = {n: Table(n) for n in ("race_type", "race", "race_ab", "race_feats", "race_template")}
+    t = {n: Table(n) for n in ("race_type", "raceType_ab", "race", "race_ab", "race_feats", "race_template")}
     for name, hd, column, saves, points, desc in RACE_TYPES:
         t["race_type"].add(Name=name, HD=hd, AttackColumn=column, SavesGood=saves, SkillPts=points,
                            Feats="1+HD/3", Desc=desc)
+        for trait in TYPE_TRAITS.get(name, []):
+            kind_of, short = SPECIAL[trait]
+            t["raceType_ab"].add(RaceType=name, Ab_ID=ABILITIES.get(trait, short, kind_of, "Race", "Monsters"))
     stems = ("Str", "Dex", "Con", "Intel", "Wis", "Cha")
     words = ("Str", "Dex", "Con", "Int", "Wis", "Cha")
     for number, (name, sub, size, speed, adjust, favoured, languages, traits, mods, feats) in enumerate(CORE, 1):

@@ -102,6 +102,8 @@ const Reference references[] = {
     { "race", "TypeDef", "race_type", "Name" },
     { "race", "FavouredClass", "classes", "name", "FavouredClass <> 'Any' and FavouredClass <> ''" },
     { "race_template", "ID", "race", "ID" },
+    { "raceType_ab", "RaceType", "race_type", "Name" },
+    { "raceType_ab", "Ab_ID", "abilities", "ID" },
     { "race_ab", "Race_id", "race", "ID" },
     { "race_ab", "Ab_ID", "abilities", "ID" },
     { "race_feats", "race_id", "race", "ID" },
