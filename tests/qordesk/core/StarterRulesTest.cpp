@@ -338,9 +338,25 @@ TEST_F(StarterRulesData, BestiaryCreaturesHaveRecordedFigures)
     }
     EXPECT_LE(lowest, 0.25);
     EXPECT_GE(highest, 10);
-    for (const QString &id : figures.keys())
-        EXPECT_EQ(count(QStringLiteral("select count(*) from being where ID = %1").arg(id.toInt())), 1)
-            << id.toStdString();
+    // Every recorded figure belongs to a creature, and its ability modifiers are those of the program's own
+    // ability modifier table for the creature's scores.
+    for (const QString &id : figures.keys()) {
+        const QVariantList scores = rows(
+            QStringLiteral("select Str, Dex, Con, Intel, Wis, Cha from being where ID = %1").arg(id.toInt()))
+                                        .value(0);
+        ASSERT_EQ(scores.size(), 6) << id.toStdString();
+        const QJsonObject figure = figures.value(id).toObject();
+        const char *stems[] = { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
+        for (int i = 0; i < 6; ++i) {
+            const QJsonValue recorded = figure.value(QStringLiteral("%1_mod").arg(stems[i]));
+            if (!recorded.isDouble())
+                continue;
+            EXPECT_EQ(recorded.toInt(),
+                count(QStringLiteral("select Modifier from abililty_modifier where Score = %1")
+                          .arg(scores[i].toInt())))
+                << id.toStdString() << " " << stems[i];
+        }
+    }
 }
 
 // The progressions recorded for the classes agree with the program's own base attack and save tables.
