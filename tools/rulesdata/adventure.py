@@ -1,5 +1,4 @@
 """A short sample adventure: a party of four 1st-level characters and the creatures of its first encounters."""
-from classes import CLASS_NAMES  # noqa: F401 (the classes must be known before the party)
 from feats import FEAT_ID
 from skills import SKILL_ID
 from spells import SPELL_ID
