@@ -6,6 +6,7 @@
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/SchemaFile.h"
 #include "qordesk/core/data/StarterData.h"
+#include "qordesk/core/data/StarterRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,9 @@ NewDatabase::Result NewDatabase::ensureShipped(const QString &fileName, const QS
     StarterData starter;
     if (!starter.load(folder.filePath(QLatin1String(starterFileName))))
         return refused(starter.errorString());
+    if (const QString problem = StarterRules::addTo(starter, StarterRules::folderBeside(schemaFolder));
+        !problem.isEmpty())
+        return refused(problem);
     return create(fileName, schema, starter);
 }
 

@@ -30,7 +30,7 @@ public:
     static const char *const schemaFileName;  // "schema.json"
     static const char *const starterFileName; // "starter.json"
 
-    // ensure() with the schema and starter rows read from `schemaFolder`.
+    // ensure() with the schema and starter rows read from `schemaFolder` and the starter rules beside it.
     static Result ensureShipped(const QString &fileName, const QString &schemaFolder);
     // Creates the database when `fileName` does not exist, otherwise checks it.
     static Result ensure(const QString &fileName, const SchemaFile &schema, const StarterData &starter);

@@ -5,6 +5,7 @@
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/SchemaFile.h"
 #include "qordesk/core/data/StarterData.h"
+#include "qordesk/core/data/StarterRules.h"
 
 #include "TestFolders.h"
 
@@ -111,10 +112,12 @@ TEST_F(NewDatabaseTest, CreatesEveryTableWithTheStarterRows)
     EXPECT_EQ(column(database, "config", "DefaultSource"), QVariantList { "Core" });
     EXPECT_EQ(column(database, "config", "Netwrk_Active"), QVariantList { false });
     EXPECT_EQ(column(database, "sources", "Source"), QVariantList { "Core" });
-    for (const StarterTable &rows : starter.tables())
+    // The starter rows and the starter rules beside the schema, every row of them.
+    StarterData shipped = starter;
+    ASSERT_EQ(StarterRules::addTo(shipped, StarterRules::folderBeside(shippedSchemaFolder())), QString());
+    for (const StarterTable &rows : shipped.tables())
         EXPECT_EQ(column(database, rows.Name, rows.Fields.first()).size(), rows.Rows.size())
             << rows.Name.toStdString();
-    EXPECT_TRUE(column(database, "being", "ID").isEmpty());
 }
 
 TEST_F(NewDatabaseTest, ExistingDatabaseKeepsItsRows)

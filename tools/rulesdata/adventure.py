@@ -1,0 +1,120 @@
+"""A short sample adventure: a party of four 1st-level characters and the creatures of its first encounters."""
+from feats import FEAT_ID
+from skills import SKILL_ID
+from spells import SPELL_ID
+from classes import SPELL_TABLES, CLASSES
+from common import MODS
+
+ADVENTURE = {
+    "Name": "The Barrow on Thorn Hill",
+    "Introduction": "Shepherds of Ashford have lost sheep, and a boy swears he saw lights on Thorn Hill, where an "
+                    "old chieftain lies in his barrow. The village elder asks the party to find out why.",
+    "Synopsis": "Goblins driven from the hills by hunger have dug into the barrow and woken its guardians. "
+                "Wolves that follow the goblins prowl the slopes.",
+    "Hooks": "The elder offers 50 gp; the chieftain's grave goods are said to be rich; the boy is missing.",
+    "Encounters": "1. Wolves on the hill (two wolves, EL 3). 2. Goblin lookouts at the barrow mouth (four "
+                  "goblins, EL 2). 3. The burial hall: three skeletons and a zombie rise when the seal is broken "
+                  "(EL 2).",
+    "Conclusion": "With the guardians laid to rest and the goblins gone, the barrow is quiet. The boy is found "
+                  "hiding in the goblins' camp.",
+    "Credits": "Written for this program; rules from the System Reference Document 3.5 (Open Game License 1.0a).",
+}
+
+GROUPS = [(1, "The party", 0.0), (2, "Encounter 1: Wolves on the hill", 3.0),
+          (3, "Encounter 2: Goblin lookouts", 2.0), (4, "Encounter 3: The barrow guardians", 2.0)]
+ENCOUNTERS = [(2, "Wolf", 2), (3, "Goblin", 4), (4, "Human warrior skeleton", 3), (4, "Human commoner zombie", 1)]
+
+# name, race id, class, alignment, scores before racial adjustments, feats, skills (name, ranks), gear,
+# first-level hit points, spells known by level
+PARTY = [
+    ("Tharn Ironhand", 1, "Fighter", "LG", (16, 13, 14, 10, 12, 8),
+     ["Power Attack", "Cleave", "Weapon Focus:Longsword"], [("Climb", 4), ("Intimidate", 4), ("Ride", 4)],
+     ["Chainmail", "Heavy steel shield", "Longsword", "Javelin", "Backpack", "Trail rations (per day)"], 10, {}),
+    ("Brena Stonefist", 2, "Cleric", "NG", (14, 10, 12, 10, 15, 12), ["Combat Casting"],
+     [("Concentration", 4), ("Heal", 4)],
+     ["Scale mail", "Heavy wooden shield", "Heavy mace", "Light crossbow", "Crossbow bolts (10)",
+      "Wooden holy symbol", "Healer's kit"], 8,
+     {0: ["Cure Minor Wounds", "Detect Magic", "Light"], 1: ["Bless", "Protection from Evil"]}),
+    ("Pip Underbough", 7, "Rogue", "CG", (10, 15, 12, 14, 10, 12), ["Weapon Finesse"],
+     [(s, 4) for s in ("Hide", "Move Silently", "Open Lock", "Disable Device", "Search", "Spot", "Listen", "Tumble",
+                       "Sleight of Hand", "Bluff")],
+     ["Leather armor", "Short sword", "Shortbow", "Arrows (20)", "Thieves' tools", "Sack"], 6, {}),
+    ("Aelis Varanthil", 3, "Wizard", "CN", (8, 14, 14, 16, 12, 10), ["Improved Initiative"],
+     [("Concentration", 4), ("Spellcraft", 4), ("Knowledge (arcana)", 4), ("Decipher Script", 4),
+      ("Knowledge (history)", 4)],
+     ["Quarterstaff", "Light crossbow", "Crossbow bolts (10)", "Spellbook (blank)", "Spell component pouch"], 4,
+     {0: ["Acid Splash", "Detect Magic", "Light", "Mage Hand", "Ray of Frost", "Read Magic"],
+      1: ["Magic Missile", "Sleep", "Mage Armor", "Shield", "Color Spray"]}),
+]
+# The party's figures worked out by hand (racial adjustments, size, armour and its speed, feats).
+PARTY_FIGURES = {
+    2001: {"Hp": 12, "AC": 18, "Touch": 11, "FlatFooted": 17, "Init": 1, "BAB": 1, "Grapple": 4, "Fort": 4,
+           "Ref": 1, "Will": 1, "Speed": 20, "Attacks": [["Longsword +5 (1d8+3)"], ["Javelin +2 (1d6+3)"]]},
+    2002: {"Hp": 10, "AC": 16, "Touch": 10, "FlatFooted": 16, "Init": 0, "BAB": 0, "Grapple": 2, "Fort": 4,
+           "Ref": 0, "Will": 4, "Speed": 20, "Attacks": [["Heavy mace +2 (1d8+2)"], ["Light crossbow +0 (1d8)"]]},
+    2003: {"Hp": 7, "AC": 16, "Touch": 14, "FlatFooted": 13, "Init": 3, "BAB": 0, "Grapple": -5, "Fort": 2,
+           "Ref": 6, "Will": 1, "Speed": 20, "Attacks": [["Short sword +4 (1d4-1)"], ["Shortbow +4 (1d4)"]]},
+    2004: {"Hp": 5, "AC": 13, "Touch": 13, "FlatFooted": 10, "Init": 7, "BAB": 0, "Grapple": -1, "Fort": 1,
+           "Ref": 3, "Will": 3, "Speed": 30, "Attacks": [["Quarterstaff -1 (1d6-1)"], ["Light crossbow +3 (1d8)"]]},
+}
+STEMS = ("Str", "Dex", "Con", "Intel", "Wis", "Cha")
+RACE_ADJUST = {1: (0,) * 6, 2: (0, 0, 2, 0, 0, -2), 3: (0, 2, -2, 0, 0, 0), 7: (-2, 2, 0, 0, 0, 0)}
+SIZE = {1: "Medium", 2: "Medium", 3: "Medium", 7: "Small"}
+SPEED = {1: 30, 2: 20, 3: 30, 7: 20}
+CLASS_ROW = {c[0]: c for c in CLASSES}
+
+
+def build(b):
+    t = b.t
+    t["adventure"].add(ID=1, CurrentMap=1, DefaultMap=1, DefaultGroup=1, **ADVENTURE)
+    t["maps"].add(Map_ID=1, Adv_ID=1, map="Thorn Hill", IsBMP=False, scale=5.0, x_start=0.0, y_start=0.0,
+                  x_end=200.0, y_end=150.0, width=40, height=30,
+                  PlayerNotes="A bare hill with a grassy mound and a stone door on its east side.",
+                  DMnotes="Wolves on the slope, goblins at the door, the guardians in the burial hall.")
+    for number, name, level in GROUPS:
+        t["groups"].add(ID=number, Name=name, AdvID=1, MapID=1, IsActive=number == 1, EL=level)
+    for offset, (name, race, klass, align, scores, feats, skills, gear, hp, spells) in enumerate(PARTY):
+        being = 2001 + offset
+        adjusted = [s + a for s, a in zip(scores, RACE_ADJUST[race])]
+        values = {"%s_base" % stem: score for stem, score in zip(STEMS, scores)}
+        values.update({stem: score for stem, score in zip(STEMS, adjusted)})
+        die = CLASS_ROW[klass][1]
+        t["being"].add(ID=being, Name=name, race_id=race, size=SIZE[race], Alignment=align, Speed_base=SPEED[race],
+                       ClassDesc="%s 1" % klass, Class_HD="1%s" % die, hd="1%s" % die, Level=1, Hp_base=hp,
+                       IsPureCharacter=True, Id_adventure=1, group_id=1, PlayerEncounter=1, Xp=0, ac_base=0,
+                       **values)
+        t["char_classes"].add(being_id=being, Class_ID=klass, Level=1, level_base=1, hp_rolls_base=str(hp),
+                              AttackColumn=CLASS_ROW[klass][2], can_advance=True, ClassDesc=klass)
+        for feat in feats:
+            feat_name, _, sub = feat.partition(":")
+            t["char_feats"].add(char_id=being, feat_id=FEAT_ID[feat_name], SubType=sub or None, RepeatNo=1,
+                                Active=True, From="Chosen", Include=True)
+        for skill, ranks in skills:
+            t["char_skills"].add(Creat_id=being, skill_id=SKILL_ID[skill], Ranks=ranks, RanksFull=float(ranks),
+                                 From="Class", ClassSpending="%s=%d\r\n" % (klass, ranks))
+        for item in gear:
+            row = b.item_row(item)
+            t["itemInst"].add(ID=b.item_inst, OwnerCreatID=being, OriginItemID=row["ID"], Name=item, OrigName=item,
+                              TypeItem=row["TypeItem"], SubType=row["SubType"],
+                              isActive="E" if row["TypeItem"] in ("Weapon", "Armor", "Shield") else "C", Qty=1,
+                              IsWeapon=row["IsWeapon"], weight=row["Weight"], Cost=row["Cost"], CostOrig=row["Cost"],
+                              Vars=row.get("Vars"),
+                              Modifiers=MODS.memo(2, b.item_inst, item, b.item_mods(item)))
+            b.item_inst += 1
+        if spells:
+            per_day = SPELL_TABLES[klass][0][0]
+            t["creat_spell_class"].add(Creat_id=being, Class_ID=klass, Class_Level=1, LevelAdjust=0,
+                                       **{"Memoriz_%d" % i: max(0, v) for i, v in enumerate(per_day)})
+            for level, names in spells.items():
+                for spell in names:
+                    t["spells_known"].add(Creat_id=being, Class_ID=klass, Level=level,
+                                          Spell_id=SPELL_ID[spell.lower()], Num=1, CasterLevel=1)
+    for being, figures in PARTY_FIGURES.items():
+        b.expected[str(being)] = figures
+    being = 2101
+    for group, monster, count in ENCOUNTERS:
+        race_id, m, fig, hp_base = b.race_of[monster]
+        for number in range(1, count + 1):
+            b.add_creature(being, m, race_id, fig, hp_base, name="%s %d" % (monster, number), adventure=1,
+                           group=group)
+            being += 1
