@@ -1,0 +1,665 @@
+// ---- The entries the program calls --------------------------------------------------------------
+//
+// Names the program resolves (not defined here): `global` (kept by the program across calls and
+// reloads), `externString`, the creature's "V_" variables (through getVar and testSetVar below) and
+// the fields of the current records, such as `ID`, `Name` or `Hp`.
+//
+// Each recalculation step reads the current creature into a record, runs the rule core on it and
+// writes the figures the step owns into the record; the queue's write-back step stores the record
+// in the creature's fields. A step that fails puts the record back as it was and lets the error go
+// to the program, which shows it once with its line.
+
+var NULL = null;
+
+// Evaluates a text the program built or a user typed, and gives its value. The parameter's name is
+// one no field or script uses, since the text sees it.
+function evalExp(__expressionText) {
+    return eval(__expressionText);
+}
+
+// ---- Program variables --------------------------------------------------------------------------
+
+// Program names are reached from a direct eval: functions made by the Function constructor do not
+// see them. The parameters' names are ones no field or script uses.
+function hostRead(__hostName) {
+    return eval(__hostName);
+}
+
+function hostWrite(__hostName, __hostValue) {
+    eval(__hostName + " = __hostValue;");
+}
+
+var Host = (function () {
+    var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/;
+
+    // A field of the current records by name; undefined when the program has no such name.
+    function read(name) {
+        if (!plainName.test(name))
+            return undefined;
+        try {
+            return hostRead(name);
+        } catch (e) {
+            if (e instanceof ReferenceError)
+                return undefined;
+            throw e;
+        }
+    }
+
+    // Writes a field the program resolves. A name the program does not know is left alone, since
+    // the assignment would make a script global that hides the field from then on.
+    function write(name, value) {
+        if (read(name) === undefined)
+            return false;
+        hostWrite(name, value);
+        return true;
+    }
+
+    return { read: read, write: write };
+})();
+
+// Rule rows: `global.RuleRows(table, field, value)` when a function is set there, else none. The
+// program's data sets are not yet shown to scripts with a cursor, so this is where rows come in.
+function ruleRows(table, field, value) {
+    if (global && typeof global.RuleRows === "function")
+        return global.RuleRows(table, field, value) || [];
+    return [];
+}
+
+function ruleRow(table, field, value) {
+    var rows = ruleRows(table, field, value);
+    return rows.length ? rows[0] : null;
+}
+
+// "name=value" lines, as the Vars memos hold them.
+function parseVars(text) {
+    var vars = {}, lines = String(text || "").split(/\r?\n|\r/);
+    for (var i = 0; i < lines.length; ++i) {
+        var at = lines[i].indexOf("=");
+        if (at > 0)
+            vars[lines[i].slice(0, at).trim()] = lines[i].slice(at + 1).trim();
+    }
+    return vars;
+}
+
+// The modifier lines of a Modifiers memo that count: included, added, with a number value.
+function parseModifierLines(text) {
+    var list = [], lines = String(text || "").split(/\r?\n/);
+    var targets = { init_mod: "Init", hp: "Hp", ac: "AC", fort: "Fort", ref: "Ref", will: "Will" };
+    for (var i = 0; i < lines.length; ++i) {
+        var f = lines[i].split(":");
+        if (f.length < 16 || f[1] !== "1" || f[10] !== "true")
+            continue;
+        if (String(f[9]).toLowerCase() !== "add" || isNaN(Number(f[7])))
+            continue;
+        var attribute = f[5], mapped = targets[attribute.toLowerCase()];
+        list.push({ target: mapped || attribute, value: Number(f[7]), type: f[15] || "untyped",
+            source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+    }
+    return list;
+}
+
+// ---- Creatures ----------------------------------------------------------------------------------
+
+// The creature fields the rules read, and those they write.
+var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
+    "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter"];
+var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
+    "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
+    "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
+    "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
+    "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary"];
+
+function CreatureRecord(id) {
+    this.ID = id;
+    this.vars = {};
+    this.V_RaceIDs = "";
+    this.Modifiers = "";
+    this.dirty = {};
+    this.derived = null;
+    var self = this;
+    this.modItems = { calcMods: function () { self.updateModifiers(); } };
+}
+
+CreatureRecord.prototype.setVar = function (name, value) {
+    this.vars[name] = value;
+};
+
+CreatureRecord.prototype.getVar = function (name) {
+    return Object.prototype.hasOwnProperty.call(this.vars, name) ? this.vars[name] : null;
+};
+
+CreatureRecord.prototype.isCurrent = function () {
+    var id = Host.read("ID");
+    return id !== undefined && id !== null && Number(id) === Number(this.ID);
+};
+
+// Takes the fields of the creature from the program while it is the current creature.
+CreatureRecord.prototype.loadFields = function () {
+    if (!this.isCurrent())
+        return;
+    for (var i = 0; i < creatureInputFields.length; ++i) {
+        var value = Host.read(creatureInputFields[i]);
+        if (value !== undefined)
+            this[creatureInputFields[i]] = value;
+    }
+};
+
+CreatureRecord.prototype.set = function (name, value) {
+    if (this[name] !== value) {
+        this[name] = value;
+        this.dirty[name] = true;
+    }
+};
+
+// The record as the rule core takes it, from the creature's fields and its rule rows.
+CreatureRecord.prototype.toRuleInput = function () {
+    var id = this.ID, c = { name: this.Name || "", abilities: {}, classes: [], items: [], feats: [], skills: [],
+        conditions: [], modifiers: [] };
+    for (var a = 0; a < D20.abilityNames.length; ++a) {
+        var base = this[D20.abilityNames[a] + "_base"];
+        c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
+    }
+    c.size = this.size || "";
+    if (this.Speed_base)
+        c.speed = this.Speed_base;
+    var memo = parseModifierLines(this.Modifiers);
+    var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
+    if (race) {
+        c.race = { name: race.Name, size: race.Size_base, speed: race.Speed_base, naturalArmour: race.ac_base,
+            hitDice: parseInt(race.hd, 10) || 0, hitDie: Number(String(race.hd || "").split("d")[1]) || 8,
+            attackColumn: race.AttackColumn || 2, goodSaves: race.SavesGood || "", cr: race.ChallengeRating || 0,
+            abilityAdj: {} };
+        for (a = 0; a < D20.abilityNames.length; ++a)
+            c.race.abilityAdj[D20.abilityNames[a]] = Number(race[D20.abilityNames[a] + "_adj"]) || 0;
+        this.V_RaceIDs = String(race.ID);
+    }
+    var classRows = ruleRows("char_classes", "being_id", id);
+    for (var k = 0; k < classRows.length; ++k) {
+        var def = ruleRow("classes", "name", classRows[k].Class_ID) || {};
+        var skills = ruleRows("class_skills", "Class_ID", classRows[k].Class_ID), names = [];
+        for (var s = 0; s < skills.length; ++s) {
+            var skill = ruleRow("skills", "ID", skills[s].skill_id);
+            if (skill)
+                names.push(skill.Name);
+        }
+        var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", classRows[k].Class_ID);
+        for (var m = 0; m < memoRows.length; ++m) {
+            var row = [];
+            for (var l = 0; l < 10; ++l) {
+                var n = memoRows[m]["Memoriz_" + l];
+                row.push(n === null || n === undefined || n === "" || n < 0 ? null : Number(n));
+            }
+            table[Number(memoRows[m].Level) - 1] = row;
+        }
+        var spellAbility = { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()];
+        c.classes.push({ name: classRows[k].Class_ID, level: Number(classRows[k].Level) || 0,
+            hitDie: Number(String(def.HD || "d6").replace(/^\D*/, "")) || 6,
+            attackColumn: Number(classRows[k].AttackColumn || def.AttackColumn) || 3,
+            goodSaves: def.SavesGood || "", skillPoints: parseInt(def.SkillPts, 10) || 2, classSkills: names,
+            spellAbility: spellAbility, spellsPerDay: memoRows.length ? table : null });
+    }
+    var items = ruleRows("itemInst", "OwnerCreatID", id);
+    for (var i = 0; i < items.length; ++i) {
+        var it = items[i], vars = parseVars(it.Vars), type = String(it.TypeItem || "").toLowerCase();
+        c.items.push({ name: it.Name, type: it.IsWeapon ? "weapon" : type, equipped: it.isActive === "E",
+            qty: it.Qty === undefined || it.Qty === null ? 1 : Number(it.Qty), weight: Number(it.weight) || 0,
+            enhancement: Number(vars.V_Enhancement) || 0, armourBonus: Number(vars.V_ArmourBonus) || 0,
+            shieldBonus: Number(vars.V_ShieldBonus) || 0, maxDex: vars.V_MaxDex,
+            checkPenalty: Number(vars.V_CheckPenalty) || 0, armourType: vars.V_ArmourType,
+            damage: vars.V_Damage, critRange: vars.V_CritRange, critMult: vars.V_CritMult,
+            ranged: vars.V_Ranged === "true", light: vars.V_Light === "true", twoHanded: vars.V_TwoHanded === "true",
+            hand: vars.V_Hand });
+    }
+    var feats = ruleRows("char_feats", "char_id", id);
+    for (var f = 0; f < feats.length; ++f) {
+        var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
+        var own = memo.filter(function (mod) { return (mod.category === 5 || mod.category === 8) && mod.owner === Number(feats[f].feat_id); });
+        c.feats.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
+            modifiers: own.length ? own : undefined });
+    }
+    var skillRows = ruleRows("char_skills", "Creat_id", id);
+    for (var r = 0; r < skillRows.length; ++r) {
+        var skillDef = ruleRow("skills", "ID", skillRows[r].skill_id) || {};
+        var name = skillDef.Name + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
+        c.skills.push({ name: name, ranks: Number(skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null
+            ? skillRows[r].RanksFull : skillRows[r].Ranks) || 0 });
+    }
+    var conditions = ruleRows("beingConditions", "BeingID", id);
+    for (var d = 0; d < conditions.length; ++d)
+        if (conditions[d].Active !== false && conditions[d].Active !== 0)
+            c.conditions.push({ name: conditions[d].Name, roundsLeft: Number(conditions[d].RoundsLeft) || 0 });
+    for (var x = 0; x < memo.length; ++x)
+        if (!(memo[x].category === 5 || memo[x].category === 8))
+            c.modifiers.push(memo[x]);
+    c.hpOption = global.Options && global.Options.HitPointsRolled ? "rolled" : "average";
+    return c;
+};
+
+CreatureRecord.prototype.recalculate = function () {
+    this.input = this.toRuleInput();
+    this.derived = D20.compute(this.input, global.RuleDefinitions || {});
+    return this.derived;
+};
+
+// The figures each step owns, written into the record.
+var stepWriters = {
+    abilities: function (r, d) {
+        for (var i = 0; i < D20.abilityNames.length; ++i) {
+            var name = D20.abilityNames[i], a = d.abilities[name];
+            r.set(name, a.score === null ? 0 : a.score);
+            r.set(name + "_mod", a.mod);
+        }
+    },
+    race: function (r, d) {
+        if (!r.size)
+            r.set("size", d.size);
+        r.set("Race_HD", r.input.race && r.input.race.hitDice ? r.input.race.hitDice + "d" + r.input.race.hitDie : "");
+    },
+    classes: function (r, d) {
+        var parts = [], dice = [];
+        for (var i = 0; i < r.input.classes.length; ++i) {
+            parts.push(r.input.classes[i].name + " " + r.input.classes[i].level);
+            dice.push(r.input.classes[i].level + "d" + r.input.classes[i].hitDie);
+        }
+        r.set("ClassDesc", parts.join("/").slice(0, 50));
+        r.set("Class_HD", dice.join("+").slice(0, 40));
+        r.set("hd", String(d.hitDice));
+        r.set("Level", d.level);
+        r.set("BAB_Num", d.baseAttacks.length);
+        r.set("Melee_Base", d.bab);
+        r.set("Fort_base", d.baseSaves.Fort);
+        r.set("Ref_base", d.baseSaves.Ref);
+        r.set("Will_base", d.baseSaves.Will);
+        r.set("CR", d.cr);
+        r.set("Skill_pts_earned", d.skillPoints);
+        r.set("Feats_earned", d.featsAllowed);
+    },
+    stats: function (r, d) {
+        r.set("Hp", d.hp);
+        r.set("AC", d.ac);
+        r.set("FlatFooted", d.flatFooted);
+        r.set("Fort", d.saves.Fort);
+        r.set("Ref", d.saves.Ref);
+        r.set("Will", d.saves.Will);
+        r.set("Init_mod", d.initiative);
+        r.set("Speed", d.speed);
+        r.set("ItemsWt", d.carried);
+    },
+    attacks: function (r, d) {
+        var first = d.attacks[0], off = null;
+        for (var i = 0; i < d.attacks.length; ++i)
+            if (d.attacks[i].hand === "off")
+                off = d.attacks[i];
+        for (var n = 1; n <= 4; ++n)
+            r.set("Melee_" + n, first && first.attacks[n - 1] !== undefined ? first.attacks[n - 1] : 0);
+        r.set("Melee", first ? first.attacks[0] : d.bab);
+        r.set("Melee_Normal", first ? first.attacks[0] : d.bab);
+        r.set("Melee_OffHand", off ? off.attacks[0] : 0);
+    },
+    feats: function (r, d) {
+        var names = [];
+        for (var i = 0; i < d.feats.length; ++i)
+            names.push(d.feats[i].name);
+        r.setVar("V_feats", ":" + names.join(":") + ":");
+        r.set("Feats_spent", d.feats.length);
+    },
+    skills: function (r, d) {
+        var byId = [], stat = [], input = r.input.skills;
+        for (var name in d.skills) {
+            var s = d.skills[name], sign = s.total >= 0 ? "+" : "";
+            stat.push(name + " " + sign + s.total);
+        }
+        r.setVar("V_Stat_Skills", stat.join(", "));
+        var rows = ruleRows("char_skills", "Creat_id", r.ID);
+        for (var i = 0; i < rows.length && i < input.length; ++i)
+            if (d.skills[input[i].name])
+                byId.push(rows[i].skill_id + "=" + d.skills[input[i].name].total);
+        r.setVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
+    },
+    conditions: function (r, d) {
+        var names = [];
+        for (var i = 0; i < r.input.conditions.length; ++i)
+            names.push(r.input.conditions[i].name);
+        r.setVar("V_conditions", names.length ? ":" + names.join(":") + ":" : "");
+        r.set("CondSummary", names.join(", "));
+    },
+    statblock: function (r, d) {
+        r.set("StatBlock", statBlockText(r, d));
+    }
+};
+
+function signed(n) {
+    return (n >= 0 ? "+" : "") + n;
+}
+
+function statBlockText(r, d) {
+    var lines = [], a = d.abilities, attacks = [];
+    for (var i = 0; i < d.attacks.length; ++i)
+        attacks.push(d.attacks[i].name + " " + d.attacks[i].attacks.map(signed).join("/") + " ("
+            + d.attacks[i].damage + ", " + d.attacks[i].critical + ")");
+    var scores = [];
+    for (var n = 0; n < D20.abilityNames.length; ++n) {
+        var s = a[D20.abilityNames[n]];
+        scores.push(D20.abilityNames[n].slice(0, 3) + " " + (s.score === null ? "-" : s.score));
+    }
+    lines.push((r.Name || "") + ": " + (r.ClassDesc || "") + "; " + D20.sizes[d.size].name);
+    lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
+    lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
+    lines.push("Base Atk " + signed(d.bab) + "; Grp " + signed(d.grapple));
+    lines.push("Atk " + attacks.join("; "));
+    lines.push("SV Fort " + signed(d.saves.Fort) + ", Ref " + signed(d.saves.Ref) + ", Will " + signed(d.saves.Will));
+    lines.push(scores.join(", "));
+    return lines.join("\r\n");
+}
+
+// Runs one step on the record. On an error the record is put back as it was and the error goes on
+// to the program, which reports it once.
+CreatureRecord.prototype.runStep = function (writers) {
+    var saved = {}, savedVars = {}, name;
+    for (name in this)
+        if (Object.prototype.hasOwnProperty.call(this, name) && typeof this[name] !== "object")
+            saved[name] = this[name];
+    for (name in this.vars)
+        savedVars[name] = this.vars[name];
+    var savedDirty = {}, savedInput = this.input, savedDerived = this.derived;
+    for (name in this.dirty)
+        savedDirty[name] = true;
+    try {
+        var d = this.recalculate();
+        for (var i = 0; i < writers.length; ++i)
+            stepWriters[writers[i]](this, d);
+    } catch (e) {
+        for (name in saved)
+            this[name] = saved[name];
+        this.vars = savedVars;
+        this.dirty = savedDirty;
+        this.input = savedInput;
+        this.derived = savedDerived;
+        throw e;
+    }
+};
+
+CreatureRecord.prototype.updateModifiers = function () {
+    this.runStep(["abilities", "stats"]);
+};
+
+// Stores the changed figures in the creature's fields; with `force`, every figure the rules own.
+// Only the current creature's fields can be written.
+CreatureRecord.prototype.updateToDb = function (force) {
+    if (!this.isCurrent())
+        return false;
+    for (var i = 0; i < creatureOutputFields.length; ++i) {
+        var name = creatureOutputFields[i];
+        if ((force || this.dirty[name]) && this[name] !== undefined)
+            Host.write(name, this[name]);
+    }
+    this.dirty = {};
+    return true;
+};
+
+function CreatureList() {
+    this.records = {};
+}
+
+CreatureList.prototype.getRecord = function (id) {
+    id = Number(id) || 0;
+    var record = this.records[id];
+    if (record === undefined) {
+        record = new CreatureRecord(id);
+        this.records[id] = record;
+    }
+    record.loadFields();
+    return record;
+};
+
+// The record of the current creature; with no creature record at hand, the record of ID 0.
+CreatureList.prototype.getCurrent = function () {
+    var id = Host.read("ID");
+    return this.getRecord(id === undefined || id === null ? 0 : id);
+};
+
+CreatureList.prototype.updateCurrentToDb = function () {
+    this.getCurrent().updateToDb();
+};
+
+// A record of another table changed: the creature's record reads its fields again.
+CreatureList.prototype.updateFieldsFromDb = function (table, record) {
+    var current = this.records[Number(Host.read("ID")) || 0];
+    if (current)
+        current.loadFields();
+};
+
+// ---- Variables the program asks for ---------------------------------------------------------------
+
+// A script variable of the current record of a table; null when it has none.
+function getVar(table, name) {
+    if (table !== "Creature")
+        return null;
+    return global.Creatures.getCurrent().getVar(name);
+}
+
+function testSetVar(table, name, value) {
+    if (table === "Creature")
+        global.Creatures.getCurrent().setVar(name, value);
+}
+
+// Asked first for every field name a script reads. A value other than null or "" stands in for the
+// field; the rules define no such variable.
+function g_getUserVariable(name) {
+    return null;
+}
+
+// ---- Recalculation steps ---------------------------------------------------------------------------
+
+function currentStep(writers) {
+    global.Creatures.getCurrent().runStep(writers);
+}
+
+function g_updateRaceFeatures() { currentStep(["race", "abilities"]); }
+function g_createClassDef() { currentStep(["classes"]); }
+function g_updateAbilities() { currentStep(["abilities"]); }
+function g_spellUpdate() { currentStep([]); }
+function g_updateConditions() { currentStep(["conditions"]); }
+function g_updateFeats() { currentStep(["feats"]); }
+function g_updateItems() { currentStep(["stats"]); }
+function g_updateSkills(full) { currentStep(["skills"]); }
+function g_updt_CreatureAttacks() { currentStep(["attacks"]); }
+function g_updateStatblock() { currentStep(["statblock"]); }
+function g_ClassUpdate() { currentStep(["classes"]); }
+function g_RaceUpdate() { currentStep(["race"]); }
+function g_updateCreatureSkillRanks() { currentStep(["skills"]); }
+function g_bngChng() { global.Creatures.getCurrent(); }
+function g_UpdateCreatureList() { }
+function g_setSubClasses() { }
+function g_ObjectUpdateFunction(tableDescription, value) { }
+function g_reAddCreature() { }
+function g_updateItemEnchantment(itemId) { currentStep(["stats", "attacks"]); }
+
+function g_modsCreate(record) {
+    (record || global.Creatures.getCurrent()).runStep(["abilities", "stats", "attacks"]);
+}
+
+// Forgets the record's script variables whose names begin with the prefix (all with none).
+function g_clearVars(record, prefix, keep) {
+    record = record || global.Creatures.getCurrent();
+    prefix = prefix || "";
+    for (var name in record.vars)
+        if (name.indexOf(prefix) === 0 && !(keep && keep[name]))
+            delete record.vars[name];
+}
+
+// Option lines of the current creature: "name=value"; the first five characters are the kind.
+function g_getCreatureOptions() {
+    var r = global.Creatures.getCurrent();
+    return "B_V_HitPointsRolled=" + (r.getVar("V_HitPointsRolled") ? "true" : "false");
+}
+
+// ---- Hit points, ability rolls, groups -----------------------------------------------------------
+
+function g_setHealingPoints(points) {
+    global.healingPoints = Number(points) || 0;
+}
+
+// Heals the current creature by the points set before (all its damage when `full` and none set).
+function g_healCreature(record, amount, full) {
+    record = record || global.Creatures.getCurrent();
+    var points = amount !== null && amount !== undefined ? Number(amount) : global.healingPoints;
+    var damage = Number(record.Hp_damage) || 0;
+    var healed = full && !points ? damage : Math.min(damage, Math.max(0, Number(points) || 0));
+    record.Hp_damage = damage - healed;
+    if (record.isCurrent())
+        Host.write("Hp_damage", record.Hp_damage);
+    return healed;
+}
+
+// Ability rolls by method: 0 4d6 drop the lowest, 1 3d6, 2 the standard array, 3 ten each.
+function abilityRolls(method, roll) {
+    var scores = [];
+    for (var i = 0; i < 6; ++i) {
+        if (method === 2) {
+            scores.push([15, 14, 13, 12, 10, 8][i]);
+        } else if (method === 3) {
+            scores.push(10);
+        } else {
+            var dice = [roll(6), roll(6), roll(6)];
+            if (method === 0) {
+                dice.push(roll(6));
+                dice.sort(function (x, y) { return x - y; });
+                dice.shift();
+            }
+            scores.push(dice[0] + dice[1] + dice[2]);
+        }
+    }
+    return scores;
+}
+
+// The program's dice when it offers them (a bare engine does not).
+function hostRoll(sides) {
+    try {
+        return random(sides);
+    } catch (e) {
+        return 1 + Math.floor(Math.random() * sides);
+    }
+}
+
+function g_setAbilityRolls(creatureId, method) {
+    var record = global.Creatures.getRecord(creatureId);
+    var scores = abilityRolls(Number(method) || 0, hostRoll);
+    for (var i = 0; i < D20.abilityNames.length; ++i)
+        record.setVar("V_Roll_" + D20.abilityNames[i], scores[i]);
+}
+
+function g_updateAbilityRolls() {
+    var record = global.Creatures.getCurrent();
+    for (var i = 0; i < D20.abilityNames.length; ++i) {
+        var roll = record.getVar("V_Roll_" + D20.abilityNames[i]);
+        if (roll !== null && record.isCurrent())
+            Host.write(D20.abilityNames[i] + "_roll", roll);
+    }
+}
+
+// The encounter level of the current group from its creatures' challenge ratings.
+function g_updateGroupEL() {
+    var crs = [];
+    for (var id in global.Creatures.records) {
+        var r = global.Creatures.records[id];
+        if (r.group_id !== undefined && Number(r.group_id) === Number(Host.read("group_id")))
+            crs.push(Number(r.CR) || 0);
+    }
+    global.groupEL = D20.encounterLevel(crs);
+    return global.groupEL;
+}
+
+// ---- Encounters: initiative, actions, damage (data model) ------------------------------------------
+
+function g_UpdateInitiative(creatureId, flag) {
+    var ids = creatureId === -1 ? Object.keys(global.Creatures.records) : [creatureId];
+    for (var i = 0; i < ids.length; ++i) {
+        var r = global.Creatures.getRecord(ids[i]);
+        var mod = r.derived ? r.derived.initiative : Number(r.Init_mod) || 0;
+        if (flag === true || r.Init_Roll === undefined)
+            r.Init_Roll = hostRoll(20);
+        r.Init_Result = (Number(r.Init_Roll) || 0) + mod;
+    }
+}
+
+function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, text) {
+    if (reset)
+        global.Actions.records = [];
+    var action = { creature: creatureId, primary: primaryAction, secondary: secondaryAction, text: text || "" };
+    global.Actions.records.push(action);
+    return action;
+}
+
+function damage_create(creature, caption, direct) {
+    this.creature = creature;
+    this.caption = caption;
+    this.direct = direct === true;
+    this.amount = 0;
+    this.subdual = false;
+}
+
+// Applies the damage to the creature's record.
+damage_create.prototype.edit = function () {
+    if (!this.creature || !this.amount)
+        return;
+    var field = this.subdual ? "Hp_subdual" : "Hp_damage";
+    this.creature[field] = (Number(this.creature[field]) || 0) + Number(this.amount);
+    if (this.creature.isCurrent && this.creature.isCurrent())
+        Host.write(field, this.creature[field]);
+};
+
+function Initiative() {
+    this.round = 0;
+    this.order = [];
+    this.current = -1;
+}
+
+Initiative.prototype.firstRound = function () {
+    this.round = 1;
+    this.order = Object.keys(global.Creatures.records).sort(function (a, b) {
+        return (Number(global.Creatures.records[b].Init_Result) || 0) - (Number(global.Creatures.records[a].Init_Result) || 0);
+    });
+    this.current = this.order.length ? 0 : -1;
+};
+
+// A round passes: conditions count down and expire.
+Initiative.prototype.nextRound = function () {
+    this.round += 1;
+    this.current = this.order.length ? 0 : -1;
+    for (var id in global.Creatures.records) {
+        var r = global.Creatures.records[id];
+        if (r.input)
+            r.input.conditions = D20.advanceConditions(r.input.conditions, 1).active;
+    }
+};
+
+Initiative.prototype.nextCreature = function () {
+    if (this.order.length)
+        this.current = (this.current + 1) % this.order.length;
+};
+
+Initiative.prototype.creatureDone = function () {
+    this.nextCreature();
+};
+
+// ---- The value the program keeps for the scripts ------------------------------------------------
+
+global = {
+    Creatures: new CreatureList(),
+    currentDbCreature: null,
+    Spells: { records: [] },
+    Abilities: { records: [] },
+    Actions: { records: [] },
+    Initiative: new Initiative(),
+    placeMap: { position: 0, place: function (position) { this.position = Number(position) || 0; } },
+    RuleRows: null,
+    RuleDefinitions: null,
+    healingPoints: 0,
+    groupEL: 0,
+    // Options the program reads as global["Options"].name and sets with an assignment.
+    Options: {
+        StatblockUpdate: true,
+        HitPointsRolled: false
+    }
+};
