@@ -9,7 +9,8 @@
 //
 // Input creature (every part optional):
 //   name, size ("F" "D" "T" "S" "M" "L" "H" "G" "C"), speed, hpOption ("average" | "rolled"),
-//   hpRolls [one roll per hit die, racial dice first], abilities { Str, Dex, Con, Intel, Wis, Cha },
+//   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
+//   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability),
 //   race { name, size, speed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
@@ -18,7 +19,7 @@
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
-//             twoHanded, hand ("primary" "off" "both"), modifiers [] } ],
+//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, modifiers [] } ],
 //   feats [ { name, subType } ], skills [ { name, ranks } ], conditions [ { name, roundsLeft,
 //   modifiers [] } ], modifiers [],
 // and the rule definitions (D20.compute's second argument, also optional):
@@ -44,8 +45,8 @@ var D20 = (function () {
         C: { name: "Colossal", mod: -8, grapple: 16, hide: -16, carry: 16 }
     };
 
-    // Bonus types whose modifiers add up; every other type counts once (its best bonus and its
-    // worst penalty).
+    // Bonus types whose modifiers add up; every other type counts its best bonus once. Penalties
+    // always add up.
     var stackingTypes = { dodge: true, circumstance: true, untyped: true, "": true };
 
     // Conditions of the core rules and what they do; a condition row may add modifiers of its own.
@@ -154,19 +155,16 @@ var D20 = (function () {
 
     // The sum of modifiers as the stacking rules allow, and the part each type gave.
     function stack(mods) {
-        var best = {}, worst = {}, sum = {}, byType = {}, total = 0, type;
+        var best = {}, sum = {}, byType = {}, total = 0, type;
         for (var i = 0; i < mods.length; ++i) {
             var m = mods[i];
             type = m.type || "untyped";
-            if (stackingTypes[type]) {
+            if (stackingTypes[type] || m.value < 0)
                 sum[type] = (sum[type] || 0) + m.value;
-            } else if (m.value >= 0) {
+            else
                 best[type] = Math.max(best[type] || 0, m.value);
-            } else {
-                worst[type] = Math.min(worst[type] || 0, m.value);
-            }
         }
-        var parts = [sum, best, worst];
+        var parts = [sum, best];
         for (var p = 0; p < parts.length; ++p)
             for (type in parts[p]) {
                 byType[type] = (byType[type] || 0) + parts[p][type];
@@ -175,18 +173,25 @@ var D20 = (function () {
         return { total: total, byType: byType };
     }
 
+    // A target's key: case ignored; a skill's name also without blanks and parentheses, as the
+    // rules data writes it in variable names ("Skill:MoveSilently").
+    function targetKey(target) {
+        var key = lower(target);
+        return key.indexOf("skill:") === 0 ? key.replace(/[\s()]/g, "") : key;
+    }
+
     function modifierIndex(mods) {
         var index = {};
         for (var i = 0; i < mods.length; ++i) {
-            var key = lower(mods[i].target);
+            var key = targetKey(mods[i].target);
             (index[key] = index[key] || []).push(mods[i]);
         }
         return {
-            list: function (target) { return index[lower(target)] || []; },
+            list: function (target) { return index[targetKey(target)] || []; },
             total: function () {
                 var all = [];
                 for (var a = 0; a < arguments.length; ++a)
-                    all = all.concat(index[lower(arguments[a])] || []);
+                    all = all.concat(index[targetKey(arguments[a])] || []);
                 return stack(all).total;
             }
         };
@@ -409,6 +414,8 @@ var D20 = (function () {
     // Hit points: a character's first class die counts in full, every other die its average (half
     // the die plus one half, the sum rounded down) or its roll, each die at least 1 with Constitution.
     function hitPointsOf(c, sources, conMod, mods) {
+        if (num(c.hpBase, 0) > 0)
+            return hitPointsFrom(num(c.hpBase, 0), sources, conMod, mods);
         var dice = [], i, l;
         for (i = 0; i < sources.length; ++i)
             for (l = 0; l < sources[i].level; ++l)
@@ -441,7 +448,16 @@ var D20 = (function () {
         return { hitDice: dice.length, hp: withCon + mods.total("Hp"), rolledBase: total };
     }
 
-    function armourOf(c, load) {
+    // Hit points from a stored dice total (rolled, or given by the rules data).
+    function hitPointsFrom(total, sources, conMod, mods) {
+        var dice = 0;
+        for (var i = 0; i < sources.length; ++i)
+            dice += sources[i].level;
+        var withCon = Math.max(total + conMod * dice, dice);
+        return { hitDice: dice, hp: withCon + mods.total("Hp"), rolledBase: total };
+    }
+
+    function armourOf(c, load, mods) {
         var armour = null, shield = null, items = c.items || [];
         for (var i = 0; i < items.length; ++i) {
             var it = items[i], type = lower(it.type);
@@ -462,7 +478,7 @@ var D20 = (function () {
         var gearPenalty = (armour ? -Math.abs(num(armour.checkPenalty, 0)) : 0)
             + (shield ? -Math.abs(num(shield.checkPenalty, 0)) : 0);
         // The armour's penalty and the load's do not add; the worse counts.
-        penalty = Math.min(gearPenalty, load.checkPenalty);
+        penalty = Math.min(gearPenalty, load.checkPenalty) + mods.total("ArmorCheck");
         return { armour: armour, shield: shield, maxDex: maxDex, checkPenalty: penalty,
             slowing: (armour && /medium|heavy/.test(lower(armour.armourType))) };
     }
@@ -544,7 +560,7 @@ var D20 = (function () {
             var ability = ranged ? dex : str;
             if (!ranged && w.light !== false && (w.light || w.unarmed) && hasFeat(featList, "weapon finesse"))
                 ability = Math.max(str, dex);
-            var bonus = ability + sizeRules.mod + num(w.enhancement, 0)
+            var bonus = ability + sizeRules.mod + num(w.enhancement, 0) + num(w.attackBonus, 0)
                 + mods.total("Attack", ranged ? "Ranged" : "Melee");
             if (hasFeat(featList, "weapon focus", subject))
                 bonus += 1;
@@ -649,6 +665,9 @@ var D20 = (function () {
         case "skill":
             return (state.skillRanks[lower(req.skill)] || 0) >= req.value;
         default:
+            // A text the rules data does not know as a feat ("Proficiency with weapon") is not checked.
+            if (state.knownFeats && !state.knownFeats[baseFeatName(req.feat)])
+                return true;
             // A feat taken for a subject asks for the prerequisite feat taken for the same subject.
             var wanted = baseFeatName(req.feat);
             for (var i = 0; i < state.feats.length; ++i) {
@@ -734,7 +753,7 @@ var D20 = (function () {
             carried += num(c.items[i].weight, 0) * num(c.items[i].qty, 1);
         var capacity = carryingCapacity(abilities.Str.score === null ? 0 : abilities.Str.score, size.letter);
         var load = loadOf(carried, capacity);
-        var gear = armourOf(c, load);
+        var gear = armourOf(c, load, mods);
 
         var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30);
         var speed = baseSpeed;
@@ -764,7 +783,14 @@ var D20 = (function () {
         for (var sc in spells)
             casterLevel = Math.max(casterLevel, spells[sc].casterLevel);
 
+        var knownFeats = null;
+        if (rules.feats) {
+            knownFeats = {};
+            for (var known in rules.feats)
+                knownFeats[baseFeatName(known)] = true;
+        }
         var feats = featChecksOf(featList, rules, { abilities: abilities, bab: bab, level: levels.hitDice,
+            knownFeats: knownFeats,
             casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks, feats: featList });
 
         var cr = challengeRatingOf(c, levels);
@@ -969,12 +995,42 @@ var Host = (function () {
     return { read: read, write: write };
 })();
 
-// Rule rows: `global.RuleRows(table, field, value)` when a function is set there, else none. The
-// program's data sets are not yet shown to scripts with a cursor, so this is where rows come in.
+// Rule rows: `global.RuleRows(table, field, value)` when a function is set there (the rows whose
+// field holds the value; every row with no field), else none. The program's data sets are not yet
+// shown to scripts with a cursor, so this is where rows come in.
 function ruleRows(table, field, value) {
     if (global && typeof global.RuleRows === "function")
         return global.RuleRows(table, field, value) || [];
     return [];
+}
+
+// The definitions the rule core checks against: feats with their prerequisites, skills with their
+// ability, armour check and synergies. Read once; none while no rows come in.
+function ruleDefinitions() {
+    if (global.RuleDefinitions)
+        return global.RuleDefinitions;
+    var feats = ruleRows("feats", null, null), skills = ruleRows("skills", null, null), i;
+    if (!feats.length && !skills.length)
+        return {};
+    var defs = { feats: {} };
+    for (i = 0; i < feats.length; ++i)
+        defs.feats[feats[i].name] = { prereq: feats[i].PreReq || "" };
+    if (skills.length) {
+        defs.skills = {};
+        defs.synergies = [];
+        for (i = 0; i < skills.length; ++i) {
+            var vars = parseVars(skills[i].Vars);
+            var ability = { int: "Intel" }[String(skills[i].att).toLowerCase()] || skills[i].att;
+            defs.skills[skills[i].Name] = { ability: ability, trainedOnly: !skills[i].Untrained,
+                armourCheck: skills[i].ArmourCheck ? numberIn(vars.V_ArmorCheckTimes, 1) : 0 };
+            var targets = String(vars.V_Synergy || "").split(":");
+            for (var t = 0; t < targets.length; ++t)
+                if (targets[t].trim())
+                    defs.synergies.push([skills[i].Name, targets[t].trim()]);
+        }
+    }
+    global.RuleDefinitions = defs;
+    return defs;
 }
 
 function ruleRow(table, field, value) {
@@ -993,21 +1049,40 @@ function parseVars(text) {
     return vars;
 }
 
-// The modifier lines of a Modifiers memo that count: included, added, with a number value.
-function parseModifierLines(text) {
+// The modifier lines of a Modifiers memo that count: included, adding a number. `kinds` names the
+// line kinds to take ("D" direct, "I" inherited); all when none is given.
+function parseModifierLines(text, kinds) {
     var list = [], lines = String(text || "").split(/\r?\n/);
-    var targets = { init_mod: "Init", hp: "Hp", ac: "AC", fort: "Fort", ref: "Ref", will: "Will" };
     for (var i = 0; i < lines.length; ++i) {
         var f = lines[i].split(":");
         if (f.length < 16 || f[1] !== "1" || f[10] !== "true")
             continue;
-        if (String(f[9]).toLowerCase() !== "add" || isNaN(Number(f[7])))
+        if (kinds && kinds.indexOf(f[0] === "D" ? "D" : "I") < 0)
             continue;
-        var attribute = f[5], mapped = targets[attribute.toLowerCase()];
-        list.push({ target: mapped || attribute, value: Number(f[7]), type: f[15] || "untyped",
-            source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+        if (String(f[9]).toLowerCase() !== "add" || f[7] === "" || isNaN(Number(f[7])))
+            continue;
+        list.push({ target: modifierTarget(f[5]), value: Number(f[7]), type: f[15] || "untyped", source: f[11],
+            category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
     }
     return list;
+}
+
+// A modifier line's attribute as the rule core names its targets.
+function modifierTarget(attribute) {
+    var named = { init_mod: "Init", checks: "Skills", v_ranged: "Ranged", v_attack: "Attack", v_damage: "Damage",
+        v_grapple: "Grapple", v_armorcheck: "ArmorCheck" };
+    var key = String(attribute).toLowerCase();
+    if (named[key])
+        return named[key];
+    if (key.indexOf("v_skill_") === 0)
+        return "Skill:" + String(attribute).slice(8);
+    return attribute;
+}
+
+// The number of a text such as "+2", "x3" or "19"; the fallback when there is none.
+function numberIn(text, fallback) {
+    var m = /-?\d+(\.\d+)?/.exec(String(text === null || text === undefined ? "" : text));
+    return m ? Number(m[0]) : fallback;
 }
 
 // ---- Creatures ----------------------------------------------------------------------------------
@@ -1066,7 +1141,7 @@ CreatureRecord.prototype.set = function (name, value) {
 // The record as the rule core takes it, from the creature's fields and its rule rows.
 CreatureRecord.prototype.toRuleInput = function () {
     var id = this.ID, c = { name: this.Name || "", abilities: {}, classes: [], items: [], feats: [], skills: [],
-        conditions: [], modifiers: [] };
+        conditions: [], modifiers: parseModifierLines(this.Modifiers, "D") };
     for (var a = 0; a < D20.abilityNames.length; ++a) {
         var base = this[D20.abilityNames[a] + "_base"];
         c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
@@ -1074,82 +1149,131 @@ CreatureRecord.prototype.toRuleInput = function () {
     c.size = this.size || "";
     if (this.Speed_base)
         c.speed = this.Speed_base;
-    var memo = parseModifierLines(this.Modifiers);
+    if (Number(this.Hp_base) > 0)
+        c.hpBase = Number(this.Hp_base);
     var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
-    if (race) {
-        c.race = { name: race.Name, size: race.Size_base, speed: race.Speed_base, naturalArmour: race.ac_base,
-            hitDice: parseInt(race.hd, 10) || 0, hitDie: Number(String(race.hd || "").split("d")[1]) || 8,
-            attackColumn: race.AttackColumn || 2, goodSaves: race.SavesGood || "", cr: race.ChallengeRating || 0,
-            abilityAdj: {} };
-        for (a = 0; a < D20.abilityNames.length; ++a)
-            c.race.abilityAdj[D20.abilityNames[a]] = Number(race[D20.abilityNames[a] + "_adj"]) || 0;
-        this.V_RaceIDs = String(race.ID);
-    }
+    if (race)
+        c.race = raceInput(race);
+    this.V_RaceIDs = race ? String(race.ID) : "";
+    if (race && c.race.noAbilities)
+        for (var n = 0; n < c.race.noAbilities.length; ++n)
+            c.abilities[c.race.noAbilities[n]] = null;
     var classRows = ruleRows("char_classes", "being_id", id);
-    for (var k = 0; k < classRows.length; ++k) {
-        var def = ruleRow("classes", "name", classRows[k].Class_ID) || {};
-        var skills = ruleRows("class_skills", "Class_ID", classRows[k].Class_ID), names = [];
-        for (var s = 0; s < skills.length; ++s) {
-            var skill = ruleRow("skills", "ID", skills[s].skill_id);
-            if (skill)
-                names.push(skill.Name);
-        }
-        var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", classRows[k].Class_ID);
-        for (var m = 0; m < memoRows.length; ++m) {
-            var row = [];
-            for (var l = 0; l < 10; ++l) {
-                var n = memoRows[m]["Memoriz_" + l];
-                row.push(n === null || n === undefined || n === "" || n < 0 ? null : Number(n));
-            }
-            table[Number(memoRows[m].Level) - 1] = row;
-        }
-        var spellAbility = { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()];
-        c.classes.push({ name: classRows[k].Class_ID, level: Number(classRows[k].Level) || 0,
-            hitDie: Number(String(def.HD || "d6").replace(/^\D*/, "")) || 6,
-            attackColumn: Number(classRows[k].AttackColumn || def.AttackColumn) || 3,
-            goodSaves: def.SavesGood || "", skillPoints: parseInt(def.SkillPts, 10) || 2, classSkills: names,
-            spellAbility: spellAbility, spellsPerDay: memoRows.length ? table : null });
-    }
+    for (var k = 0; k < classRows.length; ++k)
+        c.classes.push(classInput(classRows[k]));
+    var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
     var items = ruleRows("itemInst", "OwnerCreatID", id);
-    for (var i = 0; i < items.length; ++i) {
-        var it = items[i], vars = parseVars(it.Vars), type = String(it.TypeItem || "").toLowerCase();
-        c.items.push({ name: it.Name, type: it.IsWeapon ? "weapon" : type, equipped: it.isActive === "E",
-            qty: it.Qty === undefined || it.Qty === null ? 1 : Number(it.Qty), weight: Number(it.weight) || 0,
-            enhancement: Number(vars.V_Enhancement) || 0, armourBonus: Number(vars.V_ArmourBonus) || 0,
-            shieldBonus: Number(vars.V_ShieldBonus) || 0, maxDex: vars.V_MaxDex,
-            checkPenalty: Number(vars.V_CheckPenalty) || 0, armourType: vars.V_ArmourType,
-            damage: vars.V_Damage, critRange: vars.V_CritRange, critMult: vars.V_CritMult,
-            ranged: vars.V_Ranged === "true", light: vars.V_Light === "true", twoHanded: vars.V_TwoHanded === "true",
-            hand: vars.V_Hand });
-    }
+    for (var i = 0; i < items.length; ++i)
+        c.items.push(itemInput(items[i], smallDamage));
     var feats = ruleRows("char_feats", "char_id", id);
     for (var f = 0; f < feats.length; ++f) {
         var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
-        var own = memo.filter(function (mod) { return (mod.category === 5 || mod.category === 8) && mod.owner === Number(feats[f].feat_id); });
+        var own = parseModifierLines(feats[f].Modifiers || featDef.Modifiers);
         c.feats.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
             modifiers: own.length ? own : undefined });
     }
     var skillRows = ruleRows("char_skills", "Creat_id", id);
     for (var r = 0; r < skillRows.length; ++r) {
         var skillDef = ruleRow("skills", "ID", skillRows[r].skill_id) || {};
-        var name = skillDef.Name + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
-        c.skills.push({ name: name, ranks: Number(skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null
-            ? skillRows[r].RanksFull : skillRows[r].Ranks) || 0 });
+        var name = (skillDef.Name || "") + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
+        var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
+            ? skillRows[r].RanksFull : skillRows[r].Ranks;
+        c.skills.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
     }
     var conditions = ruleRows("beingConditions", "BeingID", id);
     for (var d = 0; d < conditions.length; ++d)
         if (conditions[d].Active !== false && conditions[d].Active !== 0)
-            c.conditions.push({ name: conditions[d].Name, roundsLeft: Number(conditions[d].RoundsLeft) || 0 });
-    for (var x = 0; x < memo.length; ++x)
-        if (!(memo[x].category === 5 || memo[x].category === 8))
-            c.modifiers.push(memo[x]);
+            c.conditions.push(conditionInput(conditions[d]));
     c.hpOption = global.Options && global.Options.HitPointsRolled ? "rolled" : "average";
     return c;
 };
 
+var abilityFieldStems = { Str: "str", Dex: "dex", Con: "con", Intel: "Intel", Wis: "wis", Cha: "cha" };
+
+function raceInput(race) {
+    var type = race.TypeDef ? ruleRow("race_type", "Name", race.TypeDef) : null;
+    var vars = parseVars(race.Vars);
+    var r = { name: race.Name, size: race.Size_base, speed: Number(race.Speed_base) || 30,
+        naturalArmour: Number(race.ac_base) || 0, hitDice: parseInt(race.hd, 10) || 0,
+        hitDie: numberIn(String(race.hd || "").split("d")[1], type ? numberIn(type.HD, 8) : 8),
+        attackColumn: Number(type && type.AttackColumn) || 2, goodSaves: race.SavesGood || (type && type.SavesGood) || "",
+        cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
+        modifiers: parseModifierLines(race.Modifiers), noAbilities: [] };
+    for (var a = 0; a < D20.abilityNames.length; ++a)
+        r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
+    if (vars.V_NoCon === "1")
+        r.noAbilities.push("Con");
+    if (vars.V_NoInt === "1")
+        r.noAbilities.push("Intel");
+    return r;
+}
+
+function classInput(row) {
+    var def = ruleRow("classes", "name", row.Class_ID) || {};
+    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
+    for (var s = 0; s < skills.length; ++s) {
+        var skill = ruleRow("skills", "ID", skills[s].skill_id);
+        if (skill)
+            names.push(skill.Name);
+    }
+    var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    for (var m = 0; m < memoRows.length; ++m) {
+        var perDay = [];
+        for (var l = 0; l < 10; ++l) {
+            var n = memoRows[m]["Memoriz_" + l];
+            perDay.push(n === null || n === undefined || n === "" || Number(n) < 0 ? null : Number(n));
+        }
+        table[Number(memoRows[m].Level) - 1] = perDay;
+    }
+    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
+        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
+        skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
+        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
+        spellsPerDay: memoRows.length ? table : null };
+}
+
+// An item of the creature: its figures come from its Vars; its modifier lines count while it is
+// equipped ("E").
+function itemInput(row, smallDamage) {
+    var vars = parseVars(row.Vars), type = String(row.TypeItem || "").toLowerCase();
+    var sub = String(row.SubType || "").toLowerCase(), hands = String(vars.V_Hands || "").toLowerCase();
+    var weaponType = String(vars.V_WeapType || "").toLowerCase();
+    var enhancement = numberIn(vars.V_Enchantment, 0), masterwork = vars.V_Masterwork === "1";
+    var maxDex = numberIn(vars.V_MaxDex, null);
+    var check = numberIn(vars.V_ArmorCheck, 0);
+    if (masterwork && check < 0)
+        check += 1;
+    var isWeapon = row.IsWeapon === true || row.IsWeapon === 1 || type === "weapon";
+    return {
+        name: row.Name, baseName: vars.V_WeaponGroup || row.Name, type: isWeapon ? "weapon" : type,
+        equipped: row.isActive === "E", qty: row.Qty === undefined || row.Qty === null ? 1 : Number(row.Qty),
+        weight: Number(row.weight) || 0, enhancement: enhancement,
+        armourBonus: type === "armor" || type === "armour" ? numberIn(vars.V_ArmorBonus, 0) : 0,
+        shieldBonus: type === "shield" ? numberIn(vars.V_ArmorBonus, 0) : 0,
+        maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
+        damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
+        critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
+        ranged: weaponType === "ranged" || weaponType === "thrown", thrown: weaponType === "thrown",
+        light: hands === "light", twoHanded: hands === "two-handed",
+        attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
+        modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
+            // The armour bonus comes from the figures above; its line would count it twice.
+            return !(String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
+        })
+    };
+}
+
+function conditionInput(row) {
+    var def = ruleRow("conditions", "Name", row.Name) || {};
+    var vars = parseVars(def.Expr2);
+    var mods = parseModifierLines(row.Modifiers || def.Modifiers);
+    return { name: row.Name, roundsLeft: Number(row.RoundsLeft) || 0, losesDex: vars.V_LosesDex === "1",
+        modifiers: mods.length ? mods : undefined };
+}
+
 CreatureRecord.prototype.recalculate = function () {
     this.input = this.toRuleInput();
-    this.derived = D20.compute(this.input, global.RuleDefinitions || {});
+    this.derived = D20.compute(this.input, ruleDefinitions());
     return this.derived;
 };
 
@@ -1222,10 +1346,9 @@ var stepWriters = {
             stat.push(name + " " + sign + s.total);
         }
         r.setVar("V_Stat_Skills", stat.join(", "));
-        var rows = ruleRows("char_skills", "Creat_id", r.ID);
-        for (var i = 0; i < rows.length && i < input.length; ++i)
-            if (d.skills[input[i].name])
-                byId.push(rows[i].skill_id + "=" + d.skills[input[i].name].total);
+        for (var i = 0; i < input.length; ++i)
+            if (d.skills[input[i].name] && input[i].skillId !== undefined)
+                byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
         r.setVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
     },
     conditions: function (r, d) {

@@ -6,7 +6,8 @@
 //
 // Input creature (every part optional):
 //   name, size ("F" "D" "T" "S" "M" "L" "H" "G" "C"), speed, hpOption ("average" | "rolled"),
-//   hpRolls [one roll per hit die, racial dice first], abilities { Str, Dex, Con, Intel, Wis, Cha },
+//   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
+//   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability),
 //   race { name, size, speed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
@@ -15,7 +16,7 @@
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
-//             twoHanded, hand ("primary" "off" "both"), modifiers [] } ],
+//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, modifiers [] } ],
 //   feats [ { name, subType } ], skills [ { name, ranks } ], conditions [ { name, roundsLeft,
 //   modifiers [] } ], modifiers [],
 // and the rule definitions (D20.compute's second argument, also optional):
@@ -41,8 +42,8 @@ var D20 = (function () {
         C: { name: "Colossal", mod: -8, grapple: 16, hide: -16, carry: 16 }
     };
 
-    // Bonus types whose modifiers add up; every other type counts once (its best bonus and its
-    // worst penalty).
+    // Bonus types whose modifiers add up; every other type counts its best bonus once. Penalties
+    // always add up.
     var stackingTypes = { dodge: true, circumstance: true, untyped: true, "": true };
 
     // Conditions of the core rules and what they do; a condition row may add modifiers of its own.
@@ -151,19 +152,16 @@ var D20 = (function () {
 
     // The sum of modifiers as the stacking rules allow, and the part each type gave.
     function stack(mods) {
-        var best = {}, worst = {}, sum = {}, byType = {}, total = 0, type;
+        var best = {}, sum = {}, byType = {}, total = 0, type;
         for (var i = 0; i < mods.length; ++i) {
             var m = mods[i];
             type = m.type || "untyped";
-            if (stackingTypes[type]) {
+            if (stackingTypes[type] || m.value < 0)
                 sum[type] = (sum[type] || 0) + m.value;
-            } else if (m.value >= 0) {
+            else
                 best[type] = Math.max(best[type] || 0, m.value);
-            } else {
-                worst[type] = Math.min(worst[type] || 0, m.value);
-            }
         }
-        var parts = [sum, best, worst];
+        var parts = [sum, best];
         for (var p = 0; p < parts.length; ++p)
             for (type in parts[p]) {
                 byType[type] = (byType[type] || 0) + parts[p][type];
@@ -172,18 +170,25 @@ var D20 = (function () {
         return { total: total, byType: byType };
     }
 
+    // A target's key: case ignored; a skill's name also without blanks and parentheses, as the
+    // rules data writes it in variable names ("Skill:MoveSilently").
+    function targetKey(target) {
+        var key = lower(target);
+        return key.indexOf("skill:") === 0 ? key.replace(/[\s()]/g, "") : key;
+    }
+
     function modifierIndex(mods) {
         var index = {};
         for (var i = 0; i < mods.length; ++i) {
-            var key = lower(mods[i].target);
+            var key = targetKey(mods[i].target);
             (index[key] = index[key] || []).push(mods[i]);
         }
         return {
-            list: function (target) { return index[lower(target)] || []; },
+            list: function (target) { return index[targetKey(target)] || []; },
             total: function () {
                 var all = [];
                 for (var a = 0; a < arguments.length; ++a)
-                    all = all.concat(index[lower(arguments[a])] || []);
+                    all = all.concat(index[targetKey(arguments[a])] || []);
                 return stack(all).total;
             }
         };
@@ -406,6 +411,8 @@ var D20 = (function () {
     // Hit points: a character's first class die counts in full, every other die its average (half
     // the die plus one half, the sum rounded down) or its roll, each die at least 1 with Constitution.
     function hitPointsOf(c, sources, conMod, mods) {
+        if (num(c.hpBase, 0) > 0)
+            return hitPointsFrom(num(c.hpBase, 0), sources, conMod, mods);
         var dice = [], i, l;
         for (i = 0; i < sources.length; ++i)
             for (l = 0; l < sources[i].level; ++l)
@@ -438,7 +445,16 @@ var D20 = (function () {
         return { hitDice: dice.length, hp: withCon + mods.total("Hp"), rolledBase: total };
     }
 
-    function armourOf(c, load) {
+    // Hit points from a stored dice total (rolled, or given by the rules data).
+    function hitPointsFrom(total, sources, conMod, mods) {
+        var dice = 0;
+        for (var i = 0; i < sources.length; ++i)
+            dice += sources[i].level;
+        var withCon = Math.max(total + conMod * dice, dice);
+        return { hitDice: dice, hp: withCon + mods.total("Hp"), rolledBase: total };
+    }
+
+    function armourOf(c, load, mods) {
         var armour = null, shield = null, items = c.items || [];
         for (var i = 0; i < items.length; ++i) {
             var it = items[i], type = lower(it.type);
@@ -459,7 +475,7 @@ var D20 = (function () {
         var gearPenalty = (armour ? -Math.abs(num(armour.checkPenalty, 0)) : 0)
             + (shield ? -Math.abs(num(shield.checkPenalty, 0)) : 0);
         // The armour's penalty and the load's do not add; the worse counts.
-        penalty = Math.min(gearPenalty, load.checkPenalty);
+        penalty = Math.min(gearPenalty, load.checkPenalty) + mods.total("ArmorCheck");
         return { armour: armour, shield: shield, maxDex: maxDex, checkPenalty: penalty,
             slowing: (armour && /medium|heavy/.test(lower(armour.armourType))) };
     }
@@ -541,7 +557,7 @@ var D20 = (function () {
             var ability = ranged ? dex : str;
             if (!ranged && w.light !== false && (w.light || w.unarmed) && hasFeat(featList, "weapon finesse"))
                 ability = Math.max(str, dex);
-            var bonus = ability + sizeRules.mod + num(w.enhancement, 0)
+            var bonus = ability + sizeRules.mod + num(w.enhancement, 0) + num(w.attackBonus, 0)
                 + mods.total("Attack", ranged ? "Ranged" : "Melee");
             if (hasFeat(featList, "weapon focus", subject))
                 bonus += 1;
@@ -646,6 +662,9 @@ var D20 = (function () {
         case "skill":
             return (state.skillRanks[lower(req.skill)] || 0) >= req.value;
         default:
+            // A text the rules data does not know as a feat ("Proficiency with weapon") is not checked.
+            if (state.knownFeats && !state.knownFeats[baseFeatName(req.feat)])
+                return true;
             // A feat taken for a subject asks for the prerequisite feat taken for the same subject.
             var wanted = baseFeatName(req.feat);
             for (var i = 0; i < state.feats.length; ++i) {
@@ -731,7 +750,7 @@ var D20 = (function () {
             carried += num(c.items[i].weight, 0) * num(c.items[i].qty, 1);
         var capacity = carryingCapacity(abilities.Str.score === null ? 0 : abilities.Str.score, size.letter);
         var load = loadOf(carried, capacity);
-        var gear = armourOf(c, load);
+        var gear = armourOf(c, load, mods);
 
         var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30);
         var speed = baseSpeed;
@@ -761,7 +780,14 @@ var D20 = (function () {
         for (var sc in spells)
             casterLevel = Math.max(casterLevel, spells[sc].casterLevel);
 
+        var knownFeats = null;
+        if (rules.feats) {
+            knownFeats = {};
+            for (var known in rules.feats)
+                knownFeats[baseFeatName(known)] = true;
+        }
         var feats = featChecksOf(featList, rules, { abilities: abilities, bab: bab, level: levels.hitDice,
+            knownFeats: knownFeats,
             casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks, feats: featList });
 
         var cr = challengeRatingOf(c, levels);

@@ -57,12 +57,42 @@ var Host = (function () {
     return { read: read, write: write };
 })();
 
-// Rule rows: `global.RuleRows(table, field, value)` when a function is set there, else none. The
-// program's data sets are not yet shown to scripts with a cursor, so this is where rows come in.
+// Rule rows: `global.RuleRows(table, field, value)` when a function is set there (the rows whose
+// field holds the value; every row with no field), else none. The program's data sets are not yet
+// shown to scripts with a cursor, so this is where rows come in.
 function ruleRows(table, field, value) {
     if (global && typeof global.RuleRows === "function")
         return global.RuleRows(table, field, value) || [];
     return [];
+}
+
+// The definitions the rule core checks against: feats with their prerequisites, skills with their
+// ability, armour check and synergies. Read once; none while no rows come in.
+function ruleDefinitions() {
+    if (global.RuleDefinitions)
+        return global.RuleDefinitions;
+    var feats = ruleRows("feats", null, null), skills = ruleRows("skills", null, null), i;
+    if (!feats.length && !skills.length)
+        return {};
+    var defs = { feats: {} };
+    for (i = 0; i < feats.length; ++i)
+        defs.feats[feats[i].name] = { prereq: feats[i].PreReq || "" };
+    if (skills.length) {
+        defs.skills = {};
+        defs.synergies = [];
+        for (i = 0; i < skills.length; ++i) {
+            var vars = parseVars(skills[i].Vars);
+            var ability = { int: "Intel" }[String(skills[i].att).toLowerCase()] || skills[i].att;
+            defs.skills[skills[i].Name] = { ability: ability, trainedOnly: !skills[i].Untrained,
+                armourCheck: skills[i].ArmourCheck ? numberIn(vars.V_ArmorCheckTimes, 1) : 0 };
+            var targets = String(vars.V_Synergy || "").split(":");
+            for (var t = 0; t < targets.length; ++t)
+                if (targets[t].trim())
+                    defs.synergies.push([skills[i].Name, targets[t].trim()]);
+        }
+    }
+    global.RuleDefinitions = defs;
+    return defs;
 }
 
 function ruleRow(table, field, value) {
@@ -81,21 +111,40 @@ function parseVars(text) {
     return vars;
 }
 
-// The modifier lines of a Modifiers memo that count: included, added, with a number value.
-function parseModifierLines(text) {
+// The modifier lines of a Modifiers memo that count: included, adding a number. `kinds` names the
+// line kinds to take ("D" direct, "I" inherited); all when none is given.
+function parseModifierLines(text, kinds) {
     var list = [], lines = String(text || "").split(/\r?\n/);
-    var targets = { init_mod: "Init", hp: "Hp", ac: "AC", fort: "Fort", ref: "Ref", will: "Will" };
     for (var i = 0; i < lines.length; ++i) {
         var f = lines[i].split(":");
         if (f.length < 16 || f[1] !== "1" || f[10] !== "true")
             continue;
-        if (String(f[9]).toLowerCase() !== "add" || isNaN(Number(f[7])))
+        if (kinds && kinds.indexOf(f[0] === "D" ? "D" : "I") < 0)
             continue;
-        var attribute = f[5], mapped = targets[attribute.toLowerCase()];
-        list.push({ target: mapped || attribute, value: Number(f[7]), type: f[15] || "untyped",
-            source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+        if (String(f[9]).toLowerCase() !== "add" || f[7] === "" || isNaN(Number(f[7])))
+            continue;
+        list.push({ target: modifierTarget(f[5]), value: Number(f[7]), type: f[15] || "untyped", source: f[11],
+            category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
     }
     return list;
+}
+
+// A modifier line's attribute as the rule core names its targets.
+function modifierTarget(attribute) {
+    var named = { init_mod: "Init", checks: "Skills", v_ranged: "Ranged", v_attack: "Attack", v_damage: "Damage",
+        v_grapple: "Grapple", v_armorcheck: "ArmorCheck" };
+    var key = String(attribute).toLowerCase();
+    if (named[key])
+        return named[key];
+    if (key.indexOf("v_skill_") === 0)
+        return "Skill:" + String(attribute).slice(8);
+    return attribute;
+}
+
+// The number of a text such as "+2", "x3" or "19"; the fallback when there is none.
+function numberIn(text, fallback) {
+    var m = /-?\d+(\.\d+)?/.exec(String(text === null || text === undefined ? "" : text));
+    return m ? Number(m[0]) : fallback;
 }
 
 // ---- Creatures ----------------------------------------------------------------------------------
@@ -154,7 +203,7 @@ CreatureRecord.prototype.set = function (name, value) {
 // The record as the rule core takes it, from the creature's fields and its rule rows.
 CreatureRecord.prototype.toRuleInput = function () {
     var id = this.ID, c = { name: this.Name || "", abilities: {}, classes: [], items: [], feats: [], skills: [],
-        conditions: [], modifiers: [] };
+        conditions: [], modifiers: parseModifierLines(this.Modifiers, "D") };
     for (var a = 0; a < D20.abilityNames.length; ++a) {
         var base = this[D20.abilityNames[a] + "_base"];
         c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
@@ -162,82 +211,131 @@ CreatureRecord.prototype.toRuleInput = function () {
     c.size = this.size || "";
     if (this.Speed_base)
         c.speed = this.Speed_base;
-    var memo = parseModifierLines(this.Modifiers);
+    if (Number(this.Hp_base) > 0)
+        c.hpBase = Number(this.Hp_base);
     var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
-    if (race) {
-        c.race = { name: race.Name, size: race.Size_base, speed: race.Speed_base, naturalArmour: race.ac_base,
-            hitDice: parseInt(race.hd, 10) || 0, hitDie: Number(String(race.hd || "").split("d")[1]) || 8,
-            attackColumn: race.AttackColumn || 2, goodSaves: race.SavesGood || "", cr: race.ChallengeRating || 0,
-            abilityAdj: {} };
-        for (a = 0; a < D20.abilityNames.length; ++a)
-            c.race.abilityAdj[D20.abilityNames[a]] = Number(race[D20.abilityNames[a] + "_adj"]) || 0;
-        this.V_RaceIDs = String(race.ID);
-    }
+    if (race)
+        c.race = raceInput(race);
+    this.V_RaceIDs = race ? String(race.ID) : "";
+    if (race && c.race.noAbilities)
+        for (var n = 0; n < c.race.noAbilities.length; ++n)
+            c.abilities[c.race.noAbilities[n]] = null;
     var classRows = ruleRows("char_classes", "being_id", id);
-    for (var k = 0; k < classRows.length; ++k) {
-        var def = ruleRow("classes", "name", classRows[k].Class_ID) || {};
-        var skills = ruleRows("class_skills", "Class_ID", classRows[k].Class_ID), names = [];
-        for (var s = 0; s < skills.length; ++s) {
-            var skill = ruleRow("skills", "ID", skills[s].skill_id);
-            if (skill)
-                names.push(skill.Name);
-        }
-        var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", classRows[k].Class_ID);
-        for (var m = 0; m < memoRows.length; ++m) {
-            var row = [];
-            for (var l = 0; l < 10; ++l) {
-                var n = memoRows[m]["Memoriz_" + l];
-                row.push(n === null || n === undefined || n === "" || n < 0 ? null : Number(n));
-            }
-            table[Number(memoRows[m].Level) - 1] = row;
-        }
-        var spellAbility = { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()];
-        c.classes.push({ name: classRows[k].Class_ID, level: Number(classRows[k].Level) || 0,
-            hitDie: Number(String(def.HD || "d6").replace(/^\D*/, "")) || 6,
-            attackColumn: Number(classRows[k].AttackColumn || def.AttackColumn) || 3,
-            goodSaves: def.SavesGood || "", skillPoints: parseInt(def.SkillPts, 10) || 2, classSkills: names,
-            spellAbility: spellAbility, spellsPerDay: memoRows.length ? table : null });
-    }
+    for (var k = 0; k < classRows.length; ++k)
+        c.classes.push(classInput(classRows[k]));
+    var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
     var items = ruleRows("itemInst", "OwnerCreatID", id);
-    for (var i = 0; i < items.length; ++i) {
-        var it = items[i], vars = parseVars(it.Vars), type = String(it.TypeItem || "").toLowerCase();
-        c.items.push({ name: it.Name, type: it.IsWeapon ? "weapon" : type, equipped: it.isActive === "E",
-            qty: it.Qty === undefined || it.Qty === null ? 1 : Number(it.Qty), weight: Number(it.weight) || 0,
-            enhancement: Number(vars.V_Enhancement) || 0, armourBonus: Number(vars.V_ArmourBonus) || 0,
-            shieldBonus: Number(vars.V_ShieldBonus) || 0, maxDex: vars.V_MaxDex,
-            checkPenalty: Number(vars.V_CheckPenalty) || 0, armourType: vars.V_ArmourType,
-            damage: vars.V_Damage, critRange: vars.V_CritRange, critMult: vars.V_CritMult,
-            ranged: vars.V_Ranged === "true", light: vars.V_Light === "true", twoHanded: vars.V_TwoHanded === "true",
-            hand: vars.V_Hand });
-    }
+    for (var i = 0; i < items.length; ++i)
+        c.items.push(itemInput(items[i], smallDamage));
     var feats = ruleRows("char_feats", "char_id", id);
     for (var f = 0; f < feats.length; ++f) {
         var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
-        var own = memo.filter(function (mod) { return (mod.category === 5 || mod.category === 8) && mod.owner === Number(feats[f].feat_id); });
+        var own = parseModifierLines(feats[f].Modifiers || featDef.Modifiers);
         c.feats.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
             modifiers: own.length ? own : undefined });
     }
     var skillRows = ruleRows("char_skills", "Creat_id", id);
     for (var r = 0; r < skillRows.length; ++r) {
         var skillDef = ruleRow("skills", "ID", skillRows[r].skill_id) || {};
-        var name = skillDef.Name + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
-        c.skills.push({ name: name, ranks: Number(skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null
-            ? skillRows[r].RanksFull : skillRows[r].Ranks) || 0 });
+        var name = (skillDef.Name || "") + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
+        var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
+            ? skillRows[r].RanksFull : skillRows[r].Ranks;
+        c.skills.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
     }
     var conditions = ruleRows("beingConditions", "BeingID", id);
     for (var d = 0; d < conditions.length; ++d)
         if (conditions[d].Active !== false && conditions[d].Active !== 0)
-            c.conditions.push({ name: conditions[d].Name, roundsLeft: Number(conditions[d].RoundsLeft) || 0 });
-    for (var x = 0; x < memo.length; ++x)
-        if (!(memo[x].category === 5 || memo[x].category === 8))
-            c.modifiers.push(memo[x]);
+            c.conditions.push(conditionInput(conditions[d]));
     c.hpOption = global.Options && global.Options.HitPointsRolled ? "rolled" : "average";
     return c;
 };
 
+var abilityFieldStems = { Str: "str", Dex: "dex", Con: "con", Intel: "Intel", Wis: "wis", Cha: "cha" };
+
+function raceInput(race) {
+    var type = race.TypeDef ? ruleRow("race_type", "Name", race.TypeDef) : null;
+    var vars = parseVars(race.Vars);
+    var r = { name: race.Name, size: race.Size_base, speed: Number(race.Speed_base) || 30,
+        naturalArmour: Number(race.ac_base) || 0, hitDice: parseInt(race.hd, 10) || 0,
+        hitDie: numberIn(String(race.hd || "").split("d")[1], type ? numberIn(type.HD, 8) : 8),
+        attackColumn: Number(type && type.AttackColumn) || 2, goodSaves: race.SavesGood || (type && type.SavesGood) || "",
+        cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
+        modifiers: parseModifierLines(race.Modifiers), noAbilities: [] };
+    for (var a = 0; a < D20.abilityNames.length; ++a)
+        r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
+    if (vars.V_NoCon === "1")
+        r.noAbilities.push("Con");
+    if (vars.V_NoInt === "1")
+        r.noAbilities.push("Intel");
+    return r;
+}
+
+function classInput(row) {
+    var def = ruleRow("classes", "name", row.Class_ID) || {};
+    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
+    for (var s = 0; s < skills.length; ++s) {
+        var skill = ruleRow("skills", "ID", skills[s].skill_id);
+        if (skill)
+            names.push(skill.Name);
+    }
+    var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    for (var m = 0; m < memoRows.length; ++m) {
+        var perDay = [];
+        for (var l = 0; l < 10; ++l) {
+            var n = memoRows[m]["Memoriz_" + l];
+            perDay.push(n === null || n === undefined || n === "" || Number(n) < 0 ? null : Number(n));
+        }
+        table[Number(memoRows[m].Level) - 1] = perDay;
+    }
+    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
+        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
+        skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
+        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
+        spellsPerDay: memoRows.length ? table : null };
+}
+
+// An item of the creature: its figures come from its Vars; its modifier lines count while it is
+// equipped ("E").
+function itemInput(row, smallDamage) {
+    var vars = parseVars(row.Vars), type = String(row.TypeItem || "").toLowerCase();
+    var sub = String(row.SubType || "").toLowerCase(), hands = String(vars.V_Hands || "").toLowerCase();
+    var weaponType = String(vars.V_WeapType || "").toLowerCase();
+    var enhancement = numberIn(vars.V_Enchantment, 0), masterwork = vars.V_Masterwork === "1";
+    var maxDex = numberIn(vars.V_MaxDex, null);
+    var check = numberIn(vars.V_ArmorCheck, 0);
+    if (masterwork && check < 0)
+        check += 1;
+    var isWeapon = row.IsWeapon === true || row.IsWeapon === 1 || type === "weapon";
+    return {
+        name: row.Name, baseName: vars.V_WeaponGroup || row.Name, type: isWeapon ? "weapon" : type,
+        equipped: row.isActive === "E", qty: row.Qty === undefined || row.Qty === null ? 1 : Number(row.Qty),
+        weight: Number(row.weight) || 0, enhancement: enhancement,
+        armourBonus: type === "armor" || type === "armour" ? numberIn(vars.V_ArmorBonus, 0) : 0,
+        shieldBonus: type === "shield" ? numberIn(vars.V_ArmorBonus, 0) : 0,
+        maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
+        damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
+        critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
+        ranged: weaponType === "ranged" || weaponType === "thrown", thrown: weaponType === "thrown",
+        light: hands === "light", twoHanded: hands === "two-handed",
+        attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
+        modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
+            // The armour bonus comes from the figures above; its line would count it twice.
+            return !(String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
+        })
+    };
+}
+
+function conditionInput(row) {
+    var def = ruleRow("conditions", "Name", row.Name) || {};
+    var vars = parseVars(def.Expr2);
+    var mods = parseModifierLines(row.Modifiers || def.Modifiers);
+    return { name: row.Name, roundsLeft: Number(row.RoundsLeft) || 0, losesDex: vars.V_LosesDex === "1",
+        modifiers: mods.length ? mods : undefined };
+}
+
 CreatureRecord.prototype.recalculate = function () {
     this.input = this.toRuleInput();
-    this.derived = D20.compute(this.input, global.RuleDefinitions || {});
+    this.derived = D20.compute(this.input, ruleDefinitions());
     return this.derived;
 };
 
@@ -310,10 +408,9 @@ var stepWriters = {
             stat.push(name + " " + sign + s.total);
         }
         r.setVar("V_Stat_Skills", stat.join(", "));
-        var rows = ruleRows("char_skills", "Creat_id", r.ID);
-        for (var i = 0; i < rows.length && i < input.length; ++i)
-            if (d.skills[input[i].name])
-                byId.push(rows[i].skill_id + "=" + d.skills[input[i].name].total);
+        for (var i = 0; i < input.length; ++i)
+            if (d.skills[input[i].name] && input[i].skillId !== undefined)
+                byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
         r.setVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
     },
     conditions: function (r, d) {

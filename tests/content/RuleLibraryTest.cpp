@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Creatures, SampleCreatureTest, ::testing::ValuesIn(samp
 
 // ---- Rules on their own ----
 
-TEST_F(RuleLibraryTest, SameTypedBonusesDoNotStackButDodgeCircumstanceAndUntypedDo)
+TEST_F(RuleLibraryTest, SameTypedBonusesDoNotStackButDodgeCircumstanceUntypedAndPenaltiesDo)
 {
     struct Case
     {
@@ -235,7 +235,8 @@ TEST_F(RuleLibraryTest, SameTypedBonusesDoNotStackButDodgeCircumstanceAndUntyped
         { R"([["AC", 2, "circumstance"], ["AC", 1, "circumstance"]])", 3 },
         { R"([["AC", 1, "untyped"], ["AC", -2, "untyped"]])", -1 },
         { R"([["AC", 2, "morale"], ["AC", 1, "luck"]])", 3 },
-        { R"([["AC", -1, "enhancement"], ["AC", -3, "enhancement"], ["AC", 2, "enhancement"]])", -1 },
+        // Penalties add up whatever their type.
+        { R"([["AC", -1, "enhancement"], ["AC", -3, "enhancement"], ["AC", 2, "enhancement"]])", -2 },
     };
     for (const Case &c : cases) {
         const QJsonValue total
@@ -406,24 +407,43 @@ protected:
                 "CondSummary", "Str_roll", "Dex_roll", "Con_roll", "Intel_roll", "Wis_roll", "Cha_roll" })
             fields.insert(field, 0);
         engine.Evaluate(QStringLiteral(R"(
+            function line(category, owner, attribute, value, type, reason) {
+                return ["D", 1, 1, category, owner, attribute, 5, value, "true", "Add", "true", reason, "false", "", "",
+                        type, "", ""].join(":") + "\r\n";
+            }
             var ruleTables = {
-                race: [{ ID: 1, Name: "Human", Size_base: "M", Speed_base: 30, hd: "", ac_base: 0 }],
-                classes: [{ name: "Fighter", HD: "d10", AttackColumn: 1, SavesGood: "Fort", SkillPts: "2" }],
+                race: [{ ID: 1, Name: "Human", TypeDef: "Humanoid", Size_base: "Medium", Speed_base: 30, hd: "",
+                         ac_base: 0, Str_adj: "0", SavesGood: "" }],
+                race_type: [{ Name: "Humanoid", HD: "d8", AttackColumn: 2, SavesGood: "Ref" }],
+                classes: [{ name: "Fighter", HD: "d10", AttackColumn: 1, SavesGood: "Fort", SkillPts: "2", spellAtt: "" }],
                 char_classes: [{ being_id: 7, Class_ID: "Fighter", Level: 6 }],
                 class_skills: [{ Class_ID: "Fighter", skill_id: 11 }],
-                skills: [{ ID: 11, Name: "Climb", att: "Str", ArmourCheck: true }],
+                skills: [{ ID: 11, Name: "Climb", att: "Str", ArmourCheck: true, Untrained: true, Vars: "" }],
                 char_skills: [{ Creat_id: 7, skill_id: 11, Ranks: 8 }],
-                feats: [{ ID: 21, name: "Weapon Focus", PreReq: "base attack bonus +1" },
-                        { ID: 22, name: "Improved Initiative", PreReq: "" }],
+                feats: [{ ID: 21, name: "Weapon Focus", PreReq: "Proficiency with weapon, base attack bonus +1" },
+                        { ID: 22, name: "Improved Initiative", PreReq: "", Modifiers: line(8, 22, "Init_mod", 4, "untyped",
+                                                                                              "Improved Initiative") }],
                 char_feats: [{ char_id: 7, feat_id: 21, SubType: "Longsword" }, { char_id: 7, feat_id: 22 }],
-                itemInst: [{ ID: 31, OwnerCreatID: 7, Name: "Longsword", TypeItem: "Weapon", IsWeapon: true,
-                             isActive: "E", Qty: 1, weight: 4, Vars: "V_Damage=1d8\r\nV_CritRange=19\r\n" },
-                           { ID: 32, OwnerCreatID: 7, Name: "Chainmail", TypeItem: "Armor", isActive: "E", Qty: 1,
-                             weight: 40, Vars: "V_ArmourBonus=5\r\nV_MaxDex=2\r\nV_CheckPenalty=-5\r\nV_ArmourType=medium\r\n" }],
+                itemInst: [{ ID: 31, OwnerCreatID: 7, Name: "Longsword +1", TypeItem: "Weapon", IsWeapon: true,
+                             isActive: "E", Qty: 1, weight: 4,
+                             Vars: "V_DamagePhysical=1d8\r\nV_CritRange=19\r\nV_CritMult=x2\r\nV_WeapType=Melee\r\n" +
+                                   "V_Hands=One-Handed\r\nV_WeaponGroup=Longsword\r\nV_Enchantment=+1\r\n" },
+                           { ID: 32, OwnerCreatID: 7, Name: "Chainmail", TypeItem: "Armor", SubType: "Medium",
+                             isActive: "E", Qty: 1, weight: 40,
+                             Vars: "V_ArmorBonus=5\r\nV_MaxDex=2\r\nV_ArmorCheck=-5\r\n",
+                             Modifiers: line(7, 32, "AC", 5, "armor", "Chainmail") },
+                           { ID: 33, OwnerCreatID: 7, Name: "Cloak of resistance +1", TypeItem: "Wondrous",
+                             isActive: "E", Qty: 1, weight: 1, Modifiers: line(7, 33, "Saves", 1, "resistance", "Cloak") }],
+                conditions: [{ ID: 5, Name: "Shaken", Expr2: "V_Duration=N/A\r\n",
+                               Modifiers: line(3, 5, "V_Attack", -2, "untyped", "Shaken") +
+                                          line(3, 5, "Saves", -2, "untyped", "Shaken") +
+                                          line(3, 5, "Checks", -2, "untyped", "Shaken") }],
                 beingConditions: [{ BeingID: 7, Name: "Shaken", Active: true, RoundsLeft: 2 }]
             };
             global.RuleRows = function (table, field, value) {
-                return (ruleTables[table] || []).filter(function (row) { return String(row[field]) === String(value); });
+                return (ruleTables[table] || []).filter(function (row) {
+                    return !field || String(row[field]) === String(value);
+                });
             };)"));
         ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
     }
@@ -465,12 +485,13 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
         engine.Evaluate(QString::fromUtf8(step));
         ASSERT_FALSE(engine.Failed()) << step << ": " << engine.LastError().message.toStdString();
     }
-    // Fighter 6, Str 16 Dex 14 Con 14, chainmail, longsword with Weapon Focus, shaken.
+    // Fighter 6, Str 16 Dex 14 Con 14, chainmail, a +1 longsword with Weapon Focus, a cloak of
+    // resistance +1, shaken (the condition's own modifier lines).
     const QVariantMap expected { { "Str", 16 }, { "Str_mod", 3 }, { "Dex_mod", 2 }, { "Hp", 49 },
-        { "AC", 17 }, { "FlatFooted", 15 }, { "Fort", 5 }, { "Ref", 2 }, { "Will", 1 }, { "Fort_base", 5 },
-        { "Melee_Base", 6 }, { "Melee_1", 8 }, { "Melee_2", 3 }, { "Melee", 8 }, { "BAB_Num", 2 },
+        { "AC", 17 }, { "FlatFooted", 15 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
+        { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
         { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
-        { "ItemsWt", 44 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" } };
+        { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" } };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(fields.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
     EXPECT_TRUE(fields.value("StatBlock").toString().contains("AC 17, touch 12, flat-footed 15"));
