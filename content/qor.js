@@ -957,25 +957,22 @@ function evalExp(__expressionText) {
 
 // ---- Program variables --------------------------------------------------------------------------
 
-// Program names are reached from a direct eval: functions made by the Function constructor do not
-// see them. The parameters' names are ones no field or script uses.
-function hostRead(__hostName) {
-    return eval(__hostName);
-}
-
-function hostWrite(__hostName, __hostValue) {
-    eval(__hostName + " = __hostValue;");
+// Program names are reached from functions made by a direct eval here: functions made by the
+// Function constructor do not see them. The parameter's name is one no field or script uses.
+function hostFunction(__hostText) {
+    return eval(__hostText);
 }
 
 var Host = (function () {
-    var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/;
+    var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/, readers = {}, writers = {};
 
     // A field of the current records by name; undefined when the program has no such name.
     function read(name) {
         if (!plainName.test(name))
             return undefined;
+        var reader = readers[name] || (readers[name] = hostFunction("(function () { return " + name + "; })"));
         try {
-            return hostRead(name);
+            return reader();
         } catch (e) {
             if (e instanceof ReferenceError)
                 return undefined;
@@ -988,7 +985,9 @@ var Host = (function () {
     function write(name, value) {
         if (read(name) === undefined)
             return false;
-        hostWrite(name, value);
+        var writer = writers[name]
+            || (writers[name] = hostFunction("(function (__hostValue) { " + name + " = __hostValue; })"));
+        writer(value);
         return true;
     }
 
@@ -1089,7 +1088,8 @@ function numberIn(text, fallback) {
 
 // The creature fields the rules read, and those they write.
 var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
-    "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter"];
+    "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter",
+    "OffHand_item"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
@@ -1103,12 +1103,16 @@ function CreatureRecord(id) {
     this.Modifiers = "";
     this.dirty = {};
     this.derived = null;
+    // One computation serves the steps of a pass: it is made again after a write-back and after a
+    // change of the creature's fields (its Modifiers memo among them) or variables.
+    this.stale = true;
     var self = this;
     this.modItems = { calcMods: function () { self.updateModifiers(); } };
 }
 
 CreatureRecord.prototype.setVar = function (name, value) {
     this.vars[name] = value;
+    this.stale = true;
 };
 
 CreatureRecord.prototype.getVar = function (name) {
@@ -1126,8 +1130,10 @@ CreatureRecord.prototype.loadFields = function () {
         return;
     for (var i = 0; i < creatureInputFields.length; ++i) {
         var value = Host.read(creatureInputFields[i]);
-        if (value !== undefined)
+        if (value !== undefined && this[creatureInputFields[i]] !== value) {
             this[creatureInputFields[i]] = value;
+            this.stale = true;
+        }
     }
 };
 
@@ -1163,8 +1169,13 @@ CreatureRecord.prototype.toRuleInput = function () {
         c.classes.push(classInput(classRows[k]));
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
     var items = ruleRows("itemInst", "OwnerCreatID", id);
-    for (var i = 0; i < items.length; ++i)
-        c.items.push(itemInput(items[i], smallDamage));
+    for (var i = 0; i < items.length; ++i) {
+        var item = itemInput(items[i], smallDamage);
+        // The item the creature holds in its off hand is the one its OffHand_item field names.
+        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item))
+            item.hand = "off";
+        c.items.push(item);
+    }
     var feats = ruleRows("char_feats", "char_id", id);
     for (var f = 0; f < feats.length; ++f) {
         var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
@@ -1389,7 +1400,7 @@ function statBlockText(r, d) {
 
 // Runs one step on the record. On an error the record is put back as it was and the error goes on
 // to the program, which reports it once.
-CreatureRecord.prototype.runStep = function (writers) {
+CreatureRecord.prototype.runStep = function (writers, fresh) {
     var saved = {}, savedVars = {}, name;
     for (name in this)
         if (Object.prototype.hasOwnProperty.call(this, name) && typeof this[name] !== "object")
@@ -1400,7 +1411,8 @@ CreatureRecord.prototype.runStep = function (writers) {
     for (name in this.dirty)
         savedDirty[name] = true;
     try {
-        var d = this.recalculate();
+        var d = fresh || this.stale || !this.derived ? this.recalculate() : this.derived;
+        this.stale = false;
         for (var i = 0; i < writers.length; ++i)
             stepWriters[writers[i]](this, d);
     } catch (e) {
@@ -1410,6 +1422,7 @@ CreatureRecord.prototype.runStep = function (writers) {
         this.dirty = savedDirty;
         this.input = savedInput;
         this.derived = savedDerived;
+        this.stale = true;
         throw e;
     }
 };
@@ -1429,6 +1442,7 @@ CreatureRecord.prototype.updateToDb = function (force) {
             Host.write(name, this[name]);
     }
     this.dirty = {};
+    this.stale = true;
     return true;
 };
 
@@ -1521,6 +1535,7 @@ function g_clearVars(record, prefix, keep) {
     for (var name in record.vars)
         if (name.indexOf(prefix) === 0 && !(keep && keep[name]))
             delete record.vars[name];
+    record.stale = true;
 }
 
 // Option lines of the current creature: "name=value"; the first five characters are the kind.
