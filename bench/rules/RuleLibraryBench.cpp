@@ -75,8 +75,17 @@ for (var g = 0; g < 15; ++g)
 [["Shaken", 5], ["Fatigued", 0], ["Dazzled", 2]].forEach(function (c) {
     ruleTables.beingConditions.push({ BeingID: 7, Name: c[0], Active: true, RoundsLeft: c[1] });
 });
+// Rows by an index on the field asked for, as a data set finds them.
+var ruleIndexes = {};
 global.RuleRows = function (table, field, value) {
-    return (ruleTables[table] || []).filter(function (row) { return !field || String(row[field]) === String(value); });
+    if (!field)
+        return ruleTables[table] || [];
+    var key = table + "." + field, index = ruleIndexes[key];
+    if (!index) {
+        index = ruleIndexes[key] = {};
+        (ruleTables[table] || []).forEach(function (row) { (index[row[field]] = index[row[field]] || []).push(row); });
+    }
+    return index[value] || [];
 };
 )JS");
 
@@ -202,8 +211,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.microseconds["PlainObjects"];
-    const double full = reporter.microseconds["FullRecalculation"];
+    // The median of repetitions when there are any.
+    const auto time = [&](const std::string &name) {
+        const auto median = reporter.microseconds.find(name + "_median");
+        return median != reporter.microseconds.end() ? median->second : reporter.microseconds[name];
+    };
+    const double plain = time("PlainObjects");
+    const double full = time("FullRecalculation");
     if (plain > 0 && full > 0)
         std::printf(
             "\nFull recalculation of a 10th-level two-class character: %.0f us; the same rules on plain "

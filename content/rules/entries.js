@@ -172,9 +172,15 @@ function CreatureRecord(id) {
     this.modItems = { calcMods: function () { self.updateModifiers(); } };
 }
 
+// A variable set from outside the rules (an option, a script) changes what they compute.
 CreatureRecord.prototype.setVar = function (name, value) {
     this.vars[name] = value;
     this.stale = true;
+};
+
+// A variable the rules themselves derive.
+CreatureRecord.prototype.putVar = function (name, value) {
+    this.vars[name] = value;
 };
 
 CreatureRecord.prototype.getVar = function (name) {
@@ -409,7 +415,7 @@ var stepWriters = {
         var names = [];
         for (var i = 0; i < d.feats.length; ++i)
             names.push(d.feats[i].name);
-        r.setVar("V_feats", ":" + names.join(":") + ":");
+        r.putVar("V_feats", ":" + names.join(":") + ":");
         r.set("Feats_spent", d.feats.length);
     },
     skills: function (r, d) {
@@ -418,17 +424,17 @@ var stepWriters = {
             var s = d.skills[name], sign = s.total >= 0 ? "+" : "";
             stat.push(name + " " + sign + s.total);
         }
-        r.setVar("V_Stat_Skills", stat.join(", "));
+        r.putVar("V_Stat_Skills", stat.join(", "));
         for (var i = 0; i < input.length; ++i)
             if (d.skills[input[i].name] && input[i].skillId !== undefined)
                 byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
-        r.setVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
+        r.putVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
     },
     conditions: function (r, d) {
         var names = [];
         for (var i = 0; i < r.input.conditions.length; ++i)
             names.push(r.input.conditions[i].name);
-        r.setVar("V_conditions", names.length ? ":" + names.join(":") + ":" : "");
+        r.putVar("V_conditions", names.length ? ":" + names.join(":") + ":" : "");
         r.set("CondSummary", names.join(", "));
     },
     statblock: function (r, d) {

@@ -501,6 +501,14 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_conditions')").toString(), ":Shaken:");
     EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_skills')").toString(), ":11=4:"); // 8 + 3 - 5 - 2
     EXPECT_TRUE(errors.empty());
+
+    // The next pass sees what changed in between: the condition ended and the cloak is put away.
+    engine.Evaluate("ruleTables.beingConditions = []; ruleTables.itemInst[2].isActive = 'C';");
+    for (const char *step : { "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
+             "g_updateConditions();", "g_updateItems();", "global.Creatures.updateCurrentToDb();" })
+        engine.Evaluate(QString::fromUtf8(step));
+    EXPECT_EQ(fields.value("Fort").toInt(), 7); // 5 + 2, no cloak, not shaken
+    EXPECT_EQ(fields.value("CondSummary").toString(), "");
 }
 
 TEST_F(ProgramSideTest, AFailingStepIsReportedOnceWithItsLineAndLeavesTheStoredFiguresAlone)
