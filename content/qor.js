@@ -799,10 +799,12 @@ var D20 = (function () {
         var skillPoints = 0;
         for (i = 0; i < (c.classes || []).length; ++i) {
             var perLevel = Math.max(1, num(c.classes[i].skillPoints, 2) + abilities.Intel.mod
-                + num(c.race && c.race.skillPointsPerLevel, 0));
+                + num(c.race && c.race.skillPointsPerLevel, 0) + mods.total("V_SkillPts"));
             // The first level of a character without racial dice gives four times the points.
             var first = (i === 0 && levels.raceDice === 0 && num(c.classes[i].level, 0) > 0) ? 3 : 0;
             skillPoints += perLevel * (num(c.classes[i].level, 0) + first);
+            if (first)
+                skillPoints += mods.total("V_SkillPts1");
         }
 
         return {
@@ -834,7 +836,10 @@ var D20 = (function () {
             skills: skills,
             skillPoints: skillPoints,
             feats: feats,
-            featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0),
+            featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0)
+                + mods.total("V_FeatsBonus"),
+            classLevels: classLevels,
+            casterLevel: casterLevel,
             abilityIncreases: Math.floor(effectiveLevel / 4),
             spells: spells,
             cr: cr,
@@ -1094,7 +1099,7 @@ var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod"
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
     "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
-    "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary"];
+    "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary", "SpellSummary"];
 
 function CreatureRecord(id) {
     this.ID = id;
@@ -1326,6 +1331,23 @@ var stepWriters = {
         r.set("CR", d.cr);
         r.set("Skill_pts_earned", d.skillPoints);
         r.set("Feats_earned", d.featsAllowed);
+        // What requirement expressions of feats and classes read.
+        for (var name in r.vars)
+            if (name.indexOf("V_ClassLevel_") === 0)
+                delete r.vars[name];
+        for (var k = 0; k < r.input.classes.length; ++k)
+            r.putVar("V_ClassLevel_" + compactName(r.input.classes[k].name), d.classLevels[r.input.classes[k].name.toLowerCase()]);
+        r.putVar("V_CasterLevel", d.casterLevel);
+    },
+    spells: function (r, d) {
+        var lines = [];
+        for (var name in d.spells) {
+            var perDay = d.spells[name].perDay, counts = [];
+            for (var l = 0; l < perDay.length && perDay[l] !== null; ++l)
+                counts.push(perDay[l]);
+            lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
+        }
+        r.set("SpellSummary", lines.join("\r\n"));
     },
     stats: function (r, d) {
         r.set("Hp", d.hp);
@@ -1363,6 +1385,11 @@ var stepWriters = {
             stat.push(name + " " + sign + s.total);
         }
         r.putVar("V_Stat_Skills", stat.join(", "));
+        for (var v in r.vars)
+            if (v.indexOf("V_Ranks_") === 0)
+                delete r.vars[v];
+        for (var n = 0; n < input.length; ++n)
+            r.putVar("V_Ranks_" + compactName(input[n].name), input[n].ranks);
         for (var i = 0; i < input.length; ++i)
             if (d.skills[input[i].name] && input[i].skillId !== undefined)
                 byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
@@ -1379,6 +1406,11 @@ var stepWriters = {
         r.set("StatBlock", statBlockText(r, d));
     }
 };
+
+// A name as variable names carry it: without blanks and parentheses ("KnowledgeNature").
+function compactName(name) {
+    return String(name).replace(/[\s()]/g, "");
+}
 
 function signed(n) {
     return (n >= 0 ? "+" : "") + n;
@@ -1513,7 +1545,7 @@ function currentStep(writers) {
 function g_updateRaceFeatures() { currentStep(["race", "abilities"]); }
 function g_createClassDef() { currentStep(["classes"]); }
 function g_updateAbilities() { currentStep(["abilities"]); }
-function g_spellUpdate() { currentStep([]); }
+function g_spellUpdate() { currentStep(["spells"]); }
 function g_updateConditions() { currentStep(["conditions"]); }
 function g_updateFeats() { currentStep(["feats"]); }
 function g_updateItems() { currentStep(["stats"]); }

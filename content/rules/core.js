@@ -796,10 +796,12 @@ var D20 = (function () {
         var skillPoints = 0;
         for (i = 0; i < (c.classes || []).length; ++i) {
             var perLevel = Math.max(1, num(c.classes[i].skillPoints, 2) + abilities.Intel.mod
-                + num(c.race && c.race.skillPointsPerLevel, 0));
+                + num(c.race && c.race.skillPointsPerLevel, 0) + mods.total("V_SkillPts"));
             // The first level of a character without racial dice gives four times the points.
             var first = (i === 0 && levels.raceDice === 0 && num(c.classes[i].level, 0) > 0) ? 3 : 0;
             skillPoints += perLevel * (num(c.classes[i].level, 0) + first);
+            if (first)
+                skillPoints += mods.total("V_SkillPts1");
         }
 
         return {
@@ -831,7 +833,10 @@ var D20 = (function () {
             skills: skills,
             skillPoints: skillPoints,
             feats: feats,
-            featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0),
+            featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0)
+                + mods.total("V_FeatsBonus"),
+            classLevels: classLevels,
+            casterLevel: casterLevel,
             abilityIncreases: Math.floor(effectiveLevel / 4),
             spells: spells,
             cr: cr,

@@ -413,7 +413,10 @@ protected:
             }
             var ruleTables = {
                 race: [{ ID: 1, Name: "Human", TypeDef: "Humanoid", Size_base: "Medium", Speed_base: 30, hd: "",
-                         ac_base: 0, Str_adj: "0", SavesGood: "" }],
+                         ac_base: 0, Str_adj: "0", SavesGood: "",
+                         Modifiers: line(6, 1, "V_SkillPts", 1, "untyped", "Human") +
+                                    line(6, 1, "V_SkillPts1", 4, "untyped", "Human") +
+                                    line(6, 1, "V_FeatsBonus", 1, "untyped", "Human") }],
                 race_type: [{ Name: "Humanoid", HD: "d8", AttackColumn: 2, SavesGood: "Ref" }],
                 classes: [{ name: "Fighter", HD: "d10", AttackColumn: 1, SavesGood: "Fort", SkillPts: "2", spellAtt: "" }],
                 char_classes: [{ being_id: 7, Class_ID: "Fighter", Level: 6 }],
@@ -491,7 +494,8 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
         { "AC", 17 }, { "FlatFooted", 15 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
         { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
         { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
-        { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" } };
+        { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" }, { "Skill_pts_earned", 31 },
+        { "Feats_earned", 4 } };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(fields.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
     EXPECT_TRUE(fields.value("StatBlock").toString().contains("AC 17, touch 12, flat-footed 15"));
@@ -500,6 +504,9 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
         engine.Evaluate("getVar('Creature', 'V_feats')").toString(), ":Weapon Focus:Improved Initiative:");
     EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_conditions')").toString(), ":Shaken:");
     EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_skills')").toString(), ":11=4:"); // 8 + 3 - 5 - 2
+    // And what requirement expressions read.
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_ClassLevel_Fighter')").toInt(), 6);
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_Ranks_Climb')").toInt(), 8);
     EXPECT_TRUE(errors.empty());
 
     // The next pass sees what changed in between: the condition ended and the cloak is put away.
