@@ -10,7 +10,8 @@
 // Input creature (every part optional):
 //   name, size ("F" "D" "T" "S" "M" "L" "H" "G" "C"), speed, hpOption ("average" | "rolled"),
 //   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
-//   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability),
+//   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability), attackRoutines
+//   [ [ { item (index into items), secondary, hand, numRepeat, melee ("Melee" "Ranged") } ] ],
 //   race { name, size, speed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
@@ -25,7 +26,8 @@
 // and the rule definitions (D20.compute's second argument, also optional):
 //   { skills { name: { ability, armourCheck, trainedOnly } }, feats { name: { prereq } },
 //     synergies [ [from, to] ] }.
-// A modifier is { target, value, type, source }: target "Str" "AC" "Fort" "Saves" "Attack"
+// A modifier is { target, value, type, source, expr }: an expression, when given, is its value
+// over the ability names ("Math.max(1, Cha_mod)"); target "Str" "AC" "Fort" "Saves" "Attack"
 // "Melee" "Ranged" "Damage" "Init" "Grapple" "Speed" "Hp" "Skills" or "Skill:<name>".
 
 var D20 = (function () {
@@ -73,14 +75,13 @@ var D20 = (function () {
     };
 
     // Feats of the core rules whose effect is a plain modifier. `subject` names the weapon or skill
-    // the feat was taken for.
+    // the feat was taken for. Dodge is not here: its bonus holds against one chosen foe only.
     var featRules = {
         "improved initiative": function () { return [["Init", 4]]; },
         "great fortitude": function () { return [["Fort", 2]]; },
         "lightning reflexes": function () { return [["Ref", 2]]; },
         "iron will": function () { return [["Will", 2]]; },
         toughness: function () { return [["Hp", 3]]; },
-        dodge: function () { return [["AC", 1, "dodge"]]; },
         alertness: function () { return [["Skill:Listen", 2], ["Skill:Spot", 2]]; },
         "skill focus": function (subject) { return subject ? [["Skill:" + subject, 3]] : []; },
         acrobatic: function () { return [["Skill:Jump", 2], ["Skill:Tumble", 2]]; },
@@ -142,8 +143,28 @@ var D20 = (function () {
 
     // ---- Modifiers and stacking ----
 
-    function modifier(target, value, type, source) {
-        return { target: target, value: num(value, 0), type: lower(type || "untyped"), source: source || "" };
+    function modifier(target, value, type, source, expr) {
+        var m = { target: target, value: num(value, 0), type: lower(type || "untyped"), source: source || "" };
+        if (expr)
+            m.expr = String(expr);
+        return m;
+    }
+
+    // The value of a modifier given as an expression over the creature's abilities ("Math.max(1,
+    // Cha_mod)"). Only arithmetic on those names is evaluated; anything else counts 0.
+    function expressionValue(text, abilities, level) {
+        var t = String(text).replace(/\b(Str|Dex|Con|Intel|Wis|Cha)(_mod)?\b/g, function (all, name, isMod) {
+            var a = abilities[name];
+            return String(isMod ? (a.mod || 0) : (a.score || 0));
+        }).replace(/\bLevel\b/g, String(level));
+        if (!/^[\d\s+\-*\/().,]*$/.test(t.replace(/Math\.(max|min|floor|ceil)/g, "")))
+            return 0;
+        try {
+            var value = Number(Function("return (" + t + ");")());
+            return isNaN(value) ? 0 : Math.floor(value);
+        } catch (e) {
+            return 0;
+        }
     }
 
     function fromPairs(pairs, source) {
@@ -316,7 +337,7 @@ var D20 = (function () {
         function addAll(source, owned) {
             for (var j = 0; owned && j < owned.length; ++j) {
                 var m = owned[j];
-                mods.push(modifier(m.target, m.value, m.type, m.source || source));
+                mods.push(modifier(m.target, m.value, m.type, m.source || source, m.expr));
             }
         }
         addAll("race", c.race && c.race.modifiers);
@@ -378,7 +399,7 @@ var D20 = (function () {
             var name = abilityNames[i];
             var base = c.abilities ? c.abilities[name] : undefined;
             if (base === null || base === undefined || base === "") {
-                result[name] = { score: null, mod: 0 }; // a creature without that ability
+                result[name] = { score: null, mod: null }; // a creature without that ability; counts as 0
                 continue;
             }
             var adjust = c.race && c.race.abilityAdj ? num(c.race.abilityAdj[name], 0) : 0;
@@ -523,7 +544,10 @@ var D20 = (function () {
         return list;
     }
 
+    // An attack that deals no damage (a touch) shows none, whatever its bonus.
     function damageText(dice, bonus) {
+        if (/^\s*(0|-)?\s*$/.test(String(dice === undefined || dice === null ? "" : dice)))
+            return "0";
         return String(dice || "1") + (bonus > 0 ? "+" + bonus : bonus < 0 ? String(bonus) : "");
     }
 
@@ -532,10 +556,16 @@ var D20 = (function () {
         return (r < 20 ? r + "-20" : "20") + "/x" + m;
     }
 
-    function attacksOf(c, bab, abilities, sizeRules, mods, featList) {
-        var weapons = weaponsOf(c), off = null, primary = [], i;
+    // The attacks of one attack routine. Manufactured weapons attack at every iterative bonus, two of
+    // them with the two-weapon penalties; a natural weapon attacks once, a secondary one at -5 (-2
+    // with Multiattack) and half Strength to damage, a creature's only natural attack with one and a
+    // half times Strength.
+    function attacksOf(weapons, bab, abilities, sizeRules, mods, featList) {
+        var off = null, primary = [], natural = [], i;
         for (i = 0; i < weapons.length; ++i) {
-            if (lower(weapons[i].hand) === "off" && !off)
+            if (weapons[i].natural)
+                natural.push(weapons[i]);
+            else if (lower(weapons[i].hand) === "off" && !off)
                 off = weapons[i];
             else
                 primary.push(weapons[i]);
@@ -551,14 +581,20 @@ var D20 = (function () {
             mainPenalty = (lightOff ? -4 : -6) + (twf ? 2 : 0);
             offPenalty = (lightOff ? -8 : -10) + (twf ? 6 : 0);
         }
-        var str = abilities.Str.mod, dex = abilities.Dex.mod;
+        var naturalAttacks = 0;
+        for (i = 0; i < natural.length; ++i)
+            naturalAttacks += Math.max(1, num(natural[i].numRepeat, 1));
+        var onlyNatural = naturalAttacks === 1 && !primary.length && !off;
+        var str = abilities.Str.mod || 0, dex = abilities.Dex.mod || 0;
         var iteratives = iterativeAttacks(bab);
         var result = [];
 
         function oneWeapon(w, hand) {
             var ranged = !!w.ranged, subject = lower(w.baseName || w.name);
-            var ability = ranged ? dex : str;
-            if (!ranged && w.light !== false && (w.light || w.unarmed) && hasFeat(featList, "weapon finesse"))
+            var secondary = w.natural && (w.secondary || hand === "off");
+            var ability = ranged || lower(w.attackAbility) === "dex" ? dex : str;
+            var light = w.light || w.unarmed || w.natural;
+            if (!ranged && light && hasFeat(featList, "weapon finesse"))
                 ability = Math.max(str, dex);
             var bonus = ability + sizeRules.mod + num(w.enhancement, 0) + num(w.attackBonus, 0)
                 + mods.total("Attack", ranged ? "Ranged" : "Melee");
@@ -566,9 +602,14 @@ var D20 = (function () {
                 bonus += 1;
             if (hasFeat(featList, "greater weapon focus", subject))
                 bonus += 1;
-            bonus += hand === "off" ? offPenalty : mainPenalty;
+            if (secondary)
+                bonus -= hasFeat(featList, "multiattack") ? 2 : 5;
+            else if (!w.natural)
+                bonus += hand === "off" ? offPenalty : mainPenalty;
             var list = [];
-            if (hand === "off") {
+            if (w.natural) {
+                list.push(bab + bonus);
+            } else if (hand === "off") {
                 list.push(bab + bonus);
                 if (hasFeat(featList, "improved two-weapon fighting"))
                     list.push(bab + bonus - 5);
@@ -578,16 +619,19 @@ var D20 = (function () {
                 for (var a = 0; a < iteratives.length; ++a)
                     list.push(iteratives[a] + bonus);
             }
-            // Strength on damage: half for the off hand, one and a half with two hands; a penalty
-            // counts in full. Bows and slings take only a penalty, a composite bow up to its rating.
+            // Strength on damage: half for the off hand and secondary natural attacks, one and a half
+            // with two hands or a sole natural attack; a penalty counts in full. Bows and slings take
+            // only a penalty, a composite bow up to its rating; an attack on Dexterity takes none.
             var strDamage;
-            if (ranged && !w.thrown) {
+            if (lower(w.attackAbility) === "dex") {
+                strDamage = 0;
+            } else if (ranged && !w.thrown) {
                 strDamage = str < 0 ? str : (w.composite ? Math.min(str, num(w.strRating, 0)) : 0);
             } else if (str < 0) {
                 strDamage = str;
-            } else if (hand === "off") {
+            } else if (hand === "off" || secondary) {
                 strDamage = Math.floor(str / 2);
-            } else if (w.twoHanded || lower(w.hand) === "both") {
+            } else if (w.twoHanded || lower(w.hand) === "both" || (w.natural && onlyNatural)) {
                 strDamage = Math.floor(str * 3 / 2);
             } else {
                 strDamage = str;
@@ -597,14 +641,50 @@ var D20 = (function () {
                 damage += 2;
             if (hasFeat(featList, "greater weapon specialization", subject))
                 damage += 2;
-            return { name: w.name, hand: hand, ranged: ranged, attacks: list, damage: damageText(w.damage, damage),
+            return { name: w.name, hand: secondary ? "secondary" : hand, ranged: ranged, attacks: list,
+                repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
                 damageBonus: damage, critical: critText(w.critRange, w.critMult) };
         }
         for (i = 0; i < primary.length; ++i)
             result.push(oneWeapon(primary[i], "primary"));
         if (off)
             result.push(oneWeapon(off, "off"));
+        for (i = 0; i < natural.length; ++i)
+            result.push(oneWeapon(natural[i], "primary"));
         return result;
+    }
+
+    // The routines the creature has (a list of { item: index into items, secondary, hand,
+    // numRepeat } per routine); with none, one routine of every weapon it holds.
+    function routinesOf(c) {
+        var routines = [], items = c.items || [];
+        for (var r = 0; r < (c.attackRoutines || []).length; ++r) {
+            var list = [];
+            for (var w = 0; w < c.attackRoutines[r].length; ++w) {
+                var entry = c.attackRoutines[r][w], item = items[entry.item];
+                if (!item)
+                    continue;
+                var copy = {};
+                for (var key in item)
+                    copy[key] = item[key];
+                copy.secondary = !!entry.secondary;
+                if (entry.hand)
+                    copy.hand = entry.hand;
+                if (entry.numRepeat)
+                    copy.numRepeat = entry.numRepeat;
+                // A weapon that can be thrown is used in melee in a melee routine.
+                if (lower(entry.melee) === "melee")
+                    copy.ranged = false;
+                else if (lower(entry.melee) === "ranged")
+                    copy.ranged = true;
+                list.push(copy);
+            }
+            if (list.length)
+                routines.push(list);
+        }
+        if (!routines.length)
+            routines.push(weaponsOf(c));
+        return routines;
     }
 
     function skillsOf(c, rules, level, abilities, sizeRules, gear, mods, classSkillSet) {
@@ -726,11 +806,15 @@ var D20 = (function () {
         var c = creature || {};
         rules = rules || {};
         var featList = featsOf(c);
-        var mods = modifierIndex(collectModifiers(c, featList));
+        var modList = collectModifiers(c, featList);
+        var mods = modifierIndex(modList);
         var flags = conditionFlags(c.conditions);
         var size = sizeOf(c.size || (c.race && c.race.size));
         var abilities = abilitiesOf(c, mods, flags);
         var levels = levelsOf(c);
+        for (var e = 0; e < modList.length; ++e)
+            if (modList[e].expr)
+                modList[e].value = expressionValue(modList[e].expr, abilities, levels.hitDice);
         var sources = progressionSources(c);
 
         var bab = 0, fort = 0, ref = 0, will = 0, i;
@@ -794,6 +878,9 @@ var D20 = (function () {
             casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks, feats: featList });
 
         var cr = challengeRatingOf(c, levels);
+        var attackRoutines = [], routines = routinesOf(c);
+        for (i = 0; i < routines.length; ++i)
+            attackRoutines.push(attacksOf(routines[i], bab, abilities, size.rules, mods, featList));
         var effectiveLevel = levels.hitDice + num(c.race && c.race.levelAdjustment, 0);
 
         var skillPoints = 0;
@@ -825,8 +912,10 @@ var D20 = (function () {
             flatFooted: ac.flatFooted,
             acParts: ac.parts,
             initiative: abilities.Dex.mod + mods.total("Init"),
-            grapple: bab + abilities.Str.mod + size.rules.grapple + mods.total("Grapple"),
-            attacks: attacksOf(c, bab, abilities, size.rules, mods, featList),
+            // A creature without Strength (an incorporeal one) cannot grapple.
+            grapple: abilities.Str.score === null ? null : bab + abilities.Str.mod + size.rules.grapple + mods.total("Grapple"),
+            attacks: attackRoutines[0],
+            attackRoutines: attackRoutines,
             speed: speed,
             carried: carried,
             capacity: capacity,
@@ -1053,7 +1142,8 @@ function parseVars(text) {
     return vars;
 }
 
-// The modifier lines of a Modifiers memo that count: included, adding a number. `kinds` names the
+// The modifier lines of a Modifiers memo that count: included, adding a number or an expression over
+// the creature's abilities (`ValueExpr` is not read). `kinds` names the
 // line kinds to take ("D" direct, "I" inherited); all when none is given.
 function parseModifierLines(text, kinds) {
     var list = [], lines = String(text || "").split(/\r?\n/);
@@ -1063,10 +1153,11 @@ function parseModifierLines(text, kinds) {
             continue;
         if (kinds && kinds.indexOf(f[0] === "D" ? "D" : "I") < 0)
             continue;
-        if (String(f[9]).toLowerCase() !== "add" || f[7] === "" || isNaN(Number(f[7])))
+        if (String(f[9]).toLowerCase() !== "add" || f[7] === "")
             continue;
-        list.push({ target: modifierTarget(f[5]), value: Number(f[7]), type: f[15] || "untyped", source: f[11],
-            category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+        var numeric = !isNaN(Number(f[7]));
+        list.push({ target: modifierTarget(f[5]), value: numeric ? Number(f[7]) : 0, expr: numeric ? undefined : f[7],
+            type: f[15] || "untyped", source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
     }
     return list;
 }
@@ -1187,6 +1278,7 @@ CreatureRecord.prototype.toRuleInput = function () {
             item.hand = "off";
         c.items.push(item);
     }
+    c.attackRoutines = attackRoutinesOf(id, items);
     var feats = ruleRows("char_feats", "char_id", id);
     for (var f = 0; f < feats.length; ++f) {
         var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
@@ -1210,8 +1302,6 @@ CreatureRecord.prototype.toRuleInput = function () {
     return c;
 };
 
-var abilityFieldStems = { Str: "str", Dex: "dex", Con: "con", Intel: "Intel", Wis: "wis", Cha: "cha" };
-
 function raceInput(race) {
     var type = race.TypeDef ? ruleRow("race_type", "Name", race.TypeDef) : null;
     var vars = parseVars(race.Vars);
@@ -1223,10 +1313,10 @@ function raceInput(race) {
         modifiers: parseModifierLines(race.Modifiers), noAbilities: [] };
     for (var a = 0; a < D20.abilityNames.length; ++a)
         r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
-    if (vars.V_NoCon === "1")
-        r.noAbilities.push("Con");
-    if (vars.V_NoInt === "1")
-        r.noAbilities.push("Intel");
+    var stems = { Str: "Str", Dex: "Dex", Con: "Con", Intel: "Int", Wis: "Wis", Cha: "Cha" };
+    for (var n in stems)
+        if (vars["V_No" + stems[n]] === "1")
+            r.noAbilities.push(n);
     return r;
 }
 
@@ -1275,14 +1365,39 @@ function itemInput(row, smallDamage) {
         maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
         damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
         critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
-        ranged: weaponType === "ranged" || weaponType === "thrown", thrown: weaponType === "thrown",
-        light: hands === "light", twoHanded: hands === "two-handed",
+        // A melee weapon that can be thrown is used in melee unless a ranged routine says otherwise.
+        // A ranged weapon other than a bow or crossbow takes Strength to damage as a thrown one
+        // (slings included).
+        ranged: weaponType === "ranged" || (weaponType === "thrown" && !/melee/i.test(sub)),
+        thrown: weaponType === "thrown" || (weaponType === "ranged" && !/bow/i.test(vars.V_WeaponGroup || row.Name)),
+        light: hands === "light", twoHanded: hands === "two-handed", natural: sub === "natural weapons",
+        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "",
         attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
         modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
             // The armour bonus comes from the figures above; its line would count it twice.
             return !(String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
         })
     };
+}
+
+// The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
+// natural weapon is a secondary attack.
+function attackRoutinesOf(id, items) {
+    var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id);
+    for (var a = 0; a < attacks.length; ++a) {
+        var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[a].ID), routine = [];
+        for (var w = 0; w < weapons.length; ++w)
+            for (var i = 0; i < items.length; ++i)
+                if (Number(items[i].ID) === Number(weapons[w].WeaponID)) {
+                    var offHand = weapons[w].OffHand === true || weapons[w].OffHand === 1;
+                    var natural = /natural/i.test(items[i].SubType || "");
+                    routine.push({ item: i, secondary: offHand && natural, hand: offHand && !natural ? "off" : "",
+                        numRepeat: Number(weapons[w].NumRepeat) || 1, melee: weapons[w].MeleeDesc });
+                }
+        if (routine.length)
+            routines.push(routine);
+    }
+    return routines;
 }
 
 function conditionInput(row) {
@@ -1304,7 +1419,7 @@ var stepWriters = {
     abilities: function (r, d) {
         for (var i = 0; i < D20.abilityNames.length; ++i) {
             var name = D20.abilityNames[i], a = d.abilities[name];
-            r.set(name, a.score === null ? 0 : a.score);
+            r.set(name, a.score);
             r.set(name + "_mod", a.mod);
         }
     },

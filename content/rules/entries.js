@@ -110,7 +110,8 @@ function parseVars(text) {
     return vars;
 }
 
-// The modifier lines of a Modifiers memo that count: included, adding a number. `kinds` names the
+// The modifier lines of a Modifiers memo that count: included, adding a number or an expression over
+// the creature's abilities (`ValueExpr` is not read). `kinds` names the
 // line kinds to take ("D" direct, "I" inherited); all when none is given.
 function parseModifierLines(text, kinds) {
     var list = [], lines = String(text || "").split(/\r?\n/);
@@ -120,10 +121,11 @@ function parseModifierLines(text, kinds) {
             continue;
         if (kinds && kinds.indexOf(f[0] === "D" ? "D" : "I") < 0)
             continue;
-        if (String(f[9]).toLowerCase() !== "add" || f[7] === "" || isNaN(Number(f[7])))
+        if (String(f[9]).toLowerCase() !== "add" || f[7] === "")
             continue;
-        list.push({ target: modifierTarget(f[5]), value: Number(f[7]), type: f[15] || "untyped", source: f[11],
-            category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+        var numeric = !isNaN(Number(f[7]));
+        list.push({ target: modifierTarget(f[5]), value: numeric ? Number(f[7]) : 0, expr: numeric ? undefined : f[7],
+            type: f[15] || "untyped", source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
     }
     return list;
 }
@@ -244,6 +246,7 @@ CreatureRecord.prototype.toRuleInput = function () {
             item.hand = "off";
         c.items.push(item);
     }
+    c.attackRoutines = attackRoutinesOf(id, items);
     var feats = ruleRows("char_feats", "char_id", id);
     for (var f = 0; f < feats.length; ++f) {
         var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
@@ -267,8 +270,6 @@ CreatureRecord.prototype.toRuleInput = function () {
     return c;
 };
 
-var abilityFieldStems = { Str: "str", Dex: "dex", Con: "con", Intel: "Intel", Wis: "wis", Cha: "cha" };
-
 function raceInput(race) {
     var type = race.TypeDef ? ruleRow("race_type", "Name", race.TypeDef) : null;
     var vars = parseVars(race.Vars);
@@ -280,10 +281,10 @@ function raceInput(race) {
         modifiers: parseModifierLines(race.Modifiers), noAbilities: [] };
     for (var a = 0; a < D20.abilityNames.length; ++a)
         r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
-    if (vars.V_NoCon === "1")
-        r.noAbilities.push("Con");
-    if (vars.V_NoInt === "1")
-        r.noAbilities.push("Intel");
+    var stems = { Str: "Str", Dex: "Dex", Con: "Con", Intel: "Int", Wis: "Wis", Cha: "Cha" };
+    for (var n in stems)
+        if (vars["V_No" + stems[n]] === "1")
+            r.noAbilities.push(n);
     return r;
 }
 
@@ -332,14 +333,39 @@ function itemInput(row, smallDamage) {
         maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
         damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
         critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
-        ranged: weaponType === "ranged" || weaponType === "thrown", thrown: weaponType === "thrown",
-        light: hands === "light", twoHanded: hands === "two-handed",
+        // A melee weapon that can be thrown is used in melee unless a ranged routine says otherwise.
+        // A ranged weapon other than a bow or crossbow takes Strength to damage as a thrown one
+        // (slings included).
+        ranged: weaponType === "ranged" || (weaponType === "thrown" && !/melee/i.test(sub)),
+        thrown: weaponType === "thrown" || (weaponType === "ranged" && !/bow/i.test(vars.V_WeaponGroup || row.Name)),
+        light: hands === "light", twoHanded: hands === "two-handed", natural: sub === "natural weapons",
+        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "",
         attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
         modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
             // The armour bonus comes from the figures above; its line would count it twice.
             return !(String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
         })
     };
+}
+
+// The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
+// natural weapon is a secondary attack.
+function attackRoutinesOf(id, items) {
+    var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id);
+    for (var a = 0; a < attacks.length; ++a) {
+        var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[a].ID), routine = [];
+        for (var w = 0; w < weapons.length; ++w)
+            for (var i = 0; i < items.length; ++i)
+                if (Number(items[i].ID) === Number(weapons[w].WeaponID)) {
+                    var offHand = weapons[w].OffHand === true || weapons[w].OffHand === 1;
+                    var natural = /natural/i.test(items[i].SubType || "");
+                    routine.push({ item: i, secondary: offHand && natural, hand: offHand && !natural ? "off" : "",
+                        numRepeat: Number(weapons[w].NumRepeat) || 1, melee: weapons[w].MeleeDesc });
+                }
+        if (routine.length)
+            routines.push(routine);
+    }
+    return routines;
 }
 
 function conditionInput(row) {
@@ -361,7 +387,7 @@ var stepWriters = {
     abilities: function (r, d) {
         for (var i = 0; i < D20.abilityNames.length; ++i) {
             var name = D20.abilityNames[i], a = d.abilities[name];
-            r.set(name, a.score === null ? 0 : a.score);
+            r.set(name, a.score);
             r.set(name + "_mod", a.mod);
         }
     },

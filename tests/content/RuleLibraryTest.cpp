@@ -122,6 +122,7 @@ const SampleCreature sampleCreatures[] = {
              "cr": 6, "xpForNextLevel": 21000 })" },
     { "HalflingRogue3Wizard2Shaken",
         // Two weapons with the feat and a light off-hand weapon; finesse; a deflection ring; Small.
+        // Dodge counts against one chosen foe only, so not in the figures.
         R"({ name: "Halfling", abilities: { Str: 10, Dex: 15, Con: 12, Intel: 16, Wis: 10, Cha: 12 },
              race: { name: "Halfling", size: "S", speed: 20, abilityAdj: { Str: -2, Dex: 2 },
                      modifiers: [{ target: "Saves", value: 1, type: "luck" }] },
@@ -146,7 +147,7 @@ const SampleCreature sampleCreatures[] = {
         R"({ "size": "S", "abilities.Str.score": 8, "abilities.Dex.score": 17, "abilities.Intel.mod": 3,
              "hitDice": 5, "hp": 23, "bab": 3, "baseSaves.Ref": 3, "baseSaves.Will": 4,
              "saves.Fort": 1, "saves.Ref": 5, "saves.Will": 3,
-             "ac": 18, "touch": 16, "flatFooted": 14, "initiative": 3, "grapple": -2,
+             "ac": 17, "touch": 15, "flatFooted": 14, "initiative": 3, "grapple": -2,
              "attacks.0.attacks": [3], "attacks.0.damage": "1d4-1", "attacks.0.critical": "19-20/x2",
              "attacks.1.hand": "off", "attacks.1.attacks": [3], "attacks.1.damage": "1d3-1",
              "capacity.heavy": 60, "capacity.light": 20, "carried": 9, "load": "light", "speed": 20,
@@ -172,6 +173,30 @@ const SampleCreature sampleCreatures[] = {
              "capacity.heavy": 920, "load": "light", "speed": 30,
              "skills.Climb.total": 5, "skills.Climb.max": 3.5, "skills.Climb.overMax": false,
              "skills.Listen.total": 2, "cr": 3, "skillPoints": 0, "featsAllowed": 2 })" },
+    { "BrownBearNaturalAttacks",
+        // Two claws as primary natural attacks, the bite secondary: -5 and half Strength.
+        R"({ name: "Brown bear", abilities: { Str: 27, Dex: 13, Con: 19, Intel: 2, Wis: 12, Cha: 6 },
+             race: { name: "Brown bear", size: "L", speed: 40, naturalArmour: 5, hitDice: 6, hitDie: 8, attackColumn: 2,
+                     goodSaves: "Fort,Ref", cr: 4 },
+             items: [{ name: "Claw", type: "weapon", equipped: true, natural: true, damage: "1d8" },
+                     { name: "Bite", type: "weapon", equipped: true, natural: true, damage: "2d6" }],
+             attackRoutines: [[{ item: 0, numRepeat: 2 }, { item: 1, secondary: true }]] })",
+        R"({ "hp": 51, "bab": 4, "saves.Fort": 9, "saves.Ref": 6, "saves.Will": 3,
+             "ac": 15, "touch": 10, "flatFooted": 14, "grapple": 16, "speed": 40, "cr": 4,
+             "attacks.0.attacks": [11], "attacks.0.repeat": 2, "attacks.0.damage": "1d8+8",
+             "attacks.1.hand": "secondary", "attacks.1.attacks": [6], "attacks.1.damage": "2d6+4" })" },
+    { "IncorporealWithoutStrength",
+        // No Strength: no grapple, a touch on Dexterity; a deflection bonus given as an expression; an
+        // expression that is not arithmetic on the abilities counts nothing.
+        R"js({ name: "Shadow", abilities: { Str: null, Dex: 14, Con: null, Intel: 6, Wis: 12, Cha: 13 },
+             race: { name: "Shadow", hitDice: 3, hitDie: 12, attackColumn: 3, goodSaves: "Will",
+                     modifiers: [{ target: "AC", type: "deflection", expr: "Math.max(1, Cha_mod)" },
+                                 { target: "Init", expr: "globalThis.hacked = 5" }] },
+             items: [{ name: "Incorporeal touch", type: "weapon", equipped: true, natural: true, damage: "1d6",
+                       attackAbility: "Dex" }] })js",
+        R"({ "abilities.Str.mod": null, "abilities.Con.mod": null, "hp": 19, "grapple": null, "initiative": 2,
+             "ac": 13, "touch": 13, "flatFooted": 11, "saves.Fort": 1, "saves.Will": 4,
+             "attacks.0.attacks": [3], "attacks.0.damage": "1d6" })" },
     { "FatiguedClericUnderHeavyLoad",
         // Fatigue lowers Strength below Power Attack's need and into a heavy load.
         R"({ name: "Cleric", abilities: { Str: 14, Dex: 10, Con: 14, Intel: 10, Wis: 16, Cha: 10 },
@@ -287,9 +312,13 @@ TEST_F(RuleLibraryTest, ConditionsCountDownAndExpire)
 
 TEST_F(RuleLibraryTest, LostDexterityKeepsItsPenaltyAndLosesDodge)
 {
-    const QJsonObject nimble = Compute(
-        "{ abilities: { Dex: 16 }, feats: [{ name: 'Dodge' }], conditions: [{ name: 'Stunned' }] }");
-    EXPECT_EQ(nimble["ac"].toInt(), 8); // 10 - 2, neither Dexterity nor dodge
+    const QString nimble = QStringLiteral(
+        "{ abilities: { Dex: 16 }, modifiers: [{ target: 'AC', value: 2, type: 'dodge' }], conditions: %1 }");
+    const QJsonObject ready = Compute(nimble.arg("[]"));
+    EXPECT_EQ(ready["ac"].toInt(), 15);
+    EXPECT_EQ(ready["flatFooted"].toInt(), 10);
+    EXPECT_EQ(
+        Compute(nimble.arg("[{ name: 'Stunned' }]"))["ac"].toInt(), 8); // 10 - 2, neither Dexterity nor dodge
     const QJsonObject clumsy = Compute("{ abilities: { Dex: 6 }, conditions: [{ name: 'Flat-footed' }] }");
     EXPECT_EQ(clumsy["ac"].toInt(), 8);
     EXPECT_EQ(clumsy["flatFooted"].toInt(), 8);
