@@ -12,7 +12,7 @@
 //   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
 //   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability), attackRoutines
 //   [ [ { item (index into items), secondary, hand, numRepeat, melee ("Melee" "Ranged") } ] ],
-//   race { name, size, speed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
+//   race { name, size, speed, steadySpeed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
 //               skillPoints, classSkills [names], spellAbility, spellsPerDay [per class level
@@ -20,7 +20,8 @@
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
-//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, modifiers [] } ],
+//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, natural, secondary,
+//             attackAbility, ammunition, crossbow, modifiers [] } ],
 //   feats [ { name, subType } ], skills [ { name, ranks } ], conditions [ { name, roundsLeft,
 //   modifiers [] } ], modifiers [],
 // and the rule definitions (D20.compute's second argument, also optional):
@@ -537,7 +538,7 @@ var D20 = (function () {
     function weaponsOf(c) {
         var list = [], items = c.items || [];
         for (var i = 0; i < items.length; ++i)
-            if (items[i].equipped && lower(items[i].type) === "weapon")
+            if (items[i].equipped && lower(items[i].type) === "weapon" && !items[i].ammunition)
                 list.push(items[i]);
         if (!list.length)
             list.push({ name: "Unarmed strike", damage: "1d3", critRange: 20, critMult: 2, light: true, unarmed: true });
@@ -620,10 +621,13 @@ var D20 = (function () {
                     list.push(iteratives[a] + bonus);
             }
             // Strength on damage: half for the off hand and secondary natural attacks, one and a half
-            // with two hands or a sole natural attack; a penalty counts in full. Bows and slings take
-            // only a penalty, a composite bow up to its rating; an attack on Dexterity takes none.
+            // with two hands or a sole natural attack; a penalty counts in full. A bow takes only a
+            // penalty, a composite bow a bonus up to its rating, a crossbow nothing, and neither does
+            // an attack on Dexterity. A sling counts as thrown.
             var strDamage;
             if (lower(w.attackAbility) === "dex") {
+                strDamage = 0;
+            } else if (ranged && !w.thrown && w.crossbow) {
                 strDamage = 0;
             } else if (ranged && !w.thrown) {
                 strDamage = str < 0 ? str : (w.composite ? Math.min(str, num(w.strRating, 0)) : 0);
@@ -682,8 +686,28 @@ var D20 = (function () {
             if (list.length)
                 routines.push(list);
         }
-        if (!routines.length)
-            routines.push(weaponsOf(c));
+        if (routines.length)
+            return routines;
+        // Without routines of its own: each weapon held on its own, an off-hand weapon with the first
+        // melee weapon, and the natural weapons together.
+        var weapons = weaponsOf(c), natural = [], off = null, melee = null, w;
+        for (w = 0; w < weapons.length; ++w) {
+            if (weapons[w].natural)
+                natural.push(weapons[w]);
+            else if (lower(weapons[w].hand) === "off" && !off)
+                off = weapons[w];
+            else
+                routines.push([weapons[w]]);
+        }
+        for (w = 0; w < routines.length && off; ++w)
+            if (!routines[w][0].ranged) {
+                routines[w].push(off);
+                off = null;
+            }
+        if (off)
+            routines.push([off]);
+        if (natural.length)
+            routines.push(natural);
         return routines;
     }
 
@@ -841,7 +865,8 @@ var D20 = (function () {
 
         var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30);
         var speed = baseSpeed;
-        if (gear.slowing || load.category !== "light")
+        // Some races (dwarves) keep their speed in medium or heavy armour and under any load.
+        if ((gear.slowing || load.category !== "light") && !(c.race && c.race.steadySpeed))
             speed = reducedSpeed(baseSpeed);
         if (load.category === "overloaded")
             speed = 5;
@@ -1310,7 +1335,9 @@ function raceInput(race) {
         hitDie: numberIn(String(race.hd || "").split("d")[1], type ? numberIn(type.HD, 8) : 8),
         attackColumn: Number(type && type.AttackColumn) || 2, goodSaves: race.SavesGood || (type && type.SavesGood) || "",
         cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
-        modifiers: parseModifierLines(race.Modifiers), noAbilities: [] };
+        modifiers: parseModifierLines(race.Modifiers), noAbilities: [],
+        // A dwarf keeps its speed in armour and under a load.
+        steadySpeed: vars.V_SteadySpeed === "1" || /^dwarf$/i.test(race.TypeRace || race.Name || "") };
     for (var a = 0; a < D20.abilityNames.length; ++a)
         r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
     var stems = { Str: "Str", Dex: "Dex", Con: "Con", Intel: "Int", Wis: "Wis", Cha: "Cha" };
@@ -1371,7 +1398,8 @@ function itemInput(row, smallDamage) {
         ranged: weaponType === "ranged" || (weaponType === "thrown" && !/melee/i.test(sub)),
         thrown: weaponType === "thrown" || (weaponType === "ranged" && !/bow/i.test(vars.V_WeaponGroup || row.Name)),
         light: hands === "light", twoHanded: hands === "two-handed", natural: sub === "natural weapons",
-        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "",
+        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "", ammunition: sub === "ammunition",
+        crossbow: /crossbow/i.test(vars.V_WeaponGroup || row.Name || ""),
         attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
         modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
             // The armour bonus comes from the figures above; its line would count it twice.

@@ -9,7 +9,7 @@
 //   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
 //   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability), attackRoutines
 //   [ [ { item (index into items), secondary, hand, numRepeat, melee ("Melee" "Ranged") } ] ],
-//   race { name, size, speed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
+//   race { name, size, speed, steadySpeed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
 //               skillPoints, classSkills [names], spellAbility, spellsPerDay [per class level
@@ -17,7 +17,8 @@
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
-//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, modifiers [] } ],
+//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, natural, secondary,
+//             attackAbility, ammunition, crossbow, modifiers [] } ],
 //   feats [ { name, subType } ], skills [ { name, ranks } ], conditions [ { name, roundsLeft,
 //   modifiers [] } ], modifiers [],
 // and the rule definitions (D20.compute's second argument, also optional):
@@ -534,7 +535,7 @@ var D20 = (function () {
     function weaponsOf(c) {
         var list = [], items = c.items || [];
         for (var i = 0; i < items.length; ++i)
-            if (items[i].equipped && lower(items[i].type) === "weapon")
+            if (items[i].equipped && lower(items[i].type) === "weapon" && !items[i].ammunition)
                 list.push(items[i]);
         if (!list.length)
             list.push({ name: "Unarmed strike", damage: "1d3", critRange: 20, critMult: 2, light: true, unarmed: true });
@@ -617,10 +618,13 @@ var D20 = (function () {
                     list.push(iteratives[a] + bonus);
             }
             // Strength on damage: half for the off hand and secondary natural attacks, one and a half
-            // with two hands or a sole natural attack; a penalty counts in full. Bows and slings take
-            // only a penalty, a composite bow up to its rating; an attack on Dexterity takes none.
+            // with two hands or a sole natural attack; a penalty counts in full. A bow takes only a
+            // penalty, a composite bow a bonus up to its rating, a crossbow nothing, and neither does
+            // an attack on Dexterity. A sling counts as thrown.
             var strDamage;
             if (lower(w.attackAbility) === "dex") {
+                strDamage = 0;
+            } else if (ranged && !w.thrown && w.crossbow) {
                 strDamage = 0;
             } else if (ranged && !w.thrown) {
                 strDamage = str < 0 ? str : (w.composite ? Math.min(str, num(w.strRating, 0)) : 0);
@@ -679,8 +683,28 @@ var D20 = (function () {
             if (list.length)
                 routines.push(list);
         }
-        if (!routines.length)
-            routines.push(weaponsOf(c));
+        if (routines.length)
+            return routines;
+        // Without routines of its own: each weapon held on its own, an off-hand weapon with the first
+        // melee weapon, and the natural weapons together.
+        var weapons = weaponsOf(c), natural = [], off = null, melee = null, w;
+        for (w = 0; w < weapons.length; ++w) {
+            if (weapons[w].natural)
+                natural.push(weapons[w]);
+            else if (lower(weapons[w].hand) === "off" && !off)
+                off = weapons[w];
+            else
+                routines.push([weapons[w]]);
+        }
+        for (w = 0; w < routines.length && off; ++w)
+            if (!routines[w][0].ranged) {
+                routines[w].push(off);
+                off = null;
+            }
+        if (off)
+            routines.push([off]);
+        if (natural.length)
+            routines.push(natural);
         return routines;
     }
 
@@ -838,7 +862,8 @@ var D20 = (function () {
 
         var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30);
         var speed = baseSpeed;
-        if (gear.slowing || load.category !== "light")
+        // Some races (dwarves) keep their speed in medium or heavy armour and under any load.
+        if ((gear.slowing || load.category !== "light") && !(c.race && c.race.steadySpeed))
             speed = reducedSpeed(baseSpeed);
         if (load.category === "overloaded")
             speed = 5;

@@ -278,7 +278,9 @@ function raceInput(race) {
         hitDie: numberIn(String(race.hd || "").split("d")[1], type ? numberIn(type.HD, 8) : 8),
         attackColumn: Number(type && type.AttackColumn) || 2, goodSaves: race.SavesGood || (type && type.SavesGood) || "",
         cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
-        modifiers: parseModifierLines(race.Modifiers), noAbilities: [] };
+        modifiers: parseModifierLines(race.Modifiers), noAbilities: [],
+        // A dwarf keeps its speed in armour and under a load.
+        steadySpeed: vars.V_SteadySpeed === "1" || /^dwarf$/i.test(race.TypeRace || race.Name || "") };
     for (var a = 0; a < D20.abilityNames.length; ++a)
         r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
     var stems = { Str: "Str", Dex: "Dex", Con: "Con", Intel: "Int", Wis: "Wis", Cha: "Cha" };
@@ -339,7 +341,8 @@ function itemInput(row, smallDamage) {
         ranged: weaponType === "ranged" || (weaponType === "thrown" && !/melee/i.test(sub)),
         thrown: weaponType === "thrown" || (weaponType === "ranged" && !/bow/i.test(vars.V_WeaponGroup || row.Name)),
         light: hands === "light", twoHanded: hands === "two-handed", natural: sub === "natural weapons",
-        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "",
+        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "", ammunition: sub === "ammunition",
+        crossbow: /crossbow/i.test(vars.V_WeaponGroup || row.Name || ""),
         attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
         modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
             // The armour bonus comes from the figures above; its line would count it twice.

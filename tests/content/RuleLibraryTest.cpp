@@ -1,10 +1,12 @@
 #include "TestFolders.h"
 #include "platform/script/TDCScripter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
@@ -113,7 +115,8 @@ const SampleCreature sampleCreatures[] = {
              "baseSaves.Fort": 5, "saves.Fort": 7, "saves.Ref": 4, "saves.Will": 3,
              "ac": 19, "touch": 12, "flatFooted": 17, "initiative": 6, "grapple": 9,
              "attacks.0.attacks": [10, 5], "attacks.0.damage": "1d8+5", "attacks.0.critical": "19-20/x2",
-             "attacks.1.attacks": [8, 3], "attacks.1.damage": "1d8+2", "attacks.1.critical": "20/x3",
+             "attackRoutines.1.0.attacks": [8, 3], "attackRoutines.1.0.damage": "1d8+2",
+             "attackRoutines.1.0.critical": "20/x3",
              "carried": 72, "capacity.light": 76, "capacity.heavy": 230, "load": "light", "speed": 20,
              "maxDex": 2, "checkPenalty": -7,
              "skills.Climb.total": 4, "skills.Climb.max": 9, "skills.Jump.total": 1, "skills.Swim.total": -9,
@@ -581,6 +584,94 @@ TEST_F(ProgramSideTest, HealingAndDamageChangeTheCurrentCreaturesDamage)
         "var d = new damage_create(global.Creatures.getRecord(7), 'Enter Damage'); d.amount = 9; d.edit();");
     EXPECT_EQ(fields.value("Hp_damage").toInt(), 9);
     EXPECT_TRUE(errors.empty());
+}
+
+// The bestiary of the starter rules data against the figures of its printed statistics blocks, through
+// a full recalculation pass on each creature.
+TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
+{
+    const QDir rules(TestFolders::sourceFolder() + QStringLiteral("/content/rules"));
+    if (!rules.exists(QStringLiteral("being.json")))
+        GTEST_SKIP() << "no starter rules data in content/rules";
+    QJsonObject tables;
+    QJsonObject expected;
+    for (const QString &file : rules.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
+        const QJsonObject document
+            = QJsonDocument::fromJson(ReadText(rules.filePath(file)).toUtf8()).object();
+        if (file == QLatin1String("being.json"))
+            expected = document.value("expected").toObject();
+        for (const QJsonValue table : document.value("tables").toArray()) {
+            const QJsonArray fieldNames = table["fields"].toArray();
+            QJsonArray rows = tables.value(table["name"].toString()).toArray();
+            for (const QJsonValue row : table["rows"].toArray()) {
+                QJsonObject record;
+                for (qsizetype i = 0; i < fieldNames.size(); ++i)
+                    record.insert(fieldNames[i].toString(), row.toArray().at(i));
+                rows.append(record);
+            }
+            tables.insert(table["name"].toString(), rows);
+        }
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    engine.Evaluate(QStringLiteral(
+        "var ruleTables = %1;\n"
+        "global.RuleRows = function (table, field, value) {\n"
+        "    return (ruleTables[table] || []).filter(function (row) {\n"
+        "        return !field || String(row[field]) === String(value); });\n"
+        "};\n"
+        "function signedList(list) {\n"
+        "    return list.map(function (n) { return (n >= 0 ? '+' : '') + n; }).join('/');\n"
+        "}\n"
+        "function printedFigures(id) {\n"
+        "    var r = global.Creatures.records[id], d = r.derived, f = {\n"
+        "        Hp: r.Hp, AC: r.AC, Touch: d.touch, FlatFooted: r.FlatFooted, Init: r.Init_mod,\n"
+        "        BAB: r.Melee_Base, Grapple: d.grapple, Speed: r.Speed, Fort: r.Fort, Ref: r.Ref,\n"
+        "        Will: r.Will };\n"
+        "    D20.abilityNames.forEach(function (a) { f[a + '_mod'] = r[a + '_mod']; });\n"
+        "    f.Attacks = d.attackRoutines.map(function (routine) {\n"
+        "        return routine.map(function (a) {\n"
+        "            return a.name + ' ' + signedList(a.attacks) + ' (' + a.damage + ')'; });\n"
+        "    });\n"
+        "    return JSON.stringify(f);\n"
+        "}")
+                        .arg(QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact))));
+    ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+
+    // Where the printed figures leave out a rule: the Strength penalty on a sling (the kobold) or a bow
+    // (the halfling), and the medium load the halfling's gear makes.
+    const QSet<QString> printedDiffers { QStringLiteral("1001:Attacks"), QStringLiteral("2003:Attacks"),
+        QStringLiteral("2003:Speed") };
+    const QVariantMap outputs = fields;
+    int compared = 0;
+    for (const QJsonValue being : tables.value("being").toArray()) {
+        const QJsonObject row = being.toObject();
+        const QString id = QString::number(row["ID"].toInt());
+        if (!expected.contains(id))
+            continue;
+        fields = outputs;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            it.value() = QVariant::fromValue(nullptr);
+        for (auto it = row.begin(); it != row.end(); ++it)
+            fields[it.key()] = it.value().isNull() ? QVariant::fromValue(nullptr) : it.value().toVariant();
+        for (const char *step : { "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
+                 "g_updateRaceFeatures();", "g_createClassDef();", "g_updateAbilities();",
+                 "g_updateConditions();", "g_updateFeats();", "g_updateItems();", "g_updateSkills( true );",
+                 "g_updt_CreatureAttacks();", "global.Creatures.updateCurrentToDb();" }) {
+            engine.Evaluate(QString::fromUtf8(step));
+            ASSERT_FALSE(engine.Failed()) << row["Name"].toString().toStdString() << ": " << step << ": "
+                                          << engine.LastError().message.toStdString();
+        }
+        const QJsonObject figures
+            = QJsonDocument::fromJson(engine.Evaluate("printedFigures(" + id + ")").toString().toUtf8())
+                  .object();
+        const QJsonObject printed = expected.value(id).toObject();
+        for (auto it = printed.begin(); it != printed.end(); ++it)
+            if (!printedDiffers.contains(id + ':' + it.key()))
+                EXPECT_EQ(Text(figures.value(it.key())), Text(it.value()))
+                    << row["Name"].toString().toStdString() << ": " << it.key().toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, expected.size());
 }
 
 // The shipped library is the rule files joined in their listed order.
