@@ -1123,7 +1123,8 @@ function ruleRows(table, field, value) {
 }
 
 // The definitions the rule core checks against: feats with their prerequisites, skills with their
-// ability, armour check and synergies. Read once; none while no rows come in.
+// ability, armour check and synergies. Read once, and again after a rule record changed; none while
+// no rows come in.
 function ruleDefinitions() {
     if (global.RuleDefinitions)
         return global.RuleDefinitions;
@@ -1701,7 +1702,12 @@ function g_updateCreatureSkillRanks() { currentStep(["skills"]); }
 function g_bngChng() { global.Creatures.getCurrent(); }
 function g_UpdateCreatureList() { }
 function g_setSubClasses() { }
-function g_ObjectUpdateFunction(tableDescription, value) { }
+// A record of a rule table changed: the definitions are read again when next needed.
+function g_ObjectUpdateFunction(tableDescription, value) {
+    global.RuleDefinitions = null;
+    for (var id in global.Creatures.records)
+        global.Creatures.records[id].stale = true;
+}
 function g_reAddCreature() { }
 function g_updateItemEnchantment(itemId) { currentStep(["stats", "attacks"]); }
 

@@ -541,6 +541,12 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_Ranks_Climb')").toInt(), 8);
     EXPECT_TRUE(errors.empty());
 
+    // A changed rule record counts once the program says so.
+    engine.Evaluate("g_updateSkills( true ); ruleTables.skills[0].ArmourCheck = false; "
+                    "g_ObjectUpdateFunction( \"Skills\", true ); "
+                    "g_updateSkills( true );");
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_skills')").toString(), ":11=9:"); // 8 + 3 - 2
+
     // The next pass sees what changed in between: the condition ended and the cloak is put away.
     engine.Evaluate("ruleTables.beingConditions = []; ruleTables.itemInst[2].isActive = 'C';");
     for (const char *step : { "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
