@@ -531,6 +531,7 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(fields.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
     EXPECT_TRUE(fields.value("StatBlock").toString().contains("AC 17, touch 12, flat-footed 15"));
+    EXPECT_EQ(engine.Evaluate("g_updateGroupEL()").toInt(), 6); // the one creature of group 2, CR 6
     // The host's feat, condition and skill queries read these variables.
     EXPECT_EQ(
         engine.Evaluate("getVar('Creature', 'V_feats')").toString(), ":Weapon Focus:Improved Initiative:");
