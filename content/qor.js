@@ -1725,10 +1725,10 @@ function g_clearVars(record, prefix, keep) {
     record.stale = true;
 }
 
-// Option lines of the current creature: "name=value"; the first five characters are the kind.
+// Option lines of the current creature ("name=value"); the rules have none of their own: hit points
+// rolled or average is the program-wide option HitPointsRolled.
 function g_getCreatureOptions() {
-    var r = global.Creatures.getCurrent();
-    return "B_V_HitPointsRolled=" + (r.getVar("V_HitPointsRolled") ? "true" : "false");
+    return "";
 }
 
 // ---- Hit points, ability rolls, groups -----------------------------------------------------------
