@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -593,20 +594,17 @@ TEST_F(ProgramSideTest, HealingAndDamageChangeTheCurrentCreaturesDamage)
     EXPECT_TRUE(errors.empty());
 }
 
-// The bestiary of the starter rules data against the figures of its printed statistics blocks, through
-// a full recalculation pass on each creature.
-TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
+// The tables of the starter rules data in content/rules, when it is there, and the figures files
+// carry under "expected" by file name.
+bool LoadStarterRules(QJsonObject &tables, QHash<QString, QJsonObject> &expected)
 {
     const QDir rules(TestFolders::sourceFolder() + QStringLiteral("/content/rules"));
     if (!rules.exists(QStringLiteral("being.json")))
-        GTEST_SKIP() << "no starter rules data in content/rules";
-    QJsonObject tables;
-    QJsonObject expected;
+        return false;
     for (const QString &file : rules.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
         const QJsonObject document
             = QJsonDocument::fromJson(ReadText(rules.filePath(file)).toUtf8()).object();
-        if (file == QLatin1String("being.json"))
-            expected = document.value("expected").toObject();
+        expected.insert(file, document.value("expected").toObject());
         for (const QJsonValue table : document.value("tables").toArray()) {
             const QJsonArray fieldNames = table["fields"].toArray();
             QJsonArray rows = tables.value(table["name"].toString()).toArray();
@@ -619,6 +617,67 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
             tables.insert(table["name"].toString(), rows);
         }
     }
+    return true;
+}
+
+// The classes of the starter rules data: base attack, base saves and spells per day at the levels
+// the data lists, read through the library's class rows.
+TEST_F(ProgramSideTest, TheStarterClassesFollowTheirProgressions)
+{
+    QJsonObject tables;
+    QHash<QString, QJsonObject> expectedOf;
+    if (!LoadStarterRules(tables, expectedOf))
+        GTEST_SKIP() << "no starter rules data in content/rules";
+    const QJsonObject expected = expectedOf.value("classes.json");
+    ASSERT_FALSE(expected.isEmpty());
+    engine.Evaluate(QStringLiteral("var ruleTables = %1;\n"
+                                   "global.RuleRows = function (table, field, value) {\n"
+                                   "    return (ruleTables[table] || []).filter(function (row) {\n"
+                                   "        return !field || String(row[field]) === String(value); });\n"
+                                   "};")
+                        .arg(QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact))));
+    ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+    // A key ability of 19 (+4) adds one spell of each level 1 to 4 where the class has that level.
+    const int bonusSpells[10] = { 0, 1, 1, 1, 1, 0, 0, 0, 0, 0 };
+    for (auto cls = expected.begin(); cls != expected.end(); ++cls) {
+        const QJsonObject levels = cls.value().toObject();
+        for (auto level = levels.begin(); level != levels.end(); ++level) {
+            const QJsonObject derived = QJsonDocument::fromJson(
+                engine
+                    .Evaluate(
+                        QStringLiteral("var k = classInput({ Class_ID: '%1', Level: %2 });\n"
+                                       "JSON.stringify(D20.compute({ abilities: { Str: 10, Dex: 10, Con: 10, "
+                                       "Intel: 19, Wis: 19, Cha: 19 }, classes: [k] }))")
+                            .arg(cls.key(), level.key()))
+                    .toString()
+                    .toUtf8())
+                                            .object();
+            const QJsonObject want = level.value().toObject();
+            const std::string where = cls.key().toStdString() + " " + level.key().toStdString();
+            EXPECT_EQ(derived["bab"].toInt(), want["BAB"].toInt()) << where;
+            for (const char *save : { "Fort", "Ref", "Will" })
+                EXPECT_EQ(derived["baseSaves"].toObject()[save].toInt(), want[save].toInt())
+                    << where << " " << save;
+            const QJsonArray base = want["SpellsPerDay"].toArray();
+            const QJsonArray perDay = derived["spells"].toObject()[cls.key()].toObject()["perDay"].toArray();
+            ASSERT_EQ(perDay.size(), base.isEmpty() ? 0 : 10) << where;
+            for (int l = 0; l < perDay.size(); ++l)
+                EXPECT_EQ(Text(perDay[l]),
+                    base[l].toInt() < 0 ? Text(QJsonValue::Null) : Text(base[l].toInt() + bonusSpells[l]))
+                    << where << " spell level " << l;
+        }
+    }
+}
+
+// The bestiary of the starter rules data against the figures of its printed statistics blocks, through
+// a full recalculation pass on each creature.
+TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
+{
+    QJsonObject tables;
+    QHash<QString, QJsonObject> expectedOf;
+    if (!LoadStarterRules(tables, expectedOf))
+        GTEST_SKIP() << "no starter rules data in content/rules";
+    const QJsonObject expected = expectedOf.value("being.json");
     ASSERT_FALSE(expected.isEmpty());
     engine.Evaluate(QStringLiteral(
         "var ruleTables = %1;\n"
