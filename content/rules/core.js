@@ -13,7 +13,7 @@
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
 //               skillPoints, classSkills [names], spellAbility, spellsPerDay [per class level
-//               [spell level 0..9, null where none]], npc } ],
+//               [spell level 0..9, null where none]], domainSlots, npc } ],
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
@@ -803,7 +803,8 @@ var D20 = (function () {
                     perDay.push(0);
                 } else {
                     var bonus = l > 0 && ability.mod >= l ? Math.floor((ability.mod - l) / 4) + 1 : 0;
-                    perDay.push(num(base, 0) + bonus);
+                    // A cleric's domain spell: one more slot of each level from 1.
+                    perDay.push(num(base, 0) + bonus + (l > 0 ? num(k.domainSlots, 0) : 0));
                 }
             }
             result[k.name] = { casterLevel: num(k.level, 0), perDay: perDay };

@@ -312,7 +312,7 @@ function classInput(row) {
         attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
         skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
-        spellsPerDay: memoRows.length ? table : null };
+        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0) };
 }
 
 // An item of the creature: its figures come from its Vars; its modifier lines count while it is

@@ -661,9 +661,12 @@ TEST_F(ProgramSideTest, TheStarterClassesFollowTheirProgressions)
             const QJsonArray base = want["SpellsPerDay"].toArray();
             const QJsonArray perDay = derived["spells"].toObject()[cls.key()].toObject()["perDay"].toArray();
             ASSERT_EQ(perDay.size(), base.isEmpty() ? 0 : 10) << where;
+            // A domain slot (clerics) adds one of each level from 1.
+            const int domain = engine.Evaluate("k.domainSlots").toInt();
             for (int l = 0; l < perDay.size(); ++l)
                 EXPECT_EQ(Text(perDay[l]),
-                    base[l].toInt() < 0 ? Text(QJsonValue::Null) : Text(base[l].toInt() + bonusSpells[l]))
+                    base[l].toInt() < 0 ? Text(QJsonValue::Null)
+                                        : Text(base[l].toInt() + bonusSpells[l] + (l > 0 ? domain : 0)))
                     << where << " spell level " << l;
         }
     }
