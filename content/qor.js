@@ -208,14 +208,23 @@ var D20 = (function () {
             var key = targetKey(mods[i].target);
             (index[key] = index[key] || []).push(mods[i]);
         }
+        var totals = {};
         return {
             list: function (target) { return index[targetKey(target)] || []; },
+            // The stacked total of the targets given, kept until the values change.
             total: function () {
+                var key = Array.prototype.join.call(arguments, "\u0001");
+                if (Object.prototype.hasOwnProperty.call(totals, key))
+                    return totals[key];
                 var all = [];
-                for (var a = 0; a < arguments.length; ++a)
-                    all = all.concat(index[targetKey(arguments[a])] || []);
-                return stack(all).total;
-            }
+                for (var a = 0; a < arguments.length; ++a) {
+                    var found = index[targetKey(arguments[a])];
+                    if (found)
+                        all = all.concat(found);
+                }
+                return (totals[key] = all.length ? stack(all).total : 0);
+            },
+            changed: function () { totals = {}; }
         };
     }
 
@@ -379,7 +388,7 @@ var D20 = (function () {
             var f = c.feats[i];
             var m = /^(.*?)\s*\((.*)\)\s*$/.exec(f.name || "");
             list.push({
-                name: f.name || "", subject: f.subType || (m ? m[2] : ""),
+                name: f.name || "", subject: f.subType || (m ? m[2] : ""), subjectKey: lower(f.subType || (m ? m[2] : "")),
                 key: featKey(m ? m[1] : f.name, f.subType || (m ? m[2] : "")),
                 base: baseFeatName(f.name || ""), modifiers: f.modifiers, prereq: f.prereq
             });
@@ -389,7 +398,7 @@ var D20 = (function () {
 
     function hasFeat(featList, base, subject) {
         for (var i = 0; i < featList.length; ++i)
-            if (featList[i].base === base && (subject === undefined || lower(featList[i].subject) === lower(subject)))
+            if (featList[i].base === base && (subject === undefined || featList[i].subjectKey === lower(subject)))
                 return true;
         return false;
     }
@@ -716,7 +725,11 @@ var D20 = (function () {
         var skills = c.skills || [];
         for (i = 0; i < skills.length; ++i)
             ranks[lower(skills[i].name)] = num(skills[i].ranks, 0);
-        var synergies = rules.synergies || coreSynergies;
+        var synergies = rules.synergies || coreSynergies, sourcesOf = {};
+        for (i = 0; i < synergies.length; ++i) {
+            var to = lower(synergies[i][1]);
+            (sourcesOf[to] = sourcesOf[to] || []).push(lower(synergies[i][0]));
+        }
         for (i = 0; i < skills.length; ++i) {
             var name = skills[i].name, key = lower(name);
             var def = defs[name] || defs[String(name).replace(/\s*\(.*\)$/, "")] || {};
@@ -727,8 +740,9 @@ var D20 = (function () {
             var check = num(def.armourCheck, 0);
             if (check)
                 total += gear.checkPenalty * check;
-            for (var s = 0; s < synergies.length; ++s)
-                if (lower(synergies[s][1]) === key && (ranks[lower(synergies[s][0])] || 0) >= 5)
+            var from = sourcesOf[key] || [];
+            for (var s = 0; s < from.length; ++s)
+                if ((ranks[from[s]] || 0) >= 5)
                     total += 2;
             if (key === "hide")
                 total += sizeRules.hide;
@@ -840,6 +854,7 @@ var D20 = (function () {
         for (var e = 0; e < modList.length; ++e)
             if (modList[e].expr)
                 modList[e].value = expressionValue(modList[e].expr, abilities, levels.hitDice);
+        mods.changed();
         var sources = progressionSources(c);
 
         var bab = 0, fort = 0, ref = 0, will = 0, i;
