@@ -55,7 +55,7 @@ skillNames.forEach(function (name, i) {
 featNames.forEach(function (name, i) {
     ruleTables.feats.push({ ID: 200 + i, name: name, PreReq: featPrereqs[name] || "",
         Modifiers: name === "Toughness" ? line(8, 200 + i, "Hp", 3, "untyped", name) : "" });
-    ruleTables.char_feats.push({ char_id: 7, feat_id: 200 + i, SubType: /^Weapon (Focus|Spec)/.test(name) ? "Longsword" : "" });
+    ruleTables.char_feats.push({ char_id: 7, feat_id: 200 + i, SubType: /^Weapon (Focus|Specialization)/.test(name) ? "Longsword" : "" });
 });
 var weapon = "V_DamagePhysical=1d8\r\nV_CritRange=19\r\nV_CritMult=x2\r\nV_WeapType=Melee\r\nV_Hands=One-Handed\r\nV_WeaponGroup=Longsword\r\n";
 ruleTables.itemInst.push(

@@ -226,6 +226,7 @@ CreatureRecord.prototype.toRuleInput = function () {
     c.size = this.size || "";
     if (this.Speed_base)
         c.speed = this.Speed_base;
+    // The stored dice total (rolled, or given by the rules data) counts; without one, the average.
     if (Number(this.Hp_base) > 0)
         c.hpBase = Number(this.Hp_base);
     var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
@@ -250,6 +251,8 @@ CreatureRecord.prototype.toRuleInput = function () {
     c.attackRoutines = attackRoutinesOf(id, items);
     var feats = ruleRows("char_feats", "char_id", id);
     for (var f = 0; f < feats.length; ++f) {
+        if (feats[f].Active === false || feats[f].Active === 0)
+            continue; // a feat the creature does not use now
         var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
         var own = parseModifierLines(feats[f].Modifiers || featDef.Modifiers);
         c.feats.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
@@ -267,7 +270,6 @@ CreatureRecord.prototype.toRuleInput = function () {
     for (var d = 0; d < conditions.length; ++d)
         if (conditions[d].Active !== false && conditions[d].Active !== 0)
             c.conditions.push(conditionInput(conditions[d]));
-    c.hpOption = global.Options && global.Options.HitPointsRolled ? "rolled" : "average";
     return c;
 };
 
@@ -668,8 +670,7 @@ function g_clearVars(record, prefix, keep) {
     record.stale = true;
 }
 
-// Option lines of the current creature ("name=value"); the rules have none of their own: hit points
-// rolled or average is the program-wide option HitPointsRolled.
+// Option lines of the current creature ("name=value"); the rules have none of their own.
 function g_getCreatureOptions() {
     return "";
 }
@@ -839,7 +840,6 @@ global = {
     groupEL: 0,
     // Options the program reads as global["Options"].name and sets with an assignment.
     Options: {
-        StatblockUpdate: true,
-        HitPointsRolled: false
+        StatblockUpdate: true
     }
 };

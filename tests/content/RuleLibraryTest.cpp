@@ -380,7 +380,7 @@ const char *const programEntries[] = { "g_updateRaceFeatures();", "g_createClass
     "g_getCreatureOptions()", "g_updateGroupEL()", "g_updateItemEnchantment(\"Items\")", "g_reAddCreature();",
     "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
     "var c = global.Creatures.getRecord(7);\nc.updateModifiers();\n",
-    "var c = global.Creatures.getRecord(7)\n; c.setVar( \"V_HitPointsRolled\", false );\n; "
+    "var c = global.Creatures.getRecord(7)\n; c.setVar( \"V_Option\", false );\n; "
     "c.modItems.calcMods();",
     "global.Creatures.getRecord(ID).V_RaceIDs", "global.Creatures.records[7]",
     "global.Creatures.updateFieldsFromDb(\"being\", 7)", "global.Creatures.getCurrent().updateToDb(true)",
