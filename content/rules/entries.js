@@ -226,8 +226,9 @@ CreatureRecord.prototype.toRuleInput = function () {
     c.size = this.size || "";
     if (this.Speed_base)
         c.speed = this.Speed_base;
-    // The stored dice total (rolled, or given by the rules data) counts; without one, the average.
-    if (Number(this.Hp_base) > 0)
+    // The stored dice total (rolled, or given by the rules data) counts, unless the option asks for
+    // averages; without one, the average.
+    if (Number(this.Hp_base) > 0 && !(global.Options && global.Options.AverageHitPoints))
         c.hpBase = Number(this.Hp_base);
     var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
     if (race)
@@ -840,6 +841,8 @@ global = {
     groupEL: 0,
     // Options the program reads as global["Options"].name and sets with an assignment.
     Options: {
-        StatblockUpdate: true
+        StatblockUpdate: true,
+        // Hit points from the average of the dice even where rolled ones are stored.
+        AverageHitPoints: false
     }
 };

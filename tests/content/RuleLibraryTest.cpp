@@ -580,6 +580,18 @@ TEST_F(ProgramSideTest, AFailingStepIsReportedOnceWithItsLineAndLeavesTheStoredF
     EXPECT_EQ(engine.Evaluate("global.Creatures.records[7].Feats_spent").toInt(), 2);
 }
 
+TEST_F(ProgramSideTest, StoredHitDiceCountUnlessTheOptionAsksForAverages)
+{
+    UseFullCreature();
+    fields["Hp_base"] = 40; // rolled: 40 on six d10
+    engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
+    EXPECT_EQ(fields.value("Hp").toInt(), 52); // 40 + 6 x 2
+    engine.Evaluate("global[\"Options\"].AverageHitPoints = true");
+    engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
+    EXPECT_EQ(fields.value("Hp").toInt(), 49); // 10 + 5 x 5.5 rounded down + 6 x 2
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ProgramSideTest, HealingAndDamageChangeTheCurrentCreaturesDamage)
 {
     UseFullCreature();
