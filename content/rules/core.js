@@ -1,0 +1,1068 @@
+// ---- d20 rule core ------------------------------------------------------------------------------
+//
+// Plain objects in, derived figures out: no host functions, no program variables, no database. The
+// entries the program calls (rules/entries.js) read a creature into the input shape below, call
+// D20.compute and write the figures back.
+//
+// Input creature (every part optional):
+//   name, size ("F" "D" "T" "S" "M" "L" "H" "G" "C"), speed, hpOption ("average" | "rolled"),
+//   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
+//   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability), attackRoutines
+//   [ [ { item (index into items), secondary, hand, numRepeat, melee ("Melee" "Ranged") } ] ],
+//   race { name, size, speed, steadySpeed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
+//          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
+//   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
+//               skillPoints, classSkills [names], spellAbility, spellsPerDay [per class level
+//               [spell level 0..9, null where none]], domainSlots, npc } ],
+//   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
+//             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
+//             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
+//             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, natural, secondary,
+//             attackAbility, ammunition, crossbow, modifiers [] } ],
+//   feats [ { name, subType } ], skills [ { name, ranks } ], conditions [ { name, roundsLeft,
+//   modifiers [] } ], modifiers [],
+// and the rule definitions (D20.compute's second argument, also optional):
+//   { skills { name: { ability, armourCheck, trainedOnly } }, feats { name: { prereq } },
+//     synergies [ [from, to] ] }.
+// A modifier is { target, value, type, source, expr }: an expression, when given, is its value
+// over the ability names ("Math.max(1, Cha_mod)"); target "Str" "AC" "Fort" "Saves" "Attack"
+// "Melee" "Ranged" "Damage" "Init" "Grapple" "Speed" "Hp" "Skills" or "Skill:<name>".
+
+var D20 = (function () {
+    "use strict";
+
+    var abilityNames = ["Str", "Dex", "Con", "Intel", "Wis", "Cha"];
+
+    var sizes = {
+        F: { name: "Fine", mod: 8, grapple: -16, hide: 16, carry: 0.125 },
+        D: { name: "Diminutive", mod: 4, grapple: -12, hide: 12, carry: 0.25 },
+        T: { name: "Tiny", mod: 2, grapple: -8, hide: 8, carry: 0.5 },
+        S: { name: "Small", mod: 1, grapple: -4, hide: 4, carry: 0.75 },
+        M: { name: "Medium", mod: 0, grapple: 0, hide: 0, carry: 1 },
+        L: { name: "Large", mod: -1, grapple: 4, hide: -4, carry: 2 },
+        H: { name: "Huge", mod: -2, grapple: 8, hide: -8, carry: 4 },
+        G: { name: "Gargantuan", mod: -4, grapple: 12, hide: -12, carry: 8 },
+        C: { name: "Colossal", mod: -8, grapple: 16, hide: -16, carry: 16 }
+    };
+
+    // Bonus types whose modifiers add up; every other type counts its best bonus once. Penalties
+    // always add up.
+    var stackingTypes = { dodge: true, circumstance: true, untyped: true, "": true };
+
+    // Conditions of the core rules and what they do; a condition row may add modifiers of its own.
+    var conditionRules = {
+        blinded: { losesDex: true, modifiers: [["AC", -2]] },
+        cowering: { losesDex: true, modifiers: [["AC", -2]] },
+        stunned: { losesDex: true, modifiers: [["AC", -2]] },
+        "flat-footed": { losesDex: true },
+        dazzled: { modifiers: [["Attack", -1], ["Skill:Search", -1], ["Skill:Spot", -1]] },
+        deafened: { modifiers: [["Init", -4]] },
+        entangled: { modifiers: [["Attack", -2], ["Dex", -4]] },
+        fatigued: { modifiers: [["Str", -2], ["Dex", -2]] },
+        exhausted: { modifiers: [["Str", -6], ["Dex", -6]] },
+        shaken: { modifiers: [["Attack", -2], ["Saves", -2], ["Skills", -2]] },
+        frightened: { modifiers: [["Attack", -2], ["Saves", -2], ["Skills", -2]] },
+        panicked: { modifiers: [["Attack", -2], ["Saves", -2], ["Skills", -2]] },
+        sickened: { modifiers: [["Attack", -2], ["Damage", -2], ["Saves", -2], ["Skills", -2]] },
+        prone: { modifiers: [["Melee", -4]] },
+        helpless: { losesDex: true, dexZero: true },
+        paralyzed: { losesDex: true, dexZero: true, strZero: true },
+        "fighting defensively": { modifiers: [["Attack", -4], ["AC", 2, "dodge"]] },
+        "total defense": { modifiers: [["AC", 4, "dodge"]] },
+        charging: { modifiers: [["Attack", 2], ["AC", -2]] }
+    };
+
+    // Feats of the core rules whose effect is a plain modifier. `subject` names the weapon or skill
+    // the feat was taken for. Dodge is not here: its bonus holds against one chosen foe only.
+    var featRules = {
+        "improved initiative": function () { return [["Init", 4]]; },
+        "great fortitude": function () { return [["Fort", 2]]; },
+        "lightning reflexes": function () { return [["Ref", 2]]; },
+        "iron will": function () { return [["Will", 2]]; },
+        toughness: function () { return [["Hp", 3]]; },
+        alertness: function () { return [["Skill:Listen", 2], ["Skill:Spot", 2]]; },
+        "skill focus": function (subject) { return subject ? [["Skill:" + subject, 3]] : []; },
+        acrobatic: function () { return [["Skill:Jump", 2], ["Skill:Tumble", 2]]; },
+        athletic: function () { return [["Skill:Climb", 2], ["Skill:Swim", 2]]; },
+        stealthy: function () { return [["Skill:Hide", 2], ["Skill:Move Silently", 2]]; },
+        "improved unarmed strike": function () { return []; }
+    };
+
+    // Skill synergies that hold without a circumstance: 5 ranks in the first give +2 to the second.
+    var coreSynergies = [
+        ["Bluff", "Diplomacy"], ["Bluff", "Intimidate"], ["Bluff", "Sleight of Hand"],
+        ["Handle Animal", "Ride"], ["Jump", "Tumble"], ["Knowledge (arcana)", "Spellcraft"],
+        ["Knowledge (local)", "Gather Information"], ["Knowledge (nobility and royalty)", "Diplomacy"],
+        ["Sense Motive", "Diplomacy"], ["Survival", "Knowledge (nature)"], ["Tumble", "Balance"],
+        ["Tumble", "Jump"]
+    ];
+
+    var coreSkills = {
+        "Appraise": { ability: "Intel" }, "Balance": { ability: "Dex", armourCheck: 1 },
+        "Bluff": { ability: "Cha" }, "Climb": { ability: "Str", armourCheck: 1 },
+        "Concentration": { ability: "Con" }, "Craft": { ability: "Intel" },
+        "Decipher Script": { ability: "Intel", trainedOnly: true }, "Diplomacy": { ability: "Cha" },
+        "Disable Device": { ability: "Intel", trainedOnly: true }, "Disguise": { ability: "Cha" },
+        "Escape Artist": { ability: "Dex", armourCheck: 1 }, "Forgery": { ability: "Intel" },
+        "Gather Information": { ability: "Cha" },
+        "Handle Animal": { ability: "Cha", trainedOnly: true }, "Heal": { ability: "Wis" },
+        "Hide": { ability: "Dex", armourCheck: 1 }, "Intimidate": { ability: "Cha" },
+        "Jump": { ability: "Str", armourCheck: 1 }, "Knowledge": { ability: "Intel", trainedOnly: true },
+        "Listen": { ability: "Wis" }, "Move Silently": { ability: "Dex", armourCheck: 1 },
+        "Open Lock": { ability: "Dex", trainedOnly: true }, "Perform": { ability: "Cha" },
+        "Profession": { ability: "Wis", trainedOnly: true }, "Ride": { ability: "Dex" },
+        "Search": { ability: "Intel" }, "Sense Motive": { ability: "Wis" },
+        "Sleight of Hand": { ability: "Dex", armourCheck: 1, trainedOnly: true },
+        "Spellcraft": { ability: "Intel", trainedOnly: true }, "Spot": { ability: "Wis" },
+        "Survival": { ability: "Wis" }, "Swim": { ability: "Str", armourCheck: 2 },
+        "Tumble": { ability: "Dex", armourCheck: 1, trainedOnly: true },
+        "Use Magic Device": { ability: "Cha", trainedOnly: true }, "Use Rope": { ability: "Dex" }
+    };
+
+    function num(value, fallback) {
+        var n = Number(value);
+        return value === null || value === undefined || value === "" || isNaN(n) ? fallback : n;
+    }
+
+    function lower(text) {
+        return String(text === null || text === undefined ? "" : text).trim().toLowerCase();
+    }
+
+    function abilityModifier(score) {
+        if (score === null || score === undefined)
+            return 0;
+        return Math.floor((score - 10) / 2);
+    }
+
+    function sizeOf(letter) {
+        var key = String(letter || "M").charAt(0).toUpperCase();
+        return sizes[key] ? { letter: key, rules: sizes[key] } : { letter: "M", rules: sizes.M };
+    }
+
+    // ---- Modifiers and stacking ----
+
+    function modifier(target, value, type, source, expr) {
+        var m = { target: target, value: num(value, 0), type: lower(type || "untyped"), source: source || "" };
+        if (expr)
+            m.expr = String(expr);
+        return m;
+    }
+
+    // The value of a modifier given as an expression over the creature's abilities ("Math.max(1,
+    // Cha_mod)"). Only arithmetic on those names is evaluated; anything else counts 0.
+    function expressionValue(text, abilities, level) {
+        var t = String(text).replace(/\b(Str|Dex|Con|Intel|Wis|Cha)(_mod)?\b/g, function (all, name, isMod) {
+            var a = abilities[name];
+            return String(isMod ? (a.mod || 0) : (a.score || 0));
+        }).replace(/\bLevel\b/g, String(level));
+        if (!/^[\d\s+\-*\/().,]*$/.test(t.replace(/Math\.(max|min|floor|ceil)/g, "")))
+            return 0;
+        try {
+            var value = Number(Function("return (" + t + ");")());
+            return isNaN(value) ? 0 : Math.floor(value);
+        } catch (e) {
+            return 0;
+        }
+    }
+
+    function fromPairs(pairs, source) {
+        var list = [];
+        for (var i = 0; i < pairs.length; ++i)
+            list.push(modifier(pairs[i][0], pairs[i][1], pairs[i][2], source));
+        return list;
+    }
+
+    // The sum of modifiers as the stacking rules allow, and the part each type gave.
+    function stack(mods) {
+        var best = {}, sum = {}, byType = {}, total = 0, type;
+        for (var i = 0; i < mods.length; ++i) {
+            var m = mods[i];
+            type = m.type || "untyped";
+            if (stackingTypes[type] || m.value < 0)
+                sum[type] = (sum[type] || 0) + m.value;
+            else
+                best[type] = Math.max(best[type] || 0, m.value);
+        }
+        var parts = [sum, best];
+        for (var p = 0; p < parts.length; ++p)
+            for (type in parts[p]) {
+                byType[type] = (byType[type] || 0) + parts[p][type];
+                total += parts[p][type];
+            }
+        return { total: total, byType: byType };
+    }
+
+    // A target's key: case ignored; a skill's name also without blanks and parentheses, as the
+    // rules data writes it in variable names ("Skill:MoveSilently").
+    function targetKey(target) {
+        var key = lower(target);
+        return key.indexOf("skill:") === 0 ? key.replace(/[\s()]/g, "") : key;
+    }
+
+    function modifierIndex(mods) {
+        var index = {};
+        for (var i = 0; i < mods.length; ++i) {
+            var key = targetKey(mods[i].target);
+            (index[key] = index[key] || []).push(mods[i]);
+        }
+        var totals = {};
+        return {
+            list: function (target) { return index[targetKey(target)] || []; },
+            // The stacked total of the targets given, kept until the values change.
+            total: function () {
+                var key = Array.prototype.join.call(arguments, "\u0001");
+                if (Object.prototype.hasOwnProperty.call(totals, key))
+                    return totals[key];
+                var all = [];
+                for (var a = 0; a < arguments.length; ++a) {
+                    var found = index[targetKey(arguments[a])];
+                    if (found)
+                        all = all.concat(found);
+                }
+                return (totals[key] = all.length ? stack(all).total : 0);
+            },
+            changed: function () { totals = {}; }
+        };
+    }
+
+    // ---- Progressions ----
+
+    function baseAttack(column, level) {
+        if (column === 1)
+            return level;
+        if (column === 2)
+            return Math.floor(level * 3 / 4);
+        return Math.floor(level / 2);
+    }
+
+    function baseSave(good, level) {
+        return good ? 2 + Math.floor(level / 2) : Math.floor(level / 3);
+    }
+
+    function hasGoodSave(goodSaves, save) {
+        if (Array.isArray(goodSaves))
+            goodSaves = goodSaves.join(";");
+        return lower(goodSaves).indexOf(lower(save)) >= 0;
+    }
+
+    // Attacks of a full attack: +5 below the last while that stays at +1 or more, at most four.
+    function iterativeAttacks(bab) {
+        var attacks = [bab];
+        for (var next = bab - 5; next > 0 && attacks.length < 4; next -= 5)
+            attacks.push(next);
+        return attacks;
+    }
+
+    // ---- Carrying capacity ----
+
+    var heavyLoads = [0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 115, 130, 150, 175, 200, 230, 260, 300,
+        350, 400, 460, 520, 600, 700, 800, 920, 1040, 1200, 1400];
+
+    function heavyLoad(strength) {
+        if (strength <= 0)
+            return 0;
+        var times = 1;
+        while (strength > 29) {
+            strength -= 10;
+            times *= 4;
+        }
+        return heavyLoads[strength] * times;
+    }
+
+    function carryingCapacity(strength, sizeLetter) {
+        var heavy = heavyLoad(strength) * sizeOf(sizeLetter).rules.carry;
+        return { light: Math.floor(heavy / 3), medium: Math.floor(heavy * 2 / 3), heavy: heavy };
+    }
+
+    // A speed under a medium or heavy burden: 20 of every 30 feet, and 5, 10, 10, 15, 20 of the rest.
+    function reducedSpeed(speed) {
+        var rest = [0, 5, 10, 10, 15, 20];
+        return Math.floor(speed / 30) * 20 + rest[Math.floor((speed % 30) / 5)];
+    }
+
+    function loadOf(weight, capacity) {
+        if (weight <= capacity.light)
+            return { category: "light", maxDex: null, checkPenalty: 0 };
+        if (weight <= capacity.medium)
+            return { category: "medium", maxDex: 3, checkPenalty: -3 };
+        if (weight <= capacity.heavy)
+            return { category: "heavy", maxDex: 1, checkPenalty: -6 };
+        return { category: "overloaded", maxDex: 0, checkPenalty: -6 };
+    }
+
+    // ---- Feat prerequisites ----
+
+    var ordinal = "(\\d+)(?:st|nd|rd|th)?";
+
+    // One requirement of a text such as "Str 13, base attack bonus +1, Power Attack".
+    function parseRequirement(text) {
+        var t = String(text).trim(), m;
+        if (!t)
+            return null;
+        if ((m = /^(str|dex|con|int|intel|wis|cha)\w*\s+(\d+)$/i.exec(t))) {
+            var ability = m[1].toLowerCase();
+            var name = ability.indexOf("int") === 0 ? "Intel" : ability.charAt(0).toUpperCase() + ability.slice(1, 3);
+            return { kind: "ability", ability: name, value: +m[2], text: t };
+        }
+        if ((m = /^base attack bonus\s*\+?(\d+)$/i.exec(t)))
+            return { kind: "bab", value: +m[1], text: t };
+        if ((m = new RegExp("^caster level " + ordinal + "$", "i").exec(t)))
+            return { kind: "casterLevel", value: +m[1], text: t };
+        if ((m = new RegExp("^character level " + ordinal + "$", "i").exec(t)))
+            return { kind: "level", value: +m[1], text: t };
+        if ((m = new RegExp("^(.+?) level " + ordinal + "$", "i").exec(t)))
+            return { kind: "classLevel", className: m[1], value: +m[2], text: t };
+        if ((m = /^(.+?)\s+(\d+)\s+ranks?$/i.exec(t)))
+            return { kind: "skill", skill: m[1], value: +m[2], text: t };
+        return { kind: "feat", feat: t, text: t };
+    }
+
+    function parseRequirements(prereq) {
+        if (Array.isArray(prereq))
+            return prereq;
+        var parts = String(prereq || "").split(/[,;]/), list = [];
+        for (var i = 0; i < parts.length; ++i) {
+            var r = parseRequirement(parts[i]);
+            if (r && lower(r.text) !== "none" && r.text !== "-")
+                list.push(r);
+        }
+        return list;
+    }
+
+    function baseFeatName(name) {
+        return lower(String(name).replace(/\s*\(.*\)\s*$/, ""));
+    }
+
+    function featKey(name, subType) {
+        return lower(name) + (subType ? " (" + lower(subType) + ")" : "");
+    }
+
+    // ---- The whole computation ----
+
+    function collectModifiers(c, featList) {
+        var mods = [], i, list;
+        function addAll(source, owned) {
+            for (var j = 0; owned && j < owned.length; ++j) {
+                var m = owned[j];
+                mods.push(modifier(m.target, m.value, m.type, m.source || source, m.expr));
+            }
+        }
+        addAll("race", c.race && c.race.modifiers);
+        addAll("creature", c.modifiers);
+        for (i = 0; i < (c.items || []).length; ++i)
+            if (c.items[i].equipped)
+                addAll(c.items[i].name, c.items[i].modifiers);
+        for (i = 0; i < featList.length; ++i) {
+            // Rules data that gives a feat its own modifiers replaces the built-in effect.
+            var rule = featRules[baseFeatName(featList[i].name)];
+            if (rule && !(featList[i].modifiers && featList[i].modifiers.length))
+                mods = mods.concat(fromPairs(rule(featList[i].subject), featList[i].name));
+            addAll(featList[i].name, featList[i].modifiers);
+        }
+        for (i = 0; i < (c.conditions || []).length; ++i) {
+            var cond = c.conditions[i], known = conditionRules[lower(cond.name)];
+            if (known && known.modifiers && !(cond.modifiers && cond.modifiers.length))
+                mods = mods.concat(fromPairs(known.modifiers, cond.name));
+            addAll(cond.name, cond.modifiers);
+        }
+        return mods;
+    }
+
+    function conditionFlags(conditions) {
+        var flags = { losesDex: false, dexZero: false, strZero: false };
+        for (var i = 0; i < (conditions || []).length; ++i) {
+            var known = conditionRules[lower(conditions[i].name)] || {};
+            var own = conditions[i];
+            for (var flag in flags)
+                flags[flag] = flags[flag] || !!known[flag] || !!own[flag];
+        }
+        return flags;
+    }
+
+    function featsOf(c) {
+        var list = [];
+        for (var i = 0; i < (c.feats || []).length; ++i) {
+            var f = c.feats[i];
+            var m = /^(.*?)\s*\((.*)\)\s*$/.exec(f.name || "");
+            list.push({
+                name: f.name || "", subject: f.subType || (m ? m[2] : ""), subjectKey: lower(f.subType || (m ? m[2] : "")),
+                key: featKey(m ? m[1] : f.name, f.subType || (m ? m[2] : "")),
+                base: baseFeatName(f.name || ""), modifiers: f.modifiers, prereq: f.prereq
+            });
+        }
+        return list;
+    }
+
+    function hasFeat(featList, base, subject) {
+        for (var i = 0; i < featList.length; ++i)
+            if (featList[i].base === base && (subject === undefined || featList[i].subjectKey === lower(subject)))
+                return true;
+        return false;
+    }
+
+    function abilitiesOf(c, mods, flags) {
+        var result = {};
+        for (var i = 0; i < abilityNames.length; ++i) {
+            var name = abilityNames[i];
+            var base = c.abilities ? c.abilities[name] : undefined;
+            if (base === null || base === undefined || base === "") {
+                result[name] = { score: null, mod: null }; // a creature without that ability; counts as 0
+                continue;
+            }
+            var adjust = c.race && c.race.abilityAdj ? num(c.race.abilityAdj[name], 0) : 0;
+            var score = Math.max(0, num(base, 10) + adjust + mods.total(name));
+            if ((name === "Dex" && flags.dexZero) || (name === "Str" && flags.strZero))
+                score = 0;
+            result[name] = { score: score, mod: abilityModifier(score) };
+        }
+        return result;
+    }
+
+    function levelsOf(c) {
+        var classLevels = 0, raceDice = c.race ? num(c.race.hitDice, 0) : 0;
+        for (var i = 0; i < (c.classes || []).length; ++i)
+            classLevels += num(c.classes[i].level, 0);
+        return { classLevels: classLevels, raceDice: raceDice, hitDice: classLevels + raceDice };
+    }
+
+    function progressionSources(c) {
+        var list = [];
+        if (c.race && num(c.race.hitDice, 0) > 0)
+            list.push({ level: num(c.race.hitDice, 0), attackColumn: num(c.race.attackColumn, 2),
+                goodSaves: c.race.goodSaves || "", hitDie: num(c.race.hitDie, 8), racial: true });
+        for (var i = 0; i < (c.classes || []).length; ++i) {
+            var k = c.classes[i];
+            if (num(k.level, 0) > 0)
+                list.push({ level: num(k.level, 0), attackColumn: num(k.attackColumn, 3),
+                    goodSaves: k.goodSaves || "", hitDie: num(k.hitDie, 6), racial: false });
+        }
+        return list;
+    }
+
+    // Hit points: a character's first class die counts in full, every other die its average (half
+    // the die plus one half, the sum rounded down) or its roll, each die at least 1 with Constitution.
+    function hitPointsOf(c, sources, conMod, mods) {
+        if (num(c.hpBase, 0) > 0)
+            return hitPointsFrom(num(c.hpBase, 0), sources, conMod, mods);
+        var dice = [], i, l;
+        for (i = 0; i < sources.length; ++i)
+            for (l = 0; l < sources[i].level; ++l)
+                dice.push({ die: sources[i].hitDie, racial: sources[i].racial });
+        var rolled = lower(c.hpOption) === "rolled", rolls = c.hpRolls || [];
+        var firstClassDie = -1;
+        if (!c.race || num(c.race.hitDice, 0) === 0)
+            for (i = 0; i < dice.length; ++i)
+                if (!dice[i].racial) {
+                    firstClassDie = i;
+                    break;
+                }
+        var total = 0, halves = 0;
+        for (i = 0; i < dice.length; ++i) {
+            var roll;
+            if (i === firstClassDie) {
+                roll = dice[i].die;
+            } else if (rolled && rolls[i] !== undefined) {
+                roll = Math.min(dice[i].die, Math.max(1, num(rolls[i], 1)));
+            } else {
+                roll = dice[i].die / 2; // the half point of each die is summed below
+                halves += 1;
+            }
+            total += roll;
+        }
+        total = Math.floor(total + halves / 2);
+        // Each die gives at least one point after Constitution.
+        var withCon = total + conMod * dice.length;
+        withCon = Math.max(withCon, dice.length);
+        return { hitDice: dice.length, hp: withCon + mods.total("Hp"), rolledBase: total };
+    }
+
+    // Hit points from a stored dice total (rolled, or given by the rules data).
+    function hitPointsFrom(total, sources, conMod, mods) {
+        var dice = 0;
+        for (var i = 0; i < sources.length; ++i)
+            dice += sources[i].level;
+        var withCon = Math.max(total + conMod * dice, dice);
+        return { hitDice: dice, hp: withCon + mods.total("Hp"), rolledBase: total };
+    }
+
+    function armourOf(c, load, mods) {
+        var armour = null, shield = null, items = c.items || [];
+        for (var i = 0; i < items.length; ++i) {
+            var it = items[i], type = lower(it.type);
+            if (!it.equipped)
+                continue;
+            if (type === "armour" || type === "armor")
+                armour = it;
+            else if (type === "shield")
+                shield = it;
+        }
+        var maxDex = null, penalty = 0;
+        if (armour && armour.maxDex !== undefined && armour.maxDex !== null && armour.maxDex !== "")
+            maxDex = num(armour.maxDex, null);
+        if (load.maxDex !== null)
+            maxDex = maxDex === null ? load.maxDex : Math.min(maxDex, load.maxDex);
+        if (shield && shield.maxDex !== undefined && shield.maxDex !== null && shield.maxDex !== "")
+            maxDex = maxDex === null ? num(shield.maxDex, null) : Math.min(maxDex, num(shield.maxDex, maxDex));
+        var gearPenalty = (armour ? -Math.abs(num(armour.checkPenalty, 0)) : 0)
+            + (shield ? -Math.abs(num(shield.checkPenalty, 0)) : 0);
+        // The armour's penalty and the load's do not add; the worse counts.
+        penalty = Math.min(gearPenalty, load.checkPenalty) + mods.total("ArmorCheck");
+        return { armour: armour, shield: shield, maxDex: maxDex, checkPenalty: penalty,
+            slowing: (armour && /medium|heavy/.test(lower(armour.armourType))) };
+    }
+
+    function armourClassOf(c, sizeRules, abilities, gear, mods, flags) {
+        var acMods = mods.list("AC").slice();
+        if (gear.armour)
+            acMods.push(modifier("AC", num(gear.armour.armourBonus, 0) + num(gear.armour.enhancement, 0), "armour", gear.armour.name));
+        if (gear.shield)
+            acMods.push(modifier("AC", num(gear.shield.shieldBonus, 0) + num(gear.shield.enhancement, 0), "shield", gear.shield.name));
+        if (c.race && num(c.race.naturalArmour, 0))
+            acMods.push(modifier("AC", num(c.race.naturalArmour, 0), "natural", "race"));
+        if (sizeRules.mod)
+            acMods.push(modifier("AC", sizeRules.mod, "size", "size"));
+        for (var a = 0; a < acMods.length; ++a)
+            if (acMods[a].type === "armor")
+                acMods[a].type = "armour";
+        var stacked = stack(acMods);
+        var dex = abilities.Dex.mod;
+        if (gear.maxDex !== null)
+            dex = Math.min(dex, gear.maxDex);
+        var parts = stacked.byType;
+        var dodge = parts.dodge || 0;
+        // A creature that loses its Dexterity bonus keeps a penalty and loses its dodge bonuses too.
+        if (flags.losesDex) {
+            dex = Math.min(dex, 0);
+            dodge = Math.min(dodge, 0);
+        }
+        var total = 10 + stacked.total - (parts.dodge || 0) + dodge + dex;
+        var touch = total - (parts.armour || 0) - (parts.shield || 0) - (parts.natural || 0);
+        var flat = total - Math.max(dex, 0) - Math.max(dodge, 0);
+        return { ac: total, touch: touch, flatFooted: flat, dex: dex, parts: parts };
+    }
+
+    function weaponsOf(c) {
+        var list = [], items = c.items || [];
+        for (var i = 0; i < items.length; ++i)
+            if (items[i].equipped && lower(items[i].type) === "weapon" && !items[i].ammunition)
+                list.push(items[i]);
+        if (!list.length)
+            list.push({ name: "Unarmed strike", damage: "1d3", critRange: 20, critMult: 2, light: true, unarmed: true });
+        return list;
+    }
+
+    // An attack that deals no damage (a touch) shows none, whatever its bonus.
+    function damageText(dice, bonus) {
+        if (/^\s*(0|-)?\s*$/.test(String(dice === undefined || dice === null ? "" : dice)))
+            return "0";
+        return String(dice || "1") + (bonus > 0 ? "+" + bonus : bonus < 0 ? String(bonus) : "");
+    }
+
+    function critText(range, mult) {
+        var r = num(range, 20), m = num(mult, 2);
+        return (r < 20 ? r + "-20" : "20") + "/x" + m;
+    }
+
+    // The attacks of one attack routine. Manufactured weapons attack at every iterative bonus, two of
+    // them with the two-weapon penalties; a natural weapon attacks once, a secondary one at -5 (-2
+    // with Multiattack) and half Strength to damage, a creature's only natural attack with one and a
+    // half times Strength.
+    function attacksOf(weapons, bab, abilities, sizeRules, mods, featList) {
+        var off = null, primary = [], natural = [], i;
+        for (i = 0; i < weapons.length; ++i) {
+            if (weapons[i].natural)
+                natural.push(weapons[i]);
+            else if (lower(weapons[i].hand) === "off" && !off)
+                off = weapons[i];
+            else
+                primary.push(weapons[i]);
+        }
+        if (!primary.length && off) {
+            primary.push(off);
+            off = null;
+        }
+        var twf = hasFeat(featList, "two-weapon fighting");
+        var mainPenalty = 0, offPenalty = 0;
+        if (off) {
+            var lightOff = !!off.light;
+            mainPenalty = (lightOff ? -4 : -6) + (twf ? 2 : 0);
+            offPenalty = (lightOff ? -8 : -10) + (twf ? 6 : 0);
+        }
+        var naturalAttacks = 0;
+        for (i = 0; i < natural.length; ++i)
+            naturalAttacks += Math.max(1, num(natural[i].numRepeat, 1));
+        var onlyNatural = naturalAttacks === 1 && !primary.length && !off;
+        var str = abilities.Str.mod || 0, dex = abilities.Dex.mod || 0;
+        var iteratives = iterativeAttacks(bab);
+        var result = [];
+
+        function oneWeapon(w, hand) {
+            var ranged = !!w.ranged, subject = lower(w.baseName || w.name);
+            var secondary = w.natural && (w.secondary || hand === "off");
+            var ability = ranged || lower(w.attackAbility) === "dex" ? dex : str;
+            var light = w.light || w.unarmed || w.natural;
+            if (!ranged && light && hasFeat(featList, "weapon finesse"))
+                ability = Math.max(str, dex);
+            var bonus = ability + sizeRules.mod + num(w.enhancement, 0) + num(w.attackBonus, 0)
+                + mods.total("Attack", ranged ? "Ranged" : "Melee");
+            if (hasFeat(featList, "weapon focus", subject))
+                bonus += 1;
+            if (hasFeat(featList, "greater weapon focus", subject))
+                bonus += 1;
+            if (secondary)
+                bonus -= hasFeat(featList, "multiattack") ? 2 : 5;
+            else if (!w.natural)
+                bonus += hand === "off" ? offPenalty : mainPenalty;
+            var list = [];
+            if (w.natural) {
+                list.push(bab + bonus);
+            } else if (hand === "off") {
+                list.push(bab + bonus);
+                if (hasFeat(featList, "improved two-weapon fighting"))
+                    list.push(bab + bonus - 5);
+                if (hasFeat(featList, "greater two-weapon fighting"))
+                    list.push(bab + bonus - 10);
+            } else {
+                for (var a = 0; a < iteratives.length; ++a)
+                    list.push(iteratives[a] + bonus);
+            }
+            // Strength on damage: half for the off hand and secondary natural attacks, one and a half
+            // with two hands or a sole natural attack; a penalty counts in full. A bow takes only a
+            // penalty, a composite bow a bonus up to its rating, a crossbow nothing, and neither does
+            // an attack on Dexterity. A sling counts as thrown.
+            var strDamage;
+            if (lower(w.attackAbility) === "dex") {
+                strDamage = 0;
+            } else if (ranged && !w.thrown && w.crossbow) {
+                strDamage = 0;
+            } else if (ranged && !w.thrown) {
+                strDamage = str < 0 ? str : (w.composite ? Math.min(str, num(w.strRating, 0)) : 0);
+            } else if (str < 0) {
+                strDamage = str;
+            } else if (hand === "off" || secondary) {
+                strDamage = Math.floor(str / 2);
+            } else if (w.twoHanded || lower(w.hand) === "both" || (w.natural && onlyNatural)) {
+                strDamage = Math.floor(str * 3 / 2);
+            } else {
+                strDamage = str;
+            }
+            var damage = strDamage + num(w.enhancement, 0) + mods.total("Damage");
+            if (hasFeat(featList, "weapon specialization", subject))
+                damage += 2;
+            if (hasFeat(featList, "greater weapon specialization", subject))
+                damage += 2;
+            return { name: w.name, hand: secondary ? "secondary" : hand, ranged: ranged, attacks: list,
+                repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
+                damageBonus: damage, critical: critText(w.critRange, w.critMult) };
+        }
+        for (i = 0; i < primary.length; ++i)
+            result.push(oneWeapon(primary[i], "primary"));
+        if (off)
+            result.push(oneWeapon(off, "off"));
+        for (i = 0; i < natural.length; ++i)
+            result.push(oneWeapon(natural[i], "primary"));
+        return result;
+    }
+
+    // The routines the creature has (a list of { item: index into items, secondary, hand,
+    // numRepeat } per routine); with none, one routine of every weapon it holds.
+    function routinesOf(c) {
+        var routines = [], items = c.items || [];
+        for (var r = 0; r < (c.attackRoutines || []).length; ++r) {
+            var list = [];
+            for (var w = 0; w < c.attackRoutines[r].length; ++w) {
+                var entry = c.attackRoutines[r][w], item = items[entry.item];
+                if (!item)
+                    continue;
+                var copy = {};
+                for (var key in item)
+                    copy[key] = item[key];
+                copy.secondary = !!entry.secondary;
+                if (entry.hand)
+                    copy.hand = entry.hand;
+                if (entry.numRepeat)
+                    copy.numRepeat = entry.numRepeat;
+                // A weapon that can be thrown is used in melee in a melee routine.
+                if (lower(entry.melee) === "melee")
+                    copy.ranged = false;
+                else if (lower(entry.melee) === "ranged")
+                    copy.ranged = true;
+                list.push(copy);
+            }
+            if (list.length)
+                routines.push(list);
+        }
+        if (routines.length)
+            return routines;
+        // Without routines of its own: each weapon held on its own, an off-hand weapon with the first
+        // melee weapon, and the natural weapons together.
+        var weapons = weaponsOf(c), natural = [], off = null, melee = null, w;
+        for (w = 0; w < weapons.length; ++w) {
+            if (weapons[w].natural)
+                natural.push(weapons[w]);
+            else if (lower(weapons[w].hand) === "off" && !off)
+                off = weapons[w];
+            else
+                routines.push([weapons[w]]);
+        }
+        for (w = 0; w < routines.length && off; ++w)
+            if (!routines[w][0].ranged) {
+                routines[w].push(off);
+                off = null;
+            }
+        if (off)
+            routines.push([off]);
+        if (natural.length)
+            routines.push(natural);
+        return routines;
+    }
+
+    function skillsOf(c, rules, level, abilities, sizeRules, gear, mods, classSkillSet) {
+        var defs = rules.skills || coreSkills, result = {}, ranks = {}, i;
+        var skills = c.skills || [];
+        for (i = 0; i < skills.length; ++i)
+            ranks[lower(skills[i].name)] = num(skills[i].ranks, 0);
+        var synergies = rules.synergies || coreSynergies, sourcesOf = {};
+        for (i = 0; i < synergies.length; ++i) {
+            var to = lower(synergies[i][1]);
+            (sourcesOf[to] = sourcesOf[to] || []).push(lower(synergies[i][0]));
+        }
+        for (i = 0; i < skills.length; ++i) {
+            var name = skills[i].name, key = lower(name);
+            var def = defs[name] || defs[String(name).replace(/\s*\(.*\)$/, "")] || {};
+            var classSkill = !!classSkillSet[key] || !!classSkillSet[baseFeatName(name)];
+            var max = classSkill ? level + 3 : (level + 3) / 2;
+            var r = ranks[key];
+            var total = Math.floor(r) + abilities[def.ability || "Intel"].mod;
+            var check = num(def.armourCheck, 0);
+            if (check)
+                total += gear.checkPenalty * check;
+            var from = sourcesOf[key] || [];
+            for (var s = 0; s < from.length; ++s)
+                if ((ranks[from[s]] || 0) >= 5)
+                    total += 2;
+            if (key === "hide")
+                total += sizeRules.hide;
+            total += mods.total("Skills", "Skill:" + name);
+            result[name] = { ranks: r, max: max, classSkill: classSkill, overMax: r > max,
+                usable: !(def.trainedOnly && r <= 0), total: total };
+        }
+        return result;
+    }
+
+    function featChecksOf(featList, rules, state) {
+        var defs = rules.feats || {}, result = [];
+        for (var i = 0; i < featList.length; ++i) {
+            var f = featList[i];
+            var def = defs[f.name] || defs[String(f.name).replace(/\s*\(.*\)$/, "")] || {};
+            var reqs = parseRequirements(f.prereq !== undefined ? f.prereq : def.prereq);
+            var missing = [];
+            for (var r = 0; r < reqs.length; ++r)
+                if (!requirementMet(reqs[r], state, f))
+                    missing.push(reqs[r].text);
+            result.push({ name: f.name, qualified: missing.length === 0, missing: missing });
+        }
+        return result;
+    }
+
+    function requirementMet(req, state, feat) {
+        switch (req.kind) {
+        case "ability":
+            return state.abilities[req.ability].score !== null && state.abilities[req.ability].score >= req.value;
+        case "bab":
+            return state.bab >= req.value;
+        case "level":
+            return state.level >= req.value;
+        case "casterLevel":
+            return state.casterLevel >= req.value;
+        case "classLevel":
+            return (state.classLevels[lower(req.className)] || 0) >= req.value;
+        case "skill":
+            return (state.skillRanks[lower(req.skill)] || 0) >= req.value;
+        default:
+            // A text the rules data does not know as a feat ("Proficiency with weapon") is not checked.
+            if (state.knownFeats && !state.knownFeats[baseFeatName(req.feat)])
+                return true;
+            // A feat taken for a subject asks for the prerequisite feat taken for the same subject.
+            var wanted = baseFeatName(req.feat);
+            for (var i = 0; i < state.feats.length; ++i) {
+                var other = state.feats[i];
+                if (other === feat || other.base !== wanted)
+                    continue;
+                if (!feat.subject || !other.subject || lower(other.subject) === lower(feat.subject))
+                    return true;
+            }
+            return false;
+        }
+    }
+
+    // Spells per day of each casting class: the class's table for its level, plus the bonus spells of
+    // the key ability; no spells of a level the ability score is too low to cast.
+    function spellsOf(c, abilities) {
+        var result = {}, classes = c.classes || [];
+        for (var i = 0; i < classes.length; ++i) {
+            var k = classes[i], table = k.spellsPerDay;
+            if (!table || !k.spellAbility)
+                continue;
+            var row = table[num(k.level, 0) - 1];
+            if (!row)
+                continue;
+            var ability = abilities[k.spellAbility] || { score: 0, mod: 0 };
+            var perDay = [];
+            for (var l = 0; l < 10; ++l) {
+                var base = row[l];
+                if (base === null || base === undefined || base === "" || base < 0) {
+                    perDay.push(null);
+                } else if (ability.score === null || ability.score < 10 + l) {
+                    perDay.push(0);
+                } else {
+                    var bonus = l > 0 && ability.mod >= l ? Math.floor((ability.mod - l) / 4) + 1 : 0;
+                    // A cleric's domain spell: one more slot of each level from 1.
+                    perDay.push(num(base, 0) + bonus + (l > 0 ? num(k.domainSlots, 0) : 0));
+                }
+            }
+            result[k.name] = { casterLevel: num(k.level, 0), perDay: perDay };
+        }
+        return result;
+    }
+
+    function challengeRatingOf(c, levels) {
+        var race = c.race || {}, cr = num(race.cr, 0);
+        var classCr = 0;
+        for (var i = 0; i < (c.classes || []).length; ++i) {
+            var k = c.classes[i], level = num(k.level, 0);
+            classCr += k.npc ? Math.max(0, level - 1) : level;
+        }
+        if (levels.raceDice === 0)
+            return Math.max(classCr + num(race.levelAdjustment, 0), classCr > 0 ? 1 : cr);
+        return cr + classCr;
+    }
+
+    function compute(creature, rules) {
+        var c = creature || {};
+        rules = rules || {};
+        var featList = featsOf(c);
+        var modList = collectModifiers(c, featList);
+        var mods = modifierIndex(modList);
+        var flags = conditionFlags(c.conditions);
+        var size = sizeOf(c.size || (c.race && c.race.size));
+        var abilities = abilitiesOf(c, mods, flags);
+        var levels = levelsOf(c);
+        for (var e = 0; e < modList.length; ++e)
+            if (modList[e].expr)
+                modList[e].value = expressionValue(modList[e].expr, abilities, levels.hitDice);
+        mods.changed();
+        var sources = progressionSources(c);
+
+        var bab = 0, fort = 0, ref = 0, will = 0, i;
+        for (i = 0; i < sources.length; ++i) {
+            var s = sources[i];
+            bab += baseAttack(s.attackColumn, s.level);
+            fort += baseSave(hasGoodSave(s.goodSaves, "Fort"), s.level);
+            ref += baseSave(hasGoodSave(s.goodSaves, "Ref"), s.level);
+            will += baseSave(hasGoodSave(s.goodSaves, "Will"), s.level);
+        }
+        var saves = {
+            Fort: fort + abilities.Con.mod + mods.total("Fort", "Saves"),
+            Ref: ref + abilities.Dex.mod + mods.total("Ref", "Saves"),
+            Will: will + abilities.Wis.mod + mods.total("Will", "Saves")
+        };
+        var baseSaves = { Fort: fort, Ref: ref, Will: will };
+
+        var carried = 0;
+        for (i = 0; i < (c.items || []).length; ++i)
+            carried += num(c.items[i].weight, 0) * num(c.items[i].qty, 1);
+        var capacity = carryingCapacity(abilities.Str.score === null ? 0 : abilities.Str.score, size.letter);
+        var load = loadOf(carried, capacity);
+        var gear = armourOf(c, load, mods);
+
+        var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30);
+        var speed = baseSpeed;
+        // Some races (dwarves) keep their speed in medium or heavy armour and under any load.
+        if ((gear.slowing || load.category !== "light") && !(c.race && c.race.steadySpeed))
+            speed = reducedSpeed(baseSpeed);
+        if (load.category === "overloaded")
+            speed = 5;
+        speed += mods.total("Speed");
+
+        var hp = hitPointsOf(c, sources, abilities.Con.mod, mods);
+        var ac = armourClassOf(c, size.rules, abilities, gear, mods, flags);
+
+        var classSkillSet = {}, classLevels = {};
+        for (i = 0; i < (c.classes || []).length; ++i) {
+            var k = c.classes[i];
+            classLevels[lower(k.name)] = (classLevels[lower(k.name)] || 0) + num(k.level, 0);
+            for (var j = 0; j < (k.classSkills || []).length; ++j)
+                classSkillSet[lower(k.classSkills[j])] = true;
+        }
+        var skills = skillsOf(c, rules, levels.hitDice, abilities, size.rules, gear, mods, classSkillSet);
+        var skillRanks = {};
+        for (i = 0; i < (c.skills || []).length; ++i)
+            skillRanks[lower(c.skills[i].name)] = num(c.skills[i].ranks, 0);
+
+        var spells = spellsOf(c, abilities);
+        var casterLevel = 0;
+        for (var sc in spells)
+            casterLevel = Math.max(casterLevel, spells[sc].casterLevel);
+
+        var knownFeats = null;
+        if (rules.feats) {
+            knownFeats = {};
+            for (var known in rules.feats)
+                knownFeats[baseFeatName(known)] = true;
+        }
+        var feats = featChecksOf(featList, rules, { abilities: abilities, bab: bab, level: levels.hitDice,
+            knownFeats: knownFeats,
+            casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks, feats: featList });
+
+        var cr = challengeRatingOf(c, levels);
+        var attackRoutines = [], routines = routinesOf(c);
+        for (i = 0; i < routines.length; ++i)
+            attackRoutines.push(attacksOf(routines[i], bab, abilities, size.rules, mods, featList));
+        var effectiveLevel = levels.hitDice + num(c.race && c.race.levelAdjustment, 0);
+
+        var skillPoints = 0;
+        for (i = 0; i < (c.classes || []).length; ++i) {
+            var perLevel = Math.max(1, num(c.classes[i].skillPoints, 2) + abilities.Intel.mod
+                + num(c.race && c.race.skillPointsPerLevel, 0) + mods.total("V_SkillPts"));
+            // The first level of a character without racial dice gives four times the points.
+            var first = (i === 0 && levels.raceDice === 0 && num(c.classes[i].level, 0) > 0) ? 3 : 0;
+            skillPoints += perLevel * (num(c.classes[i].level, 0) + first);
+            if (first)
+                skillPoints += mods.total("V_SkillPts1");
+        }
+
+        return {
+            name: c.name || "",
+            size: size.letter,
+            abilities: abilities,
+            hitDice: hp.hitDice,
+            level: levels.hitDice,
+            effectiveLevel: effectiveLevel,
+            hp: hp.hp,
+            hpRolledBase: hp.rolledBase,
+            bab: bab,
+            baseAttacks: iterativeAttacks(bab),
+            baseSaves: baseSaves,
+            saves: saves,
+            ac: ac.ac,
+            touch: ac.touch,
+            flatFooted: ac.flatFooted,
+            acParts: ac.parts,
+            initiative: abilities.Dex.mod + mods.total("Init"),
+            // A creature without Strength (an incorporeal one) cannot grapple.
+            grapple: abilities.Str.score === null ? null : bab + abilities.Str.mod + size.rules.grapple + mods.total("Grapple"),
+            attacks: attackRoutines[0],
+            attackRoutines: attackRoutines,
+            speed: speed,
+            carried: carried,
+            capacity: capacity,
+            load: load.category,
+            maxDex: gear.maxDex,
+            checkPenalty: gear.checkPenalty,
+            skills: skills,
+            skillPoints: skillPoints,
+            feats: feats,
+            featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0)
+                + mods.total("V_FeatsBonus"),
+            classLevels: classLevels,
+            casterLevel: casterLevel,
+            abilityIncreases: Math.floor(effectiveLevel / 4),
+            spells: spells,
+            cr: cr,
+            xpForNextLevel: experienceForLevel(effectiveLevel + 1)
+        };
+    }
+
+    // ---- Conditions over time ----
+
+    // Rounds pass: a condition with rounds left counts down and expires at 0; one without rounds
+    // left (0 or none) lasts until removed.
+    function advanceConditions(conditions, rounds) {
+        var active = [], expired = [];
+        for (var i = 0; i < (conditions || []).length; ++i) {
+            var c = conditions[i], left = num(c.roundsLeft, 0);
+            if (left <= 0) {
+                active.push(c);
+                continue;
+            }
+            var copy = {};
+            for (var key in c)
+                copy[key] = c[key];
+            copy.roundsLeft = left - rounds;
+            if (copy.roundsLeft <= 0) {
+                copy.roundsLeft = 0;
+                expired.push(copy);
+            } else {
+                active.push(copy);
+            }
+        }
+        return { active: active, expired: expired };
+    }
+
+    // ---- Experience ----
+
+    function experienceForLevel(level) {
+        return 1000 * level * (level - 1) / 2;
+    }
+
+    // The award of one monster for one character: 300 times the level for a monster of the
+    // character's level (levels 1 to 3 count as 3), doubled every two CR above, halved every two
+    // below, times 1.5 for an odd step; nothing 8 or more away.
+    function experienceAward(level, cr) {
+        var l = Math.max(3, level), d = cr - l;
+        if (cr <= 0 || d >= 8 || d <= -8)
+            return 0;
+        if (cr < 1) // fractional CR: that fraction of a CR 1 monster
+            return Math.floor(experienceAward(level, 1) * cr);
+        var steps = Math.floor(d / 2), odd = d - steps * 2;
+        return Math.floor(300 * l * Math.pow(2, steps) * (odd ? 1.5 : 1));
+    }
+
+    // Encounter level of a group: two monsters of one CR make that CR + 2, four make CR + 4.
+    function encounterLevel(crs) {
+        var power = 0;
+        for (var i = 0; i < crs.length; ++i) {
+            var cr = num(crs[i], 0);
+            if (cr > 0)
+                power += cr >= 1 ? Math.pow(2, cr / 2) : cr * Math.SQRT2;
+        }
+        if (power <= 0)
+            return 0;
+        return Math.max(1, Math.round(2 * Math.log(power) / Math.LN2));
+    }
+
+    // Each character's share of a defeated group: the awards for his level, divided by the party.
+    function groupExperience(partyLevels, crs) {
+        var shares = [];
+        for (var p = 0; p < partyLevels.length; ++p) {
+            var sum = 0;
+            for (var m = 0; m < crs.length; ++m)
+                sum += experienceAward(num(partyLevels[p], 1), num(crs[m], 0));
+            shares.push(Math.floor(sum / partyLevels.length));
+        }
+        return shares;
+    }
+
+    return {
+        abilityNames: abilityNames,
+        sizes: sizes,
+        coreSkills: coreSkills,
+        conditionRules: conditionRules,
+        abilityModifier: abilityModifier,
+        baseAttack: baseAttack,
+        baseSave: baseSave,
+        iterativeAttacks: iterativeAttacks,
+        stack: stack,
+        modifier: modifier,
+        carryingCapacity: carryingCapacity,
+        reducedSpeed: reducedSpeed,
+        parseRequirements: parseRequirements,
+        compute: compute,
+        advanceConditions: advanceConditions,
+        experienceForLevel: experienceForLevel,
+        experienceAward: experienceAward,
+        encounterLevel: encounterLevel,
+        groupExperience: groupExperience
+    };
+})();

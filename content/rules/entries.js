@@ -1,0 +1,848 @@
+// ---- The entries the program calls --------------------------------------------------------------
+//
+// Names the program resolves (not defined here): `global` (kept by the program across calls and
+// reloads), `externString`, the creature's "V_" variables (through getVar and testSetVar below) and
+// the fields of the current records, such as `ID`, `Name` or `Hp`.
+//
+// Each recalculation step reads the current creature into a record, runs the rule core on it and
+// writes the figures the step owns into the record; the queue's write-back step stores the record
+// in the creature's fields. A step that fails puts the record back as it was and lets the error go
+// to the program, which shows it once with its line.
+
+var NULL = null;
+
+// Evaluates a text the program built or a user typed, and gives its value. The parameter's name is
+// one no field or script uses, since the text sees it.
+function evalExp(__expressionText) {
+    return eval(__expressionText);
+}
+
+// ---- Program variables --------------------------------------------------------------------------
+
+// Program names are reached from functions made by a direct eval here: functions made by the
+// Function constructor do not see them. The parameter's name is one no field or script uses.
+function hostFunction(__hostText) {
+    return eval(__hostText);
+}
+
+var Host = (function () {
+    var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/, readers = {}, writers = {};
+
+    // A field of the current records by name; undefined when the program has no such name.
+    function read(name) {
+        if (!plainName.test(name))
+            return undefined;
+        var reader = readers[name] || (readers[name] = hostFunction("(function () { return " + name + "; })"));
+        try {
+            return reader();
+        } catch (e) {
+            if (e instanceof ReferenceError)
+                return undefined;
+            throw e;
+        }
+    }
+
+    // Writes a field the program resolves. A name the program does not know is left alone, since
+    // the assignment would make a script global that hides the field from then on.
+    function write(name, value) {
+        if (read(name) === undefined)
+            return false;
+        var writer = writers[name]
+            || (writers[name] = hostFunction("(function (__hostValue) { " + name + " = __hostValue; })"));
+        writer(value);
+        return true;
+    }
+
+    return { read: read, write: write };
+})();
+
+// Rule rows: `global.RuleRows(table, field, value)` when a function is set there (the rows whose
+// field holds the value; every row with no field), else none. The program's data sets are not yet
+// shown to scripts with a cursor, so this is where rows come in.
+function ruleRows(table, field, value) {
+    if (global && typeof global.RuleRows === "function")
+        return global.RuleRows(table, field, value) || [];
+    return [];
+}
+
+// The definitions the rule core checks against: feats with their prerequisites, skills with their
+// ability, armour check and synergies. Read once, and again after a rule record changed; none while
+// no rows come in.
+function ruleDefinitions() {
+    if (global.RuleDefinitions)
+        return global.RuleDefinitions;
+    var feats = ruleRows("feats", null, null), skills = ruleRows("skills", null, null), i;
+    if (!feats.length && !skills.length)
+        return {};
+    var defs = { feats: {} };
+    for (i = 0; i < feats.length; ++i)
+        defs.feats[feats[i].name] = { prereq: feats[i].PreReq || "" };
+    if (skills.length) {
+        defs.skills = {};
+        defs.synergies = [];
+        for (i = 0; i < skills.length; ++i) {
+            var vars = parseVars(skills[i].Vars);
+            var ability = { int: "Intel" }[String(skills[i].att).toLowerCase()] || skills[i].att;
+            defs.skills[skills[i].Name] = { ability: ability, trainedOnly: !skills[i].Untrained,
+                armourCheck: skills[i].ArmourCheck ? numberIn(vars.V_ArmorCheckTimes, 1) : 0 };
+            var targets = String(vars.V_Synergy || "").split(":");
+            for (var t = 0; t < targets.length; ++t)
+                if (targets[t].trim())
+                    defs.synergies.push([skills[i].Name, targets[t].trim()]);
+        }
+    }
+    global.RuleDefinitions = defs;
+    return defs;
+}
+
+function ruleRow(table, field, value) {
+    var rows = ruleRows(table, field, value);
+    return rows.length ? rows[0] : null;
+}
+
+// "name=value" lines, as the Vars memos hold them.
+function parseVars(text) {
+    var vars = {}, lines = String(text || "").split(/\r?\n|\r/);
+    for (var i = 0; i < lines.length; ++i) {
+        var at = lines[i].indexOf("=");
+        if (at > 0)
+            vars[lines[i].slice(0, at).trim()] = lines[i].slice(at + 1).trim();
+    }
+    return vars;
+}
+
+// The modifier lines of a Modifiers memo that count: included, adding a number or an expression over
+// the creature's abilities (`ValueExpr` is not read). `kinds` names the
+// line kinds to take ("D" direct, "I" inherited); all when none is given.
+function parseModifierLines(text, kinds) {
+    var list = [], lines = String(text || "").split(/\r?\n/);
+    for (var i = 0; i < lines.length; ++i) {
+        var f = lines[i].split(":");
+        if (f.length < 16 || f[1] !== "1" || f[10] !== "true")
+            continue;
+        if (kinds && kinds.indexOf(f[0] === "D" ? "D" : "I") < 0)
+            continue;
+        if (String(f[9]).toLowerCase() !== "add" || f[7] === "")
+            continue;
+        var numeric = !isNaN(Number(f[7]));
+        list.push({ target: modifierTarget(f[5]), value: numeric ? Number(f[7]) : 0, expr: numeric ? undefined : f[7],
+            type: f[15] || "untyped", source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+    }
+    return list;
+}
+
+// A modifier line's attribute as the rule core names its targets.
+function modifierTarget(attribute) {
+    var named = { init_mod: "Init", checks: "Skills", v_ranged: "Ranged", v_attack: "Attack", v_damage: "Damage",
+        v_grapple: "Grapple", v_armorcheck: "ArmorCheck" };
+    var key = String(attribute).toLowerCase();
+    if (named[key])
+        return named[key];
+    if (key.indexOf("v_skill_") === 0)
+        return "Skill:" + String(attribute).slice(8);
+    return attribute;
+}
+
+// The number of a text such as "+2", "x3" or "19"; the fallback when there is none.
+function numberIn(text, fallback) {
+    var m = /-?\d+(\.\d+)?/.exec(String(text === null || text === undefined ? "" : text));
+    return m ? Number(m[0]) : fallback;
+}
+
+// ---- Creatures ----------------------------------------------------------------------------------
+
+// The creature fields the rules read, and those they write.
+var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
+    "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter",
+    "OffHand_item", "group_id"];
+var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
+    "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
+    "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
+    "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
+    "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary", "SpellSummary"];
+
+function CreatureRecord(id) {
+    this.ID = id;
+    this.vars = {};
+    this.V_RaceIDs = "";
+    this.Modifiers = "";
+    this.dirty = {};
+    this.derived = null;
+    // One computation serves the steps of a pass: it is made again after a write-back and after a
+    // change of the creature's fields (its Modifiers memo among them) or variables.
+    this.stale = true;
+    var self = this;
+    this.modItems = { calcMods: function () { self.updateModifiers(); } };
+}
+
+// A variable set from outside the rules (an option, a script) changes what they compute.
+CreatureRecord.prototype.setVar = function (name, value) {
+    this.vars[name] = value;
+    this.stale = true;
+};
+
+// A variable the rules themselves derive.
+CreatureRecord.prototype.putVar = function (name, value) {
+    this.vars[name] = value;
+};
+
+CreatureRecord.prototype.getVar = function (name) {
+    return Object.prototype.hasOwnProperty.call(this.vars, name) ? this.vars[name] : null;
+};
+
+CreatureRecord.prototype.isCurrent = function () {
+    var id = Host.read("ID");
+    return id !== undefined && id !== null && Number(id) === Number(this.ID);
+};
+
+// Takes the fields of the creature from the program while it is the current creature.
+CreatureRecord.prototype.loadFields = function () {
+    if (!this.isCurrent())
+        return;
+    for (var i = 0; i < creatureInputFields.length; ++i) {
+        var value = Host.read(creatureInputFields[i]);
+        if (value !== undefined && this[creatureInputFields[i]] !== value) {
+            this[creatureInputFields[i]] = value;
+            this.stale = true;
+        }
+    }
+};
+
+CreatureRecord.prototype.set = function (name, value) {
+    if (this[name] !== value) {
+        this[name] = value;
+        this.dirty[name] = true;
+    }
+};
+
+// The record as the rule core takes it, from the creature's fields and its rule rows.
+CreatureRecord.prototype.toRuleInput = function () {
+    var id = this.ID, c = { name: this.Name || "", abilities: {}, classes: [], items: [], feats: [], skills: [],
+        conditions: [], modifiers: parseModifierLines(this.Modifiers, "D") };
+    for (var a = 0; a < D20.abilityNames.length; ++a) {
+        var base = this[D20.abilityNames[a] + "_base"];
+        c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
+    }
+    c.size = this.size || "";
+    if (this.Speed_base)
+        c.speed = this.Speed_base;
+    // The stored dice total (rolled, or given by the rules data) counts, unless the option asks for
+    // averages; without one, the average.
+    if (Number(this.Hp_base) > 0 && !(global.Options && global.Options.AverageHitPoints))
+        c.hpBase = Number(this.Hp_base);
+    var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
+    if (race)
+        c.race = raceInput(race);
+    this.V_RaceIDs = race ? String(race.ID) : "";
+    if (race && c.race.noAbilities)
+        for (var n = 0; n < c.race.noAbilities.length; ++n)
+            c.abilities[c.race.noAbilities[n]] = null;
+    var classRows = ruleRows("char_classes", "being_id", id);
+    for (var k = 0; k < classRows.length; ++k)
+        c.classes.push(classInput(classRows[k]));
+    var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
+    var items = ruleRows("itemInst", "OwnerCreatID", id);
+    for (var i = 0; i < items.length; ++i) {
+        var item = itemInput(items[i], smallDamage);
+        // The item the creature holds in its off hand is the one its OffHand_item field names.
+        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item))
+            item.hand = "off";
+        c.items.push(item);
+    }
+    c.attackRoutines = attackRoutinesOf(id, items);
+    var feats = ruleRows("char_feats", "char_id", id);
+    for (var f = 0; f < feats.length; ++f) {
+        if (feats[f].Active === false || feats[f].Active === 0)
+            continue; // a feat the creature does not use now
+        var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
+        var own = parseModifierLines(feats[f].Modifiers || featDef.Modifiers);
+        c.feats.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
+            modifiers: own.length ? own : undefined });
+    }
+    var skillRows = ruleRows("char_skills", "Creat_id", id);
+    for (var r = 0; r < skillRows.length; ++r) {
+        var skillDef = ruleRow("skills", "ID", skillRows[r].skill_id) || {};
+        var name = (skillDef.Name || "") + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
+        var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
+            ? skillRows[r].RanksFull : skillRows[r].Ranks;
+        c.skills.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
+    }
+    var conditions = ruleRows("beingConditions", "BeingID", id);
+    for (var d = 0; d < conditions.length; ++d)
+        if (conditions[d].Active !== false && conditions[d].Active !== 0)
+            c.conditions.push(conditionInput(conditions[d]));
+    return c;
+};
+
+function raceInput(race) {
+    var type = race.TypeDef ? ruleRow("race_type", "Name", race.TypeDef) : null;
+    var vars = parseVars(race.Vars);
+    var r = { name: race.Name, size: race.Size_base, speed: Number(race.Speed_base) || 30,
+        naturalArmour: Number(race.ac_base) || 0, hitDice: parseInt(race.hd, 10) || 0,
+        hitDie: numberIn(String(race.hd || "").split("d")[1], type ? numberIn(type.HD, 8) : 8),
+        attackColumn: Number(type && type.AttackColumn) || 2, goodSaves: race.SavesGood || (type && type.SavesGood) || "",
+        cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
+        modifiers: parseModifierLines(race.Modifiers), noAbilities: [],
+        // A dwarf keeps its speed in armour and under a load.
+        steadySpeed: vars.V_SteadySpeed === "1" || /^dwarf$/i.test(race.TypeRace || race.Name || "") };
+    for (var a = 0; a < D20.abilityNames.length; ++a)
+        r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
+    var stems = { Str: "Str", Dex: "Dex", Con: "Con", Intel: "Int", Wis: "Wis", Cha: "Cha" };
+    for (var n in stems)
+        if (vars["V_No" + stems[n]] === "1")
+            r.noAbilities.push(n);
+    return r;
+}
+
+function classInput(row) {
+    var def = ruleRow("classes", "name", row.Class_ID) || {};
+    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
+    for (var s = 0; s < skills.length; ++s) {
+        var skill = ruleRow("skills", "ID", skills[s].skill_id);
+        if (skill)
+            names.push(skill.Name);
+    }
+    var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    for (var m = 0; m < memoRows.length; ++m) {
+        var perDay = [];
+        for (var l = 0; l < 10; ++l) {
+            var n = memoRows[m]["Memoriz_" + l];
+            perDay.push(n === null || n === undefined || n === "" || Number(n) < 0 ? null : Number(n));
+        }
+        table[Number(memoRows[m].Level) - 1] = perDay;
+    }
+    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
+        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
+        skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
+        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
+        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0) };
+}
+
+// An item of the creature: its figures come from its Vars; its modifier lines count while it is
+// equipped ("E").
+function itemInput(row, smallDamage) {
+    var vars = parseVars(row.Vars), type = String(row.TypeItem || "").toLowerCase();
+    var sub = String(row.SubType || "").toLowerCase(), hands = String(vars.V_Hands || "").toLowerCase();
+    var weaponType = String(vars.V_WeapType || "").toLowerCase();
+    var enhancement = numberIn(vars.V_Enchantment, 0), masterwork = vars.V_Masterwork === "1";
+    var maxDex = numberIn(vars.V_MaxDex, null);
+    var check = numberIn(vars.V_ArmorCheck, 0);
+    if (masterwork && check < 0)
+        check += 1;
+    var isWeapon = row.IsWeapon === true || row.IsWeapon === 1 || type === "weapon";
+    return {
+        name: row.Name, baseName: vars.V_WeaponGroup || row.Name, type: isWeapon ? "weapon" : type,
+        equipped: row.isActive === "E", qty: row.Qty === undefined || row.Qty === null ? 1 : Number(row.Qty),
+        weight: Number(row.weight) || 0, enhancement: enhancement,
+        armourBonus: type === "armor" || type === "armour" ? numberIn(vars.V_ArmorBonus, 0) : 0,
+        shieldBonus: type === "shield" ? numberIn(vars.V_ArmorBonus, 0) : 0,
+        maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
+        damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
+        critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
+        // A melee weapon that can be thrown is used in melee unless a ranged routine says otherwise.
+        // A ranged weapon other than a bow or crossbow takes Strength to damage as a thrown one
+        // (slings included).
+        ranged: weaponType === "ranged" || (weaponType === "thrown" && !/melee/i.test(sub)),
+        thrown: weaponType === "thrown" || (weaponType === "ranged" && !/bow/i.test(vars.V_WeaponGroup || row.Name)),
+        light: hands === "light", twoHanded: hands === "two-handed", natural: sub === "natural weapons",
+        secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "", ammunition: sub === "ammunition",
+        crossbow: /crossbow/i.test(vars.V_WeaponGroup || row.Name || ""),
+        attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
+        modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
+            // The armour bonus comes from the figures above; its line would count it twice.
+            return !(String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
+        })
+    };
+}
+
+// The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
+// natural weapon is a secondary attack.
+function attackRoutinesOf(id, items) {
+    var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id);
+    for (var a = 0; a < attacks.length; ++a) {
+        var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[a].ID), routine = [];
+        for (var w = 0; w < weapons.length; ++w)
+            for (var i = 0; i < items.length; ++i)
+                if (Number(items[i].ID) === Number(weapons[w].WeaponID)) {
+                    var offHand = weapons[w].OffHand === true || weapons[w].OffHand === 1;
+                    var natural = /natural/i.test(items[i].SubType || "");
+                    routine.push({ item: i, secondary: offHand && natural, hand: offHand && !natural ? "off" : "",
+                        numRepeat: Number(weapons[w].NumRepeat) || 1, melee: weapons[w].MeleeDesc });
+                }
+        if (routine.length)
+            routines.push(routine);
+    }
+    return routines;
+}
+
+function conditionInput(row) {
+    var def = ruleRow("conditions", "Name", row.Name) || {};
+    var vars = parseVars(def.Expr2);
+    var mods = parseModifierLines(row.Modifiers || def.Modifiers);
+    return { name: row.Name, roundsLeft: Number(row.RoundsLeft) || 0, losesDex: vars.V_LosesDex === "1",
+        modifiers: mods.length ? mods : undefined };
+}
+
+CreatureRecord.prototype.recalculate = function () {
+    this.input = this.toRuleInput();
+    this.derived = D20.compute(this.input, ruleDefinitions());
+    return this.derived;
+};
+
+// The figures each step owns, written into the record.
+var stepWriters = {
+    abilities: function (r, d) {
+        for (var i = 0; i < D20.abilityNames.length; ++i) {
+            var name = D20.abilityNames[i], a = d.abilities[name];
+            r.set(name, a.score);
+            r.set(name + "_mod", a.mod);
+        }
+    },
+    race: function (r, d) {
+        if (!r.size)
+            r.set("size", d.size);
+        r.set("Race_HD", r.input.race && r.input.race.hitDice ? r.input.race.hitDice + "d" + r.input.race.hitDie : "");
+    },
+    classes: function (r, d) {
+        var parts = [], dice = [];
+        for (var i = 0; i < r.input.classes.length; ++i) {
+            parts.push(r.input.classes[i].name + " " + r.input.classes[i].level);
+            dice.push(r.input.classes[i].level + "d" + r.input.classes[i].hitDie);
+        }
+        r.set("ClassDesc", parts.join("/").slice(0, 50));
+        r.set("Class_HD", dice.join("+").slice(0, 40));
+        r.set("hd", String(d.hitDice));
+        r.set("Level", d.level);
+        r.set("BAB_Num", d.baseAttacks.length);
+        r.set("Melee_Base", d.bab);
+        r.set("Fort_base", d.baseSaves.Fort);
+        r.set("Ref_base", d.baseSaves.Ref);
+        r.set("Will_base", d.baseSaves.Will);
+        r.set("CR", d.cr);
+        r.set("Skill_pts_earned", d.skillPoints);
+        r.set("Feats_earned", d.featsAllowed);
+        // What requirement expressions of feats and classes read.
+        for (var name in r.vars)
+            if (name.indexOf("V_ClassLevel_") === 0)
+                delete r.vars[name];
+        for (var k = 0; k < r.input.classes.length; ++k)
+            r.putVar("V_ClassLevel_" + compactName(r.input.classes[k].name), d.classLevels[r.input.classes[k].name.toLowerCase()]);
+        r.putVar("V_CasterLevel", d.casterLevel);
+    },
+    spells: function (r, d) {
+        var lines = [];
+        for (var name in d.spells) {
+            var perDay = d.spells[name].perDay, counts = [];
+            for (var l = 0; l < perDay.length && perDay[l] !== null; ++l)
+                counts.push(perDay[l]);
+            lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
+        }
+        r.set("SpellSummary", lines.join("\r\n"));
+    },
+    stats: function (r, d) {
+        r.set("Hp", d.hp);
+        r.set("AC", d.ac);
+        r.set("FlatFooted", d.flatFooted);
+        r.set("Fort", d.saves.Fort);
+        r.set("Ref", d.saves.Ref);
+        r.set("Will", d.saves.Will);
+        r.set("Init_mod", d.initiative);
+        r.set("Speed", d.speed);
+        r.set("ItemsWt", d.carried);
+    },
+    attacks: function (r, d) {
+        var first = d.attacks[0], off = null;
+        for (var i = 0; i < d.attacks.length; ++i)
+            if (d.attacks[i].hand === "off")
+                off = d.attacks[i];
+        for (var n = 1; n <= 4; ++n)
+            r.set("Melee_" + n, first && first.attacks[n - 1] !== undefined ? first.attacks[n - 1] : 0);
+        r.set("Melee", first ? first.attacks[0] : d.bab);
+        r.set("Melee_Normal", first ? first.attacks[0] : d.bab);
+        r.set("Melee_OffHand", off ? off.attacks[0] : 0);
+    },
+    feats: function (r, d) {
+        var names = [];
+        for (var i = 0; i < d.feats.length; ++i)
+            names.push(d.feats[i].name);
+        r.putVar("V_feats", ":" + names.join(":") + ":");
+        r.set("Feats_spent", d.feats.length);
+    },
+    skills: function (r, d) {
+        var byId = [], stat = [], input = r.input.skills;
+        for (var name in d.skills) {
+            var s = d.skills[name], sign = s.total >= 0 ? "+" : "";
+            stat.push(name + " " + sign + s.total);
+        }
+        r.putVar("V_Stat_Skills", stat.join(", "));
+        for (var v in r.vars)
+            if (v.indexOf("V_Ranks_") === 0)
+                delete r.vars[v];
+        for (var n = 0; n < input.length; ++n)
+            r.putVar("V_Ranks_" + compactName(input[n].name), input[n].ranks);
+        for (var i = 0; i < input.length; ++i)
+            if (d.skills[input[i].name] && input[i].skillId !== undefined)
+                byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
+        r.putVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
+    },
+    conditions: function (r, d) {
+        var names = [];
+        for (var i = 0; i < r.input.conditions.length; ++i)
+            names.push(r.input.conditions[i].name);
+        r.putVar("V_conditions", names.length ? ":" + names.join(":") + ":" : "");
+        r.set("CondSummary", names.join(", "));
+    },
+    statblock: function (r, d) {
+        r.set("StatBlock", statBlockText(r, d));
+    }
+};
+
+// A name as variable names carry it: without blanks and parentheses ("KnowledgeNature").
+function compactName(name) {
+    return String(name).replace(/[\s()]/g, "");
+}
+
+function signed(n) {
+    return (n >= 0 ? "+" : "") + n;
+}
+
+function statBlockText(r, d) {
+    var lines = [], a = d.abilities, attacks = [];
+    for (var i = 0; i < d.attacks.length; ++i)
+        attacks.push(d.attacks[i].name + " " + d.attacks[i].attacks.map(signed).join("/") + " ("
+            + d.attacks[i].damage + ", " + d.attacks[i].critical + ")");
+    var scores = [];
+    for (var n = 0; n < D20.abilityNames.length; ++n) {
+        var s = a[D20.abilityNames[n]];
+        scores.push(D20.abilityNames[n].slice(0, 3) + " " + (s.score === null ? "-" : s.score));
+    }
+    lines.push((r.Name || "") + ": " + (r.ClassDesc || "") + "; " + D20.sizes[d.size].name);
+    lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
+    lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
+    lines.push("Base Atk " + signed(d.bab) + "; Grp " + signed(d.grapple));
+    lines.push("Atk " + attacks.join("; "));
+    lines.push("SV Fort " + signed(d.saves.Fort) + ", Ref " + signed(d.saves.Ref) + ", Will " + signed(d.saves.Will));
+    lines.push(scores.join(", "));
+    return lines.join("\r\n");
+}
+
+// Runs one step on the record. On an error the record is put back as it was and the error goes on
+// to the program, which reports it once.
+CreatureRecord.prototype.runStep = function (writers, fresh) {
+    var saved = {}, savedVars = {}, name;
+    for (name in this)
+        if (Object.prototype.hasOwnProperty.call(this, name) && typeof this[name] !== "object")
+            saved[name] = this[name];
+    for (name in this.vars)
+        savedVars[name] = this.vars[name];
+    var savedDirty = {}, savedInput = this.input, savedDerived = this.derived;
+    for (name in this.dirty)
+        savedDirty[name] = true;
+    try {
+        var d = fresh || this.stale || !this.derived ? this.recalculate() : this.derived;
+        this.stale = false;
+        for (var i = 0; i < writers.length; ++i)
+            stepWriters[writers[i]](this, d);
+    } catch (e) {
+        for (name in saved)
+            this[name] = saved[name];
+        this.vars = savedVars;
+        this.dirty = savedDirty;
+        this.input = savedInput;
+        this.derived = savedDerived;
+        this.stale = true;
+        throw e;
+    }
+};
+
+CreatureRecord.prototype.updateModifiers = function () {
+    this.runStep(["abilities", "stats"]);
+};
+
+// Stores the changed figures in the creature's fields; with `force`, every figure the rules own.
+// Only the current creature's fields can be written.
+CreatureRecord.prototype.updateToDb = function (force) {
+    if (!this.isCurrent())
+        return false;
+    for (var i = 0; i < creatureOutputFields.length; ++i) {
+        var name = creatureOutputFields[i];
+        if ((force || this.dirty[name]) && this[name] !== undefined)
+            Host.write(name, this[name]);
+    }
+    this.dirty = {};
+    this.stale = true;
+    return true;
+};
+
+function CreatureList() {
+    this.records = {};
+}
+
+CreatureList.prototype.getRecord = function (id) {
+    id = Number(id) || 0;
+    var record = this.records[id];
+    if (record === undefined) {
+        record = new CreatureRecord(id);
+        this.records[id] = record;
+    }
+    record.loadFields();
+    return record;
+};
+
+// The record of the current creature; with no creature record at hand, the record of ID 0.
+CreatureList.prototype.getCurrent = function () {
+    var id = Host.read("ID");
+    return this.getRecord(id === undefined || id === null ? 0 : id);
+};
+
+CreatureList.prototype.updateCurrentToDb = function () {
+    this.getCurrent().updateToDb();
+};
+
+// A record of another table changed: the creature's record reads its fields again.
+CreatureList.prototype.updateFieldsFromDb = function (table, record) {
+    var current = this.records[Number(Host.read("ID")) || 0];
+    if (current)
+        current.loadFields();
+};
+
+// ---- Variables the program asks for ---------------------------------------------------------------
+
+// A script variable of the current record of a table; null when it has none.
+function getVar(table, name) {
+    if (table !== "Creature")
+        return null;
+    return global.Creatures.getCurrent().getVar(name);
+}
+
+function testSetVar(table, name, value) {
+    if (table === "Creature")
+        global.Creatures.getCurrent().setVar(name, value);
+}
+
+// Asked first for every field name a script reads. A value other than null or "" stands in for the
+// field; the rules define no such variable.
+function g_getUserVariable(name) {
+    return null;
+}
+
+// ---- Recalculation steps ---------------------------------------------------------------------------
+
+function currentStep(writers) {
+    global.Creatures.getCurrent().runStep(writers);
+}
+
+function g_updateRaceFeatures() { currentStep(["race", "abilities"]); }
+function g_createClassDef() { currentStep(["classes"]); }
+function g_updateAbilities() { currentStep(["abilities"]); }
+function g_spellUpdate() { currentStep(["spells"]); }
+function g_updateConditions() { currentStep(["conditions"]); }
+function g_updateFeats() { currentStep(["feats"]); }
+function g_updateItems() { currentStep(["stats"]); }
+function g_updateSkills(full) { currentStep(["skills"]); }
+function g_updt_CreatureAttacks() { currentStep(["attacks"]); }
+function g_updateStatblock() { currentStep(["statblock"]); }
+function g_ClassUpdate() { currentStep(["classes"]); }
+function g_RaceUpdate() { currentStep(["race"]); }
+function g_updateCreatureSkillRanks() { currentStep(["skills"]); }
+function g_bngChng() { global.Creatures.getCurrent(); }
+function g_UpdateCreatureList() { }
+function g_setSubClasses() { }
+// A record of a rule table changed: the definitions are read again when next needed.
+function g_ObjectUpdateFunction(tableDescription, value) {
+    global.RuleDefinitions = null;
+    for (var id in global.Creatures.records)
+        global.Creatures.records[id].stale = true;
+}
+function g_reAddCreature() { }
+function g_updateItemEnchantment(itemId) { currentStep(["stats", "attacks"]); }
+
+function g_modsCreate(record) {
+    (record || global.Creatures.getCurrent()).runStep(["abilities", "stats", "attacks"]);
+}
+
+// Forgets the record's script variables whose names begin with the prefix (all with none).
+function g_clearVars(record, prefix, keep) {
+    record = record || global.Creatures.getCurrent();
+    prefix = prefix || "";
+    for (var name in record.vars)
+        if (name.indexOf(prefix) === 0 && !(keep && keep[name]))
+            delete record.vars[name];
+    record.stale = true;
+}
+
+// Option lines of the current creature ("name=value"); the rules have none of their own.
+function g_getCreatureOptions() {
+    return "";
+}
+
+// ---- Hit points, ability rolls, groups -----------------------------------------------------------
+
+function g_setHealingPoints(points) {
+    global.healingPoints = Number(points) || 0;
+}
+
+// Heals the current creature by the points set before (all its damage when `full` and none set).
+function g_healCreature(record, amount, full) {
+    record = record || global.Creatures.getCurrent();
+    var points = amount !== null && amount !== undefined ? Number(amount) : global.healingPoints;
+    var damage = Number(record.Hp_damage) || 0;
+    var healed = full && !points ? damage : Math.min(damage, Math.max(0, Number(points) || 0));
+    record.Hp_damage = damage - healed;
+    if (record.isCurrent())
+        Host.write("Hp_damage", record.Hp_damage);
+    return healed;
+}
+
+// Ability rolls by method: 0 4d6 drop the lowest, 1 3d6, 2 the standard array, 3 ten each.
+function abilityRolls(method, roll) {
+    var scores = [];
+    for (var i = 0; i < 6; ++i) {
+        if (method === 2) {
+            scores.push([15, 14, 13, 12, 10, 8][i]);
+        } else if (method === 3) {
+            scores.push(10);
+        } else {
+            var dice = [roll(6), roll(6), roll(6)];
+            if (method === 0) {
+                dice.push(roll(6));
+                dice.sort(function (x, y) { return x - y; });
+                dice.shift();
+            }
+            scores.push(dice[0] + dice[1] + dice[2]);
+        }
+    }
+    return scores;
+}
+
+// The program's dice when it offers them (a bare engine does not).
+function hostRoll(sides) {
+    try {
+        return random(sides);
+    } catch (e) {
+        return 1 + Math.floor(Math.random() * sides);
+    }
+}
+
+function g_setAbilityRolls(creatureId, method) {
+    var record = global.Creatures.getRecord(creatureId);
+    var scores = abilityRolls(Number(method) || 0, hostRoll);
+    for (var i = 0; i < D20.abilityNames.length; ++i)
+        record.setVar("V_Roll_" + D20.abilityNames[i], scores[i]);
+}
+
+function g_updateAbilityRolls() {
+    var record = global.Creatures.getCurrent();
+    for (var i = 0; i < D20.abilityNames.length; ++i) {
+        var roll = record.getVar("V_Roll_" + D20.abilityNames[i]);
+        if (roll !== null && record.isCurrent())
+            Host.write(D20.abilityNames[i] + "_roll", roll);
+    }
+}
+
+// The encounter level of the current group from its creatures' challenge ratings.
+function g_updateGroupEL() {
+    var crs = [];
+    for (var id in global.Creatures.records) {
+        var r = global.Creatures.records[id];
+        if (r.group_id !== undefined && Number(r.group_id) === Number(Host.read("group_id")))
+            crs.push(Number(r.CR) || 0);
+    }
+    global.groupEL = D20.encounterLevel(crs);
+    return global.groupEL;
+}
+
+// ---- Encounters: initiative, actions, damage (data model) ------------------------------------------
+
+function g_UpdateInitiative(creatureId, flag) {
+    var ids = creatureId === -1 ? Object.keys(global.Creatures.records) : [creatureId];
+    for (var i = 0; i < ids.length; ++i) {
+        var r = global.Creatures.getRecord(ids[i]);
+        var mod = r.derived ? r.derived.initiative : Number(r.Init_mod) || 0;
+        if (flag === true || r.Init_Roll === undefined)
+            r.Init_Roll = hostRoll(20);
+        r.Init_Result = (Number(r.Init_Roll) || 0) + mod;
+    }
+}
+
+function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, text) {
+    if (reset)
+        global.Actions.records = [];
+    var action = { creature: creatureId, primary: primaryAction, secondary: secondaryAction, text: text || "" };
+    global.Actions.records.push(action);
+    return action;
+}
+
+function damage_create(creature, caption, direct) {
+    this.creature = creature;
+    this.caption = caption;
+    this.direct = direct === true;
+    this.amount = 0;
+    this.subdual = false;
+}
+
+// Applies the damage to the creature's record.
+damage_create.prototype.edit = function () {
+    if (!this.creature || !this.amount)
+        return;
+    var field = this.subdual ? "Hp_subdual" : "Hp_damage";
+    this.creature[field] = (Number(this.creature[field]) || 0) + Number(this.amount);
+    if (this.creature.isCurrent && this.creature.isCurrent())
+        Host.write(field, this.creature[field]);
+};
+
+function Initiative() {
+    this.round = 0;
+    this.order = [];
+    this.current = -1;
+}
+
+Initiative.prototype.firstRound = function () {
+    this.round = 1;
+    this.order = Object.keys(global.Creatures.records).sort(function (a, b) {
+        return (Number(global.Creatures.records[b].Init_Result) || 0) - (Number(global.Creatures.records[a].Init_Result) || 0);
+    });
+    this.current = this.order.length ? 0 : -1;
+};
+
+// A round passes: conditions count down and expire.
+Initiative.prototype.nextRound = function () {
+    this.round += 1;
+    this.current = this.order.length ? 0 : -1;
+    for (var id in global.Creatures.records) {
+        var r = global.Creatures.records[id];
+        if (r.input)
+            r.input.conditions = D20.advanceConditions(r.input.conditions, 1).active;
+    }
+};
+
+Initiative.prototype.nextCreature = function () {
+    if (this.order.length)
+        this.current = (this.current + 1) % this.order.length;
+};
+
+Initiative.prototype.creatureDone = function () {
+    this.nextCreature();
+};
+
+// ---- The value the program keeps for the scripts ------------------------------------------------
+
+global = {
+    Creatures: new CreatureList(),
+    currentDbCreature: null,
+    Spells: { records: [] },
+    Abilities: { records: [] },
+    Actions: { records: [] },
+    Initiative: new Initiative(),
+    placeMap: { position: 0, place: function (position) { this.position = Number(position) || 0; } },
+    RuleRows: null,
+    RuleDefinitions: null,
+    healingPoints: 0,
+    groupEL: 0,
+    // Options the program reads as global["Options"].name and sets with an assignment.
+    Options: {
+        StatblockUpdate: true,
+        // Hit points from the average of the dice even where rolled ones are stored.
+        AverageHitPoints: false
+    }
+};

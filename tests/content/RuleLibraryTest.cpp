@@ -1,0 +1,772 @@
+#include "TestFolders.h"
+#include "platform/script/TDCScripter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString LibraryPath()
+{
+    return TestFolders::sourceFolder() + QStringLiteral("/content/qor.js");
+}
+
+// A value inside a JSON tree by a dotted path; array elements by their index.
+QJsonValue At(QJsonValue value, const QString &path)
+{
+    for (const QString &part : path.split(u'.')) {
+        if (value.isArray())
+            value = value.toArray().at(part.toInt());
+        else
+            value = value.toObject().value(part);
+    }
+    return value;
+}
+
+std::string Text(const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return "(none)";
+    return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The rule library on an engine of its own, with the errors it reports collected.
+class RuleLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.SetOnError([this](TDCScripter &, const TScriptError &error) { errors.push_back(error); });
+        const QString library = ReadText(LibraryPath());
+        ASSERT_FALSE(library.isEmpty()) << LibraryPath().toStdString();
+        engine.SetScript(library);
+        ASSERT_TRUE(engine.Run()) << engine.LastError().message.toStdString();
+    }
+
+    QJsonObject Compute(const QString &creature, const QString &rules = QStringLiteral("{}"))
+    {
+        const QVariant json
+            = engine.Evaluate(QStringLiteral("JSON.stringify(D20.compute(%1, %2))").arg(creature, rules));
+        EXPECT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+        return QJsonDocument::fromJson(json.toString().toUtf8()).object();
+    }
+
+    QJsonValue Json(const QString &expression)
+    {
+        const QVariant json = engine.Evaluate(QStringLiteral("JSON.stringify(%1)").arg(expression));
+        EXPECT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+        return QJsonDocument::fromJson("[" + json.toString().toUtf8() + "]").array().at(0);
+    }
+
+    TDCScripter engine;
+    std::vector<TScriptError> errors;
+};
+
+// ---- Sample creatures, every figure worked out by hand ----
+
+const char *const featRules = R"({ feats: {
+    "Power Attack": { prereq: "Str 13" }, "Cleave": { prereq: "Str 13, Power Attack" },
+    "Weapon Specialization": { prereq: "Weapon Focus, fighter level 4th" },
+    "Weapon Finesse": { prereq: "base attack bonus +1" }, "Two-Weapon Fighting": { prereq: "Dex 15" },
+    "Dodge": { prereq: "Dex 13" } } })";
+
+struct SampleCreature
+{
+    const char *name;
+    const char *creature;
+    const char *expected; // dotted path -> value
+};
+
+const SampleCreature sampleCreatures[] = {
+    { "HumanFighter6",
+        // Longsword and composite bow, chainmail and heavy shield; medium armour slows to 20 ft.
+        R"({ name: "Fighter", abilities: { Str: 16, Dex: 14, Con: 14, Intel: 10, Wis: 12, Cha: 8 },
+             race: { name: "Human", size: "M", speed: 30 },
+             classes: [{ name: "Fighter", level: 6, hitDie: 10, attackColumn: 1, goodSaves: "Fort", skillPoints: 2,
+                         classSkills: ["Climb", "Jump", "Swim", "Ride", "Intimidate"] }],
+             items: [{ name: "Longsword", type: "weapon", equipped: true, weight: 4, damage: "1d8", critRange: 19 },
+                     { name: "Composite longbow", type: "weapon", equipped: true, weight: 3, damage: "1d8",
+                       critMult: 3, ranged: true, composite: true, strRating: 2 },
+                     { name: "Chainmail", type: "Armor", equipped: true, weight: 40, armourBonus: 5, maxDex: 2,
+                       checkPenalty: -5, armourType: "medium" },
+                     { name: "Heavy steel shield", type: "Shield", equipped: true, weight: 15, shieldBonus: 2,
+                       checkPenalty: -2 },
+                     { name: "Rope", type: "Gear", equipped: false, weight: 10 }],
+             feats: [{ name: "Weapon Focus", subType: "Longsword" }, { name: "Power Attack" }, { name: "Cleave" },
+                     { name: "Improved Initiative" }, { name: "Weapon Specialization", subType: "Longsword" }],
+             skills: [{ name: "Climb", ranks: 8 }, { name: "Jump", ranks: 5 }, { name: "Swim", ranks: 2 },
+                      { name: "Tumble", ranks: 2 }] })",
+        R"({ "abilities.Str.mod": 3, "abilities.Dex.mod": 2, "abilities.Con.mod": 2, "abilities.Cha.mod": -1,
+             "hitDice": 6, "hp": 49, "bab": 6, "baseAttacks": [6, 1],
+             "baseSaves.Fort": 5, "saves.Fort": 7, "saves.Ref": 4, "saves.Will": 3,
+             "ac": 19, "touch": 12, "flatFooted": 17, "initiative": 6, "grapple": 9,
+             "attacks.0.attacks": [10, 5], "attacks.0.damage": "1d8+5", "attacks.0.critical": "19-20/x2",
+             "attackRoutines.1.0.attacks": [8, 3], "attackRoutines.1.0.damage": "1d8+2",
+             "attackRoutines.1.0.critical": "20/x3",
+             "carried": 72, "capacity.light": 76, "capacity.heavy": 230, "load": "light", "speed": 20,
+             "maxDex": 2, "checkPenalty": -7,
+             "skills.Climb.total": 4, "skills.Climb.max": 9, "skills.Jump.total": 1, "skills.Swim.total": -9,
+             "skills.Tumble.total": -1, "skills.Tumble.max": 4.5, "skills.Tumble.classSkill": false,
+             "skillPoints": 18, "featsAllowed": 3, "feats.2.qualified": true, "feats.4.qualified": true,
+             "cr": 6, "xpForNextLevel": 21000 })" },
+    { "HalflingRogue3Wizard2Shaken",
+        // Two weapons with the feat and a light off-hand weapon; finesse; a deflection ring; Small.
+        // Dodge counts against one chosen foe only, so not in the figures.
+        R"({ name: "Halfling", abilities: { Str: 10, Dex: 15, Con: 12, Intel: 16, Wis: 10, Cha: 12 },
+             race: { name: "Halfling", size: "S", speed: 20, abilityAdj: { Str: -2, Dex: 2 },
+                     modifiers: [{ target: "Saves", value: 1, type: "luck" }] },
+             classes: [{ name: "Rogue", level: 3, hitDie: 6, attackColumn: 2, goodSaves: "Ref", skillPoints: 8,
+                         classSkills: ["Hide", "Move Silently", "Tumble", "Bluff", "Diplomacy", "Search"] },
+                       { name: "Wizard", level: 2, hitDie: 4, attackColumn: 3, goodSaves: "Will", skillPoints: 2,
+                         classSkills: ["Spellcraft", "Concentration"], spellAbility: "Intel",
+                         spellsPerDay: [[3, 1], [4, 2]] }],
+             items: [{ name: "Leather armor", type: "armour", equipped: true, weight: 7.5, armourBonus: 2, maxDex: 6,
+                       armourType: "light" },
+                     { name: "Short sword", type: "weapon", equipped: true, weight: 1, damage: "1d4", critRange: 19,
+                       light: true },
+                     { name: "Dagger", type: "weapon", equipped: true, hand: "off", weight: 0.5, damage: "1d3",
+                       critRange: 19, light: true },
+                     { name: "Ring of protection +1", type: "gear", equipped: true,
+                       modifiers: [{ target: "AC", value: 1, type: "deflection" }] }],
+             feats: [{ name: "Weapon Finesse" }, { name: "Two-Weapon Fighting" }, { name: "Dodge" }],
+             skills: [{ name: "Hide", ranks: 6 }, { name: "Move Silently", ranks: 6 }, { name: "Tumble", ranks: 6 },
+                      { name: "Bluff", ranks: 5 }, { name: "Diplomacy", ranks: 2 }, { name: "Spellcraft", ranks: 4 },
+                      { name: "Jump", ranks: 1 }],
+             conditions: [{ name: "Shaken", roundsLeft: 3 }] })",
+        R"({ "size": "S", "abilities.Str.score": 8, "abilities.Dex.score": 17, "abilities.Intel.mod": 3,
+             "hitDice": 5, "hp": 23, "bab": 3, "baseSaves.Ref": 3, "baseSaves.Will": 4,
+             "saves.Fort": 1, "saves.Ref": 5, "saves.Will": 3,
+             "ac": 17, "touch": 15, "flatFooted": 14, "initiative": 3, "grapple": -2,
+             "attacks.0.attacks": [3], "attacks.0.damage": "1d4-1", "attacks.0.critical": "19-20/x2",
+             "attacks.1.hand": "off", "attacks.1.attacks": [3], "attacks.1.damage": "1d3-1",
+             "capacity.heavy": 60, "capacity.light": 20, "carried": 9, "load": "light", "speed": 20,
+             "skills.Hide.total": 11, "skills.Move Silently.total": 7, "skills.Tumble.total": 7,
+             "skills.Bluff.total": 4, "skills.Diplomacy.total": 3, "skills.Spellcraft.total": 5,
+             "skills.Jump.total": 0, "skills.Jump.max": 4, "skills.Spellcraft.classSkill": true,
+             "feats.0.qualified": true, "feats.1.qualified": true, "feats.2.qualified": true,
+             "spells.Wizard.perDay": [4, 3, null, null, null, null, null, null, null, null],
+             "skillPoints": 76, "cr": 5 })" },
+    { "OgreWithRacialDice",
+        // Large giant: racial hit dice at their average, natural armour, a two-handed greatclub.
+        R"({ name: "Ogre", abilities: { Str: 21, Dex: 8, Con: 15, Intel: 6, Wis: 10, Cha: 7 },
+             race: { name: "Ogre", size: "L", speed: 40, naturalArmour: 5, hitDice: 4, hitDie: 8, attackColumn: 2,
+                     goodSaves: "Fort", cr: 3 },
+             items: [{ name: "Hide armor", type: "armour", equipped: true, weight: 25, armourBonus: 3, maxDex: 4,
+                       checkPenalty: -3, armourType: "medium" },
+                     { name: "Greatclub", type: "weapon", equipped: true, weight: 16, damage: "2d8", twoHanded: true }],
+             feats: [{ name: "Toughness" }, { name: "Weapon Focus", subType: "Greatclub" }],
+             skills: [{ name: "Climb", ranks: 3 }, { name: "Listen", ranks: 2 }, { name: "Spot", ranks: 2 }] })",
+        R"({ "size": "L", "hitDice": 4, "hp": 29, "bab": 3, "saves.Fort": 6, "saves.Ref": 0, "saves.Will": 1,
+             "ac": 16, "touch": 8, "flatFooted": 16, "initiative": -1, "grapple": 12,
+             "attacks.0.attacks": [8], "attacks.0.damage": "2d8+7", "attacks.0.critical": "20/x2",
+             "capacity.heavy": 920, "load": "light", "speed": 30,
+             "skills.Climb.total": 5, "skills.Climb.max": 3.5, "skills.Climb.overMax": false,
+             "skills.Listen.total": 2, "cr": 3, "skillPoints": 0, "featsAllowed": 2 })" },
+    { "BrownBearNaturalAttacks",
+        // Two claws as primary natural attacks, the bite secondary: -5 and half Strength.
+        R"({ name: "Brown bear", abilities: { Str: 27, Dex: 13, Con: 19, Intel: 2, Wis: 12, Cha: 6 },
+             race: { name: "Brown bear", size: "L", speed: 40, naturalArmour: 5, hitDice: 6, hitDie: 8, attackColumn: 2,
+                     goodSaves: "Fort,Ref", cr: 4 },
+             items: [{ name: "Claw", type: "weapon", equipped: true, natural: true, damage: "1d8" },
+                     { name: "Bite", type: "weapon", equipped: true, natural: true, damage: "2d6" }],
+             attackRoutines: [[{ item: 0, numRepeat: 2 }, { item: 1, secondary: true }]] })",
+        R"({ "hp": 51, "bab": 4, "saves.Fort": 9, "saves.Ref": 6, "saves.Will": 3,
+             "ac": 15, "touch": 10, "flatFooted": 14, "grapple": 16, "speed": 40, "cr": 4,
+             "attacks.0.attacks": [11], "attacks.0.repeat": 2, "attacks.0.damage": "1d8+8",
+             "attacks.1.hand": "secondary", "attacks.1.attacks": [6], "attacks.1.damage": "2d6+4" })" },
+    { "IncorporealWithoutStrength",
+        // No Strength: no grapple, a touch on Dexterity; a deflection bonus given as an expression; an
+        // expression that is not arithmetic on the abilities counts nothing.
+        R"js({ name: "Shadow", abilities: { Str: null, Dex: 14, Con: null, Intel: 6, Wis: 12, Cha: 13 },
+             race: { name: "Shadow", hitDice: 3, hitDie: 12, attackColumn: 3, goodSaves: "Will",
+                     modifiers: [{ target: "AC", type: "deflection", expr: "Math.max(1, Cha_mod)" },
+                                 { target: "Init", expr: "globalThis.hacked = 5" }] },
+             items: [{ name: "Incorporeal touch", type: "weapon", equipped: true, natural: true, damage: "1d6",
+                       attackAbility: "Dex" }] })js",
+        R"({ "abilities.Str.mod": null, "abilities.Con.mod": null, "hp": 19, "grapple": null, "initiative": 2,
+             "ac": 13, "touch": 13, "flatFooted": 11, "saves.Fort": 1, "saves.Will": 4,
+             "attacks.0.attacks": [3], "attacks.0.damage": "1d6" })" },
+    { "FatiguedClericUnderHeavyLoad",
+        // Fatigue lowers Strength below Power Attack's need and into a heavy load.
+        R"({ name: "Cleric", abilities: { Str: 14, Dex: 10, Con: 14, Intel: 10, Wis: 16, Cha: 10 },
+             race: { name: "Human", speed: 30 },
+             classes: [{ name: "Cleric", level: 5, hitDie: 8, attackColumn: 2, goodSaves: "Fort;Will", skillPoints: 2,
+                         classSkills: ["Concentration", "Heal", "Spellcraft", "Diplomacy"], spellAbility: "Wis",
+                         spellsPerDay: [[3, 1], [4, 2], [4, 2, 1], [5, 3, 2], [5, 3, 2, 1]] }],
+             items: [{ name: "Breastplate", type: "armour", equipped: true, weight: 30, armourBonus: 5, maxDex: 3,
+                       checkPenalty: -4, armourType: "medium" },
+                     { name: "Heavy steel shield", type: "shield", equipped: true, weight: 15, shieldBonus: 2,
+                       checkPenalty: -2 },
+                     { name: "Heavy mace", type: "weapon", equipped: true, weight: 8, damage: "1d8" },
+                     { name: "Backpack", type: "gear", weight: 60 }],
+             feats: [{ name: "Power Attack" }, { name: "Cleave" }],
+             skills: [{ name: "Concentration", ranks: 8 }, { name: "Heal", ranks: 4 }, { name: "Climb", ranks: 5 },
+                      { name: "Spellcraft", ranks: 2 }],
+             conditions: [{ name: "Fatigued" }] })",
+        R"({ "abilities.Str.score": 12, "abilities.Dex.mod": -1, "hp": 36, "bab": 3,
+             "saves.Fort": 6, "saves.Ref": 0, "saves.Will": 7,
+             "carried": 113, "capacity.medium": 86, "capacity.heavy": 130, "load": "heavy", "speed": 20,
+             "maxDex": 1, "checkPenalty": -6, "ac": 16, "touch": 9, "flatFooted": 16, "grapple": 4,
+             "attacks.0.attacks": [4], "attacks.0.damage": "1d8+1",
+             "skills.Concentration.total": 10, "skills.Heal.total": 7, "skills.Climb.total": 0,
+             "skills.Climb.overMax": true, "skills.Spellcraft.total": 2,
+             "spells.Cleric.perDay": [5, 4, 3, 2, null, null, null, null, null, null],
+             "feats.0.qualified": false, "feats.0.missing": ["Str 13"], "feats.1.missing": ["Str 13"],
+             "skillPoints": 16 })" },
+};
+
+class SampleCreatureTest : public RuleLibraryTest, public ::testing::WithParamInterface<SampleCreature>
+{
+};
+
+TEST_P(SampleCreatureTest, EveryDerivedFigureMatchesTheHandWorkedValue)
+{
+    const SampleCreature &sample = GetParam();
+    const QJsonObject derived = Compute(QString::fromUtf8(sample.creature), QString::fromUtf8(featRules));
+    ASSERT_FALSE(derived.isEmpty());
+    const QJsonObject expected = QJsonDocument::fromJson(sample.expected).object();
+    ASSERT_FALSE(expected.isEmpty()) << "the expected figures of " << sample.name << " do not parse";
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(Text(At(derived, it.key())), Text(it.value()))
+            << sample.name << ": " << it.key().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Creatures, SampleCreatureTest, ::testing::ValuesIn(sampleCreatures),
+    [](const ::testing::TestParamInfo<SampleCreature> &info) { return std::string(info.param.name); });
+
+// ---- Rules on their own ----
+
+TEST_F(RuleLibraryTest, SameTypedBonusesDoNotStackButDodgeCircumstanceUntypedAndPenaltiesDo)
+{
+    struct Case
+    {
+        const char *modifiers;
+        int total;
+    };
+    const Case cases[] = {
+        { R"([["AC", 1, "deflection"], ["AC", 2, "deflection"]])", 2 },
+        { R"([["AC", 1, "dodge"], ["AC", 1, "dodge"]])", 2 },
+        { R"([["AC", 2, "circumstance"], ["AC", 1, "circumstance"]])", 3 },
+        { R"([["AC", 1, "untyped"], ["AC", -2, "untyped"]])", -1 },
+        { R"([["AC", 2, "morale"], ["AC", 1, "luck"]])", 3 },
+        // Penalties add up whatever their type.
+        { R"([["AC", -1, "enhancement"], ["AC", -3, "enhancement"], ["AC", 2, "enhancement"]])", -2 },
+    };
+    for (const Case &c : cases) {
+        const QJsonValue total
+            = Json(QStringLiteral("D20.stack(%1.map(function (m) { return D20.modifier(m[0], "
+                                  "m[1], m[2]); })).total")
+                       .arg(QString::fromUtf8(c.modifiers)));
+        EXPECT_EQ(total.toInt(-99), c.total) << c.modifiers;
+    }
+}
+
+TEST_F(RuleLibraryTest, ProgressionsFollowTheThreeAttackColumnsAndTwoSaveRates)
+{
+    EXPECT_EQ(Text(Json("[1, 2, 3].map(function (col) { return D20.baseAttack(col, 7); })")), "[[7,5,3]]");
+    EXPECT_EQ(
+        Text(Json("[1, 20].map(function (l) { return [D20.baseSave(true, l), D20.baseSave(false, l)]; })")),
+        "[[[2,0],[12,6]]]");
+    EXPECT_EQ(Text(Json("[0, 5, 6, 11, 16, 20].map(D20.iterativeAttacks)")),
+        "[[[0],[5],[6,1],[11,6,1],[16,11,6,1],[20,15,10,5]]]");
+    EXPECT_EQ(Text(Json("[1, 3, 10, 11, 25].map(D20.abilityModifier)")), "[[-5,-4,0,0,7]]");
+}
+
+TEST_F(RuleLibraryTest, CarryingCapacityBySizeAndTheSpeedABurdenLeaves)
+{
+    EXPECT_EQ(Text(Json("D20.carryingCapacity(10, 'M')")), R"([{"heavy":100,"light":33,"medium":66}])");
+    EXPECT_EQ(Text(Json("D20.carryingCapacity(30, 'M').heavy")), "[1600]");
+    EXPECT_EQ(Text(Json("D20.carryingCapacity(10, 'S').heavy")), "[75]");
+    EXPECT_EQ(Text(Json("D20.carryingCapacity(0, 'M').heavy")), "[0]");
+    EXPECT_EQ(Text(Json("[20, 30, 40, 50, 60].map(D20.reducedSpeed)")), "[[15,20,30,35,40]]");
+}
+
+TEST_F(RuleLibraryTest, ConditionsCountDownAndExpire)
+{
+    const QJsonValue passed
+        = Json("D20.advanceConditions([{ name: 'Shaken', roundsLeft: 1 }, { name: 'Dazed', "
+               "roundsLeft: 3 }, { name: 'Fatigued' }], 1)");
+    EXPECT_EQ(Text(At(passed, "active")), R"([[{"name":"Dazed","roundsLeft":2},{"name":"Fatigued"}]])");
+    EXPECT_EQ(Text(At(passed, "expired")), R"([[{"name":"Shaken","roundsLeft":0}]])");
+    // Its modifiers go with it: a shaken creature's save is 2 lower until the condition expires.
+    const QString creature = QStringLiteral("{ abilities: { Wis: 10 }, conditions: %1 }");
+    EXPECT_EQ(
+        Compute(creature.arg("[{ name: 'Shaken', roundsLeft: 1 }]"))["saves"].toObject()["Will"].toInt(), -2);
+    EXPECT_EQ(
+        Compute(creature.arg("D20.advanceConditions([{ name: 'Shaken', roundsLeft: 1 }], 1).active"))["saves"]
+            .toObject()["Will"]
+            .toInt(),
+        0);
+}
+
+TEST_F(RuleLibraryTest, LostDexterityKeepsItsPenaltyAndLosesDodge)
+{
+    const QString nimble = QStringLiteral(
+        "{ abilities: { Dex: 16 }, modifiers: [{ target: 'AC', value: 2, type: 'dodge' }], conditions: %1 }");
+    const QJsonObject ready = Compute(nimble.arg("[]"));
+    EXPECT_EQ(ready["ac"].toInt(), 15);
+    EXPECT_EQ(ready["flatFooted"].toInt(), 10);
+    EXPECT_EQ(
+        Compute(nimble.arg("[{ name: 'Stunned' }]"))["ac"].toInt(), 8); // 10 - 2, neither Dexterity nor dodge
+    const QJsonObject clumsy = Compute("{ abilities: { Dex: 6 }, conditions: [{ name: 'Flat-footed' }] }");
+    EXPECT_EQ(clumsy["ac"].toInt(), 8);
+    EXPECT_EQ(clumsy["flatFooted"].toInt(), 8);
+}
+
+TEST_F(RuleLibraryTest, HitPointsRolledOrAverageAndAtLeastOneADie)
+{
+    const QString wizard = QStringLiteral(
+        "{ abilities: { Con: %1 }, hpOption: '%2', hpRolls: [4, 1, 3], classes: [{ name: 'Wizard', level: 3, "
+        "hitDie: 4 }] }");
+    EXPECT_EQ(Compute(wizard.arg("10", "average"))["hp"].toInt(), 9); // 4 + 2.5 + 2.5
+    EXPECT_EQ(Compute(wizard.arg("10", "rolled"))["hp"].toInt(), 8);  // 4 (first die full) + 1 + 3
+    EXPECT_EQ(Compute(wizard.arg("3", "rolled"))["hp"].toInt(), 3);   // -4 a die, but 1 a die at least
+}
+
+TEST_F(RuleLibraryTest, FeatPrerequisitesNameWhatIsMissing)
+{
+    const QJsonObject derived = Compute(
+        R"({ abilities: { Str: 12, Dex: 12 }, classes: [{ name: "Fighter", level: 2, attackColumn: 1 }],
+             feats: [{ name: "Greater Weapon Focus", subType: "Longsword" }, { name: "Weapon Focus", subType: "Axe" },
+                     { name: "Mounted Combat" }],
+             skills: [{ name: "Ride", ranks: 0 }] })",
+        R"({ feats: { "Greater Weapon Focus": { prereq: "Weapon Focus, fighter level 8th" },
+                      "Weapon Focus": { prereq: "base attack bonus +1" }, "Mounted Combat": { prereq: "Ride 1 rank" } } })");
+    const QJsonArray feats = derived["feats"].toArray();
+    ASSERT_EQ(feats.size(), 3);
+    // Weapon Focus for another weapon does not count.
+    EXPECT_EQ(Text(feats[0].toObject()["missing"]), R"([["Weapon Focus","fighter level 8th"]])");
+    EXPECT_TRUE(feats[1].toObject()["qualified"].toBool());
+    EXPECT_EQ(Text(feats[2].toObject()["missing"]), R"([["Ride 1 rank"]])");
+}
+
+TEST_F(RuleLibraryTest, ExperienceOfAGroup)
+{
+    EXPECT_EQ(
+        Text(Json("[[1, 1], [3, 3], [5, 5], [5, 7], [5, 6], [5, 4], [10, 2], [4, 0.5]].map(function (p) { "
+                  "return D20.experienceAward(p[0], p[1]); })")),
+        "[[450,900,1500,3000,2250,1125,0,225]]");
+    EXPECT_EQ(Text(Json("D20.groupExperience([5, 5, 5, 5], [5, 5])")), "[[750,750,750,750]]");
+    EXPECT_EQ(
+        Text(Json("[[5], [5, 5], [5, 5, 5, 5], [], [0.5, 0.5]].map(D20.encounterLevel)")), "[[5,7,9,0,1]]");
+    EXPECT_EQ(Text(Json("[1, 2, 5, 20].map(D20.experienceForLevel)")), "[[0,1000,10000,190000]]");
+}
+
+// ---- The entries the program calls ----
+
+const char *const programEntries[] = { "g_updateRaceFeatures();", "g_createClassDef();",
+    "g_updateAbilities();", "g_spellUpdate();", "g_updateConditions();", "g_updateFeats();",
+    "g_updateItems();", "g_updateSkills( false );", "g_updateSkills( true );", "g_updt_CreatureAttacks();",
+    "g_updateStatblock();", "var c = global.Creatures.getRecord( 7 );\ng_modsCreate( c );\n",
+    "g_clearVars( global.Creatures.getRecord(\"7\"), \"V_\", NULL );", "g_bngChng();", "g_RaceUpdate();",
+    "g_ClassUpdate();", "g_UpdateCreatureList();", "g_setSubClasses();", "g_updateCreatureSkillRanks();",
+    "g_ObjectUpdateFunction( \"Creature\", true )", "g_setAbilityRolls( 7, 0 );", "g_updateAbilityRolls();",
+    "g_setHealingPoints( 5 );", "g_healCreature( NULL, NULL, true );", "g_setHealingPoints( 0 );",
+    "g_getCreatureOptions()", "g_updateGroupEL()", "g_updateItemEnchantment(\"Items\")", "g_reAddCreature();",
+    "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
+    "var c = global.Creatures.getRecord(7);\nc.updateModifiers();\n",
+    "var c = global.Creatures.getRecord(7)\n; c.setVar( \"V_Option\", false );\n; "
+    "c.modItems.calcMods();",
+    "global.Creatures.getRecord(ID).V_RaceIDs", "global.Creatures.records[7]",
+    "global.Creatures.updateFieldsFromDb(\"being\", 7)", "global.Creatures.getCurrent().updateToDb(true)",
+    "global.Initiative.firstRound(); global.Initiative.nextCreature(); global.Initiative.creatureDone(); "
+    "global.Initiative.nextRound();",
+    "g_UpdateInitiative( -1, true )", "g_UpdateInitiative( ID, false );",
+    "g_testCreateAction( true, 7, 1, 2, \"\" )",
+    "var d = new damage_create(global.Creatures.getRecord(7), \"Enter Damage\", true); d.amount = 3; "
+    "d.edit();",
+    "global.Actions.records\t= new Array();", "global.placeMap.place( 3 )",
+    "global.Spells.records[2] = NULL;", "global.Abilities.records[1] = NULL;",
+    "global[\"Options\"].StatblockUpdate", "global[\"Options\"].StatblockUpdate = false",
+    "getVar( \"Creature\", \"V_feats\" )", "testSetVar( \"Creature\", \"V_note\", 1 )",
+    "g_getUserVariable( \"Hp\" );", "evalExp( \"1 + NULL\" )" };
+
+// The program's side: the current creature's fields as variables, and rule rows handed to the library.
+class ProgramSideTest : public RuleLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        RuleLibraryTest::SetUp();
+        engine.SetOnGetUserVarID([this](TDCScripter &, const QString &name, int &id) {
+            if (fields.contains(name))
+                id = 99;
+        });
+        engine.SetOnGetUserVar(
+            [this](TDCScripter &, const QString &name, int, QVariant &value) { value = fields.value(name); });
+        engine.SetOnSetUserVar([this](TDCScripter &, const QString &name, int, const QVariant &value) {
+            fields[name] = value;
+            written.append(name);
+        });
+    }
+
+    // A creature record with nothing filled in and no rule rows.
+    void UseEmptyCreature()
+    {
+        UseFullCreature();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            it.value() = QVariant::fromValue(nullptr);
+        fields["ID"] = 8;
+        engine.Evaluate("global.RuleRows = null;");
+    }
+
+    void UseFullCreature()
+    {
+        fields = { { "ID", 7 }, { "Name", "Brenna" }, { "size", "M" }, { "race_id", 1 }, { "Str_base", 16 },
+            { "Dex_base", 14 }, { "Con_base", 14 }, { "Intel_base", 10 }, { "Wis_base", 12 },
+            { "Cha_base", 8 }, { "Hp_base", 0 }, { "Hp_damage", 6 }, { "Speed_base", 0 }, { "Modifiers", "" },
+            { "Vars", "" }, { "Xp", 0 }, { "IsPureCharacter", true }, { "group_id", 2 } };
+        for (const char *field :
+            { "Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis", "Wis_mod",
+                "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
+                "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1",
+                "Melee_2", "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "hd", "Class_HD", "Race_HD",
+                "ClassDesc", "CR", "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock",
+                "CondSummary", "Str_roll", "Dex_roll", "Con_roll", "Intel_roll", "Wis_roll", "Cha_roll" })
+            fields.insert(field, 0);
+        engine.Evaluate(QStringLiteral(R"(
+            function line(category, owner, attribute, value, type, reason) {
+                return ["D", 1, 1, category, owner, attribute, 5, value, "true", "Add", "true", reason, "false", "", "",
+                        type, "", ""].join(":") + "\r\n";
+            }
+            var ruleTables = {
+                race: [{ ID: 1, Name: "Human", TypeDef: "Humanoid", Size_base: "Medium", Speed_base: 30, hd: "",
+                         ac_base: 0, Str_adj: "0", SavesGood: "",
+                         Modifiers: line(6, 1, "V_SkillPts", 1, "untyped", "Human") +
+                                    line(6, 1, "V_SkillPts1", 4, "untyped", "Human") +
+                                    line(6, 1, "V_FeatsBonus", 1, "untyped", "Human") }],
+                race_type: [{ Name: "Humanoid", HD: "d8", AttackColumn: 2, SavesGood: "Ref" }],
+                classes: [{ name: "Fighter", HD: "d10", AttackColumn: 1, SavesGood: "Fort", SkillPts: "2", spellAtt: "" }],
+                char_classes: [{ being_id: 7, Class_ID: "Fighter", Level: 6 }],
+                class_skills: [{ Class_ID: "Fighter", skill_id: 11 }],
+                skills: [{ ID: 11, Name: "Climb", att: "Str", ArmourCheck: true, Untrained: true, Vars: "" }],
+                char_skills: [{ Creat_id: 7, skill_id: 11, Ranks: 8 }],
+                feats: [{ ID: 21, name: "Weapon Focus", PreReq: "Proficiency with weapon, base attack bonus +1" },
+                        { ID: 22, name: "Improved Initiative", PreReq: "", Modifiers: line(8, 22, "Init_mod", 4, "untyped",
+                                                                                              "Improved Initiative") }],
+                char_feats: [{ char_id: 7, feat_id: 21, SubType: "Longsword" }, { char_id: 7, feat_id: 22 }],
+                itemInst: [{ ID: 31, OwnerCreatID: 7, Name: "Longsword +1", TypeItem: "Weapon", IsWeapon: true,
+                             isActive: "E", Qty: 1, weight: 4,
+                             Vars: "V_DamagePhysical=1d8\r\nV_CritRange=19\r\nV_CritMult=x2\r\nV_WeapType=Melee\r\n" +
+                                   "V_Hands=One-Handed\r\nV_WeaponGroup=Longsword\r\nV_Enchantment=+1\r\n" },
+                           { ID: 32, OwnerCreatID: 7, Name: "Chainmail", TypeItem: "Armor", SubType: "Medium",
+                             isActive: "E", Qty: 1, weight: 40,
+                             Vars: "V_ArmorBonus=5\r\nV_MaxDex=2\r\nV_ArmorCheck=-5\r\n",
+                             Modifiers: line(7, 32, "AC", 5, "armor", "Chainmail") },
+                           { ID: 33, OwnerCreatID: 7, Name: "Cloak of resistance +1", TypeItem: "Wondrous",
+                             isActive: "E", Qty: 1, weight: 1, Modifiers: line(7, 33, "Saves", 1, "resistance", "Cloak") }],
+                conditions: [{ ID: 5, Name: "Shaken", Expr2: "V_Duration=N/A\r\n",
+                               Modifiers: line(3, 5, "V_Attack", -2, "untyped", "Shaken") +
+                                          line(3, 5, "Saves", -2, "untyped", "Shaken") +
+                                          line(3, 5, "Checks", -2, "untyped", "Shaken") }],
+                beingConditions: [{ BeingID: 7, Name: "Shaken", Active: true, RoundsLeft: 2 }]
+            };
+            global.RuleRows = function (table, field, value) {
+                return (ruleTables[table] || []).filter(function (row) {
+                    return !field || String(row[field]) === String(value);
+                });
+            };)"));
+        ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+    }
+
+    QVariantMap fields;
+    QStringList written;
+};
+
+TEST_F(ProgramSideTest, EveryEntryAnswersOnAnEmptyCreature)
+{
+    UseEmptyCreature();
+    for (const char *entry : programEntries) {
+        engine.Evaluate(QString::fromUtf8(entry));
+        EXPECT_FALSE(engine.Failed()) << entry << ": " << engine.LastError().message.toStdString();
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(fields.value("AC").toInt(), 10);
+}
+
+TEST_F(ProgramSideTest, EveryEntryAnswersOnAFullCreature)
+{
+    UseFullCreature();
+    for (const char *entry : programEntries) {
+        engine.Evaluate(QString::fromUtf8(entry));
+        EXPECT_FALSE(engine.Failed()) << entry << ": " << engine.LastError().message.toStdString();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
+{
+    UseFullCreature();
+    for (const char *step : { "g_clearVars( global.Creatures.getRecord(\"7\"), \"V_\", NULL );",
+             "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();", "g_updateRaceFeatures();",
+             "g_createClassDef();", "g_updateAbilities();", "g_spellUpdate();", "g_updateConditions();",
+             "g_updateFeats();", "g_updateItems();",
+             "var c = global.Creatures.getRecord(7);\nc.updateModifiers();\n", "g_updateSkills( true );",
+             "g_updt_CreatureAttacks();", "g_updateStatblock();", "global.Creatures.updateCurrentToDb();" }) {
+        engine.Evaluate(QString::fromUtf8(step));
+        ASSERT_FALSE(engine.Failed()) << step << ": " << engine.LastError().message.toStdString();
+    }
+    // Fighter 6, Str 16 Dex 14 Con 14, chainmail, a +1 longsword with Weapon Focus, a cloak of
+    // resistance +1, shaken (the condition's own modifier lines).
+    const QVariantMap expected { { "Str", 16 }, { "Str_mod", 3 }, { "Dex_mod", 2 }, { "Hp", 49 },
+        { "AC", 17 }, { "FlatFooted", 15 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
+        { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
+        { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
+        { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" }, { "Skill_pts_earned", 31 },
+        { "Feats_earned", 4 } };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(fields.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_TRUE(fields.value("StatBlock").toString().contains("AC 17, touch 12, flat-footed 15"));
+    EXPECT_EQ(engine.Evaluate("g_updateGroupEL()").toInt(), 6); // the one creature of group 2, CR 6
+    // The host's feat, condition and skill queries read these variables.
+    EXPECT_EQ(
+        engine.Evaluate("getVar('Creature', 'V_feats')").toString(), ":Weapon Focus:Improved Initiative:");
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_conditions')").toString(), ":Shaken:");
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_skills')").toString(), ":11=4:"); // 8 + 3 - 5 - 2
+    // And what requirement expressions read.
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_ClassLevel_Fighter')").toInt(), 6);
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_Ranks_Climb')").toInt(), 8);
+    EXPECT_TRUE(errors.empty());
+
+    // A changed rule record counts once the program says so.
+    engine.Evaluate("g_updateSkills( true ); ruleTables.skills[0].ArmourCheck = false; "
+                    "g_ObjectUpdateFunction( \"Skills\", true ); "
+                    "g_updateSkills( true );");
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_skills')").toString(), ":11=9:"); // 8 + 3 - 2
+
+    // The next pass sees what changed in between: the condition ended and the cloak is put away.
+    engine.Evaluate("ruleTables.beingConditions = []; ruleTables.itemInst[2].isActive = 'C';");
+    for (const char *step : { "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
+             "g_updateConditions();", "g_updateItems();", "global.Creatures.updateCurrentToDb();" })
+        engine.Evaluate(QString::fromUtf8(step));
+    EXPECT_EQ(fields.value("Fort").toInt(), 7); // 5 + 2, no cloak, not shaken
+    EXPECT_EQ(fields.value("CondSummary").toString(), "");
+}
+
+TEST_F(ProgramSideTest, AFailingStepIsReportedOnceWithItsLineAndLeavesTheStoredFiguresAlone)
+{
+    UseFullCreature();
+    engine.Evaluate("g_updateFeats(); global.Creatures.updateCurrentToDb();");
+    ASSERT_FALSE(engine.Failed());
+    const QVariantMap before = fields;
+    const QVariant featsBefore = engine.Evaluate("getVar('Creature', 'V_feats')");
+    engine.Evaluate(
+        "ruleTables.feats[0] = { ID: 21, get name() {\n throw new Error('broken feat row'); } };");
+    errors.clear();
+    written.clear();
+    engine.Evaluate("g_updateFeats(); global.Creatures.updateCurrentToDb();");
+    EXPECT_TRUE(engine.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.contains("broken feat row")) << errors[0].message.toStdString();
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(fields, before);
+    EXPECT_EQ(engine.Evaluate("getVar('Creature', 'V_feats')"), featsBefore);
+    EXPECT_EQ(engine.Evaluate("global.Creatures.records[7].Feats_spent").toInt(), 2);
+}
+
+TEST_F(ProgramSideTest, StoredHitDiceCountUnlessTheOptionAsksForAverages)
+{
+    UseFullCreature();
+    fields["Hp_base"] = 40; // rolled: 40 on six d10
+    engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
+    EXPECT_EQ(fields.value("Hp").toInt(), 52); // 40 + 6 x 2
+    engine.Evaluate("global[\"Options\"].AverageHitPoints = true");
+    engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
+    EXPECT_EQ(fields.value("Hp").toInt(), 49); // 10 + 5 x 5.5 rounded down + 6 x 2
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgramSideTest, HealingAndDamageChangeTheCurrentCreaturesDamage)
+{
+    UseFullCreature();
+    engine.Evaluate(
+        "g_setHealingPoints( 4 );\r\ng_healCreature( NULL, NULL, true );\r\ng_setHealingPoints( 0 );");
+    EXPECT_EQ(fields.value("Hp_damage").toInt(), 2);
+    engine.Evaluate("g_healCreature( NULL, NULL, true );");
+    EXPECT_EQ(fields.value("Hp_damage").toInt(), 0);
+    engine.Evaluate(
+        "var d = new damage_create(global.Creatures.getRecord(7), 'Enter Damage'); d.amount = 9; d.edit();");
+    EXPECT_EQ(fields.value("Hp_damage").toInt(), 9);
+    EXPECT_TRUE(errors.empty());
+}
+
+// The tables of the starter rules data in content/rules, when it is there, and the figures files
+// carry under "expected" by file name.
+bool LoadStarterRules(QJsonObject &tables, QHash<QString, QJsonObject> &expected)
+{
+    const QDir rules(TestFolders::sourceFolder() + QStringLiteral("/content/rules"));
+    if (!rules.exists(QStringLiteral("being.json")))
+        return false;
+    for (const QString &file : rules.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
+        const QJsonObject document
+            = QJsonDocument::fromJson(ReadText(rules.filePath(file)).toUtf8()).object();
+        expected.insert(file, document.value("expected").toObject());
+        for (const QJsonValue table : document.value("tables").toArray()) {
+            const QJsonArray fieldNames = table["fields"].toArray();
+            QJsonArray rows = tables.value(table["name"].toString()).toArray();
+            for (const QJsonValue row : table["rows"].toArray()) {
+                QJsonObject record;
+                for (qsizetype i = 0; i < fieldNames.size(); ++i)
+                    record.insert(fieldNames[i].toString(), row.toArray().at(i));
+                rows.append(record);
+            }
+            tables.insert(table["name"].toString(), rows);
+        }
+    }
+    return true;
+}
+
+// The classes of the starter rules data: base attack, base saves and spells per day at the levels
+// the data lists, read through the library's class rows.
+TEST_F(ProgramSideTest, TheStarterClassesFollowTheirProgressions)
+{
+    QJsonObject tables;
+    QHash<QString, QJsonObject> expectedOf;
+    if (!LoadStarterRules(tables, expectedOf))
+        GTEST_SKIP() << "no starter rules data in content/rules";
+    const QJsonObject expected = expectedOf.value("classes.json");
+    ASSERT_FALSE(expected.isEmpty());
+    engine.Evaluate(QStringLiteral("var ruleTables = %1;\n"
+                                   "global.RuleRows = function (table, field, value) {\n"
+                                   "    return (ruleTables[table] || []).filter(function (row) {\n"
+                                   "        return !field || String(row[field]) === String(value); });\n"
+                                   "};")
+                        .arg(QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact))));
+    ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+    // A key ability of 19 (+4) adds one spell of each level 1 to 4 where the class has that level.
+    const int bonusSpells[10] = { 0, 1, 1, 1, 1, 0, 0, 0, 0, 0 };
+    for (auto cls = expected.begin(); cls != expected.end(); ++cls) {
+        const QJsonObject levels = cls.value().toObject();
+        for (auto level = levels.begin(); level != levels.end(); ++level) {
+            const QJsonObject derived = QJsonDocument::fromJson(
+                engine
+                    .Evaluate(
+                        QStringLiteral("var k = classInput({ Class_ID: '%1', Level: %2 });\n"
+                                       "JSON.stringify(D20.compute({ abilities: { Str: 10, Dex: 10, Con: 10, "
+                                       "Intel: 19, Wis: 19, Cha: 19 }, classes: [k] }))")
+                            .arg(cls.key(), level.key()))
+                    .toString()
+                    .toUtf8())
+                                            .object();
+            const QJsonObject want = level.value().toObject();
+            const std::string where = cls.key().toStdString() + " " + level.key().toStdString();
+            EXPECT_EQ(derived["bab"].toInt(), want["BAB"].toInt()) << where;
+            for (const char *save : { "Fort", "Ref", "Will" })
+                EXPECT_EQ(derived["baseSaves"].toObject()[save].toInt(), want[save].toInt())
+                    << where << " " << save;
+            const QJsonArray base = want["SpellsPerDay"].toArray();
+            const QJsonArray perDay = derived["spells"].toObject()[cls.key()].toObject()["perDay"].toArray();
+            ASSERT_EQ(perDay.size(), base.isEmpty() ? 0 : 10) << where;
+            // A domain slot (clerics) adds one of each level from 1.
+            const int domain = engine.Evaluate("k.domainSlots").toInt();
+            for (int l = 0; l < perDay.size(); ++l)
+                EXPECT_EQ(Text(perDay[l]),
+                    base[l].toInt() < 0 ? Text(QJsonValue::Null)
+                                        : Text(base[l].toInt() + bonusSpells[l] + (l > 0 ? domain : 0)))
+                    << where << " spell level " << l;
+        }
+    }
+}
+
+// The bestiary of the starter rules data against the figures of its printed statistics blocks, through
+// a full recalculation pass on each creature.
+TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
+{
+    QJsonObject tables;
+    QHash<QString, QJsonObject> expectedOf;
+    if (!LoadStarterRules(tables, expectedOf))
+        GTEST_SKIP() << "no starter rules data in content/rules";
+    const QJsonObject expected = expectedOf.value("being.json");
+    ASSERT_FALSE(expected.isEmpty());
+    engine.Evaluate(QStringLiteral(
+        "var ruleTables = %1;\n"
+        "global.RuleRows = function (table, field, value) {\n"
+        "    return (ruleTables[table] || []).filter(function (row) {\n"
+        "        return !field || String(row[field]) === String(value); });\n"
+        "};\n"
+        "function signedList(list) {\n"
+        "    return list.map(function (n) { return (n >= 0 ? '+' : '') + n; }).join('/');\n"
+        "}\n"
+        "function printedFigures(id) {\n"
+        "    var r = global.Creatures.records[id], d = r.derived, f = {\n"
+        "        Hp: r.Hp, AC: r.AC, Touch: d.touch, FlatFooted: r.FlatFooted, Init: r.Init_mod,\n"
+        "        BAB: r.Melee_Base, Grapple: d.grapple, Speed: r.Speed, Fort: r.Fort, Ref: r.Ref,\n"
+        "        Will: r.Will };\n"
+        "    D20.abilityNames.forEach(function (a) { f[a + '_mod'] = r[a + '_mod']; });\n"
+        "    f.Attacks = d.attackRoutines.map(function (routine) {\n"
+        "        return routine.map(function (a) {\n"
+        "            return a.name + ' ' + signedList(a.attacks) + ' (' + a.damage + ')'; });\n"
+        "    });\n"
+        "    return JSON.stringify(f);\n"
+        "}")
+                        .arg(QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact))));
+    ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+
+    // Where the printed figures leave out a rule: the Strength penalty on a sling (the kobold) or a bow
+    // (the halfling), and the medium load the halfling's gear makes.
+    const QSet<QString> printedDiffers { QStringLiteral("1001:Attacks"), QStringLiteral("2003:Attacks"),
+        QStringLiteral("2003:Speed") };
+    const QVariantMap outputs = fields;
+    int compared = 0;
+    for (const QJsonValue being : tables.value("being").toArray()) {
+        const QJsonObject row = being.toObject();
+        const QString id = QString::number(row["ID"].toInt());
+        if (!expected.contains(id))
+            continue;
+        fields = outputs;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            it.value() = QVariant::fromValue(nullptr);
+        for (auto it = row.begin(); it != row.end(); ++it)
+            fields[it.key()] = it.value().isNull() ? QVariant::fromValue(nullptr) : it.value().toVariant();
+        for (const char *step : { "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
+                 "g_updateRaceFeatures();", "g_createClassDef();", "g_updateAbilities();",
+                 "g_updateConditions();", "g_updateFeats();", "g_updateItems();", "g_updateSkills( true );",
+                 "g_updt_CreatureAttacks();", "global.Creatures.updateCurrentToDb();" }) {
+            engine.Evaluate(QString::fromUtf8(step));
+            ASSERT_FALSE(engine.Failed()) << row["Name"].toString().toStdString() << ": " << step << ": "
+                                          << engine.LastError().message.toStdString();
+        }
+        const QJsonObject figures
+            = QJsonDocument::fromJson(engine.Evaluate("printedFigures(" + id + ")").toString().toUtf8())
+                  .object();
+        const QJsonObject printed = expected.value(id).toObject();
+        for (auto it = printed.begin(); it != printed.end(); ++it)
+            if (!printedDiffers.contains(id + ':' + it.key()))
+                EXPECT_EQ(Text(figures.value(it.key())), Text(it.value()))
+                    << row["Name"].toString().toStdString() << ": " << it.key().toStdString();
+        ++compared;
+    }
+    EXPECT_EQ(compared, expected.size());
+}
+
+// The shipped library is the rule files joined in their listed order.
+TEST(RuleLibraryFiles, TheShippedLibraryIsTheJoinOfTheRuleFiles)
+{
+    const QString rules = TestFolders::sourceFolder() + QStringLiteral("/content/rules/");
+    QString joined = QStringLiteral("// Veldrakon rule scripts, joined from content/rules/ by "
+                                    "tools/join-rules.cmake: edit those files.\n");
+    for (const QString &file : ReadText(rules + "ORDER").split(u'\n', Qt::SkipEmptyParts)) {
+        const QString text = ReadText(rules + file.trimmed());
+        ASSERT_FALSE(text.isEmpty()) << file.toStdString();
+        joined += QStringLiteral("\n// ==== %1 ====\n").arg(file.trimmed()) + text;
+    }
+    EXPECT_TRUE(ReadText(LibraryPath()) == joined) << "run: cmake -P tools/join-rules.cmake";
+}
+
+} // namespace
