@@ -379,8 +379,8 @@ void NetworkEngine::drainConnection(const ConnectionPtr &connection)
         return;
     connection->draining = true;
     while (!connection->closed && connection->socket) {
-        const QByteArray chunk = connection->socket->read(readChunk);
-        connection->cutter.append(chunk);
+        if (connection->socket->isOpen())
+            connection->cutter.append(connection->socket->read(readChunk));
         QByteArrayView body;
         FrameCutter::Result result;
         while (!connection->closed && (result = connection->cutter.next(body)) == FrameCutter::Result::Frame)
@@ -706,7 +706,8 @@ void NetworkEngine::drainClient()
     m_clientDraining = true;
     QPointer<QTcpSocket> socket = m_client;
     while (socket && socket == m_client) {
-        m_clientCutter->append(socket->read(readChunk));
+        if (socket->isOpen())
+            m_clientCutter->append(socket->read(readChunk));
         QByteArrayView body;
         while (socket == m_client && m_clientCutter->next(body) == FrameCutter::Result::Frame)
             handleClientFrame(MessagePacket::fromBody(body));
