@@ -735,7 +735,9 @@ void NetworkEngine::handleClientFrame(const MessagePacket &packet)
             log(QStringLiteral("Network: joined the server at %1 as %2").arg(m_serverAddress, m_playerName));
             ShowNetworkStatus(StatusOnline);
         } else if (text.startsWith(refusedPrefix)) {
-            const QString reason = text.mid(refusedPrefix.size());
+            // The reason is the server's text: kept short and free of markup before anyone shows it.
+            QString reason = text.mid(refusedPrefix.size(), 200);
+            reason.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
             log(QStringLiteral("Network: the server refused the connection: %1").arg(reason));
             emit failure(
                 networkingError, QStringLiteral("The QOR server refused the connection: %1").arg(reason));
