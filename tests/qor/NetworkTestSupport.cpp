@@ -58,6 +58,32 @@ std::unique_ptr<NetworkEngine> startPlayer(
     return player;
 }
 
+ServerThread::ServerThread()
+    : m_thread(std::make_unique<QThread>())
+    , m_server(startServer().release())
+{
+    QObject::connect(
+        m_server, &NetworkEngine::serverCommandReceived, m_server, [this](const QString &text, qint32 id) {
+            if (text != QLatin1String("never"))
+                m_server->SendCommandResponse(QStringLiteral("pong:") + text, id);
+        });
+    m_server->moveToThread(m_thread.get());
+    m_thread->start();
+}
+
+ServerThread::~ServerThread()
+{
+    QMetaObject::invokeMethod(
+        m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+quint16 ServerThread::port() const
+{
+    return m_server->listeningPort();
+}
+
 Recorder::Recorder(NetworkEngine &engine)
 {
     QObject::connect(

@@ -31,6 +31,21 @@ std::unique_ptr<NetworkEngine> startServer(const NetworkEngine::Limits &limits =
 std::unique_ptr<NetworkEngine> startPlayer(const NetworkEngine &server, const QString &name,
     const QString &passphrase = QStringLiteral("moonstone"), bool waitJoined = true);
 
+// A server that runs in a thread of its own, so that a player's synchronous wait, which processes
+// nothing else, can get its answer. It answers every command with "pong:" and the command at once, except
+// "never", which it never answers.
+class ServerThread
+{
+public:
+    ServerThread();
+    ~ServerThread();
+    quint16 port() const;
+
+private:
+    std::unique_ptr<class QThread> m_thread;
+    NetworkEngine *m_server;
+};
+
 // Everything an engine reported, collected from its signals.
 struct Recorder
 {

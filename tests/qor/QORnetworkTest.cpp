@@ -2,8 +2,6 @@
 
 #include "qor/QORnetwork.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 using namespace NetworkTest;
@@ -27,36 +25,6 @@ struct EventLog
     }
     qsizetype size() const { return events.size(); }
     bool isEmpty() const { return events.isEmpty(); }
-};
-
-// A server that runs in a thread of its own, so that a player's synchronous wait, which processes
-// nothing else, can get its answer. It answers "ping" at once and never answers "never".
-class ServerThread
-{
-public:
-    ServerThread()
-    {
-        m_server = startServer().release();
-        QObject::connect(m_server, &NetworkEngine::serverCommandReceived, m_server,
-            [this](const QString &text, qint32 id) {
-                if (text != QLatin1String("never"))
-                    m_server->SendCommandResponse(QStringLiteral("pong:") + text, id);
-            });
-        m_server->moveToThread(&m_thread);
-        m_thread.start();
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(
-            m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    quint16 port() const { return m_server->listeningPort(); }
-
-private:
-    QThread m_thread;
-    NetworkEngine *m_server;
 };
 
 std::unique_ptr<QORnetwork> joinAsPlayer(quint16 port, const QString &name)
