@@ -7,7 +7,7 @@ FrameCutter::FrameCutter(qsizetype bodyCap)
 
 void FrameCutter::append(QByteArrayView bytes)
 {
-    if (malformed() || bytes.isEmpty())
+    if (m_failed || bytes.isEmpty())
         return;
     // Handed-out bytes are dropped once they are the larger part, so the buffer moves each byte at most
     // about once while frames are cut in place; with everything handed out this moves nothing.
@@ -18,43 +18,26 @@ void FrameCutter::append(QByteArrayView bytes)
     m_inbox.append(bytes.data(), bytes.size());
 }
 
-FrameCutter::Result FrameCutter::next(QByteArrayView &body)
+FrameCutter::Result FrameCutter::refuseHeader()
 {
-    if (malformed())
-        return Result::Malformed;
     const char *data = m_inbox.constData();
     const qsizetype size = m_inbox.size();
-    if (m_expected < 0) {
-        if (m_start >= size)
-            return Result::NeedMore;
-        if (data[m_start] != '#')
-            return fail(QStringLiteral("bytes outside a frame"));
-        qsizetype at = m_start + 1;
-        qint64 length = 0;
-        int digits = 0;
-        while (at < size && data[at] >= '0' && data[at] <= '9') {
-            if (++digits > maxLengthDigits)
-                return fail(QStringLiteral("frame header too long"));
-            if (digits == 2 && length == 0)
-                return fail(QStringLiteral("frame length with a leading zero"));
-            length = length * 10 + (data[at] - '0');
-            ++at;
-        }
-        if (at >= size)
-            return Result::NeedMore;
-        if (data[at] != ':' || digits == 0)
-            return fail(QStringLiteral("malformed frame header"));
-        if (length > m_bodyCap)
-            return fail(QStringLiteral("frame of %1 bytes over the cap of %2").arg(length).arg(m_bodyCap));
-        m_expected = length;
-        m_start = at + 1;
+    if (data[m_start] != '#')
+        return fail(QStringLiteral("bytes outside a frame"));
+    qsizetype at = m_start + 1;
+    qint64 length = 0;
+    while (at < size && data[at] >= '0' && data[at] <= '9' && at - m_start <= maxLengthDigits + 1) {
+        length = length * 10 + (data[at] - '0');
+        ++at;
     }
-    if (size - m_start < m_expected)
-        return Result::NeedMore;
-    body = QByteArrayView(data + m_start, m_expected);
-    m_start += m_expected;
-    m_expected = -1;
-    return Result::Frame;
+    const qsizetype digits = at - m_start - 1;
+    if (digits > maxLengthDigits)
+        return fail(QStringLiteral("frame header too long"));
+    if (at >= size || data[at] != ':' || digits == 0)
+        return fail(QStringLiteral("malformed frame header"));
+    if (digits > 1 && data[m_start + 1] == '0')
+        return fail(QStringLiteral("frame length with a leading zero"));
+    return fail(QStringLiteral("frame of %1 bytes over the cap of %2").arg(length).arg(m_bodyCap));
 }
 
 FrameCutter::Result FrameCutter::next(QByteArray &body)
@@ -72,11 +55,13 @@ void FrameCutter::clear()
     m_start = 0;
     m_expected = -1;
     m_error.clear();
+    m_failed = false;
 }
 
 FrameCutter::Result FrameCutter::fail(const QString &why)
 {
     m_error = why;
+    m_failed = true;
     m_inbox.clear();
     m_start = 0;
     m_expected = -1;

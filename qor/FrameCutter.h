@@ -34,17 +34,55 @@ public:
 
     // Why the stream is malformed; empty while it is not.
     QString error() const { return m_error; }
-    bool malformed() const { return !m_error.isEmpty(); }
+    bool malformed() const { return m_failed; }
     // Bytes received and not yet handed out.
     qsizetype buffered() const { return m_inbox.size() - m_start; }
     void clear();
 
 private:
     Result fail(const QString &why);
+    // Says what is wrong with the header at the front and fails.
+    Result refuseHeader();
 
     qsizetype m_bodyCap;
     QByteArray m_inbox;
     qsizetype m_start = 0;     // first byte not yet handed out
     qsizetype m_expected = -1; // body length of the header read last, -1 while no header is pending
     QString m_error;
+    bool m_failed = false;
 };
+
+// Inline: it runs once per frame, and a call would cost as much as the work. Refusals are out of line.
+inline FrameCutter::Result FrameCutter::next(QByteArrayView &body)
+{
+    if (m_failed)
+        return Result::Malformed;
+    const char *data = m_inbox.constData();
+    const qsizetype size = m_inbox.size();
+    if (m_expected < 0) {
+        if (m_start >= size)
+            return Result::NeedMore;
+        const qsizetype digitsStart = m_start + 1;
+        const qsizetype digitsEnd = qMin(size, digitsStart + maxLengthDigits + 1);
+        qsizetype at = digitsStart;
+        qint64 length = 0;
+        while (at < digitsEnd && unsigned(data[at] - '0') < 10u) {
+            length = length * 10 + (data[at] - '0');
+            ++at;
+        }
+        const qsizetype digits = at - digitsStart;
+        if (at >= size && data[m_start] == '#' && digits <= maxLengthDigits)
+            return Result::NeedMore;
+        if (data[m_start] != '#' || at >= size || data[at] != ':' || digits == 0 || digits > maxLengthDigits
+            || (digits > 1 && data[digitsStart] == '0') || length > m_bodyCap)
+            return refuseHeader();
+        m_expected = length;
+        m_start = at + 1;
+    }
+    if (size - m_start < m_expected)
+        return Result::NeedMore;
+    body = QByteArrayView(data + m_start, m_expected);
+    m_start += m_expected;
+    m_expected = -1;
+    return Result::Frame;
+}
