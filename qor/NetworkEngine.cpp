@@ -319,6 +319,8 @@ void NetworkEngine::goOnlineAsClient()
         if (socket == m_client)
             drainClient();
     });
+    connect(socket, &QAbstractSocket::connected, socket,
+        [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     m_isServer = false;
     socket->connectToHost(m_serverAddress.trimmed(), quint16(qMin(port(), 65535)));
     m_connected = m_client && m_client->state() != QAbstractSocket::UnconnectedState;
@@ -347,6 +349,8 @@ void NetworkEngine::acceptConnections()
         connection->nonce = PassphraseHash::randomBytes(nonceLength);
         socket->setParent(this);
         socket->setReadBufferSize(readChunk);
+        // Frames are small and answered at once; waiting to fill segments only delays them.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_connections.push_back(connection);
         const quint64 id = connection->id;
         connect(socket, &QIODevice::readyRead, this, [this, id] {
