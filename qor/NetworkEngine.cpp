@@ -304,7 +304,9 @@ void NetworkEngine::goOnlineAsClient()
     });
     connect(
         socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-            if (socket != m_client || error == QAbstractSocket::RemoteHostClosedError || m_goingOffline)
+            // A synchronous wait that runs out reports a time-out; the connection itself is fine.
+            if (socket != m_client || error == QAbstractSocket::RemoteHostClosedError
+                || error == QAbstractSocket::SocketTimeoutError || m_goingOffline)
                 return;
             log(QStringLiteral("Network: connection to %1 port %2 failed: %3")
                     .arg(m_serverAddress)

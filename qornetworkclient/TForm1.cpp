@@ -21,13 +21,13 @@ TForm1::TForm1(QWidget *parent)
 
     Label1 = new QLabel(QStringLiteral("Player"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 64, 60, 21);
+    Label1->setGeometry(8, 64, 70, 21);
     edPlayer = new QLineEdit(this);
     edPlayer->setObjectName(QStringLiteral("edPlayer"));
     edPlayer->setGeometry(80, 64, 153, 24);
     auto *label2 = new QLabel(QStringLiteral("Passphrase"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(16, 96, 64, 21);
+    label2->setGeometry(8, 96, 70, 21);
     edPassphrase = new QLineEdit(this);
     edPassphrase->setObjectName(QStringLiteral("edPassphrase"));
     edPassphrase->setEchoMode(QLineEdit::Password);

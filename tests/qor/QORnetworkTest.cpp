@@ -133,9 +133,13 @@ TEST(QORnetwork, SynchronousCommandsReturnTheirOwnAnswer)
     EventLog done(*player, &QORnetwork::OnCommandDone);
     player->SetQORsyncMode(true);
     EXPECT_EQ(player->SendCommand(QStringLiteral("one")), QStringLiteral("pong:one"));
-    // Unanswered, the wait gives up after its time-out with nothing.
+    // Unanswered, the wait gives up after its time-out with nothing, and the connection stays.
+    int failures = 0;
+    QObject::connect(player->engine(), &NetworkEngine::failure, [&] { ++failures; });
     EXPECT_EQ(player->SendCommand(QStringLiteral("never")), QString());
     EXPECT_TRUE(done.isEmpty());
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(player->GetQORconnected());
 }
 
 TEST(QORnetwork, SendMsgSendsNothing)
