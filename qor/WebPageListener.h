@@ -43,5 +43,5 @@ signals:
 private:
     QTcpServer *m_listener;
     quint16 m_port = defaultPort;
-    QString m_pictureFile;
+    QString m_pictureFile = QStringLiteral("book.jpg"); // in the working directory, the program's folder
 };

@@ -2,6 +2,10 @@
 
 #include "qor/QORnetCmds.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace NetworkTest;
@@ -343,6 +347,58 @@ TEST(NetworkEngine, NothingIsSentWhileNotOnLine)
     player.setSyncMode(true);
     EXPECT_EQ(player.sendCommand(QStringLiteral("x")), 0);
     EXPECT_EQ(player.DoSendCommand(QStringLiteral("x")), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NetworkEngine, ServersOfOneProcessShareTheCommandIds)
+{
+    const auto first = startServer();
+    const auto second = startServer();
+    Recorder atFirst(*first);
+    Recorder atSecond(*second);
+    const auto aria = startPlayer(*first, QStringLiteral("Aria"));
+    const auto bram = startPlayer(*second, QStringLiteral("Bram"));
+    aria->sendCommand(QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return atFirst.commands.size() == 1; }));
+    bram->sendCommand(QStringLiteral("b"));
+    ASSERT_TRUE(waitUntil([&] { return atSecond.commands.size() == 1; }));
+    EXPECT_EQ(atSecond.commands[0].second, atFirst.commands[0].second + 1);
+    // An id belongs to the server that registered it, whichever component answers.
+    Recorder atAria(*aria);
+    EXPECT_TRUE(second->SendCommandResponse(QStringLiteral("answered"), atFirst.commands[0].second));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("answered"));
+}
+
+TEST(NetworkEngine, AnAnswerIsCutTo100000Characters)
+{
+    const auto server = startServer();
+    QObject::connect(
+        server.get(), &NetworkEngine::serverCommandReceived, server.get(), [&](const QString &, qint32 id) {
+            server->SendCommandResponse(QString(100050, QLatin1Char('z')), id);
+        });
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    aria->sendCommand(QStringLiteral("long"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result.size(), 100000);
+}
+
+TEST(NetworkEngine, AServerGoingOnLineLoadsTheGameTemplate)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("game.tmplt.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<game>Keep on the Borderlands</game>\n");
+    file.close();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const auto server = startServer();
+    QDir::setCurrent(before);
+    EXPECT_EQ(server->gameTemplate(), QStringLiteral("<game>Keep on the Borderlands</game>\n"));
 }
 
 } // namespace
