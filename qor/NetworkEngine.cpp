@@ -204,6 +204,9 @@ void NetworkEngine::log(const QString &line)
 
 void NetworkEngine::SetOnline(bool on)
 {
+    // Already on-line: going on-line again would drop the listener or the connection that works.
+    if (on && m_connected)
+        return;
     if (on) {
         ShowNetworkStatus(StatusOnline);
         setFieldsEnabled(false);

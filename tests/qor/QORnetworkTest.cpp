@@ -72,6 +72,10 @@ TEST(QORnetwork, GoesOnLineAsServerAndOffAgain)
     network.SetQORconnected(true);
     EXPECT_TRUE(network.GetQORconnected());
     EXPECT_TRUE(network.GetQORisServer());
+    const quint16 port = network.engine()->listeningPort();
+    network.SetQORconnected(true);
+    EXPECT_TRUE(network.GetQORconnected());
+    EXPECT_EQ(network.engine()->listeningPort(), port);
     network.SetQORconnected(false);
     EXPECT_FALSE(network.GetQORconnected());
     EXPECT_FALSE(network.GetQORisServer());
