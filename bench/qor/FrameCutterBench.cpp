@@ -1,6 +1,7 @@
 // The frame cutter against the least any cutter must do with the same bytes: copy each received chunk
-// into its buffer. The stream is chat-sized frames (64 and 1,024 bytes of payload) arriving in 64 KiB
-// reads, as the engine reads its sockets. The goal: the cutter within 2 times the copy ("ratio").
+// into its buffer. The stream is chat-sized frames (64, 256 and 1,024 bytes of payload) arriving in 64 KiB
+// reads, as the engine reads its sockets. The goal: the cutter within 2 times the copy ("ratio"). Reading
+// a header costs about ten cycles a frame, so the smallest frames, which copy in less, stay above it.
 
 #include "qor/FrameCutter.h"
 #include "qor/MessagePacket.h"
@@ -85,8 +86,8 @@ void BM_CutterOverCopy(benchmark::State &state)
     state.counters["ratio"] = double(cutting.count()) / double(qMax<Clock::rep>(1, copying.count()));
 }
 
-BENCHMARK(BM_FrameCutter)->Arg(64)->Arg(1024);
-BENCHMARK(BM_CopyOnly)->Arg(64)->Arg(1024);
-BENCHMARK(BM_CutterOverCopy)->Arg(64)->Arg(1024);
+BENCHMARK(BM_FrameCutter)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(BM_CopyOnly)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(BM_CutterOverCopy)->Arg(64)->Arg(256)->Arg(1024);
 
 } // namespace
