@@ -1,0 +1,200 @@
+#pragma once
+
+#include "qor/MessagePacket.h"
+#include "qor/PassphraseHash.h"
+#include "qor/QorGlobal.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class WebPageListener;
+
+// The engine of one network component: the fields its windows edit, going on-line as server or player
+// and off-line again, the status line, the server's connections with their authentication, the relay of
+// messages, the pending commands and their answers, and the player's commands with the synchronous wait.
+//
+// A server listens only on the address of "This Machine" and only when the game's passphrase is set. A
+// new connection may send nothing but its connect frame, which must prove the passphrase (see
+// PassphraseHash); the server then knows it by the player name it proved, stamps that name on everything
+// it relays from it and refuses a second connection under the same name. Oversized or malformed frames
+// close their connection. Each event is written to the log.
+class QOR_EXPORT NetworkEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Status { StatusOnline = 0, StatusOffline = 1, StatusClients = 2, StatusConnecting = 3 };
+
+    struct Limits
+    {
+        qsizetype bodyCap = 1024 * 1024;   // largest frame body of an authenticated connection
+        qsizetype handshakeBodyCap = 1024; // largest frame body before it
+        int maxPendingConnections = 8;     // connections still proving the passphrase
+        int maxClients = 64;
+        int handshakeTimeoutMs = 10000;
+        int syncTimeoutMs = 30000;
+        qint64 maxUnsentBytes = 8 * 1024 * 1024; // a player who reads nothing more is dropped
+        int maxCommandBytes = 999;
+    };
+
+    struct Player
+    {
+        QString name;
+        QString hostAddress;
+    };
+
+    explicit NetworkEngine(QObject *parent = nullptr);
+    ~NetworkEngine() override;
+
+    // The fields of the windows, as the user or the component sets them.
+    QString playerName() const { return m_playerName; }
+    void setPlayerName(const QString &name);
+    bool serverChecked() const { return m_serverChecked; }
+    void setServerChecked(bool checked);
+    QString thisMachine() const { return m_thisMachine; }
+    void setThisMachine(const QString &address);
+    QString portText() const { return m_portText; }
+    void setPortText(const QString &text);
+    QString serverAddress() const { return m_serverAddress; }
+    void setServerAddress(const QString &address);
+    bool fieldsEnabled() const { return m_fieldsEnabled; }
+    // The decimal value at the start of a text, 0 when it does not start with a digit.
+    static int leadingNumber(const QString &text);
+    int port() const { return leadingNumber(m_portText); }
+
+    // The passphrase: a player keeps the text in memory to answer the server's challenge; a server keeps
+    // only its hash.
+    void setPassphrase(const QString &passphrase, int iterations = PassphraseHash::defaultIterations);
+    void setPassphraseHash(const PassphraseHash &hash);
+    PassphraseHash passphraseHash() const { return m_passphraseHash; }
+
+    bool connected() const { return m_connected; }
+    bool isServer() const { return m_isServer; }
+    void setIsServer(bool isServer) { m_isServer = isServer; }
+    bool syncMode() const { return m_syncMode; }
+    void setSyncMode(bool on) { m_syncMode = on; }
+    Limits limits() const { return m_limits; }
+    void setLimits(const Limits &limits) { m_limits = limits; }
+
+    int statusCode() const { return m_statusCode; }
+    QString statusLine() const { return m_statusLine; }
+    QString buttonCaption() const { return m_buttonCaption; }
+    static QString statusText(int code, int clients);
+    void ShowNetworkStatus(int code);
+
+    void SetOnline(bool on);
+
+    // A player's command: sent to the server, with a ticket that its answer will carry (0 when nothing
+    // went out, for instance while not on-line as a player).
+    int sendCommand(const QString &command);
+    // Blocks, processing nothing but the server's frames, until the command of that ticket is answered,
+    // the connection ends or the synchronous time-out passes; empty in the last two cases.
+    QString waitForAnswer(int ticket);
+    // sendCommand, then in synchronous mode waitForAnswer; empty at once otherwise.
+    QString DoSendCommand(const QString &command);
+
+    void SendChatMessage(const QString &recipient, const QString &text);
+
+    // Server side.
+    bool SendCommandResponse(const QString &response, qint32 id);
+    QString commandSender(qint32 id) const;
+    QList<Player> players() const;
+    int clientCount() const;
+    QHostAddress listeningAddress() const;
+    quint16 listeningPort() const;
+    WebPageListener *webPageListener() const { return m_web; }
+    QString gameTemplate() const { return m_gameTemplate; }
+
+    // Sends a server's answer on its connection, keeping each connection's answers in the order of its
+    // commands, so a player matches answers to its commands one by one. Called by QORnetCmds.
+    void deliverAnswer(quint64 origin, qint32 id, const QString &response);
+
+signals:
+    void fieldsChanged();
+    void statusShown(int code, const QString &statusLine, const QString &buttonCaption);
+    // A frame to show in the messages window: every frame a server took from an authenticated player
+    // (stamped with that player's name), a server's own messages, and the messages a player receives.
+    void frameShown(const MessagePacket &packet);
+    void serverCommandReceived(const QString &command, qint32 id);
+    void commandAnswered(int ticket, const QString &result, qint32 id);
+    void failure(const QString &caption, const QString &text);
+    void playersChanged();
+    void gameTemplateLoaded(const QString &text);
+    void logLine(const QString &line);
+
+private:
+    struct Connection;
+    using ConnectionPtr = std::shared_ptr<Connection>;
+
+    void goOnlineAsServer();
+    void goOnlineAsClient();
+    void setFieldsEnabled(bool enabled);
+    void log(const QString &line);
+
+    void acceptConnections();
+    void drainConnection(const ConnectionPtr &connection);
+    void handleServerFrame(const ConnectionPtr &connection, const MessagePacket &packet);
+    void authenticate(const ConnectionPtr &connection, const MessagePacket &packet);
+    void refuse(const ConnectionPtr &connection, const QString &reason);
+    void closeConnection(const ConnectionPtr &connection, const QString &reason);
+    void relayToAll(const MessagePacket &packet);
+    void sendOn(const ConnectionPtr &connection, const MessagePacket &packet);
+    void raiseCommand(const QString &command, qint32 id);
+    ConnectionPtr findConnection(QTcpSocket *socket) const;
+    ConnectionPtr findConnection(quint64 id) const;
+    QString nameProblem(const QString &name) const;
+
+    void drainClient();
+    void handleClientFrame(const MessagePacket &packet);
+    void answerChallenge(const QString &challenge);
+    void handleCommandReturn(const MessagePacket &packet);
+    void clientGone();
+    void sendOnClient(const MessagePacket &packet);
+
+    QString m_playerName;
+    bool m_serverChecked = false;
+    QString m_thisMachine = QStringLiteral("127.0.0.1");
+    QString m_portText = QStringLiteral("7777");
+    QString m_serverAddress = QStringLiteral("127.0.0.1");
+    bool m_fieldsEnabled = true;
+
+    QString m_passphrase;
+    PassphraseHash m_passphraseHash;
+    QByteArray m_derivedKey; // the player's key for the salt and count below, kept to skip re-deriving
+    QByteArray m_derivedSalt;
+    int m_derivedIterations = 0;
+
+    bool m_connected = false;
+    bool m_isServer = false;
+    bool m_syncMode = false;
+    Limits m_limits;
+    int m_statusCode = StatusOffline;
+    QString m_statusLine;
+    QString m_buttonCaption;
+
+    QTcpServer *m_server = nullptr;
+    std::vector<ConnectionPtr> m_connections; // in connection order
+    QList<QPair<QString, qint32>> m_commandQueue;
+    bool m_raisingCommands = false;
+    WebPageListener *m_web = nullptr;
+    QString m_gameTemplate;
+
+    QPointer<QTcpSocket> m_client;
+    std::unique_ptr<class FrameCutter> m_clientCutter;
+    bool m_clientAuthenticated = false;
+    bool m_clientDraining = false;
+    bool m_goingOffline = false;
+    QList<int> m_outstanding; // tickets of commands sent and not answered, oldest first
+    int m_lastTicket = 0;
+    int m_waitingTicket = 0;
+    std::optional<QString> m_waitedAnswer;
+};

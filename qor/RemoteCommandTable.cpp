@@ -1,0 +1,43 @@
+#include "qor/RemoteCommandTable.h"
+
+#include "qor/QORnetwork.h"
+
+RemoteCommandTable::RemoteCommandTable(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void RemoteCommandTable::registerCommand(const QString &name, const Handler &handler)
+{
+    m_handlers.insert(name.trimmed().toLower(), handler);
+}
+
+bool RemoteCommandTable::knows(const QString &command) const
+{
+    return m_handlers.contains(command.trimmed().toLower());
+}
+
+QString RemoteCommandTable::answer(const QString &command, const QString &sender)
+{
+    const QString trimmed = command.trimmed();
+    const auto handler = m_handlers.constFind(trimmed.toLower());
+    if (handler != m_handlers.constEnd()) {
+        emit logLine(QStringLiteral("Network: %1 ran \"%2\"").arg(sender, trimmed.left(80)));
+        return (*handler)(trimmed, sender);
+    }
+    if (m_evaluationAllowed && m_evaluator && !sender.isEmpty()) {
+        emit logLine(QStringLiteral("Network: %1 evaluated \"%2\"").arg(sender, trimmed.left(200)));
+        return m_evaluator(trimmed);
+    }
+    emit logLine(QStringLiteral("Network: \"%1\" from %2 refused: not a known command")
+                     .arg(trimmed.left(80), sender.isEmpty() ? QStringLiteral("an unknown player") : sender));
+    return {};
+}
+
+void RemoteCommandTable::attach(QORnetwork *network)
+{
+    connect(network, &QORnetwork::OnServerRecieveCommand, this,
+        [this, network](QObject *, const QString &mess, int id) {
+            network->SendCommandResponse(answer(mess, network->CommandSender(id)), id);
+        });
+}

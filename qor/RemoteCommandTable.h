@@ -1,0 +1,47 @@
+#pragma once
+
+#include "qor/QorGlobal.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QORnetwork;
+
+// The commands players may run on the game master's machine: named handlers, looked up by the trimmed
+// command in lower case. Any other text is refused with an empty answer, unless the game master allowed
+// evaluating it; then it goes to the evaluator. Every command run, evaluated or refused is logged with the
+// player who sent it.
+class QOR_EXPORT RemoteCommandTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The handler gets the trimmed command and the sending player's name.
+    using Handler = std::function<QString(const QString &command, const QString &sender)>;
+    using Evaluator = std::function<QString(const QString &expression)>;
+
+    explicit RemoteCommandTable(QObject *parent = nullptr);
+
+    void registerCommand(const QString &name, const Handler &handler);
+    bool knows(const QString &command) const;
+    void setEvaluator(const Evaluator &evaluator) { m_evaluator = evaluator; }
+    // Off unless the game master turns it on.
+    bool evaluationAllowed() const { return m_evaluationAllowed; }
+    void setEvaluationAllowed(bool allowed) { m_evaluationAllowed = allowed; }
+
+    // The answer to one command; an empty sender (nobody authenticated) never reaches the evaluator.
+    QString answer(const QString &command, const QString &sender);
+    // Answers every command the server component receives, each once, with its id.
+    void attach(QORnetwork *network);
+
+signals:
+    void logLine(const QString &line);
+
+private:
+    QHash<QString, Handler> m_handlers;
+    Evaluator m_evaluator;
+    bool m_evaluationAllowed = false;
+};

@@ -1,0 +1,3 @@
+#include "qoronline/PropertyChangeSink.h"
+
+PropertyChangeSink::~PropertyChangeSink() = default;

@@ -1,0 +1,123 @@
+#include "qor/FrameCutter.h"
+#include "qor/MessagePacket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Feeds the chunks in turn and collects every body cut, stopping at the first malformed stream.
+struct CutOutcome
+{
+    QList<QByteArray> bodies;
+    bool malformed = false;
+    qsizetype buffered = 0;
+};
+
+CutOutcome cut(const QList<QByteArray> &chunks, qsizetype cap = FrameCutter::defaultBodyCap)
+{
+    FrameCutter cutter(cap);
+    CutOutcome outcome;
+    for (const QByteArray &chunk : chunks) {
+        cutter.append(chunk);
+        QByteArray body;
+        FrameCutter::Result result;
+        while ((result = cutter.next(body)) == FrameCutter::Result::Frame)
+            outcome.bodies.append(body);
+        if (result == FrameCutter::Result::Malformed) {
+            outcome.malformed = true;
+            break;
+        }
+    }
+    outcome.buffered = cutter.buffered();
+    return outcome;
+}
+
+struct CutCase
+{
+    const char *name;
+    QList<QByteArray> chunks;
+    QList<QByteArray> bodies;
+    bool malformed;
+};
+
+class FrameCutterCases : public ::testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(FrameCutterCases, CutsTheStream)
+{
+    const CutCase &c = GetParam();
+    const CutOutcome outcome = cut(c.chunks);
+    EXPECT_EQ(outcome.bodies, c.bodies);
+    EXPECT_EQ(outcome.malformed, c.malformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FrameCutterCases,
+    ::testing::Values(
+        CutCase { "oneFrame", { "#24:Command:DM:GetPlayerList" }, { "Command:DM:GetPlayerList" }, false },
+        CutCase { "twoFramesInOneRead", { "#5:a:b:c#3:x:y" }, { "a:b:c", "x:y" }, false },
+        CutCase { "headerSplitAcrossReads", { "#2", "4:Command:DM:GetPlayerList" },
+            { "Command:DM:GetPlayerList" }, false },
+        CutCase { "hashAloneThenRest", { "#", "3:", "a", "::" }, { "a::" }, false },
+        CutCase { "bodySplitAcrossReads", { "#14:Message:A", "ll:hi" }, { "Message:All:hi" }, false },
+        CutCase { "longestHeaderSplit", { "#1048576", ":" }, {}, false },
+        CutCase { "emptyBody", { "#0:" }, { "" }, false },
+        CutCase { "payloadWithColonsAndNul", { QByteArray("#9:M:n:a:\0:c", 12) },
+            { QByteArray("M:n:a:\0:c", 9) }, false },
+        CutCase { "noiseBeforeFrame", { "xyz#24:Command:DM:GetPlayerList" }, {}, true },
+        CutCase { "noiseBetweenFrames", { "#3:a::junk#3:b::" }, { "a::" }, true },
+        CutCase { "negativeLength", { "#-5:abcde" }, {}, true }, CutCase { "noDigits", { "#::" }, {}, true },
+        CutCase { "letterInLength", { "#1x:" }, {}, true },
+        CutCase { "leadingZero", { "#03:a::" }, {}, true },
+        CutCase { "tooManyDigits", { "#99999999999:" }, {}, true },
+        CutCase { "tooManyDigitsNoColonYet", { "#12345678" }, {}, true },
+        CutCase { "overCap", { "#1048577:" }, {}, true },
+        CutCase { "atCapIsAwaited", { "#1048576:abc" }, {}, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FrameCutter, IncompleteFramesStayBufferedUntilTheyArrive)
+{
+    FrameCutter cutter;
+    QByteArray body;
+    cutter.append("#10:Messa");
+    EXPECT_EQ(cutter.next(body), FrameCutter::Result::NeedMore);
+    EXPECT_EQ(cutter.next(body), FrameCutter::Result::NeedMore);
+    cutter.append("ge:A:");
+    ASSERT_EQ(cutter.next(body), FrameCutter::Result::Frame);
+    EXPECT_EQ(body, "Message:A:");
+    EXPECT_EQ(cutter.next(body), FrameCutter::Result::NeedMore);
+    EXPECT_EQ(cutter.buffered(), 0);
+}
+
+TEST(FrameCutter, StaysMalformedAndSaysWhy)
+{
+    FrameCutter cutter(10);
+    cutter.append("#11:");
+    QByteArray body;
+    EXPECT_EQ(cutter.next(body), FrameCutter::Result::Malformed);
+    EXPECT_TRUE(cutter.error().contains(QLatin1String("cap")));
+    cutter.append("#1:a");
+    EXPECT_EQ(cutter.next(body), FrameCutter::Result::Malformed);
+    EXPECT_EQ(cutter.buffered(), 0);
+}
+
+TEST(FrameCutter, CutsEveryFrameOfALongStreamFedByteByByte)
+{
+    QByteArray stream;
+    QList<QByteArray> sent;
+    for (int i = 0; i < 300; ++i) {
+        const MessagePacket packet(
+            QStringLiteral("Message"), QStringLiteral("All"), QByteArray(i % 37, char('a' + i % 26)));
+        packet.appendFrame(stream);
+        sent.append(packet.body());
+    }
+    QList<QByteArray> chunks;
+    for (char byte : stream)
+        chunks.append(QByteArray(1, byte));
+    const CutOutcome outcome = cut(chunks);
+    EXPECT_FALSE(outcome.malformed);
+    EXPECT_EQ(outcome.bodies, sent);
+    EXPECT_EQ(outcome.buffered, 0);
+}
+
+} // namespace

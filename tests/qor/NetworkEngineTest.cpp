@@ -1,0 +1,404 @@
+#include "NetworkTestSupport.h"
+
+#include "qor/QORnetCmds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace NetworkTest;
+
+namespace {
+
+const QString command = QStringLiteral("Command");
+const QString message = QStringLiteral("Message");
+
+// Answers every command with "<command> for <sender>", at once.
+void answerEveryCommand(NetworkEngine &server)
+{
+    QObject::connect(
+        &server, &NetworkEngine::serverCommandReceived, &server, [&server](const QString &text, qint32 id) {
+            server.SendCommandResponse(text + QStringLiteral(" for ") + server.commandSender(id), id);
+        });
+}
+
+TEST(NetworkEngine, StatusCodesGiveTheirTexts)
+{
+    EXPECT_EQ(NetworkEngine::statusText(0, 0), QStringLiteral("On-Line"));
+    EXPECT_EQ(NetworkEngine::statusText(1, 0), QStringLiteral("Off-Line"));
+    EXPECT_EQ(NetworkEngine::statusText(2, 3), QStringLiteral("On-Line: 3 Clients"));
+    EXPECT_EQ(NetworkEngine::statusText(3, 0), QStringLiteral("Connecting..."));
+    EXPECT_EQ(NetworkEngine::statusText(7, 0), QStringLiteral("?Undefined?"));
+    for (const auto &[text, value] : { std::pair { "7777", 7777 }, { "80x", 80 }, { "abc", 0 }, { "", 0 } })
+        EXPECT_EQ(NetworkEngine::leadingNumber(QString::fromLatin1(text)), value) << text;
+}
+
+TEST(NetworkEngine, AServerWithoutPassphraseDoesNotGoOnLine)
+{
+    NetworkEngine server;
+    Recorder recorded(server);
+    server.setServerChecked(true);
+    server.setPortText(QStringLiteral("0"));
+    server.SetOnline(true);
+    EXPECT_FALSE(server.connected());
+    EXPECT_FALSE(server.isServer());
+    EXPECT_EQ(server.statusLine(), QStringLiteral("Status: Off-Line"));
+    EXPECT_TRUE(server.fieldsEnabled());
+    ASSERT_EQ(recorded.failures.size(), 1);
+    EXPECT_TRUE(recorded.failures[0].startsWith(
+        QLatin1String("Networking error|Couldn't start QOR as a server on port 0")));
+    EXPECT_TRUE(recorded.logged(QStringLiteral("no passphrase")));
+}
+
+TEST(NetworkEngine, AServerListensOnThisMachineOnly)
+{
+    const auto server = startServer();
+    ASSERT_TRUE(server->connected());
+    EXPECT_TRUE(server->isServer());
+    EXPECT_EQ(server->listeningAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 0 Clients"));
+    EXPECT_FALSE(server->fieldsEnabled());
+
+    NetworkEngine other;
+    Recorder recorded(other);
+    other.setPassphrase(QStringLiteral("x"), fewIterations);
+    other.setServerChecked(true);
+    other.setThisMachine(QStringLiteral("not an address"));
+    other.SetOnline(true);
+    EXPECT_FALSE(other.connected());
+    EXPECT_EQ(recorded.failures.size(), 1);
+}
+
+TEST(NetworkEngine, PlayersJoinAndTheStatusCountsThem)
+{
+    const auto server = startServer();
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: On-Line"));
+    EXPECT_EQ(aria->buttonCaption(), QStringLiteral("Go Off-Line"));
+    EXPECT_TRUE(aria->connected());
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 1; }));
+    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 1 Clients"));
+    ASSERT_EQ(server->players().size(), 1);
+    EXPECT_EQ(server->players()[0].name, QStringLiteral("Aria"));
+    EXPECT_EQ(server->players()[0].hostAddress, QStringLiteral("127.0.0.1"));
+
+    aria->SetOnline(false);
+    EXPECT_FALSE(aria->connected());
+    EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: Off-Line"));
+    EXPECT_TRUE(waitUntil([&] { return server->clientCount() == 0; }));
+    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 0 Clients"));
+}
+
+TEST(NetworkEngine, TwoPlayersChatAndGetTheirOwnAnswers)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    answerEveryCommand(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    const auto bram = startPlayer(*server, QStringLiteral("Bram"));
+    Recorder atAria(*aria);
+    Recorder atBram(*bram);
+
+    aria->SendChatMessage(QStringLiteral("All"), QStringLiteral("hello: all"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.shown.size() == 1 && atBram.shown.size() == 1; }));
+    // Relayed to every player, the sender included, under the sender's proven name.
+    for (const Recorder *player : { &atAria, &atBram }) {
+        EXPECT_EQ(player->shown[0].type, message);
+        EXPECT_EQ(player->shown[0].name, QStringLiteral("Aria"));
+        EXPECT_EQ(player->shown[0].payloadText(), QStringLiteral("hello: all"));
+    }
+    server->SendChatMessage(QStringLiteral("All"), QStringLiteral("from the DM"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.shown.size() == 2 && atBram.shown.size() == 2; }));
+    EXPECT_EQ(atBram.shown[1].name, QStringLiteral("DM"));
+
+    const qint32 before = QORnetCmds::instance().lastId();
+    const int ariaTicket = aria->sendCommand(QStringLiteral("GetPlayerList"));
+    const int bramTicket = bram->sendCommand(QStringLiteral("GetCurrentCreatureList"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1 && atBram.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].ticket, ariaTicket);
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("GetPlayerList for Aria"));
+    EXPECT_EQ(atBram.answers[0].ticket, bramTicket);
+    EXPECT_EQ(atBram.answers[0].result, QStringLiteral("GetCurrentCreatureList for Bram"));
+    EXPECT_EQ(atAria.answers[0].id + atBram.answers[0].id, 2 * before + 3);
+    EXPECT_EQ(atServer.commands.size(), 2);
+    // The server shows what it received: the two joins, the chat, its own message and the commands.
+    EXPECT_EQ(atServer.shown.size(), 6);
+    EXPECT_EQ(atServer.shown.last().type, command);
+    EXPECT_EQ(QORnetCmds::instance().size(), 0);
+}
+
+TEST(NetworkEngine, AnswersReachAPlayerInTheOrderOfItsCommands)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    const int first = aria->sendCommand(QStringLiteral("one"));
+    const int second = aria->sendCommand(QStringLiteral("two"));
+    ASSERT_TRUE(waitUntil([&] { return atServer.commands.size() == 2; }));
+    server->SendCommandResponse(QStringLiteral("second answer"), atServer.commands[1].second);
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(atAria.answers.isEmpty());
+    server->SendCommandResponse(QStringLiteral("first answer"), atServer.commands[0].second);
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 2; }));
+    EXPECT_EQ(atAria.answers[0].ticket, first);
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("first answer"));
+    EXPECT_EQ(atAria.answers[1].ticket, second);
+    EXPECT_EQ(atAria.answers[1].id, atServer.commands[1].second);
+    // An id answered once finds nothing the second time.
+    EXPECT_FALSE(server->SendCommandResponse(QStringLiteral("again"), atServer.commands[0].second));
+}
+
+TEST(NetworkEngine, RefusesAWrongPassphraseAndClaimedNames)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    answerEveryCommand(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+
+    struct Claim
+    {
+        QString name;
+        QString passphrase;
+        QString reason;
+    };
+    for (const Claim &claim :
+        { Claim { QStringLiteral("Bram"), QStringLiteral("wrong"), QStringLiteral("wrong passphrase") },
+            Claim { QStringLiteral("aria"), QStringLiteral("moonstone"), QStringLiteral("is in use") },
+            Claim { QStringLiteral("DM"), QStringLiteral("moonstone"), QStringLiteral("game master") },
+            Claim { QString(), QStringLiteral("moonstone"), QStringLiteral("name is needed") } }) {
+        const auto intruder = startPlayer(*server, claim.name, claim.passphrase, false);
+        Recorder atIntruder(*intruder);
+        ASSERT_TRUE(waitUntil([&] { return !intruder->connected(); })) << claim.reason.toStdString();
+        EXPECT_EQ(intruder->statusLine(), QStringLiteral("Status: Off-Line"));
+        ASSERT_EQ(atIntruder.failures.size(), 1);
+        EXPECT_TRUE(atIntruder.failures[0].contains(claim.reason)) << atIntruder.failures[0].toStdString();
+        EXPECT_TRUE(atServer.logged(claim.reason));
+        EXPECT_EQ(intruder->sendCommand(QStringLiteral("1+1")), 0);
+    }
+    EXPECT_TRUE(atServer.commands.isEmpty());
+    EXPECT_EQ(server->clientCount(), 1);
+    Recorder atAria(*aria);
+    aria->sendCommand(QStringLiteral("still here"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("still here for Aria"));
+}
+
+struct BadInput
+{
+    const char *name;
+    QByteArray bytes;
+    bool joinFirst;
+    const char *logged;
+};
+
+class NetworkEngineBadInput : public ::testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P(NetworkEngineBadInput, ClosesTheConnectionAndServesTheOthers)
+{
+    const BadInput &c = GetParam();
+    const auto server = startServer();
+    Recorder atServer(*server);
+    answerEveryCommand(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+
+    RawPeer peer(server->listeningPort());
+    if (c.joinFirst) {
+        ASSERT_TRUE(peer.join(QStringLiteral("Mallory")));
+    }
+    peer.send(c.bytes);
+    EXPECT_TRUE(peer.waitClosed());
+    EXPECT_TRUE(atServer.logged(QString::fromLatin1(c.logged)))
+        << atServer.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(atServer.commands.isEmpty());
+
+    aria->sendCommand(QStringLiteral("ping"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("ping for Aria"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, NetworkEngineBadInput,
+    ::testing::Values(BadInput { "commandBeforeJoining", "#24:Command:DM:GetPlayerList", false,
+                          "before the connect frame" },
+        BadInput { "noiseBeforeJoining", "GET / HTTP/1.0\r\n\r\n", false, "malformed frame" },
+        BadInput { "oversizedBeforeJoining", "#2000:System:x:", false, "over the cap" },
+        BadInput { "proofMissing", "#26:System:Eve:PlayerConnect:Eve", false, "wrong passphrase" },
+        BadInput { "oversizedAfterJoining", "#1048577:", true, "over the cap" },
+        BadInput { "hugeLength", "#99999999999:", true, "header too long" },
+        BadInput { "negativeLength", "#-5:hello", true, "malformed frame header" },
+        BadInput { "noiseAfterJoining", "#3:a::xyz", true, "bytes outside a frame" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NetworkEngine, DropsForgedAnswersAndUnknownKinds)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    RawPeer mallory(server->listeningPort());
+    ASSERT_TRUE(mallory.join(QStringLiteral("Mallory")));
+    mallory.send(
+        MessagePacket(QStringLiteral("CmdRet"), QStringLiteral("DM"), QStringLiteral("5:forged")).frame());
+    mallory.send(MessagePacket(QStringLiteral("Whisper"), QStringLiteral("DM"), QStringLiteral("x")).frame());
+    mallory.send(MessagePacket(message, QStringLiteral("DM"), QStringLiteral("I am the DM")).frame());
+    ASSERT_TRUE(waitUntil([&] { return atAria.shown.size() == 1; }));
+    EXPECT_EQ(atAria.shown[0].name, QStringLiteral("Mallory"));
+    EXPECT_TRUE(atAria.answers.isEmpty());
+    EXPECT_TRUE(atServer.logged(QStringLiteral("\"CmdRet\" frame from Mallory dropped")));
+    EXPECT_TRUE(atServer.logged(QStringLiteral("\"Whisper\" frame from Mallory dropped")));
+    EXPECT_TRUE(mallory.connected());
+}
+
+TEST(NetworkEngine, RefusesAFloodOfConnectionsAndKeepsServing)
+{
+    NetworkEngine::Limits limits;
+    limits.maxPendingConnections = 3;
+    limits.handshakeTimeoutMs = 300;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    answerEveryCommand(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    for (int i = 0; i < 12; ++i)
+        flood.push_back(std::make_unique<RawPeer>(server->listeningPort()));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(flood.begin(), flood.end(), [](const auto &peer) { return !peer->connected(); });
+    }));
+    EXPECT_TRUE(atServer.logged(QStringLiteral("too many connections")));
+    EXPECT_TRUE(atServer.logged(QStringLiteral("no connect frame in time")));
+
+    aria->sendCommand(QStringLiteral("ping"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    // Once the idle ones are gone a new player gets in.
+    const auto bram = startPlayer(*server, QStringLiteral("Bram"));
+    EXPECT_EQ(bram->statusLine(), QStringLiteral("Status: On-Line"));
+}
+
+TEST(NetworkEngine, AnOverlongCommandIsAnsweredEmptyAndNotRaised)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    aria->sendCommand(QString(1000, QLatin1Char('x')));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result, QString());
+    EXPECT_TRUE(atServer.commands.isEmpty());
+    EXPECT_TRUE(atServer.logged(QStringLiteral("longer than 999 bytes")));
+}
+
+TEST(NetworkEngine, CommandsOfAPlayerWhoLeftAreForgotten)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    aria->sendCommand(QStringLiteral("slow"));
+    ASSERT_TRUE(waitUntil([&] { return atServer.commands.size() == 1; }));
+    const qint32 id = atServer.commands[0].second;
+    EXPECT_EQ(server->commandSender(id), QStringLiteral("Aria"));
+    aria.reset();
+    ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 0; }));
+    EXPECT_FALSE(server->SendCommandResponse(QStringLiteral("late"), id));
+    EXPECT_EQ(server->commandSender(id), QString());
+}
+
+TEST(NetworkEngine, GoingOffLineAsServerClosesThePlayers)
+{
+    const auto server = startServer();
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    server->SetOnline(false);
+    EXPECT_FALSE(server->isServer());
+    EXPECT_FALSE(server->connected());
+    EXPECT_TRUE(server->serverChecked());
+    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: Off-Line"));
+    EXPECT_TRUE(waitUntil([&] { return !aria->connected(); }));
+    EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: Off-Line"));
+}
+
+TEST(NetworkEngine, APlayerWhoseServerIsNotThereIsToldSo)
+{
+    quint16 freePort = 0;
+    {
+        const auto probe = startServer();
+        freePort = probe->listeningPort();
+    }
+    NetworkEngine player;
+    Recorder recorded(player);
+    player.setPlayerName(QStringLiteral("Aria"));
+    player.setPortText(QString::number(freePort));
+    player.SetOnline(true);
+    ASSERT_TRUE(waitUntil([&] { return !recorded.failures.isEmpty() && !player.connected(); }));
+    EXPECT_EQ(recorded.failures[0],
+        QStringLiteral("Networking error|QOR server at:\naddress 127.0.0.1, on port %1").arg(freePort));
+    EXPECT_EQ(player.statusLine(), QStringLiteral("Status: Off-Line"));
+    EXPECT_TRUE(player.fieldsEnabled());
+}
+
+TEST(NetworkEngine, NothingIsSentWhileNotOnLine)
+{
+    NetworkEngine player;
+    player.setSyncMode(true);
+    EXPECT_EQ(player.sendCommand(QStringLiteral("x")), 0);
+    EXPECT_EQ(player.DoSendCommand(QStringLiteral("x")), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NetworkEngine, ServersOfOneProcessShareTheCommandIds)
+{
+    const auto first = startServer();
+    const auto second = startServer();
+    Recorder atFirst(*first);
+    Recorder atSecond(*second);
+    const auto aria = startPlayer(*first, QStringLiteral("Aria"));
+    const auto bram = startPlayer(*second, QStringLiteral("Bram"));
+    aria->sendCommand(QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return atFirst.commands.size() == 1; }));
+    bram->sendCommand(QStringLiteral("b"));
+    ASSERT_TRUE(waitUntil([&] { return atSecond.commands.size() == 1; }));
+    EXPECT_EQ(atSecond.commands[0].second, atFirst.commands[0].second + 1);
+    // An id belongs to the server that registered it, whichever component answers.
+    Recorder atAria(*aria);
+    EXPECT_TRUE(second->SendCommandResponse(QStringLiteral("answered"), atFirst.commands[0].second));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("answered"));
+}
+
+TEST(NetworkEngine, AnAnswerIsCutTo100000Characters)
+{
+    const auto server = startServer();
+    QObject::connect(
+        server.get(), &NetworkEngine::serverCommandReceived, server.get(), [&](const QString &, qint32 id) {
+            server->SendCommandResponse(QString(100050, QLatin1Char('z')), id);
+        });
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    aria->sendCommand(QStringLiteral("long"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
+    EXPECT_EQ(atAria.answers[0].result.size(), 100000);
+}
+
+TEST(NetworkEngine, AServerGoingOnLineLoadsTheGameTemplate)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("game.tmplt.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<game>Keep on the Borderlands</game>\n");
+    file.close();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const auto server = startServer();
+    QDir::setCurrent(before);
+    EXPECT_EQ(server->gameTemplate(), QStringLiteral("<game>Keep on the Borderlands</game>\n"));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "NetworkTestSupport.h"
+
+#include "qor/QORnetwork.h"
+#include "qor/RemoteCommandTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace NetworkTest;
+
+namespace {
+
+struct Table
+{
+    RemoteCommandTable table;
+    QStringList log;
+    QStringList evaluated;
+    Table()
+    {
+        QObject::connect(
+            &table, &RemoteCommandTable::logLine, [this](const QString &line) { log.append(line); });
+        table.registerCommand(QStringLiteral("GetCurrentCreatureList"),
+            [](const QString &, const QString &sender) { return QStringLiteral("creatures for ") + sender; });
+        table.setEvaluator([this](const QString &expression) {
+            evaluated.append(expression);
+            return QStringLiteral("value");
+        });
+    }
+};
+
+TEST(RemoteCommandTable, AnswersNamedCommandsWhateverTheirCaseAndBlanks)
+{
+    Table t;
+    EXPECT_EQ(t.table.answer(QStringLiteral("  getCURRENTcreaturelist \n"), QStringLiteral("Aria")),
+        QStringLiteral("creatures for Aria"));
+    ASSERT_EQ(t.log.size(), 1);
+    EXPECT_TRUE(t.log[0].contains(QLatin1String("Aria ran")));
+    EXPECT_TRUE(t.evaluated.isEmpty());
+}
+
+TEST(RemoteCommandTable, RefusesAnythingElseUnlessEvaluationIsAllowed)
+{
+    Table t;
+    EXPECT_FALSE(t.table.evaluationAllowed());
+    EXPECT_EQ(t.table.answer(QStringLiteral("exeCommand('MiscExit')"), QStringLiteral("Aria")), QString());
+    EXPECT_TRUE(t.evaluated.isEmpty());
+    EXPECT_TRUE(t.log.last().contains(QLatin1String("refused")));
+
+    t.table.setEvaluationAllowed(true);
+    EXPECT_EQ(t.table.answer(QStringLiteral(" 1 + 1 "), QStringLiteral("Aria")), QStringLiteral("value"));
+    EXPECT_EQ(t.evaluated, QStringList { QStringLiteral("1 + 1") });
+    EXPECT_TRUE(t.log.last().contains(QLatin1String("Aria evaluated \"1 + 1\"")));
+    // Without a proven sender nothing is evaluated.
+    EXPECT_EQ(t.table.answer(QStringLiteral("2 + 2"), QString()), QString());
+    EXPECT_EQ(t.evaluated.size(), 1);
+}
+
+TEST(RemoteCommandTable, AnswersAServersCommandsWithTheirIds)
+{
+    QORnetwork server;
+    server.engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
+    server.SetQORport(0);
+    server.SetQORisServer(true);
+    server.SetQORconnected(true);
+    Table t;
+    t.table.attach(&server);
+    const auto aria = startPlayer(*server.engine(), QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    aria->sendCommand(QStringLiteral("GetCurrentCreatureList"));
+    aria->sendCommand(QStringLiteral("formMain.close()"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 2; }));
+    EXPECT_EQ(atAria.answers[0].result, QStringLiteral("creatures for Aria"));
+    EXPECT_EQ(atAria.answers[1].result, QString());
+    EXPECT_TRUE(t.evaluated.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "NetworkTestSupport.h"
+
+#include "platform/sys/NamedLibrary.h"
+#include "qor/QORnetwork.h"
+#include "qor/screens/TformConfig.h"
+#include "qoronline/ControlSettings.h"
+#include "qoronline/PropertyChangeSink.h"
+#include "qoronline/QORnetworkX.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace NetworkTest;
+
+namespace {
+
+// A sink that records what it was asked and told, refusing the numbers it is given.
+class RecordingSink : public PropertyChangeSink
+{
+public:
+    QList<int> refused;
+    QList<int> asked;
+    QList<int> changed;
+    bool OnRequestEdit(int dispId) override
+    {
+        asked.append(dispId);
+        return !refused.contains(dispId);
+    }
+    void OnChanged(int dispId) override { changed.append(dispId); }
+};
+
+void serveWithPassphrase(QORnetworkX &control)
+{
+    control.network()->engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
+    control.putQORport(0);
+    control.putQORisServer(true);
+    control.putQORconnected(true);
+}
+
+TEST(QORnetworkX, AFreshControlReadsTheComponentsValues)
+{
+    QORnetworkX control;
+    EXPECT_EQ(control.QORserver(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(control.QORport(), 7777);
+    EXPECT_FALSE(control.QORconnected());
+    EXPECT_EQ(control.QORcmdReturn(), QString());
+    EXPECT_EQ(control.QORidReturn(), 0);
+    EXPECT_EQ(control.Caption(), QStringLiteral("qor"));
+}
+
+TEST(QORnetworkX, ARefusingSinkLeavesThePropertyAsItWas)
+{
+    QORnetworkX control;
+    RecordingSink agreeing;
+    RecordingSink refusing;
+    refusing.refused = { QORnetworkX::DispQORport, QORnetworkX::DispCaption };
+    control.Advise(&agreeing);
+    control.Advise(&refusing);
+    control.network()->SetQORport(1234);
+    EXPECT_EQ(control.putQORport(7777), QORnetworkX::Result::Refused);
+    EXPECT_EQ(control.QORport(), 1234);
+    EXPECT_EQ(control.putCaption(QStringLiteral("Net")), QORnetworkX::Result::Refused);
+    EXPECT_EQ(control.Caption(), QStringLiteral("qor"));
+    EXPECT_TRUE(agreeing.changed.isEmpty());
+
+    EXPECT_EQ(control.putQORplayer(QStringLiteral("Aria")), QORnetworkX::Result::Ok);
+    EXPECT_EQ(control.QORplayer(), QStringLiteral("Aria"));
+    EXPECT_EQ(agreeing.changed, QList<int> { QORnetworkX::DispQORplayer });
+    EXPECT_EQ(refusing.changed, QList<int> { QORnetworkX::DispQORplayer });
+    control.Unadvise(&refusing);
+    EXPECT_EQ(control.putQORport(7777), QORnetworkX::Result::Ok);
+    EXPECT_EQ(control.QORport(), 7777);
+}
+
+TEST(QORnetworkX, GoingOnLineNotifiesOnlyThatProperty)
+{
+    QORnetworkX control;
+    control.network()->engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
+    control.putQORport(0);
+    control.putQORisServer(true);
+    RecordingSink sink;
+    control.Advise(&sink);
+    EXPECT_EQ(control.putQORconnected(true), QORnetworkX::Result::Ok);
+    EXPECT_TRUE(control.QORconnected());
+    EXPECT_EQ(sink.changed, QList<int> { QORnetworkX::DispQORconnected });
+}
+
+TEST(QORnetworkX, CarriesCommandsAndAnswersAsEvents)
+{
+    QORnetworkX server;
+    serveWithPassphrase(server);
+    int neverRaised = 0;
+    QObject::connect(
+        &server, &QORnetworkX::OnServerRecieveCommand, &server, [&server](const QString &mess, int id) {
+            server.SendCommandResponse(QStringLiteral("got ") + mess, id);
+        });
+    QObject::connect(&server, &QORnetworkX::OnServerCommandDone, [&] { ++neverRaised; });
+
+    QORnetworkX player;
+    player.network()->engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
+    player.putQORplayer(QStringLiteral("Aria"));
+    player.putQORport(server.network()->engine()->listeningPort());
+    player.putQORconnected(true);
+    ASSERT_TRUE(waitUntil(
+        [&] { return player.network()->engine()->statusLine() == QLatin1String("Status: On-Line"); }));
+    QList<QPair<QString, int>> done;
+    QObject::connect(&player, &QORnetworkX::OnCommandDone, [&](const QString &mess, int id) {
+        done.append({ mess, id });
+    });
+    QObject::connect(&player, &QORnetworkX::OnRecieveCommand, [&] { ++neverRaised; });
+    QString value = QStringLiteral("untouched");
+    EXPECT_EQ(player.SendCommand(QStringLiteral("GetCurrentCreatureList"), value), QORnetworkX::Result::Ok);
+    EXPECT_EQ(value, QString());
+    ASSERT_TRUE(waitUntil([&] { return done.size() == 1; }));
+    EXPECT_EQ(done[0].first, QStringLiteral("got GetCurrentCreatureList"));
+    EXPECT_GT(done[0].second, 0);
+    EXPECT_EQ(neverRaised, 0);
+}
+
+TEST(QORnetworkX, AClickOpensTheConfigurationWindowThenRaisesOnClick)
+{
+    QORnetworkX control;
+    bool windowWasOpen = false;
+    QObject::connect(
+        &control, &QORnetworkX::OnClick, [&] { windowWasOpen = control.configWindow()->isVisible(); });
+    control.click();
+    EXPECT_TRUE(windowWasOpen);
+}
+
+TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("qoronline.ini"));
+    {
+        QORnetworkX control;
+        serveWithPassphrase(control);
+        control.putQORplayer(QStringLiteral("Game Master"));
+        control.setGeometry(80, 16, 153, 33);
+        ASSERT_TRUE(ControlSettings::save(control, file));
+        control.putQORconnected(false);
+    }
+    QSettings stored(file, QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("qor"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("QORserver")));
+    EXPECT_TRUE(stored.value(QStringLiteral("QORpassphraseHash"))
+                    .toString()
+                    .startsWith(QLatin1String("pbkdf2-sha256$")));
+    EXPECT_EQ(stored.value(QStringLiteral("Width")).toInt(), 153);
+
+    QORnetworkX restored;
+    ControlSettings::load(restored, file);
+    EXPECT_EQ(restored.geometry(), QRect(80, 16, 153, 33));
+    EXPECT_EQ(restored.QORplayer(), QStringLiteral("Game Master"));
+    EXPECT_EQ(restored.QORport(), 0);
+    // Stored as a listening server, it comes back as one, not as a player.
+    EXPECT_TRUE(restored.QORconnected());
+    EXPECT_TRUE(restored.QORisServer());
+}
+
+TEST(QORnetworkX, TheRegistrationEntryAnswersSuccess)
+{
+    const NamedLibrary::CallResult result = NamedLibrary::callExport(
+        QStringLiteral(VELDRAKON_PROGRAM_FOLDER "/qoronline"), QStringLiteral("DllRegisterServer"));
+    EXPECT_TRUE(result.called()) << result.message.toStdString();
+    EXPECT_EQ(result.returned, 0);
+}
+
+} // namespace
