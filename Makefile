@@ -24,7 +24,7 @@ build: configure
 
 # Only the program and its folder; the tests and benchmarks are left for `make test` and `make bench`.
 run: configure
-	cmake --build $(BUILD) --target qordesk -j $(JOBS)
+	cmake --build $(BUILD) --target qordesk qoronline qornetworkclient -j $(JOBS)
 	cd $(BUILD)/bin && ./qordesk
 
 test: build

@@ -10,9 +10,9 @@ QByteArrayView upToNul(QByteArrayView bytes)
 
 } // namespace
 
-MessagePacket::MessagePacket(const QString &type, const QString &name, const QString &text)
-    : type(type)
-    , name(name)
+MessagePacket::MessagePacket(const QString &kind, const QString &sender, const QString &text)
+    : type(kind)
+    , name(sender)
     , payload(text.toUtf8())
 {
     const qsizetype nul = payload.indexOf('\0');
@@ -20,10 +20,10 @@ MessagePacket::MessagePacket(const QString &type, const QString &name, const QSt
         payload.truncate(nul);
 }
 
-MessagePacket::MessagePacket(const QString &type, const QString &name, const QByteArray &payload)
-    : type(type)
-    , name(name)
-    , payload(payload)
+MessagePacket::MessagePacket(const QString &kind, const QString &sender, const QByteArray &body)
+    : type(kind)
+    , name(sender)
+    , payload(body)
 {
 }
 

@@ -359,17 +359,17 @@ void NetworkEngine::acceptConnections()
         m_connections.push_back(connection);
         const quint64 id = connection->id;
         connect(socket, &QIODevice::readyRead, this, [this, id] {
-            if (ConnectionPtr connection = findConnection(id))
-                drainConnection(connection);
+            if (ConnectionPtr reading = findConnection(id))
+                drainConnection(reading);
         });
         connect(socket, &QAbstractSocket::disconnected, this, [this, id] {
-            if (ConnectionPtr connection = findConnection(id))
-                closeConnection(connection, QStringLiteral("the player left"));
+            if (ConnectionPtr leaving = findConnection(id))
+                closeConnection(leaving, QStringLiteral("the player left"));
         });
         QTimer::singleShot(m_limits.handshakeTimeoutMs, socket, [this, id] {
-            ConnectionPtr connection = findConnection(id);
-            if (connection && !connection->authenticated)
-                closeConnection(connection, QStringLiteral("no connect frame in time"));
+            ConnectionPtr waiting = findConnection(id);
+            if (waiting && !waiting->authenticated)
+                closeConnection(waiting, QStringLiteral("no connect frame in time"));
         });
         log(QStringLiteral("Network: connection from %1").arg(host));
         const PassphraseHash &hash = m_passphraseHash;

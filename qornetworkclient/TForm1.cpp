@@ -1,6 +1,7 @@
 #include "qornetworkclient/TForm1.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 #include "qor/QORnetwork.h"
 #include "qoronline/ControlSettings.h"
 #include "qoronline/QORnetworkX.h"
@@ -95,7 +96,7 @@ void TForm1::showPlainMessage(const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    Dialogs::runModal(box, DialogRequest { DialogKind::Message, caption, text, {} });
+    WidgetDialogs::runModal(box, DialogRequest { DialogKind::Message, caption, text, {} });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

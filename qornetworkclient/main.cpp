@@ -1,3 +1,4 @@
+#include "platform/ui/WidgetDialogs.h"
 #include "qornetworkclient/TForm1.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    WidgetDialogs::install();
     QApplication::setApplicationName(QStringLiteral("QORnetworkClient"));
     TForm1 form;
     form.show();

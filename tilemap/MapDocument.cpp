@@ -3,10 +3,10 @@
 const QString MapDocument::CaptionBase = QStringLiteral("Tessellor");
 
 MapDocument::MapDocument(
-    TilesetList &tilesets, PaletteModel &palette, MapRenderer &renderer, QString startDir)
-    : tilesets(tilesets)
-    , palette(palette)
-    , renderer(renderer)
+    TilesetList &tilesetList, PaletteModel &paletteModel, MapRenderer &mapRenderer, QString startDir)
+    : tilesets(tilesetList)
+    , palette(paletteModel)
+    , renderer(mapRenderer)
     , StartDir(std::move(startDir))
 {
 }

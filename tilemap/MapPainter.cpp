@@ -14,9 +14,9 @@ int quarterTurns(qint64 rotation)
 
 } // namespace
 
-MapPainter::MapPainter(TileMap &map, int layer, CellChanged changed)
-    : map(map)
-    , layer(layer)
+MapPainter::MapPainter(TileMap &tileMap, int paintedLayer, CellChanged changed)
+    : map(tileMap)
+    , layer(paintedLayer)
     , onChanged(std::move(changed))
 {
 }

@@ -19,8 +19,8 @@ inline int sampleOf(int i, int from, int to)
 
 } // namespace
 
-MapRenderer::MapRenderer(TileSheets &sheets, QSize viewSize)
-    : sheets(sheets)
+MapRenderer::MapRenderer(TileSheets &tileSheets, QSize viewSize)
+    : sheets(tileSheets)
     , MapBitmap(viewSize, QImage::Format_RGB32)
     , CellBitmap(WorkSize, WorkSize, QImage::Format_RGB32)
     , TileBitmap(WorkSize, WorkSize, QImage::Format_RGB32)

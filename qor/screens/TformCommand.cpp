@@ -23,8 +23,8 @@ constexpr int ticketRole = Qt::UserRole + 1;
 
 } // namespace
 
-TformCommand::TformCommand(TformConfig *configWindow)
-    : configWindow(configWindow)
+TformCommand::TformCommand(TformConfig *config)
+    : configWindow(config)
 {
     setObjectName(QStringLiteral("formCommand"));
     setWindowTitle(QStringLiteral("Command"));

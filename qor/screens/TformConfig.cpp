@@ -1,6 +1,6 @@
 #include "qor/screens/TformConfig.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/sys/Dialogs.h"
 #include "qor/QORnetwork.h"
 #include "qor/WebPageListener.h"
 #include "qor/screens/TformCommand.h"
@@ -45,8 +45,8 @@ TformConfig::TformConfig(QORnetwork *network, QWidget *parent)
     page->setObjectName(QStringLiteral("page"));
     tabShow = new QWidget;
     tabShow->setObjectName(QStringLiteral("tabShow"));
-    const auto button = [](QWidget *parent, const char *name, const QString &caption) {
-        auto *made = new QPushButton(caption, parent);
+    const auto button = [](QWidget *owner, const char *name, const QString &caption) {
+        auto *made = new QPushButton(caption, owner);
         made->setObjectName(QLatin1String(name));
         return made;
     };

@@ -19,8 +19,8 @@ QLineEdit *namedEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TformConnectDetails::TformConnectDetails(TformConfig *configWindow)
-    : configWindow(configWindow)
+TformConnectDetails::TformConnectDetails(TformConfig *config)
+    : configWindow(config)
 {
     setObjectName(QStringLiteral("formConnectDetails"));
     setWindowTitle(QStringLiteral("Connect Details"));

@@ -16,8 +16,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TformMessages::TformMessages(TformConfig *configWindow)
-    : configWindow(configWindow)
+TformMessages::TformMessages(TformConfig *config)
+    : configWindow(config)
 {
     setObjectName(QStringLiteral("formMessages"));
     setWindowTitle(QStringLiteral("Send Message"));

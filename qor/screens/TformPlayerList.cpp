@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TformPlayerList::TformPlayerList(TformConfig *configWindow)
-    : configWindow(configWindow)
+TformPlayerList::TformPlayerList(TformConfig *config)
+    : configWindow(config)
 {
     setObjectName(QStringLiteral("formPlayerList"));
     setWindowTitle(QStringLiteral("Player List"));

@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TformWeb::TformWeb(TformConfig *configWindow)
-    : configWindow(configWindow)
+TformWeb::TformWeb(TformConfig *config)
+    : configWindow(config)
 {
     setObjectName(QStringLiteral("formWeb"));
     setWindowTitle(QStringLiteral("formWeb"));

@@ -247,7 +247,7 @@ TEST_P(SampleCreatureTest, EveryDerivedFigureMatchesTheHandWorkedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Creatures, SampleCreatureTest, ::testing::ValuesIn(sampleCreatures),
-    [](const ::testing::TestParamInfo<SampleCreature> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SampleCreature> &row) { return std::string(row.param.name); });
 
 // ---- Rules on their own ----
 
@@ -746,10 +746,12 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
             = QJsonDocument::fromJson(engine.Evaluate("printedFigures(" + id + ")").toString().toUtf8())
                   .object();
         const QJsonObject printed = expected.value(id).toObject();
-        for (auto it = printed.begin(); it != printed.end(); ++it)
-            if (!printedDiffers.contains(id + ':' + it.key()))
+        for (auto it = printed.begin(); it != printed.end(); ++it) {
+            if (!printedDiffers.contains(id + ':' + it.key())) {
                 EXPECT_EQ(Text(figures.value(it.key())), Text(it.value()))
                     << row["Name"].toString().toStdString() << ": " << it.key().toStdString();
+            }
+        }
         ++compared;
     }
     EXPECT_EQ(compared, expected.size());

@@ -1,3 +1,4 @@
+// fuzz-links: qor
 // Fuzz target of the frame cutter: any byte stream, cut into chunks at positions the input chooses, must
 // give the same frames as the stream fed whole, never a body over the cap, and nothing after a malformed
 // header.

@@ -1,3 +1,4 @@
+// fuzz-links: qordesk_campaign
 // Generator files are user files: any text must load and roll without a crash, a hang or a leak, whatever
 // its references do (loops, missing groups, unclosed brackets).
 

@@ -1,3 +1,4 @@
+// fuzz-links: qordesk_campaign
 // Report templates are user files: any text must parse without a crash, a hang or a leak, strictly or not.
 
 #include "qordesk/campaign/HTMLfile.h"

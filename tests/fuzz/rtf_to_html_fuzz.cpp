@@ -1,3 +1,4 @@
+// fuzz-links: qordesk_campaign
 // Rich text arrives in notes and import packages: any bytes must convert without a crash or a hang, and
 // the HTML must stay well formed whatever the input holds.
 

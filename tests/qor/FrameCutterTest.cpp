@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, FrameCutterCases,
         CutCase { "tooManyDigitsNoColonYet", { "#12345678" }, {}, true },
         CutCase { "overCap", { "#1048577:" }, {}, true },
         CutCase { "atCapIsAwaited", { "#1048576:abc" }, {}, false }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(FrameCutter, IncompleteFramesStayBufferedUntilTheyArrive)
 {

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, MessagePacketBodies,
         BodyCase {
             "nulEndsTheTexts", QByteArray("Mes\0x:Al\0y:p\0q", 14), "Mes", "Al", QByteArray("p\0q", 3) },
         BodyCase { "utf8Name", "Message:Zoë:hi", "Message", QString::fromUtf8("Zoë"), "hi" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(MessagePacket, RoundTripsThroughItsBody)
 {

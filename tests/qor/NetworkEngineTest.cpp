@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, NetworkEngineBadInput,
         BadInput { "hugeLength", "#99999999999:", true, "header too long" },
         BadInput { "negativeLength", "#-5:hello", true, "malformed frame header" },
         BadInput { "noiseAfterJoining", "#3:a::xyz", true, "bytes outside a frame" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(NetworkEngine, DropsForgedAnswersAndUnknownKinds)
 {

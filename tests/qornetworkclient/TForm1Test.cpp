@@ -1,6 +1,6 @@
 #include "NetworkTestSupport.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 #include "qor/QORnetwork.h"
 #include "qornetworkclient/TForm1.h"
 #include "qoronline/QORnetworkX.h"

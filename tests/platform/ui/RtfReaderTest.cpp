@@ -284,7 +284,7 @@ const StructureCase structureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderStructureTest, ::testing::ValuesIn(structureCases),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(RtfReaderTest, DeepNestingNeitherCrashesNorLosesText)
 {

@@ -1,6 +1,6 @@
 #include "NetworkTestSupport.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/sys/DialogHook.h"
 #include "qor/QORnetwork.h"
 #include "qor/screens/TformCommand.h"
 #include "qor/screens/TformConfig.h"

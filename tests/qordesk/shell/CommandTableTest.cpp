@@ -15,11 +15,13 @@ TEST(CommandTableTest, EveryRowIsWrittenOnceAndNamesAScreenThatExists)
         EXPECT_FALSE(names.contains(name)) << row.name << " has two rows";
         names.insert(name);
         EXPECT_EQ(CommandTable::Find(name), &row);
-        if (row.kind == CommandTable::Kind::Screen || row.kind == CommandTable::Kind::GroupAdd)
+        if (row.kind == CommandTable::Kind::Screen || row.kind == CommandTable::Kind::GroupAdd) {
             EXPECT_TRUE(ScreenService::ScreenClasses().contains(QLatin1String(row.target))) << row.name;
+        }
         // A command no action list carries can only reach the dispatcher.
-        if (row.lists == CommandTable::Lists::None)
+        if (row.lists == CommandTable::Lists::None) {
             EXPECT_NE(row.kind, CommandTable::Kind::Own) << row.name;
+        }
     }
     EXPECT_EQ(CommandTable::Find(QStringLiteral("creaturelist")), nullptr) << "names are taken as written";
 }

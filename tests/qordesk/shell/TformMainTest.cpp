@@ -3,7 +3,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
-#include "qordesk/shell/QORnetwork.h"
+#include "qor/QORnetwork.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, NetworkIsSetUpOnce)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetQORserver(), "127.0.0.1");
     EXPECT_EQ(first->GetQORport(), 7777);
-    EXPECT_TRUE(first->GetQORisServer());
+    EXPECT_FALSE(first->GetQORisServer()) << "the component's own default until the configuration says otherwise";
     first->SetQORport(9000);
     window.SetupNetwork();
     EXPECT_EQ(window.network(), first);
