@@ -14,6 +14,9 @@ const QString MapFile::CannotUse = QStringLiteral("Cannot use File.");
 const QString MapFile::CannotOpen = QStringLiteral("Cannot open File.");
 const QString MapFile::SingleLayerQuestion
     = QStringLiteral("This map is in single-layer format.  Update it?");
+const QString MapFile::SingleLayerUpdate = QStringLiteral("Yes, Update");
+const QString MapFile::SingleLayerLeave = QStringLiteral("Leave it Alone!");
+const QString MapFile::FileFilter = QStringLiteral("Tessellor File (*.kvm)|*.kvm|All Files (*.*)|*.*");
 
 namespace {
 

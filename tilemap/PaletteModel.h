@@ -71,7 +71,12 @@ public:
     std::array<bool, 10> TerrainRows; // the base page's check boxes, all checked at start
 
     int selectedTile() const { return SelectedTile[Page]; }
-    int selectedRotation() const { return TileRotation[SelectedTile[Page]][Page]; }
+    // A tile a group file names may lie outside the page; it has no rotation of its own then.
+    int selectedRotation() const
+    {
+        const int tile = SelectedTile[Page];
+        return tile >= 0 && tile < int(TileRotation.size()) ? TileRotation[tile][Page] : 0;
+    }
     // The drawing mode name of the current page.
     QString modeName(int mode) const;
 

@@ -19,7 +19,7 @@ class QORDESK_SHELL_EXPORT TformMessage : public QDialog
 {
     Q_OBJECT
 public:
-    static const int YesNoButtons = 4; // any other button set shows "O&k" alone
+    static constexpr int YesNoButtons = 4; // any other button set shows "O&k" alone
 
     explicit TformMessage(QWidget *parent = nullptr);
 

@@ -17,7 +17,7 @@ class QORDESK_SHELL_EXPORT TformMsg : public QWidget
 {
     Q_OBJECT
 public:
-    static const int minimumMaxLines = 20;
+    static constexpr int minimumMaxLines = 20;
 
     explicit TformMsg(QWidget *parent = nullptr);
     ~TformMsg() override;

@@ -19,6 +19,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+
 } // namespace
 
 TEST(TileSheetsTest, TurnsAreClockwiseQuarterTurns)
@@ -187,4 +188,15 @@ TEST_F(PaletteModelTest, PagesShowTilesOverTheirBackgroundWithTheSelectionFramed
 
     palette.setScale(1);
     EXPECT_EQ(palette.PageBitmaps[0].size(), QSize(200, 200));
+}
+
+TEST_F(PaletteModelTest, AGroupTileOutsideThePageHasNoRotation)
+{
+    palette.LoadTileset(list, dir.path(), 0);
+    palette.setPage(1);
+    // A group file may name any number as its first piece.
+    for (int tile : { -1, 150 }) {
+        palette.SelectedTile[1] = tile;
+        EXPECT_EQ(palette.selectedRotation(), 0) << tile;
+    }
 }
