@@ -27,6 +27,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMessage.h"
+#include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 #include "qorparts/QORtoolbar.h"
@@ -663,7 +664,9 @@ void TformMain::SetupNetwork()
     if (m_network)
         return;
     try {
-        m_network = new QORnetwork(this);
+        // The network window lives as long as the main window and answers the players' commands.
+        m_networkWindow = std::make_unique<TformNetwork>();
+        m_network = m_networkWindow->qor;
         if (!dmDb || !dmDb->tabConfig->Active())
             return;
         TTable &config = *dmDb->tabConfig;

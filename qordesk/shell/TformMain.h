@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class ActionList;
 class QCloseEvent;
 class CoreAction;
@@ -15,6 +17,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QORnetwork;
+class TformNetwork;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
@@ -146,6 +149,7 @@ private:
     QAction *menusAction(const QString &name) const;
 
     CommandDispatcher m_dispatcher;
+    std::unique_ptr<TformNetwork> m_networkWindow;
     QORnetwork *m_network = nullptr;
 };
 

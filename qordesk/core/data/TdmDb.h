@@ -109,6 +109,9 @@ public:
     // user description.
     QPointer<TDataSet> LastFailingDataSet;
 
+    // The creature list as text, as players' clients ask for it; empty until the creature list fills it.
+    QString CreatureListText;
+
     const QString &ProgramFolder() const { return m_programFolder; }
 
     // Opens the data sets of a module in component order, each announced in the debug log as

@@ -1,0 +1,30 @@
+#include "qordesk/shell/TformNetwork.h"
+
+#include "qor/QORnetwork.h"
+#include "qor/RemoteCommandTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NetworkWindowTest, TheListRequestIsAnsweredAndNothingElseRunsUnlessAllowed)
+{
+    TformNetwork window;
+    EXPECT_EQ(formNetwork, &window);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Network Settings"));
+    ASSERT_NE(window.qor, nullptr);
+    EXPECT_EQ(window.qor->objectName(), QStringLiteral("qor"));
+    RemoteCommandTable &commands = *window.Commands();
+    // The list request in any case and with blanks around it is the list request, never a script.
+    EXPECT_TRUE(commands.knows(QStringLiteral("  GetCurrentCreatureList ")));
+    EXPECT_EQ(commands.answer(QStringLiteral("  GetCurrentCreatureList "), QStringLiteral("Ann")), QString());
+    // Any other text reaches the script engine only when the game master allowed it, and then only from a
+    // player who joined; without a manager nothing evaluates it.
+    EXPECT_FALSE(commands.evaluationAllowed());
+    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QString());
+    window.SetEvaluationAllowed(true);
+    EXPECT_TRUE(commands.evaluationAllowed());
+    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QString()), QString());
+}
+
+} // namespace
