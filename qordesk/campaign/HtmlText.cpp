@@ -4,32 +4,7 @@
 
 QString HtmlEscape(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'\n':
-            out += u"<br>";
-            break;
-        case u'\r':
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return QString(text).remove(u'\r').toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
 }
 
 QString TextToHtml(const QString &text)

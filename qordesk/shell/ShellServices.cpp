@@ -3,13 +3,18 @@
 #include "platform/script/TDCScripter.h"
 #include "platform/ui/TtsGrid.h"
 #include "platform/ui/WidgetDialogs.h"
+#include "qordesk/campaign/HtmlText.h"
+#include "qordesk/campaign/TGenMgr.h"
 #include "qordesk/core/records/ListSelector.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ShellFrame.h"
-#include "qordesk/campaign/HtmlText.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
+
+#include <QDir>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -38,6 +43,19 @@ void registerHostFunctions(TDCScripter &engine)
         });
 }
 
+// The text generators of the program folder's "tables", scanned on the first expansion.
+QString expandTextGenerator(const QString &category, const QString &generator)
+{
+    static std::unique_ptr<TGenMgr> generators;
+    if (!generators) {
+        const QString folder
+            = QDir(manager ? manager->WorkingDir() : QDir::currentPath()).filePath(QStringLiteral("tables"));
+        generators = std::make_unique<TGenMgr>(
+            folder, [](int n) { return n > 0 ? int(QRandomGenerator::global()->bounded(n)) : 0; });
+    }
+    return generators->Generate(category, generator);
+}
+
 } // namespace
 
 void ShellServices::Install()
@@ -61,4 +79,5 @@ void ShellServices::Install()
         return dialog.Run(selector, view);
     });
     HostFunctions::AddExtension(registerHostFunctions);
+    InstallTextGenerators(expandTextGenerator);
 }

@@ -299,10 +299,28 @@ bool ShowCreatureTemplates()
     return false;
 }
 
-QString ExpandTextGenerator(const QString &, const QString &)
+namespace {
+
+TextGeneratorExpansion &textGenerators()
 {
-    NotBuiltYet("ExpandTextGenerator");
-    return {};
+    static TextGeneratorExpansion installed;
+    return installed;
+}
+
+} // namespace
+
+void InstallTextGenerators(TextGeneratorExpansion expansion)
+{
+    textGenerators() = std::move(expansion);
+}
+
+QString ExpandTextGenerator(const QString &category, const QString &generator)
+{
+    if (!textGenerators()) {
+        NotBuiltYet("ExpandTextGenerator");
+        return {};
+    }
+    return textGenerators()(category, generator);
 }
 
 void SetNamedValue(QStringList &list, const QString &name, const QString &value)

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class GenResult;
 class QAction;
 class QObject;
@@ -152,14 +154,15 @@ private:
 extern QORDESK_CORE_EXPORT QORmanager *manager;
 
 // The next record ID of a named counter.
-QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT int NextID(const QString &counterName);
+QORDESK_CORE_EXPORT int NextID(const QString &counterName);
 // Opens the game explorer, made on first use.
-QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT void ShowGameExplorer();
+QORDESK_CORE_EXPORT void ShowGameExplorer();
 // The creature templates dialog, shown modally; true on OK.
-QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
+QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
 // One expansion of a text generator of a category; empty when there is none.
-QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT QString ExpandTextGenerator(
-    const QString &category, const QString &generator);
+QORDESK_CORE_EXPORT QString ExpandTextGenerator(const QString &category, const QString &generator);
+// The text generators, which the campaign library provides and the shell installs at start-up.
+using TextGeneratorExpansion = std::function<QString(const QString &category, const QString &generator)>;
+QORDESK_CORE_EXPORT void InstallTextGenerators(TextGeneratorExpansion expansion);
 // Sets the list's "name=value" line of that name, adding one when there is none.
-QORDESK_CORE_EXPORT QORDESK_CORE_EXPORT void SetNamedValue(
-    QStringList &list, const QString &name, const QString &value);
+QORDESK_CORE_EXPORT void SetNamedValue(QStringList &list, const QString &name, const QString &value);

@@ -2,8 +2,12 @@
 #include "platform/ui/TtsGrid.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ShellServices.h"
 
+#include "TestFolders.h"
+
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +46,17 @@ TEST_F(ShellHostFunctionsTest, RichTextAndGridCells)
     EXPECT_EQ(Run(host, "grid.Cell[1][2]"), QVariant(42));
     EXPECT_EQ(Run(host, "getGridCell(grid, 2, 5)"), QVariant("x"));
     EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
+}
+
+TEST_F(ShellHostFunctionsTest, TextGeneratorsRollTheProgramFoldersTables)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
+    QORmanager owner; // the tables are looked for in its working folder
+    ShellServices::Install();
+    EXPECT_FALSE(ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("Temperate")).isEmpty());
+    EXPECT_TRUE(ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("No such generator")).isEmpty());
+    QDir::setCurrent(previous);
 }
 
 } // namespace
