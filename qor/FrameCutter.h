@@ -32,6 +32,12 @@ public:
     // The same, with the body copied.
     Result next(QByteArray &body);
 
+    // Cuts every frame it can out of chunk, handing each body to onFrame(QByteArrayView), and keeps only an
+    // incomplete last frame. Whole frames are read where they lie, without copying the chunk. onFrame
+    // returns false when the stream is done with (its connection closed); the rest of the chunk is dropped.
+    // Returns Malformed or NeedMore as next() would after the chunk, or Frame when onFrame stopped.
+    template<class OnFrame> Result feed(QByteArrayView chunk, OnFrame &&onFrame);
+
     // Why the stream is malformed; empty while it is not.
     QString error() const { return m_error; }
     bool malformed() const { return m_failed; }
@@ -40,6 +46,10 @@ public:
     void clear();
 
 private:
+    // Cuts one frame out of data from start; expected is the body length of a header already read, or -1.
+    // Malformed here only means the header at start is refused: the caller says why.
+    Result cut(
+        const char *data, qsizetype size, qsizetype &start, qsizetype &expected, QByteArrayView &body) const;
     Result fail(const QString &why);
     // Says what is wrong with the header at the front and fails.
     Result refuseHeader();
@@ -53,16 +63,13 @@ private:
 };
 
 // Inline: it runs once per frame, and a call would cost as much as the work. Refusals are out of line.
-inline FrameCutter::Result FrameCutter::next(QByteArrayView &body)
+inline FrameCutter::Result FrameCutter::cut(
+    const char *data, qsizetype size, qsizetype &start, qsizetype &expected, QByteArrayView &body) const
 {
-    if (m_failed)
-        return Result::Malformed;
-    const char *data = m_inbox.constData();
-    const qsizetype size = m_inbox.size();
-    if (m_expected < 0) {
-        if (m_start >= size)
+    if (expected < 0) {
+        if (start >= size)
             return Result::NeedMore;
-        const qsizetype digitsStart = m_start + 1;
+        const qsizetype digitsStart = start + 1;
         const qsizetype digitsEnd = qMin(size, digitsStart + maxLengthDigits + 1);
         qsizetype at = digitsStart;
         qint64 length = 0;
@@ -71,18 +78,67 @@ inline FrameCutter::Result FrameCutter::next(QByteArrayView &body)
             ++at;
         }
         const qsizetype digits = at - digitsStart;
-        if (at >= size && data[m_start] == '#' && digits <= maxLengthDigits)
+        if (at >= size && data[start] == '#' && digits <= maxLengthDigits)
             return Result::NeedMore;
-        if (data[m_start] != '#' || at >= size || data[at] != ':' || digits == 0 || digits > maxLengthDigits
+        if (data[start] != '#' || at >= size || data[at] != ':' || digits == 0 || digits > maxLengthDigits
             || (digits > 1 && data[digitsStart] == '0') || length > m_bodyCap)
-            return refuseHeader();
-        m_expected = length;
-        m_start = at + 1;
+            return Result::Malformed;
+        expected = length;
+        start = at + 1;
     }
-    if (size - m_start < m_expected)
+    if (size - start < expected)
         return Result::NeedMore;
-    body = QByteArrayView(data + m_start, m_expected);
-    m_start += m_expected;
-    m_expected = -1;
+    body = QByteArrayView(data + start, expected);
+    start += expected;
+    expected = -1;
     return Result::Frame;
+}
+
+inline FrameCutter::Result FrameCutter::next(QByteArrayView &body)
+{
+    if (m_failed)
+        return Result::Malformed;
+    const Result result = cut(m_inbox.constData(), m_inbox.size(), m_start, m_expected, body);
+    return result == Result::Malformed ? refuseHeader() : result;
+}
+
+template<class OnFrame> FrameCutter::Result FrameCutter::feed(QByteArrayView chunk, OnFrame &&onFrame)
+{
+    constexpr qsizetype longestHeader = maxLengthDigits + 2;
+    QByteArrayView body;
+    // A frame begun in an earlier chunk is completed in the buffer, taking from this chunk only the bytes
+    // it lacks (at most a header's worth while its length is unknown).
+    while (m_expected >= 0 || buffered() > 0) {
+        if (m_failed)
+            return Result::Malformed;
+        if (chunk.isEmpty())
+            return Result::NeedMore;
+        const qsizetype lacking = m_expected >= 0 ? m_expected - buffered() : longestHeader - buffered();
+        const qsizetype taken = qBound(qsizetype(1), lacking, chunk.size());
+        append(chunk.first(taken));
+        chunk = chunk.sliced(taken);
+        Result result;
+        while ((result = next(body)) == Result::Frame) {
+            if (!onFrame(body))
+                return Result::Frame;
+        }
+        if (result == Result::Malformed)
+            return result;
+    }
+    if (m_failed)
+        return Result::Malformed;
+    m_inbox.truncate(0);
+    m_start = 0;
+
+    qsizetype start = 0;
+    qsizetype expected = -1;
+    Result result;
+    while ((result = cut(chunk.data(), chunk.size(), start, expected, body)) == Result::Frame) {
+        if (!onFrame(body))
+            return Result::Frame;
+    }
+    // Only the incomplete frame at the end is kept; a refused header is kept too, so the refusal can say why.
+    m_inbox.append(chunk.data() + start, chunk.size() - start);
+    m_expected = expected;
+    return result == Result::Malformed ? refuseHeader() : result;
 }

@@ -388,12 +388,12 @@ void NetworkEngine::drainConnection(const ConnectionPtr &connection)
         return;
     connection->draining = true;
     while (!connection->closed && connection->socket) {
-        if (connection->socket->isOpen())
-            connection->cutter.append(connection->socket->read(readChunk));
-        QByteArrayView body;
-        FrameCutter::Result result;
-        while (!connection->closed && (result = connection->cutter.next(body)) == FrameCutter::Result::Frame)
+        const QByteArray chunk
+            = connection->socket->isOpen() ? connection->socket->read(readChunk) : QByteArray();
+        connection->cutter.feed(chunk, [&](QByteArrayView body) {
             handleServerFrame(connection, MessagePacket::fromBody(body));
+            return !connection->closed;
+        });
         if (!connection->closed && connection->cutter.malformed()) {
             closeConnection(
                 connection, QStringLiteral("malformed frame (%1)").arg(connection->cutter.error()));
@@ -715,11 +715,11 @@ void NetworkEngine::drainClient()
     m_clientDraining = true;
     QPointer<QTcpSocket> socket = m_client;
     while (socket && socket == m_client) {
-        if (socket->isOpen())
-            m_clientCutter->append(socket->read(readChunk));
-        QByteArrayView body;
-        while (socket == m_client && m_clientCutter->next(body) == FrameCutter::Result::Frame)
+        const QByteArray chunk = socket->isOpen() ? socket->read(readChunk) : QByteArray();
+        m_clientCutter->feed(chunk, [&](QByteArrayView body) {
             handleClientFrame(MessagePacket::fromBody(body));
+            return socket == m_client;
+        });
         if (socket == m_client && m_clientCutter->malformed()) {
             log(QStringLiteral("Network: connection to the server closed: malformed frame (%1)")
                     .arg(m_clientCutter->error()));

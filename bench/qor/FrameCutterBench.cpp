@@ -1,7 +1,8 @@
 // The frame cutter against the least any cutter must do with the same bytes: copy each received chunk
 // into its buffer. The stream is chat-sized frames (64, 256 and 1,024 bytes of payload) arriving in 64 KiB
-// reads, as the engine reads its sockets. The goal: the cutter within 2 times the copy ("ratio"). Reading
-// a header costs about ten cycles a frame, so the smallest frames, which copy in less, stay above it.
+// reads, as the engine reads its sockets. The goal: the cutter within 2 times the copy ("ratio"), measured
+// on feed(), the engine's path, which reads whole frames where they lie. "bufferedRatio" is append() and
+// next(), which copy every byte into the buffer first.
 
 #include "qor/FrameCutter.h"
 #include "qor/MessagePacket.h"
@@ -27,15 +28,23 @@ QByteArray streamOf(int payloadSize)
     return stream;
 }
 
-qsizetype cutAll(const QByteArray &stream)
+qsizetype cutAll(const QByteArray &stream, bool buffered = false)
 {
     FrameCutter cutter;
     qsizetype bodyBytes = 0;
     for (qsizetype at = 0; at < stream.size(); at += chunkSize) {
-        cutter.append(QByteArrayView(stream).sliced(at, qMin(chunkSize, stream.size() - at)));
-        QByteArrayView body;
-        while (cutter.next(body) == FrameCutter::Result::Frame)
-            bodyBytes += body.size();
+        const QByteArrayView chunk = QByteArrayView(stream).sliced(at, qMin(chunkSize, stream.size() - at));
+        if (buffered) {
+            cutter.append(chunk);
+            QByteArrayView body;
+            while (cutter.next(body) == FrameCutter::Result::Frame)
+                bodyBytes += body.size();
+        } else {
+            cutter.feed(chunk, [&](QByteArrayView body) {
+                bodyBytes += body.size();
+                return true;
+            });
+        }
     }
     return bodyBytes;
 }
@@ -74,16 +83,22 @@ void BM_CutterOverCopy(benchmark::State &state)
     const QByteArray stream = streamOf(int(state.range(0)));
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     Clock::duration cutting {};
+    Clock::duration bufferedCutting {};
     Clock::duration copying {};
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(cutAll(stream));
+        const auto cut = Clock::now();
+        benchmark::DoNotOptimize(cutAll(stream, true));
         const auto middle = Clock::now();
         benchmark::DoNotOptimize(copyAll(stream, buffer));
         copying += Clock::now() - middle;
-        cutting += middle - start;
+        bufferedCutting += middle - cut;
+        cutting += cut - start;
     }
-    state.counters["ratio"] = double(cutting.count()) / double(qMax<Clock::rep>(1, copying.count()));
+    const double copied = double(qMax<Clock::rep>(1, copying.count()));
+    state.counters["ratio"] = double(cutting.count()) / copied;
+    state.counters["bufferedRatio"] = double(bufferedCutting.count()) / copied;
 }
 
 BENCHMARK(BM_FrameCutter)->Arg(64)->Arg(256)->Arg(1024);

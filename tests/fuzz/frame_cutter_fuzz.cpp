@@ -1,7 +1,7 @@
 // fuzz-links: qor
 // Fuzz target of the frame cutter: any byte stream, cut into chunks at positions the input chooses, must
-// give the same frames as the stream fed whole, never a body over the cap, and nothing after a malformed
-// header.
+// give the same frames as the stream fed whole, whether cut in the buffer or fed in place, never a body over
+// the cap, and nothing after a malformed header.
 #include "qor/FrameCutter.h"
 #include "qor/MessagePacket.h"
 
@@ -20,7 +20,7 @@ struct Cut
     bool malformed = false;
 };
 
-Cut cutAll(const QByteArray &stream, const QList<qsizetype> &splits, qsizetype cap)
+Cut cutAll(const QByteArray &stream, const QList<qsizetype> &splits, qsizetype cap, bool fed = false)
 {
     FrameCutter cutter(cap);
     Cut cut;
@@ -28,11 +28,9 @@ Cut cutAll(const QByteArray &stream, const QList<qsizetype> &splits, qsizetype c
     QList<qsizetype> ends = splits;
     ends.append(stream.size());
     for (const qsizetype end : ends) {
-        cutter.append(QByteArrayView(stream).sliced(from, end - from));
+        const QByteArrayView chunk = QByteArrayView(stream).sliced(from, end - from);
         from = end;
-        QByteArrayView body;
-        FrameCutter::Result result;
-        while ((result = cutter.next(body)) == FrameCutter::Result::Frame) {
+        const auto take = [&](QByteArrayView body) {
             if (body.size() > cap)
                 std::abort();
             cut.bodies.append(body.toByteArray());
@@ -40,6 +38,16 @@ Cut cutAll(const QByteArray &stream, const QList<qsizetype> &splits, qsizetype c
             const MessagePacket packet = MessagePacket::fromBody(body);
             if (packet.payload.size() > body.size())
                 std::abort();
+            return true;
+        };
+        FrameCutter::Result result;
+        if (fed) {
+            result = cutter.feed(chunk, take);
+        } else {
+            cutter.append(chunk);
+            QByteArrayView body;
+            while ((result = cutter.next(body)) == FrameCutter::Result::Frame)
+                take(body);
         }
         if (result == FrameCutter::Result::Malformed) {
             cut.malformed = true;
@@ -67,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Cut whole = cutAll(stream, {}, cap);
     const Cut pieces = cutAll(stream, splits, cap);
+    const Cut fed = cutAll(stream, splits, cap, true);
     if (whole.malformed != pieces.malformed || whole.bodies != pieces.bodies)
+        std::abort();
+    if (fed.malformed != whole.malformed || fed.bodies != whole.bodies)
         std::abort();
     // Every frame written back gives the same bodies again.
     if (!whole.malformed) {

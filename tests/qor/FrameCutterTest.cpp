@@ -13,16 +13,27 @@ struct CutOutcome
     qsizetype buffered = 0;
 };
 
-CutOutcome cut(const QList<QByteArray> &chunks, qsizetype cap = FrameCutter::defaultBodyCap)
+// The two ways of reading a stream: appending and cutting in the buffer, or feeding chunks read in place.
+enum class Way { AppendThenNext, Feed };
+
+CutOutcome cut(const QList<QByteArray> &chunks, Way way = Way::AppendThenNext,
+    qsizetype cap = FrameCutter::defaultBodyCap)
 {
     FrameCutter cutter(cap);
     CutOutcome outcome;
     for (const QByteArray &chunk : chunks) {
-        cutter.append(chunk);
-        QByteArray body;
         FrameCutter::Result result;
-        while ((result = cutter.next(body)) == FrameCutter::Result::Frame)
-            outcome.bodies.append(body);
+        if (way == Way::Feed) {
+            result = cutter.feed(chunk, [&](QByteArrayView body) {
+                outcome.bodies.append(body.toByteArray());
+                return true;
+            });
+        } else {
+            cutter.append(chunk);
+            QByteArray body;
+            while ((result = cutter.next(body)) == FrameCutter::Result::Frame)
+                outcome.bodies.append(body);
+        }
         if (result == FrameCutter::Result::Malformed) {
             outcome.malformed = true;
             break;
@@ -47,9 +58,11 @@ class FrameCutterCases : public ::testing::TestWithParam<CutCase>
 TEST_P(FrameCutterCases, CutsTheStream)
 {
     const CutCase &c = GetParam();
-    const CutOutcome outcome = cut(c.chunks);
-    EXPECT_EQ(outcome.bodies, c.bodies);
-    EXPECT_EQ(outcome.malformed, c.malformed);
+    for (const Way way : { Way::AppendThenNext, Way::Feed }) {
+        const CutOutcome outcome = cut(c.chunks, way);
+        EXPECT_EQ(outcome.bodies, c.bodies) << "fed: " << (way == Way::Feed);
+        EXPECT_EQ(outcome.malformed, c.malformed) << "fed: " << (way == Way::Feed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, FrameCutterCases,
@@ -101,7 +114,7 @@ TEST(FrameCutter, StaysMalformedAndSaysWhy)
     EXPECT_EQ(cutter.buffered(), 0);
 }
 
-TEST(FrameCutter, CutsEveryFrameOfALongStreamFedByteByByte)
+TEST(FrameCutter, CutsEveryFrameOfALongStreamWhateverTheReadSize)
 {
     QByteArray stream;
     QList<QByteArray> sent;
@@ -111,13 +124,40 @@ TEST(FrameCutter, CutsEveryFrameOfALongStreamFedByteByByte)
         packet.appendFrame(stream);
         sent.append(packet.body());
     }
-    QList<QByteArray> chunks;
-    for (char byte : stream)
-        chunks.append(QByteArray(1, byte));
-    const CutOutcome outcome = cut(chunks);
-    EXPECT_FALSE(outcome.malformed);
-    EXPECT_EQ(outcome.bodies, sent);
-    EXPECT_EQ(outcome.buffered, 0);
+    for (const qsizetype readSize : { 1, 2, 7, 9, 10, 64, 4096 }) {
+        QList<QByteArray> chunks;
+        for (qsizetype at = 0; at < stream.size(); at += readSize)
+            chunks.append(stream.mid(at, readSize));
+        for (const Way way : { Way::AppendThenNext, Way::Feed }) {
+            const CutOutcome outcome = cut(chunks, way);
+            EXPECT_FALSE(outcome.malformed) << readSize;
+            EXPECT_EQ(outcome.bodies, sent) << readSize;
+            EXPECT_EQ(outcome.buffered, 0) << readSize;
+        }
+    }
+}
+
+TEST(FrameCutter, FeedingStopsWhereTheHandlerClosesTheStream)
+{
+    FrameCutter cutter;
+    QList<QByteArray> bodies;
+    const auto takeOne = [&](QByteArrayView body) {
+        bodies.append(body.toByteArray());
+        return false;
+    };
+    EXPECT_EQ(cutter.feed("#1:a#1:b#1", takeOne), FrameCutter::Result::Frame);
+    EXPECT_EQ(bodies, QList<QByteArray> { "a" });
+    EXPECT_EQ(cutter.buffered(), 0);
+}
+
+TEST(FrameCutter, FeedingSaysWhyAHeaderIsRefused)
+{
+    FrameCutter cutter(10);
+    const auto keep = [](QByteArrayView) { return true; };
+    EXPECT_EQ(cutter.feed("#2:ab#11:", keep), FrameCutter::Result::Malformed);
+    EXPECT_TRUE(cutter.error().contains(QLatin1String("cap")));
+    EXPECT_EQ(cutter.feed("#1:a", keep), FrameCutter::Result::Malformed);
+    EXPECT_EQ(cutter.buffered(), 0);
 }
 
 } // namespace
