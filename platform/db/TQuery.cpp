@@ -126,6 +126,9 @@ const TranslatedSql &TQuery::Impl::translation(const QStringList &sql, TParams &
         translatedFor = text;
         translatedValid = true;
         params.assignNames(translated.parameterNames);
+    } else if (params.Count() == 0 && !translated.parameterNames.isEmpty()) {
+        // The list was cleared to drop the last statement's values: the same text names its parameters again.
+        params.assignNames(translated.parameterNames);
     }
     return translated;
 }

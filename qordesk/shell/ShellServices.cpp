@@ -9,7 +9,9 @@
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellFrame.h"
+#include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
 
@@ -80,4 +82,5 @@ void ShellServices::Install()
     });
     HostFunctions::AddExtension(registerHostFunctions);
     InstallTextGenerators(expandTextGenerator);
+    ScreenService::OfferClass<TformConfiguration>();
 }

@@ -4,9 +4,11 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/sys/SettingsStore.h"
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
+#include "qor/QORnetwork.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -23,7 +25,6 @@
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
-#include "qor/QORnetwork.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMessage.h"
@@ -659,6 +660,11 @@ void TformMain::menuModeInGameClick()
 
 // --- Network ---
 
+namespace {
+const QString networkPassphraseKey = QStringLiteral("Network/PassphraseHash");
+const QString networkScriptCommandsKey = QStringLiteral("Network/ScriptCommands");
+} // namespace
+
 void TformMain::SetupNetwork()
 {
     if (m_network)
@@ -674,6 +680,10 @@ void TformMain::SetupNetwork()
         m_network->SetQORisServer(config.FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean());
         m_network->SetQORserver(config.FieldByName(QStringLiteral("Netwrk_Address"))->AsString());
         m_network->SetQORport(config.FieldByName(QStringLiteral("Netwrk_Port"))->AsInteger());
+        // The passphrase and the script switch belong to this machine, not to the campaign's database.
+        const SettingsStore settings(SettingsStore::filePathIn(dmDb->ProgramFolder()));
+        m_network->SetQORpassphraseHash(settings.value(networkPassphraseKey).toString());
+        m_networkWindow->SetEvaluationAllowed(settings.value(networkScriptCommandsKey, false).toBool());
         m_network->SetQORconnected(config.FieldByName(QStringLiteral("Netwrk_Active"))->AsBoolean());
     } catch (const std::exception &) {
         // The program goes on with what was set before the failure.
@@ -683,6 +693,10 @@ void TformMain::SetupNetwork()
 void TformMain::butNetwrkConfigClick()
 {
     SetupNetwork();
+    if (m_networkWindow) {
+        m_networkWindow->show();
+        m_networkWindow->raise();
+    }
 }
 
 void TformMain::butNetwrkSaveClick()
@@ -696,6 +710,11 @@ void TformMain::butNetwrkSaveClick()
     config.FieldByName(QStringLiteral("Netwrk_Server"))->SetAsBoolean(m_network->GetQORisServer());
     config.FieldByName(QStringLiteral("Netwrk_Address"))->SetAsString(m_network->GetQORserver());
     config.FieldByName(QStringLiteral("Netwrk_Port"))->SetAsInteger(m_network->GetQORport());
+    SettingsStore settings(SettingsStore::filePathIn(dmDb->ProgramFolder()));
+    settings.setValue(networkPassphraseKey, m_network->GetQORpassphraseHash());
+    settings.setValue(networkScriptCommandsKey, m_networkWindow->EvaluationAllowed());
+    if (!settings.sync())
+        Dialogs::notice(QStringLiteral("The network settings could not be saved: ") + settings.errorString());
 }
 
 // --- Views and links ---

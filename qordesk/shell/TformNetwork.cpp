@@ -2,9 +2,14 @@
 
 #include "qor/QORnetwork.h"
 #include "qor/RemoteCommandTable.h"
+#include "qor/screens/TformConfig.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/QORmanager.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 TformNetwork *formNetwork = nullptr;
 
@@ -24,6 +29,17 @@ TformNetwork::TformNetwork(QWidget *parent)
     });
     connect(m_commands, &RemoteCommandTable::logLine, this, [](const QString &line) { WriteDebugLog(line); });
     m_commands->attach(qor);
+    m_configWindow = std::make_unique<TformConfig>(qor);
+
+    auto *layout = new QVBoxLayout(this);
+    butSettings = new QPushButton(QStringLiteral("Settings Dialog"), this);
+    connect(butSettings, &QPushButton::clicked, qor, &QORnetwork::ShowDialog);
+    layout->addWidget(butSettings);
+    chkScriptCommands = new QCheckBox(QStringLiteral("Players may run script commands"), this);
+    chkScriptCommands->setToolTip(QStringLiteral(
+        "Lets players who gave the game's passphrase have any script expression evaluated here"));
+    connect(chkScriptCommands, &QCheckBox::toggled, m_commands, &RemoteCommandTable::setEvaluationAllowed);
+    layout->addWidget(chkScriptCommands);
     if (!formNetwork)
         formNetwork = this;
 }
@@ -36,5 +52,11 @@ TformNetwork::~TformNetwork()
 
 void TformNetwork::SetEvaluationAllowed(bool allowed)
 {
+    chkScriptCommands->setChecked(allowed);
     m_commands->setEvaluationAllowed(allowed);
+}
+
+bool TformNetwork::EvaluationAllowed() const
+{
+    return m_commands->evaluationAllowed();
 }

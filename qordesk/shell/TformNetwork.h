@@ -4,8 +4,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
 class QORnetwork;
 class RemoteCommandTable;
+class TformConfig;
 
 // The small, normally hidden window that owns the program's one network component "qor" and answers the
 // commands players' clients send: "getcurrentcreaturelist" gives the creature list text; any other
@@ -23,9 +28,15 @@ public:
 
     // Off unless the game master turns it on.
     void SetEvaluationAllowed(bool allowed);
+    bool EvaluationAllowed() const;
+
+    // The component's face: its button opens the network configuration window.
+    QPushButton *butSettings = nullptr;
+    QCheckBox *chkScriptCommands = nullptr;
 
 private:
     RemoteCommandTable *m_commands = nullptr;
+    std::unique_ptr<TformConfig> m_configWindow;
 };
 
 // The program's network window; none until the main window sets the network up.

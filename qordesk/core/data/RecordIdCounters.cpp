@@ -59,6 +59,13 @@ void RecordIdCounters::set(const QString &counterName, const QVariant &value)
         m_cache[index].second = text;
 }
 
+void RecordIdCounters::forget(const QString &counterName)
+{
+    const int index = cacheIndex(counterName);
+    if (index >= 0)
+        m_cache.removeAt(index);
+}
+
 void RecordIdCounters::writeBack()
 {
     if (!m_config->Active())

@@ -31,6 +31,9 @@ public:
     int next(const QString &counterName);
     // The last ID handed out of a counter, as the table class reports it after skipping taken IDs.
     void set(const QString &counterName, const QVariant &value);
+    // Drops a counter from the cache, so that it counts on from the configuration record again (after the
+    // record was repaired) and is not written back over it.
+    void forget(const QString &counterName);
     // Writes every cached counter into the configuration record through its data set.
     void writeBack();
 

@@ -74,6 +74,19 @@ TEST_F(QueryTest, ExecSqlReportsRowsAndTablesSeeTheChange)
     EXPECT_THROW(query.Open(), EDatabaseError); // no value for the parameter
 }
 
+TEST_F(QueryTest, TheSameStatementRunsAgainAfterItsParametersWereCleared)
+{
+    for (const int level : { 5, 6 }) {
+        query.Params().Clear(); // drops the last run's values, as a shared query does before each statement
+        query.SetSQL(QStringLiteral("UPDATE being SET Level = :level WHERE ID = 1"));
+        query.ParamByName(QStringLiteral("level")).SetAsInteger(level);
+        query.ExecSQL();
+    }
+    beings->Refresh();
+    beings->First();
+    EXPECT_EQ(beings->FieldByName(QStringLiteral("Level"))->AsInteger(), 6);
+}
+
 TEST_F(QueryTest, RequestLiveSingleTableResultIsEditable)
 {
     query.SetSQL(QStringLiteral("SELECT ID, Name FROM being WHERE Level > 1 ORDER BY ID"));

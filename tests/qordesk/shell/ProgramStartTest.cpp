@@ -2,22 +2,29 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "qor/PassphraseHash.h"
+#include "qor/QORnetwork.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
 #include "tests/support/TestFolders.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -56,6 +63,23 @@ protected:
         return source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
     }
     static void freeClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // As after a first start: the agreement accepted and the personal data given.
+    void agreeAndIntroduce()
+    {
+        for (const char *name : { "agreed.dat", "personal.dat" }) {
+            QFile marker(file(name));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            if (QByteArray(name) == "personal.dat")
+                marker.write("GenerateID=300000\nUserID=GM7\n");
+        }
+    }
+    // A start that asks nothing, through the splash to the main window.
+    static void startWithoutQuestions(ProgramForms &forms, const QString &folder)
+    {
+        forms.Create(folder);
+        formSplash->timerTimer();
+        freeClosedWindows();
+    }
 
     QTemporaryDir m_folder;
     QString m_oldFolder = QDir::currentPath();
@@ -154,18 +178,11 @@ TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAnd
 
 TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)
 {
-    for (const char *name : { "agreed.dat", "personal.dat" }) {
-        QFile marker(file(name));
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        if (QByteArray(name) == "personal.dat")
-            marker.write("GenerateID=300000\nUserID=GM7\n");
-    }
+    agreeAndIntroduce();
     PrepareEnvironment(m_folder.path());
     DialogHook hook;
     ProgramForms forms;
-    forms.Create(m_folder.path());
-    formSplash->timerTimer();
-    freeClosedWindows();
+    startWithoutQuestions(forms, m_folder.path());
     EXPECT_TRUE(hook.shown().isEmpty());
     EXPECT_FALSE(formSplash);
     EXPECT_TRUE(formMain->isVisible());
@@ -194,6 +211,69 @@ TEST_F(ProgramStartTest, DisagreeingEndsWithoutShowingTheMainWindowOrAskingToExi
         EXPECT_FALSE(QFile::exists(file("agreed.dat")));
     }
     EXPECT_TRUE(hook.shown().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QPushButton *buttonCaptioned(QWidget &window, const QString &caption)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+TEST_F(ProgramStartTest, TheConfigurationWindowOpensTheNetworkAndKeepsItsSettingsForTheNextStart)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    const QString hash = PassphraseHash::create(QStringLiteral("dragon's hoard"), 1000).toText();
+    {
+        ProgramForms forms;
+        startWithoutQuestions(forms, m_folder.path());
+        ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("MiscConfiguration")));
+        ASSERT_TRUE(formConfiguration);
+        QStringList pages;
+        for (int i = 0; i < formConfiguration->pages->count(); ++i)
+            pages << formConfiguration->pages->tabText(i);
+        EXPECT_EQ(pages,
+            (QStringList {
+                "Campaign Settings", "System Variables", "Game Rules", "Networking", "General Data" }));
+
+        buttonCaptioned(*formConfiguration, QStringLiteral("Show Configuration"))->click();
+        ASSERT_TRUE(formNetwork);
+        EXPECT_TRUE(formNetwork->isVisible());
+        EXPECT_FALSE(formNetwork->chkScriptCommands->isChecked())
+            << "players' scripts stay off until allowed";
+        formNetwork->chkScriptCommands->setChecked(true);
+        formNetwork->qor->SetQORport(7790);
+        ASSERT_TRUE(formNetwork->qor->SetQORpassphraseHash(hash));
+        buttonCaptioned(*formConfiguration, QStringLiteral("Save Settings"))->click();
+        formConfiguration->close();
+        freeClosedWindows();
+        EXPECT_FALSE(formConfiguration);
+
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+    }
+    EXPECT_FALSE(text(QStringLiteral("settings.ini")).contains(QStringLiteral("dragon")))
+        << "only the hash is kept";
+
+    // The next start is a new process: nothing of this run's state carries over.
+    ProgramClosing = false;
+    ScriptReady = false;
+    ProgramForms forms;
+    startWithoutQuestions(forms, m_folder.path());
+    formMain->SetupNetwork();
+    ASSERT_TRUE(formNetwork);
+    EXPECT_EQ(formNetwork->qor->GetQORport(), 7790);
+    EXPECT_EQ(formNetwork->qor->GetQORpassphraseHash(), hash);
+    EXPECT_TRUE(formNetwork->EvaluationAllowed());
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    EXPECT_TRUE(formMain->close());
 }
 
 } // namespace

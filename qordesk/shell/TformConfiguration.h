@@ -1,0 +1,45 @@
+#pragma once
+
+#include "qordesk/shell/ShellGlobal.h"
+
+#include <QWidget>
+
+class QTabWidget;
+class QORtoolbar;
+
+// "Configuration": the campaign-wide settings (rule sources in use, the record-ID counters, the rule
+// scripts, proxy and network, the general data table) edited straight in the shared data sources, and the
+// maintenance that works on the whole database. The work itself is the core's; the window asks and forwards.
+class QORDESK_SHELL_EXPORT TformConfiguration : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TformConfiguration(QWidget *parent = nullptr);
+    ~TformConfiguration() override;
+
+    QORtoolbar *toolbar = nullptr;
+    QTabWidget *pages = nullptr;
+
+    void butConfigCampaignSelectionClick();
+    void butConfigDbCreaturesClick();
+    void Button24Click();
+    void Button33Click();
+    void butScriptUpdateClick();
+    void butExprCalcClick();
+    void butConfigProxySaveClick();
+    void butNetwrkConfigClick();
+    void butNetwrkSaveClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *campaignSettingsPage();
+    QWidget *systemVariablesPage();
+    QWidget *gameRulesPage();
+    QWidget *networkingPage();
+    QWidget *generalDataPage();
+};
+
+// The open configuration window; none while it is closed.
+extern QORDESK_SHELL_EXPORT TformConfiguration *formConfiguration;
