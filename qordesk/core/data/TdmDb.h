@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 
+class CreatureRecords;
 class EDatabaseError;
 class QORmanager;
+class RecordHandlers;
 class ScriptHost;
 class TDCScripter;
 class TField;
@@ -133,6 +135,25 @@ public:
 
     void DatasetError(TDataSet *dataSet, EDatabaseError &error, TDataAction &action);
 
+    // The creature bookkeeping and the record handlers, which the module's data sets are bound to.
+    CreatureRecords &Creatures() { return *m_creatureRecords; }
+    RecordHandlers &Handlers() { return *m_recordHandlers; }
+    // Rebuilds the creature-list queries for the current view and order.
+    void UpdateCreatureList();
+    bool LocateInCreatureList(int creatureId);
+    // Makes the creature current through the configuration record; true.
+    bool SetCurrentCreature(int creatureId);
+    // The recalculation bits and side effects of a row being posted or deleted.
+    void MarkCreatureChanged(TDataSet *dataSet);
+    bool CheckCreatureIdentity();
+    // The group last posted or deleted becomes the current adventure's default group; on the main
+    // window's timer.
+    void FlushAdventureDefaults();
+    void BeforePost(TDataSet *dataSet);
+    void FillWeaponFromItem(TDataSet *weapons, TDataSet *attacks);
+    void UpdateSpellLevels();
+    void RollAbilities(bool dropLowest);
+
     // Called for returning only.
     void RebuildCreatureListHook() { }
     void BattleMapOpenedHook() { }
@@ -158,6 +179,8 @@ private:
 
     QString m_programFolder;
     std::unique_ptr<RecordIdCounters> m_counters;
+    std::unique_ptr<CreatureRecords> m_creatureRecords;
+    std::unique_ptr<RecordHandlers> m_recordHandlers;
     ScriptHost *m_scriptHost = nullptr;
     int m_lastRaceRecNo = -1;
     int m_lastItemRecNo = -1;
