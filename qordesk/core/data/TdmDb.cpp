@@ -385,15 +385,22 @@ void TdmDb::OpenDatasets(DataSetModule &module, bool rebuild, QStringList &table
     }
 }
 
+void TdmDb::SetQuery(TQuery *query, const QString &sql, const QVariantMap &params)
+{
+    query->Close();
+    // Values of an earlier statement never carry over into this one, even when its text is the same;
+    // the parameters are found anew.
+    query->Params().Clear();
+    query->SetSQL(sql);
+    query->UnPrepare();
+    query->Prepare();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query->ParamByName(it.key()).SetValue(it.value());
+}
+
 void TdmDb::ExecSQL(const QString &sql, const QVariantMap &params)
 {
-    qryGen->Close();
-    // Values of an earlier statement never carry over into this one.
-    qryGen->Params().Clear();
-    qryGen->SetSQL(sql);
-    qryGen->Prepare();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryGen->ParamByName(it.key()).SetValue(it.value());
+    SetQuery(qryGen, sql, params);
     qryGen->ExecSQL();
 }
 

@@ -19,6 +19,7 @@ class RecordHandlers;
 class ScriptHost;
 class TDCScripter;
 class TField;
+class TQuery;
 
 // The game data module: the database connection, the tables and queries over every game table that
 // is not a creature detail table, one data source per data set, the record-ID counters and the shared
@@ -122,6 +123,8 @@ public:
     void OpenDatasets(DataSetModule &module, bool rebuild, QStringList &tableNames);
     // Runs a statement that gives no rows through qryGen. Values go in as bound parameters (":name").
     void ExecSQL(const QString &sql, const QVariantMap &params = {});
+    // Closes the query and gives it the statement with these values bound, none kept from before.
+    static void SetQuery(TQuery *query, const QString &sql, const QVariantMap &params = {});
     // Deletes the records of a data set from the first until it is empty.
     static void DeleteAllRecords(TDataSet *dataSet);
 

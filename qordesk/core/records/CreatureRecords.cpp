@@ -71,6 +71,8 @@ void CreatureRecords::Bind()
     d.tabBeing->SetAfterOpen([this](TDataSet *) { tabBeingAfterOpen(); });
     d.tabBeing->SetAfterInsert([this](TDataSet *) { tabBeingAfterInsert(); });
     d.tabBeing->SetAfterEdit([this](TDataSet *) { tabBeingAfterEdit(); });
+    d.tabBeing->SetAfterPost([this](TDataSet *) { tabBeingAfterPost(); });
+    d.tabBeing->SetAfterCancel([this](TDataSet *) { m_copyAwaitingPost.reset(); });
     d.tabBeing->SetBeforeDelete([this](TDataSet *) { tabBeingBeforeDelete(); });
     d.tabBeing->SetAfterDelete([this](TDataSet *) { tabBeingAfterDelete(); });
     d.dsBeing->SetOnDataChange([this](TDataSource *, TField *field) { dsBeingDataChange(field); });
@@ -257,6 +259,7 @@ void CreatureRecords::tabBeingAfterInsert()
             PendingCreatureCopy->records.front()->Write(being);
             copied = true;
         }
+        m_copyAwaitingPost = std::move(PendingCreatureCopy);
     }
     if (being->FieldByName(QStringLiteral("group_id"))->AsInteger() == 0)
         set("group_id", intOf(d.tabGroup, "ID"));
@@ -279,6 +282,36 @@ void CreatureRecords::tabBeingAfterEdit()
     // The scripts write their copy of the current creature into the record being edited.
     if (ScriptReady)
         runScript(QStringLiteral("global.Creatures.updateCurrentToDb()"));
+}
+
+void CreatureRecords::tabBeingAfterPost()
+{
+    std::unique_ptr<DSdef> copy = std::move(m_copyAwaitingPost);
+    if (!copy)
+        return;
+    // The copied detail rows (the classes) follow the new creature; their link fields come from it, never
+    // from the creature they were read from.
+    for (const auto &detail : copy->details) {
+        auto *table = qobject_cast<TTable *>(detail->dataSet);
+        if (!table)
+            continue;
+        const QStringList index = table->IndexFieldNames().split(u';');
+        const qsizetype linked = table->MasterFields().split(u';').size();
+        for (qsizetype f = detail->fields.size() - 1; f >= 0; --f) {
+            const QString name = detail->fields.at(f)->FieldName();
+            bool link = false;
+            for (qsizetype i = 0; i < linked && i < index.size(); ++i)
+                link = link || name.compare(index.at(i), Qt::CaseInsensitive) == 0;
+            if (!link)
+                continue;
+            detail->fields.removeAt(f);
+            for (const auto &record : detail->records)
+                record->values.removeAt(f);
+        }
+    }
+    copy->records.clear();
+    for (const auto &detail : copy->details)
+        detail->AppendRecords();
 }
 
 // --- Changes to recalculation bits ---
@@ -453,10 +486,8 @@ bool CreatureRecords::deleteAdventure()
     const int adventureId = d.tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
     // The creatures of the deleted adventure, whichever adventure is current.
     QList<int> creatures;
-    d.qryGen->Close();
-    d.qryGen->Params().Clear();
-    d.qryGen->SetSQL(QStringLiteral("select ID from being where ID_Adventure = :adventure"));
-    d.qryGen->ParamByName(QStringLiteral("adventure")).SetValue(adventureId);
+    TdmDb::SetQuery(d.qryGen, QStringLiteral("select ID from being where ID_Adventure = :adventure"),
+        { { QStringLiteral("adventure"), adventureId } });
     d.qryGen->Open();
     for (; !d.qryGen->Eof(); d.qryGen->Next())
         creatures.append(d.qryGen->FieldByName(QStringLiteral("ID"))->AsInteger());
@@ -523,13 +554,8 @@ void CreatureRecords::UpdateCreatureList()
     QList<TQuery *> queries { list };
     if (dbCreature)
         queries.append(dbCreature->qrySecBeingsView);
-    for (TQuery *query : queries) {
-        query->Close();
-        query->Params().Clear();
-        query->SetSQL(statement.sql);
-        for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-            query->ParamByName(it.key()).SetValue(it.value());
-    }
+    for (TQuery *query : queries)
+        TdmDb::SetQuery(query, statement.sql, statement.params);
     ++CreatureListGeneration;
     list->DisableControls();
     const auto enable = qScopeGuard([list] { list->EnableControls(); });

@@ -79,6 +79,7 @@ private:
     void tabBeingAfterOpen();
     void tabBeingAfterInsert();
     void tabBeingAfterEdit();
+    void tabBeingAfterPost();
     void tabBeingBeforeDelete();
     void tabBeingAfterDelete();
     void dsBeingDataChange(TField *field);
@@ -94,6 +95,8 @@ private:
     void requestRefresh(const QString &name, bool now);
 
     TdmDb &m_data;
+    // The copy a new creature was filled from, until the creature is posted and gets its detail rows.
+    std::unique_ptr<DSdef> m_copyAwaitingPost;
     // Deletes under way, innermost last: each holds its transaction from BeforeDelete to AfterDelete.
     struct PendingDelete
     {

@@ -124,14 +124,11 @@ void RecordHandlers::tabCreat_FeatsBeforePost(TDataSet *dataSet)
     BeforePost(dataSet);
     if (dataSet->FieldByName(QStringLiteral("RepeatNo"))->AsInteger() == 99) {
         QorQuery *query = d.qryGen;
-        query->Close();
-        query->Params().Clear();
-        query->SetSQL(
-            QStringLiteral("select * from char_feats where (char_id = :creature) AND (feat_id = :feat) "
-                           "order by RepeatNo;"));
-        query->ParamByName(QStringLiteral("creature"))
-            .SetValue(dataSet->FieldByName(QStringLiteral("Char_ID"))->AsInteger());
-        query->ParamByName(QStringLiteral("feat")).SetValue(featId.toInt());
+        TdmDb::SetQuery(query,
+            QStringLiteral("select * from char_feats where (char_id = :creature) AND (feat_id = :feat) order "
+                           "by RepeatNo;"),
+            { { QStringLiteral("creature"), dataSet->FieldByName(QStringLiteral("Char_ID"))->AsInteger() },
+                { QStringLiteral("feat"), featId.toInt() } });
         query->Open();
         int highest = 0;
         for (; !query->Eof(); query->Next()) {
@@ -297,6 +294,9 @@ void RecordHandlers::UpdateSpellLevels()
 void RecordHandlers::RollAbilities(bool dropLowest)
 {
     TTable *being = m_data.tabBeing;
+    // Without a current creature there is nothing to roll for.
+    if (!being->Active() || being->IsEmpty())
+        return;
     QStringList rolls;
     {
         DbEnsureEditable editable(being);
