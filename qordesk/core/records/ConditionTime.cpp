@@ -35,12 +35,14 @@ QString TimeLeft(const QString &duration, double expireTime, double currentTime)
     auto whole = [days](double perDay, char unit) {
         return QString::number(qint64(days * perDay + 1e-6)) + QLatin1Char(unit);
     };
+    // The same slack at the limits: ten rounds stay ten rounds, not "1m".
+    const double slack = 1e-9;
     QString text;
-    if (days >= 1)
+    if (days >= 1 - slack)
         text = whole(1, 'd');
-    else if (days > 1.0 / 24)
+    else if (days > 1.0 / 24 + slack)
         text = whole(24, 'h');
-    else if (days > 1.0 / 1440)
+    else if (days > 1.0 / 1440 + slack)
         text = whole(1440, 'm');
     else
         text = whole(14400, 'r');
