@@ -573,6 +573,8 @@ void TformMain::timerTimer()
 {
     if (manager)
         manager->RefreshViews(QString());
+    if (dmDb && dmDb->db->Connected())
+        dmDb->FlushAdventureDefaults();
 }
 
 // --- Modes ---

@@ -3,6 +3,7 @@
 #include "platform/db/TDatabase.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/ScriptObjects.h"
 
 TdbCreature *dbCreature = nullptr;
@@ -153,6 +154,7 @@ TdbCreature::TdbCreature(TdmDb &gameData, QObject *owner)
     bindErrorHandler([this](TDataSet *dataSet, EDatabaseError &error, TDataAction &action) {
         m_gameData.DatasetError(dataSet, error, action);
     });
+    gameData.Creatures().BindCreatureModule(*this);
     // The database stays closed until the manager opens it.
     gameData.db->SetConnected(false);
 

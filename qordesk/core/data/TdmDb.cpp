@@ -6,6 +6,8 @@
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/data/WriteRecord.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RecordHandlers.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -288,6 +290,10 @@ TdmDb::TdmDb(const QString &programFolder, QObject *owner)
         DatasetError(dataSet, error, action);
     });
     bindHandlers();
+    m_creatureRecords = std::make_unique<CreatureRecords>(*this);
+    m_creatureRecords->Bind();
+    m_recordHandlers = std::make_unique<RecordHandlers>(*this);
+    m_recordHandlers->Bind();
 
     m_counters = std::make_unique<RecordIdCounters>(tabConfig);
     dmDb = this;
@@ -379,15 +385,22 @@ void TdmDb::OpenDatasets(DataSetModule &module, bool rebuild, QStringList &table
     }
 }
 
+void TdmDb::SetQuery(TQuery *query, const QString &sql, const QVariantMap &params)
+{
+    query->Close();
+    // Values of an earlier statement never carry over into this one, even when its text is the same;
+    // the parameters are found anew.
+    query->Params().Clear();
+    query->SetSQL(sql);
+    query->UnPrepare();
+    query->Prepare();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query->ParamByName(it.key()).SetValue(it.value());
+}
+
 void TdmDb::ExecSQL(const QString &sql, const QVariantMap &params)
 {
-    qryGen->Close();
-    // Values of an earlier statement never carry over into this one.
-    qryGen->Params().Clear();
-    qryGen->SetSQL(sql);
-    qryGen->Prepare();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        qryGen->ParamByName(it.key()).SetValue(it.value());
+    SetQuery(qryGen, sql, params);
     qryGen->ExecSQL();
 }
 
@@ -419,8 +432,59 @@ void TdmDb::SetID(const QString &counterName, const QVariant &value)
 
 void TdmDb::DatasetError(TDataSet *dataSet, EDatabaseError &, TDataAction &)
 {
-    // Recorded only; the error takes its normal course.
+    // Recorded; the error takes its normal course, and a failed delete undoes its cascade.
     LastFailingDataSet = dataSet;
+    m_creatureRecords->DeleteFailed(dataSet);
+}
+
+void TdmDb::UpdateCreatureList()
+{
+    m_creatureRecords->UpdateCreatureList();
+}
+
+bool TdmDb::LocateInCreatureList(int creatureId)
+{
+    return m_creatureRecords->LocateInCreatureList(creatureId);
+}
+
+bool TdmDb::SetCurrentCreature(int creatureId)
+{
+    return m_creatureRecords->SetCurrentCreature(creatureId);
+}
+
+void TdmDb::MarkCreatureChanged(TDataSet *dataSet)
+{
+    m_creatureRecords->MarkCreatureChanged(dataSet);
+}
+
+bool TdmDb::CheckCreatureIdentity()
+{
+    return m_creatureRecords->CheckCreatureIdentity();
+}
+
+void TdmDb::FlushAdventureDefaults()
+{
+    m_creatureRecords->FlushAdventureDefaults();
+}
+
+void TdmDb::BeforePost(TDataSet *dataSet)
+{
+    m_recordHandlers->BeforePost(dataSet);
+}
+
+void TdmDb::FillWeaponFromItem(TDataSet *weapons, TDataSet *attacks)
+{
+    m_recordHandlers->FillWeaponFromItem(weapons, attacks);
+}
+
+void TdmDb::UpdateSpellLevels()
+{
+    m_recordHandlers->UpdateSpellLevels();
+}
+
+void TdmDb::RollAbilities(bool dropLowest)
+{
+    m_recordHandlers->RollAbilities(dropLowest);
 }
 
 void TdmDb::PrefixedFieldsHook(TDataSet *, const QString &, bool) { }
@@ -447,11 +511,8 @@ void TdmDb::bindHandlers()
     dsGroup->SetOnDataChange([this](TDataSource *, TField *) { dsGroupDataChange(); });
     dsClasses->SetOnDataChange([this](TDataSource *, TField *) { dsClassesDataChange(); });
 
-    // Bound later, with the parts that own them:
-    // - the creature bookkeeping: the creature, configuration, adventure and map handlers and the
-    //   cascaded deletes (BeforeDelete), the creature list's data change;
-    // - the record handlers: BeforePost with its calculations, the condition rows' calculated fields,
-    //   the skill and feat post handlers, the attack weapons' data change on WeaponID;
+    // The creature bookkeeping and the record handlers bind theirs next. Bound later, with the parts
+    // that own them:
     // - the recalculation queue entry of the current creature (tabBeing AfterScroll);
     // - the script variable callbacks and the error windows of the two script engines.
 }

@@ -12,11 +12,14 @@
 #include <functional>
 #include <memory>
 
+class CreatureRecords;
 class EDatabaseError;
 class QORmanager;
+class RecordHandlers;
 class ScriptHost;
 class TDCScripter;
 class TField;
+class TQuery;
 
 // The game data module: the database connection, the tables and queries over every game table that
 // is not a creature detail table, one data source per data set, the record-ID counters and the shared
@@ -120,6 +123,8 @@ public:
     void OpenDatasets(DataSetModule &module, bool rebuild, QStringList &tableNames);
     // Runs a statement that gives no rows through qryGen. Values go in as bound parameters (":name").
     void ExecSQL(const QString &sql, const QVariantMap &params = {});
+    // Closes the query and gives it the statement with these values bound, none kept from before.
+    static void SetQuery(TQuery *query, const QString &sql, const QVariantMap &params = {});
     // Deletes the records of a data set from the first until it is empty.
     static void DeleteAllRecords(TDataSet *dataSet);
 
@@ -132,6 +137,25 @@ public:
     RecordIdCounters &counters() { return *m_counters; }
 
     void DatasetError(TDataSet *dataSet, EDatabaseError &error, TDataAction &action);
+
+    // The creature bookkeeping and the record handlers, which the module's data sets are bound to.
+    CreatureRecords &Creatures() { return *m_creatureRecords; }
+    RecordHandlers &Handlers() { return *m_recordHandlers; }
+    // Rebuilds the creature-list queries for the current view and order.
+    void UpdateCreatureList();
+    bool LocateInCreatureList(int creatureId);
+    // Makes the creature current through the configuration record; true.
+    bool SetCurrentCreature(int creatureId);
+    // The recalculation bits and side effects of a row being posted or deleted.
+    void MarkCreatureChanged(TDataSet *dataSet);
+    bool CheckCreatureIdentity();
+    // The group last posted or deleted becomes the current adventure's default group; on the main
+    // window's timer.
+    void FlushAdventureDefaults();
+    void BeforePost(TDataSet *dataSet);
+    void FillWeaponFromItem(TDataSet *weapons, TDataSet *attacks);
+    void UpdateSpellLevels();
+    void RollAbilities(bool dropLowest);
 
     // Called for returning only.
     void RebuildCreatureListHook() { }
@@ -158,6 +182,8 @@ private:
 
     QString m_programFolder;
     std::unique_ptr<RecordIdCounters> m_counters;
+    std::unique_ptr<CreatureRecords> m_creatureRecords;
+    std::unique_ptr<RecordHandlers> m_recordHandlers;
     ScriptHost *m_scriptHost = nullptr;
     int m_lastRaceRecNo = -1;
     int m_lastItemRecNo = -1;

@@ -8,6 +8,8 @@
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/LeadingInteger.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -365,8 +367,11 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             [](const Args &a) { return ExpandTextGenerator(Text(a, 0), Text(a, 1)); } },
         { "random", "Func_i_i", [](const Args &a) { return Random(Number(a, 0)); } },
         { "gotoBeing", "Func_i_i", [](const Args &a) { return GoToCreature(Number(a, 0)); } },
-        // The recalculation queue comes with the creature screens.
-        { "setCreatureUpdated", "Func_i_i", [](const Args &) { return 0; } },
+        { "setCreatureUpdated", "Func_i_i",
+            [](const Args &a) {
+                RecalcQueue::Program().SetFlags(Number(a, 0), CreatModFlags::mfStats, true);
+                return 0;
+            } },
         // The game clock comes with the core actions; the call is answered as the catalogue says.
         { "setTime", "Func_i_s", [](const Args &) { return 1; } },
         { "getTime", "Func_v_s",
@@ -375,8 +380,10 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                     return 0.0;
                 return dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime"))->AsFloat();
             } },
-        // The change-set registration comes with the creature bookkeeping.
-        { "regChangeSet", "Func_i_s_s", [](const Args &) { return 0; } },
+        { "regChangeSet", "Func_i_s_s",
+            [](const Args &a) {
+                return dmDb && dmDb->Creatures().RegisterChangeSet(Text(a, 0), Text(a, 1)) ? 1 : 0;
+            } },
     };
     for (const auto &[name, signature, function] : catalogue)
         engine.RegisterFunc(QLatin1String(name), QLatin1String(signature), function);

@@ -23,8 +23,8 @@ void GameRefreshViews::RequeryEncounterLists()
 
 void GameRefreshViews::UpdateCreatureList()
 {
-    if (manager)
-        manager->RebuildCreatureList();
+    if (dmDb && dmDb->db->Connected())
+        dmDb->UpdateCreatureList();
 }
 
 void GameRefreshViews::ReloadBattleMap()

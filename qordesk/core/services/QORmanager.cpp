@@ -93,28 +93,28 @@ int QORmanager::NextID(const QString &counterName)
     return ::NextID(counterName);
 }
 
-bool QORmanager::SetCurrentCreature(int)
+bool QORmanager::SetCurrentCreature(int creatureId)
 {
-    NotBuiltYet("SetCurrentCreature");
-    return false;
+    return dmDb && dmDb->SetCurrentCreature(creatureId);
 }
 
-bool QORmanager::LocateInCreatureList(int, bool)
+bool QORmanager::LocateInCreatureList(int creatureId, bool)
 {
-    NotBuiltYet("LocateInCreatureList");
-    return false;
+    return dmDb && dmDb->LocateInCreatureList(creatureId);
 }
 
-bool QORmanager::RollAbilities(int, int)
+bool QORmanager::RollAbilities(int dropLowest, int)
 {
-    NotBuiltYet("RollAbilities");
-    return false;
+    if (dmDb)
+        dmDb->RollAbilities(dropLowest != 0);
+    return true;
 }
 
 bool QORmanager::UpdateSpellLevels()
 {
-    NotBuiltYet("UpdateSpellLevels");
-    return false;
+    if (dmDb)
+        dmDb->UpdateSpellLevels();
+    return true;
 }
 
 void QORmanager::CreateClassDefinitions()
@@ -124,14 +124,16 @@ void QORmanager::CreateClassDefinitions()
 
 bool QORmanager::BattleMapOpened()
 {
-    NotBuiltYet("BattleMapOpened");
-    return false;
+    if (dmDb)
+        dmDb->BattleMapOpenedHook();
+    return true;
 }
 
 bool QORmanager::RebuildCreatureList()
 {
-    NotBuiltYet("RebuildCreatureList");
-    return false;
+    if (dmDb)
+        dmDb->RebuildCreatureListHook();
+    return true;
 }
 
 // --- Script runners ---

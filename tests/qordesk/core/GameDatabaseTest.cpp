@@ -7,6 +7,7 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -257,6 +258,8 @@ TEST_F(GameDataHandlersTest, DeletingTheCurrentAdventureClearsItFromTheConfigura
     gameData->tabConfig->Post();
     ASSERT_EQ(gameData->tabAdventure->RecordCount(), 1);
 
+    DialogHook dialogs;
+    dialogs.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Confirm, DialogResult::Yes);
     gameData->tabAdventure->Delete();
     EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), 0);
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);

@@ -316,14 +316,12 @@ TEST(SetNamedValueTest, ReplacesAddsAndRemovesByName)
 TEST_F(ManagerFixture, UnbuiltServicesAnswerNeutrallyAndSayItOnce)
 {
     QORmanager &m = makeManager();
-    EXPECT_FALSE(m.RollAbilities(3, 6));
-    EXPECT_FALSE(m.RollAbilities(3, 6));
+    EXPECT_EQ(m.SelectAbility(nullptr, true), -1);
     EXPECT_FALSE(m.FollowLink(QStringLiteral("http://example.org/")));
     EXPECT_EQ(m.SelectAbility(nullptr, true), -1);
     EXPECT_FALSE(m.ExecuteCommand(QStringLiteral("CreatureList"))) << "no windows: nobody answers";
     EXPECT_EQ(m.ShowScreen(QStringLiteral("TformCreatures"), true, true), nullptr);
     const QStringList log = logLines();
-    EXPECT_EQ(log.count(QStringLiteral("RollAbilities: not built yet")), 1);
     EXPECT_EQ(log.count(QStringLiteral("SelectAbility: not built yet")), 1);
 }
 

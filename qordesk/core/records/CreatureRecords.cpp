@@ -1,0 +1,666 @@
+#include "qordesk/core/records/CreatureRecords.h"
+
+#include "platform/db/EAbort.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/CreatureListQuery.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DbTransaction.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/data/WriteRecord.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/EncounterServices.h"
+#include "qordesk/core/services/QORmanager.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+using namespace CreatModFlags;
+
+// A creature's detail rows, deleted with it; ":id" is the creature's ID.
+const char *const creatureDetailDeletes[] = {
+    "delete from beingConditions\t\twhere BeingID\t= :id;\r\n",
+    "delete from char_Abilities\t\twhere BeingID\t= :id;\r\n",
+    "delete from char_classes\t\t\twhere Being_ID\t= :id;\r\n",
+    "delete from char_feats\t\t\twhere Char_ID\t= :id;\r\n",
+    "delete from char_RaceAbilities\twhere BeingID\t= :id;\r\n",
+    "delete from char_skills\t\t\twhere Creat_ID\t= :id;\r\n",
+    "delete from creat_attacks\t\t\twhere IDbeing\t= :id;\r\n",
+    "delete from creat_spell_class\t\twhere Creat_ID\t= :id;\r\n",
+    "delete from iteminst\t\t\t\twhere OwnerCreatID\t= :id;\r\n",
+    "delete from spell_use\t\t\t\twhere Creat_ID\t= :id;\r\n",
+    "delete from spells_known\t\t\twhere Creat_ID\t= :id;\r\n",
+    "delete from modifiers\t\t\t\twhere (OwnerID\t= :id) AND (CatId = 1);\r\n",
+    "delete from modifier_Inst\t\t\twhere (OwnerID\t= :id) AND (MiscId = 1);\r\n",
+    // Rows that would otherwise be left without their creature.
+    "delete from creat_attacks_weap where BeingID = :id;",
+    "delete from character where ID = :id;",
+    "delete from creat_template where CreatID = :id;",
+};
+
+QVariant fieldValue(TDataSet *dataSet, const char *name)
+{
+    return dataSet->FieldByName(QLatin1String(name))->Value();
+}
+
+bool editing(TDataSet *dataSet)
+{
+    return dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert;
+}
+
+} // namespace
+
+CreatureRecords::CreatureRecords(TdmDb &gameData)
+    : m_data(gameData)
+{
+}
+
+CreatureRecords::~CreatureRecords()
+{
+    for (PendingDelete *pending : std::as_const(m_pendingDeletes))
+        delete pending;
+}
+
+void CreatureRecords::Bind()
+{
+    TdmDb &d = m_data;
+    d.tabBeing->SetAfterOpen([this](TDataSet *) { tabBeingAfterOpen(); });
+    d.tabBeing->SetAfterInsert([this](TDataSet *) { tabBeingAfterInsert(); });
+    d.tabBeing->SetAfterEdit([this](TDataSet *) { tabBeingAfterEdit(); });
+    d.tabBeing->SetAfterPost([this](TDataSet *) { tabBeingAfterPost(); });
+    d.tabBeing->SetAfterCancel([this](TDataSet *) { m_copyAwaitingPost.reset(); });
+    d.tabBeing->SetBeforeDelete([this](TDataSet *) { tabBeingBeforeDelete(); });
+    d.tabBeing->SetAfterDelete([this](TDataSet *) { tabBeingAfterDelete(); });
+    d.dsBeing->SetOnDataChange([this](TDataSource *, TField *field) { dsBeingDataChange(field); });
+    d.dsBeingsView->SetOnDataChange([this](TDataSource *, TField *) { dsBeingsViewDataChange(); });
+    d.dsConfig->SetOnDataChange([this](TDataSource *, TField *field) { dsConfigDataChange(field); });
+    d.dsAdventure->SetOnDataChange([this](TDataSource *, TField *field) { dsAdventureDataChange(field); });
+    for (TDataSet *dataSet : { static_cast<TDataSet *>(d.tabRace), static_cast<TDataSet *>(d.tabMaps),
+             static_cast<TDataSet *>(d.tabCreat_Skills), static_cast<TDataSet *>(d.tabCharClasses),
+             static_cast<TDataSet *>(d.tabBeingCond), static_cast<TDataSet *>(d.tabItemInst),
+             static_cast<TDataSet *>(d.tabCreatureItemList), static_cast<TDataSet *>(d.tabSpellEffects),
+             static_cast<TDataSet *>(d.tabAlias), static_cast<TDataSet *>(d.tabCreat_Attacks),
+             static_cast<TDataSet *>(d.tabCreatAttacks2), static_cast<TDataSet *>(d.tabCreat_AttackWeap),
+             static_cast<TDataSet *>(d.tabCreatAttackWeaps2), static_cast<TDataSet *>(d.tabCreat_Feats),
+             static_cast<TDataSet *>(d.tabMapLoc), static_cast<TDataSet *>(d.tabMapItems),
+             static_cast<TDataSet *>(d.tabAdventure), static_cast<TDataSet *>(d.tabPlanner) }) {
+        dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
+        // The adventure's and the planner's own after-delete work runs in the module first.
+        const TDataSet::TDataSetNotifyEvent before = dataSet->AfterDelete();
+        dataSet->SetAfterDelete([this, before](TDataSet *deleted) {
+            if (before)
+                before(deleted);
+            AfterDelete(deleted);
+        });
+    }
+}
+
+void CreatureRecords::BindCreatureModule(TdbCreature &creatureData)
+{
+    for (TDataSet *dataSet : { static_cast<TDataSet *>(creatureData.tabSpellsKnown),
+             static_cast<TDataSet *>(creatureData.tabRace_Attacks) }) {
+        dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
+        dataSet->SetAfterDelete([this](TDataSet *deleted) { AfterDelete(deleted); });
+    }
+}
+
+bool CreatureRecords::RegisterChangeSet(const QString &name, const QString &fieldList)
+{
+    return Changes.AddCategory(name, fieldList);
+}
+
+// --- The current creature ---
+
+int CreatureRecords::currentCreatureId() const
+{
+    TDataSet *being = m_data.tabBeing;
+    return being->Active() && !being->IsEmpty() ? being->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
+}
+
+void CreatureRecords::markCurrent(quint32 bits)
+{
+    if (bits)
+        RecalcQueue::Program().SetFlags(currentCreatureId(), bits, true);
+}
+
+void CreatureRecords::runScript(const QString &text)
+{
+    if (manager)
+        manager->RunScript(text);
+}
+
+void CreatureRecords::requestRefresh(const QString &name, bool now)
+{
+    if (manager)
+        manager->RequestRefresh(name, now);
+}
+
+bool CreatureRecords::SetCurrentCreature(int creatureId)
+{
+    WriteRecord(*m_data.tabConfig, [this, creatureId] {
+        m_data.tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->SetAsInteger(creatureId);
+    });
+    return true;
+}
+
+bool CreatureRecords::LocateInCreatureList(int creatureId)
+{
+    return m_data.qryBeingsView->Active() && m_data.qryBeingsView->Locate(QStringLiteral("ID"), creatureId);
+}
+
+void CreatureRecords::tabBeingAfterOpen()
+{
+    if (!ScriptReady)
+        return;
+    runScript(QStringLiteral("g_bngChng();"));
+    QStringList names;
+    for (const TField *field : m_data.tabBeing->Fields())
+        names.append(field->FieldName());
+    Changes.BuildMasks(names);
+}
+
+bool CreatureRecords::CheckCreatureIdentity()
+{
+    if (m_inIdentityCheck)
+        return false;
+    m_inIdentityCheck = true;
+    const auto release = qScopeGuard([this] { m_inIdentityCheck = false; });
+    bool result = false;
+    try {
+        TDataSet *being = m_data.tabBeing;
+        const int race = being->FieldByName(QStringLiteral("Race_ID"))->AsInteger();
+        const QString subRace = being->FieldByName(QStringLiteral("SubRace"))->AsString();
+        const QString templates = being->FieldByName(QStringLiteral("Templates"))->AsString();
+        if (race == CurrentCreature.RaceID && subRace == CurrentCreature.SubRace
+            && templates == CurrentCreature.Templates)
+            return false;
+        if (templates != CurrentCreature.Templates && CurrentCreature.Templates != QLatin1String("XYX"))
+            result = true;
+        if (race != CurrentCreature.RaceID && CurrentCreature.RaceID != -1) {
+            if (manager)
+                manager->LocateRecord(m_data.tabRace, QStringLiteral("ID"), race);
+            result = true;
+        }
+        CurrentCreature.RaceID = race;
+        CurrentCreature.SubRace = subRace;
+        CurrentCreature.Templates = templates;
+    } catch (const std::exception &) {
+    }
+    return result;
+}
+
+void CreatureRecords::dsBeingDataChange(TField *field)
+{
+    TDataSet *being = m_data.tabBeing;
+    if (field) {
+        if (field->FieldKind() == TFieldKind::fkLookup)
+            return;
+        Changes.MarkField(int(being->Fields().indexOf(field)));
+        if (CheckCreatureIdentity())
+            RecalcQueue::Program().SetFlags(
+                being->FieldByName(QStringLiteral("ID"))->AsInteger(), mfRace, true);
+        return;
+    }
+    if (!being->Active() || being->Eof())
+        return;
+    const int id = being->FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (id != CurrentCreature.ID) {
+        if (ScriptReady)
+            runScript(
+                QStringLiteral("global.currentDbCreature\t= global.Creatures.records[\"%1\"];").arg(id));
+        CurrentCreature.ID = id;
+        if (being->State() == TDataSetState::dsInsert) {
+            CurrentCreature.RaceID = being->FieldByName(QStringLiteral("Race_ID"))->AsInteger();
+            CurrentCreature.SubRace = being->FieldByName(QStringLiteral("SubRace"))->AsString();
+            CurrentCreature.Templates = being->FieldByName(QStringLiteral("Templates"))->AsString();
+        } else {
+            CurrentCreature.RaceID = -1;
+            CurrentCreature.SubRace = QStringLiteral("XYX");
+            CurrentCreature.Templates = QStringLiteral("XYX");
+        }
+    }
+    if (actionWindowDataChange)
+        actionWindowDataChange(m_data.dsBeing, nullptr);
+    if (refreshChangedAbilities)
+        refreshChangedAbilities();
+}
+
+void CreatureRecords::tabBeingAfterInsert()
+{
+    TdmDb &d = m_data;
+    TDataSet *being = d.tabBeing;
+    auto set = [being](const char *name, const QVariant &value) {
+        being->FieldByName(QLatin1String(name))->SetValue(value);
+    };
+    auto intOf = [](TDataSet *dataSet, const char *name) {
+        return dataSet->Active() && !dataSet->IsEmpty()
+            ? dataSet->FieldByName(QLatin1String(name))->AsInteger()
+            : 0;
+    };
+    TDataSet *adventure = d.tabAdventure;
+    TDataSet *adventureCurr = dbCreature ? static_cast<TDataSet *>(dbCreature->tabAdventureCurr) : nullptr;
+    set("IsPureCharacter", false);
+    set("group_id", intOf(adventure, "DefaultGroup"));
+    set("id_map", intOf(adventure, "DefaultMap"));
+    set("id_adventure", intOf(d.tabConfig, "CurrentAdventure"));
+    set("PlayerID", 0);
+    CurrentCreature.RaceID = -2;
+    CurrentCreature.SubRace = QStringLiteral("XYX");
+    CurrentCreature.Templates = QStringLiteral("XYX");
+
+    // A copy keeps its own race and rolled scores; a new creature takes the current race's.
+    bool copied = false;
+    if (PendingCreatureCopy) {
+        if (!PendingCreatureCopy->records.empty()) {
+            PendingCreatureCopy->records.front()->Write(being);
+            copied = true;
+        }
+        m_copyAwaitingPost = std::move(PendingCreatureCopy);
+    }
+    if (being->FieldByName(QStringLiteral("group_id"))->AsInteger() == 0)
+        set("group_id", intOf(d.tabGroup, "ID"));
+    if (being->FieldByName(QStringLiteral("id_map"))->AsInteger() == 0)
+        set("id_map", adventureCurr ? intOf(adventureCurr, "CurrentMap") : 0);
+    if (being->FieldByName(QStringLiteral("id_adventure"))->AsInteger() == 0)
+        set("id_adventure", intOf(d.tabConfig, "CurrentAdventure"));
+    set("XP", being->FieldByName(QStringLiteral("XP"))->AsInteger());
+    if (!copied) {
+        set("Race_ID", intOf(d.tabRace, "ID"));
+        for (const char *stem : { "Str_Base", "Dex_Base", "Intel_Base", "Con_Base", "Wis_Base", "Cha_Base" })
+            set(stem,
+                d.tabRace->Active() && !d.tabRace->IsEmpty() ? fieldValue(d.tabRace, stem) : QVariant(0));
+    }
+    set("Activ", 1);
+}
+
+void CreatureRecords::tabBeingAfterEdit()
+{
+    // The scripts write their copy of the current creature into the record being edited.
+    if (ScriptReady)
+        runScript(QStringLiteral("global.Creatures.updateCurrentToDb()"));
+}
+
+void CreatureRecords::tabBeingAfterPost()
+{
+    std::unique_ptr<DSdef> copy = std::move(m_copyAwaitingPost);
+    if (!copy)
+        return;
+    // The copied detail rows (the classes) follow the new creature; their link fields come from it, never
+    // from the creature they were read from.
+    for (const auto &detail : copy->details) {
+        auto *table = qobject_cast<TTable *>(detail->dataSet);
+        if (!table)
+            continue;
+        const QStringList index = table->IndexFieldNames().split(u';');
+        const qsizetype linked = table->MasterFields().split(u';').size();
+        for (qsizetype f = detail->fields.size() - 1; f >= 0; --f) {
+            const QString name = detail->fields.at(f)->FieldName();
+            bool link = false;
+            for (qsizetype i = 0; i < linked && i < index.size(); ++i)
+                link = link || name.compare(index.at(i), Qt::CaseInsensitive) == 0;
+            if (!link)
+                continue;
+            detail->fields.removeAt(f);
+            for (const auto &record : detail->records)
+                record->values.removeAt(f);
+        }
+    }
+    copy->records.clear();
+    for (const auto &detail : copy->details)
+        detail->AppendRecords();
+}
+
+// --- Changes to recalculation bits ---
+
+void CreatureRecords::MarkCreatureChanged(TDataSet *dataSet)
+{
+    TdmDb &d = m_data;
+    TdbCreature *c = dbCreature;
+    quint32 bits = 0;
+    auto id = [dataSet](const char *name) { return dataSet->FieldByName(QLatin1String(name))->AsInteger(); };
+    if (dataSet == d.tabCharClasses) {
+        bits = mfClass;
+        if (classesDirty)
+            classesDirty();
+    } else if (dataSet == d.tabCreat_Feats) {
+        bits = mfAbilities;
+    } else if (dataSet == d.tabItemInst) {
+        bits = mfItems;
+        if (editing(dataSet)) {
+            const double cost = dataSet->FieldByName(QStringLiteral("Cost"))->AsFloat();
+            const double costOrig = dataSet->FieldByName(QStringLiteral("CostOrig"))->AsFloat();
+            double qty = dataSet->FieldByName(QStringLiteral("Qty"))->AsFloat();
+            if (qty == 0) {
+                qty = 1;
+                dataSet->FieldByName(QStringLiteral("Qty"))->SetAsInteger(1);
+            }
+            if (costOrig == 0)
+                dataSet->FieldByName(QStringLiteral("CostOrig"))->SetAsFloat(cost / qty);
+            else if (costOrig * qty != cost)
+                dataSet->FieldByName(QStringLiteral("Cost"))->SetAsFloat(costOrig * qty);
+        }
+    } else if (dataSet == d.tabSpells) {
+        runScript(QStringLiteral("global.Spells.records[%1] = NULL;").arg(id("ID")));
+    } else if (dataSet == d.tabAbilities || dataSet == d.tabAbilitiesLookup) {
+        if (editing(dataSet))
+            for (const auto &[flag, source] :
+                { std::pair { "HasQualify", "ExprQualify" }, std::pair { "HasSpellEffects", "SpellEffects" },
+                    std::pair { "HasModifiers", "Modifiers" } })
+                dataSet->FieldByName(QLatin1String(flag))
+                    ->SetAsBoolean(!dataSet->FieldByName(QLatin1String(source))->AsString().isEmpty());
+        runScript(QStringLiteral("global.Abilities.records[%1] = NULL;").arg(id("ID")));
+    } else if (c && dataSet == c->tabSpellsKnown) {
+        bits = mfSpellLists;
+    } else if (c && dataSet == c->tabSpellUse) {
+        bits = mfSpellUse;
+    } else if (dataSet == d.tabBeingCond) {
+        RecalcQueue::Program().SetFlags(id("BeingID"), mfConditions, true);
+    } else if (dataSet == d.tabCreat_Skills) {
+        bits = mfSkills;
+    } else if (dataSet == d.tabBeing) {
+        runScript(QStringLiteral("var c = global.Creatures.getRecord(%1);\nc.updateToDb( true );\n"
+                                 "global.Creatures.updateFieldsFromDb(getDbTable(\"Creature\"), c );\n")
+                      .arg(id("ID")));
+        bits = Changes.Process({ [this](const QString &name) { requestRefresh(name, false); },
+            [this](quint32 now) { markCurrent(now); } });
+        if (refreshChangedAbilities)
+            refreshChangedAbilities();
+    } else if (dataSet == d.tabCreat_Attacks || dataSet == d.tabCreat_AttackWeap) {
+        bits = mfAttacks;
+    } else if (c && dataSet == c->tabRace_AttackWeap) {
+        if (dataSet->State() != TDataSetState::dsBrowse)
+            d.FillWeaponFromItem(c->tabRace_AttackWeap, c->tabRace_Attacks);
+    } else if (dataSet == d.tabRace) {
+        if (dataSet->State() != TDataSetState::dsBrowse && manager) {
+            QVariant ignored;
+            manager->CallScriptMethod(ignored, QStringLiteral("g_RaceUpdate"));
+        }
+    } else if (dataSet == d.tabGroup) {
+        PendingDefaultGroup = id("ID");
+    } else if (c && dataSet == c->tabCls) {
+        QVariant ignored;
+        if (manager)
+            manager->CallScriptMethod(ignored, QStringLiteral("g_ClassUpdate"));
+    }
+    markCurrent(bits);
+}
+
+// --- Deletes ---
+
+void CreatureRecords::BeforeDelete(TDataSet *dataSet)
+{
+    TdmDb &d = m_data;
+    TdbCreature *c = dbCreature;
+    auto *pending = new PendingDelete { dataSet, std::make_unique<DbTransaction>(dataSet) };
+    m_pendingDeletes.append(pending);
+    try {
+        if (dataSet == d.tabCreat_Feats) {
+            markCurrent(mfFeats);
+        } else if (dataSet == d.tabRace) {
+            for (TDataSet *detail :
+                { static_cast<TDataSet *>(d.tabRaceSkills), static_cast<TDataSet *>(d.tabRaceAb) })
+                TdmDb::DeleteAllRecords(detail);
+            if (c)
+                for (TDataSet *detail :
+                    { static_cast<TDataSet *>(c->tabRaceItemInst), static_cast<TDataSet *>(c->tabRaceFeats),
+                        static_cast<TDataSet *>(c->tabRace_Attacks) })
+                    TdmDb::DeleteAllRecords(detail);
+        } else if (dataSet == d.tabCreat_Attacks) {
+            TdmDb::DeleteAllRecords(d.tabCreat_AttackWeap);
+        } else if (c && dataSet == c->tabRace_Attacks) {
+            TdmDb::DeleteAllRecords(c->tabRace_AttackWeap);
+        } else if (c && dataSet == c->tabSpellsKnown) {
+            TdmDb::DeleteAllRecords(c->tabSpellUse);
+        } else if (dataSet == d.tabAdventure) {
+            if (!deleteAdventure()) {
+                DeleteFailed(dataSet);
+                Abort();
+            }
+        } else if (dataSet == d.tabMaps) {
+            TdmDb::DeleteAllRecords(d.tabMapLoc);
+        } else if (dataSet == d.tabMapLoc) {
+            TdmDb::DeleteAllRecords(d.tabMapItems);
+        }
+        MarkCreatureChanged(dataSet);
+    } catch (...) {
+        DeleteFailed(dataSet);
+        throw;
+    }
+}
+
+void CreatureRecords::AfterDelete(TDataSet *dataSet)
+{
+    if (m_pendingDeletes.isEmpty() || m_pendingDeletes.last()->dataSet != dataSet)
+        return;
+    PendingDelete *pending = m_pendingDeletes.takeLast();
+    pending->transaction->Commit();
+    delete pending;
+}
+
+void CreatureRecords::DeleteFailed(TDataSet *dataSet)
+{
+    if (m_pendingDeletes.isEmpty() || m_pendingDeletes.last()->dataSet != dataSet)
+        return;
+    // Undone as the transaction goes.
+    delete m_pendingDeletes.takeLast();
+}
+
+void CreatureRecords::deleteCreatureDetails(int creatureId)
+{
+    for (const char *statement : creatureDetailDeletes)
+        m_data.ExecSQL(QLatin1String(statement), { { QStringLiteral("id"), creatureId } });
+}
+
+void CreatureRecords::tabBeingBeforeDelete()
+{
+    TDataSet *being = m_data.tabBeing;
+    BeforeDelete(being);
+    try {
+        deleteCreatureDetails(being->FieldByName(QStringLiteral("ID"))->AsInteger());
+    } catch (...) {
+        DeleteFailed(being);
+        throw;
+    }
+    if (manager)
+        manager->ExecuteCommand(QStringLiteral("UpdateBattleMap"));
+}
+
+void CreatureRecords::tabBeingAfterDelete()
+{
+    AfterDelete(m_data.tabBeing);
+    // The list drops the deleted creature.
+    requestRefresh(QStringLiteral("CreatureList"), true);
+}
+
+bool CreatureRecords::deleteAdventure()
+{
+    TdmDb &d = m_data;
+    if (!Dialogs::confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
+        return false;
+    const bool withCreatures = Dialogs::confirm(
+        QStringLiteral("Do you want to DELETE ALL CREATURES\r\n for the adventure as well?"));
+    const int adventureId = d.tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
+    // The creatures of the deleted adventure, whichever adventure is current.
+    QList<int> creatures;
+    TdmDb::SetQuery(d.qryGen, QStringLiteral("select ID from being where ID_Adventure = :adventure"),
+        { { QStringLiteral("adventure"), adventureId } });
+    d.qryGen->Open();
+    for (; !d.qryGen->Eof(); d.qryGen->Next())
+        creatures.append(d.qryGen->FieldByName(QStringLiteral("ID"))->AsInteger());
+    d.qryGen->Close();
+    for (int creature : std::as_const(creatures)) {
+        if (withCreatures) {
+            deleteCreatureDetails(creature);
+            d.ExecSQL(
+                QStringLiteral("delete from being where ID = :id"), { { QStringLiteral("id"), creature } });
+        } else {
+            d.ExecSQL(QStringLiteral("update being set ID_Adventure = 0 where ID = :id"),
+                { { QStringLiteral("id"), creature } });
+        }
+    }
+    d.ExecSQL(QStringLiteral("delete from knowledge\t\twhere Adventure\t= :adventure;\r\n"),
+        { { QStringLiteral("adventure"), adventureId } });
+    TdmDb::DeleteAllRecords(d.tabMaps);
+    d.ExecSQL(QStringLiteral("delete from groups where AdvID = :adventure"),
+        { { QStringLiteral("adventure"), adventureId } });
+    if (d.tabGroup->Active())
+        d.tabGroup->Refresh();
+    if (d.tabBeing->Active())
+        d.tabBeing->Refresh();
+    CreatureListView = CreatureListQuery::CurrentAdventure;
+    requestRefresh(QStringLiteral("CreatureList"), true);
+    return true;
+}
+
+// --- The creature list ---
+
+void CreatureRecords::UpdateCreatureList()
+{
+    TdmDb &d = m_data;
+    if (manager)
+        manager->PushBusyCursor();
+    const auto pop = qScopeGuard([] {
+        if (manager)
+            manager->PopBusyCursor();
+    });
+    QorQuery *list = d.qryBeingsView;
+    const QVariant rememberedId
+        = list->Active() && !list->IsEmpty() ? list->FieldByName(QStringLiteral("ID"))->Value() : QVariant();
+    if (CreatureListView < 0)
+        return;
+    auto valueOf = [](TDataSet *dataSet, const char *name) {
+        return dataSet && dataSet->Active() && !dataSet->IsEmpty()
+            ? dataSet->FieldByName(QLatin1String(name))->Value()
+            : QVariant();
+    };
+    const CreatureListQuery::Statement statement = CreatureListQuery::statement(CreatureListView,
+        CreatureListOrder,
+        { valueOf(dbCreature ? dbCreature->tabAdventureCurr : nullptr, "CurrentMap"),
+            valueOf(d.tabConfig, "CurrentAdventure"), valueOf(d.tabGroup, "ID"), valueOf(d.tabRace, "ID") });
+    if (statement.sql.isEmpty())
+        return;
+
+    TTable *being = d.tabBeing;
+    if (editing(being))
+        being->Post();
+    TDataSource *master = being->MasterSource();
+    being->SetMasterSource(nullptr);
+    const auto reattach = qScopeGuard([being, master] { being->SetMasterSource(master); });
+
+    QList<TQuery *> queries { list };
+    if (dbCreature)
+        queries.append(dbCreature->qrySecBeingsView);
+    for (TQuery *query : queries)
+        TdmDb::SetQuery(query, statement.sql, statement.params);
+    ++CreatureListGeneration;
+    list->DisableControls();
+    const auto enable = qScopeGuard([list] { list->EnableControls(); });
+    d.CreatureListText.clear();
+    for (TQuery *query : queries)
+        query->Open();
+    runScript(QStringLiteral("g_UpdateCreatureList();"));
+    if (rememberedId.isNull() || !list->Locate(QStringLiteral("ID"), rememberedId))
+        list->First();
+    d.BattleMapOpenedHook();
+    if (EncounterServices::BattleMapScreen *map = EncounterServices::BattleMap())
+        map->RequestReload();
+    if (EncounterServices::EncounterStartScreen *screen = EncounterServices::EncounterStart())
+        screen->RequeryDestinations();
+}
+
+void CreatureRecords::dsBeingsViewDataChange()
+{
+    TdmDb &d = m_data;
+    if (!d.tabConfig->Active() || !d.qryBeingsView->Active())
+        return;
+    const int id
+        = d.qryBeingsView->IsEmpty() ? -1 : d.qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (id == m_lastListedId)
+        return;
+    m_lastListedId = id;
+    SetCurrentCreature(id);
+}
+
+// --- Configuration and adventure ---
+
+void CreatureRecords::dsConfigDataChange(TField *field)
+{
+    TdmDb &d = m_data;
+    TTable *config = d.tabConfig;
+    if (!m_inConfigChange) {
+        m_inConfigChange = true;
+        const auto release = qScopeGuard([this] { m_inConfigChange = false; });
+        try {
+            if (field
+                && field->FieldName().compare(QLatin1String("CurrentAdventure"), Qt::CaseInsensitive) == 0)
+                requestRefresh(QStringLiteral("CreatureList"), false);
+            // Every change of the configuration is stored at once.
+            if (config->State() == TDataSetState::dsEdit) {
+                config->Post();
+                config->Edit();
+            }
+            QorTable::DefaultSource = config->FieldByName(QStringLiteral("DefaultSource"))->AsString();
+            const double time = config->FieldByName(QStringLiteral("CurrTime"))->AsFloat();
+            if (time != m_lastGameTime) {
+                m_lastGameTime = time;
+                if (gameTimeChanged)
+                    gameTimeChanged(time);
+            }
+            const int adventure = config->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
+            if ((adventure != m_lastAdventure || m_lastAdventure == -1) && d.tabAdventure->Active()
+                && !d.tabAdventure->Eof()) {
+                DbEnsureEditable guard(config);
+                m_lastAdventure = adventure;
+                d.tabAdvDetails->SetFilter(QStringLiteral("adventure = %1").arg(adventure));
+                d.tabAdvDetails->SetFiltered(true);
+                if (adventureChanged)
+                    adventureChanged();
+                dsAdventureDataChange(nullptr);
+            }
+        } catch (const std::exception &) {
+            // A failing filter or tree rebuild does not stop the change of the configuration.
+        }
+    }
+    const QString itemFilter
+        = config->Active() ? config->FieldByName(QStringLiteral("ItemFilter"))->AsString() : QString();
+    if (itemFilter != m_lastItemFilter) {
+        m_lastItemFilter = itemFilter;
+        TTable *items = d.tabItems;
+        items->SetMasterSource(nullptr);
+        items->SetIndexFieldNames(QString());
+        if (itemFilter != QLatin1String("(All)")) {
+            items->SetIndexFieldNames(QStringLiteral("TypeItem"));
+            items->SetMasterSource(d.dsItemTypes);
+        } else {
+            items->SetIndexFieldNames(QStringLiteral("Name"));
+        }
+    }
+}
+
+void CreatureRecords::dsAdventureDataChange(TField *field)
+{
+    TdmDb &d = m_data;
+    if (!d.tabAdventure->Active() || !d.tabConfig->Active() || !field || CreatureListView != 0
+        || field->FieldName().compare(QLatin1String("CurrentMap"), Qt::CaseInsensitive) != 0)
+        return;
+    requestRefresh(QStringLiteral("CreatureList"), false);
+    WriteRecord(*d.tabConfig,
+        [&d, field] { d.tabConfig->FieldByName(QStringLiteral("DefaultMap"))->SetValue(field->Value()); });
+}
+
+void CreatureRecords::FlushAdventureDefaults()
+{
+    if (PendingDefaultGroup < 0)
+        return;
+    const int group = PendingDefaultGroup;
+    PendingDefaultGroup = -1;
+    TDataSet *adventure = m_data.tabAdventure;
+    if (!adventure->Active() || adventure->IsEmpty())
+        return;
+    WriteRecord(*adventure,
+        [adventure, group] { adventure->FieldByName(QStringLiteral("DefaultGroup"))->SetAsInteger(group); });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QHash>
+
+// The bits of a creature's pending recalculation steps.
+namespace CreatModFlags {
+inline constexpr quint32 mfStats = 0x0001;
+inline constexpr quint32 mfRace = 0x0002;
+inline constexpr quint32 mfConditions = 0x0004;
+inline constexpr quint32 mfClass = 0x0008;
+inline constexpr quint32 mfAttacks = 0x0010;
+inline constexpr quint32 mfSpellLists = 0x0020;
+inline constexpr quint32 mfSpellUse = 0x0040;
+inline constexpr quint32 mfSkills = 0x0080;
+inline constexpr quint32 mfFeats = 0x0100;
+inline constexpr quint32 mfItems = 0x0200;
+inline constexpr quint32 mfModifiers = 0x0400;
+inline constexpr quint32 mfStatBlock = 0x0800;
+inline constexpr quint32 mfAbilities = 0x1000;
+inline constexpr quint32 mfSkillsFull = 0x2000;
+} // namespace CreatModFlags
+
+// The per-creature recalculation queue as the creature records see it: they only mark bits. This one
+// keeps the marked bits per creature; the rule library's queue replaces it by Install and runs the steps.
+class QORDESK_CORE_EXPORT RecalcQueue
+{
+public:
+    virtual ~RecalcQueue();
+
+    // Sets (on) or clears the bits of the creature's entry.
+    virtual void SetFlags(int creatureId, quint32 bits, bool on);
+    quint32 Flags(int creatureId) const { return m_flags.value(creatureId); }
+    void Clear() { m_flags.clear(); }
+
+    // The program's queue: the installed one, else a recording one made on first use.
+    static RecalcQueue &Program();
+    // Installs the program's queue (not owned); none goes back to the recording one.
+    static void Install(RecalcQueue *queue);
+
+private:
+    QHash<int, quint32> m_flags;
+};

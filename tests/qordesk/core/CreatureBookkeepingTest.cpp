@@ -1,0 +1,448 @@
+// The creature bookkeeping: change categories and the bits they mark, the creature list and the current
+// creature, the recalculation bits of posted rows, and the record handlers of posts and conditions.
+
+#include "CreatureRecordsFixture.h"
+
+#include "qordesk/core/data/CreatureListQuery.h"
+#include "qordesk/core/records/BngChanges.h"
+#include "qordesk/core/records/ConditionTime.h"
+#include "qordesk/core/records/RecordHandlers.h"
+
+namespace {
+
+using namespace CreatModFlags;
+
+// --- Change categories ---
+
+struct Processed
+{
+    QStringList refreshes;
+    quint32 markedNow = 0;
+    quint32 bits = 0;
+};
+
+Processed process(BngChanges &changes)
+{
+    Processed out;
+    out.bits = changes.Process({ [&out](const QString &name) { out.refreshes.append(name); },
+        [&out](quint32 bits) { out.markedNow |= bits; } });
+    return out;
+}
+
+TEST(BngChangesTest, ChangedFieldsGiveTheBitsAndRefreshesOfTheirCategories)
+{
+    struct Case
+    {
+        const char *changed;
+        quint32 bits;
+        QStringList refreshes;
+        quint32 markedNow;
+    };
+    const Case cases[] = {
+        { "Hp", 0, {}, 0 }, // "health" acts on nothing
+        { "Name", 0, { "CreatureList" }, 0 }, { "Init_Order", 0, { "CreatureList" }, 0 },
+        { "race_id", mfRace, {}, 0 }, { "AttackSelected", mfAttacks, {}, 0 },
+        { "Modifiers", mfModifiers, {}, 0 },
+        { "InEncounter", 0, { "CreatureList", "BattleMap", "EncounterList" }, 0 },
+        { "Str", 0, {}, mfSkillsFull }, { "Notes", mfStats, {}, 0 }, // in no category
+    };
+    const QStringList fields { "ID", "Name", "Hp", "Init_Order", "race_id", "AttackSelected", "Modifiers",
+        "InEncounter", "Str", "Notes" };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.changed);
+        BngChanges changes;
+        for (const auto &[name, list] : { std::pair { "list", "name" }, std::pair { "health", "hp" },
+                 std::pair { "init", "init_order" }, std::pair { "race", "Race_ID,SubRace" },
+                 std::pair { "attacks", "attackselected" }, std::pair { "modifiers", "modifiers" },
+                 std::pair { "encounter", "inencounter" }, std::pair { "abilities", "str,dex" } })
+            ASSERT_TRUE(changes.AddCategory(QLatin1String(name), QLatin1String(list)));
+        changes.BuildMasks(fields);
+        changes.MarkField(int(fields.indexOf(QLatin1String(c.changed))));
+        const Processed out = process(changes);
+        EXPECT_EQ(out.bits, c.bits);
+        EXPECT_EQ(out.refreshes, c.refreshes);
+        EXPECT_EQ(out.markedNow, c.markedNow);
+    }
+}
+
+TEST(BngChangesTest, RegistryLimitsResetsAndTheStickyUnknownChange)
+{
+    BngChanges changes;
+    for (int i = 0; i < BngChanges::maxCategories; ++i)
+        ASSERT_TRUE(changes.AddCategory(QStringLiteral("c%1").arg(i), QStringLiteral("f%1").arg(i)));
+    EXPECT_FALSE(changes.AddCategory(QStringLiteral("extra"), QStringLiteral("f0"))) << "no room";
+    changes.BuildMasks({ "f0", "f32", "f99" });
+    EXPECT_EQ(changes.FieldMask(0), 1u);
+    EXPECT_EQ(changes.FieldMask(1), 1u) << "the 33rd category shares the first one's bit";
+    EXPECT_EQ(changes.FieldMask(2), 1u << (99 % 32));
+    changes.MarkField(1);
+    EXPECT_TRUE(changes.IsSet(QStringLiteral("c0"))) << "shared bits report both";
+    EXPECT_FALSE(changes.IsSet(QStringLiteral("C0"))) << "names keep case";
+
+    EXPECT_TRUE(changes.AddCategory(QString(), QString()));
+    EXPECT_EQ(changes.Count(), 0);
+    EXPECT_EQ(changes.FieldMask(0), 1u) << "masks stay until built again";
+
+    // A field in no category keeps marking mfStats until a registered change is processed.
+    BngChanges unknown;
+    unknown.AddCategory(QStringLiteral("race"), QStringLiteral("race_id"));
+    unknown.BuildMasks({ "race_id", "notes" });
+    unknown.MarkField(1);
+    EXPECT_EQ(process(unknown).bits, mfStats);
+    EXPECT_EQ(process(unknown).bits, mfStats);
+    unknown.MarkField(0);
+    EXPECT_EQ(process(unknown).bits, mfStats | mfRace);
+    EXPECT_EQ(process(unknown).bits, 0u);
+}
+
+// --- Condition time ---
+
+TEST(ConditionTimeTest, DurationsReadTheirUnitFromTheWord)
+{
+    const std::pair<const char *, double> cases[] = {
+        { "10", 10.0 / 14400 }, // rounds of 6 seconds: one minute
+        { "10 rounds", 10.0 / 14400 },
+        { "2h", 2.0 / 24 },
+        { "3 days", 3.0 },
+        { "5 min", 5.0 / 1440 },
+        { "1 Minute", 1.0 / 1440 },
+        { "N/A", 0.0 },
+        { "", 0.0 },
+    };
+    for (const auto &[text, days] : cases)
+        EXPECT_DOUBLE_EQ(ConditionTime::DurationDays(QLatin1String(text)), days) << text;
+}
+
+TEST(ConditionTimeTest, TimeLeftInTheLargestWholeUnit)
+{
+    const double now = 36526.5;
+    const double second = 1.0 / 86400;
+    const std::tuple<const char *, double, const char *> cases[] = {
+        { "1", now + 90 * second, "1m" },
+        { "1", now - 30 * second, "-5r" },
+        { "1", now + 26.0 / 24, "1d" },
+        { "1", now + 3.5 / 24, "3h" },
+        { "1", now - 2.0, "-2d" },
+        { "1", now, "0r" },
+        { "N/A", now + 5, "N/A" },
+    };
+    for (const auto &[duration, expiry, shown] : cases)
+        EXPECT_EQ(ConditionTime::TimeLeft(QLatin1String(duration), expiry, now), QLatin1String(shown))
+            << shown;
+}
+
+// --- Creature list statements ---
+
+TEST(CreatureListStatementTest, EveryViewInBothOrdersWithItsValuesBound)
+{
+    using CreatureListQuery::statement;
+    const CreatureListQuery::Context context { 12, 7, 30, 4 };
+    const QString columns = QStringLiteral("Select Being.ID, Being.Name, Being.Init_Order from Being");
+    struct Case
+    {
+        int view;
+        QString sql; // without the order
+        QVariantMap params;
+    };
+    const Case cases[] = {
+        { 0, columns + ", config Where being.ID_map = :map", { { "map", 12 } } },
+        { 1, columns + ", config Where being.ID_adventure = :adventure", { { "adventure", 7 } } },
+        { 2, columns + ", groups g1 Where being.group_id = g1.ID", {} },
+        { 3, columns + ", groups g1 Where (Being.group_id = g1.id) \tAND (group_id = :group)",
+            { { "group", 30 } } },
+        { 4, columns + "  Where (Being.race_id  = :race)", { { "race", 4 } } },
+        { 5, columns + " Where Being.ID  > 0", {} },
+        { 6, columns + " Where InEncounter > 0", {} },
+        { 7, columns + " Where Group_id = 0", {} },
+    };
+    for (const Case &c : cases)
+        for (const auto &[order, by] : { std::pair { 0, "Init_Order " }, std::pair { 1, "Name " } }) {
+            SCOPED_TRACE(c.view);
+            const CreatureListQuery::Statement s = statement(c.view, order, context);
+            EXPECT_EQ(s.sql, c.sql + " Order by Being." + by + ";");
+            EXPECT_EQ(s.params, c.params);
+        }
+    // No current group or race, no map: the plain statements, and 0 for the missing map.
+    EXPECT_EQ(statement(3, 1, {}).sql, QStringLiteral("Select Being.ID, Being.Init_Order from Being;"));
+    EXPECT_EQ(statement(4, 1, {}).sql,
+        QStringLiteral("Select Being.ID, Being.Init_Order from Being Order by Being.Name ;"));
+    EXPECT_EQ(statement(0, 0, {}).params.value("map"), QVariant(0));
+    EXPECT_TRUE(statement(8, 0, context).sql.isEmpty());
+}
+
+// --- On the game database ---
+
+using CreatureBookkeepingTest = CreatureRecordsFixture;
+
+QList<int> listedIds(TDataSet *list)
+{
+    QList<int> ids;
+    for (list->First(); !list->Eof(); list->Next())
+        ids.append(list->FieldByName(QStringLiteral("ID"))->AsInteger());
+    return ids;
+}
+
+TEST_F(CreatureBookkeepingTest, TheCreatureListListsTheViewAndTheCurrentCreatureFollowsIt)
+{
+    exec("insert into being (ID, Name, Init_Order, InEncounter, Id_adventure) values (501, 'Cyclops', 1, 0, "
+         "7)");
+    exec("insert into being (ID, Name, Init_Order, InEncounter, Id_adventure) values (502, 'Azer', 3, 1, 7)");
+    exec("insert into being (ID, Name, Init_Order, InEncounter, Id_adventure) values (503, 'Bugbear', 2, 1, "
+         "8)");
+    CreatureRecords &r = records();
+    r.CreatureListView = CreatureListQuery::All;
+    r.CreatureListOrder = 0;
+    const int generation = r.CreatureListGeneration;
+    gameData->UpdateCreatureList();
+    EXPECT_EQ(r.CreatureListGeneration, generation + 1);
+    EXPECT_EQ(listedIds(gameData->qryBeingsView), QList<int>({ 501, 503, 502 }));
+    EXPECT_EQ(listedIds(dbCreature->qrySecBeingsView), QList<int>({ 501, 503, 502 }));
+
+    r.CreatureListOrder = 1;
+    ASSERT_TRUE(gameData->LocateInCreatureList(503));
+    gameData->UpdateCreatureList();
+    EXPECT_EQ(gameData->qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger(), 503)
+        << "stays on its row";
+    EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), 503);
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), 503);
+    EXPECT_EQ(listedIds(gameData->qryBeingsView), QList<int>({ 502, 503, 501 }));
+
+    r.CreatureListView = CreatureListQuery::InEncounter;
+    gameData->UpdateCreatureList();
+    EXPECT_EQ(listedIds(gameData->qryBeingsView), QList<int>({ 502, 503 }));
+
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(8);
+    gameData->tabConfig->Post();
+    r.CreatureListView = CreatureListQuery::CurrentAdventure;
+    gameData->UpdateCreatureList();
+    EXPECT_EQ(listedIds(gameData->qryBeingsView), QList<int>({ 503 }));
+
+    // An empty list leaves no creature current.
+    exec("update being set InEncounter = 0");
+    r.CreatureListView = CreatureListQuery::InEncounter;
+    gameData->UpdateCreatureList();
+    EXPECT_TRUE(gameData->qryBeingsView->IsEmpty());
+    EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), -1);
+    EXPECT_FALSE(gameData->LocateInCreatureList(503));
+}
+
+TEST_F(CreatureBookkeepingTest, PostedRowsMarkTheirRecalculationBits)
+{
+    addCreatureRows(501);
+    makeCurrent(501);
+    struct Case
+    {
+        TTable *table;
+        const char *field;
+        quint32 bits;
+    };
+    const Case cases[] = {
+        { gameData->tabCharClasses, "ClassDesc", mfClass },
+        { gameData->tabCreat_Skills, "Userid", mfSkills },
+        { gameData->tabItemInst, "Name", mfItems },
+        { gameData->tabCreat_Attacks, "Desc", mfAttacks },
+        { gameData->tabCreat_Feats, "UserID", mfAbilities | mfFeats },
+        { gameData->tabBeingCond, "Name", mfConditions },
+        { gameData->tabGroup, "Name", 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table->objectName().toStdString());
+        RecalcQueue::Program().Clear();
+        c.table->Refresh();
+        c.table->First();
+        c.table->Edit();
+        c.table->FieldByName(QLatin1String(c.field))->SetAsString(QStringLiteral("gm"));
+        c.table->Post();
+        EXPECT_EQ(RecalcQueue::Program().Flags(501), c.bits);
+    }
+    // Posting a row unchanged marks nothing.
+    RecalcQueue::Program().Clear();
+    gameData->tabCharClasses->Edit();
+    gameData->tabCharClasses->Post();
+    EXPECT_EQ(RecalcQueue::Program().Flags(501), 0u);
+}
+
+TEST_F(CreatureBookkeepingTest, AnItemsCostFollowsItsQuantity)
+{
+    addCreatureRows(501);
+    makeCurrent(501);
+    struct Case
+    {
+        double cost, costOrig;
+        int qty;
+        double storedCost, storedOrig;
+        int storedQty;
+    };
+    const Case cases[] = {
+        { 10, 10, 0, 10, 10, 1 },
+        { 12, 0, 4, 12, 3, 4 },
+        { 5, 3, 4, 12, 3, 4 },
+    };
+    TTable *items = gameData->tabItemInst;
+    for (const Case &c : cases) {
+        items->Refresh();
+        items->First();
+        items->Edit();
+        items->FieldByName(QStringLiteral("Cost"))->SetAsFloat(c.cost);
+        items->FieldByName(QStringLiteral("CostOrig"))->SetAsFloat(c.costOrig);
+        items->FieldByName(QStringLiteral("Qty"))->SetAsInteger(c.qty);
+        items->Post();
+        EXPECT_EQ(count("itemInst",
+                      QStringLiteral("ID = 5011 and Cost = %1 and CostOrig = %2 and Qty = %3")
+                          .arg(c.storedCost)
+                          .arg(c.storedOrig)
+                          .arg(c.storedQty)),
+            1)
+            << c.cost << " " << c.costOrig << " " << c.qty;
+    }
+}
+
+TEST_F(CreatureBookkeepingTest, TheSecondRaceChangeOfACurrentCreatureAsksForTheRaceStep)
+{
+    addCreatureRows(501);
+    makeCurrent(501);
+    TTable *being = gameData->tabBeing;
+    being->Edit();
+    being->FieldByName(QStringLiteral("race_id"))->SetAsInteger(3);
+    EXPECT_EQ(RecalcQueue::Program().Flags(501) & mfRace, 0u) << "the first change only remembers";
+    being->FieldByName(QStringLiteral("race_id"))->SetAsInteger(4);
+    EXPECT_EQ(RecalcQueue::Program().Flags(501) & mfRace, mfRace);
+    being->Cancel();
+}
+
+TEST_F(CreatureBookkeepingTest, TheGroupLastPostedBecomesTheAdventuresDefaultOnTheTick)
+{
+    exec("insert into adventure (ID, Name) values (7, 'Caves')");
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(7);
+    gameData->tabConfig->Post();
+    gameData->tabGroup->Append();
+    gameData->tabGroup->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Goblins"));
+    gameData->tabGroup->Post();
+    const int group = gameData->tabGroup->FieldByName(QStringLiteral("ID"))->AsInteger();
+    EXPECT_EQ(records().PendingDefaultGroup, group);
+    EXPECT_EQ(count("adventure", "ID = 7 and DefaultGroup > 0"), 0);
+
+    gameData->FlushAdventureDefaults();
+    EXPECT_EQ(records().PendingDefaultGroup, -1);
+    EXPECT_EQ(count("adventure", QStringLiteral("ID = 7 and DefaultGroup = %1").arg(group)), 1);
+
+    // A new creature goes into the default group of the adventure, with the current race's scores.
+    exec("insert into race (ID, Name, InSource, str_base, dex_base) values (4, 'Elf', 1, 8, 14)");
+    gameData->tabRace->Refresh();
+    ASSERT_TRUE(gameData->tabRace->Locate(QStringLiteral("ID"), 4));
+    gameData->tabBeing->Append();
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("group_id"))->AsInteger(), group);
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("Id_adventure"))->AsInteger(), 7);
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("race_id"))->AsInteger(), 4);
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("Dex_base"))->AsInteger(), 14);
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("Activ"))->AsInteger(), 1);
+    gameData->tabBeing->Cancel();
+}
+
+// --- Record handlers ---
+
+TEST_F(CreatureBookkeepingTest, ANewConditionExpiresAfterItsDurationAndShowsTheTimeLeft)
+{
+    addCreatureRows(501);
+    makeCurrent(501);
+    const double now = gameData->tabConfig->FieldByName(QStringLiteral("CurrTime"))->AsFloat();
+    TTable *conditions = gameData->tabBeingCond;
+    conditions->Append();
+    conditions->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Stunned"));
+    conditions->FieldByName(QStringLiteral("Duration"))->SetAsString(QStringLiteral("10 rounds"));
+    conditions->Post();
+    EXPECT_DOUBLE_EQ(conditions->FieldByName(QStringLiteral("ExpireTime"))->AsFloat(), now + 10.0 / 14400);
+    EXPECT_EQ(conditions->FieldByName(QStringLiteral("Durn"))->AsString(), QStringLiteral("10r"));
+}
+
+TEST_F(CreatureBookkeepingTest, ARepeatedFeatIsNumberedAfterTheOnesTheCreatureHas)
+{
+    exec("insert into being (ID, Name) values (501, 'Orc')");
+    exec("insert into feats (ID, Name, Modifiers) values (7, 'Toughness', 'HP +3')");
+    makeCurrent(501);
+    TTable *feats = gameData->tabCreat_Feats;
+    for (int expected : { 1, 2, 3 }) {
+        feats->Append();
+        feats->FieldByName(QStringLiteral("feat_id"))->SetAsInteger(7);
+        feats->FieldByName(QStringLiteral("SubType"))->SetAsString(QString::number(expected));
+        feats->Post();
+        EXPECT_EQ(feats->FieldByName(QStringLiteral("RepeatNo"))->AsInteger(), expected);
+        EXPECT_EQ(feats->FieldByName(QStringLiteral("Modifiers"))->AsString(), QStringLiteral("HP +3"));
+    }
+    EXPECT_EQ(RecalcQueue::Program().Flags(501) & mfFeats, mfFeats);
+}
+
+TEST_F(CreatureBookkeepingTest, SpellLevelsRebuildTheClassSpellLists)
+{
+    exec(
+        "insert into spells (ID, Name, Levels, InSource) values (1, 'Light', 'Wizard 0, Cleric/Druid 1', 1)");
+    exec("insert into spells (ID, Name, Levels, InSource) values (2, 'Bless', 'Cleric 1, no level, ', 1)");
+    exec("insert into class_spells (Class_ID, Level, Name, Spell_id, Active) values ('Bard', 2, 'Gone', 9, "
+         "1)");
+    gameData->tabSpells->Refresh();
+    const TDataSource *master = gameData->tabClassSpells->MasterSource();
+
+    gameData->UpdateSpellLevels();
+
+    EXPECT_EQ(count("class_spells"), 4);
+    for (const char *row : { "Class_ID = 'Wizard' and Level = 0 and Spell_id = 1 and Name = 'Light'",
+             "Class_ID = 'Cleric' and Level = 1 and Spell_id = 1",
+             "Class_ID = 'Druid' and Level = 1 and Spell_id = 1",
+             "Class_ID = 'Cleric' and Level = 1 and Spell_id = 2 and Name = 'Bless'" })
+        EXPECT_EQ(count("class_spells", QLatin1String(row) + " and Active = 1"), 1) << row;
+    for (const char *name : { "Wizard", "Cleric", "Druid" })
+        EXPECT_EQ(count("spell_classes", QStringLiteral("Class_ID = '%1'").arg(QLatin1String(name))), 1)
+            << name;
+    EXPECT_EQ(gameData->tabClassSpells->MasterSource(), master) << "the link is given back";
+
+    gameData->UpdateSpellLevels();
+    EXPECT_EQ(count("class_spells"), 4) << "a second rebuild finds its rows";
+}
+
+TEST_F(CreatureBookkeepingTest, RolledAbilitiesDropTheLowestDie)
+{
+    exec("insert into being (ID, Name) values (501, 'Orc')");
+    makeCurrent(501);
+    int next = 0;
+    // Dice of 6, 5, 4, 1 again and again: 15 each with the lowest dropped.
+    gameData->Handlers().Dice = DiceRoller([&next](int) { return std::array { 5, 4, 3, 0 }[next++ % 4]; });
+    gameData->RollAbilities(true);
+    EXPECT_EQ(count("being", "ID = 501 and Str_base = 15 and Dex_base = 15 and Cha_base = 15"), 1);
+    EXPECT_EQ(gameData->tabBeing->State(), TDataSetState::dsBrowse);
+
+    gameData->Handlers().Dice = DiceRoller([](int) { return 2; });
+    gameData->RollAbilities(false);
+    EXPECT_EQ(count("being", "ID = 501 and Str_base = 9 and Intel_base = 9 and Wis_base = 9"), 1);
+}
+
+TEST_F(CreatureBookkeepingTest, ARaceWeaponIsFilledFromItsItem)
+{
+    exec("insert into race (ID, Name, InSource) values (900, 'Goblin', 1)");
+    exec("insert into race_attacks (ID, IDbeing, Desc) values (901, 900, '')");
+    exec("insert into itemrace (ID, OwnerCreatID, Name, SubType, Qty, Vars) values (902, 900, 'Claw', "
+         "'Natural Weapons', 2, 'V_DamagePhysical=1d4\r\nV_CritMult=2\r\nV_WeapType=Melee')");
+    gameData->tabRace->Refresh();
+    ASSERT_TRUE(gameData->tabRace->Locate(QStringLiteral("ID"), 900));
+    TTable *weapons = dbCreature->tabRace_AttackWeap;
+    dbCreature->tabRace_Attacks->Refresh();
+    dbCreature->tabRaceItemInst->Refresh();
+    weapons->Append();
+    weapons->FieldByName(QStringLiteral("WeaponID"))->SetAsInteger(902);
+    gameData->MarkCreatureChanged(weapons);
+    EXPECT_EQ(weapons->FieldByName(QStringLiteral("Damage"))->AsString(), QStringLiteral("1d4"));
+    EXPECT_EQ(weapons->FieldByName(QStringLiteral("CritMult"))->AsString(), QStringLiteral("2"));
+    EXPECT_EQ(weapons->FieldByName(QStringLiteral("MeleeDesc"))->AsString(), QStringLiteral("Melee"));
+    EXPECT_TRUE(weapons->FieldByName(QStringLiteral("Reach"))->IsNull()) << "a missing variable is empty";
+    EXPECT_FALSE(weapons->FieldByName(QStringLiteral("OffHand"))->AsBoolean()) << "the first weapon";
+    EXPECT_EQ(weapons->FieldByName(QStringLiteral("NumRepeat"))->AsInteger(), 2);
+    weapons->Post();
+    EXPECT_EQ(count("race_attacks", "ID = 901 and Desc = 'Attack1'"), 1);
+
+    EXPECT_EQ(RecordHandlers::VarsValue(QStringLiteral("XV_Range=9\r\nV_Range=5"), QStringLiteral("V_Range")),
+        QStringLiteral("5"))
+        << "a whole name, and a last line without its line break";
+}
+
+} // namespace
