@@ -61,9 +61,7 @@ QString checkedCounter(TTable &config, const QString &counter)
 qint64 highestValue(TdmDb &db, const QString &table, const QString &field)
 {
     QorQuery &query = *db.qryGen;
-    query.Close();
-    query.Params().Clear();
-    query.SetSQL(QStringLiteral("select max(%1) from %2").arg(field, table));
+    TdmDb::SetQuery(&query, QStringLiteral("select max(%1) from %2").arg(field, table));
     query.Open();
     const qint64 highest = query.Fields().isEmpty() ? 0 : query.Fields().first()->AsVariant().toLongLong();
     query.Close();
@@ -202,11 +200,8 @@ int CampaignMaintenance::CopyItemTypeVarsToInstances(TdmDb &db, const VarsCopyRu
     int rewritten = 0;
     QorQuery &typeQuery = *db.qryGen;
     for (instances.First(); !instances.Eof(); instances.Next()) {
-        typeQuery.Close();
-        typeQuery.Params().Clear();
-        typeQuery.SetSQL(QStringLiteral("select Vars from items where ID = :id"));
-        typeQuery.ParamByName(QStringLiteral("id"))
-            .SetValue(instances.FieldByName(QStringLiteral("OriginItemID"))->AsVariant());
+        TdmDb::SetQuery(&typeQuery, QStringLiteral("select Vars from items where ID = :id"),
+            { { QStringLiteral("id"), instances.FieldByName(QStringLiteral("OriginItemID"))->AsVariant() } });
         typeQuery.Open();
         const QString typeVars = typeQuery.Eof() ? QString() : typeQuery.Fields().first()->AsString();
         typeQuery.Close();
