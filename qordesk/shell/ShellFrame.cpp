@@ -5,6 +5,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMsg.h"
+#include "qordesk/shell/TformSplash.h"
 
 #include <QWidget>
 
@@ -52,4 +53,9 @@ void ShellFrame::HandleToolbarButton(QAction *)
 void ShellFrame::LogMessage(const QString &text)
 {
     LogToWindow(text);
+}
+
+bool ShellFrame::SplashShowing() const
+{
+    return formSplash != nullptr;
 }

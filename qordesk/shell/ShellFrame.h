@@ -17,4 +17,5 @@ public:
     void ShowGameMode(bool inGame) override;
     void HandleToolbarButton(QAction *button) override;
     void LogMessage(const QString &text) override;
+    bool SplashShowing() const override;
 };

@@ -22,8 +22,9 @@ inline constexpr quint32 mfAbilities = 0x1000;
 inline constexpr quint32 mfSkillsFull = 0x2000;
 } // namespace CreatModFlags
 
-// The per-creature recalculation queue as the creature records see it: they only mark bits. This one
-// keeps the marked bits per creature; the rule library's queue replaces it by Install and runs the steps.
+// The per-creature recalculation queue as the creature records see it: they mark bits and flush them.
+// This one only keeps the marked bits per creature (a program without rule scripts, tests); the program
+// installs the queue that runs the steps.
 class QORDESK_CORE_EXPORT RecalcQueue
 {
 public:
@@ -31,8 +32,12 @@ public:
 
     // Sets (on) or clears the bits of the creature's entry.
     virtual void SetFlags(int creatureId, quint32 bits, bool on);
-    quint32 Flags(int creatureId) const { return m_flags.value(creatureId); }
+    virtual quint32 Flags(int creatureId) { return m_flags.value(creatureId); }
     void Clear() { m_flags.clear(); }
+    // Runs the creature's pending steps; the recording queue has none to run.
+    virtual void Recalculate(int creatureId) { Q_UNUSED(creatureId); }
+    // Updates the creature's modifiers when its stats are stale.
+    virtual void UpdateModifiers(int creatureId) { Q_UNUSED(creatureId); }
 
     // The program's queue: the installed one, else a recording one made on first use.
     static RecalcQueue &Program();

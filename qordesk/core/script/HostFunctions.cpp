@@ -296,7 +296,13 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         // Creature text import and the recalculation queue come with the creature screens.
         { "addCreatures", "Func_i_s", [](const Args &) { return 0; } },
         { "updtCreature", "Func_i", [](const Args &) { return 0; } },
-        { "updateMods", "Func_i", [](const Args &) { return 0; } },
+        { "updateMods", "Func_i",
+            [](const Args &) {
+                if (dmDb && dmDb->tabBeing && dmDb->tabBeing->Active() && !dmDb->tabBeing->IsEmpty())
+                    RecalcQueue::Program().Recalculate(
+                        dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger());
+                return 0;
+            } },
         // The refresh flags come with the screen service.
         { "updtCreatureList", "Func_i", [](const Args &) { return 0; } },
         { "updateCreatureMods", "Func_i_i",

@@ -1,6 +1,9 @@
 #include "qordesk/core/services/GameRefreshViews.h"
 
+#include "platform/db/TField.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QorQuery.h"
@@ -8,8 +11,13 @@
 
 void GameRefreshViews::UpdateCurrentCreature()
 {
-    if (!dmDb || !dmDb->tabBeing || !dmDb->tabBeing->Active() || !manager)
+    if (!dmDb || !dmDb->tabBeing || !dmDb->tabBeing->Active() || !manager || !AutoBeingUpdate)
         return;
+    // A creature or its classes being edited are recalculated once the edit is posted.
+    const bool browsing = dmDb->tabBeing->State() == TDataSetState::dsBrowse
+        && (!dmDb->tabCharClasses || dmDb->tabCharClasses->State() == TDataSetState::dsBrowse);
+    if (browsing && !dmDb->tabBeing->IsEmpty())
+        RecalcQueue::Program().Recalculate(dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger());
     manager->RunScript(QStringLiteral("global.Creatures.updateCurrentToDb()"));
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class CreatModListManager;
+class ProgramRecalcHost;
 class QORmanager;
 class ScriptHost;
 class TdbCreature;
@@ -13,9 +15,9 @@ class TdmAccessDb;
 class TdmDb;
 
 // Owns what the program runs on: the game data module, the script host, the manager, the creature
-// module and the shared data sources, made in the order in which later ones rely on earlier ones and
-// freed in the reverse order. The names the rest of the program calls them by (`dmDb`, `scriptHost`,
-// `manager`, `dbCreature`, `dmAccessDb`) point into it while it lives.
+// module, the shared data sources and the recalculation queue, made in the order in which later ones rely on
+// earlier ones and freed in the reverse order. The names the rest of the program calls them by (`dmDb`,
+// `scriptHost`, `manager`, `dbCreature`, `dmAccessDb`) point into it while it lives.
 class QORDESK_CORE_EXPORT ProgramContext
 {
 public:
@@ -31,6 +33,7 @@ public:
     QORmanager &Manager() const { return *m_manager; }
     TdbCreature &CreatureData() const { return *m_creatureData; }
     TdmAccessDb &SharedSources() const { return *m_sharedSources; }
+    CreatModListManager &RecalculationQueue() const { return *m_recalcQueue; }
 
 private:
     // In the order of creation; members are destroyed in the reverse order.
@@ -39,4 +42,6 @@ private:
     std::unique_ptr<QORmanager> m_manager;
     std::unique_ptr<TdbCreature> m_creatureData;
     std::unique_ptr<TdmAccessDb> m_sharedSources;
+    std::unique_ptr<ProgramRecalcHost> m_recalcHost;
+    std::unique_ptr<CreatModListManager> m_recalcQueue; // installed as the program's queue
 };

@@ -44,4 +44,6 @@ public:
     virtual void HandleToolbarButton(QAction *button);
     // Adds a line to the game's log window; without windows it goes to the debug log.
     virtual void LogMessage(const QString &text);
+    // True while the start-up window shows.
+    virtual bool SplashShowing() const { return false; }
 };

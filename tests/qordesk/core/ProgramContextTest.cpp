@@ -2,6 +2,7 @@
 
 #include "GameDatabaseFixture.h"
 #include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/records/CreatModListManager.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ TEST_F(ProgramContextTest, NamesPointIntoItWhileItLives)
         EXPECT_EQ(manager, &context.Manager());
         EXPECT_EQ(dbCreature, &context.CreatureData());
         EXPECT_EQ(dmAccessDb, &context.SharedSources());
+        EXPECT_EQ(&RecalcQueue::Program(), &context.RecalculationQueue());
         // The data module serves the context's script engines.
         EXPECT_EQ(context.GameData().script2, &context.Scripts().script2);
         EXPECT_FALSE(context.GameData().db->Connected());
@@ -27,6 +29,8 @@ TEST_F(ProgramContextTest, NamesPointIntoItWhileItLives)
     EXPECT_EQ(manager, nullptr);
     EXPECT_EQ(scriptHost, nullptr);
     EXPECT_EQ(dmDb, nullptr);
+    EXPECT_EQ(dynamic_cast<CreatModListManager *>(&RecalcQueue::Program()), nullptr)
+        << "the recording queue is back once the program's is gone";
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#include "qordesk/core/records/CreatModListManager.h"
+
+CreatModListManager::CreatModListManager(RecalcHost &host)
+    : m_host(host)
+{
+}
+
+CreatModListManager::~CreatModListManager() = default;
+
+CreatModList &CreatModListManager::Find(int creatureId)
+{
+    for (const std::unique_ptr<CreatModList> &entry : m_entries)
+        if (entry->CreatureId() == creatureId)
+            return *entry;
+    m_entries.push_back(std::make_unique<CreatModList>(creatureId, m_host));
+    return *m_entries.back();
+}
+
+void CreatModListManager::SetFlags(int creatureId, quint32 bits, bool on)
+{
+    Find(creatureId).SetFlags(bits, on);
+}
+
+quint32 CreatModListManager::Flags(int creatureId)
+{
+    return Find(creatureId).Flags();
+}
+
+void CreatModListManager::Recalculate(int creatureId)
+{
+    Find(creatureId).Recalculate();
+}
+
+void CreatModListManager::UpdateModifiers(int creatureId)
+{
+    Find(creatureId).UpdateModifiers();
+}

@@ -1,0 +1,233 @@
+#include "qordesk/core/records/ModifierCollector.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/ModifierLine.h"
+#include "qordesk/core/records/ModifierSelector.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptLiteral.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/data/QorTable.h"
+
+#include <exception>
+
+namespace {
+
+const QString modifiersField = QStringLiteral("Modifiers");
+constexpr int maxRaceIds = 19;
+
+QString text(TDataSet &dataSet, const QString &field)
+{
+    TField *found = dataSet.FindField(field);
+    return found ? found->AsString() : QString();
+}
+
+TDataSet *dataSetOf(TDataSource *source)
+{
+    return source ? source->DataSet() : nullptr;
+}
+
+bool usable(TDataSet *dataSet)
+{
+    return dataSet && dataSet->Active();
+}
+
+// Walks a data set from its first row and puts its cursor back afterwards, so the screens over it stay
+// where the user left them.
+template<class Visit> void forEachRow(TDataSet *dataSet, Visit visit)
+{
+    if (!usable(dataSet) || dataSet->IsEmpty())
+        return;
+    const TBookmark where = dataSet->GetBookmark();
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        visit(*dataSet);
+    if (dataSet->BookmarkValid(where))
+        dataSet->GotoBookmark(where);
+}
+
+// Every collected line is inherited, whatever kind it had in its source.
+QStringList inheritedLines(const QString &sourceText)
+{
+    QStringList lines = ModifierLine::lines(sourceText);
+    for (QString &line : lines)
+        if (!line.isEmpty())
+            line[0] = QLatin1Char('I');
+    return lines;
+}
+
+QString joinLines(const QStringList &lines)
+{
+    QString joined;
+    for (const QString &line : lines)
+        joined += line + QStringLiteral("\r\n");
+    return joined;
+}
+
+} // namespace
+
+const QHash<int, QString> &ModifierCollector::Categories()
+{
+    if (m_categoriesRead || !dbCreature || !usable(dbCreature->tabModifierCat))
+        return m_categories;
+    m_categoriesRead = true;
+    TTable reader;
+    reader.SetDatabase(dbCreature->tabModifierCat->Database());
+    reader.SetTableName(dbCreature->tabModifierCat->TableName());
+    reader.Open();
+    for (reader.First(); !reader.Eof(); reader.Next())
+        m_categories.insert(reader.FieldByName(QStringLiteral("CatId"))->AsInteger(),
+            reader.FieldByName(QStringLiteral("Name"))->AsString());
+    return m_categories;
+}
+
+QStringList ModifierCollector::keptLines(
+    const QString &ownerText, const QString &selector, bool mapDetailCategories)
+{
+    QStringList kept;
+    for (const QString &line : ModifierLine::lines(ownerText)) {
+        int category = ModifierLine::categoryOf(line);
+        // A creature's condition and feat rows carry the categories of the definitions they stand for.
+        if (mapDetailCategories && category == 4)
+            category = 3;
+        else if (mapDetailCategories && category == 5)
+            category = 8;
+        if (!ModifierSelector::NamesCategory(selector, category, Categories()))
+            kept.append(line);
+    }
+    return kept;
+}
+
+QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &selector)
+{
+    QString collected;
+    const auto source = [&](const char *name) {
+        if (!ModifierSelector::Names(selector, QLatin1String(name)))
+            return false;
+        RecalcQueue::Program().SetFlags(ownerId, CreatModFlags::mfStats, true);
+        return true;
+    };
+    try {
+        if (source("ITEMINST"))
+            forEachRow(dmDb->tabCreatureItemList, [&](TDataSet &item) {
+                if (text(item, QStringLiteral("IsActive")) == QLatin1String("E"))
+                    collected += ModifierLine::orEmpty(text(item, modifiersField));
+            });
+        if (ModifierSelector::Names(selector, QStringLiteral("RACE")) && manager && usable(dmDb->tabRace)) {
+            QVariant raceIds;
+            manager->RunScript(
+                QStringLiteral("global.Creatures.getRecord(%1).V_RaceIDs").arg(ownerId), &raceIds);
+            QStringList ids;
+            for (const QString &id : raceIds.toString().split(QLatin1Char(':')))
+                if (!id.trimmed().isEmpty() && ids.size() < maxRaceIds)
+                    ids.append(id.trimmed());
+            for (const QString &id : std::as_const(ids)) {
+                if (!manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), id))
+                    continue;
+                source("RACE");
+                collected += ModifierLine::orEmpty(text(*dmDb->tabRace, modifiersField));
+            }
+            if (!ids.isEmpty())
+                manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), ids.first());
+        }
+        if (source("CONDITIONS")) {
+            TDataSet *definitions = dataSetOf(dmDb->dsConditions);
+            forEachRow(dataSetOf(dmDb->dsBeingCond), [&](TDataSet &condition) {
+                if (!condition.FieldByName(QStringLiteral("Active"))->AsBoolean())
+                    return;
+                const QString own = text(condition, modifiersField);
+                if (!own.isEmpty())
+                    collected += own;
+                else if (usable(definitions)
+                    && definitions->Locate(
+                        QStringLiteral("Name"), condition.FieldByName(QStringLiteral("Name"))->Value()))
+                    collected += ModifierLine::orEmpty(text(*definitions, modifiersField));
+            });
+        }
+        if (source("FEATS"))
+            forEachRow(dataSetOf(dbCreature ? dbCreature->dsCreat_Feats : nullptr),
+                [&](TDataSet &feat) { collected += ModifierLine::orEmpty(text(feat, modifiersField)); });
+        if (source("ABILITIES") && usable(dmDb->tabAbilitiesLookup))
+            forEachRow(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr, [&](TDataSet &ability) {
+                if (dmDb->tabAbilitiesLookup->Locate(
+                        QStringLiteral("ID"), ability.FieldByName(QStringLiteral("Ab_ID"))->Value()))
+                    collected += ModifierLine::orEmpty(text(*dmDb->tabAbilitiesLookup, modifiersField));
+            });
+    } catch (const std::exception &) {
+        // A source that fails ends the collection; what was read so far is used.
+    }
+    return inheritedLines(collected);
+}
+
+void ModifierCollector::collectItemInstance(TDataSet &item)
+{
+    // An item a creature carries inherits the modifiers of its catalogue item; its own lines stay.
+    QString catalogue;
+    if (manager && usable(dmDb->tabItemsLookup)
+        && manager->LocateRecord(dmDb->tabItemsLookup, QStringLiteral("ID"),
+            item.FieldByName(QStringLiteral("OriginItemID"))->Value()))
+        catalogue = ModifierLine::orEmpty(text(*dmDb->tabItemsLookup, modifiersField));
+    QStringList lines;
+    for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
+        if (line.startsWith(QLatin1Char('D')))
+            lines.append(line);
+    lines += inheritedLines(catalogue);
+    const QString rebuilt = joinLines(lines);
+    if (rebuilt == text(item, modifiersField))
+        return;
+    DbEnsureEditable editable(&item);
+    item.FieldByName(modifiersField)->SetAsString(rebuilt);
+}
+
+void ModifierCollector::Collect(
+    const QString &ownerKind, bool allRows, const QString &givenSelector, TDataSet *ownerData)
+{
+    if (!dmDb)
+        return;
+    QString selector = givenSelector;
+    if (selector.contains(QLatin1String(":ABILITIES:")))
+        selector += QLatin1String("CLASS_FEATURES:");
+    const bool creature = ownerKind == QLatin1String("BEING");
+    TDataSet *rows = nullptr;
+    if (ownerKind == QLatin1String("ITEMINST"))
+        rows = dmDb->tabCreatureItemList;
+    else if (creature)
+        rows = dataSetOf(allRows ? dmDb->dsBeingsView : dmDb->dsBeing);
+    if (!usable(rows) || (rows->IsEmpty() && rows->State() != TDataSetState::dsInsert))
+        return;
+
+    if (allRows)
+        rows->First();
+    while (!rows->Eof() || !allRows) {
+        if (creature && usable(ownerData)) {
+            const int ownerId = rows->FieldByName(QStringLiteral("ID"))->AsInteger();
+            const QString ownerText
+                = selector == QLatin1String(":ALL:") ? QString() : text(*ownerData, modifiersField);
+            const QString rebuilt
+                = joinLines(keptLines(ownerText, selector, true) + creatureSourceLines(ownerId, selector));
+            {
+                DbEnsureEditable editable(ownerData);
+                ownerData->FieldByName(modifiersField)->SetAsString(rebuilt);
+            }
+            if (manager)
+                manager->RunScript(
+                    QStringLiteral("var __c = global.Creatures.getCurrent(); if (__c) __c.Modifiers = %1;")
+                        .arg(ScriptLiteral::Quote(rebuilt)));
+        } else if (!creature) {
+            collectItemInstance(*rows);
+        }
+        if (!allRows)
+            break;
+        rows->Next();
+    }
+    if (allRows)
+        rows->First();
+    for (TDataSet *refreshed : { static_cast<TDataSet *>(dmDb->tabItemInst),
+             static_cast<TDataSet *>(dmDb->tabCreat_Feats), static_cast<TDataSet *>(dmDb->tabCreat_Skills),
+             static_cast<TDataSet *>(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr) })
+        if (usable(refreshed) && refreshed->State() == TDataSetState::dsBrowse)
+            refreshed->Refresh();
+}

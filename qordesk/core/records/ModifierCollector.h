@@ -1,0 +1,34 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+
+// Rebuilds the inherited lines of "Modifiers" memos from the records they come from: a creature's
+// equipped items, its races, its active conditions, its feats and its special abilities; an item a
+// creature carries from its catalogue item. The rule scripts compute with the sources themselves; the
+// inherited lines show the game master where a creature's modifiers come from.
+class QORDESK_CORE_EXPORT ModifierCollector
+{
+public:
+    // Rebuilds the lines of the owner kind ("BEING" or "ITEMINST") whose categories the selector names,
+    // for the current row of its row set or, with allRows, for every row. The owner's memo is written
+    // through ownerData (the creature data set for "BEING").
+    void Collect(const QString &ownerKind, bool allRows, const QString &selector, TDataSet *ownerData);
+
+    // The modifier categories by CatId, read once.
+    const QHash<int, QString> &Categories();
+
+private:
+    // The owner's lines that the selector does not name.
+    QStringList keptLines(const QString &text, const QString &selector, bool mapDetailCategories);
+    QStringList creatureSourceLines(int ownerId, const QString &selector);
+    void collectItemInstance(TDataSet &item);
+
+    QHash<int, QString> m_categories;
+    bool m_categoriesRead = false;
+};

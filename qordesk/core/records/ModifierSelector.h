@@ -1,0 +1,16 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QHash>
+#include <QString>
+
+// A selector names modifier categories, each framed by colons (":RACE:FEATS:"); ":ALL:" names them all.
+class QORDESK_CORE_EXPORT ModifierSelector
+{
+public:
+    // True when the selector is ":ALL:" or holds the upper-cased name framed by colons.
+    static bool Names(const QString &selector, const QString &name);
+    // True when the selector holds ":ALL:", or the category of that CatId (names by CatId) is named.
+    static bool NamesCategory(const QString &selector, int catId, const QHash<int, QString> &categories);
+};
