@@ -1,11 +1,13 @@
 #include "qordesk/shell/ShellFrame.h"
 
 #include "qordesk/core/services/GameOptions.h"
-#include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMsg.h"
 
+#include "qorparts/QORtoolbar.h"
+
+#include <QAction>
 #include <QWidget>
 
 QObject *ShellFrame::ShowScreen(const QString &className, bool show, bool create, const QString &scriptName)
@@ -44,9 +46,10 @@ void ShellFrame::ShowGameMode(bool inGame)
         formMain->setWindowTitle(GameOptions::ModeCaption(formMain->windowTitle(), inGame));
 }
 
-void ShellFrame::HandleToolbarButton(QAction *)
+void ShellFrame::HandleToolbarButton(QAction *button)
 {
-    NotBuiltYet("HandleToolbarButton");
+    if (formMain && button)
+        formMain->tbGenericButton(qobject_cast<QORtoolbar *>(button->parent()), button->text());
 }
 
 void ShellFrame::LogMessage(const QString &text)

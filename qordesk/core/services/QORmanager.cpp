@@ -288,9 +288,10 @@ int NextID(const QString &counterName)
     return dmDb ? dmDb->NextID(counterName) : 0;
 }
 
-void ShowGameExplorer()
+bool ShowGameExplorer()
 {
     NotBuiltYet("ShowGameExplorer");
+    return false;
 }
 
 bool ShowCreatureTemplates()

@@ -155,8 +155,8 @@ extern QORDESK_CORE_EXPORT QORmanager *manager;
 
 // The next record ID of a named counter.
 QORDESK_CORE_EXPORT int NextID(const QString &counterName);
-// Opens the game explorer, made on first use.
-QORDESK_CORE_EXPORT void ShowGameExplorer();
+// Opens the game explorer, made on first use; false while the program has none.
+QORDESK_CORE_EXPORT bool ShowGameExplorer();
 // The creature templates dialog, shown modally; true on OK.
 QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
 // One expansion of a text generator of a category; empty when there is none.
