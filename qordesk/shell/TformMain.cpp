@@ -228,7 +228,6 @@ void TformMain::buildToolbar()
         { mainAction(QStringLiteral("actCreatureList")), "Creatures" },
         { menusAction(QStringLiteral("actFuncsMode")), "Mode" },
         { mainAction(QStringLiteral("actPrefDice")), "Dice" },
-        { mainAction(QStringLiteral("actPrefMode")), "Preferences" },
         { mainAction(QStringLiteral("actPrefHelp")), "Help" },
     };
     for (const auto &[action, text] : buttonTexts)
@@ -247,10 +246,11 @@ void TformMain::buildToolbar()
     DBLookupComboBox31->setToolTip(QStringLiteral("Selected map for the current BattleMap"));
     tbMain->addWidget(DBLookupComboBox31);
     tbMain->addAction(mainAction(QStringLiteral("actPrefDice")));
+    // The preferences button is hidden; a hidden action would lose its key, so the button is its own.
     QAction *prefMode = mainAction(QStringLiteral("actPrefMode"));
-    tbMain->addAction(prefMode);
-    if (QWidget *button = tbMain->widgetForAction(prefMode))
-        button->hide();
+    QAction *prefModeButton = tbMain->addAction(QStringLiteral("Preferences"));
+    prefModeButton->setVisible(false);
+    connect(prefModeButton, &QAction::triggered, prefMode, [prefMode] { prefMode->trigger(); });
     tbMain->addAction(mainAction(QStringLiteral("actPrefHelp")));
 }
 
@@ -287,13 +287,13 @@ void TformMain::buildOutlook()
     using Icon = QStyle::StandardPixmap;
     const Group groups[] = {
         { "Creatures",
-            { { "Functions", "actFuncsCreature", Icon::SP_TitleBarMenuButton },
+            { { "Functions", "actFuncsCreature", Icon::SP_ArrowRight },
                 { "View/Maintain", "actCreatureShow", Icon::SP_FileDialogDetailedView },
                 { "New", "actCreatureAddVanto", Icon::SP_FileIcon },
                 { "Attacks", "actCreatureAttacks", Icon::SP_MessageBoxWarning },
                 { "Reports", "actCreatureReports", Icon::SP_FileDialogContentsView } } },
         { "Prepare",
-            { { "Functions", "actFuncsPrepare", Icon::SP_TitleBarMenuButton, false },
+            { { "Functions", "actFuncsPrepare", Icon::SP_ArrowRight, false },
                 { "Adventure", "actAdventureShow", Icon::SP_DirHomeIcon },
                 { "Maps", "actMapsShow", Icon::SP_DriveNetIcon },
                 { "Tile Mapper", "actMapTileMapper", Icon::SP_FileDialogListView },
@@ -301,13 +301,13 @@ void TformMain::buildOutlook()
                 { "Map Locations", "actAdventureLocations", Icon::SP_DirLinkIcon },
                 { "New Creatures", "actCreatureAddVanto", Icon::SP_FileIcon } } },
         { "Play",
-            { { "Functions", "actFuncsPlay", Icon::SP_TitleBarMenuButton, false },
+            { { "Functions", "actFuncsPlay", Icon::SP_ArrowRight, false },
                 { "Action Mng.", "actActionManage", Icon::SP_MediaPlay },
                 { "BattleMap", "actMapBattle", Icon::SP_DesktopIcon },
                 { "Creature Actions", "actActionScreen", Icon::SP_MediaSeekForward },
                 { "XP Calc", "actXPcalc", Icon::SP_DialogApplyButton } } },
         { "Maintenance",
-            { { "Functions", "actFuncsMaint", Icon::SP_TitleBarMenuButton },
+            { { "Functions", "actFuncsMaint", Icon::SP_ArrowRight },
                 { "Classes", "actMiscClasses", Icon::SP_FileDialogInfoView },
                 { "Feats", "actMiscFeats", Icon::SP_DialogYesButton },
                 { "Skills", "actMiscSkills", Icon::SP_ToolBarHorizontalExtensionButton },
@@ -315,7 +315,7 @@ void TformMain::buildOutlook()
                 { "Spells", "actMiscSpells", Icon::SP_BrowserReload },
                 { "Conditions", "actMiscConditions", Icon::SP_MessageBoxInformation } } },
         { "Misc",
-            { { "Functions", "actFuncsMisc", Icon::SP_TitleBarMenuButton },
+            { { "Functions", "actFuncsMisc", Icon::SP_ArrowRight },
                 { "Calendar/Planner", "actMiscCalendar", Icon::SP_FileDialogNewFolder },
                 { "Generators", "actMiscGenerator", Icon::SP_DialogResetButton },
                 { "Reports", "actItemsReport", Icon::SP_FileDialogContentsView },
