@@ -52,6 +52,13 @@ void ShellFrame::HandleToolbarButton(QAction *button)
         formMain->tbGenericButton(qobject_cast<QORtoolbar *>(button->parent()), button->text());
 }
 
+void ShellFrame::FocusControl(QObject *control)
+{
+    // Focus set on a widget of an inactive window is where that window's focus goes when it activates.
+    if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
 void ShellFrame::LogMessage(const QString &text)
 {
     LogToWindow(text);
