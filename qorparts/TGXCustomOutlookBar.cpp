@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOption>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -390,14 +391,23 @@ void TGXCustomOutlookBar::paintItem(QPainter &painter, const TGXOutlookItem &ite
     }
     const QRect client = rect().adjusted(1, 1, -1, -1);
     if (item.ImageIndex() >= 0 && item.ImageIndex() < m_images.size()) {
-        const QPixmap &icon = m_images[item.ImageIndex()];
+        QPixmap icon = m_images[item.ImageIndex()];
+        if (!item.Enabled()) {
+            QStyleOption option;
+            option.initFrom(this);
+            icon = style()->generatedIconPixmap(QIcon::Disabled, icon, &option);
+        }
         const int left
             = client.left() + (client.width() - icon.deviceIndependentSize().toSize().width()) / 2 - 4;
         painter.drawPixmap(left + 4, box.top() + 4, icon);
     }
     painter.setFont(font);
-    painter.setPen(
-        palette().color(item.Enabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    // The style's disabled text colour can vanish on the bar's dark background: a disabled caption is
+    // the normal one faded, so it still reads as an item that is there.
+    QColor textColour = palette().color(QPalette::Active, QPalette::WindowText);
+    if (!item.Enabled())
+        textColour.setAlpha(110);
+    painter.setPen(textColour);
     const QString caption = displayCaption(item.Caption());
     const QRect text = item.TextRect();
     if (m_wordWrap)

@@ -76,6 +76,8 @@ bool CommandDispatcher::Execute(const QString &command)
     case Kind::PersonalInfoTest:
         m_services.EditPersonalInfo(named->kind == Kind::PersonalInfoTest);
         return true;
+    case Kind::DeveloperToggle:
+        return m_services.ToggleDeveloperMode();
     case Kind::Nothing:
         return true;
     case Kind::Own:

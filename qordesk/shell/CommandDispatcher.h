@@ -40,6 +40,8 @@ public:
         // Loads the personal information and offers it for editing: always, or at start-up only when
         // it is missing or unusable.
         virtual void EditPersonalInfo(bool onlyWhenNeeded) = 0;
+        // Inverts the developer mode and ticks its menu item exactly when it is on.
+        virtual bool ToggleDeveloperMode() { return false; }
     };
 
     // Longest argument of a prefixed form; anything beyond is cut off.

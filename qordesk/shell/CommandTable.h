@@ -24,6 +24,7 @@ public:
         CoreActionPopup,
         PersonalInfo,
         PersonalInfoTest,
+        DeveloperToggle,
         Nothing
     };
 

@@ -1,12 +1,14 @@
 #include "qordesk/shell/ShellFrame.h"
 
 #include "qordesk/core/services/GameOptions.h"
-#include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformSplash.h"
 
+#include "qorparts/QORtoolbar.h"
+
+#include <QAction>
 #include <QWidget>
 
 QObject *ShellFrame::ShowScreen(const QString &className, bool show, bool create, const QString &scriptName)
@@ -45,9 +47,17 @@ void ShellFrame::ShowGameMode(bool inGame)
         formMain->setWindowTitle(GameOptions::ModeCaption(formMain->windowTitle(), inGame));
 }
 
-void ShellFrame::HandleToolbarButton(QAction *)
+void ShellFrame::HandleToolbarButton(QAction *button)
 {
-    NotBuiltYet("HandleToolbarButton");
+    if (formMain && button)
+        formMain->tbGenericButton(qobject_cast<QORtoolbar *>(button->parent()), button->text());
+}
+
+void ShellFrame::FocusControl(QObject *control)
+{
+    // Focus set on a widget of an inactive window is where that window's focus goes when it activates.
+    if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void ShellFrame::LogMessage(const QString &text)

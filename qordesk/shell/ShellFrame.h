@@ -16,6 +16,7 @@ public:
     QStringList RebuildCoreActionMenu() override;
     void ShowGameMode(bool inGame) override;
     void HandleToolbarButton(QAction *button) override;
+    void FocusControl(QObject *control) override;
     void LogMessage(const QString &text) override;
     bool SplashShowing() const override;
 };

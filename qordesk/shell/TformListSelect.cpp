@@ -25,6 +25,14 @@ TformListSelect::TformListSelect(QWidget *parent)
 
     connect(list, &QListWidget::itemDoubleClicked, this, &TformListSelect::listDblClick);
     connect(butSelect, &QPushButton::clicked, this, &TformListSelect::butSelectClick);
+    if (!formListSelect)
+        formListSelect = this;
+}
+
+TformListSelect::~TformListSelect()
+{
+    if (formListSelect == this)
+        formListSelect = nullptr;
 }
 
 DialogResult TformListSelect::Execute()

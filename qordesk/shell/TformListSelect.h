@@ -15,7 +15,9 @@ class QORDESK_SHELL_EXPORT TformListSelect : public ProgramDialog
 {
     Q_OBJECT
 public:
+    // The first one made becomes `formListSelect` until it is freed.
     explicit TformListSelect(QWidget *parent = nullptr);
+    ~TformListSelect() override;
 
     // Runs the window modally through the shared dialog functions: Ok or Cancel.
     DialogResult Execute();

@@ -21,6 +21,7 @@
 #include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/shell/ActionKeyPriority.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
@@ -33,6 +34,7 @@
 #include "qordesk/shell/VeldrakonApplication.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
+#include "qorparts/ScreenRegistry.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 #include "qorparts/data/QorTable.h"
@@ -48,6 +50,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -174,6 +178,7 @@ TformMain::TformMain(QWidget *parent)
     buildOutlook();
     buildPopups();
     buildMenus();
+    new ActionKeyPriority(this, MainMenu1, actList->Actions() + menuActList->Actions());
 
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
@@ -185,6 +190,8 @@ TformMain::TformMain(QWidget *parent)
     loadSchemaTree();
     QORtoolbar::SetPrimaryDockSite(pageMain);
     TDBRichEdit98::DefaultURL = [this](TDBRichEdit98 *, const QString &url) { defaultURLClick(url); };
+    QORtoolbar::SetButtonHook(
+        [this](QORtoolbar *toolbar, const QString &caption) { tbGenericButton(toolbar, caption); });
     BindDataControls();
 }
 
@@ -192,6 +199,7 @@ TformMain::~TformMain()
 {
     VeldrakonApplication::SetExceptionHandler({});
     TDBRichEdit98::DefaultURL = {};
+    QORtoolbar::SetButtonHook({});
     if (QORtoolbar::PrimaryDockSite() == pageMain)
         QORtoolbar::SetPrimaryDockSite(nullptr);
     if (formMain == this)
@@ -239,10 +247,11 @@ void TformMain::buildToolbar()
     DBLookupComboBox31->setToolTip(QStringLiteral("Selected map for the current BattleMap"));
     tbMain->addWidget(DBLookupComboBox31);
     tbMain->addAction(mainAction(QStringLiteral("actPrefDice")));
+    // The preferences button is hidden; a hidden action would lose its key, so the button is its own.
     QAction *prefMode = mainAction(QStringLiteral("actPrefMode"));
-    tbMain->addAction(prefMode);
-    if (QWidget *button = tbMain->widgetForAction(prefMode))
-        button->hide();
+    QAction *prefModeButton = tbMain->addAction(QStringLiteral("Preferences"));
+    prefModeButton->setVisible(false);
+    connect(prefModeButton, &QAction::triggered, prefMode, [prefMode] { prefMode->trigger(); });
     tbMain->addAction(mainAction(QStringLiteral("actPrefHelp")));
 }
 
@@ -268,6 +277,7 @@ void TformMain::buildOutlook()
     {
         const char *caption;
         const char *action;
+        QStyle::StandardPixmap icon;
         bool enabled = true;
     };
     struct Group
@@ -275,29 +285,56 @@ void TformMain::buildOutlook()
         const char *caption;
         std::vector<Item> items;
     };
+    using Icon = QStyle::StandardPixmap;
     const Group groups[] = {
         { "Creatures",
-            { { "Functions", "actFuncsCreature" }, { "View/Maintain", "actCreatureShow" },
-                { "New", "actCreatureAddVanto" }, { "Attacks", "actCreatureAttacks" },
-                { "Reports", "actCreatureReports" } } },
+            { { "Functions", "actFuncsCreature", Icon::SP_ArrowRight },
+                { "View/Maintain", "actCreatureShow", Icon::SP_FileDialogDetailedView },
+                { "New", "actCreatureAddVanto", Icon::SP_FileIcon },
+                { "Attacks", "actCreatureAttacks", Icon::SP_MessageBoxWarning },
+                { "Reports", "actCreatureReports", Icon::SP_FileDialogContentsView } } },
         { "Prepare",
-            { { "Functions", "actFuncsPrepare", false }, { "Adventure", "actAdventureShow" },
-                { "Maps", "actMapsShow" }, { "Tile Mapper", "actMapTileMapper" },
-                { "Groups", "actGroupShow" }, { "Map Locations", "actAdventureLocations" },
-                { "New Creatures", "actCreatureAddVanto" } } },
+            { { "Functions", "actFuncsPrepare", Icon::SP_ArrowRight, false },
+                { "Adventure", "actAdventureShow", Icon::SP_DirHomeIcon },
+                { "Maps", "actMapsShow", Icon::SP_DriveNetIcon },
+                { "Tile Mapper", "actMapTileMapper", Icon::SP_FileDialogListView },
+                { "Groups", "actGroupShow", Icon::SP_DirIcon },
+                { "Map Locations", "actAdventureLocations", Icon::SP_DirLinkIcon },
+                { "New Creatures", "actCreatureAddVanto", Icon::SP_FileIcon } } },
         { "Play",
-            { { "Functions", "actFuncsPlay", false }, { "Action Mng.", "actActionManage" },
-                { "BattleMap", "actMapBattle" }, { "Creature Actions", "actActionScreen" },
-                { "XP Calc", "actXPcalc" } } },
+            { { "Functions", "actFuncsPlay", Icon::SP_ArrowRight, false },
+                { "Action Mng.", "actActionManage", Icon::SP_MediaPlay },
+                { "BattleMap", "actMapBattle", Icon::SP_DesktopIcon },
+                { "Creature Actions", "actActionScreen", Icon::SP_MediaSeekForward },
+                { "XP Calc", "actXPcalc", Icon::SP_DialogApplyButton } } },
         { "Maintenance",
-            { { "Functions", "actFuncsMaint" }, { "Classes", "actMiscClasses" }, { "Feats", "actMiscFeats" },
-                { "Skills", "actMiscSkills" }, { "Races", "actMiscRaces" }, { "Spells", "actMiscSpells" },
-                { "Conditions", "actMiscConditions" } } },
+            { { "Functions", "actFuncsMaint", Icon::SP_ArrowRight },
+                { "Classes", "actMiscClasses", Icon::SP_FileDialogInfoView },
+                { "Feats", "actMiscFeats", Icon::SP_DialogYesButton },
+                { "Skills", "actMiscSkills", Icon::SP_ToolBarHorizontalExtensionButton },
+                { "Races", "actMiscRaces", Icon::SP_ComputerIcon },
+                { "Spells", "actMiscSpells", Icon::SP_BrowserReload },
+                { "Conditions", "actMiscConditions", Icon::SP_MessageBoxInformation } } },
         { "Misc",
-            { { "Functions", "actFuncsMisc" }, { "Calendar/Planner", "actMiscCalendar" },
-                { "Generators", "actMiscGenerator" }, { "Reports", "actItemsReport" },
-                { "Configuration", "actMiscConfiguration" } } },
+            { { "Functions", "actFuncsMisc", Icon::SP_ArrowRight },
+                { "Calendar/Planner", "actMiscCalendar", Icon::SP_FileDialogNewFolder },
+                { "Generators", "actMiscGenerator", Icon::SP_DialogResetButton },
+                { "Reports", "actItemsReport", Icon::SP_FileDialogContentsView },
+                { "Configuration", "actMiscConfiguration", Icon::SP_FileDialogBack } } },
     };
+    // The style's own pictures stand in for the program's image list.
+    QList<QPixmap> images;
+    QHash<int, int> imageIndexes;
+    const int iconSize = 32;
+    for (const Group &group : groups) {
+        for (const Item &entry : group.items) {
+            if (!imageIndexes.contains(entry.icon)) {
+                imageIndexes.insert(entry.icon, int(images.size()));
+                images.append(style()->standardIcon(entry.icon).pixmap(iconSize, iconSize));
+            }
+        }
+    }
+    outlook->SetImages(images);
     outlook->SetAllowEditing(false);
     outlook->SetScrollDelay(5);
     outlook->SetSpacing(5);
@@ -311,11 +348,17 @@ void TformMain::buildOutlook()
             TGXOutlookItem *item = section->Add();
             item->SetAction(menusAction(QLatin1String(entry.action)));
             item->SetCaption(QLatin1String(entry.caption));
+            item->SetImageIndex(imageIndexes.value(entry.icon));
             if (!entry.enabled)
                 item->SetEnabled(false);
         }
     }
     outlook->SetSelectedButton(0);
+    // The caption below an icon belongs to the item as much as the icon does.
+    outlook->OnItemTextClick = [](TGXCustomOutlookBar *, TGXOutlookItem *item) {
+        if (item && item->Enabled())
+            item->Click();
+    };
 }
 
 void TformMain::buildPopups()
@@ -345,10 +388,111 @@ void TformMain::buildPopups()
     popupAction = new QMenu(this);
     popupAction->setObjectName(QStringLiteral("popupAction"));
 
+    buildFunctionPopups();
+
     popupMap = new QMenu(this);
     popupMap->setObjectName(QStringLiteral("popupMap"));
     popupMap->addAction(QStringLiteral("Zoom to Rectangle"));
     popupMap->addAction(QStringLiteral("Zoom to 100%"));
+}
+
+void TformMain::buildFunctionPopups()
+{
+    // The task groups' "Functions" menus, popped up at the mouse by the "Funcs..." commands.
+    auto popupNamed = [this](const char *name) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto act = [this](QMenu *menu, const char *caption, const char *name) {
+        addActionItem(menu, QLatin1String(caption), menusAction(QLatin1String(name)), QString());
+    };
+    auto command = [this](QMenu *menu, const char *caption, const char *text) {
+        const QString commandText = QLatin1String(text);
+        connect(menu->addAction(QLatin1String(caption)), &QAction::triggered, this,
+            [this, commandText] { executeOrReport(commandText); });
+    };
+    auto modes = [this](QMenu *menu) {
+        connect(menu->addAction(QStringLiteral("In-Game Mode")), &QAction::triggered, this,
+            &TformMain::menuModeInGameClick);
+        connect(menu->addAction(QStringLiteral("Preparation Mode")), &QAction::triggered, this,
+            &TformMain::menuModePreparationClick);
+    };
+
+    QMenu *creature = popupNamed("popupCreatureFuncs");
+    act(creature, "List", "actCreatureList");
+    act(creature, "Level Up", "actCreatureLevelUp");
+    command(creature, "ReCalculate", "CreatureUpdateOptions");
+    act(creature, "Modifiers", "actCreatureModifiers");
+    act(creature, "Options", "actCreatureOptions");
+    act(creature, "Update", "actCreatureUpdate");
+
+    QMenu *prepare = popupNamed("popupPrepFuncs");
+    QMenu *generate = prepare->addMenu(QStringLiteral("Generate"));
+    command(generate, "Encounter", "EncounterGen");
+    command(generate, "Group", "GroupGen");
+    command(generate, "Adventure", "AdvGen");
+    act(generate, "Map", "actMapImport");
+    act(generate, "Creatures", "actCreatureAddVanto");
+    act(prepare, "Creature List", "actCreatureList");
+    act(prepare, "BattleMap", "actMapBattle");
+    act(prepare, "Select Adventure", "actAdventureSelect");
+    prepare->addSeparator();
+    command(prepare, "Calendar", "Show:TformPlanner");
+    act(prepare, "TileMapper", "actMapTileMapper");
+    act(prepare, "Players", "actPlayersShow");
+    act(prepare, "Table Generator", "actGeneratorDlg");
+    act(prepare, "Text Generators", "actMiscGenerator");
+
+    QMenu *play = popupNamed("popupPlayFuncs");
+    QMenu *rounds = play->addMenu(QStringLiteral("Rounds/Initiative"));
+    act(rounds, "Current Initiative Creature", "actActionNextCreature");
+    act(rounds, "Current Creature Done", "actActionCreatureDone");
+    act(rounds, "Start Next Round", "actActionNewRound");
+    act(rounds, "Start First Round", "actActionFirstRound");
+    play->addSeparator();
+    QMenu *creatureOfPlay = play->addMenu(QStringLiteral("Creature"));
+    act(creatureOfPlay, "Show", "actCreatureShow");
+    act(creatureOfPlay, "Conditions", "actCreatureConditions");
+    act(creatureOfPlay, "LevelUp", "actCreatureLevelUp");
+    act(creatureOfPlay, "Attacks", "actCreatureAttacks");
+    act(creatureOfPlay, "Modifiers", "actCreatureModifiers");
+    act(creatureOfPlay, "Options", "actCreatureOptions");
+    act(play, "Creature List", "actCreatureList");
+    act(play, "Creature Actions", "actActionScreen");
+    command(play, "Select Target", "CreatureTargets");
+    command(play, "Select Action", "SelectAction");
+    command(play, "Enter Damage", "EnterDamage");
+    play->addSeparator();
+    act(play, "Players", "actPlayersShow");
+    act(play, "Reports", "actReportsDo");
+    act(play, "Adventure Selection", "actAdventureSelect");
+    act(play, "Text Generators", "actMiscGenerator");
+    act(play, "Table Generator", "actGeneratorDlg");
+    act(play, "TileMapper", "actMapTileMapper");
+
+    QMenu *maintain = popupNamed("popupMaintFuncs");
+    act(maintain, "Races", "actMiscRaces");
+    act(maintain, "Classes", "actMiscClasses");
+    act(maintain, "Skills", "actMiscSkills");
+    act(maintain, "Feats", "actMiscFeats");
+    act(maintain, "Spells", "actMiscSpells");
+    act(maintain, "Items", "actMiscItems");
+    act(maintain, "Conditions", "actMiscConditions");
+    act(maintain, "Racial Templates", "actMiscTemplt");
+    act(maintain, "Configuration", "actMiscConfiguration");
+    act(maintain, "Text Generators", "actMiscGenerator");
+    act(maintain, "Table Generator", "actMiscTableGenerator");
+
+    QMenu *mode = popupNamed("popupModeFuncs");
+    modes(mode);
+    mode->addSeparator();
+    act(mode, "Toggle Developer Mode", "actMiscDeveloperToggle");
+    mode->addAction(QStringLiteral("Play-Only"));
+    mode->addSeparator();
+
+    QMenu *misc = popupNamed("popupMiscFuncs");
+    act(misc, "Items", "actItemsShow");
 }
 
 void TformMain::buildMenus()
@@ -371,9 +515,15 @@ void TformMain::buildMenus()
               connect(entry, &QAction::triggered, this, [this, entry] { GenericButton(entry); });
               return entry;
           };
-    auto act = [this](QMenu *menu, const char *name) { menu->addAction(mainAction(QLatin1String(name))); };
-    auto menusAct
-        = [this](QMenu *menu, const char *name) { menu->addAction(menusAction(QLatin1String(name))); };
+    // Items that run an action show their own caption: an action's caption is mostly its name.
+    auto act = [this](QMenu *menu, const char *caption, const char *name, const char *ownKey = "") {
+        return addActionItem(
+            menu, QLatin1String(caption), mainAction(QLatin1String(name)), QLatin1String(ownKey));
+    };
+    auto menusAct = [this](QMenu *menu, const char *caption, const char *name, const char *ownKey = "") {
+        return addActionItem(
+            menu, QLatin1String(caption), menusAction(QLatin1String(name)), QLatin1String(ownKey));
+    };
 
     QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
     item(file, QStringLiteral("E&xit"), QString(), &TformMain::Exit1Click);
@@ -381,58 +531,71 @@ void TformMain::buildMenus()
     item(file, QStringLiteral("Personal Info"), QString(), &TformMain::PersonalInfo1Click);
 
     QMenu *action = MainMenu1->addMenu(QStringLiteral("A&ction"));
-    act(action, "actActionManage");
-    act(action, "actActionScreen");
-    act(action, "actActionNextCreature");
-    menusAct(action, "actActionCreatureDone");
-    act(action, "actActionFirstRound");
-    act(action, "actActionNewRound");
-    act(action, "actCreatureUpdate");
+    act(action, "Encounter Management", "actActionManage");
+    act(action, "Creature Actions", "actActionScreen");
+    act(action, "Goto Current Creature", "actActionNextCreature");
+    menusAct(action, "Current Creature Done", "actActionCreatureDone");
+    act(action, "First Round", "actActionFirstRound");
+    act(action, "New Round", "actActionNewRound");
+    act(action, "Update Creature Stats", "actCreatureUpdate");
 
     QMenu *view = MainMenu1->addMenu(QStringLiteral("&View"));
-    act(view, "actGuide");
+    act(view, "The Guide", "actGuide");
     QMenu *creatures = view->addMenu(QStringLiteral("Creatures"));
-    act(creatures, "actCreatureShow");
-    act(creatures, "actCreatureConditions");
-    act(creatures, "actCreatureOptions");
+    act(creatures, "Screen", "actCreatureShow");
+    act(creatures, "Conditions", "actCreatureConditions");
+    act(creatures, "Creature Options", "actCreatureOptions");
     creatures->addSeparator();
-    act(creatures, "actCreatureUpdateOptions");
-    act(creatures, "actCreatureUpdate");
-    act(creatures, "actCreatureModifiers");
-    menusAct(creatures, "actCreatureSpells");
-    for (const char *name :
-        { "actMapBattle", "actAdventureShow", "actMapsShow", "actGroupShow", "actActionTimers" })
-        act(view, name);
-    menusAct(view, "actMiscCalendar");
-    act(view, "actPrefDice");
-    act(view, "actMapTileMapper");
+    act(creatures, "Update Options", "actCreatureUpdateOptions");
+    act(creatures, "Update Creature Stats", "actCreatureUpdate");
+    act(creatures, "Modifiers", "actCreatureModifiers");
+    menusAct(creatures, "Spells", "actCreatureSpells");
+    act(view, "BattleMap", "actMapBattle");
+    act(view, "Adventure", "actAdventureShow");
+    act(view, "Maps", "actMapsShow");
+    act(view, "Groups", "actGroupShow");
+    act(view, "Expiry Timers", "actActionTimers");
+    menusAct(view, "Calendar", "actMiscCalendar", "Alt+N");
+    act(view, "Dice", "actPrefDice");
+    act(view, "Tile Mapper", "actMapTileMapper");
     QMenu *maintenance = view->addMenu(QStringLiteral("Maintenance"));
-    for (const char *name :
-        { "actMiscRaces", "actMiscClasses", "actMiscSkills", "actMiscFeats", "actMiscSpells" })
-        act(maintenance, name);
-    menusAct(maintenance, "actMiscItems");
-    for (const char *name :
-        { "actMiscConditions", "actMiscActions", "actMiscConfiguration", "actPlayersShow" })
-        act(maintenance, name);
+    act(maintenance, "Monster Races", "actMiscRaces");
+    act(maintenance, "Classes", "actMiscClasses");
+    act(maintenance, "Skills", "actMiscSkills");
+    act(maintenance, "Feats", "actMiscFeats");
+    act(maintenance, "Spells", "actMiscSpells");
+    menusAct(maintenance, "Items", "actMiscItems");
+    act(maintenance, "Conditions", "actMiscConditions");
+    act(maintenance, "Actions", "actMiscActions");
+    act(maintenance, "Configuration", "actMiscConfiguration");
+    act(maintenance, "Players", "actPlayersShow");
     maintenance->addAction(QStringLiteral("Race Templates"))->setVisible(false);
-    act(maintenance, "actMiscTemplt");
+    act(maintenance, "Racial Templates", "actMiscTemplt");
     named(maintenance, "menuEffects", QStringLiteral("Effects"), QStringLiteral("Alt+Shift+E"));
-    act(maintenance, "actMiscGenerator");
+    act(maintenance, "Generators (Table)", "actMiscGenerator");
     view->addSeparator();
-    act(view, "actReportsShow");
-    view->addAction(QStringLiteral("Campaign Encyclopaedia"))
-        ->setShortcut(QKeySequence::fromString(QStringLiteral("Alt+Y")));
+    act(view, "Reports", "actReportsShow");
+    item(view, QStringLiteral("Campaign Encyclopaedia"), QStringLiteral("Alt+Y"),
+        &TformMain::KnowledgeBase1Click);
     item(view, QStringLiteral("Game &Explorer"), QStringLiteral("Alt+X"), &TformMain::DatabaseTree1Click);
-    act(view, "actPrefMode");
-    view->actions().constLast()->setVisible(false);
+    // Hidden, while its action and key stay live.
+    act(view, "Preferences", "actPrefMode")->setVisible(false);
 
     QMenu *generate = MainMenu1->addMenu(QStringLiteral("&Generate"));
-    act(generate, "actCreatureAddVanto");
+    act(generate, "&PC/NPC/Monster", "actCreatureAddVanto");
     named(generate, "menuGenEncounter", QStringLiteral("&Encounter"), QStringLiteral("Ctrl+Alt+E"));
     named(generate, "menuGenGroup", QStringLiteral("&Group"), QStringLiteral("Ctrl+Alt+G"));
     named(generate, "menuGenAdventure", QStringLiteral("&Adventure"), QStringLiteral("Ctrl+Alt+V"));
-    act(generate, "actMapImport");
-    act(generate, "actMiscGenerator");
+    act(generate, "Map", "actMapImport", "Ctrl+Alt+M");
+    act(generate, "Generators (Table)", "actMiscGenerator");
+
+    QMenu *add = MainMenu1->addMenu(QStringLiteral("&Add"));
+    add->menuAction()->setVisible(false);
+    QMenu *addCreature = add->addMenu(QStringLiteral("Creature"));
+    act(addCreature, "by Wizard", "actCreatureAddWizard");
+    act(addCreature, "by Vanto Generator", "actCreatureAddVanto");
+    act(add, "Group", "actGroupAdd");
+    act(add, "Adventure", "actAdventureShow");
 
     QMenu *mode = MainMenu1->addMenu(QStringLiteral("Mode"));
     menuModeInGame = item(
@@ -444,7 +607,15 @@ void TformMain::buildMenus()
         &TformMain::menuModePreparationClick);
     menuModePreparation->setObjectName(QStringLiteral("menuModePreparation"));
     menuModePreparation->setCheckable(true);
-    act(mode, "actMiscDeveloperToggle");
+    actMiscDeveloperToggle1 = act(mode, "Developer Mode", "actMiscDeveloperToggle");
+    actMiscDeveloperToggle1->setObjectName(QStringLiteral("actMiscDeveloperToggle1"));
+    actMiscDeveloperToggle1->setCheckable(true);
+    actMiscDeveloperToggle1->setChecked(manager && manager->DeveloperMode());
+
+    QMenu *playModes = MainMenu1->addMenu(QStringLiteral("&Mode"));
+    playModes->menuAction()->setVisible(false);
+    for (const char *caption : { "&Play", "P&repare", "&Maintenance" })
+        playModes->addAction(QLatin1String(caption));
 
     QMenu *tools = MainMenu1->addMenu(QStringLiteral("&Tools"));
     item(tools, QStringLiteral("&Rebuild Database"), QString(), &TformMain::RebuildDatabase1Click);
@@ -457,6 +628,26 @@ void TformMain::buildMenus()
     QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
     item(help, QStringLiteral("Main"), QStringLiteral("Ctrl+Alt+H"), &TformMain::Main1Click);
     item(help, QStringLiteral("&About"), QString(), &TformMain::About1Click);
+}
+
+QAction *TformMain::addActionItem(QMenu *menu, const QString &caption, QAction *target, const QString &ownKey)
+{
+    auto *entry = new QAction(caption, menu);
+    // The entry shows the action's key beside its caption; an item with a key of its own holds that key.
+    auto follow = [entry, target, caption, ownKey] {
+        entry->setEnabled(target->isEnabled());
+        const QKeySequence key = target->shortcut();
+        entry->setText(ownKey.isEmpty() && !key.isEmpty()
+                ? caption + u'\t' + key.toString(QKeySequence::NativeText)
+                : caption);
+    };
+    follow();
+    connect(target, &QAction::changed, entry, follow);
+    if (!ownKey.isEmpty())
+        entry->setShortcut(QKeySequence::fromString(ownKey));
+    connect(entry, &QAction::triggered, target, [target] { target->trigger(); });
+    menu->addAction(entry);
+    return entry;
 }
 
 void TformMain::loadSchemaTree()
@@ -559,7 +750,61 @@ void TformMain::GenericButton(QObject *sender)
     else if (name == QLatin1String("menuEffects"))
         ScreenService::ShowScreen(QStringLiteral("TformEffects"), true, true);
     else if (commands.contains(name))
-        ExecuteCommand(commands.value(name));
+        executeOrReport(commands.value(name));
+}
+
+void TformMain::executeOrReport(const QString &command)
+{
+    // A menu item never stays silent: what nobody answers yet is said to be so.
+    if (!ExecuteCommand(command))
+        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(command));
+}
+
+void TformMain::tbGenericButton(QORtoolbar *toolbar, const QString &caption)
+{
+    QWidget *form = toolbar ? (toolbar->form() ? toolbar->form() : toolbar->window()) : nullptr;
+    QString verb = caption.toUpper();
+    QString argument;
+    const qsizetype colon = verb.indexOf(u':');
+    if (colon >= 0) {
+        verb = verb.left(colon);
+        argument = caption.mid(colon + 1, 10000);
+    }
+    if (verb == QLatin1String("DOCK")) {
+        if (toolbar)
+            toolbar->SetDocked(!toolbar->Docked());
+    } else if (verb == QLatin1String("CLOSE")) {
+        if (form && form != this)
+            form->close();
+    } else if (verb == QLatin1String("HELP")) {
+        const QString page = argument.isEmpty() ? QStringLiteral("tutorial/tutorial.html") : argument;
+        if (!ShowBrowser(QDir(WorkingDir()).filePath(page)))
+            Dialogs::notice(QStringLiteral("\"Help\" not yet accessible"));
+    } else if (verb == QLatin1String("FILTER")) {
+        // The shared filter dialog is not part of the program yet.
+        if (toolbar && toolbar->DataSource() && toolbar->DataSource()->DataSet())
+            Dialogs::notice(QStringLiteral("\"Filter\" not yet accessible"));
+    } else if (verb == QLatin1String("REPORT")) {
+        executeOrReport(QStringLiteral("Report:") + argument);
+    } else if (verb == QLatin1String("ACTLEVELUP")) {
+        ScreenService::ShowScreen(QStringLiteral("TformLevelUp"), true, true);
+    } else if (verb == QLatin1String("SHOW")) {
+        ScreenService::ShowScreen(argument, true, true);
+    } else if (verb == QLatin1String("CMD")) {
+        executeOrReport(argument);
+    } else if (verb == QLatin1String("MODIFIERS")) {
+        if (!argument.isEmpty() && toolbar && manager)
+            manager->EditModifiers(argument, toolbar->DataSource(), QStringLiteral("Name"),
+                QStringLiteral("Expr"), QStringLiteral("Desc"));
+    }
+}
+
+bool TformMain::ToggleDeveloperMode()
+{
+    if (manager)
+        manager->SetDeveloperMode(!manager->DeveloperMode());
+    actMiscDeveloperToggle1->setChecked(manager && manager->DeveloperMode());
+    return true;
 }
 
 // --- Exceptions and the timer ---
@@ -638,6 +883,23 @@ void TformMain::FormCloseQuery(bool &canClose)
     ProgramClosing = true;
     if (manager)
         manager->SetDatabaseConnected(false);
+}
+
+void TformMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The design size is far too small for today's screens: the first showing takes most of the
+    // screen, centred; whatever the user makes of it afterwards stays for the run.
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect available = where->availableGeometry();
+    QSize size(available.width() * 4 / 5, available.height() * 4 / 5);
+    size = size.expandedTo(QSize(637, 430)).boundedTo(available.size());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
 }
 
 void TformMain::closeEvent(QCloseEvent *event)
@@ -804,12 +1066,22 @@ void TformMain::About1Click()
 
 void TformMain::Main1Click()
 {
-    ExecuteCommand(QStringLiteral("PrefHelp"));
+    executeOrReport(QStringLiteral("PrefHelp"));
+}
+
+void TformMain::KnowledgeBase1Click()
+{
+    if (!ScreenRegistry::isRegistered(QStringLiteral("TformEncyclopaedia"))) {
+        Dialogs::notice(QStringLiteral("\"Campaign Encyclopaedia\" not yet accessible"));
+        return;
+    }
+    ScreenService::ShowScreen(QStringLiteral("TformEncyclopaedia"), true, true);
 }
 
 void TformMain::DatabaseTree1Click()
 {
-    ShowGameExplorer();
+    if (!ShowGameExplorer())
+        Dialogs::notice(QStringLiteral("\"Game Explorer\" not yet accessible"));
 }
 
 void TformMain::RebuildDatabase1Click()

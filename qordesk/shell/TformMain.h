@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QORnetwork;
+class QORtoolbar;
 class TformNetwork;
 class QPlainTextEdit;
 class QTabWidget;
@@ -84,6 +85,7 @@ public:
 
     void Exit1Click();
     void PersonalInfo1Click();
+    void KnowledgeBase1Click();
     void DatabaseTree1Click();
     void RebuildDatabase1Click();
     void XML1Click();
@@ -94,6 +96,9 @@ public:
     void About1Click();
     // Menu items that carry no action of their own: each stands for a command or a screen.
     void GenericButton(QObject *sender);
+    // The shared handler of the screens' toolbar buttons: the caption is a verb, optionally with an
+    // argument after a colon ("Close", "Dock", "Help:page", "Report:template", "Show:class", "Cmd:command").
+    void tbGenericButton(QORtoolbar *toolbar, const QString &caption);
 
     // Published components.
     QToolBar *tbMain = nullptr;
@@ -113,6 +118,7 @@ public:
     QMenu *popupMap = nullptr;
     QAction *menuModeInGame = nullptr;
     QAction *menuModePreparation = nullptr;
+    QAction *actMiscDeveloperToggle1 = nullptr;
     // The main window's action list, and the menu module's list that the outlook bar runs.
     ActionList *actList = nullptr;
     ActionList *menuActList = nullptr;
@@ -124,6 +130,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Dispatcher services.
@@ -138,11 +145,18 @@ private:
     void UpdateCoreActionAvailability() override;
     void AppendGroup() override;
     void EditPersonalInfo(bool onlyWhenNeeded) override;
+    bool ToggleDeveloperMode() override;
+
+    // Runs a command of the dispatcher; a command nobody answers is reported as not yet accessible.
+    void executeOrReport(const QString &command);
+    // A menu entry with a caption of its own that runs the action (see the menus).
+    QAction *addActionItem(QMenu *menu, const QString &caption, QAction *target, const QString &ownKey);
 
     void buildToolbar();
     void buildOutlook();
     void buildMenus();
     void buildPopups();
+    void buildFunctionPopups();
     void loadSchemaTree();
     void setMode(bool inGame);
     QAction *mainAction(const QString &name) const;
@@ -151,6 +165,7 @@ private:
     CommandDispatcher m_dispatcher;
     std::unique_ptr<TformNetwork> m_networkWindow;
     QORnetwork *m_network = nullptr;
+    bool m_placed = false;
 };
 
 // The main window; none before it is created.

@@ -98,8 +98,8 @@ int TformMsg::MaxLines() const
 
 void TformMsg::AddLine(const QString &text)
 {
-    // Room for the new line within the limit: the oldest lines go first.
-    const int keep = MaxLines() - 1;
+    // The oldest lines go down to the limit before the new one joins, so a full log holds one more.
+    const int keep = MaxLines();
     if (grid->rowCount() > keep)
         for (int surplus = grid->rowCount() - keep; surplus > 0; --surplus)
             grid->removeRow(0);

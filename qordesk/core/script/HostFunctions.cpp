@@ -12,6 +12,8 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/LeadingInteger.h"
+#include "qordesk/core/script/ScriptDataSet.h"
+#include "qordesk/core/script/ScriptField.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptRunner.h"
 #include "qordesk/core/services/DiceRoller.h"
@@ -261,8 +263,12 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                     return 0;
                 return creature->FieldByName(QStringLiteral("Melee_%1").arg(which))->AsInteger();
             } },
-        // The target screen comes with the combat screens.
-        { "SelectTarget", "Func_i", [](const Args &) { return 0; } },
+        { "SelectTarget", "Func_i",
+            [](const Args &) {
+                if (manager)
+                    manager->ShowScreen(QStringLiteral("TformTarget"), true, true);
+                return 0;
+            } },
         { "InputInteger", "Func_i_s_i",
             [](const Args &a) { return HostDialogs::InputInteger(Text(a, 0), Number(a, 1)); } },
         { "Confirm", "Func_i_s", [](const Args &a) { return HostDialogs::Confirm(Text(a, 0)) ? 1 : 0; } },
@@ -293,7 +299,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "SkillBonus", "Func_i_s", [chain](const Args &a) { return SkillBonus(*chain, Text(a, 0)); } },
         { "UpdateStatBlock", "Func_i_i", [](const Args &) { return 0; } },
         { "UpdateItemStats", "Func_i", [](const Args &) { return 0; } },
-        // Creature text import and the recalculation queue come with the creature screens.
+        // Creature text import comes with the creature screens.
         { "addCreatures", "Func_i_s", [](const Args &) { return 0; } },
         { "updtCreature", "Func_i", [](const Args &) { return 0; } },
         { "updateMods", "Func_i",
@@ -303,20 +309,25 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                         dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger());
                 return 0;
             } },
-        // The refresh flags come with the screen service.
-        { "updtCreatureList", "Func_i", [](const Args &) { return 0; } },
+        { "updtCreatureList", "Func_i",
+            [](const Args &) {
+                if (manager)
+                    manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+                return 0;
+            } },
         { "updateCreatureMods", "Func_i_i",
             [](const Args &) {
-                // The view refresh that runs in between comes with the screen service; the runner's
-                // scope gives the caller's setting back afterwards.
+                // The runner's scope gives the caller's setting back afterwards.
                 AutoBeingUpdate = true;
+                if (manager)
+                    manager->RefreshViews(QString());
                 AutoBeingUpdate = false;
                 return 0;
             } },
         { "getDbTable", "Func_v_s",
             [](const Args &a) -> QVariant {
                 if (TDataSet *dataSet = QroDS::findDataSet(Text(a, 0)))
-                    return QVariant::fromValue<QObject *>(dataSet);
+                    return QVariant::fromValue<QObject *>(ScriptDataSet::Of(dataSet));
                 return TScriptValues::Null();
             } },
         // The filter dialog comes with its screen; until then nothing is picked.
@@ -333,8 +344,10 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             } },
         { "stateSave", "Func_i_s", [](const Args &) { return 0; } },
         { "stateLoad", "Func_i_s", [](const Args &) { return 0; } },
-        // Screens by class name come with the screen service; until then no form is obtained.
-        { "createWindow", "Func_i_s_s", [](const Args &) { return 0; } },
+        { "createWindow", "Func_i_s_s",
+            [](const Args &a) {
+                return manager && manager->ShowScreen(Text(a, 0), false, true, Text(a, 1)) ? 1 : 0;
+            } },
         { "getOption", "Func_v_s",
             [](const Args &a) { return manager ? manager->GetOption(Text(a, 0)) : QVariant(); } },
         { "setOption", "Func_i_s_v",
@@ -361,8 +374,13 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             [](const Args &a) { return manager && manager->ExecuteCommand(Text(a, 0)) ? 1 : 0; } },
         { "startBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PushBusyCursor() : 0; } },
         { "finishBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PopBusyCursor() : 0; } },
-        // Fields are no script objects here, so no script can hand one over yet.
-        { "setDateField", "Func_i_v_s", [](const Args &) { return 0; } },
+        { "setDateField", "Func_i_v_s",
+            [](const Args &a) {
+                auto *scriptField = qobject_cast<ScriptField *>(a.value(0).value<QObject *>());
+                if (TField *field = scriptField ? scriptField->Field() : nullptr)
+                    SetDateField(*field, Text(a, 1));
+                return 0;
+            } },
         // The generated-item lists come with the generators; until then nothing is rolled.
         { "generateDb", "Func_s_s_s", [](const Args &) { return QString(); } },
         { "generateDlg", "Func_s_s_s_s",
@@ -378,8 +396,12 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 RecalcQueue::Program().SetFlags(Number(a, 0), CreatModFlags::mfStats, true);
                 return 0;
             } },
-        // The game clock comes with the core actions; the call is answered as the catalogue says.
-        { "setTime", "Func_i_s", [](const Args &) { return 1; } },
+        { "setTime", "Func_i_s",
+            [](const Args &a) {
+                if (manager)
+                    manager->SetGameTime(LeadingFloat(Text(a, 0)));
+                return 1;
+            } },
         { "getTime", "Func_v_s",
             [](const Args &) -> QVariant {
                 if (!dmDb || !dmDb->tabConfig || !dmDb->tabConfig->Active())

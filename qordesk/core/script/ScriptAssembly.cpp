@@ -40,7 +40,8 @@ bool ScriptAssembly::Load(TDCScripter &engine, TDataSet &scripts, Rows rows, con
     }
     engine.Stop();
     engine.SetScript(text);
-    engine.Run();
-    ScriptReady = true;
-    return true;
+    // A library that fails to run has been reported by the engine's error window; the scripts then
+    // stay not ready, so nothing calls into a half-defined library.
+    ScriptReady = engine.Run();
+    return ScriptReady;
 }

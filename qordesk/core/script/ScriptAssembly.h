@@ -25,7 +25,7 @@ public:
     static QString BuildText(TDataSet &scripts, Rows rows, const QString &libraryPath, QString &error);
 
     // ScriptReady is false while it works. The engine's running script is stopped and the assembled
-    // text run in its place; then ScriptReady becomes true. When the library cannot be read, a
-    // message says so, the engine keeps what it had and ScriptReady stays false.
+    // text run in its place; ScriptReady becomes true when that run succeeded. When the library cannot be
+    // read, a message says so, the engine keeps what it had and ScriptReady stays false.
     static bool Load(TDCScripter &engine, TDataSet &scripts, Rows rows, const QString &programFolder);
 };

@@ -88,8 +88,10 @@ void GameOptions::switchGameMode(bool inGame)
 
 QString GameOptions::ModeCaption(const QString &oldCaption, bool inGame)
 {
+    // A caption without "- " has nothing after the mode: cutting its first letter off would leave a
+    // mangled program name behind the mode.
     const qsizetype dash = oldCaption.indexOf(QLatin1String("- "));
-    const QString rest = oldCaption.mid(dash < 0 ? 1 : dash + 2, 1000);
-    return QStringLiteral("Veldrakon ")
-        + (inGame ? QStringLiteral("[In-Game] - ") : QStringLiteral("[Prep] - ")) + rest;
+    const QString rest = dash < 0 ? QString() : oldCaption.mid(dash + 2, 1000);
+    const QString mode = inGame ? QStringLiteral("[In-Game]") : QStringLiteral("[Prep]");
+    return QStringLiteral("Veldrakon ") + mode + (rest.isEmpty() ? QString() : QStringLiteral(" - ") + rest);
 }

@@ -55,6 +55,8 @@ void ProgramFrame::ShowGameMode(bool) { }
 
 void ProgramFrame::HandleToolbarButton(QAction *) { }
 
+void ProgramFrame::FocusControl(QObject *) { }
+
 void ProgramFrame::LogMessage(const QString &text)
 {
     WriteDebugLog(text);

@@ -42,6 +42,8 @@ public:
     virtual void ShowGameMode(bool inGame);
     // Hands a toolbar button of a screen to the main window's shared handler.
     virtual void HandleToolbarButton(QAction *button);
+    // Makes the control (a widget) the active control of its window; without windows nothing.
+    virtual void FocusControl(QObject *control);
     // Adds a line to the game's log window; without windows it goes to the debug log.
     virtual void LogMessage(const QString &text);
     // True while the start-up window shows.

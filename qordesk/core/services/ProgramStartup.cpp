@@ -29,10 +29,11 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
     // loading of the core actions; until then it would only repeat the first.
     if (window.goOnline && dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())
         window.goOnline();
-    BuildScripts(manager->WorkingDir());
+    const bool scriptsLoaded = BuildScripts(manager->WorkingDir());
     if (window.followAdventure)
         window.followAdventure();
-    ScriptReady = true;
+    // Scripts that did not load stay not ready; the user was told when they failed.
+    ScriptReady = scriptsLoaded;
     dmDb->tabBeing->Close();
     dmDb->tabBeing->Open();
     return true;
@@ -57,11 +58,13 @@ void ProgramStartup::OrderDataSetsBySchema(const QStringList &tableNames)
         [](const QroDS *a, const QroDS *b) { return a->schemaOrder < b->schemaOrder; });
 }
 
-void ProgramStartup::BuildScripts(const QString &workingDir)
+bool ProgramStartup::BuildScripts(const QString &workingDir)
 {
     if (!dmDb)
-        return;
-    ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All, workingDir);
+        return false;
+    const bool loaded
+        = ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All, workingDir);
     if (dbCreature)
         AddScriptObject(dbCreature, QStringLiteral("dbCreature"));
+    return loaded;
 }

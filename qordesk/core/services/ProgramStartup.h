@@ -30,5 +30,5 @@ public:
 
     // Builds the rule scripts from the scripts table and the library in the working folder, and exposes
     // the creature module to them.
-    static void BuildScripts(const QString &workingDir);
+    static bool BuildScripts(const QString &workingDir);
 };

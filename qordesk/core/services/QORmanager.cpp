@@ -10,9 +10,11 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/core/services/GameOptions.h"
+#include "qordesk/core/services/GameRecords.h"
 #include "qordesk/core/services/HitPoints.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/RecordLocator.h"
+#include "qordesk/core/services/RecordScreens.h"
 #include "qorparts/data/QorDataSource.h"
 
 #include <QCursor>
@@ -82,6 +84,23 @@ void QORmanager::SetOption(const QString &name, const QVariant &value)
 }
 
 // --- Records ---
+
+bool QORmanager::ShowRecordOnScreen(const QString &locator, const QVariant &value)
+{
+    return RecordScreens::ShowRecordOnScreen(locator, value);
+}
+
+bool QORmanager::EditRecord(TDataSet *dataSet)
+{
+    return RecordScreens::EditRecord(dataSet);
+}
+
+bool QORmanager::SetCreatureListView(int viewMode)
+{
+    CreatureListView = viewMode;
+    RequestRefresh(QStringLiteral("CreatureList"), false);
+    return true;
+}
 
 bool QORmanager::LocateRecord(TTable *table, const QString &fieldName, const QVariant &value)
 {
@@ -258,6 +277,21 @@ bool QORmanager::FollowLink(const QString &url)
     return false;
 }
 
+void QORmanager::MoveGroupToMap(double x, double y, int mapId, int adventureId)
+{
+    GameRecords::MoveGroupToMap(x, y, mapId, adventureId);
+}
+
+void QORmanager::PutCreatureOnCurrentMap()
+{
+    GameRecords::PutCreatureOnCurrentMap();
+}
+
+bool QORmanager::SelectCreatureInView(int creatureId)
+{
+    return GameRecords::SelectCreatureInView(creatureId);
+}
+
 int QORmanager::UpdateHitPoints()
 {
     return HitPoints::Update();
@@ -290,9 +324,10 @@ int NextID(const QString &counterName)
     return dmDb ? dmDb->NextID(counterName) : 0;
 }
 
-void ShowGameExplorer()
+bool ShowGameExplorer()
 {
     NotBuiltYet("ShowGameExplorer");
+    return false;
 }
 
 bool ShowCreatureTemplates()

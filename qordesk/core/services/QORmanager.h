@@ -15,6 +15,7 @@
 class GenResult;
 class QAction;
 class QObject;
+class TDataSet;
 class TDataSource;
 class TTable;
 
@@ -104,6 +105,11 @@ public:
     {
         return ProgramFrame::Current().ActivateScreen(className);
     }
+    // See RecordScreens.
+    bool ShowRecordOnScreen(const QString &locator, const QVariant &value);
+    bool EditRecord(TDataSet *dataSet);
+    // Sets the creature list's view mode and asks for the list to be rebuilt on the next tick.
+    bool SetCreatureListView(int viewMode);
     void RequestRefresh(const QString &name, bool now) { RefreshFlags::Program().Request(name, now); }
     // Performs the pending refreshes and the named one; the main window's timer passes no name.
     void RefreshViews(const QString &name) { RefreshFlags::Program().Perform(name); }
@@ -137,6 +143,12 @@ public:
     bool FollowLink(const QString &url);
     // HP := HP_base - HP_damage - HP_subdual of the current creature, already being edited.
     int UpdateHitPoints();
+    // See GameRecords.
+    void MoveGroupToMap(double x, double y, int mapId, int adventureId);
+    void PutCreatureOnCurrentMap();
+    bool SelectCreatureInView(int creatureId);
+    // Makes the control the active control of the window that holds it.
+    void FocusControl(QObject *control) { ProgramFrame::Current().FocusControl(control); }
 
     // --- Generators ---
 
@@ -155,8 +167,8 @@ extern QORDESK_CORE_EXPORT QORmanager *manager;
 
 // The next record ID of a named counter.
 QORDESK_CORE_EXPORT int NextID(const QString &counterName);
-// Opens the game explorer, made on first use.
-QORDESK_CORE_EXPORT void ShowGameExplorer();
+// Opens the game explorer, made on first use; false while the program has none.
+QORDESK_CORE_EXPORT bool ShowGameExplorer();
 // The creature templates dialog, shown modally; true on OK.
 QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
 // One expansion of a text generator of a category; empty when there is none.

@@ -5,6 +5,7 @@
 
 bool ListRefreshEnabled = true;
 bool BulkCreatureAdd = false;
+int CreatureListView = 0;
 
 const QStringList &RefreshFlags::Names()
 {

@@ -10,6 +10,8 @@
 extern QORDESK_CORE_EXPORT bool ListRefreshEnabled;
 // While true, creatures are being created in bulk and the creature list is not rebuilt.
 extern QORDESK_CORE_EXPORT bool BulkCreatureAdd;
+// The creature list's view mode, which the creature-list query reads; 0 until a view is chosen.
+extern QORDESK_CORE_EXPORT int CreatureListView;
 
 // The named view refreshes. Code that changed something raises a flag; the flags are performed at once
 // or by the main window's timer, which calls Perform with no name, so a pending refresh waits at most

@@ -2,6 +2,8 @@
 
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/data/QroDS.h"
 
 #include <QDateTime>
 
@@ -163,6 +165,54 @@ TEST_F(HostFunctionsTest, UpdateCreatureModsLeavesTheCallersSetting)
 {
     Run("updateCreatureMods(1)");
     EXPECT_TRUE(AutoBeingUpdate);
+}
+
+TEST_F(HostFunctionsTest, DataSetsWalkReadAndWriteByFieldName)
+{
+    QroDS entry(&being);
+    entry.userDesc = QStringLiteral("Creatures");
+    being.Append();
+    being.FieldByName("ID")->SetAsInteger(2);
+    being.FieldByName("Name")->SetAsString("Goblin");
+    being.Post();
+
+    EXPECT_EQ(
+        Run("var t = getDbTable('Creatures'); var names = []; t.First();"
+            "while (!t.Eof) { names.push(t.FieldByName('Name').AsString); t.Next(); }"
+            "names.length == t.RecordCount && names.indexOf('Ogre') >= 0 && names.indexOf('Goblin') >= 0"),
+        QVariant(true));
+    EXPECT_EQ(Run("getDbTable('Creatures') === getDbTable('Creatures')"), QVariant(true));
+    EXPECT_EQ(Run("getDbTable('Nobody') === null"), QVariant(true));
+
+    // Edit and post through the script object, by field object and by name.
+    Run("var t = getDbTable('Creatures'); t.Locate('Name', 'Ogre'); t.Edit();"
+        "t.FieldByName('Hp').AsInteger = 44; t.SetFieldValue('Notes', 'Bigger'); t.Post();");
+    ASSERT_TRUE(being.Locate("Name", "Ogre"));
+    EXPECT_EQ(being.FieldByName("Hp")->AsInteger(), 44);
+    EXPECT_EQ(being.FieldByName("Notes")->AsString(), "Bigger");
+    EXPECT_TRUE(errors.isEmpty());
+
+    // setDateField reaches a field object; a wrong name is a script error, not a crash.
+    Run("var t = getDbTable('Creatures'); t.Edit(); setDateField(t.FieldByName('LastUpdate'), "
+        "'1700000000123');"
+        "t.Post();");
+    EXPECT_EQ(being.FieldByName("LastUpdate")->AsDateTime().date(),
+        QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::LocalTime).date());
+    Run("getDbTable('Creatures').FieldByName('NoSuchField')");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).message.contains("NoSuchField")) << errors.at(0).message.toStdString();
+}
+
+TEST_F(HostFunctionsTest, WindowsAndTheClockGoThroughTheManager)
+{
+    QORmanager owner;
+    // No windows in this test: no form is obtained, and nothing else happens.
+    DialogHook dialogs;
+    EXPECT_EQ(Run("createWindow('TformNowhere', 'nowhere')"), QVariant(0));
+    EXPECT_EQ(Run("typeof nowhere"), QVariant("undefined"));
+    RefreshFlags::Program().Request("CreatureScreen", false);
+    Run("updateCreatureMods(1)");
+    EXPECT_FALSE(RefreshFlags::Program().IsPending("CreatureScreen"));
 }
 
 TEST(HostFunctionRules, AbilityModifier)

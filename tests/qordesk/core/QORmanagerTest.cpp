@@ -214,7 +214,7 @@ TEST_F(ManagerFixture, ConfigurationOptionsAndTheGameMode)
     ProgramFrame::Install(previousFrame);
 }
 
-TEST(ModeCaptionTest, KeepsWhatFollowsTheFirstDash)
+TEST(ModeCaptionTest, KeepsWhatFollowsTheFirstDashAndNothingElse)
 {
     struct Case
     {
@@ -226,8 +226,9 @@ TEST(ModeCaptionTest, KeepsWhatFollowsTheFirstDash)
              Case { "Veldrakon [Prep] - Keep", true, "Veldrakon [In-Game] - Keep" },
              Case { "Veldrakon [In-Game] - Keep", false, "Veldrakon [Prep] - Keep" },
              Case { "A - B - C", true, "Veldrakon [In-Game] - B - C" },
-             Case { "Veldrakon", false, "Veldrakon [Prep] - eldrakon" },
-             Case { "", true, "Veldrakon [In-Game] - " },
+             Case { "Veldrakon", false, "Veldrakon [Prep]" },
+             Case { "Veldrakon [Prep]", true, "Veldrakon [In-Game]" },
+             Case { "", true, "Veldrakon [In-Game]" },
          })
         EXPECT_EQ(GameOptions::ModeCaption(QString::fromUtf8(c.oldCaption), c.inGame),
             QString::fromUtf8(c.expected))

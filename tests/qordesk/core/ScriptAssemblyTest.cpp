@@ -104,6 +104,14 @@ TEST_F(ScriptAssemblyTest, AMissingLibraryLeavesTheScriptsNotReady)
     EXPECT_FALSE(result.isValid());
 }
 
+TEST_F(ScriptAssemblyTest, ALibraryThatFailsToRunIsReportedOnceAndLeavesTheScriptsNotReady)
+{
+    const QString programFolder = WriteLibrary("function broken( {");
+    EXPECT_FALSE(LoadScripts(ScriptAssembly::Rows::All, programFolder));
+    EXPECT_FALSE(ScriptReady);
+    EXPECT_EQ(errors.size(), 1);
+}
+
 TEST_F(ScriptAssemblyTest, ReloadingReplacesTheScriptsButKeepsGlobal)
 {
     const QString library

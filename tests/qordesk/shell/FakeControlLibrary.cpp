@@ -1,5 +1,9 @@
-// The registration entry of the network control, doing nothing.
+#ifndef REGISTRATION_RESULT
+#define REGISTRATION_RESULT 0
+#endif
+
+// The registration entry of the network control, doing nothing but answer.
 extern "C" int DllRegisterServer()
 {
-    return 0;
+    return REGISTRATION_RESULT;
 }

@@ -38,9 +38,9 @@ protected:
 struct RegistrationCase
 {
     const char *label;
-    bool libraryPresent;
+    const char *library; // the stand-in copied into the folder; none for no library
     bool markerPresent;
-    QStringList log;
+    QStringList log; // "%1" stands for the library's path in the folder
     bool markerAfter;
 };
 
@@ -57,16 +57,18 @@ class ControlRegistration : public PrepareEnvironmentTest,
 TEST_P(ControlRegistration, MarksOnlyACalledRegistration)
 {
     const RegistrationCase &c = GetParam();
-    if (c.libraryPresent) {
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(FAKE_CONTROL_LIBRARY), file(QStringLiteral("libqoronline.so"))));
+    if (c.library) {
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.library), file(QStringLiteral("libqoronline.so"))));
     }
     if (c.markerPresent)
         touch(QStringLiteral("done4_ocx.dat"));
 
     PrepareEnvironment(m_folder.path());
 
-    EXPECT_EQ(logLines(), c.log);
+    QStringList expected = c.log;
+    for (QString &line : expected)
+        line.replace(QLatin1String("%1"), QDir(m_folder.path()).filePath(QStringLiteral("qoronline")));
+    EXPECT_EQ(logLines(), expected);
     EXPECT_EQ(QFile::exists(file(QStringLiteral("done4_ocx.dat"))), c.markerAfter);
     EXPECT_EQ(QDir::current(), QDir(m_folder.path()));
     EXPECT_EQ(QApplication::startDragDistance(), 4);
@@ -74,10 +76,13 @@ TEST_P(ControlRegistration, MarksOnlyACalledRegistration)
 
 INSTANTIATE_TEST_SUITE_P(Starts, ControlRegistration,
     testing::Values(
-        RegistrationCase { "libraryMissing", false, false, { "Attempting OCX registration" }, false },
+        RegistrationCase { "libraryMissing", nullptr, false, { "OCX library not found: %1" }, false },
+        RegistrationCase { "registered", FAKE_CONTROL_LIBRARY, false,
+            { "Attempting OCX registration", "OCX registered" }, true },
+        RegistrationCase { "registrationFailed", FAILING_CONTROL_LIBRARY, false,
+            { "Attempting OCX registration", "OCX registration failed: 1" }, false },
         RegistrationCase {
-            "registered", true, false, { "Attempting OCX registration", "OCX registered" }, true },
-        RegistrationCase { "alreadyRegistered", true, true, { "OCX already registered" }, true }),
+            "alreadyRegistered", FAKE_CONTROL_LIBRARY, true, { "OCX already registered" }, true }),
     [](const auto &row) { return std::string(row.param.label); });
 
 struct ConfigCase

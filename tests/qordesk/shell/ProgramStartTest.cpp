@@ -159,8 +159,8 @@ TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAnd
     EXPECT_EQ(hook.pending(), 0);
 
     const QString log = text(QStringLiteral("Debug.log"));
-    for (const char *line : { "Attempting OCX registration", "Splash timer", "Done mainInit",
-             "updateCoreActions", "formMain script registration" })
+    for (const char *line : { "OCX library not found", "Splash timer", "Done mainInit", "updateCoreActions",
+             "formMain script registration" })
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
     EXPECT_TRUE(text(QStringLiteral("personal.dat")).contains("GenerateID=100000"));
     EXPECT_TRUE(QFile::exists(file("TreeSchema.def")));

@@ -18,4 +18,14 @@ TEST(TformListSelectTest, SelectOnAnEmptyListCancels)
     EXPECT_EQ(form.result(), int(DialogResult::Ok));
 }
 
+TEST(TformListSelectTest, TheFirstDialogMadeIsTheProgramsUntilFreed)
+{
+    {
+        TformListSelect first;
+        TformListSelect second;
+        EXPECT_EQ(formListSelect, &first);
+    }
+    EXPECT_EQ(formListSelect, nullptr);
+}
+
 } // namespace

@@ -1,15 +1,18 @@
 #include "qordesk/shell/TformMain.h"
 #include "platform/sys/DialogHook.h"
+#include "qor/QORnetwork.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
-#include "qor/QORnetwork.h"
+#include "qordesk/shell/TformMsg.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,6 +92,122 @@ TEST_F(MainWindowTest, OutlookItemsRunTheMenuModuleActions)
     EXPECT_FALSE(outlookItem(window, 1, 0)->Enabled()); // Prepare > Functions
 }
 
+TEST_F(MainWindowTest, AnOutlookItemRunsFromItsCaptionTooButNotWhenDisabled)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    ASSERT_TRUE(window.outlook->OnItemTextClick);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        window.outlook->OnItemTextClick(
+            window.outlook, outlookItem(window, 0, 1)); // Creatures > View/Maintain
+        EXPECT_EQ(texts(hook), QStringList { "\"CreatureShow\" not yet accessible" });
+    }
+    DialogHook hook;
+    window.outlook->SetSelectedButton(1);
+    window.outlook->OnItemTextClick(
+        window.outlook, outlookItem(window, 1, 0)); // Prepare > Functions, disabled
+    EXPECT_TRUE(hook.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheLogWindowsButtonsDockCloseAndAnswerHelp)
+{
+    TformMain window;
+    LogToWindow(QStringLiteral("a line"));
+    ASSERT_TRUE(formMsg);
+    auto button = [](const char *caption) {
+        for (QAction *action : formMsg->tbTabGroup->actions()) {
+            if (action->text() == QLatin1String(caption))
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    button("Dock")->trigger();
+    EXPECT_TRUE(formMsg->tbTabGroup->Docked());
+    EXPECT_TRUE(window.pageMain->isAncestorOf(formMsg));
+    button("Dock")->trigger();
+    EXPECT_FALSE(formMsg->tbTabGroup->Docked());
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        button("Help:tutorial/tutorial.html")->trigger();
+        EXPECT_EQ(texts(hook), QStringList { "\"Help\" not yet accessible" });
+    }
+    button("Close")->trigger();
+    EXPECT_EQ(formMsg, nullptr);
+    EXPECT_TRUE(window.isHidden()) << "the main window stays as it was";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    const struct
+    {
+        const char *item;
+        const char *answer;
+    } cases[] = {
+        { "menuGenEncounter", "\"EncounterGen\" not yet accessible" },
+        { "menuGenGroup", "\"GroupGen\" not yet accessible" },
+        { "menuGenAdventure", "\"AdvGen\" not yet accessible" },
+        { "menuAddCreatureWizard", "\"CreatAddWizard\" not yet accessible" },
+        { "menuAddCreatureByGrid", "\"CreatAddGrid\" not yet accessible" },
+        { "menuAddCreatureByTextVanto", "\"CreatAddVanto\" not yet accessible" },
+        { "menuAddCreatureByCopy", "\"CreatAddCopy\" not yet accessible" },
+        { "menuGenerate", "\"GenerateList\" not yet accessible" },
+    };
+    for (const auto &c : cases) {
+        QAction *item = window.findChild<QAction *>(QLatin1String(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        item->trigger();
+        EXPECT_EQ(texts(hook), QStringList { QLatin1String(c.answer) }) << c.item;
+    }
+    const std::pair<void (TformMain::*)(), const char *> handlers[] = {
+        { &TformMain::Main1Click, "\"PrefHelp\" not yet accessible" },
+        { &TformMain::KnowledgeBase1Click, "\"Campaign Encyclopaedia\" not yet accessible" },
+        { &TformMain::DatabaseTree1Click, "\"Game Explorer\" not yet accessible" },
+    };
+    for (const auto &[handler, answer] : handlers) {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        (window.*handler)();
+        EXPECT_EQ(texts(hook), QStringList { QLatin1String(answer) });
+    }
+}
+
+TEST_F(MainWindowTest, DeveloperModeIsToggledAndTicked)
+{
+    QORmanager owner;
+    TformMain window;
+    ASSERT_TRUE(window.ExecuteCommand("MiscDeveloperToggle"));
+    EXPECT_EQ(window.actMiscDeveloperToggle1->isChecked(), owner.DeveloperMode());
+    const bool after = owner.DeveloperMode();
+    window.ExecuteCommand("MiscDeveloperToggle");
+    EXPECT_NE(owner.DeveloperMode(), after);
+    EXPECT_EQ(window.actMiscDeveloperToggle1->isChecked(), owner.DeveloperMode());
+}
+
+TEST_F(MainWindowTest, TheFirstShowingTakesMostOfTheScreenAndLaterOnesKeepTheUsersSize)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_GE(window.width(), std::min(637, available.width()));
+    EXPECT_GE(window.width(), available.width() * 3 / 4);
+    EXPECT_TRUE(available.contains(window.geometry().center()));
+    window.hide();
+    window.resize(700, 500);
+    window.show();
+    EXPECT_EQ(window.size(), QSize(700, 500));
+}
+
 TEST_F(MainWindowTest, MainActionsWaitForTheWindowToShow)
 {
     TformMain window;
@@ -147,11 +266,11 @@ TEST_F(MainWindowTest, ModeSwitchesTickTheirMenuItemAndRetitle)
     window.menuModePreparationClick();
     EXPECT_TRUE(window.menuModePreparation->isChecked());
     EXPECT_FALSE(window.menuModeInGame->isChecked());
-    EXPECT_TRUE(window.windowTitle().startsWith("Veldrakon [Prep] - "));
+    EXPECT_EQ(window.windowTitle(), "Veldrakon [Prep]");
     window.menuModeInGameClick();
     EXPECT_TRUE(window.menuModeInGame->isChecked());
     EXPECT_FALSE(window.menuModePreparation->isChecked());
-    EXPECT_TRUE(window.windowTitle().startsWith("Veldrakon [In-Game] - "));
+    EXPECT_EQ(window.windowTitle(), "Veldrakon [In-Game]");
 }
 
 TEST_F(MainWindowTest, NetworkIsSetUpOnce)
@@ -162,7 +281,8 @@ TEST_F(MainWindowTest, NetworkIsSetUpOnce)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetQORserver(), "127.0.0.1");
     EXPECT_EQ(first->GetQORport(), 7777);
-    EXPECT_FALSE(first->GetQORisServer()) << "the component's own default until the configuration says otherwise";
+    EXPECT_FALSE(first->GetQORisServer())
+        << "the component's own default until the configuration says otherwise";
     first->SetQORport(9000);
     window.SetupNetwork();
     EXPECT_EQ(window.network(), first);

@@ -23,9 +23,10 @@ TEST_F(TformMsgTest, KeepsTheNewestLinesWithinTheLimit)
     for (int i = 1; i <= 150; ++i)
         LogToWindow(QStringLiteral("line %1").arg(i));
     ASSERT_TRUE(formMsg);
+    // Trimmed to the limit before each new line joins: one more than the limit.
     const QStringList lines = formMsg->Lines();
-    EXPECT_EQ(lines.size(), 100);
-    EXPECT_EQ(lines.first(), QStringLiteral("line 51"));
+    EXPECT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.first(), QStringLiteral("line 50"));
     EXPECT_EQ(lines.last(), QStringLiteral("line 150"));
     EXPECT_TRUE(formMsg->isVisible());
 }
@@ -45,7 +46,7 @@ TEST_F(TformMsgTest, LimitIsAtLeastTwenty)
     formMsg->edMaxLines->setText(QStringLiteral("5"));
     for (int i = 0; i < 40; ++i)
         LogToWindow(QStringLiteral("more"));
-    EXPECT_EQ(formMsg->Lines().size(), 20);
+    EXPECT_EQ(formMsg->Lines().size(), 21);
 }
 
 TEST_F(TformMsgTest, ClearingThenLoggingGivesOneLine)

@@ -1,0 +1,99 @@
+#include "qordesk/core/script/ScriptField.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+
+#include <QJSEngine>
+
+#include <stdexcept>
+
+void ThrowToScript(const QObject *object, const QString &message)
+{
+    if (QJSEngine *engine = qjsEngine(object))
+        engine->throwError(message);
+}
+
+ScriptField::ScriptField(TDataSet *dataSet, const QString &fieldName, QObject *parent)
+    : QObject(parent)
+    , m_dataSet(dataSet)
+    , m_fieldName(fieldName)
+{
+}
+
+TField *ScriptField::Field() const
+{
+    return m_dataSet ? m_dataSet->FindField(m_fieldName) : nullptr;
+}
+
+template<typename Result, typename Work> Result ScriptField::onField(Work work) const
+{
+    TField *field = Field();
+    if (!field) {
+        ThrowToScript(this, QStringLiteral("Field '%1' not found").arg(m_fieldName));
+        return Result();
+    }
+    try {
+        if constexpr (std::is_void_v<Result>)
+            work(*field);
+        else
+            return work(*field);
+    } catch (const std::exception &error) {
+        ThrowToScript(this, QString::fromUtf8(error.what()));
+    }
+    return Result();
+}
+
+QVariant ScriptField::Value() const
+{
+    return onField<QVariant>([](TField &field) { return field.Value(); });
+}
+
+void ScriptField::SetValue(const QVariant &value)
+{
+    onField<void>([&](TField &field) { field.SetValue(value); });
+}
+
+QString ScriptField::AsString() const
+{
+    return onField<QString>([](TField &field) { return field.AsString(); });
+}
+
+void ScriptField::SetAsString(const QString &text)
+{
+    onField<void>([&](TField &field) { field.SetAsString(text); });
+}
+
+int ScriptField::AsInteger() const
+{
+    return onField<int>([](TField &field) { return field.AsInteger(); });
+}
+
+void ScriptField::SetAsInteger(int value)
+{
+    onField<void>([&](TField &field) { field.SetAsInteger(value); });
+}
+
+double ScriptField::AsFloat() const
+{
+    return onField<double>([](TField &field) { return field.AsFloat(); });
+}
+
+void ScriptField::SetAsFloat(double value)
+{
+    onField<void>([&](TField &field) { field.SetAsFloat(value); });
+}
+
+bool ScriptField::AsBoolean() const
+{
+    return onField<bool>([](TField &field) { return field.AsBoolean(); });
+}
+
+void ScriptField::SetAsBoolean(bool value)
+{
+    onField<void>([&](TField &field) { field.SetAsBoolean(value); });
+}
+
+bool ScriptField::IsNull() const
+{
+    return onField<bool>([](TField &field) { return field.IsNull(); });
+}

@@ -1,0 +1,212 @@
+#include "GameDatabaseFixture.h"
+
+#include "platform/db/TField.h"
+#include "qordesk/core/services/GameRecords.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/RecordScreens.h"
+#include "qorparts/data/QorQuery.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QPointF>
+
+namespace {
+
+class GameRecordsTest : public GameDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameDatabaseFixture::SetUp();
+        openModules();
+    }
+
+    // A new group of the current adventure with that many creatures, in ID order.
+    void makeGroup(int members)
+    {
+        TTable &groups = *gameData->tabGroup;
+        groups.Append();
+        groups.FieldByName("Name")->SetAsString("Patrol");
+        groups.Post();
+        TTable &beings = *gameData->tabGroupBeings;
+        for (int i = 0; i < members; ++i) {
+            beings.Append();
+            beings.FieldByName("ID")->SetAsInteger(900001 + i);
+            beings.FieldByName("Name")->SetAsString(QStringLiteral("Guard %1").arg(i + 1));
+            beings.Post();
+        }
+    }
+
+    QList<QPointF> placesOfTheGroup()
+    {
+        QList<QPointF> places;
+        TTable &beings = *gameData->tabGroupBeings;
+        for (beings.First(); !beings.Eof(); beings.Next())
+            places.append({ beings.FieldByName("Loc_X")->AsFloat(), beings.FieldByName("Loc_Y")->AsFloat() });
+        return places;
+    }
+};
+
+TEST_F(GameRecordsTest, AGroupIsSpreadOverTheMapInRowsOfSixAndColumnsOfThree)
+{
+    makeGroup(7);
+    GameRecords::MoveGroupToMap(100, 50, 3, 4);
+    const QList<QPointF> places = placesOfTheGroup();
+    ASSERT_EQ(places.size(), 7);
+    EXPECT_EQ(places.at(0), QPointF(115, 70));
+    EXPECT_EQ(places.at(1), QPointF(110, 65));
+    EXPECT_EQ(places.at(2), QPointF(105, 60));
+    EXPECT_EQ(places.at(3), QPointF(100, 70));
+    EXPECT_EQ(places.at(6), QPointF(115, 70));
+    TTable &beings = *gameData->tabGroupBeings;
+    for (beings.First(); !beings.Eof(); beings.Next()) {
+        EXPECT_EQ(beings.FieldByName("ID_Map")->AsInteger(), 3);
+        EXPECT_EQ(beings.FieldByName("ID_Adventure")->AsInteger(), 4);
+    }
+    EXPECT_EQ(beings.State(), TDataSetState::dsBrowse);
+
+    // Without a place the map changes and the locations stay.
+    GameRecords::MoveGroupToMap(-1, 50, 5, 4);
+    EXPECT_EQ(placesOfTheGroup(), places);
+    beings.First();
+    EXPECT_EQ(beings.FieldByName("ID_Map")->AsInteger(), 5);
+}
+
+TEST_F(GameRecordsTest, ACreatureTheListLacksIsNotFound)
+{
+    TTable &being = *gameData->tabBeing;
+    TDataSource *master = being.MasterSource();
+    EXPECT_FALSE(GameRecords::SelectCreatureInView(987654));
+    EXPECT_FALSE(GameRecords::SelectCreatureInView(0));
+    EXPECT_FALSE(GameRecords::SelectCreatureInView(-3));
+    EXPECT_EQ(being.MasterSource(), master) << "the creature table follows the list again";
+    if (!gameData->qryBeingsView->IsEmpty()) {
+        EXPECT_TRUE(gameData->qryBeingsView->Bof());
+    }
+}
+
+TEST_F(GameRecordsTest, EveryClassGetsAnAllowanceOfTheSkillOnce)
+{
+    TTable &skills = *gameData->tabSkills;
+    skills.Append();
+    skills.FieldByName("Name")->SetAsString("Juggling");
+    skills.FieldByName("inSource")->SetAsBoolean(true);
+    skills.Post();
+    ASSERT_TRUE(skills.Locate("Name", "Juggling"));
+    // Every class, not only the current creature's.
+    TTable &classes = *gameData->tabClasses;
+    classes.SetMasterSource(nullptr);
+    for (const char *name : { "Acrobat", "Jester" }) {
+        classes.Append();
+        classes.FieldByName("name")->SetAsString(name);
+        classes.FieldByName("inSource")->SetAsBoolean(true);
+        classes.Post();
+    }
+    int classCount = 0;
+    for (classes.First(); !classes.Eof(); classes.Next())
+        ++classCount;
+    ASSERT_GE(classCount, 2);
+
+    TTable &allowances = *gameData->tabSkillClassAllow;
+    auto rowsOfSkill = [&] {
+        QStringList rows;
+        for (allowances.First(); !allowances.Eof(); allowances.Next())
+            rows.append(allowances.FieldByName("Class_ID")->AsString() + "="
+                + allowances.FieldByName("Skill_Allow")->AsString());
+        return rows;
+    };
+    EXPECT_TRUE(GameRecords::UpdateSkillAllow());
+    const QStringList rows = rowsOfSkill();
+    EXPECT_EQ(rows.size(), classCount);
+    EXPECT_TRUE(rows.contains("Jester=?"));
+    EXPECT_TRUE(GameRecords::UpdateSkillAllow());
+    EXPECT_EQ(rowsOfSkill(), rows) << "a second pass adds nothing";
+}
+
+// Records the screens asked for; every class can be shown.
+struct RecordingFrame : ProgramFrame
+{
+    QObject *ShowScreen(const QString &className, bool, bool, const QString &) override
+    {
+        shown.append(className);
+        return nullptr;
+    }
+    bool ActivateScreen(const QString &className) override
+    {
+        activated.append(className);
+        return true;
+    }
+    QStringList shown, activated;
+};
+
+class RecordScreensTest : public GameRecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        GameRecordsTest::SetUp();
+        previous = ProgramFrame::Install(&frame);
+    }
+    void TearDown() override
+    {
+        ProgramFrame::Install(previous);
+        GameRecordsTest::TearDown();
+    }
+    RecordingFrame frame;
+    ProgramFrame *previous = nullptr;
+};
+
+TEST_F(RecordScreensTest, ALocatorMovesTheTableAndShowsItsScreen)
+{
+    TTable &skills = *gameData->tabSkills;
+    for (const char *name : { "Juggling", "Tumbling" }) {
+        skills.Append();
+        skills.FieldByName("Name")->SetAsString(name);
+        skills.FieldByName("inSource")->SetAsBoolean(true);
+        skills.Post();
+    }
+    const QVariant name = QStringLiteral("Tumbling");
+    skills.First();
+    EXPECT_TRUE(RecordScreens::ShowRecordOnScreen(QStringLiteral("Skills:Name:TformSkills"), name));
+    EXPECT_EQ(skills.FieldByName("Name")->Value(), name);
+    EXPECT_EQ(frame.activated, QStringList { "TformSkills" });
+
+    // A wrong locator, an unknown table or a missing record shows nothing.
+    const struct
+    {
+        const char *locator;
+        QVariant value;
+    } refused[] = { { "Skills:Name", name }, { "Nowhere:Name:TformSkills", name },
+        { "Skills:Name:TformSkills", QStringLiteral("No such skill") },
+        { "Skills:Name:TformSkills", QVariant() } };
+    for (const auto &c : refused)
+        EXPECT_FALSE(RecordScreens::ShowRecordOnScreen(QLatin1String(c.locator), c.value)) << c.locator;
+    EXPECT_EQ(frame.activated.size(), 1);
+}
+
+TEST_F(RecordScreensTest, ItemTablesOpenTheItemEditorAndOthersTheirDefinedScreen)
+{
+    EXPECT_TRUE(RecordScreens::EditRecord(gameData->tabItemInst));
+    EXPECT_EQ(frame.shown, QStringList { "TformItem" });
+    EXPECT_FALSE(RecordScreens::EditRecord(nullptr));
+
+    // The definitions name the screen of the skills table through its ViewFunc.
+    TTable &definitions = *gameData->tabDef;
+    if (!definitions.Locate(QStringLiteral("ProgName"), gameData->tabSkills->objectName())) {
+        definitions.Append();
+        definitions.FieldByName("ProgName")->SetAsString(gameData->tabSkills->objectName());
+    } else {
+        definitions.Edit();
+    }
+    definitions.FieldByName("ViewFunc")->SetAsString("Name:Skills:Name:TformSkills");
+    definitions.Post();
+    TTable &skills = *gameData->tabSkills;
+    skills.Append();
+    skills.FieldByName("Name")->SetAsString("Juggling");
+    skills.FieldByName("inSource")->SetAsBoolean(true);
+    skills.Post();
+    ASSERT_FALSE(skills.objectName().isEmpty());
+    EXPECT_TRUE(RecordScreens::EditRecord(gameData->tabSkills));
+    EXPECT_EQ(frame.activated, QStringList { "TformSkills" });
+}
+
+} // namespace

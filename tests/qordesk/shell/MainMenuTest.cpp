@@ -1,0 +1,158 @@
+#include "platform/sys/DialogHook.h"
+#include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/TformMain.h"
+#include "qorparts/TFEGXOutlookBar.h"
+#include "qorparts/TGXOutlookItems.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a user reads of a menu entry: the caption without its accelerator mark and shown key.
+QString shownCaption(const QAction *entry)
+{
+    return entry->text().section(u'\t', 0, 0).remove(u'&');
+}
+
+// Every entry of the menu and its submenus as "Menu/Submenu/Item", hidden ones included.
+void collectEntries(const QMenu *menu, const QString &path, QHash<QString, QAction *> &entries)
+{
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const QString itemPath = path + u'/' + shownCaption(entry);
+        entries.insert(itemPath, entry);
+        if (entry->menu())
+            collectEntries(entry->menu(), itemPath, entries);
+    }
+}
+
+// The program's own names (actions, components, form classes) are no captions.
+bool looksLikeAName(const QString &caption)
+{
+    static const QRegularExpression name(QStringLiteral("^(act|menu|popup|Tform|Tfrm|m_popup|tb)[A-Z_]"));
+    return caption.isEmpty() || name.match(caption).hasMatch();
+}
+
+class MainMenuTest : public testing::Test
+{
+protected:
+    MainMenuTest()
+        : m_oldFolder(QDir::currentPath())
+    {
+        QDir::setCurrent(m_folder.path());
+    }
+    ~MainMenuTest() override { QDir::setCurrent(m_oldFolder); }
+
+    QHash<QString, QAction *> menuEntries(const TformMain &window) const
+    {
+        QHash<QString, QAction *> entries;
+        for (QAction *top : window.MainMenu1->actions())
+            collectEntries(top->menu(), shownCaption(top), entries);
+        // The popup menus: add-creature, the grids' menu, the map's and the task groups' functions.
+        for (const QMenu *popup : window.findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+            collectEntries(popup, popup->objectName(), entries);
+        return entries;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_oldFolder;
+};
+
+TEST_F(MainMenuTest, EveryMenuItemToolbarButtonAndOutlookItemShowsACaption)
+{
+    TformMain window;
+    const QHash<QString, QAction *> entries = menuEntries(window);
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
+        EXPECT_FALSE(looksLikeAName(shownCaption(entry.value()))) << entry.key().toStdString();
+    for (QAction *button : window.tbMain->actions()) {
+        if (!button->isSeparator() && !qobject_cast<QWidgetAction *>(button)) {
+            EXPECT_FALSE(looksLikeAName(button->iconText())) << button->objectName().toStdString();
+        }
+    }
+    for (int group = 0; group < window.outlook->GetCount(); ++group) {
+        TGXOutlookItems *section = window.outlook->GetIcons(group);
+        for (int item = 0; item < section->Count(); ++item) {
+            EXPECT_FALSE(looksLikeAName(section->Item(item)->Caption())) << section->Caption().toStdString();
+            EXPECT_GE(section->Item(item)->ImageIndex(), 0) << section->Item(item)->Caption().toStdString();
+        }
+    }
+
+    // The captions the issue found wrong, by their place in the menus, with the keys they show.
+    const struct
+    {
+        const char *path;
+        const char *key;
+    } expected[] = {
+        { "Action/Encounter Management", "Alt+E" },
+        { "Action/Creature Actions", "Alt+A" },
+        { "Action/Goto Current Creature", "Ctrl+Alt+N" },
+        { "View/The Guide", "Alt+G" },
+        { "View/Creatures/Screen", "Alt+C" },
+        { "View/Maintenance/Monster Races", "Shift+Alt+R" },
+        { "View/Calendar", "Alt+N" },
+        { "View/Game Explorer", "Alt+X" },
+        { "Generate/PC/NPC/Monster", "Ctrl+Alt+C" },
+        { "Generate/Map", "Ctrl+Alt+M" },
+        { "Generate/Group", "Ctrl+Alt+G" },
+        { "Mode/Developer Mode", "Shift+Alt+D" },
+    };
+    for (const auto &c : expected) {
+        const QAction *entry = entries.value(QLatin1String(c.path));
+        ASSERT_NE(entry, nullptr) << c.path;
+        const QString shownKey = entry->text().contains(u'\t')
+            ? entry->text().section(u'\t', 1)
+            : entry->shortcut().toString(QKeySequence::NativeText);
+        EXPECT_EQ(QKeySequence(shownKey, QKeySequence::NativeText), QKeySequence(QLatin1String(c.key)))
+            << c.path;
+    }
+    EXPECT_TRUE(entries.value(QStringLiteral("Mode/Developer Mode"))->isCheckable());
+    EXPECT_TRUE(entries.contains(QStringLiteral("popupPlayFuncs/Rounds/Initiative/Start First Round")));
+    EXPECT_FALSE(entries.value(QStringLiteral("View/Preferences"))->isVisible());
+}
+
+TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Every entry with a key in the whole window: the actions of both lists and the menus' own items.
+    QHash<QKeySequence, QAction *> holders;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->shortcut().isEmpty() || !action->isEnabled())
+            continue;
+        EXPECT_FALSE(holders.contains(action->shortcut()))
+            << action->shortcut().toString().toStdString() << " is held twice";
+        holders.insert(action->shortcut(), action);
+    }
+    EXPECT_GT(holders.size(), 40);
+
+    // Commands that are not built yet answer with a message; those are declined here.
+    const DialogHook::FailureHandler previous = DialogHook::setFailureHandler([](const QString &) {});
+    for (auto holder = holders.cbegin(); holder != holders.cend(); ++holder) {
+        DialogHook hook;
+        QSignalSpy triggered(holder.value(), &QAction::triggered);
+        QTest::keySequence(&window, holder.key());
+        EXPECT_EQ(triggered.count(), 1) << holder.key().toString().toStdString();
+        // Whatever the entry does, it is seen: a window, a popup menu or an answer.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    DialogHook::setFailureHandler(previous);
+}
+
+} // namespace
