@@ -16,6 +16,10 @@
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -395,8 +399,19 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
 {
     TdmDb &d = m_data;
     TdbCreature *c = dbCreature;
-    auto *pending = new PendingDelete { dataSet, std::make_unique<DbTransaction>(dataSet) };
-    m_pendingDeletes.append(pending);
+    // The adventure's questions come first: nothing is under way while they are open.
+    std::optional<bool> withCreatures;
+    if (dataSet == d.tabAdventure) {
+        if (!Dialogs::confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
+            Abort();
+        withCreatures = Dialogs::confirm(
+            QStringLiteral("Do you want to DELETE ALL CREATURES\r\n for the adventure as well?"));
+    }
+    if (m_pendingDeletes.isEmpty()) {
+        m_loopLevel = QThread::currentThread()->loopLevel();
+        armDiscard(0);
+    }
+    m_pendingDeletes.append(new PendingDelete { dataSet, std::make_unique<DbTransaction>(dataSet) });
     try {
         if (dataSet == d.tabCreat_Feats) {
             markCurrent(mfFeats);
@@ -416,10 +431,7 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
         } else if (c && dataSet == c->tabSpellsKnown) {
             TdmDb::DeleteAllRecords(c->tabSpellUse);
         } else if (dataSet == d.tabAdventure) {
-            if (!deleteAdventure()) {
-                DeleteFailed(dataSet);
-                Abort();
-            }
+            deleteAdventure(*withCreatures);
         } else if (dataSet == d.tabMaps) {
             TdmDb::DeleteAllRecords(d.tabMapLoc);
         } else if (dataSet == d.tabMapLoc) {
@@ -434,19 +446,46 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
 
 void CreatureRecords::AfterDelete(TDataSet *dataSet)
 {
-    if (m_pendingDeletes.isEmpty() || m_pendingDeletes.last()->dataSet != dataSet)
-        return;
-    PendingDelete *pending = m_pendingDeletes.takeLast();
-    pending->transaction->Commit();
-    delete pending;
+    if (std::unique_ptr<PendingDelete> pending = takePending(dataSet))
+        pending->transaction->Commit();
 }
 
 void CreatureRecords::DeleteFailed(TDataSet *dataSet)
 {
-    if (m_pendingDeletes.isEmpty() || m_pendingDeletes.last()->dataSet != dataSet)
-        return;
     // Undone as the transaction goes.
-    delete m_pendingDeletes.takeLast();
+    takePending(dataSet);
+}
+
+std::unique_ptr<CreatureRecords::PendingDelete> CreatureRecords::takePending(TDataSet *dataSet)
+{
+    qsizetype at = m_pendingDeletes.size() - 1;
+    while (at >= 0 && m_pendingDeletes.at(at)->dataSet != dataSet)
+        --at;
+    if (at < 0)
+        return nullptr;
+    // Deletes begun inside this one that never ended are over with it.
+    while (m_pendingDeletes.size() > at + 1)
+        delete m_pendingDeletes.takeLast();
+    return std::unique_ptr<PendingDelete>(m_pendingDeletes.takeLast());
+}
+
+void CreatureRecords::armDiscard(int delayMs)
+{
+    QTimer::singleShot(delayMs, &m_data, [this] {
+        // Inside a modal window opened during the delete, the delete is still under way.
+        if (QThread::currentThread()->loopLevel() > m_loopLevel)
+            armDiscard(50);
+        else
+            discardPending();
+    });
+}
+
+void CreatureRecords::discardPending()
+{
+    // A delete runs to its end before the event loop goes on; one still pending failed on a way that
+    // reported nothing, and nothing of it may stay.
+    while (!m_pendingDeletes.isEmpty())
+        delete m_pendingDeletes.takeLast();
 }
 
 void CreatureRecords::deleteCreatureDetails(int creatureId)
@@ -476,13 +515,9 @@ void CreatureRecords::tabBeingAfterDelete()
     requestRefresh(QStringLiteral("CreatureList"), true);
 }
 
-bool CreatureRecords::deleteAdventure()
+void CreatureRecords::deleteAdventure(bool withCreatures)
 {
     TdmDb &d = m_data;
-    if (!Dialogs::confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
-        return false;
-    const bool withCreatures = Dialogs::confirm(
-        QStringLiteral("Do you want to DELETE ALL CREATURES\r\n for the adventure as well?"));
     const int adventureId = d.tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
     // The creatures of the deleted adventure, whichever adventure is current.
     QList<int> creatures;
@@ -513,7 +548,6 @@ bool CreatureRecords::deleteAdventure()
         d.tabBeing->Refresh();
     CreatureListView = CreatureListQuery::CurrentAdventure;
     requestRefresh(QStringLiteral("CreatureList"), true);
-    return true;
 }
 
 // --- The creature list ---
