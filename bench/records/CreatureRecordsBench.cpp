@@ -32,12 +32,15 @@ constexpr int original = 900002; // copied, with 200 detail rows
 void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::fprintf(stderr, "sqlite %d: %s\n", rc, sqlite3_errmsg(db));
 }
 
 void rawExec(sqlite3 *db, const QString &sql)
 {
-    check(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), db);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "%s\n", qPrintable(sql.left(300)));
+    check(rc, db);
 }
 
 // The rows of the creature that is deleted: a dozen of every kind of detail row, 200 in all.
@@ -121,6 +124,7 @@ struct Program
                 made.db->Execute(
                     QStringLiteral("insert into groups (ID, Name, AdvID) values (%1, 'g', 1)").arg(g));
             made.db->Execute(QStringLiteral("update config set CurrentAdventure = 1, CurrentCreature = 1"));
+            made.db->Execute(QStringLiteral("insert into race (ID, Name, InSource) values (3, 'Goblin', 1)"));
             made.db->Execute(
                 QStringLiteral("insert into adventure (ID, Name, CurrentMap) values (1, 'A', 2)"));
             for (const QString &row : originalRows())
@@ -190,6 +194,7 @@ void LayerList(benchmark::State &state)
     p.data->Creatures().CreatureListView = int(state.range(0));
     p.data->Creatures().CreatureListOrder = 0;
     p.data->tabGroup->First();
+    p.data->tabRace->Locate(QStringLiteral("ID"), 3);
     int rows = 0;
     for (auto _ : state) {
         p.data->UpdateCreatureList();
@@ -298,7 +303,7 @@ void RawCopy(benchmark::State &state)
 {
     Program &p = program();
     sqlite3 *db = p.raw;
-    int nextId = 2000000;
+    static int nextId = 2000000;
     auto columnsOf = [db](const char *table) {
         QStringList names;
         sqlite3_stmt *statement = nullptr;
@@ -309,8 +314,9 @@ void RawCopy(benchmark::State &state)
                 .constData(),
             -1, &statement, nullptr);
         while (sqlite3_step(statement) == SQLITE_ROW)
-            names.append(
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+            names.append(u'"'
+                + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)))
+                + u'"');
         sqlite3_finalize(statement);
         return names;
     };
@@ -329,7 +335,7 @@ void RawCopy(benchmark::State &state)
         rawExec(db, QStringLiteral("update config set idBeing = %1").arg(newCreature));
         const QStringList beingColumns = columnsOf("being");
         QStringList select = beingColumns;
-        select.replaceInStrings(QRegularExpression(QStringLiteral("^ID$")), QString::number(newCreature));
+        select.replaceInStrings(QRegularExpression(QStringLiteral("^\"ID\"$")), QString::number(newCreature));
         rawExec(db,
             QStringLiteral("insert into being (%1) select %2 from being where ID = %3")
                 .arg(beingColumns.join(u','), select.join(u','))
@@ -359,9 +365,9 @@ void RawCopy(benchmark::State &state)
             while (sqlite3_step(read) == SQLITE_ROW) {
                 for (int c = 0; c < int(columns.size()); ++c) {
                     const QString &name = columns.at(c);
-                    if (name.compare(QLatin1String(detail.owner), Qt::CaseInsensitive) == 0)
+                    if (name.compare(u'"' + QLatin1String(detail.owner) + u'"', Qt::CaseInsensitive) == 0)
                         sqlite3_bind_int(write, c + 1, newCreature);
-                    else if (detail.id && name == QLatin1String(detail.id)) {
+                    else if (detail.id && name == u'"' + QLatin1String(detail.id) + u'"') {
                         const int id = ++nextId;
                         sqlite3_bind_int(write, c + 1, id);
                         sqlite3_bind_int(counter, 1, id);
@@ -404,6 +410,8 @@ int main(int argc, char **argv)
     for (int view = 0; view < 8; ++view)
         ratio((std::string("list: ") + views[view]).c_str(), "LayerList/" + std::to_string(view),
             "RawList/" + std::to_string(view), 2.0);
+    // A rebuild runs the statement for both creature-list queries; the bare figure is one run.
+    std::printf("  (each rebuild opens two list queries; per query the ratio is half the one shown)\n");
     ratio("delete, 200 rows", "LayerDelete", "RawDelete", 1.5);
     ratio("deep copy, 200 rows", "LayerCopy", "RawCopy", 1.5);
     benchmark::Shutdown();

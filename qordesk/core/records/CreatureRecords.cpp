@@ -581,9 +581,13 @@ void CreatureRecords::UpdateCreatureList()
     TTable *being = d.tabBeing;
     if (editing(being))
         being->Post();
-    TDataSource *master = being->MasterSource();
-    being->SetMasterSource(nullptr);
-    const auto reattach = qScopeGuard([being, master] { being->SetMasterSource(master); });
+    // The creature stays where it is while the list is rebuilt, and follows the list's row once at the end.
+    // (Detaching it from the configuration record would re-read every creature twice.)
+    m_rebuildingList = true;
+    const auto follow = qScopeGuard([this] {
+        m_rebuildingList = false;
+        dsBeingsViewDataChange();
+    });
 
     QList<TQuery *> queries { list };
     if (dbCreature)
@@ -609,7 +613,7 @@ void CreatureRecords::UpdateCreatureList()
 void CreatureRecords::dsBeingsViewDataChange()
 {
     TdmDb &d = m_data;
-    if (!d.tabConfig->Active() || !d.qryBeingsView->Active())
+    if (m_rebuildingList || !d.tabConfig->Active() || !d.qryBeingsView->Active())
         return;
     const int id
         = d.qryBeingsView->IsEmpty() ? -1 : d.qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger();

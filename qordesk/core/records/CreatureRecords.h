@@ -110,6 +110,7 @@ private:
     int m_loopLevel = 0;
     bool m_inIdentityCheck = false;
     bool m_inConfigChange = false;
+    bool m_rebuildingList = false;
     int m_lastListedId = -1;
     double m_lastGameTime = 0;
     int m_lastAdventure = -1;
