@@ -446,3 +446,35 @@ TEST_F(CreatureBookkeepingTest, ARaceWeaponIsFilledFromItsItem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CreatureBookkeepingTest, ConfigurationChangesAreStoredAtOnceAndSteerTheItemsAndTheMap)
+{
+    TTable *config = gameData->tabConfig;
+    TTable *items = gameData->tabItems;
+    config->Edit();
+    config->FieldByName(QStringLiteral("ItemFilter"))->SetAsString(QStringLiteral("Weapons"));
+    EXPECT_EQ(config->State(), TDataSetState::dsEdit) << "still being edited";
+    EXPECT_EQ(count("config", "ItemFilter = 'Weapons'"), 1) << "but stored already";
+    EXPECT_EQ(items->MasterSource(), gameData->dsItemTypes);
+    EXPECT_EQ(items->IndexFieldNames(), QStringLiteral("TypeItem"));
+    config->FieldByName(QStringLiteral("ItemFilter"))->SetAsString(QStringLiteral("(All)"));
+    config->Post();
+    EXPECT_EQ(items->MasterSource(), nullptr);
+    EXPECT_EQ(items->IndexFieldNames(), QStringLiteral("Name"));
+
+    // On the battle-map view, the adventure's map becomes the configuration's default map.
+    exec("insert into adventure (ID, Name, CurrentMap) values (7, 'Caves', 1)");
+    config->Edit();
+    config->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(7);
+    config->Post();
+    records().CreatureListView = CreatureListQuery::BattleMap;
+    gameData->tabAdventure->Refresh();
+    gameData->tabAdventure->Edit();
+    gameData->tabAdventure->FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(42);
+    gameData->tabAdventure->Post();
+    EXPECT_EQ(count("config", "DefaultMap = 42"), 1);
+}
+
+} // namespace
