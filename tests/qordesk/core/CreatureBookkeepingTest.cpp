@@ -3,6 +3,7 @@
 
 #include "CreatureRecordsFixture.h"
 
+#include "platform/script/TDCScripter.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
 #include "qordesk/core/records/ConditionTime.h"
@@ -475,6 +476,27 @@ TEST_F(CreatureBookkeepingTest, ConfigurationChangesAreStoredAtOnceAndSteerTheIt
     gameData->tabAdventure->FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(42);
     gameData->tabAdventure->Post();
     EXPECT_EQ(count("config", "DefaultMap = 42"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreatureBookkeepingTest, RuleScriptsRegisterChangeSetsAndMarkCreaturesUpdated)
+{
+    TDCScripter &rules = scripts->script2;
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("regChangeSet('race', 'race_id,SubRace')")).toInt(), 1);
+    EXPECT_EQ(records().Changes.Count(), 1);
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("regChangeSet('', '')")).toInt(), 1);
+    EXPECT_EQ(records().Changes.Count(), 0);
+
+    rules.Evaluate(QStringLiteral("setCreatureUpdated(512)"));
+    EXPECT_EQ(RecalcQueue::Program().Flags(512), mfStats);
+
+    exec("insert into being (ID, Name) values (501, 'Orc')");
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("gotoBeing(501)")).toInt(), 1);
+    gameData->tabBeing->Refresh();
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), 501);
 }
 
 } // namespace
