@@ -83,15 +83,11 @@ void CreatureRecords::Bind()
     d.dsBeingsView->SetOnDataChange([this](TDataSource *, TField *) { dsBeingsViewDataChange(); });
     d.dsConfig->SetOnDataChange([this](TDataSource *, TField *field) { dsConfigDataChange(field); });
     d.dsAdventure->SetOnDataChange([this](TDataSource *, TField *field) { dsAdventureDataChange(field); });
-    for (TDataSet *dataSet : { static_cast<TDataSet *>(d.tabRace), static_cast<TDataSet *>(d.tabMaps),
-             static_cast<TDataSet *>(d.tabCreat_Skills), static_cast<TDataSet *>(d.tabCharClasses),
-             static_cast<TDataSet *>(d.tabBeingCond), static_cast<TDataSet *>(d.tabItemInst),
-             static_cast<TDataSet *>(d.tabCreatureItemList), static_cast<TDataSet *>(d.tabSpellEffects),
-             static_cast<TDataSet *>(d.tabAlias), static_cast<TDataSet *>(d.tabCreat_Attacks),
-             static_cast<TDataSet *>(d.tabCreatAttacks2), static_cast<TDataSet *>(d.tabCreat_AttackWeap),
-             static_cast<TDataSet *>(d.tabCreatAttackWeaps2), static_cast<TDataSet *>(d.tabCreat_Feats),
-             static_cast<TDataSet *>(d.tabMapLoc), static_cast<TDataSet *>(d.tabMapItems),
-             static_cast<TDataSet *>(d.tabAdventure), static_cast<TDataSet *>(d.tabPlanner) }) {
+    for (TDataSet *dataSet :
+        std::initializer_list<TDataSet *> { d.tabRace, d.tabMaps, d.tabCreat_Skills, d.tabCharClasses,
+            d.tabBeingCond, d.tabItemInst, d.tabCreatureItemList, d.tabSpellEffects, d.tabAlias,
+            d.tabCreat_Attacks, d.tabCreatAttacks2, d.tabCreat_AttackWeap, d.tabCreatAttackWeaps2,
+            d.tabCreat_Feats, d.tabMapLoc, d.tabMapItems, d.tabAdventure, d.tabPlanner }) {
         dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
         // The adventure's and the planner's own after-delete work runs in the module first.
         const TDataSet::TDataSetNotifyEvent before = dataSet->AfterDelete();
@@ -105,8 +101,8 @@ void CreatureRecords::Bind()
 
 void CreatureRecords::BindCreatureModule(TdbCreature &creatureData)
 {
-    for (TDataSet *dataSet : { static_cast<TDataSet *>(creatureData.tabSpellsKnown),
-             static_cast<TDataSet *>(creatureData.tabRace_Attacks) }) {
+    for (TDataSet *dataSet :
+        std::initializer_list<TDataSet *> { creatureData.tabSpellsKnown, creatureData.tabRace_Attacks }) {
         dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
         dataSet->SetAfterDelete([this](TDataSet *deleted) { AfterDelete(deleted); });
     }
@@ -416,13 +412,11 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
         if (dataSet == d.tabCreat_Feats) {
             markCurrent(mfFeats);
         } else if (dataSet == d.tabRace) {
-            for (TDataSet *detail :
-                { static_cast<TDataSet *>(d.tabRaceSkills), static_cast<TDataSet *>(d.tabRaceAb) })
+            for (TDataSet *detail : std::initializer_list<TDataSet *> { d.tabRaceSkills, d.tabRaceAb })
                 TdmDb::DeleteAllRecords(detail);
             if (c)
-                for (TDataSet *detail :
-                    { static_cast<TDataSet *>(c->tabRaceItemInst), static_cast<TDataSet *>(c->tabRaceFeats),
-                        static_cast<TDataSet *>(c->tabRace_Attacks) })
+                for (TDataSet *detail : std::initializer_list<TDataSet *> {
+                         c->tabRaceItemInst, c->tabRaceFeats, c->tabRace_Attacks })
                     TdmDb::DeleteAllRecords(detail);
         } else if (dataSet == d.tabCreat_Attacks) {
             TdmDb::DeleteAllRecords(d.tabCreat_AttackWeap);
