@@ -388,12 +388,11 @@ void TdmDb::OpenDatasets(DataSetModule &module, bool rebuild, QStringList &table
 void TdmDb::SetQuery(TQuery *query, const QString &sql, const QVariantMap &params)
 {
     query->Close();
-    // Values of an earlier statement never carry over into this one, even when its text is the same;
-    // the parameters are found anew.
-    query->Params().Clear();
     query->SetSQL(sql);
-    query->UnPrepare();
-    query->Prepare();
+    // Values of an earlier statement never carry over into this one, even when its text is the same.
+    TParams &given = query->Params();
+    for (int i = 0; i < given.Count(); ++i)
+        given.Items(i).Clear();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query->ParamByName(it.key()).SetValue(it.value());
 }

@@ -16,6 +16,10 @@
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -79,15 +83,11 @@ void CreatureRecords::Bind()
     d.dsBeingsView->SetOnDataChange([this](TDataSource *, TField *) { dsBeingsViewDataChange(); });
     d.dsConfig->SetOnDataChange([this](TDataSource *, TField *field) { dsConfigDataChange(field); });
     d.dsAdventure->SetOnDataChange([this](TDataSource *, TField *field) { dsAdventureDataChange(field); });
-    for (TDataSet *dataSet : { static_cast<TDataSet *>(d.tabRace), static_cast<TDataSet *>(d.tabMaps),
-             static_cast<TDataSet *>(d.tabCreat_Skills), static_cast<TDataSet *>(d.tabCharClasses),
-             static_cast<TDataSet *>(d.tabBeingCond), static_cast<TDataSet *>(d.tabItemInst),
-             static_cast<TDataSet *>(d.tabCreatureItemList), static_cast<TDataSet *>(d.tabSpellEffects),
-             static_cast<TDataSet *>(d.tabAlias), static_cast<TDataSet *>(d.tabCreat_Attacks),
-             static_cast<TDataSet *>(d.tabCreatAttacks2), static_cast<TDataSet *>(d.tabCreat_AttackWeap),
-             static_cast<TDataSet *>(d.tabCreatAttackWeaps2), static_cast<TDataSet *>(d.tabCreat_Feats),
-             static_cast<TDataSet *>(d.tabMapLoc), static_cast<TDataSet *>(d.tabMapItems),
-             static_cast<TDataSet *>(d.tabAdventure), static_cast<TDataSet *>(d.tabPlanner) }) {
+    for (TDataSet *dataSet :
+        std::initializer_list<TDataSet *> { d.tabRace, d.tabMaps, d.tabCreat_Skills, d.tabCharClasses,
+            d.tabBeingCond, d.tabItemInst, d.tabCreatureItemList, d.tabSpellEffects, d.tabAlias,
+            d.tabCreat_Attacks, d.tabCreatAttacks2, d.tabCreat_AttackWeap, d.tabCreatAttackWeaps2,
+            d.tabCreat_Feats, d.tabMapLoc, d.tabMapItems, d.tabAdventure, d.tabPlanner }) {
         dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
         // The adventure's and the planner's own after-delete work runs in the module first.
         const TDataSet::TDataSetNotifyEvent before = dataSet->AfterDelete();
@@ -101,8 +101,8 @@ void CreatureRecords::Bind()
 
 void CreatureRecords::BindCreatureModule(TdbCreature &creatureData)
 {
-    for (TDataSet *dataSet : { static_cast<TDataSet *>(creatureData.tabSpellsKnown),
-             static_cast<TDataSet *>(creatureData.tabRace_Attacks) }) {
+    for (TDataSet *dataSet :
+        std::initializer_list<TDataSet *> { creatureData.tabSpellsKnown, creatureData.tabRace_Attacks }) {
         dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
         dataSet->SetAfterDelete([this](TDataSet *deleted) { AfterDelete(deleted); });
     }
@@ -395,19 +395,28 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
 {
     TdmDb &d = m_data;
     TdbCreature *c = dbCreature;
-    auto *pending = new PendingDelete { dataSet, std::make_unique<DbTransaction>(dataSet) };
-    m_pendingDeletes.append(pending);
+    // The adventure's questions come first: nothing is under way while they are open.
+    std::optional<bool> withCreatures;
+    if (dataSet == d.tabAdventure) {
+        if (!Dialogs::confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
+            Abort();
+        withCreatures = Dialogs::confirm(
+            QStringLiteral("Do you want to DELETE ALL CREATURES\r\n for the adventure as well?"));
+    }
+    if (m_pendingDeletes.isEmpty()) {
+        m_loopLevel = QThread::currentThread()->loopLevel();
+        armDiscard(0);
+    }
+    m_pendingDeletes.append(new PendingDelete { dataSet, std::make_unique<DbTransaction>(dataSet) });
     try {
         if (dataSet == d.tabCreat_Feats) {
             markCurrent(mfFeats);
         } else if (dataSet == d.tabRace) {
-            for (TDataSet *detail :
-                { static_cast<TDataSet *>(d.tabRaceSkills), static_cast<TDataSet *>(d.tabRaceAb) })
+            for (TDataSet *detail : std::initializer_list<TDataSet *> { d.tabRaceSkills, d.tabRaceAb })
                 TdmDb::DeleteAllRecords(detail);
             if (c)
-                for (TDataSet *detail :
-                    { static_cast<TDataSet *>(c->tabRaceItemInst), static_cast<TDataSet *>(c->tabRaceFeats),
-                        static_cast<TDataSet *>(c->tabRace_Attacks) })
+                for (TDataSet *detail : std::initializer_list<TDataSet *> {
+                         c->tabRaceItemInst, c->tabRaceFeats, c->tabRace_Attacks })
                     TdmDb::DeleteAllRecords(detail);
         } else if (dataSet == d.tabCreat_Attacks) {
             TdmDb::DeleteAllRecords(d.tabCreat_AttackWeap);
@@ -416,10 +425,7 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
         } else if (c && dataSet == c->tabSpellsKnown) {
             TdmDb::DeleteAllRecords(c->tabSpellUse);
         } else if (dataSet == d.tabAdventure) {
-            if (!deleteAdventure()) {
-                DeleteFailed(dataSet);
-                Abort();
-            }
+            deleteAdventure(*withCreatures);
         } else if (dataSet == d.tabMaps) {
             TdmDb::DeleteAllRecords(d.tabMapLoc);
         } else if (dataSet == d.tabMapLoc) {
@@ -434,19 +440,46 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
 
 void CreatureRecords::AfterDelete(TDataSet *dataSet)
 {
-    if (m_pendingDeletes.isEmpty() || m_pendingDeletes.last()->dataSet != dataSet)
-        return;
-    PendingDelete *pending = m_pendingDeletes.takeLast();
-    pending->transaction->Commit();
-    delete pending;
+    if (std::unique_ptr<PendingDelete> pending = takePending(dataSet))
+        pending->transaction->Commit();
 }
 
 void CreatureRecords::DeleteFailed(TDataSet *dataSet)
 {
-    if (m_pendingDeletes.isEmpty() || m_pendingDeletes.last()->dataSet != dataSet)
-        return;
     // Undone as the transaction goes.
-    delete m_pendingDeletes.takeLast();
+    takePending(dataSet);
+}
+
+std::unique_ptr<CreatureRecords::PendingDelete> CreatureRecords::takePending(TDataSet *dataSet)
+{
+    qsizetype at = m_pendingDeletes.size() - 1;
+    while (at >= 0 && m_pendingDeletes.at(at)->dataSet != dataSet)
+        --at;
+    if (at < 0)
+        return nullptr;
+    // Deletes begun inside this one that never ended are over with it.
+    while (m_pendingDeletes.size() > at + 1)
+        delete m_pendingDeletes.takeLast();
+    return std::unique_ptr<PendingDelete>(m_pendingDeletes.takeLast());
+}
+
+void CreatureRecords::armDiscard(int delayMs)
+{
+    QTimer::singleShot(delayMs, &m_data, [this] {
+        // Inside a modal window opened during the delete, the delete is still under way.
+        if (QThread::currentThread()->loopLevel() > m_loopLevel)
+            armDiscard(50);
+        else
+            discardPending();
+    });
+}
+
+void CreatureRecords::discardPending()
+{
+    // A delete runs to its end before the event loop goes on; one still pending failed on a way that
+    // reported nothing, and nothing of it may stay.
+    while (!m_pendingDeletes.isEmpty())
+        delete m_pendingDeletes.takeLast();
 }
 
 void CreatureRecords::deleteCreatureDetails(int creatureId)
@@ -476,13 +509,9 @@ void CreatureRecords::tabBeingAfterDelete()
     requestRefresh(QStringLiteral("CreatureList"), true);
 }
 
-bool CreatureRecords::deleteAdventure()
+void CreatureRecords::deleteAdventure(bool withCreatures)
 {
     TdmDb &d = m_data;
-    if (!Dialogs::confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
-        return false;
-    const bool withCreatures = Dialogs::confirm(
-        QStringLiteral("Do you want to DELETE ALL CREATURES\r\n for the adventure as well?"));
     const int adventureId = d.tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
     // The creatures of the deleted adventure, whichever adventure is current.
     QList<int> creatures;
@@ -513,7 +542,6 @@ bool CreatureRecords::deleteAdventure()
         d.tabBeing->Refresh();
     CreatureListView = CreatureListQuery::CurrentAdventure;
     requestRefresh(QStringLiteral("CreatureList"), true);
-    return true;
 }
 
 // --- The creature list ---
@@ -547,9 +575,13 @@ void CreatureRecords::UpdateCreatureList()
     TTable *being = d.tabBeing;
     if (editing(being))
         being->Post();
-    TDataSource *master = being->MasterSource();
-    being->SetMasterSource(nullptr);
-    const auto reattach = qScopeGuard([being, master] { being->SetMasterSource(master); });
+    // The creature stays where it is while the list is rebuilt, and follows the list's row once at the end.
+    // (Detaching it from the configuration record would re-read every creature twice.)
+    m_rebuildingList = true;
+    const auto follow = qScopeGuard([this] {
+        m_rebuildingList = false;
+        dsBeingsViewDataChange();
+    });
 
     QList<TQuery *> queries { list };
     if (dbCreature)
@@ -575,7 +607,7 @@ void CreatureRecords::UpdateCreatureList()
 void CreatureRecords::dsBeingsViewDataChange()
 {
     TdmDb &d = m_data;
-    if (!d.tabConfig->Active() || !d.qryBeingsView->Active())
+    if (m_rebuildingList || !d.tabConfig->Active() || !d.qryBeingsView->Active())
         return;
     const int id
         = d.qryBeingsView->IsEmpty() ? -1 : d.qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger();

@@ -87,8 +87,8 @@ private:
     void dsConfigDataChange(TField *field);
     void dsAdventureDataChange(TField *field);
     void deleteCreatureDetails(int creatureId);
-    // The adventure delete; false when the user keeps it.
-    bool deleteAdventure();
+    // The adventure delete, once the user agreed to it.
+    void deleteAdventure(bool withCreatures);
     void markCurrent(quint32 bits);
     int currentCreatureId() const;
     void runScript(const QString &text);
@@ -104,8 +104,13 @@ private:
         std::unique_ptr<DbTransaction> transaction;
     };
     QList<PendingDelete *> m_pendingDeletes;
+    std::unique_ptr<PendingDelete> takePending(TDataSet *dataSet);
+    void discardPending();
+    void armDiscard(int delayMs);
+    int m_loopLevel = 0;
     bool m_inIdentityCheck = false;
     bool m_inConfigChange = false;
+    bool m_rebuildingList = false;
     int m_lastListedId = -1;
     double m_lastGameTime = 0;
     int m_lastAdventure = -1;

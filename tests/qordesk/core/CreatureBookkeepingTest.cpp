@@ -3,6 +3,7 @@
 
 #include "CreatureRecordsFixture.h"
 
+#include "platform/script/TDCScripter.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
 #include "qordesk/core/records/ConditionTime.h"
@@ -443,6 +444,59 @@ TEST_F(CreatureBookkeepingTest, ARaceWeaponIsFilledFromItsItem)
     EXPECT_EQ(RecordHandlers::VarsValue(QStringLiteral("XV_Range=9\r\nV_Range=5"), QStringLiteral("V_Range")),
         QStringLiteral("5"))
         << "a whole name, and a last line without its line break";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreatureBookkeepingTest, ConfigurationChangesAreStoredAtOnceAndSteerTheItemsAndTheMap)
+{
+    TTable *config = gameData->tabConfig;
+    TTable *items = gameData->tabItems;
+    config->Edit();
+    config->FieldByName(QStringLiteral("ItemFilter"))->SetAsString(QStringLiteral("Weapons"));
+    EXPECT_EQ(config->State(), TDataSetState::dsEdit) << "still being edited";
+    EXPECT_EQ(count("config", "ItemFilter = 'Weapons'"), 1) << "but stored already";
+    EXPECT_EQ(items->MasterSource(), gameData->dsItemTypes);
+    EXPECT_EQ(items->IndexFieldNames(), QStringLiteral("TypeItem"));
+    config->FieldByName(QStringLiteral("ItemFilter"))->SetAsString(QStringLiteral("(All)"));
+    config->Post();
+    EXPECT_EQ(items->MasterSource(), nullptr);
+    EXPECT_EQ(items->IndexFieldNames(), QStringLiteral("Name"));
+
+    // On the battle-map view, the adventure's map becomes the configuration's default map.
+    exec("insert into adventure (ID, Name, CurrentMap) values (7, 'Caves', 1)");
+    config->Edit();
+    config->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(7);
+    config->Post();
+    records().CreatureListView = CreatureListQuery::BattleMap;
+    gameData->tabAdventure->Refresh();
+    gameData->tabAdventure->Edit();
+    gameData->tabAdventure->FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(42);
+    gameData->tabAdventure->Post();
+    EXPECT_EQ(count("config", "DefaultMap = 42"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreatureBookkeepingTest, RuleScriptsRegisterChangeSetsAndMarkCreaturesUpdated)
+{
+    TDCScripter &rules = scripts->script2;
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("regChangeSet('race', 'race_id,SubRace')")).toInt(), 1);
+    EXPECT_EQ(records().Changes.Count(), 1);
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("regChangeSet('', '')")).toInt(), 1);
+    EXPECT_EQ(records().Changes.Count(), 0);
+
+    rules.Evaluate(QStringLiteral("setCreatureUpdated(512)"));
+    EXPECT_EQ(RecalcQueue::Program().Flags(512), mfStats);
+
+    exec("insert into being (ID, Name) values (501, 'Orc')");
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("gotoBeing(501)")).toInt(), 1);
+    gameData->tabBeing->Refresh();
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), 501);
 }
 
 } // namespace
