@@ -21,6 +21,7 @@
 #include "qorparts/QORtoolbar.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,15 +86,27 @@ TformConfiguration::TformConfiguration(QWidget *parent)
 
     pages = new QTabWidget(this);
     layout->addWidget(pages);
-    if (dmAccessDb) {
-        pages->addTab(campaignSettingsPage(), QStringLiteral("Campaign Settings"));
-        pages->addTab(systemVariablesPage(), QStringLiteral("System Variables"));
-        pages->addTab(gameRulesPage(), QStringLiteral("Game Rules"));
-        pages->addTab(networkingPage(), QStringLiteral("Networking"));
-        pages->addTab(generalDataPage(), QStringLiteral("General Data"));
-        toolbar->SetDataSource(dmAccessDb->dsSrc);
-    }
+    buildPages();
     formConfiguration = this;
+}
+
+void TformConfiguration::buildPages()
+{
+    // The pages bind to the shared data sources, which exist once the database module does.
+    if (pages->count() > 0 || !dmAccessDb)
+        return;
+    pages->addTab(campaignSettingsPage(), QStringLiteral("Campaign Settings"));
+    pages->addTab(systemVariablesPage(), QStringLiteral("System Variables"));
+    pages->addTab(gameRulesPage(), QStringLiteral("Game Rules"));
+    pages->addTab(networkingPage(), QStringLiteral("Networking"));
+    pages->addTab(generalDataPage(), QStringLiteral("General Data"));
+    toolbar->SetDataSource(dmAccessDb->dsSrc);
+}
+
+void TformConfiguration::showEvent(QShowEvent *event)
+{
+    buildPages();
+    QWidget::showEvent(event);
 }
 
 TformConfiguration::~TformConfiguration()

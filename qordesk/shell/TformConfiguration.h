@@ -32,8 +32,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildPages();
     QWidget *campaignSettingsPage();
     QWidget *systemVariablesPage();
     QWidget *gameRulesPage();

@@ -1,5 +1,6 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
@@ -53,7 +54,13 @@ protected:
     {
         QDir::setCurrent(m_folder.path());
     }
-    ~MainMenuTest() override { QDir::setCurrent(m_oldFolder); }
+    ~MainMenuTest() override
+    {
+        // Screens the keys opened would outlive this test's program otherwise.
+        for (const QString &className : ScreenService::ScreenClasses())
+            delete ScreenService::LiveScreen(className);
+        QDir::setCurrent(m_oldFolder);
+    }
 
     QHash<QString, QAction *> menuEntries(const TformMain &window) const
     {
