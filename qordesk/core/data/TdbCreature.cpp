@@ -1,10 +1,15 @@
 #include "qordesk/core/data/TdbCreature.h"
 
+#include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/ModifierLine.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/QORmanager.h"
 
 TdbCreature *dbCreature = nullptr;
 
@@ -155,13 +160,9 @@ TdbCreature::TdbCreature(TdmDb &gameData, QObject *owner)
         m_gameData.DatasetError(dataSet, error, action);
     });
     gameData.Creatures().BindCreatureModule(*this);
+    bindHandlers();
     // The database stays closed until the manager opens it.
     gameData.db->SetConnected(false);
-
-    // Bound later, with the parts that own them: the modifier defaults and the compilation of a
-    // modifier instance, the spell-use defaults, the race and class detail inserts, the forwarding of
-    // posts and deletes to the game data module's bookkeeping, the "BeingRefresh" command after a
-    // creature lookup post, and the current adventure's map change.
     dbCreature = this;
     AddScriptObject(this, QStringLiteral("dbCreature"));
 }
@@ -172,4 +173,88 @@ TdbCreature::~TdbCreature()
     m_gameData.unlinkFrom(*this);
     if (dbCreature == this)
         dbCreature = nullptr;
+}
+
+void TdbCreature::bindHandlers()
+{
+    tabSpellUse->SetAfterInsert([this](TDataSet *) {
+        tabSpellUse->FieldByName(QStringLiteral("Level_Caster"))
+            ->SetValue(tabCreatSpellClass->FieldByName(QStringLiteral("Class_Level"))->Value());
+        tabSpellUse->FieldByName(QStringLiteral("Level_Slot"))
+            ->SetValue(tabSpellsKnown->FieldByName(QStringLiteral("Level"))->Value());
+    });
+    for (QorTable *modifiers : { tabModifiers, tabModifierLookup, tabModInstModifier })
+        modifiers->SetAfterInsert([](TDataSet *dataSet) {
+            dataSet->FieldByName(QStringLiteral("Rank"))->SetAsInteger(5);
+            dataSet->FieldByName(QStringLiteral("Value"))->SetAsString(QStringLiteral("1"));
+            dataSet->FieldByName(QStringLiteral("AdjustType"))->SetAsString(QStringLiteral("Add"));
+            dataSet->FieldByName(QStringLiteral("ActiveExpr"))->SetAsString(QStringLiteral("true"));
+        });
+    tabModifierInst->SetBeforePost([](TDataSet *instance) {
+        const auto text = [instance](const char *field) {
+            return instance->FieldByName(QLatin1String(field))->AsString();
+        };
+        instance->FieldByName(QStringLiteral("ModExp"))
+            ->SetAsString(ModifierLine::compile(
+                text("Attribute"), text("AdjustType"), text("Value"), text("ActiveExpr")));
+    });
+
+    tabRaceItemInst->SetAfterInsert([this](TDataSet *) {
+        tabRaceItemInst->FieldByName(QStringLiteral("OwnerCreatID"))
+            ->SetValue(m_gameData.tabRace->FieldByName(QStringLiteral("ID"))->Value());
+    });
+    tabRace_AttackWeap->SetAfterInsert(
+        [](TDataSet *weapon) { weapon->FieldByName(QStringLiteral("NumRepeat"))->SetAsInteger(1); });
+    tabClsFeatures->SetAfterInsert([this](TDataSet *) { classFeatureAfterInsert(); });
+    // A weapon row always has its attack row.
+    tabRace_AttackWeap->SetBeforeInsert([this](TDataSet *) {
+        if (tabRace_Attacks->IsEmpty() && tabRace_Attacks->State() != TDataSetState::dsInsert) {
+            tabRace_Attacks->Append();
+            tabRace_Attacks->Post();
+            tabRace_Attacks->Edit();
+        }
+    });
+
+    for (QorTable *forwarded :
+        { tabSpellUse, tabSpellsKnown, tabCls, tabRace_Attacks, tabCreatAbilitiesCalc })
+        forwarded->SetBeforePost([this](TDataSet *dataSet) { m_gameData.BeforePost(dataSet); });
+    tabRace_AttackWeap->SetBeforePost([this](TDataSet *weapon) { m_gameData.MarkCreatureChanged(weapon); });
+
+    tabBeingLookup->SetAfterPost(
+        [](TDataSet *) { ProgramFrame::Current().ExecuteCommand(QStringLiteral("BeingRefresh")); });
+    dsAdventureCurr->SetOnDataChange([this](TDataSource *, TField *) {
+        // The creature list follows the current adventure onto another map.
+        if (!tabAdventureCurr->Active() || tabAdventureCurr->IsEmpty())
+            return;
+        const int map = tabAdventureCurr->FieldByName(QStringLiteral("CurrentMap"))->AsInteger();
+        if (map == m_lastCurrentMap)
+            return;
+        m_lastCurrentMap = map;
+        if (manager)
+            manager->SetCreatureListView(0);
+    });
+}
+
+void TdbCreature::classFeatureAfterInsert()
+{
+    // A class feature is a special ability: the user picks it, or the new row goes.
+    QorTable *abilities = m_gameData.tabAbilities;
+    TDataSource *master = abilities->MasterSource();
+    abilities->SetMasterSource(nullptr);
+    int chosen = -1;
+    try {
+        chosen = manager ? manager->SelectAbility(dsClsFeatures, true) : -1;
+    } catch (...) {
+        abilities->SetMasterSource(master);
+        throw;
+    }
+    abilities->SetMasterSource(master);
+    if (abilities->State() == TDataSetState::dsInsert)
+        abilities->Post();
+    if (chosen <= 0) {
+        tabClsFeatures->Cancel();
+        return;
+    }
+    tabClsFeatures->FieldByName(QStringLiteral("Ab_ID"))->SetAsInteger(chosen);
+    tabClsFeatures->Post();
 }

@@ -44,7 +44,11 @@ public:
                 *dsGenTables = nullptr;
 
 private:
+    void bindHandlers();
+    void classFeatureAfterInsert();
+
     TdmDb &m_gameData;
+    int m_lastCurrentMap = -1; // the current adventure's map the creature list was last asked for
 };
 
 // The single creature detail module; none while it does not exist.

@@ -102,7 +102,9 @@ void CreatureRecords::Bind()
 void CreatureRecords::BindCreatureModule(TdbCreature &creatureData)
 {
     for (TDataSet *dataSet :
-        std::initializer_list<TDataSet *> { creatureData.tabSpellsKnown, creatureData.tabRace_Attacks }) {
+        std::initializer_list<TDataSet *> { creatureData.tabSpellUse, creatureData.tabSpellsKnown,
+            creatureData.tabMapLocCurr, creatureData.tabRace_Attacks, creatureData.tabCreat_Feats,
+            creatureData.tabCreat_Skills, creatureData.tabCreatAbilitiesCalc }) {
         dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
         dataSet->SetAfterDelete([this](TDataSet *deleted) { AfterDelete(deleted); });
     }

@@ -106,3 +106,22 @@ QString ModifierLine::orEmpty(const QString &text)
 {
     return text.size() < 6 ? QString() : text;
 }
+
+QString ModifierLine::compile(
+    const QString &attribute, const QString &adjustType, const QString &value, const QString &activeExpr)
+{
+    const QString condition = activeExpr.isEmpty() ? QStringLiteral("true") : activeExpr;
+    const QString adjust = adjustType.toLower();
+    QString statement;
+    if (adjust == QLatin1String("add"))
+        statement = attribute + QStringLiteral(" = ") + attribute + QStringLiteral(" + (") + value
+            + QStringLiteral(");");
+    else if (adjust == QLatin1String("multiply"))
+        statement = attribute + QStringLiteral(" = ") + attribute + QStringLiteral(" * (") + value
+            + QStringLiteral(");");
+    else if (adjust == QLatin1String("set") || adjust == QLatin1String("function"))
+        statement = attribute + QStringLiteral(" = (") + value + QStringLiteral(");");
+    if (condition == QLatin1String("true"))
+        return statement;
+    return QStringLiteral("if (") + condition + QStringLiteral(") { ") + statement + QStringLiteral(" }");
+}

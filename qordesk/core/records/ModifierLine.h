@@ -41,6 +41,10 @@ struct QORDESK_CORE_EXPORT ModifierLine
     static QStringList lines(const QString &text);
     // The category field of a text line (0 when it is no number).
     static int categoryOf(const QString &line);
+    // A modifier as the script statement that applies it ("AC = AC + (2);"), wrapped in its condition
+    // unless that is exactly "true"; an unknown adjust type gives an empty statement.
+    static QString compile(
+        const QString &attribute, const QString &adjustType, const QString &value, const QString &activeExpr);
     // A "Modifiers" text that is too short to hold a line counts as empty where sources are collected.
     static QString orEmpty(const QString &text);
 };

@@ -1,0 +1,100 @@
+// The creature detail module's own handlers: a modifier compiled into its statement, the defaults of
+// new rows, the race attack a weapon row needs, a class feature that needs its ability, and the creature
+// list following the current adventure's map.
+
+#include "CreatureRecordsFixture.h"
+
+#include "platform/db/TDataSource.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/records/ModifierLine.h"
+#include "qorparts/data/QorTable.h"
+
+namespace {
+
+struct CompileCase
+{
+    const char *name;
+    const char *adjustType;
+    const char *activeExpr;
+    const char *statement;
+};
+
+class ModifierStatement : public ::testing::TestWithParam<CompileCase>
+{
+};
+
+TEST_P(ModifierStatement, FollowsTheAdjustTypeAndTheCondition)
+{
+    const CompileCase &c = GetParam();
+    EXPECT_EQ(ModifierLine::compile(QStringLiteral("AC"), QLatin1String(c.adjustType), QStringLiteral("2"),
+                  QLatin1String(c.activeExpr)),
+        QLatin1String(c.statement));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModifierStatement,
+    ::testing::Values(CompileCase { "add", "Add", "", "AC = AC + (2);" },
+        CompileCase { "addWhen", "Add", "Dex > 12", "if (Dex > 12) { AC = AC + (2); }" },
+        CompileCase { "multiply", "multiply", "true", "AC = AC * (2);" },
+        CompileCase { "setAnyCase", "SET", "true", "AC = (2);" },
+        CompileCase { "function", "Function", "", "AC = (2);" },
+        CompileCase { "trueIsCaseSensitive", "Add", "True", "if (True) { AC = AC + (2); }" },
+        CompileCase { "unknownType", "Halve", "Str > 3", "if (Str > 3) {  }" }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+class CreatureDetailModuleTest : public CreatureRecordsFixture
+{
+};
+
+TEST_F(CreatureDetailModuleTest, NewModifiersGetTheirDefaultsAndInstancesTheirStatement)
+{
+    QorTable &modifiers = *creatureData->tabModifiers;
+    modifiers.Append();
+    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("Rank"))->AsInteger(), 5);
+    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("Value"))->AsString(), "1");
+    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("AdjustType"))->AsString(), "Add");
+    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("ActiveExpr"))->AsString(), "true");
+    modifiers.Cancel();
+
+    exec(
+        QStringLiteral("insert into modifiers (ID, CatId, OwnerID, Attribute, AdjustType, Value, ActiveExpr) "
+                       "values (900, 1, 0, 'AC', 'Add', '2', 'Dex > 12')"));
+    QorTable &instances = *creatureData->tabModifierInst;
+    instances.SetMasterSource(nullptr);
+    instances.Open();
+    instances.Append();
+    instances.FieldByName(QStringLiteral("OwnerID"))->SetAsInteger(1);
+    instances.FieldByName(QStringLiteral("MiscID"))->SetAsInteger(1);
+    instances.FieldByName(QStringLiteral("ModID"))->SetAsInteger(900);
+    instances.FieldByName(QStringLiteral("Value"))->SetAsString(QStringLiteral("2"));
+    instances.Post();
+    TQuery stored;
+    stored.SetDatabase(gameData->db);
+    stored.SetSQL(QStringLiteral("select ModExp from Modifier_Inst where ModID = 900"));
+    stored.Open();
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("ModExp"))->AsString(), "if (Dex > 12) { AC = AC + (2); }");
+}
+
+TEST_F(CreatureDetailModuleTest, AWeaponRowBringsItsAttackRowAndRepeatsOnce)
+{
+    exec(QStringLiteral("insert into race (ID, Name, InSource) values (300, 'Gnoll', 1)"));
+    gameData->tabRace->Refresh();
+    ASSERT_TRUE(gameData->tabRace->Locate(QStringLiteral("ID"), 300));
+    ASSERT_TRUE(creatureData->tabRace_Attacks->IsEmpty());
+    creatureData->tabRace_AttackWeap->Append();
+    EXPECT_EQ(creatureData->tabRace_AttackWeap->FieldByName(QStringLiteral("NumRepeat"))->AsInteger(), 1);
+    EXPECT_EQ(count(QStringLiteral("race_attacks"), QStringLiteral("IDbeing = 300")), 1);
+    creatureData->tabRace_AttackWeap->Cancel();
+}
+
+TEST_F(CreatureDetailModuleTest, AClassFeatureWithoutAChosenAbilityLeavesNoRow)
+{
+    exec(QStringLiteral("insert into classes (name, InSource) values ('Monk', 1)"));
+    creatureData->tabCls->Refresh();
+    ASSERT_TRUE(creatureData->tabCls->Locate(QStringLiteral("name"), QStringLiteral("Monk")));
+    // No abilities window answers here, so nothing is chosen.
+    creatureData->tabClsFeatures->Append();
+    EXPECT_NE(creatureData->tabClsFeatures->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(count(QStringLiteral("class_features")), 0);
+}
+
+} // namespace
