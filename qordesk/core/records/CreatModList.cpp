@@ -2,6 +2,7 @@
 
 #include "qordesk/core/records/RecalcHost.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/services/DebugLog.h"
 
 using namespace CreatModFlags;
@@ -42,6 +43,7 @@ void CreatModList::Recalculate()
     if (m_host.StartingUp())
         return;
     m_selector = QStringLiteral(":");
+    const ScriptErrorReporter::Batch oneReportPerFailingLine;
     const bool wasEditing = m_host.CreatureBeingEdited();
 
     quint32 snapshot = 0;

@@ -2,6 +2,8 @@
 
 #include "qordesk/core/script/HostDialogs.h"
 
+#include <QSet>
+
 namespace {
 
 ScriptErrorReporter::Handler &handler()
@@ -10,10 +12,39 @@ ScriptErrorReporter::Handler &handler()
     return current;
 }
 
+struct BatchState
+{
+    int depth = 0;
+    QSet<QString> reported;
+};
+
+BatchState &batch()
+{
+    static BatchState state;
+    return state;
+}
+
 } // namespace
+
+ScriptErrorReporter::Batch::Batch()
+{
+    ++batch().depth;
+}
+
+ScriptErrorReporter::Batch::~Batch()
+{
+    if (--batch().depth == 0)
+        batch().reported.clear();
+}
 
 void ScriptErrorReporter::Report(TDCScripter &engine, const TScriptError &error)
 {
+    if (batch().depth > 0) {
+        const QString place = QStringLiteral("%1:%2:%3").arg(error.line).arg(error.column).arg(error.message);
+        if (batch().reported.contains(place))
+            return;
+        batch().reported.insert(place);
+    }
     if (handler())
         handler()(engine, error);
     else

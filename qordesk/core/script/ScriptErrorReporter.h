@@ -20,4 +20,15 @@ public:
     static Handler SetHandler(Handler handler);
     // The text the message window shows.
     static QString Describe(const TScriptError &error);
+
+    // While one lives (they nest), an error already reported at the same place with the same message is
+    // not reported again: work that runs the same scripts over and over shows a failing line once.
+    class QORDESK_CORE_EXPORT Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
 };
