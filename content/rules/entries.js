@@ -645,7 +645,26 @@ function g_updateStatblock() { currentStep(["statblock"]); }
 function g_ClassUpdate() { currentStep(["classes"]); }
 function g_RaceUpdate() { currentStep(["race"]); }
 function g_updateCreatureSkillRanks() { currentStep(["skills"]); }
-function g_bngChng() { global.Creatures.getCurrent(); }
+// The creature fields whose change matters to the program, by the category it acts on.
+var changeSets = {
+    list: "name,status,level,cr,hp,hp_damage,ac,group_id,playerid,classdesc,activ",
+    attacks: "str,dex,bab_num,melee,melee_base,fight_style,prihand_item,offhand_item,size",
+    health: "hp,hp_base,hp_damage,hp_subdual,dying",
+    modifiers: "modifiers,mods_personal,mods_items,mods_temp",
+    location: "loc_x,loc_y,loc_z,id_map",
+    encounter: "inencounter,playerencounter,id_adventure",
+    race: "race_id,subrace,templates",
+    init: "init_order,init_result,init_mod,init_roll",
+    abilities: "str_base,dex_base,con_base,intel_base,wis_base,cha_base"
+};
+function g_bngChng() {
+    if (typeof regChangeSet === "function") {
+        regChangeSet("", "");
+        for (var name in changeSets)
+            regChangeSet(name, changeSets[name]);
+    }
+    global.Creatures.getCurrent();
+}
 function g_UpdateCreatureList() { }
 function g_setSubClasses() { }
 // A record of a rule table changed: the definitions are read again when next needed.

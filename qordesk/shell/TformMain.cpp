@@ -927,6 +927,7 @@ void TformMain::menuModeInGameClick()
 namespace {
 const QString networkPassphraseKey = QStringLiteral("Network/PassphraseHash");
 const QString networkScriptCommandsKey = QStringLiteral("Network/ScriptCommands");
+const QString networkThisMachineKey = QStringLiteral("Network/ThisMachine");
 } // namespace
 
 void TformMain::SetupNetwork()
@@ -947,6 +948,8 @@ void TformMain::SetupNetwork()
         // The passphrase and the script switch belong to this machine, not to the campaign's database.
         const SettingsStore settings(SettingsStore::filePathIn(dmDb->ProgramFolder()));
         m_network->SetQORpassphraseHash(settings.value(networkPassphraseKey).toString());
+        if (settings.contains(networkThisMachineKey))
+            m_network->SetQORthisMachine(settings.value(networkThisMachineKey).toString());
         m_networkWindow->SetEvaluationAllowed(settings.value(networkScriptCommandsKey, false).toBool());
         m_network->SetQORconnected(config.FieldByName(QStringLiteral("Netwrk_Active"))->AsBoolean());
     } catch (const std::exception &) {
@@ -976,6 +979,7 @@ void TformMain::butNetwrkSaveClick()
     config.FieldByName(QStringLiteral("Netwrk_Port"))->SetAsInteger(m_network->GetQORport());
     SettingsStore settings(SettingsStore::filePathIn(dmDb->ProgramFolder()));
     settings.setValue(networkPassphraseKey, m_network->GetQORpassphraseHash());
+    settings.setValue(networkThisMachineKey, m_network->GetQORthisMachine());
     settings.setValue(networkScriptCommandsKey, m_networkWindow->EvaluationAllowed());
     if (!settings.sync())
         Dialogs::notice(QStringLiteral("The network settings could not be saved: ") + settings.errorString());

@@ -21,6 +21,9 @@ TformNetwork::TformNetwork(QWidget *parent)
     resize(231, 102);
     qor = new QORnetwork(this);
     qor->setObjectName(QStringLiteral("qor"));
+    qor->SetQORserver(QStringLiteral("127.0.0.1"));
+    qor->SetQORport(7777);
+    qor->SetQORisServer(true);
     m_commands = new RemoteCommandTable(this);
     m_commands->registerCommand(QStringLiteral("getcurrentcreaturelist"),
         [](const QString &, const QString &) { return dmDb ? dmDb->CreatureListText : QString(); });
@@ -28,6 +31,12 @@ TformNetwork::TformNetwork(QWidget *parent)
         return manager ? manager->EvaluateExpression(expression).toString() : QString();
     });
     connect(m_commands, &RemoteCommandTable::logLine, this, [](const QString &line) { WriteDebugLog(line); });
+    // Joins, refusals and the address the game listens on reach the game master's log window.
+    connect(qor, &QORnetwork::networkLog, this, [](const QString &line) {
+        WriteDebugLog(line);
+        if (manager)
+            manager->LogMessage(line);
+    });
     m_commands->attach(qor);
     m_configWindow = std::make_unique<TformConfig>(qor);
 

@@ -49,24 +49,6 @@ template<class Visit> void forEachRow(TDataSet *dataSet, Visit visit)
         dataSet->GotoBookmark(where);
 }
 
-// Every collected line is inherited, whatever kind it had in its source.
-QStringList inheritedLines(const QString &sourceText)
-{
-    QStringList lines = ModifierLine::lines(sourceText);
-    for (QString &line : lines)
-        if (!line.isEmpty())
-            line[0] = QLatin1Char('I');
-    return lines;
-}
-
-QString joinLines(const QStringList &lines)
-{
-    QString joined;
-    for (const QString &line : lines)
-        joined += line + QStringLiteral("\r\n");
-    return joined;
-}
-
 } // namespace
 
 const QHash<int, QString> &ModifierCollector::Categories()
@@ -105,10 +87,7 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
 {
     QString collected;
     const auto source = [&](const char *name) {
-        if (!ModifierSelector::Names(selector, QLatin1String(name)))
-            return false;
-        RecalcQueue::Program().SetFlags(ownerId, CreatModFlags::mfStats, true);
-        return true;
+        return ModifierSelector::ReadsSource(selector, QLatin1String(name), ownerId);
     };
     try {
         if (source("ITEMINST"))
@@ -159,7 +138,7 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
     } catch (const std::exception &) {
         // A source that fails ends the collection; what was read so far is used.
     }
-    return inheritedLines(collected);
+    return ModifierLine::asInherited(collected);
 }
 
 void ModifierCollector::collectItemInstance(TDataSet &item)
@@ -174,8 +153,8 @@ void ModifierCollector::collectItemInstance(TDataSet &item)
     for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
         if (line.startsWith(QLatin1Char('D')))
             lines.append(line);
-    lines += inheritedLines(catalogue);
-    const QString rebuilt = joinLines(lines);
+    lines += ModifierLine::asInherited(catalogue);
+    const QString rebuilt = ModifierLine::joinLines(lines);
     if (rebuilt == text(item, modifiersField))
         return;
     DbEnsureEditable editable(&item);
@@ -206,8 +185,8 @@ void ModifierCollector::Collect(
             const int ownerId = rows->FieldByName(QStringLiteral("ID"))->AsInteger();
             const QString ownerText
                 = selector == QLatin1String(":ALL:") ? QString() : text(*ownerData, modifiersField);
-            const QString rebuilt
-                = joinLines(keptLines(ownerText, selector, true) + creatureSourceLines(ownerId, selector));
+            const QString rebuilt = ModifierLine::joinLines(
+                keptLines(ownerText, selector, true) + creatureSourceLines(ownerId, selector));
             {
                 DbEnsureEditable editable(ownerData);
                 ownerData->FieldByName(modifiersField)->SetAsString(rebuilt);

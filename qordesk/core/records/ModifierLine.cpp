@@ -96,6 +96,22 @@ QStringList ModifierLine::lines(const QString &text)
     return normalised.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QStringList ModifierLine::asInherited(const QString &text)
+{
+    QStringList result = lines(text);
+    for (QString &line : result)
+        line[0] = QLatin1Char('I');
+    return result;
+}
+
+QString ModifierLine::joinLines(const QStringList &lines)
+{
+    QString joined;
+    for (const QString &line : lines)
+        joined += line + QStringLiteral("\r\n");
+    return joined;
+}
+
 int ModifierLine::categoryOf(const QString &line)
 {
     const QStringList fields = fieldsOf(line);

@@ -39,6 +39,10 @@ struct QORDESK_CORE_EXPORT ModifierLine
 
     // The text lines of a memo, line ends of either kind, empty lines left out.
     static QStringList lines(const QString &text);
+    // The lines of a source's memo as the lines an owner inherits from it ("I" for their kind).
+    static QStringList asInherited(const QString &text);
+    // Lines as a memo stores them, each ended by a carriage return and line feed.
+    static QString joinLines(const QStringList &lines);
     // The category field of a text line (0 when it is no number).
     static int categoryOf(const QString &line);
     // A modifier as the script statement that applies it ("AC = AC + (2);"), wrapped in its condition

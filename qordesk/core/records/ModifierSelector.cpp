@@ -1,5 +1,7 @@
 #include "qordesk/core/records/ModifierSelector.h"
 
+#include "qordesk/core/records/RecalcQueue.h"
+
 namespace {
 
 const QString all = QStringLiteral(":ALL:");
@@ -19,4 +21,12 @@ bool ModifierSelector::NamesCategory(
     const auto category = categories.constFind(catId);
     return category != categories.cend()
         && selector.contains(QLatin1Char(':') + category->toUpper() + QLatin1Char(':'));
+}
+
+bool ModifierSelector::ReadsSource(const QString &selector, const QString &source, int creatureId)
+{
+    if (!Names(selector, source))
+        return false;
+    RecalcQueue::Program().SetFlags(creatureId, CreatModFlags::mfStats, true);
+    return true;
 }

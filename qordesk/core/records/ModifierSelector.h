@@ -13,4 +13,7 @@ public:
     static bool Names(const QString &selector, const QString &name);
     // True when the selector holds ":ALL:", or the category of that CatId (names by CatId) is named.
     static bool NamesCategory(const QString &selector, int catId, const QHash<int, QString> &categories);
+    // Whether a creature's modifiers are read from the named source; reading one makes the creature's
+    // stats stale in the recalculation queue.
+    static bool ReadsSource(const QString &selector, const QString &source, int creatureId);
 };

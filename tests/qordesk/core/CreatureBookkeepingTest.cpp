@@ -4,10 +4,13 @@
 #include "CreatureRecordsFixture.h"
 
 #include "platform/script/TDCScripter.h"
+
+#include <QFile>
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
 #include "qordesk/core/records/ConditionTime.h"
 #include "qordesk/core/records/RecordHandlers.h"
+#include "qordesk/core/script/ScriptFlags.h"
 
 namespace {
 
@@ -497,6 +500,26 @@ TEST_F(CreatureBookkeepingTest, RuleScriptsRegisterChangeSetsAndMarkCreaturesUpd
     EXPECT_EQ(rules.Evaluate(QStringLiteral("gotoBeing(501)")).toInt(), 1);
     gameData->tabBeing->Refresh();
     EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), 501);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreatureBookkeepingTest, TheShippedRulesRegisterTheCategoriesTheProgramActsOn)
+{
+    QFile library(TestFolders::contentFile(QStringLiteral("qor.js")));
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+    scripts->script2.Evaluate(QString::fromUtf8(library.readAll()));
+    ScriptReady = true;
+    gameData->tabBeing->Close();
+    gameData->tabBeing->Open();
+    ScriptReady = false;
+    EXPECT_EQ(records().Changes.Count(), 9);
+    const QStringList fields { QStringLiteral("Name"), QStringLiteral("race_id"), QStringLiteral("Str_base") };
+    records().Changes.BuildMasks(fields);
+    for (int field = 0; field < fields.size(); ++field)
+        EXPECT_NE(records().Changes.FieldMask(field), 0u) << fields.at(field).toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/db/TTable.h"
 #include "qordesk/core/records/ModifierCollector.h"
+#include "qordesk/core/records/ModifierInstances.h"
 #include "qordesk/core/records/ModifierLine.h"
 #include "qordesk/core/records/ModifierSelector.h"
 
@@ -140,6 +141,74 @@ TEST_F(ModifierCollectionTest, AnInactiveConditionFallsSilentAndAMissingDefiniti
     makeCurrent(602);
     collect(QStringLiteral(":CONDITIONS:"));
     EXPECT_TRUE(creatureLines().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class ModifierInstancesTest : public ModifierCollectionTest
+{
+protected:
+    ModifierInstancesTest()
+        : instances(collector)
+    {
+    }
+    QStringList instanceRows(int owner)
+    {
+        TQuery rows;
+        rows.SetDatabase(gameData->db);
+        rows.SetSQL(QStringLiteral("select ModID, MiscID2, Value, ModExp from Modifier_Inst where OwnerID = "
+                                   "%1 and MiscID = 1 order by ModID")
+                        .arg(owner));
+        rows.Open();
+        QStringList result;
+        for (; !rows.Eof(); rows.Next())
+            result << QStringLiteral("%1/%2/%3/%4")
+                          .arg(rows.Fields().at(0)->AsString(), rows.Fields().at(1)->AsString(),
+                              rows.Fields().at(2)->AsString(), rows.Fields().at(3)->AsString());
+        return result;
+    }
+    void update(const QString &selector)
+    {
+        for (TDataSet *table :
+            { static_cast<TDataSet *>(gameData->tabBeing), static_cast<TDataSet *>(gameData->tabCreat_Feats),
+                static_cast<TDataSet *>(gameData->tabFeatLookup) })
+            table->Refresh();
+        instances.UpdateInherited(QStringLiteral("BEING"), false, selector, gameData->tabBeing);
+    }
+
+    ModifierInstances instances;
+};
+
+TEST_F(ModifierInstancesTest, ACreatureInheritsItsFeatsModifiersOnceAndLosesWhatNoSourceGives)
+{
+    addCreatureRows(610); // holds feat 7 and one instance of its own category
+    exec(QStringLiteral("insert into feats (ID, name, Modifiers, InSource) values (7, 'Dodge', '%1', 1)")
+             .arg(line(8, "AC")));
+    exec(
+        QStringLiteral("insert into modifiers (ID, CatId, OwnerID, Attribute, AdjustType, Value, ActiveExpr) "
+                       "values (700, 8, 7, 'AC', 'Add', '1', 'true')"));
+    exec(QStringLiteral(
+        "insert into Modifier_Inst (OwnerID, MiscID, ModID, MiscID2, Include) values (610, 1, 701, 8, 1)"));
+    makeCurrent(610);
+
+    update(QStringLiteral(":FEATS:"));
+    update(QStringLiteral(":FEATS:"));
+    // The fixture's row of no category stays; the feat's modifier is there once; the feat instance no source
+    // gave again is gone.
+    EXPECT_EQ(instanceRows(610), (QStringList { "///", "700/8/1/AC = AC + (1);" }));
+    EXPECT_EQ(creatureLines(), QStringList { line(8, "AC", "I") });
+}
+
+TEST_F(ModifierInstancesTest, InstancesOfCategoriesNotNamedStay)
+{
+    addCreatureRows(611);
+    exec(QStringLiteral(
+        "insert into Modifier_Inst (OwnerID, MiscID, ModID, MiscID2, Include) values (611, 1, 702, 6, 1)"));
+    makeCurrent(611);
+    update(QStringLiteral(":FEATS:"));
+    EXPECT_EQ(instanceRows(611), (QStringList { "///", "702/6//" }));
 }
 
 } // namespace

@@ -250,6 +250,7 @@ TEST_F(ProgramStartTest, TheConfigurationWindowOpensTheNetworkAndKeepsItsSetting
             << "players' scripts stay off until allowed";
         formNetwork->chkScriptCommands->setChecked(true);
         formNetwork->qor->SetQORport(7790);
+        formNetwork->qor->SetQORthisMachine(QStringLiteral("0.0.0.0"));
         ASSERT_TRUE(formNetwork->qor->SetQORpassphraseHash(hash));
         buttonCaptioned(*formConfiguration, QStringLiteral("Save Settings"))->click();
         formConfiguration->close();
@@ -270,6 +271,7 @@ TEST_F(ProgramStartTest, TheConfigurationWindowOpensTheNetworkAndKeepsItsSetting
     formMain->SetupNetwork();
     ASSERT_TRUE(formNetwork);
     EXPECT_EQ(formNetwork->qor->GetQORport(), 7790);
+    EXPECT_EQ(formNetwork->qor->GetQORthisMachine(), QStringLiteral("0.0.0.0")) << "the address chosen to listen on";
     EXPECT_EQ(formNetwork->qor->GetQORpassphraseHash(), hash);
     EXPECT_TRUE(formNetwork->EvaluationAllowed());
     hook.expect(DialogKind::Message, DialogResult::Yes);

@@ -281,8 +281,7 @@ TEST_F(MainWindowTest, NetworkIsSetUpOnce)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetQORserver(), "127.0.0.1");
     EXPECT_EQ(first->GetQORport(), 7777);
-    EXPECT_FALSE(first->GetQORisServer())
-        << "the component's own default until the configuration says otherwise";
+    EXPECT_TRUE(first->GetQORisServer()) << "the bridge's design value until the configuration says otherwise";
     first->SetQORport(9000);
     window.SetupNetwork();
     EXPECT_EQ(window.network(), first);
