@@ -143,8 +143,8 @@ void QORmanager::CreateClassDefinitions()
 
 bool QORmanager::BattleMapOpened()
 {
-    NotBuiltYet("BattleMapOpened");
-    return false;
+    // Called once per run when the battle map opens; it has nothing to do.
+    return true;
 }
 
 bool QORmanager::RebuildCreatureList()
@@ -257,6 +257,20 @@ void QORmanager::UpdateCoreActionAvailability()
 void QORmanager::SetGameTime(double time)
 {
     GameClock::SetTime(time);
+}
+
+void QORmanager::EditDateField(TField *)
+{
+    // The game date dialog binds to the field and runs here once it exists.
+    NotBuiltYet("EditDateField");
+    // Whatever the dialog's outcome, the expiry check runs on the clock as it now stands.
+    SetGameTime(GameClock::Time());
+}
+
+QString QORmanager::CoreActionName(const CoreAction &)
+{
+    // The action selection window's source-kind setter gives the text; it gives none.
+    return QString();
 }
 
 bool QORmanager::FollowLink(const QString &url)
