@@ -329,7 +329,11 @@ void TformMain::buildOutlook()
         for (const Item &entry : group.items) {
             if (!imageIndexes.contains(entry.icon)) {
                 imageIndexes.insert(entry.icon, int(images.size()));
-                images.append(style()->standardIcon(entry.icon).pixmap(iconSize, iconSize));
+                // Some of the style's pictures come only small: all are drawn at one size.
+                images.append(style()
+                                  ->standardIcon(entry.icon)
+                                  .pixmap(iconSize, iconSize)
+                                  .scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
         }
     }
