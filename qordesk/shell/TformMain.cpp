@@ -40,6 +40,7 @@
 #include "qorparts/data/QroDS.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -972,6 +973,14 @@ void TformMain::chkAdvCurrentClick()
         return;
     TDataSource *source = currentAdventureOnly ? dmAccessDb->dsAdventureCurr : dmAccessDb->dsAdventure;
     dmAccessDb->dsScrAdventure->SetDataSet(source->DataSet());
+}
+
+void TformMain::cmbBeingViewChange()
+{
+    QWidget *options = ScreenService::LiveScreen(QStringLiteral("TformCreatureListOptions"));
+    auto *views = options ? options->findChild<QComboBox *>(QStringLiteral("cmbBeingView")) : nullptr;
+    if (views && manager)
+        manager->SetCreatureListView(views->currentIndex());
 }
 
 void TformMain::defaultURLClick(const QString &url)
