@@ -148,8 +148,14 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
         QSignalSpy triggered(holder.value(), &QAction::triggered);
         QTest::keySequence(&window, holder.key());
         EXPECT_EQ(triggered.count(), 1) << holder.key().toString().toStdString();
-        // Whatever the entry does, it is seen: a window, a popup menu or an answer.
-        if (QWidget *popup = QApplication::activePopupWidget())
+        // An action's command is seen to run: a popup menu or an answer (the developer mode only ticks).
+        QWidget *popup = QApplication::activePopupWidget();
+        const bool listAction = window.actList->Actions().contains(holder.value())
+            || window.menuActList->Actions().contains(holder.value());
+        if (listAction && holder.value()->objectName() != QLatin1String("actMiscDeveloperToggle")) {
+            EXPECT_TRUE(popup || !hook.shown().isEmpty()) << holder.key().toString().toStdString();
+        }
+        if (popup)
             popup->close();
     }
     DialogHook::setFailureHandler(previous);
