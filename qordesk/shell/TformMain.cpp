@@ -640,7 +640,10 @@ QAction *TformMain::addActionItem(QMenu *menu, const QString &caption, QAction *
     // The entry shows the action's key beside its caption; an item with a key of its own holds that key.
     auto follow = [entry, target, caption, ownKey] {
         entry->setEnabled(target->isEnabled());
-        const QKeySequence key = target->shortcut();
+        // A command of both lists has its key on the main window's action only; the menus show it anyway.
+        QKeySequence key = target->shortcut();
+        if (key.isEmpty())
+            key = CommandRegistry::Shortcut(target->objectName(), CommandRegistry::List::Main);
         entry->setText(ownKey.isEmpty() && !key.isEmpty()
                 ? caption + u'\t' + key.toString(QKeySequence::NativeText)
                 : caption);

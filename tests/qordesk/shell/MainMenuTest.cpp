@@ -107,6 +107,7 @@ TEST_F(MainMenuTest, EveryMenuItemToolbarButtonAndOutlookItemShowsACaption)
         { "Generate/Map", "Ctrl+Alt+M" },
         { "Generate/Group", "Ctrl+Alt+G" },
         { "Mode/Developer Mode", "Shift+Alt+D" },
+        { "popupCreatureFuncs/List", "Alt+L" },
     };
     for (const auto &c : expected) {
         const QAction *entry = entries.value(QLatin1String(c.path));
