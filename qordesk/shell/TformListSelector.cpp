@@ -5,10 +5,10 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsColumn.h"
-#include "platform/ui/TtsDBGrid.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/ListSelector.h"
+#include "qorparts/QorDBgrid.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -39,8 +39,10 @@ TformListSelector::TformListSelector(QWidget *parent)
     butDone->setObjectName(QStringLiteral("butDone"));
     connect(butDone, &QPushButton::clicked, this, &QDialog::reject);
 
-    grid = new TtsDBGrid(this);
+    // The package's grid: typing searches the list's index, and the program's grid hooks apply.
+    grid = new QorDBgrid(this);
     grid->setObjectName(QStringLiteral("grid"));
+    grid->SetGridMode(TtsGridMode::gmListBox);
     grid->SetDataSource(dsList);
 
     panSelect = new QWidget(this);

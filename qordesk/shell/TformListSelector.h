@@ -13,7 +13,7 @@ class TDataSet;
 class TDataSource;
 class TDBNavigator;
 class TTable;
-class TtsDBGrid;
+class QorDBgrid;
 
 // "List Selection": the rows of a rule table to pick from, as a ListSelector describes them. The
 // selector decides what is shown and what the chosen rows add; the window only shows and forwards.
@@ -34,7 +34,7 @@ public:
     QPushButton *butDone = nullptr;
     TTable *tabList = nullptr;
     TDataSource *dsList = nullptr;
-    TtsDBGrid *grid = nullptr;
+    QorDBgrid *grid = nullptr;
     QWidget *panSelect = nullptr;
     QPushButton *butSelect = nullptr;
     QCheckBox *chkMulti = nullptr;

@@ -41,6 +41,7 @@
 #include "qorparts/data/QroDS.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -330,7 +331,11 @@ void TformMain::buildOutlook()
         for (const Item &entry : group.items) {
             if (!imageIndexes.contains(entry.icon)) {
                 imageIndexes.insert(entry.icon, int(images.size()));
-                images.append(style()->standardIcon(entry.icon).pixmap(iconSize, iconSize));
+                // Some of the style's pictures come only small: all are drawn at one size.
+                images.append(style()
+                                  ->standardIcon(entry.icon)
+                                  .pixmap(iconSize, iconSize)
+                                  .scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
         }
     }
@@ -636,7 +641,10 @@ QAction *TformMain::addActionItem(QMenu *menu, const QString &caption, QAction *
     // The entry shows the action's key beside its caption; an item with a key of its own holds that key.
     auto follow = [entry, target, caption, ownKey] {
         entry->setEnabled(target->isEnabled());
-        const QKeySequence key = target->shortcut();
+        // A command of both lists has its key on the main window's action only; the menus show it anyway.
+        QKeySequence key = target->shortcut();
+        if (key.isEmpty())
+            key = CommandRegistry::Shortcut(target->objectName(), CommandRegistry::List::Main);
         entry->setText(ownKey.isEmpty() && !key.isEmpty()
                 ? caption + u'\t' + key.toString(QKeySequence::NativeText)
                 : caption);
@@ -993,6 +1001,14 @@ void TformMain::chkAdvCurrentClick()
         return;
     TDataSource *source = currentAdventureOnly ? dmAccessDb->dsAdventureCurr : dmAccessDb->dsAdventure;
     dmAccessDb->dsScrAdventure->SetDataSet(source->DataSet());
+}
+
+void TformMain::cmbBeingViewChange()
+{
+    QWidget *options = ScreenService::LiveScreen(QStringLiteral("TformCreatureListOptions"));
+    auto *views = options ? options->findChild<QComboBox *>(QStringLiteral("cmbBeingView")) : nullptr;
+    if (views && manager)
+        manager->SetCreatureListView(views->currentIndex());
 }
 
 void TformMain::defaultURLClick(const QString &url)

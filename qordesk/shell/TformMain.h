@@ -72,6 +72,9 @@ public:
 
     // Binds the script adventure source to the current adventure only or to all adventures.
     void chkAdvCurrentClick();
+    // The creature list follows the view chosen in the creature-list options' view list, when that
+    // screen is open.
+    void cmbBeingViewChange();
     // Binds the toolbar's adventure and map lists once the data modules exist.
     void BindDataControls();
 

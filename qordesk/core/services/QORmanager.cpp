@@ -261,6 +261,20 @@ void QORmanager::SetGameTime(double time)
     GameClock::SetTime(time);
 }
 
+void QORmanager::EditDateField(TField *)
+{
+    // The game date dialog binds to the field and runs here once it exists.
+    NotBuiltYet("EditDateField");
+    // Whatever the dialog's outcome, the expiry check runs on the clock as it now stands.
+    SetGameTime(GameClock::Time());
+}
+
+QString QORmanager::CoreActionName(const CoreAction &)
+{
+    // The action selection window's source-kind setter gives the text; it gives none.
+    return QString();
+}
+
 bool QORmanager::FollowLink(const QString &url)
 {
     switch (GameLink::Read(url).kind) {

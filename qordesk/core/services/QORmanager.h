@@ -15,8 +15,10 @@
 class GenResult;
 class QAction;
 class QObject;
+struct CoreAction;
 class TDataSet;
 class TDataSource;
+class TField;
 class TTable;
 
 // The program's one manager object, reached everywhere through `manager`: the single door through which
@@ -138,6 +140,11 @@ public:
     void UpdateCoreActionAvailability();
     // Sets the game clock, lists the conditions that expired and re-reads the creature conditions.
     void SetGameTime(double time);
+    // Lets the user edit a date field in the game date dialog, then sets the clock from the
+    // configuration record, so the expiry check runs after every date edit.
+    void EditDateField(TField *field);
+    // The text the action selection window gives for a core action.
+    QString CoreActionName(const CoreAction &action);
     // Follows a link of the notes or the browser: web pages go to the browser (true), the program's
     // own links open their entry (false), anything that is no "http:" link is ignored (false).
     bool FollowLink(const QString &url);

@@ -1,6 +1,8 @@
 #include "GameDatabaseFixture.h"
 
 #include "platform/db/TField.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/GameLink.h"
 #include "qordesk/core/services/GameRecords.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/RecordScreens.h"
@@ -120,6 +122,61 @@ TEST_F(GameRecordsTest, EveryClassGetsAnAllowanceOfTheSkillOnce)
     EXPECT_TRUE(rows.contains("Jester=?"));
     EXPECT_TRUE(GameRecords::UpdateSkillAllow());
     EXPECT_EQ(rowsOfSkill(), rows) << "a second pass adds nothing";
+}
+
+TEST_F(GameRecordsTest, CoreActionsLoadFromTheTableInIdOrder)
+{
+    TTable &table = *gameData->tabActions;
+    struct Row
+    {
+        int id;
+        const char *name, *parent, *available;
+        bool isAction;
+    };
+    for (const Row &row :
+        { Row { 9001, "Full Attack", "Attack", "", true }, Row { 9000, "Attack", "", "1", false } }) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(row.id);
+        table.FieldByName("Name")->SetAsString(row.name);
+        table.FieldByName("Parent")->SetAsString(row.parent);
+        table.FieldByName("Available")->SetAsString(row.available);
+        table.FieldByName("IsAction")->SetAsBoolean(row.isAction);
+        table.Post();
+    }
+    CoreActions actions;
+    actions.Load(table);
+    CoreAction *attack = actions.Find(9000);
+    CoreAction *fullAttack = actions.Find(9001);
+    ASSERT_TRUE(attack && fullAttack);
+    EXPECT_LT(attack, fullAttack) << "table order is ID order";
+    EXPECT_EQ(fullAttack->parent, "Attack");
+    EXPECT_EQ(attack->available, "1");
+    EXPECT_TRUE(fullAttack->isAction);
+    EXPECT_FALSE(attack->isAction);
+    EXPECT_EQ(actions.Find(424242), nullptr);
+}
+
+TEST(GameLinkTest, OnlyHttpLinksAreFollowedAndTheProgramsOwnOpenTheirEntry)
+{
+    const QString own = GameLink::InternalPrefix();
+    const struct
+    {
+        QString url;
+        GameLink::Kind kind;
+        int id;
+    } cases[] = {
+        { "http://example.org/page.html", GameLink::Kind::WebPage, 0 },
+        { own + "encyc:12", GameLink::Kind::EncyclopaediaEntry, 12 },
+        { (own + "ADV:7").toUpper(), GameLink::Kind::AdventureEntry, 7 },
+        { own + "other:3", GameLink::Kind::OtherInternal, 3 },
+        { "mailto:gm@example.org", GameLink::Kind::Ignored, 0 },
+        { "file:///etc/passwd", GameLink::Kind::Ignored, 0 },
+    };
+    for (const auto &c : cases) {
+        const GameLink link = GameLink::Read(c.url);
+        EXPECT_EQ(link.kind, c.kind) << c.url.toStdString();
+        EXPECT_EQ(link.id, c.id) << c.url.toStdString();
+    }
 }
 
 // Records the screens asked for; every class can be shown.

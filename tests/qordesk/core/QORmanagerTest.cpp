@@ -334,6 +334,10 @@ TEST_F(ManagerFixture, GameClockAndHitPoints)
     m.SetGameTime(45000.25);
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse) << "the clock is posted";
     EXPECT_DOUBLE_EQ(GameClock::Time(), 45000.25);
+    // Without the date dialog the clock stays, and the expiry check still runs on it.
+    m.EditDateField(gameData->tabConfig->FieldByName(QStringLiteral("CurrTime")));
+    EXPECT_DOUBLE_EQ(GameClock::Time(), 45000.25);
+    EXPECT_EQ(logLines().count(QStringLiteral("EditDateField: not built yet")), 1);
 
     TTable &being = *gameData->tabBeing;
     being.Append();

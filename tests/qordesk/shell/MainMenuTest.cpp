@@ -49,6 +49,15 @@ bool looksLikeAName(const QString &caption)
 class MainMenuTest : public testing::Test
 {
 protected:
+    static QSet<QWidget *> visibleWindows()
+    {
+        QSet<QWidget *> shown;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                shown.insert(window);
+        return shown;
+    }
+
     MainMenuTest()
         : m_oldFolder(QDir::currentPath())
     {
@@ -114,6 +123,7 @@ TEST_F(MainMenuTest, EveryMenuItemToolbarButtonAndOutlookItemShowsACaption)
         { "Generate/Map", "Ctrl+Alt+M" },
         { "Generate/Group", "Ctrl+Alt+G" },
         { "Mode/Developer Mode", "Shift+Alt+D" },
+        { "popupCreatureFuncs/List", "Alt+L" },
     };
     for (const auto &c : expected) {
         const QAction *entry = entries.value(QLatin1String(c.path));
@@ -153,10 +163,19 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
     for (auto holder = holders.cbegin(); holder != holders.cend(); ++holder) {
         DialogHook hook;
         QSignalSpy triggered(holder.value(), &QAction::triggered);
+        const QSet<QWidget *> shownBefore = visibleWindows();
         QTest::keySequence(&window, holder.key());
         EXPECT_EQ(triggered.count(), 1) << holder.key().toString().toStdString();
-        // Whatever the entry does, it is seen: a window, a popup menu or an answer.
-        if (QWidget *popup = QApplication::activePopupWidget())
+        // An action's command is seen to run: a popup menu, an answer or a screen it opened (the developer
+        // mode only ticks).
+        QWidget *popup = QApplication::activePopupWidget();
+        const bool opened = !(visibleWindows() - shownBefore).isEmpty();
+        const bool listAction = window.actList->Actions().contains(holder.value())
+            || window.menuActList->Actions().contains(holder.value());
+        if (listAction && holder.value()->objectName() != QLatin1String("actMiscDeveloperToggle")) {
+            EXPECT_TRUE(popup || opened || !hook.shown().isEmpty()) << holder.key().toString().toStdString();
+        }
+        if (popup)
             popup->close();
     }
     DialogHook::setFailureHandler(previous);

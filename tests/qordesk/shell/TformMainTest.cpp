@@ -141,6 +141,33 @@ TEST_F(MainWindowTest, TheLogWindowsButtonsDockCloseAndAnswerHelp)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(MainWindowTest, ToolbarVerbsAreReadUpperCasedWithTheArgumentAsWritten)
+{
+    TformMain window;
+    QWidget screen;
+    auto *toolbar = new QORtoolbar(&screen);
+    const struct
+    {
+        const char *caption;
+        const char *answer; // none: nothing is shown
+    } cases[] = {
+        { "cmd:NoSuchCommand", "\"NoSuchCommand\" not yet accessible" },
+        { "Show:TformNowhere", "Screen \"TformNowhere\" not found!" },
+        { "Report:Groups.htm", "\"Report:Groups.htm\" not yet accessible" },
+        { "Modifiers", nullptr },
+        { "Filter", nullptr },
+        { "Frobnicate", nullptr },
+    };
+    for (const auto &c : cases) {
+        DialogHook hook;
+        if (c.answer)
+            hook.expect(DialogKind::Notice, DialogResult::Ok);
+        window.tbGenericButton(toolbar, QLatin1String(c.caption));
+        EXPECT_EQ(texts(hook), c.answer ? QStringList { QLatin1String(c.answer) } : QStringList())
+            << c.caption;
+    }
+}
+
 TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)
 {
     TformMain window;
