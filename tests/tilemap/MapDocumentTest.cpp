@@ -103,14 +103,15 @@ TEST_F(MapDocumentTest, FailedOpenOrSaveChangesNothing)
     EXPECT_FALSE(QFile::exists(document.FileName));
 }
 
-TEST_F(MapDocumentTest, UndoAndRedoRedrawTheMapAndLeaveModifiedAlone)
+TEST_F(MapDocumentTest, UndoAndRedoRedrawTheMapAndMarkItChanged)
 {
     renderer.DrawMap(document.map);
     const QImage before = renderer.mapBitmap();
     document.PushUndo();
     document.map.setTile(0, 0, 0, 55);
-    document.Modified = true;
     renderer.DrawCell(document.map, 0, 0);
+    // As after a save: the undone edit must still be offered for saving.
+    document.Modified = false;
     ASSERT_TRUE(document.undo());
     EXPECT_EQ(renderer.mapBitmap(), before);
     EXPECT_TRUE(document.Modified);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tilemap/screens/TilemapScreensGlobal.h"
+
+#include <QString>
+
+class TForm1;
+
+// The main program's hand-over with the tile-map editor: made on the first use, then only shown; closing
+// it hides it while the program runs, and at the program's end it closes for good, asking to save.
+class TILEMAP_SCREENS_EXPORT TileMapper
+{
+public:
+    // Makes the editor with its windows on the first call (the tileset list in startDir), then shows the
+    // editor and its palette.
+    static TForm1 *Show(const QString &startDir);
+    // The editor, or none before the first Show.
+    static TForm1 *Form1();
+    // Gives the editor its own close handling back: asks the save question and ends the editor; false when
+    // changes were left unsaved.
+    static bool CloseAtExit();
+};
