@@ -34,6 +34,8 @@ QList<RegionCell> CellOperations::cutRegion(
                 if (p >= 0) {
                     record.descriptionPosition = p;
                     map.Descriptions[p].Key = -1;
+                    // Kept to recognise the description at its position when pasting.
+                    record.descriptionCopy = map.Descriptions[p];
                 }
                 notify(changed, i, j);
             } else if (p >= 0) {
@@ -60,11 +62,17 @@ void CellOperations::pasteRegion(
             map.setDoor(tx, ty, s, record.doors[s]);
         const int key = TileMap::cellKey(tx, ty);
         const int p = record.descriptionPosition;
-        // A position that no longer holds a detached description was taken by another since the cut.
-        if (p >= 0 && p < map.Descriptions.size() && map.Descriptions[p].Key == -1)
-            map.Descriptions[p].Key = key;
-        else if (record.descriptionCopy)
+        if (p >= 0) {
+            // Moved only while its position still holds it: the list may have changed since the cut.
+            if (p < map.Descriptions.size() && record.descriptionCopy) {
+                KvTile present = map.Descriptions[p];
+                present.Key = -1;
+                if (present == *record.descriptionCopy)
+                    map.Descriptions[p].Key = key;
+            }
+        } else if (record.descriptionCopy) {
             pasteDescription(map, *record.descriptionCopy, key);
+        }
         notify(changed, tx, ty);
     }
 }

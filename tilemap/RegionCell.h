@@ -8,7 +8,8 @@
 
 // One cell of the region clipboard: where it lies in the cut or copied region, its layers and doors, and
 // its description: a cut one stays in the map's list detached (key -1) at descriptionPosition until a
-// paste places it; a copied one is held here as a copy, so the source cell keeps its own.
+// paste places it (descriptionCopy then recognises it there); a copied one (position -1) is held here as
+// a copy, so the source cell keeps its own.
 struct RegionCell
 {
     int dx = 0;
