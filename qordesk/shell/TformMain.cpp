@@ -7,6 +7,7 @@
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
+#include "qor/QORnetwork.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -23,7 +24,6 @@
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
-#include "qor/QORnetwork.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMessage.h"
@@ -36,6 +36,7 @@
 #include "qorparts/TGXOutlookItems.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
+#include "tilemap/screens/TileMapper.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -476,6 +477,13 @@ void TformMain::loadSchemaTree()
 
 bool TformMain::ExecuteCommand(const QString &command)
 {
+    if (command == QLatin1String("MapTileMapper")) {
+        // The maps window beside the editor, when the program has it.
+        if (CanShowScreen(QStringLiteral("TformMaps")))
+            ShowScreen(QStringLiteral("TformMaps"));
+        TileMapper::Show(WorkingDir());
+        return true;
+    }
     return m_dispatcher.Execute(command);
 }
 
@@ -635,6 +643,8 @@ void TformMain::FormCloseQuery(bool &canClose)
     ProgramClosing = true;
     if (manager)
         manager->SetDatabaseConnected(false);
+    // The tile-map editor's own save question runs last.
+    TileMapper::CloseAtExit();
 }
 
 void TformMain::closeEvent(QCloseEvent *event)

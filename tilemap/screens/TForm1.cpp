@@ -143,6 +143,8 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     grid->addWidget(panMid, 0, 0);
     grid->addWidget(YScroll, 0, 1);
     grid->addWidget(XScroll, 1, 0);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     buildStatusLine();
     // Large enough for the whole map at zoom 1, never larger than it needs.
@@ -336,6 +338,7 @@ void TForm1::buildStatusLine()
 {
     auto *panBottom = new QWidget;
     panBottom->setObjectName(QStringLiteral("panBottom"));
+    panBottom->setFixedHeight(28);
     auto *line = new QHBoxLayout(panBottom);
     line->setContentsMargins(6, 2, 6, 2);
     Label1 = new QLabel(panBottom);
@@ -868,6 +871,11 @@ void TForm1::MapBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift)
     SelRight = rectangle.right();
     SelBottom = rectangle.bottom();
     if (palette.DrawMode > PaletteModel::SelectionMode) {
+        // The drag frame goes with the cells under it.
+        for (int i = dragMinCol - 1; i <= dragMaxCol + 1; ++i)
+            for (int j = dragMinRow - 1; j <= dragMaxRow + 1; ++j)
+                if (TileMap::isInside(i, j))
+                    renderer.DrawCell(map, i, j);
         const int group = palette.groups.groupOfMode(palette.DrawMode);
         if (group > 0)
             CellOperations::stampGroup(map, palette.CurLayer, rectangle, palette.groups, group - 1,

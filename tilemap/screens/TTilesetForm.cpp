@@ -51,6 +51,8 @@ TTilesetForm::TTilesetForm(TForm1 &mapEditor, QWidget *parent)
     connect(PageControl, &QTabWidget::currentChanged, this, &TTilesetForm::pageChanged);
 
     auto *groups = new QGridLayout;
+    groups->setHorizontalSpacing(2);
+    groups->setColumnStretch(8, 1);
     for (int line = 0; line < 16; ++line) {
         auto *button = new QToolButton(this);
         button->setObjectName(
@@ -59,7 +61,7 @@ TTilesetForm::TTilesetForm(TForm1 &mapEditor, QWidget *parent)
         button->setIconSize(QSize(28, 28));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this, [this, line] { ModeButtonClick(line); });
-        groups->addWidget(button, line / 8, line % 8);
+        groups->addWidget(button, line / 8, line % 8, Qt::AlignLeft);
         modeButtons[line] = button;
     }
     HideOtherLayers = new QCheckBox(QStringLiteral("Hide Other Layers"), this);
@@ -102,10 +104,9 @@ void TTilesetForm::FormShow()
         button->setVisible(false);
         button->setIcon(QIcon());
     }
-    for (const GroupLine &line : lines) {
-        const int index = (line.structure ? 8 : 0) + line.group;
-        if (index < 0 || index >= 16)
-            continue;
+    // Line k of the group file belongs to button k, whatever its kind.
+    for (int index = 0; index < lines.size() && index < 16; ++index) {
+        const GroupLine &line = lines[index];
         QToolButton *button = modeButtons[index];
         button->setVisible(true);
         button->setToolTip(line.name);

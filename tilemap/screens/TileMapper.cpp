@@ -39,3 +39,8 @@ bool TileMapper::CloseAtExit()
     delete editor;
     return saved;
 }
+
+bool TileMapper::SaveMapBitmap(const QString &path)
+{
+    return editor && editor->renderer.mapBitmap().save(path, "BMP");
+}

@@ -16,6 +16,9 @@ public:
     static TForm1 *Show(const QString &startDir);
     // The editor, or none before the first Show.
     static TForm1 *Form1();
+    // Saves the editor's map picture as a bitmap file for the maps window; false without an editor or when
+    // the file cannot be written.
+    static bool SaveMapBitmap(const QString &path);
     // Gives the editor its own close handling back: asks the save question and ends the editor; false when
     // changes were left unsaved.
     static bool CloseAtExit();
