@@ -109,7 +109,7 @@ quint32 MapRenderer::doorKey(const TileMap &map, int x, int y)
     return key;
 }
 
-QImage MapRenderer::doorPicture(const TileMap &map, int x, int y) const
+QImage MapRenderer::doorPicture(const TileMap &map, int x, int y, int penWidth) const
 {
     QImage picture(WorkSize, WorkSize, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
@@ -117,7 +117,7 @@ QImage MapRenderer::doorPicture(const TileMap &map, int x, int y) const
     for (int s = 0; s < 5; ++s)
         values[s] = map.door(x, y, s);
     QPainter painter(&picture);
-    doors.DrawDoors(painter, values, Zoom == 1 ? 4 : 2);
+    doors.DrawDoors(painter, values, penWidth);
     return picture;
 }
 
@@ -154,7 +154,7 @@ QImage MapRenderer::composeCell(const TileMap &map, int x, int y)
             overlay(cell, labelPicture(p + 1));
     }
     if (ShowDoors && map.hasDoors(x, y))
-        overlay(cell, doorPicture(map, x, y));
+        overlay(cell, doorPicture(map, x, y, Zoom == 1 ? 4 : 2));
     return cell;
 }
 
@@ -236,7 +236,7 @@ const QImage &MapRenderer::scaledDoors(const TileMap &map, int x, int y)
     const quint32 key = doorKey(map, x, y);
     auto found = scaledDoorMarks.find(key);
     if (found == scaledDoorMarks.end())
-        found = scaledDoorMarks.insert(key, scaleToCell(doorPicture(map, x, y)));
+        found = scaledDoorMarks.insert(key, scaleToCell(doorPicture(map, x, y, Zoom == 1 ? 4 : 2)));
     return *found;
 }
 
@@ -397,7 +397,7 @@ QImage MapRenderer::DrawCursor(
         }
     }
     if (ShowDoors && map.hasDoors(x, y))
-        overlay(CellBitmap, doorPicture(map, x, y));
+        overlay(CellBitmap, doorPicture(map, x, y, Zoom == 1 ? 4 : 2));
     scaleInto(CellBitmap, target);
     const int left = x - ScrollCol, top = y - ScrollRow;
     DrawSelectionFrame(left, top, left + 1, top + 1);
@@ -422,17 +422,8 @@ QImage MapRenderer::composeExportCell(const TileMap &map, int x, int y)
     const int p = map.firstDescriptionAt(TileMap::cellKey(x, y));
     if (p >= 0)
         overlay(cell, labelPicture(p + 1, 40, QPoint(2, 2)));
-    if (ShowDoors && map.hasDoors(x, y)) {
-        QImage marks(WorkSize, WorkSize, QImage::Format_ARGB32);
-        marks.fill(Qt::transparent);
-        std::array<int, 5> values {};
-        for (int s = 0; s < 5; ++s)
-            values[s] = map.door(x, y, s);
-        QPainter painter(&marks);
-        doors.DrawDoors(painter, values, 4);
-        painter.end();
-        overlay(cell, marks);
-    }
+    if (ShowDoors && map.hasDoors(x, y))
+        overlay(cell, doorPicture(map, x, y, 4));
     return cell;
 }
 

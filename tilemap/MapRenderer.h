@@ -79,7 +79,7 @@ private:
     // The label and door pictures at 80 by 80: opaque where they draw, transparent elsewhere.
     QImage labelPicture(int number) const;
     QImage labelPicture(int number, int height, QPoint at) const;
-    QImage doorPicture(const TileMap &map, int x, int y) const;
+    QImage doorPicture(const TileMap &map, int x, int y, int penWidth) const;
     static quint32 doorKey(const TileMap &map, int x, int y);
     static void overlay(QImage &cell, const QImage &picture);
     // Copies the cell source of an 80 by 80 picture into a square of the map, nearest pixel.

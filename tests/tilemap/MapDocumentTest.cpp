@@ -13,13 +13,7 @@ class MapDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FixtureSheets::baseSheet().save(dir.filePath(QStringLiteral("base.png")));
-        FixtureSheets::upperSheet(30).save(dir.filePath(QStringLiteral("upper.png")));
-        QFile ini(dir.filePath(QStringLiteral("TESSELLOR.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("One\r\nbase.png\r\nnull\r\nnull\r\nnull\r\nnull\r\n"
-                  "Two\r\nbase.png\r\nupper.png\r\nnull\r\nnull\r\nnull\r\n");
-        ini.close();
+        ASSERT_TRUE(FixtureSheets::writeTilesets(QDir(dir.path())));
         tilesets.load(dir.path());
         palette.LoadTileset(tilesets, dir.path(), 0);
         renderer.LayerCount = palette.LayerCount;

@@ -372,6 +372,13 @@ void TForm1::setModified()
     SaveButton->setEnabled(true);
 }
 
+void TForm1::editDone()
+{
+    setModified();
+    updateUndoButtons();
+    showMapBox();
+}
+
 void TForm1::updateUndoButtons()
 {
     UndoButton->setEnabled(document.history.canUndo());
@@ -651,43 +658,39 @@ void TForm1::FitScrollBars()
 
 void TForm1::ScrollX(bool force)
 {
-    if (scrollingX)
-        return;
-    scrollingX = true;
-    const int position = XScroll->isEnabled() ? XScroll->value() : 0;
-    const int cell = renderer.CellSize();
-    if (renderer.Zoom != 1) {
-        // Every column stays reachable: the last scroll column fills the panel up to column 31.
-        const int last = qMax(0, TileMap::Size - panMid->width() / cell);
-        renderer.ScrollCol = qBound(0, position * 32 / ViewExtent, last);
-        mapBox->move(0, mapBox->y());
-    } else {
-        renderer.ScrollCol = 0;
-        mapBox->move(-position, mapBox->y());
-    }
-    if (force && renderer.Zoom != 1)
-        RequestRedraw(1);
-    scrollingX = false;
+    scroll(Qt::Horizontal, force);
 }
 
 void TForm1::ScrollY(bool force)
 {
-    if (scrollingY)
+    scroll(Qt::Vertical, force);
+}
+
+void TForm1::scroll(Qt::Orientation direction, bool force)
+{
+    const bool horizontal = direction == Qt::Horizontal;
+    bool &busy = horizontal ? scrollingX : scrollingY;
+    // The scroll bar's change event comes again while its position is corrected.
+    if (busy)
         return;
-    scrollingY = true;
-    const int position = YScroll->isEnabled() ? YScroll->value() : 0;
-    const int cell = renderer.CellSize();
+    busy = true;
+    const QScrollBar *bar = horizontal ? XScroll : YScroll;
+    int &first = horizontal ? renderer.ScrollCol : renderer.ScrollRow;
+    const int position = bar->isEnabled() ? bar->value() : 0;
+    const int panel = horizontal ? panMid->width() : panMid->height();
+    int offset = 0;
     if (renderer.Zoom != 1) {
-        const int last = qMax(0, TileMap::Size - panMid->height() / cell);
-        renderer.ScrollRow = qBound(0, position * 32 / ViewExtent, last);
-        mapBox->move(mapBox->x(), 0);
+        // Every cell stays reachable: the last first cell fills the panel up to cell 31.
+        first = qBound(0, position * 32 / ViewExtent, qMax(0, TileMap::Size - panel / renderer.CellSize()));
     } else {
-        renderer.ScrollRow = 0;
-        mapBox->move(mapBox->x(), -position);
+        // The whole map is drawn and the view itself moves under the panel.
+        first = 0;
+        offset = -position;
     }
+    mapBox->move(horizontal ? offset : mapBox->x(), horizontal ? mapBox->y() : offset);
     if (force && renderer.Zoom != 1)
         RequestRedraw(1);
-    scrollingY = false;
+    busy = false;
 }
 
 void TForm1::RequestRedraw(int ticks)
@@ -728,9 +731,9 @@ void TForm1::MapBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
         return;
     const bool shiftHeld = shift.testFlag(Qt::ShiftModifier);
     if (button == Qt::RightButton && !shiftHeld) {
-        CurDescIndex = document.map.firstDescriptionAt(CurKey);
-        CutDesc->setEnabled(CurDescIndex >= 0);
-        CopyDesc->setEnabled(CurDescIndex >= 0);
+        const bool described = document.map.firstDescriptionAt(CurKey) >= 0;
+        CutDesc->setEnabled(described);
+        CopyDesc->setEnabled(described);
         if (isVisible())
             MapMenu->popup(mapBox->mapToGlobal(at));
         return;
@@ -738,32 +741,13 @@ void TForm1::MapBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
     if (button != Qt::LeftButton || shiftHeld)
         return;
     ButtonHeld = true;
-    TileMap &map = document.map;
-    const int layer = palette.CurLayer;
-    if (palette.DrawMode == PaletteModel::NormalMode && !palette.StructureMode) {
+    if (isPaintingMode()) {
         document.PushUndo();
-        map.setTile(CurCol, CurRow, layer, selectedTile());
-        map.setRotation(CurCol, CurRow, layer, selectedRotation());
-        renderer.DrawCell(map, CurCol, CurRow);
-        drawCursorAt(CurCol, CurRow);
-        showMapBox();
-    } else if (palette.StructureMode) {
-        document.PushUndo();
-        MapPainter(map, layer, [this](int x, int y) {
-            renderer.DrawCell(document.map, x, y);
-        }).PaintStructure(CurCol, CurRow, palette.groups, -palette.groups.groupOfMode(palette.DrawMode) - 1);
-    } else if (palette.DrawMode == PaletteModel::TerrainMode) {
-        document.PushUndo();
-        map.setTile(CurCol, CurRow, layer, selectedTile());
-        map.setRotation(CurCol, CurRow, layer, 0);
-        if (layer + 1 < TileMap::Layers) {
-            map.setTile(CurCol, CurRow, layer + 1, TileMap::EmptyTransitionTile);
-            map.setRotation(CurCol, CurRow, layer + 1, 0);
+        paintCurrentCell();
+        if (palette.DrawMode == PaletteModel::NormalMode) {
+            drawCursorAt(CurCol, CurRow);
+            showMapBox();
         }
-        MapPainter(map, layer, [this](int x, int y) {
-            renderer.DrawCell(document.map, x, y);
-        }).PaintTerrain(CurCol, CurRow, selectedTile());
-        renderer.DrawCell(map, CurCol, CurRow);
     } else {
         if (palette.DrawMode > PaletteModel::SelectionMode)
             document.PushUndo();
@@ -788,7 +772,6 @@ void TForm1::MapBoxMouseMove(Qt::KeyboardModifiers, QPoint at)
     if (!TileMap::isInside(CurCol, CurRow) || (CurCol == LastCol && CurRow == LastRow))
         return;
     TileMap &map = document.map;
-    const int layer = palette.CurLayer;
     if (LastCol >= 0) {
         renderer.DrawCell(map, LastCol, LastRow);
         const bool onBorder
@@ -796,28 +779,9 @@ void TForm1::MapBoxMouseMove(Qt::KeyboardModifiers, QPoint at)
         if (!ButtonHeld && SelectionShown && onBorder)
             redrawSelectionFrame();
     }
-    if (ButtonHeld) {
-        if (palette.DrawMode == PaletteModel::NormalMode && !palette.StructureMode) {
-            map.setTile(CurCol, CurRow, layer, selectedTile());
-            map.setRotation(CurCol, CurRow, layer, selectedRotation());
-            renderer.DrawCell(map, CurCol, CurRow);
-        } else if (palette.StructureMode) {
-            MapPainter(map, layer, [this](int x, int y) { renderer.DrawCell(document.map, x, y); })
-                .PaintStructure(
-                    CurCol, CurRow, palette.groups, -palette.groups.groupOfMode(palette.DrawMode) - 1);
-        } else if (palette.DrawMode == PaletteModel::TerrainMode) {
-            map.setTile(CurCol, CurRow, layer, selectedTile());
-            map.setRotation(CurCol, CurRow, layer, 0);
-            if (layer + 1 < TileMap::Layers) {
-                map.setTile(CurCol, CurRow, layer + 1, TileMap::EmptyTransitionTile);
-                map.setRotation(CurCol, CurRow, layer + 1, 0);
-            }
-            MapPainter(map, layer, [this](int x, int y) {
-                renderer.DrawCell(document.map, x, y);
-            }).PaintTerrain(CurCol, CurRow, selectedTile());
-            renderer.DrawCell(map, CurCol, CurRow);
-        }
-    }
+    // One stroke is one undo step: no further snapshot while the button is held.
+    if (ButtonHeld && isPaintingMode())
+        paintCurrentCell();
     LastCol = CurCol;
     LastRow = CurRow;
     if (ButtonHeld && palette.DrawMode > 0 && !palette.StructureMode) {
@@ -841,6 +805,37 @@ void TForm1::MapBoxMouseMove(Qt::KeyboardModifiers, QPoint at)
     showMapBox();
     XTile->setText(QStringLiteral("%1").arg(CurCol + 1, 3, 10, QLatin1Char('0')));
     YTile->setText(QStringLiteral("%1").arg(CurRow + 1, 3, 10, QLatin1Char('0')));
+}
+
+bool TForm1::isPaintingMode() const
+{
+    return palette.StructureMode || palette.DrawMode == PaletteModel::NormalMode
+        || palette.DrawMode == PaletteModel::TerrainMode;
+}
+
+void TForm1::paintCurrentCell()
+{
+    TileMap &map = document.map;
+    const int layer = palette.CurLayer;
+    const auto redraw = [this](int x, int y) { renderer.DrawCell(document.map, x, y); };
+    if (palette.StructureMode) {
+        MapPainter(map, layer, redraw)
+            .PaintStructure(
+                CurCol, CurRow, palette.groups, -palette.groups.groupOfMode(palette.DrawMode) - 1);
+    } else if (palette.DrawMode == PaletteModel::NormalMode) {
+        map.setTile(CurCol, CurRow, layer, selectedTile());
+        map.setRotation(CurCol, CurRow, layer, selectedRotation());
+        renderer.DrawCell(map, CurCol, CurRow);
+    } else if (palette.DrawMode == PaletteModel::TerrainMode) {
+        map.setTile(CurCol, CurRow, layer, selectedTile());
+        map.setRotation(CurCol, CurRow, layer, 0);
+        if (layer + 1 < TileMap::Layers) {
+            map.setTile(CurCol, CurRow, layer + 1, TileMap::EmptyTransitionTile);
+            map.setRotation(CurCol, CurRow, layer + 1, 0);
+        }
+        MapPainter(map, layer, redraw).PaintTerrain(CurCol, CurRow, selectedTile());
+        renderer.DrawCell(map, CurCol, CurRow);
+    }
 }
 
 void TForm1::MapBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift)
@@ -1148,9 +1143,7 @@ void TForm1::CutDescClick()
     renderer.RedrawDescCells(document.map, p, int(document.map.Descriptions.size()));
     CutDesc->setEnabled(false);
     CopyDesc->setEnabled(false);
-    setModified();
-    updateUndoButtons();
-    showMapBox();
+    editDone();
 }
 
 void TForm1::PasteDescClick()
@@ -1162,9 +1155,7 @@ void TForm1::PasteDescClick()
     renderer.RedrawDescCells(document.map, p, p + 1);
     drawCursorAt(CurCol, CurRow);
     PasteDesc->setEnabled(false);
-    setModified();
-    updateUndoButtons();
-    showMapBox();
+    editDone();
 }
 
 void TForm1::DoorItemClick()
@@ -1213,9 +1204,7 @@ void TForm1::PasteRegionClick()
         [this](int x, int y) { renderer.DrawCell(document.map, x, y); });
     renderer.RedrawDescCells(document.map, 0, int(document.map.Descriptions.size()));
     LastCol = -1;
-    setModified();
-    updateUndoButtons();
-    showMapBox();
+    editDone();
 }
 
 void TForm1::RotateClick(bool right)
@@ -1228,9 +1217,7 @@ void TForm1::RotateClick(bool right)
         CurCol, CurRow, layer, CellOperations::turned(document.map.rotation(CurCol, CurRow, layer), right));
     renderer.DrawCell(document.map, CurCol, CurRow);
     drawCursorAt(CurCol, CurRow);
-    setModified();
-    updateUndoButtons();
-    showMapBox();
+    editDone();
 }
 
 // --- Export and print ---

@@ -152,10 +152,16 @@ private:
     // The save question of New and Open; true when the command may go on.
     bool askToSave();
     void setModified();
+    // After an edit of the map: marked changed, the undo buttons and the view brought up to date.
+    void editDone();
     void updateUndoButtons();
     void updateCaption();
     void showMapBox();
     void drawCursorAt(int x, int y);
+    void scroll(Qt::Orientation direction, bool force);
+    // Normal, terrain and structure painting act on the cell under the mouse as it moves.
+    bool isPaintingMode() const;
+    void paintCurrentCell();
     void redrawSelectionFrame();
     int selectedTile() const;
     int selectedRotation() const;
@@ -173,5 +179,4 @@ private:
     bool scrollingX = false;
     bool scrollingY = false;
     int dragMinCol = 32, dragMaxCol = 0, dragMinRow = 32, dragMaxRow = 0;
-    int CurDescIndex = -1;
 };
