@@ -7,6 +7,7 @@
 #include "tilemap/screens/DialogPrompts.h"
 #include "tilemap/screens/ListChoiceDialog.h"
 #include "tilemap/screens/MapBox.h"
+#include "tilemap/screens/TAddTilesetForm.h"
 #include "tilemap/screens/TCommandsForm.h"
 #include "tilemap/screens/TDoorForm.h"
 #include "tilemap/screens/TGetMapName.h"
@@ -103,6 +104,7 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     GetMapName = new TGetMapName(this);
     placed(GetMapName, 200);
     DoorForm = new TDoorForm(this);
+    AddTilesetForm = new TAddTilesetForm(*Prompts, StartDir, this);
 
     palette.setMessageSink([this](const QString &text) { prompts().message(text); });
     const TilesetListResult listed = tilesets.load(StartDir);
@@ -225,8 +227,7 @@ void TForm1::buildMenus()
     PasteDesc = item("PasteDesc", QStringLiteral("Paste Description"), QStringLiteral("Ctrl+Alt+V"), false,
         [this] { PasteDescClick(); });
     MapMenu->addSeparator();
-    DoorItem = item("DoorItem", QStringLiteral("Doors..."), QString(), palette.TilesetIndex > 0,
-        [this] { DoorItemClick(); });
+    DoorItem = item("DoorItem", QStringLiteral("Doors..."), QString(), true, [this] { DoorItemClick(); });
     MapMenu->addSeparator();
     CutRegion = item("CutRegion", QStringLiteral("Cut Region"), QStringLiteral("Ctrl+X"), false,
         [this] { CutRegionClick(true); });
@@ -245,8 +246,7 @@ void TForm1::buildFileMenuTilesets()
     tilesetItems.clear();
     addTilesetItem = fileMenu->addAction(QStringLiteral("Add Tileset..."));
     addTilesetItem->setObjectName(QStringLiteral("AddTileset"));
-    // Adding a tileset comes with the palette's add dialog, which this window does not offer yet.
-    addTilesetItem->setEnabled(false);
+    connect(addTilesetItem, &QAction::triggered, this, &TForm1::AddTilesetClick);
     const QStringList names = tilesets.TilesetNames();
     for (int i = 0; i < names.size(); ++i) {
         QAction *item = fileMenu->addAction(QStringLiteral("New ") + names[i]);
@@ -458,6 +458,19 @@ bool TForm1::askToSave()
     return !document.Modified;
 }
 
+void TForm1::AddTilesetClick()
+{
+    if (prompts().exec(*AddTilesetForm) != QDialog::Accepted)
+        return;
+    // The record stays in the list and the menu for this run even when the file cannot take it.
+    const TilesetListResult added
+        = tilesets.add(StartDir, AddTilesetForm->NameText->text(), AddTilesetForm->layerFiles());
+    AddTilesetForm->clearFields();
+    buildFileMenuTilesets();
+    if (!added.ok)
+        prompts().message(added.message);
+}
+
 void TForm1::NewClick(int tilesetIndex)
 {
     if (!askToSave())
@@ -515,9 +528,12 @@ void TForm1::Open1Click()
         prompts().message(result.message.isEmpty() ? MapFile::CannotOpen : result.message);
         return;
     }
+    // The older kind is always converted; the question only tells of it.
+    if (result.content.singleLayer)
+        prompts().confirm(
+            MapFile::SingleLayerQuestion, MapFile::SingleLayerUpdate, MapFile::SingleLayerLeave);
     for (const QString &warning : result.warnings)
         prompts().message(warning);
-    DoorItem->setEnabled(palette.TilesetIndex > 0);
     SelectionShown = false;
     updateCaption();
     updateUndoButtons();
@@ -680,8 +696,10 @@ void TForm1::scroll(Qt::Orientation direction, bool force)
     const int panel = horizontal ? panMid->width() : panMid->height();
     int offset = 0;
     if (renderer.Zoom != 1) {
-        // Every cell stays reachable: the last first cell fills the panel up to cell 31.
-        first = qBound(0, position * 32 / ViewExtent, qMax(0, TileMap::Size - panel / renderer.CellSize()));
+        // The bar's whole range maps onto the first cells that keep the panel filled, so the end of the
+        // bar shows cell 31.
+        const int last = qMax(0, TileMap::Size - panel / renderer.CellSize());
+        first = bar->maximum() > 0 ? qBound(0, position * last / bar->maximum(), last) : 0;
     } else {
         // The whole map is drawn and the view itself moves under the panel.
         first = 0;

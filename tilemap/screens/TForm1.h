@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QScrollBar;
 class QToolButton;
+class TAddTilesetForm;
 class TCommandsForm;
 class TDoorForm;
 class TGetMapName;
@@ -44,6 +45,7 @@ public:
     void setHideOnClose(bool hide) { hideOnClose = hide; }
 
     // Tool bar and menu commands.
+    void AddTilesetClick();
     void NewClick(int tilesetIndex);
     void NewButtonClick();
     void Open1Click();
@@ -131,6 +133,7 @@ public:
     TPrintConfig *PrintConfig;
     TGetMapName *GetMapName;
     TDoorForm *DoorForm;
+    TAddTilesetForm *AddTilesetForm;
 
     EditorPrompts &prompts() { return *Prompts; }
 

@@ -3,6 +3,7 @@
 #include "tilemap/screens/EditorPrompts.h"
 #include "tilemap/screens/ListChoiceDialog.h"
 #include "tilemap/screens/MapBox.h"
+#include "tilemap/screens/TAddTilesetForm.h"
 #include "tilemap/screens/TDoorForm.h"
 #include "tilemap/screens/TForm1.h"
 #include "tilemap/screens/TGetMapName.h"
@@ -371,4 +372,49 @@ TEST_F(TileMapEditorTest, BurstsOfRedrawRequestsCauseOneRedraw)
     for (int tick = 0; tick < 6; ++tick)
         editor->timerTimer();
     EXPECT_EQ(editor->redrawCount, before + 1);
+}
+
+TEST_F(TileMapEditorTest, AddedTilesetGetsItsNewItemAndStaysInTheList)
+{
+    prompts.onDialog = [this](QDialog &dialog) {
+        auto &add = static_cast<TAddTilesetForm &>(dialog);
+        add.NameText->setText(QStringLiteral("Caves"));
+        add.FileNameText[0]->setText(QStringLiteral("missing.png"));
+        EXPECT_EQ(add.status->text(), QStringLiteral("No such file"));
+        add.FileNameText[0]->setText(path("base.png"));
+        return int(QDialog::Accepted);
+    };
+    editor->AddTilesetClick();
+    QAction *item = editor->findChild<QAction *>(QStringLiteral("Tileset2"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("New Caves"));
+    EXPECT_TRUE(editor->AddTilesetForm->NameText->text().isEmpty());
+    TilesetList reread;
+    reread.load(dir.path());
+    ASSERT_EQ(reread.count(), 3);
+    EXPECT_EQ(
+        reread.records()[2].layerFiles, QStringList({ path("base.png"), "null", "null", "null", "null" }));
+}
+
+TEST_F(TileMapEditorTest, ScrollingMovesTheViewAtZoomOneAndTheFirstColumnAbove)
+{
+    editor->show();
+    editor->setMaximumSize(500, 500);
+    editor->resize(400, 400);
+    QApplication::processEvents();
+    ASSERT_LT(editor->panMid->width(), 640);
+    ASSERT_TRUE(editor->XScroll->isEnabled());
+    editor->XScroll->setValue(100);
+    EXPECT_EQ(editor->mapBox->x(), -100);
+    EXPECT_EQ(editor->renderer.ScrollCol, 0);
+
+    editor->FormKeyPress(u'+');
+    EXPECT_EQ(editor->mapBox->x(), 0);
+    editor->XScroll->setValue(editor->XScroll->maximum());
+    const int visible = editor->panMid->width() / 40;
+    EXPECT_EQ(editor->renderer.ScrollCol, 32 - visible);
+    // The last column can be reached and painted.
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint((visible - 1) * 40 + 5, 5) });
+    EXPECT_EQ(editor->document.map.tile(31, 0, 1), 15);
 }
