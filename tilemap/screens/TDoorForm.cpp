@@ -38,8 +38,8 @@ TDoorForm::TDoorForm(QWidget *parent)
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Done"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(DoorList, &QListWidget::itemClicked, this, &TDoorForm::DoorListClick);
-    connect(DoorList, &QListWidget::currentRowChanged, this, &TDoorForm::DoorListClick);
+    // The chosen slot is the selected row: the list's focus alone makes a row current, not chosen.
+    connect(DoorList, &QListWidget::itemSelectionChanged, this, &TDoorForm::DoorListClick);
     connect(DoorType, &QComboBox::activated, this, &TDoorForm::DoorTypeChange);
     auto *layout = new QGridLayout(this);
     layout->addWidget(TileBox, 0, 0, Qt::AlignTop);
@@ -65,9 +65,15 @@ void TDoorForm::FormShow(TileMap &tileMap, MapRenderer &mapRenderer, int x, int 
     TileBoxPaint();
 }
 
+int TDoorForm::chosenSlot() const
+{
+    const QList<QListWidgetItem *> chosen = DoorList->selectedItems();
+    return chosen.isEmpty() ? -1 : DoorList->row(chosen.constFirst());
+}
+
 void TDoorForm::DoorListClick()
 {
-    const int slot = DoorList->currentRow();
+    const int slot = chosenSlot();
     if (!map || slot < 0)
         return;
     const int value = map->door(cellX, cellY, qMin(slot, int(TileMap::Centre)));
@@ -77,7 +83,7 @@ void TDoorForm::DoorListClick()
 
 void TDoorForm::DoorTypeChange()
 {
-    const int slot = DoorList->currentRow();
+    const int slot = chosenSlot();
     const int kind = DoorType->currentIndex();
     if (map && slot >= 0 && kind >= 0) {
         if (slot == CentreVertical)

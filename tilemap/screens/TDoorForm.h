@@ -31,6 +31,7 @@ public:
 
 private:
     void TileBoxPaint();
+    int chosenSlot() const;
 
     TileMap *map = nullptr;
     MapRenderer *renderer = nullptr;

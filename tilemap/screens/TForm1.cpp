@@ -197,6 +197,8 @@ void TForm1::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("Commands...")), &QAction::triggered, this, [this] {
+        if (!CommandsForm->isVisible())
+            CommandsForm->move(x() + 100, y() + 100);
         CommandsForm->show();
         CommandsForm->raise();
     });

@@ -158,7 +158,8 @@ TTileDescForm::TTileDescForm(EditorPrompts &editorPrompts, QWidget *parent)
     header->addWidget(LocID, 0, 1);
     header->addWidget(ChangeID, 0, 2);
     header->addWidget(new QLabel(QStringLiteral("Short Name"), this), 1, 0);
-    header->addWidget(TileName, 1, 1, 1, 2);
+    header->addWidget(TileName, 1, 1, 1, 3);
+    header->setColumnStretch(3, 1);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(doneButton);
     buttons->addWidget(cancel);
