@@ -418,3 +418,41 @@ TEST_F(TileMapEditorTest, ScrollingMovesTheViewAtZoomOneAndTheFirstColumnAbove)
     stroke({ QPoint((visible - 1) * 40 + 5, 5) });
     EXPECT_EQ(editor->document.map.tile(31, 0, 1), 15);
 }
+
+TEST_F(TileMapEditorTest, PrintConfigurationEnablesTheSizeWithTheDescriptionsAndKeepsIt)
+{
+    TPrintConfig &config = *editor->PrintConfig;
+    EXPECT_FALSE(config.FontSize->isEnabled());
+    config.PrintText->click();
+    EXPECT_TRUE(config.FontSize->isEnabled());
+    config.FontSize->setCurrentText(QStringLiteral("14"));
+    config.PrintText->click();
+    EXPECT_FALSE(config.FontSize->isEnabled());
+    EXPECT_EQ(config.FontSize->currentText(), QStringLiteral("14"));
+
+    // The export keeps its scale box whatever its descriptions box says.
+    config.relabelForExport();
+    config.PrintText->click();
+    config.PrintText->click();
+    EXPECT_TRUE(config.FontSize->isEnabled());
+}
+
+TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
+{
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(-5, 30));
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(-5, 30));
+    EXPECT_EQ(editor->document.history.undoCount(), 0);
+    EXPECT_FALSE(editor->document.Modified);
+
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint(5, 5) });
+    editor->UndoButtonClick();
+    EXPECT_EQ(editor->document.map.tile(0, 0, 1), 99);
+    EXPECT_TRUE(editor->RedoButton->isEnabled());
+    stroke({ QPoint(25, 5) });
+    EXPECT_FALSE(editor->RedoButton->isEnabled());
+    editor->UndoButtonClick();
+    editor->RedoButtonClick();
+    EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
+    EXPECT_EQ(editor->document.map.tile(0, 0, 1), 99);
+}
