@@ -926,9 +926,7 @@ void TForm1::rotatePaletteTile(bool clockwise)
     rotation = CellOperations::turned(rotation, clockwise);
     palette.DrawPaletteCell(tile, rotation, palette.Page);
     palette.FrameTile(tile, palette.Page, MapRenderer::Maroon);
-    TilesetForm->update();
-    for (QWidget *box : TilesetForm->findChildren<QWidget *>())
-        box->update();
+    TilesetForm->showPage();
     if (TileMap::isInside(CurCol, CurRow))
         drawCursorAt(CurCol, CurRow);
     showMapBox();
@@ -973,8 +971,7 @@ void TForm1::pickUpTile()
     palette.StructureMode = false;
     palette.modeLabel = palette.modeName(PaletteModel::NormalMode);
     Label1->setText(palette.modeLabel);
-    for (QWidget *box : TilesetForm->findChildren<QWidget *>())
-        box->update();
+    TilesetForm->showPage();
     drawCursorAt(CurCol, CurRow);
     showMapBox();
 }

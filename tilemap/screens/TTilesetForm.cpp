@@ -149,6 +149,12 @@ void TTilesetForm::setScale(int scale)
     FormShow();
 }
 
+void TTilesetForm::showPage()
+{
+    PageControl->setCurrentIndex(model.Page);
+    TileBoxes[model.Page]->update();
+}
+
 void TTilesetForm::keyPressEvent(QKeyEvent *event)
 {
     if (!event->text().isEmpty())

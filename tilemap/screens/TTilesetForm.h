@@ -29,6 +29,8 @@ public:
     void TileBoxMouseUp(int page, int column, int row, bool rightButton);
     void ModeButtonClick(int line);
     void setScale(int scale);
+    // Shows the current page with what was drawn on it.
+    void showPage();
 
     PaletteModel &model;
     TForm1 &editor;
