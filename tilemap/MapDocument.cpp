@@ -45,6 +45,7 @@ bool MapDocument::undo()
 {
     if (!history.undo(map))
         return false;
+    Modified = true;
     renderer.DrawMap(map);
     return true;
 }
@@ -53,6 +54,49 @@ bool MapDocument::redo()
 {
     if (!history.redo(map))
         return false;
+    Modified = true;
     renderer.DrawMap(map);
+    return true;
+}
+
+bool MapDocument::loadTileset(int tilesetIndex)
+{
+    if (!tilesets.isIndex(tilesetIndex) || !palette.LoadTileset(tilesets, StartDir, tilesetIndex))
+        return false;
+    renderer.LayerCount = palette.LayerCount;
+    renderer.doors.PlaceDoorMarks(palette.TilesetIndex);
+    return true;
+}
+
+void MapDocument::afterNew()
+{
+    FileName.clear();
+    renderer.DrawMap(map);
+    Modified = false;
+    history.clear();
+}
+
+bool MapDocument::newMap(int tilesetIndex)
+{
+    if (!loadTileset(tilesetIndex))
+        return false;
+    Caption = CaptionBase;
+    map.reset();
+    afterNew();
+    return true;
+}
+
+bool MapDocument::newFilledMap(int tilesetIndex)
+{
+    if (!loadTileset(tilesetIndex))
+        return false;
+    map.reset();
+    const int fill = palette.selectedTile();
+    for (int x = 0; x < TileMap::Size; ++x)
+        for (int y = 0; y < TileMap::Size; ++y)
+            for (int k = 0; k < TileMap::Layers; ++k)
+                if (k != TileMap::TransitionLayer)
+                    map.setTile(x, y, k, fill);
+    afterNew();
     return true;
 }

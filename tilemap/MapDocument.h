@@ -28,8 +28,16 @@ public:
     // Writes the map to FileName; a failure leaves it marked changed.
     MapWriteResult save();
 
+    // New from the File menu: the empty map on tileset i, no file name, the bare caption; the map name
+    // stays. False, with nothing changed, when i names no tileset.
+    bool newMap(int tilesetIndex);
+    // New from the tool bar: tileset i, every layer filled with the palette's selected tile of its page
+    // (the transition layer left empty, as its empty value is 99), no file name; caption and name stay.
+    bool newFilledMap(int tilesetIndex);
+
     // An edit's snapshot, taken before the edit changes the map.
     void PushUndo() { history.PushUndo(map, true); }
+    // Undo and redo change the map in memory, so it counts as changed: closing then still asks to save.
     bool undo();
     bool redo();
 
@@ -44,6 +52,9 @@ public:
     KvTile DescClipboard;
 
 private:
+    bool loadTileset(int tilesetIndex);
+    void afterNew();
+
     TilesetList &tilesets;
     PaletteModel &palette;
     MapRenderer &renderer;

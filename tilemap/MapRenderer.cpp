@@ -75,11 +75,16 @@ void MapRenderer::MaskDraw(QImage &dest, QImage &tile)
 
 QImage MapRenderer::labelPicture(int number) const
 {
-    int height = 20, left = 40, top = 20;
     if (Zoom == 1)
-        height = 80, left = 20, top = 2;
-    else if (Zoom == 2)
-        height = 40, left = 26, top = 20;
+        return labelPicture(number, 80, QPoint(20, 2));
+    if (Zoom == 2)
+        return labelPicture(number, 40, QPoint(26, 20));
+    return labelPicture(number, 20, QPoint(40, 20));
+}
+
+QImage MapRenderer::labelPicture(int number, int height, QPoint at) const
+{
+    const int left = at.x(), top = at.y();
     QFont font = labelFont;
     font.setPixelSize(height);
     QImage picture(WorkSize, WorkSize, QImage::Format_ARGB32);
@@ -104,7 +109,7 @@ quint32 MapRenderer::doorKey(const TileMap &map, int x, int y)
     return key;
 }
 
-QImage MapRenderer::doorPicture(const TileMap &map, int x, int y) const
+QImage MapRenderer::doorPicture(const TileMap &map, int x, int y, int penWidth) const
 {
     QImage picture(WorkSize, WorkSize, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
@@ -112,7 +117,7 @@ QImage MapRenderer::doorPicture(const TileMap &map, int x, int y) const
     for (int s = 0; s < 5; ++s)
         values[s] = map.door(x, y, s);
     QPainter painter(&picture);
-    doors.DrawDoors(painter, values, Zoom == 1 ? 4 : 2);
+    doors.DrawDoors(painter, values, penWidth);
     return picture;
 }
 
@@ -149,7 +154,7 @@ QImage MapRenderer::composeCell(const TileMap &map, int x, int y)
             overlay(cell, labelPicture(p + 1));
     }
     if (ShowDoors && map.hasDoors(x, y))
-        overlay(cell, doorPicture(map, x, y));
+        overlay(cell, doorPicture(map, x, y, Zoom == 1 ? 4 : 2));
     return cell;
 }
 
@@ -231,7 +236,7 @@ const QImage &MapRenderer::scaledDoors(const TileMap &map, int x, int y)
     const quint32 key = doorKey(map, x, y);
     auto found = scaledDoorMarks.find(key);
     if (found == scaledDoorMarks.end())
-        found = scaledDoorMarks.insert(key, scaleToCell(doorPicture(map, x, y)));
+        found = scaledDoorMarks.insert(key, scaleToCell(doorPicture(map, x, y, Zoom == 1 ? 4 : 2)));
     return *found;
 }
 
@@ -392,9 +397,55 @@ QImage MapRenderer::DrawCursor(
         }
     }
     if (ShowDoors && map.hasDoors(x, y))
-        overlay(CellBitmap, doorPicture(map, x, y));
+        overlay(CellBitmap, doorPicture(map, x, y, Zoom == 1 ? 4 : 2));
     scaleInto(CellBitmap, target);
     const int left = x - ScrollCol, top = y - ScrollRow;
     DrawSelectionFrame(left, top, left + 1, top + 1);
     return preview;
+}
+
+QImage MapRenderer::composeExportCell(const TileMap &map, int x, int y)
+{
+    QImage cell(WorkSize, WorkSize, QImage::Format_RGB32);
+    cell.fill(Gray);
+    if (!TileMap::isInside(x, y))
+        return cell;
+    for (int k = 0; k < TileMap::Layers; ++k) {
+        if (!isDrawn(k, map.tile(x, y, k))
+            || !fetchTile(TileBitmap, map.tile(x, y, k), map.rotation(x, y, k), sheetOfLayer(k)))
+            continue;
+        if (k == 0)
+            cell = TileBitmap.copy();
+        else
+            MaskDraw(cell, TileBitmap);
+    }
+    const int p = map.firstDescriptionAt(TileMap::cellKey(x, y));
+    if (p >= 0)
+        overlay(cell, labelPicture(p + 1, 40, QPoint(2, 2)));
+    if (ShowDoors && map.hasDoors(x, y))
+        overlay(cell, doorPicture(map, x, y, 4));
+    return cell;
+}
+
+QImage MapRenderer::exportPicture(const TileMap &map, int side)
+{
+    QImage picture(qMax(side, 1), qMax(side, 1), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const double f = double(side) / (TileMap::Size * WorkSize);
+    for (int x = 0; x < TileMap::Size; ++x) {
+        for (int y = 0; y < TileMap::Size; ++y) {
+            const QImage cell = composeExportCell(map, x, y);
+            const int left = int(x * WorkSize * f), top = int(y * WorkSize * f);
+            const int right = int((x * WorkSize + WorkSize) * f), bottom = int((y * WorkSize + WorkSize) * f);
+            const int w = right - left, h = bottom - top;
+            for (int ty = 0; ty < h; ++ty) {
+                const QRgb *from = reinterpret_cast<const QRgb *>(
+                    cell.constScanLine(CellSource.y() + sampleOf(ty, CellSource.height(), h)));
+                QRgb *to = reinterpret_cast<QRgb *>(picture.scanLine(top + ty));
+                for (int tx = 0; tx < w; ++tx)
+                    to[left + tx] = from[CellSource.x() + sampleOf(tx, CellSource.width(), w)];
+            }
+        }
+    }
+    return picture;
 }

@@ -62,6 +62,12 @@ public:
     QImage scaleToCell(const QImage &work) const;
     const QImage &cursorBackup() const { return CursorBackup; }
 
+    // The cell as exported and printed: all six layers whatever the view hides, the location ID always
+    // (at (2, 2), 40 pixels high), the door marks as the view shows them; 80 by 80.
+    QImage composeExportCell(const TileMap &map, int x, int y);
+    // The whole map in a square of the given side, each cell's source part scaled into its share.
+    QImage exportPicture(const TileMap &map, int side);
+
     // The sheet a map layer draws from: the base sheet for layers 0 and 1, sheet k - 1 above.
     static int sheetOfLayer(int layer) { return layer <= 1 ? 0 : layer - 1; }
     // Whether a layer's tile is drawn: the base always, the transition layer unless 99, others unless 0.
@@ -72,7 +78,8 @@ private:
     void composeScaledCell(const TileMap &map, int x, int y, const QRect &target);
     // The label and door pictures at 80 by 80: opaque where they draw, transparent elsewhere.
     QImage labelPicture(int number) const;
-    QImage doorPicture(const TileMap &map, int x, int y) const;
+    QImage labelPicture(int number, int height, QPoint at) const;
+    QImage doorPicture(const TileMap &map, int x, int y, int penWidth) const;
     static quint32 doorKey(const TileMap &map, int x, int y);
     static void overlay(QImage &cell, const QImage &picture);
     // Copies the cell source of an 80 by 80 picture into a square of the map, nearest pixel.

@@ -39,6 +39,7 @@
 #include "qorparts/TGXOutlookItems.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
+#include "tilemap/screens/TileMapper.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -676,6 +677,13 @@ void TformMain::loadSchemaTree()
 
 bool TformMain::ExecuteCommand(const QString &command)
 {
+    if (command == QLatin1String("MapTileMapper")) {
+        // The maps window beside the editor, when the program has it.
+        if (CanShowScreen(QStringLiteral("TformMaps")))
+            ShowScreen(QStringLiteral("TformMaps"));
+        TileMapper::Show(WorkingDir());
+        return true;
+    }
     return m_dispatcher.Execute(command);
 }
 
@@ -891,6 +899,8 @@ void TformMain::FormCloseQuery(bool &canClose)
     ProgramClosing = true;
     if (manager)
         manager->SetDatabaseConnected(false);
+    // The tile-map editor's own save question runs last.
+    TileMapper::CloseAtExit();
 }
 
 void TformMain::showEvent(QShowEvent *event)

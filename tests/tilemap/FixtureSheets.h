@@ -2,6 +2,8 @@
 
 #include "tilemap/TileSheets.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -50,6 +52,20 @@ inline void load(TileSheets &sheets, int count = 3)
     sheets.loadSheet(0, baseSheet());
     for (int s = 1; s < count; ++s)
         sheets.loadSheet(s, upperSheet(60 * s));
+}
+
+// A start folder with two tilesets: "One" of the base sheet alone, "Two" with an upper sheet beside it.
+inline bool writeTilesets(const QDir &dir)
+{
+    if (!baseSheet().save(dir.filePath(QStringLiteral("base.png")))
+        || !upperSheet(30).save(dir.filePath(QStringLiteral("upper.png"))))
+        return false;
+    QFile ini(dir.filePath(QStringLiteral("TESSELLOR.INI")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write("One\r\nbase.png\r\nnull\r\nnull\r\nnull\r\nnull\r\n"
+              "Two\r\nbase.png\r\nupper.png\r\nnull\r\nnull\r\nnull\r\n");
+    return true;
 }
 
 } // namespace FixtureSheets

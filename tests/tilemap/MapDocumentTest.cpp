@@ -13,13 +13,7 @@ class MapDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FixtureSheets::baseSheet().save(dir.filePath(QStringLiteral("base.png")));
-        FixtureSheets::upperSheet(30).save(dir.filePath(QStringLiteral("upper.png")));
-        QFile ini(dir.filePath(QStringLiteral("TESSELLOR.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("One\r\nbase.png\r\nnull\r\nnull\r\nnull\r\nnull\r\n"
-                  "Two\r\nbase.png\r\nupper.png\r\nnull\r\nnull\r\nnull\r\n");
-        ini.close();
+        ASSERT_TRUE(FixtureSheets::writeTilesets(QDir(dir.path())));
         tilesets.load(dir.path());
         palette.LoadTileset(tilesets, dir.path(), 0);
         renderer.LayerCount = palette.LayerCount;
@@ -103,14 +97,15 @@ TEST_F(MapDocumentTest, FailedOpenOrSaveChangesNothing)
     EXPECT_FALSE(QFile::exists(document.FileName));
 }
 
-TEST_F(MapDocumentTest, UndoAndRedoRedrawTheMapAndLeaveModifiedAlone)
+TEST_F(MapDocumentTest, UndoAndRedoRedrawTheMapAndMarkItChanged)
 {
     renderer.DrawMap(document.map);
     const QImage before = renderer.mapBitmap();
     document.PushUndo();
     document.map.setTile(0, 0, 0, 55);
-    document.Modified = true;
     renderer.DrawCell(document.map, 0, 0);
+    // As after a save: the undone edit must still be offered for saving.
+    document.Modified = false;
     ASSERT_TRUE(document.undo());
     EXPECT_EQ(renderer.mapBitmap(), before);
     EXPECT_TRUE(document.Modified);

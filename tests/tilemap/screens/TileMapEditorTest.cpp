@@ -1,0 +1,458 @@
+#include "FixtureSheets.h"
+
+#include "tilemap/screens/EditorPrompts.h"
+#include "tilemap/screens/ListChoiceDialog.h"
+#include "tilemap/screens/MapBox.h"
+#include "tilemap/screens/TAddTilesetForm.h"
+#include "tilemap/screens/TDoorForm.h"
+#include "tilemap/screens/TForm1.h"
+#include "tilemap/screens/TGetMapName.h"
+#include "tilemap/screens/TPrintConfig.h"
+#include "tilemap/screens/TTileDescForm.h"
+#include "tilemap/screens/TTilesetForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+// Answers the editor's questions from queues the test fills, and records what it was told.
+class ScriptedPrompts : public EditorPrompts
+{
+public:
+    bool confirm(const QString &message, const QString &, const QString &) override
+    {
+        questions << message;
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    int exec(QDialog &dialog) override
+    {
+        shown << dialog.objectName();
+        return onDialog ? onDialog(dialog) : QDialog::Rejected;
+    }
+    QString saveFileName(
+        const QString &title, const QString &, const QString &, const QString &, bool) override
+    {
+        fileTitles << title;
+        return take(saveNames);
+    }
+    QString openFileName(const QString &, const QString &) override { return take(openNames); }
+    void message(const QString &text) override { messages << text; }
+    bool preparePrinter(QPrinter &printer, const QString &) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    }
+
+    static QString take(std::deque<QString> &queue)
+    {
+        if (queue.empty())
+            return {};
+        QString next = queue.front();
+        queue.pop_front();
+        return next;
+    }
+
+    std::deque<bool> answers;
+    std::deque<QString> saveNames, openNames;
+    std::function<int(QDialog &)> onDialog;
+    QStringList questions, shown, messages, fileTitles;
+    QString pdf;
+};
+
+class TileMapEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FixtureSheets::writeTilesets(QDir(dir.path())));
+        editor = std::make_unique<TForm1>(dir.path(), &prompts);
+        editor->resize(660, 722);
+    }
+
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {})
+    {
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, editor->mapBox->mapToGlobal(at), button, held, keys);
+        QApplication::sendEvent(editor->mapBox, &event);
+    }
+    // A left-button stroke over the view's pixels.
+    void stroke(const QList<QPoint> &points)
+    {
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, points.first());
+        for (const QPoint &at : points)
+            mouse(QEvent::MouseMove, Qt::NoButton, at);
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, points.last());
+    }
+    void hover(int x, int y) { mouse(QEvent::MouseMove, Qt::NoButton, QPoint(x * 20 + 5, y * 20 + 5)); }
+    void keyUp(int key, Qt::KeyboardModifiers keys)
+    {
+        QKeyEvent event(QEvent::KeyRelease, key, keys);
+        QApplication::sendEvent(editor.get(), &event);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TForm1> editor;
+};
+
+} // namespace
+
+TEST_F(TileMapEditorTest, PaintDescribeSaveReopenAndExportAMap)
+{
+    // A wall tile of the base page's second column paints the transition layer.
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    ASSERT_EQ(editor->palette.CurLayer, 1);
+    stroke({ QPoint(25, 25), QPoint(45, 25), QPoint(65, 25) });
+    for (int x = 1; x <= 3; ++x)
+        EXPECT_EQ(editor->document.map.tile(x, 1, 1), 15);
+    EXPECT_EQ(editor->document.history.undoCount(), 1);
+    EXPECT_TRUE(editor->document.Modified);
+    EXPECT_TRUE(editor->SaveButton->isEnabled());
+    EXPECT_EQ(editor->XTile->text(), QStringLiteral("004"));
+
+    hover(2, 1);
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &describe = static_cast<TTileDescForm &>(dialog);
+        describe.TileName->setText(QStringLiteral("Cellar room"));
+        describe.TileName->setModified(true);
+        describe.CustomEditExit(describe.TileName);
+        describe.findChild<QLineEdit *>(QStringLiteral("CreatType"))->setText(QStringLiteral("Giant rat"));
+        describe.AddClick(TTileDescForm::Creatures);
+        describe.findChild<QLineEdit *>(QStringLiteral("ItemName"))->setText(QStringLiteral("Lantern"));
+        describe.AddClick(TTileDescForm::Items);
+        return int(QDialog::Accepted);
+    };
+    editor->FormKeyPress(u't');
+    ASSERT_EQ(editor->document.map.Descriptions.size(), 1);
+    EXPECT_EQ(editor->document.map.Descriptions[0].Key, TileMap::cellKey(2, 1));
+    EXPECT_EQ(editor->document.map.Descriptions[0].Creatures.value(0).Type, QStringLiteral("Giant rat"));
+
+    prompts.onDialog = [](QDialog &dialog) {
+        static_cast<TGetMapName &>(dialog).MapName->setText(QStringLiteral("Cellar"));
+        return int(QDialog::Accepted);
+    };
+    prompts.saveNames = { path("cellar.kvm") };
+    editor->Save1Click();
+    ASSERT_TRUE(QFile::exists(path("cellar.kvm")));
+    EXPECT_FALSE(editor->document.Modified);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor: Cellar"));
+
+    editor->NewClick(0);
+    EXPECT_EQ(editor->document.map.tile(2, 1, 1), 99);
+    prompts.openNames = { path("cellar.kvm") };
+    editor->Open1Click();
+    EXPECT_EQ(editor->document.map.tile(2, 1, 1), 15);
+    ASSERT_EQ(editor->document.map.Descriptions.size(), 1);
+    EXPECT_EQ(editor->document.map.Descriptions[0].ShortName, QStringLiteral("Cellar room"));
+
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &config = static_cast<TPrintConfig &>(dialog);
+        EXPECT_EQ(config.windowTitle(), QStringLiteral("Export Configuration"));
+        config.PrintImage->setChecked(true);
+        config.PrintText->setChecked(true);
+        config.FontSize->setCurrentText(QStringLiteral("0.10"));
+        return int(QDialog::Accepted);
+    };
+    prompts.saveNames = { path("cellar.bmp"), path("cellar.txt") };
+    editor->Export1Click();
+    const QImage picture(path("cellar.bmp"));
+    EXPECT_EQ(picture.size(), QSize(128, 128));
+    QFile text(path("cellar.txt"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray listing = text.readAll();
+    EXPECT_TRUE(listing.startsWith("1:  Cellar room\r\n"));
+    EXPECT_TRUE(listing.contains("   Lantern  (0 gp)\r\n"));
+    EXPECT_EQ(editor->PrintConfig->windowTitle(), QStringLiteral("Print Configuration"));
+    EXPECT_EQ(editor->PrintConfig->FontSize->currentText(), QStringLiteral("10"));
+}
+
+TEST_F(TileMapEditorTest, PrintsThePictureAndTheDescriptionsToPdf)
+{
+    KvTile tile;
+    tile.Key = 0;
+    tile.ShortName = QStringLiteral("Entry");
+    tile.Text = QStringList(200, QStringLiteral("A long corridor."));
+    editor->document.map.Descriptions << tile;
+    prompts.pdf = path("map.pdf");
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &config = static_cast<TPrintConfig &>(dialog);
+        config.PrintImage->setChecked(true);
+        config.PrintText->click();
+        EXPECT_TRUE(config.FontSize->isEnabled());
+        return int(QDialog::Accepted);
+    };
+    editor->Print1Click();
+    QFile pdf(prompts.pdf);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("junk.bmp")));
+}
+
+TEST_F(TileMapEditorTest, FileCommandsKeepNameFileAndMapInStep)
+{
+    // Save As with a name but no file: name and caption change, nothing is written.
+    prompts.onDialog = [](QDialog &dialog) {
+        static_cast<TGetMapName &>(dialog).MapName->setText(QStringLiteral("Crypt"));
+        return int(QDialog::Accepted);
+    };
+    editor->Save1Click(TForm1::SaveKind::SaveAs);
+    EXPECT_EQ(editor->document.MapName, QStringLiteral("Crypt"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor: Crypt"));
+    EXPECT_TRUE(editor->document.FileName.isEmpty());
+
+    // A missing file is reported and does not become the file a plain Save writes.
+    prompts.saveNames = { path("crypt.kvm") };
+    editor->Save1Click(TForm1::SaveKind::SaveAs);
+    prompts.openNames = { path("missing.kvm") };
+    editor->Open1Click();
+    EXPECT_EQ(prompts.messages.value(0), QStringLiteral("Cannot open File."));
+    EXPECT_EQ(editor->document.FileName, path("crypt.kvm"));
+
+    // New from the tool bar: an empty transition layer, and the next Save asks again.
+    prompts.onDialog = [](QDialog &dialog) {
+        static_cast<ListChoiceDialog &>(dialog).list->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    editor->NewButtonClick();
+    EXPECT_EQ(editor->palette.TilesetIndex, 1);
+    EXPECT_EQ(editor->document.map.tile(7, 7, 1), 99);
+    EXPECT_TRUE(editor->document.FileName.isEmpty());
+
+    editor->NewClick(0);
+    EXPECT_FALSE(editor->DoorItem->isEnabled());
+    editor->NewClick(1);
+    EXPECT_TRUE(editor->DoorItem->isEnabled());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor"));
+}
+
+TEST_F(TileMapEditorTest, CloseAsksToSaveAndACancelledSaveKeepsTheEditorOpen)
+{
+    stroke({ QPoint(5, 5) });
+    ASSERT_TRUE(editor->document.Modified);
+    prompts.answers = { true };
+    EXPECT_FALSE(editor->FormCloseQuery());
+    EXPECT_EQ(prompts.questions.value(0), QStringLiteral("Would you like to save your map before exiting?"));
+    prompts.answers = { false };
+    EXPECT_TRUE(editor->FormCloseQuery());
+    EXPECT_TRUE(editor->document.Modified);
+
+    // The save question of New: a cancelled save leaves the map as it was.
+    const TileMap before = editor->document.map;
+    prompts.answers = { true };
+    editor->NewClick(1);
+    EXPECT_EQ(editor->document.map, before);
+    EXPECT_EQ(prompts.questions.value(2), QStringLiteral("Save Changes to Current Map?"));
+}
+
+TEST_F(TileMapEditorTest, KeysZoomToggleDoorsUndoAndPickUpTiles)
+{
+    for (int i = 0; i < 5; ++i)
+        editor->FormKeyPress(u'+');
+    EXPECT_EQ(editor->renderer.Zoom, 8);
+    EXPECT_FALSE(editor->ZoomInButton->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        editor->FormKeyPress(u'-');
+    EXPECT_EQ(editor->renderer.Zoom, 1);
+    EXPECT_FALSE(editor->ZoomOutButton->isEnabled());
+
+    hover(4, 4);
+    keyUp(Qt::Key_5, Qt::KeypadModifier);
+    keyUp(Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(editor->document.map.door(4, 4, TileMap::Centre), -1);
+    keyUp(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->document.map.door(4, 4, TileMap::Centre), 1);
+    EXPECT_TRUE(editor->RedoButton->isEnabled());
+
+    editor->document.map.setTile(6, 6, 0, 37);
+    editor->document.map.setRotation(6, 6, 0, 2);
+    editor->palette.CurLayer = 0;
+    hover(6, 6);
+    editor->FormKeyPress(u' ');
+    EXPECT_EQ(editor->palette.selectedTile(), 37);
+    EXPECT_EQ(editor->palette.selectedRotation(), 2);
+    EXPECT_EQ(editor->palette.DrawMode, PaletteModel::NormalMode);
+}
+
+TEST_F(TileMapEditorTest, SelectionCopyAndPasteThroughTheKeys)
+{
+    editor->document.map.setTile(1, 1, 0, 12);
+    editor->SelectButtonClick();
+    stroke({ QPoint(25, 25), QPoint(45, 45) });
+    EXPECT_TRUE(editor->SelectionShown);
+    EXPECT_TRUE(editor->CopyRegion->isEnabled());
+    keyUp(Qt::Key_C, Qt::ControlModifier);
+    hover(10, 10);
+    keyUp(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->document.map.tile(10, 10, 0), 12);
+    EXPECT_EQ(editor->document.map.tile(1, 1, 0), 12);
+    EXPECT_TRUE(editor->document.Modified);
+}
+
+TEST_F(TileMapEditorTest, DoorDialogStoresTheChosenKindAtOnce)
+{
+    hover(3, 3);
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &doors = static_cast<TDoorForm &>(dialog);
+        doors.DoorList->setCurrentRow(5);
+        doors.DoorType->setCurrentIndex(4);
+        doors.DoorTypeChange();
+        doors.DoorList->setCurrentRow(4);
+        EXPECT_EQ(doors.DoorType->currentIndex(), -1);
+        return int(QDialog::Rejected);
+    };
+    editor->DoorItemClick();
+    EXPECT_EQ(editor->document.map.door(3, 3, TileMap::Centre), -4);
+    EXPECT_TRUE(editor->document.Modified);
+    EXPECT_TRUE(editor->UndoButton->isEnabled());
+}
+
+TEST_F(TileMapEditorTest, DescribeCancelLeavesTheDescriptionAsItWas)
+{
+    KvTile tile;
+    tile.Key = TileMap::cellKey(2, 2);
+    tile.ShortName = QStringLiteral("Vault");
+    KvItem first, second;
+    first.Name = QStringLiteral("Sword");
+    first.CanBeTaken = true;
+    second.Name = QStringLiteral("Shield");
+    second.CanBeTaken = true;
+    tile.Items << first << second;
+    editor->document.map.Descriptions << tile;
+    hover(2, 2);
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &describe = static_cast<TTileDescForm &>(dialog);
+        EXPECT_EQ(describe.LocID->text(), QStringLiteral("1"));
+        auto *items = describe.findChild<QListWidget *>(QStringLiteral("ItemList"));
+        items->setCurrentRow(1);
+        describe.ListClick(TTileDescForm::Items);
+        describe.ItemMoveable->setChecked(false);
+        describe.ItemMoveableExit();
+        EXPECT_FALSE(describe.WorkTile.Items[1].CanBeTaken);
+        EXPECT_TRUE(describe.WorkTile.Items[0].CanBeTaken);
+        describe.NewClick(TTileDescForm::Items);
+        EXPECT_FALSE(describe.ItemMoveable->isChecked());
+        return int(QDialog::Rejected);
+    };
+    editor->DescItemClick();
+    EXPECT_EQ(editor->document.map.Descriptions[0], tile);
+    EXPECT_FALSE(editor->document.Modified);
+}
+
+TEST_F(TileMapEditorTest, BurstsOfRedrawRequestsCauseOneRedraw)
+{
+    const int before = editor->redrawCount;
+    for (int i = 0; i < 3; ++i)
+        editor->RequestRedraw(3);
+    for (int tick = 0; tick < 6; ++tick)
+        editor->timerTimer();
+    EXPECT_EQ(editor->redrawCount, before + 1);
+}
+
+TEST_F(TileMapEditorTest, AddedTilesetGetsItsNewItemAndStaysInTheList)
+{
+    prompts.onDialog = [this](QDialog &dialog) {
+        auto &add = static_cast<TAddTilesetForm &>(dialog);
+        add.NameText->setText(QStringLiteral("Caves"));
+        add.FileNameText[0]->setText(QStringLiteral("missing.png"));
+        EXPECT_EQ(add.status->text(), QStringLiteral("No such file"));
+        add.FileNameText[0]->setText(path("base.png"));
+        return int(QDialog::Accepted);
+    };
+    editor->AddTilesetClick();
+    QAction *item = editor->findChild<QAction *>(QStringLiteral("Tileset2"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("New Caves"));
+    EXPECT_TRUE(editor->AddTilesetForm->NameText->text().isEmpty());
+    TilesetList reread;
+    reread.load(dir.path());
+    ASSERT_EQ(reread.count(), 3);
+    EXPECT_EQ(
+        reread.records()[2].layerFiles, QStringList({ path("base.png"), "null", "null", "null", "null" }));
+}
+
+TEST_F(TileMapEditorTest, ScrollingMovesTheViewAtZoomOneAndTheFirstColumnAbove)
+{
+    editor->show();
+    editor->setMaximumSize(500, 500);
+    editor->resize(400, 400);
+    QApplication::processEvents();
+    ASSERT_LT(editor->panMid->width(), 640);
+    ASSERT_TRUE(editor->XScroll->isEnabled());
+    editor->XScroll->setValue(100);
+    EXPECT_EQ(editor->mapBox->x(), -100);
+    EXPECT_EQ(editor->renderer.ScrollCol, 0);
+
+    editor->FormKeyPress(u'+');
+    EXPECT_EQ(editor->mapBox->x(), 0);
+    editor->XScroll->setValue(editor->XScroll->maximum());
+    const int visible = editor->panMid->width() / 40;
+    EXPECT_EQ(editor->renderer.ScrollCol, 32 - visible);
+    // The last column can be reached and painted.
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint((visible - 1) * 40 + 5, 5) });
+    EXPECT_EQ(editor->document.map.tile(31, 0, 1), 15);
+}
+
+TEST_F(TileMapEditorTest, PrintConfigurationEnablesTheSizeWithTheDescriptionsAndKeepsIt)
+{
+    TPrintConfig &config = *editor->PrintConfig;
+    EXPECT_FALSE(config.FontSize->isEnabled());
+    config.PrintText->click();
+    EXPECT_TRUE(config.FontSize->isEnabled());
+    config.FontSize->setCurrentText(QStringLiteral("14"));
+    config.PrintText->click();
+    EXPECT_FALSE(config.FontSize->isEnabled());
+    EXPECT_EQ(config.FontSize->currentText(), QStringLiteral("14"));
+
+    // The export keeps its scale box whatever its descriptions box says.
+    config.relabelForExport();
+    config.PrintText->click();
+    config.PrintText->click();
+    EXPECT_TRUE(config.FontSize->isEnabled());
+}
+
+TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
+{
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(-5, 30));
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(-5, 30));
+    EXPECT_EQ(editor->document.history.undoCount(), 0);
+    EXPECT_FALSE(editor->document.Modified);
+
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint(5, 5) });
+    editor->UndoButtonClick();
+    EXPECT_EQ(editor->document.map.tile(0, 0, 1), 99);
+    EXPECT_TRUE(editor->RedoButton->isEnabled());
+    stroke({ QPoint(25, 5) });
+    EXPECT_FALSE(editor->RedoButton->isEnabled());
+    editor->UndoButtonClick();
+    editor->RedoButtonClick();
+    EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
+    EXPECT_EQ(editor->document.map.tile(0, 0, 1), 99);
+}

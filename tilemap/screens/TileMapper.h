@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tilemap/screens/TilemapScreensGlobal.h"
+
+#include <QString>
+
+class TForm1;
+
+// The main program's hand-over with the tile-map editor: made on the first use, then only shown; closing
+// it hides it while the program runs, and at the program's end it closes for good, asking to save.
+class TILEMAP_SCREENS_EXPORT TileMapper
+{
+public:
+    // Makes the editor with its windows on the first call (the tileset list in startDir), then shows the
+    // editor and its palette.
+    static TForm1 *Show(const QString &startDir);
+    // The editor, or none before the first Show.
+    static TForm1 *Form1();
+    // Saves the editor's map picture as a bitmap file for the maps window; false without an editor or when
+    // the file cannot be written.
+    static bool SaveMapBitmap(const QString &path);
+    // Gives the editor its own close handling back: asks the save question and ends the editor; false when
+    // changes were left unsaved.
+    static bool CloseAtExit();
+};
