@@ -1,4 +1,5 @@
 #include "platform/sys/Dialogs.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/VeldrakonApplication.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     try {
         PrepareEnvironment();
         QApplication::setApplicationName(QStringLiteral("Veldrakon"));
+        CampaignScreens::Install();
         ProgramForms forms;
         forms.Create(QDir::currentPath());
         app.exec();

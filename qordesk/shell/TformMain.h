@@ -130,6 +130,7 @@ private:
     bool CanShowScreen(const QString &className) override;
     QWidget *ShowScreen(const QString &className) override;
     bool RunReport(const QString &templateName) override;
+    bool RunFirstReport() override;
     bool ShowReportsWindow() override;
     bool ShowPreferences() override;
     bool ShowBrowser(const QString &path) override;

@@ -33,6 +33,7 @@ public:
         return encounter.get();
     }
     bool RunReport(const QString &templateName) override { return record("report " + templateName); }
+    bool RunFirstReport() override { return record("first report"); }
     bool ShowReportsWindow() override { return record("reports"); }
     bool ShowPreferences() override { return record("preferences"); }
     bool ShowBrowser(const QString &path) override { return record("browser " + path); }
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandDispatcherCases,
         DispatchCase { "Show:", true, { "screen " } },
         DispatchCase { "Report:Adventures.htm", true, { "report Adventures.htm" } },
         DispatchCase { "Report:", true, { "report " } },
+        DispatchCase { "ReportsDo", true, { "first report" } },
         DispatchCase {
             "ShowBrowser:tutorial\\tutorial.html", true, { "browser /game/tutorial/tutorial.html" } },
         DispatchCase { "GroupAdd", true, { "screen TformGroups", "append group" } },

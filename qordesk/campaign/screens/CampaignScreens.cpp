@@ -1,0 +1,76 @@
+#include "qordesk/campaign/screens/CampaignScreens.h"
+
+#include "qordesk/campaign/ProgramReportServices.h"
+#include "qordesk/campaign/screens/TformRepQuery.h"
+#include "qordesk/campaign/screens/TformReports.h"
+
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ReportCommands.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QroDS.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
+namespace {
+
+QPointer<TformReports> reportsWindow;
+
+// The rows selected in the grid that lists the data set as its primary list.
+QList<TBookmark> primaryGridSelection(TDataSet *dataSet)
+{
+    for (const QroDS *entry : std::as_const(QroDS::datasetList)) {
+        if (entry->dataSet == dataSet && entry->primaryList && entry->primaryList->PrimaryListControl())
+            return entry->primaryList->SelectedBookmarks();
+    }
+    return {};
+}
+
+int chooseQueryMode(TDataSet *)
+{
+    // One dialog for the run, so the choice is kept between showings.
+    static QPointer<TformRepQuery> dialog;
+    if (!dialog) {
+        dialog = new TformRepQuery;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
+    }
+    return dialog->ChooseMode();
+}
+
+} // namespace
+
+void CampaignScreens::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    ProgramReportServices::InstallWindows(chooseQueryMode, primaryGridSelection);
+    ReportCommands::Install({ .showWindow =
+                                  [] {
+                                      TformReports *window = Reports();
+                                      window->show();
+                                      window->raise();
+                                      return true;
+                                  },
+        .runReport =
+            [](const QString &templateName) {
+                Reports()->RunReport(templateName);
+                return true;
+            },
+        .runFirstReport =
+            [] {
+                Reports()->RunFirstReport();
+                return true;
+            } });
+}
+
+TformReports *CampaignScreens::Reports()
+{
+    if (!reportsWindow) {
+        reportsWindow = new TformReports(manager ? manager->WorkingDir() : QDir::currentPath());
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, reportsWindow, &QObject::deleteLater);
+    }
+    return reportsWindow;
+}
