@@ -122,7 +122,9 @@ TformReports::TformReports(const QString &programFolder, QWidget *parent)
         m_services = std::make_unique<ProgramReportServices>(*scriptHost);
         m_output = std::make_unique<HTMLoutput>(*m_services, QString());
     }
-    chkDesignModeClick();
+    panDesigner->hide();
+    layout->activate();
+    resize(width(), sizeHint().height());
 }
 
 TformReports::~TformReports()
@@ -267,15 +269,19 @@ void TformReports::butSaveAsClick()
 
 void TformReports::chkDesignModeClick()
 {
-    const int fixed = panTop->sizeHint().height() + tbTab->sizeHint().height();
-    if (chkDesignMode->isChecked()) {
+    // The window grows and shrinks by the designer, so the rest keeps its size.
+    const int spacing = layout()->spacing();
+    if (chkDesignMode->isChecked() && panDesigner->isHidden()) {
+        const int rest = height();
         panDesigner->show();
-        resize(width(), fixed + m_designerHeight);
-    } else {
-        if (panDesigner->isVisible())
-            m_designerHeight = panDesigner->height();
+        layout()->activate();
+        resize(width(), rest + spacing + m_designerHeight);
+    } else if (!chkDesignMode->isChecked() && !panDesigner->isHidden()) {
+        m_designerHeight = panDesigner->height();
+        const int rest = height() - m_designerHeight - spacing;
         panDesigner->hide();
-        resize(width(), fixed);
+        layout()->activate();
+        resize(width(), rest);
     }
 }
 
