@@ -12,9 +12,9 @@ int main(int argc, char *argv[])
     try {
         PrepareEnvironment();
         QApplication::setApplicationName(QStringLiteral("Veldrakon"));
-        CampaignScreens::Install();
         ProgramForms forms;
         forms.Create(QDir::currentPath());
+        CampaignScreens::Install();
         app.exec();
     } catch (const std::exception &) {
         Dialogs::error(VeldrakonApplication::MessageOf(std::current_exception()));

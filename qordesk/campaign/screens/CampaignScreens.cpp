@@ -1,11 +1,16 @@
 #include "qordesk/campaign/screens/CampaignScreens.h"
 
+#include "qordesk/campaign/GenResult.h"
+#include "qordesk/campaign/ProgramGeneratorTables.h"
 #include "qordesk/campaign/ProgramReportServices.h"
+#include "qordesk/campaign/screens/TformGenerate.h"
+#include "qordesk/campaign/screens/TformGenerateSelect.h"
 #include "qordesk/campaign/screens/TformRepQuery.h"
 #include "qordesk/campaign/screens/TformReports.h"
 
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ReportCommands.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QroDS.h"
 
@@ -38,6 +43,14 @@ int chooseQueryMode(TDataSet *)
     return dialog->ChooseMode();
 }
 
+QString generateInto(GenResult *list, const QString &table, const QString &type, const QString &title)
+{
+    GenResult fresh(type);
+    GenResult &result = list ? *list : fresh;
+    ShowGenerateSelect(result, table, type, title);
+    return result.AsText(true);
+}
+
 } // namespace
 
 void CampaignScreens::Install()
@@ -47,6 +60,13 @@ void CampaignScreens::Install()
         return;
     installed = true;
     ProgramReportServices::InstallWindows(chooseQueryMode, primaryGridSelection);
+    ScreenService::OfferClass<TformGenerate>();
+    InstallTextGenerators(RunTextGenerator);
+    InstallGeneratorTables(
+        { .roll = [](const QString &type, const QString &table,
+                      GenResult *list) { return ProgramGeneratorTables::Roll(type, table, *list); },
+            .select = generateInto,
+            .rollText = ProgramGeneratorTables::RollText });
     ReportCommands::Install({ .showWindow =
                                   [] {
                                       TformReports *window = Reports();

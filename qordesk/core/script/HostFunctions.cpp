@@ -355,8 +355,8 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "finishBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PopBusyCursor() : 0; } },
         // Fields are no script objects here, so no script can hand one over yet.
         { "setDateField", "Func_i_v_s", [](const Args &) { return 0; } },
-        // The generated-item lists come with the generators; until then nothing is rolled.
-        { "generateDb", "Func_s_s_s", [](const Args &) { return QString(); } },
+        { "generateDb", "Func_s_s_s",
+            [](const Args &a) { return RollGeneratorTableText(Text(a, 0), Text(a, 1)); } },
         { "generateDlg", "Func_s_s_s_s",
             [](const Args &a) {
                 return manager ? manager->Generate(Text(a, 0), Text(a, 1), Text(a, 2)) : QString();
