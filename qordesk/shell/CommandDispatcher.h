@@ -29,6 +29,8 @@ public:
         virtual bool RunReport(const QString &templateName) = 0;
         // The same for the first template of the list ("ReportsDo").
         virtual bool RunFirstReport() { return false; }
+        // The generator selection dialog for no particular table ("GeneratorDlg").
+        virtual bool ShowGeneratorDialog() { return false; }
         virtual bool ShowReportsWindow() = 0;
         virtual bool ShowPreferences() = 0;
         // Opens the file in the browser window and shows it.

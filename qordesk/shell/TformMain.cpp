@@ -503,6 +503,15 @@ bool TformMain::RunFirstReport()
     return ReportCommands::RunFirstReport();
 }
 
+bool TformMain::ShowGeneratorDialog()
+{
+    if (!manager)
+        return false;
+    // The dialog's rolls are only looked at; the text is not used.
+    manager->Generate(QString(), QString(), QString());
+    return true;
+}
+
 bool TformMain::ShowReportsWindow()
 {
     return ReportCommands::ShowWindow();
