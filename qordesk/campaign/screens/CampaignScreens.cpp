@@ -7,6 +7,7 @@
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
 #include "qordesk/campaign/screens/TformRepQuery.h"
 #include "qordesk/campaign/screens/TformReports.h"
+#include "qordesk/campaign/screens/TformXML.h"
 
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ReportCommands.h"
@@ -61,6 +62,7 @@ void CampaignScreens::Install()
     installed = true;
     ProgramReportServices::InstallWindows(chooseQueryMode, primaryGridSelection);
     ScreenService::OfferClass<TformGenerate>();
+    ScreenService::OfferClass<TformXML>();
     InstallTextGenerators(RunTextGenerator);
     InstallGeneratorTables(
         { .roll = [](const QString &type, const QString &table,
