@@ -1,4 +1,5 @@
 #include "platform/sys/Dialogs.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/VeldrakonApplication.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
         QApplication::setApplicationName(QStringLiteral("Veldrakon"));
         ProgramForms forms;
         forms.Create(QDir::currentPath());
+        CampaignScreens::Install();
         app.exec();
     } catch (const std::exception &) {
         Dialogs::error(VeldrakonApplication::MessageOf(std::current_exception()));

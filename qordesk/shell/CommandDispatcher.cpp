@@ -52,6 +52,10 @@ bool CommandDispatcher::Execute(const QString &command)
         return m_services.ShowBrowser(QDir(m_services.WorkingDir()).filePath(argument));
     }
 
+    if (command == QLatin1String("ReportsDo"))
+        return m_services.RunFirstReport();
+    if (command == QLatin1String("GeneratorDlg"))
+        return m_services.ShowGeneratorDialog();
     const CommandTable::Row *named = CommandTable::Find(command);
     if (!named || named->kind == Kind::Own)
         return false;

@@ -27,6 +27,10 @@ public:
         // The reports window: selects the template (ignoring case), ticks show-in-browser and generates
         // at once when a template was found, else shows the window.
         virtual bool RunReport(const QString &templateName) = 0;
+        // The same for the first template of the list ("ReportsDo").
+        virtual bool RunFirstReport() { return false; }
+        // The generator selection dialog for no particular table ("GeneratorDlg").
+        virtual bool ShowGeneratorDialog() { return false; }
         virtual bool ShowReportsWindow() = 0;
         virtual bool ShowPreferences() = 0;
         // Opens the file in the browser window and shows it.

@@ -26,6 +26,7 @@
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
+#include "qordesk/shell/ReportCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMessage.h"
@@ -699,16 +700,31 @@ QWidget *TformMain::ShowScreen(const QString &className)
     return ScreenService::ShowScreen(className, true, true);
 }
 
-// The reports window, the preferences and the browser are not part of the program yet.
-bool TformMain::RunReport(const QString &)
+bool TformMain::RunReport(const QString &templateName)
 {
-    return false;
+    return ReportCommands::RunReport(templateName);
+}
+
+bool TformMain::RunFirstReport()
+{
+    return ReportCommands::RunFirstReport();
+}
+
+bool TformMain::ShowGeneratorDialog()
+{
+    if (!manager)
+        return false;
+    // The dialog's rolls are only looked at; the text is not used.
+    manager->Generate(QString(), QString(), QString());
+    return true;
 }
 
 bool TformMain::ShowReportsWindow()
 {
-    return false;
+    return ReportCommands::ShowWindow();
 }
+
+// The preferences and the browser are not part of the program yet.
 
 bool TformMain::ShowPreferences()
 {

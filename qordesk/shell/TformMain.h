@@ -140,6 +140,8 @@ private:
     bool CanShowScreen(const QString &className) override;
     QWidget *ShowScreen(const QString &className) override;
     bool RunReport(const QString &templateName) override;
+    bool RunFirstReport() override;
+    bool ShowGeneratorDialog() override;
     bool ShowReportsWindow() override;
     bool ShowPreferences() override;
     bool ShowBrowser(const QString &path) override;

@@ -381,8 +381,8 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                     SetDateField(*field, Text(a, 1));
                 return 0;
             } },
-        // The generated-item lists come with the generators; until then nothing is rolled.
-        { "generateDb", "Func_s_s_s", [](const Args &) { return QString(); } },
+        { "generateDb", "Func_s_s_s",
+            [](const Args &a) { return RollGeneratorTableText(Text(a, 0), Text(a, 1)); } },
         { "generateDlg", "Func_s_s_s_s",
             [](const Args &a) {
                 return manager ? manager->Generate(Text(a, 0), Text(a, 1), Text(a, 2)) : QString();

@@ -313,22 +313,52 @@ int QORmanager::UpdateHitPoints()
 
 // --- Generators ---
 
-QString QORmanager::Generate(const QString &, const QString &, const QString &)
+namespace {
+
+GeneratorTableServices &generatorTables()
 {
-    NotBuiltYet("Generate");
-    return {};
+    static GeneratorTableServices installed;
+    return installed;
 }
 
-QString QORmanager::GenerateInto(GenResult *, const QString &, const QString &, const QString &)
+} // namespace
+
+void InstallGeneratorTables(GeneratorTableServices services)
 {
-    NotBuiltYet("GenerateInto");
-    return {};
+    generatorTables() = std::move(services);
 }
 
-bool QORmanager::RollGeneratorTable(const QString &, const QString &, GenResult *)
+QString RollGeneratorTableText(const QString &type, const QString &table)
 {
-    NotBuiltYet("RollGeneratorTable");
-    return false;
+    if (!generatorTables().rollText) {
+        NotBuiltYet("RollGeneratorTableText");
+        return QString();
+    }
+    return generatorTables().rollText(type, table);
+}
+
+QString QORmanager::Generate(const QString &table, const QString &type, const QString &title)
+{
+    return GenerateInto(nullptr, table, type, title);
+}
+
+QString QORmanager::GenerateInto(
+    GenResult *list, const QString &table, const QString &type, const QString &title)
+{
+    if (!generatorTables().select) {
+        NotBuiltYet("GenerateInto");
+        return QString();
+    }
+    return generatorTables().select(list, table, type, title);
+}
+
+bool QORmanager::RollGeneratorTable(const QString &type, const QString &tableName, GenResult *list)
+{
+    if (!generatorTables().roll || !list) {
+        NotBuiltYet("RollGeneratorTable");
+        return false;
+    }
+    return generatorTables().roll(type, tableName, list);
 }
 
 // --- Free functions ---

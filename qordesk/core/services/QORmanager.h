@@ -183,5 +183,21 @@ QORDESK_CORE_EXPORT QString ExpandTextGenerator(const QString &category, const Q
 // The text generators, which the campaign library provides and the shell installs at start-up.
 using TextGeneratorExpansion = std::function<QString(const QString &category, const QString &generator)>;
 QORDESK_CORE_EXPORT void InstallTextGenerators(TextGeneratorExpansion expansion);
+// The database generator tables and their selection dialog, which the campaign library provides and its
+// windows install at start-up.
+struct GeneratorTableServices
+{
+    // Rolls the gen_tables row of that type and name into the list; false when it did not roll.
+    std::function<bool(const QString &type, const QString &table, GenResult *list)> roll;
+    // Shows the generator selection dialog for the texts, adding its rolls to the list (a fresh one
+    // labelled with the type when none is given), and gives the list's detailed text.
+    std::function<QString(GenResult *list, const QString &table, const QString &type, const QString &title)>
+        select;
+    // One roll of the table into a fresh list, as detailed text; empty when it did not roll.
+    std::function<QString(const QString &type, const QString &table)> rollText;
+};
+QORDESK_CORE_EXPORT void InstallGeneratorTables(GeneratorTableServices services);
+// One roll of a database generator table as detailed text (the scripts' generateDb).
+QORDESK_CORE_EXPORT QString RollGeneratorTableText(const QString &type, const QString &table);
 // Sets the list's "name=value" line of that name, adding one when there is none.
 QORDESK_CORE_EXPORT void SetNamedValue(QStringList &list, const QString &name, const QString &value);

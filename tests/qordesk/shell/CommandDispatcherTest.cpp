@@ -33,6 +33,8 @@ public:
         return encounter.get();
     }
     bool RunReport(const QString &templateName) override { return record("report " + templateName); }
+    bool RunFirstReport() override { return record("first report"); }
+    bool ShowGeneratorDialog() override { return record("generator dialog"); }
     bool ShowReportsWindow() override { return record("reports"); }
     bool ShowPreferences() override { return record("preferences"); }
     bool ShowBrowser(const QString &path) override { return record("browser " + path); }
@@ -90,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandDispatcherCases,
         DispatchCase { "Show:", true, { "screen " } },
         DispatchCase { "Report:Adventures.htm", true, { "report Adventures.htm" } },
         DispatchCase { "Report:", true, { "report " } },
+        DispatchCase { "ReportsDo", true, { "first report" } },
+        DispatchCase { "GeneratorDlg", true, { "generator dialog" } },
         DispatchCase {
             "ShowBrowser:tutorial\\tutorial.html", true, { "browser /game/tutorial/tutorial.html" } },
         DispatchCase { "GroupAdd", true, { "screen TformGroups", "append group" } },

@@ -1,0 +1,324 @@
+#include "qordesk/campaign/HTMLoutput.h"
+
+#include "qordesk/campaign/HTMLexecute.h"
+#include "qordesk/campaign/HTMLexp.h"
+#include "qordesk/campaign/HTMLfile.h"
+#include "qordesk/campaign/HTMLfrag.h"
+#include "qordesk/campaign/HTMLgraphic.h"
+#include "qordesk/campaign/HTMLifBlock.h"
+#include "qordesk/campaign/HTMLnoConvert.h"
+#include "qordesk/campaign/HTMLquery.h"
+#include "qordesk/campaign/HTMLrepeat.h"
+#include "qordesk/campaign/HtmlText.h"
+#include "qordesk/campaign/ReportGenerationServices.h"
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+#include "platform/document/PictureBlob.h"
+#include "qordesk/core/script/VarSearchStack.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <stdexcept>
+
+bool ReportFirstPass = false;
+
+namespace {
+
+class ReportError : public std::runtime_error
+{
+public:
+    explicit ReportError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+// Puts a block's data set back under its own filter and takes the block's list off the search stack,
+// also when the body raised an error.
+class RepeatScope
+{
+public:
+    RepeatScope(HTMLrepeat &node, TDataSet &dataSet, VarSearchStack &stack)
+        : m_node(node)
+        , m_dataSet(dataSet)
+        , m_stack(stack)
+    {
+        if (m_node.HasFilter()) {
+            m_node.SavedFilter = dataSet.Filter();
+            m_node.SavedFiltered = dataSet.Filtered();
+            m_filterSwapped = true;
+            dataSet.SetFilter(m_node.Filter());
+            dataSet.SetFiltered(true);
+        }
+        m_stack.PushVarSearch();
+        m_stack.AddVarSearchSet(&dataSet);
+    }
+    ~RepeatScope()
+    {
+        m_stack.PopVarSearch();
+        if (!m_filterSwapped)
+            return;
+        try {
+            m_dataSet.SetFilter(m_node.SavedFilter);
+            m_dataSet.SetFiltered(m_node.SavedFiltered);
+        } catch (const std::exception &) {
+            // The data set's own filter was valid before; nothing may escape a destructor.
+        }
+    }
+    RepeatScope(const RepeatScope &) = delete;
+    RepeatScope &operator=(const RepeatScope &) = delete;
+
+private:
+    HTMLrepeat &m_node;
+    TDataSet &m_dataSet;
+    VarSearchStack &m_stack;
+    bool m_filterSwapped = false;
+};
+
+QString typeName(const QVariant &value)
+{
+    return QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "unknown");
+}
+
+} // namespace
+
+HTMLoutput::HTMLoutput(ReportGenerationServices &services, const QString &pictureFolder)
+    : m_services(services)
+    , m_pictureFolder(pictureFolder)
+{
+}
+
+HTMLoutput::~HTMLoutput() = default;
+
+void HTMLoutput::SetTemplate(const QStringList &lines, ReportTemplateServices &templateServices)
+{
+    m_root.reset();
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    m_root = std::make_unique<HTMLfile>(text, templateServices);
+}
+
+void HTMLoutput::SetRoot(std::unique_ptr<HTMLfile> root)
+{
+    m_root = std::move(root);
+}
+
+qsizetype HTMLoutput::Append(const QString &text)
+{
+    m_output += text;
+    return text.size();
+}
+
+HTMLoutput::Result HTMLoutput::Generate()
+{
+    Result result;
+    m_createdPictures.clear();
+    if (m_root) {
+        m_output.clear();
+        try {
+            generateNode(*m_root);
+        } catch (const EDatabaseError &error) {
+            result = { false, error.message() };
+        } catch (const std::exception &error) {
+            result = { false, QString::fromStdString(error.what()) };
+        }
+    }
+    if (LastReportQuery) {
+        m_services.detachFilterDialog();
+        LastReportQuery = nullptr;
+    }
+    if (!result.ok) {
+        for (const QString &path : std::as_const(m_createdPictures))
+            QFile::remove(path);
+    }
+    m_createdPictures.clear();
+    return result;
+}
+
+void HTMLoutput::generateChildren(HTMLobj &node)
+{
+    for (const auto &child : node.Children())
+        generateNode(*child);
+}
+
+void HTMLoutput::generateNode(HTMLobj &node)
+{
+    if (auto *expression = dynamic_cast<HTMLexp *>(&node)) {
+        const QVariant value = m_services.evaluate(expression->Expression());
+        expression->SetValue(IsNull(value) ? QStringLiteral(" ") : ValueText(value));
+        Append(TextToHtml(expression->Value()));
+    } else if (auto *noConvert = dynamic_cast<HTMLnoConvert *>(&node)) {
+        const QVariant value = m_services.evaluate(noConvert->Expression());
+        if (!IsNull(value))
+            Append(ValueText(value));
+    } else if (auto *execute = dynamic_cast<HTMLexecute *>(&node)) {
+        m_services.runScript(execute->Statement());
+    } else if (auto *ifBlock = dynamic_cast<HTMLifBlock *>(&node)) {
+        const QVariant value = m_services.evaluate(ifBlock->Expression());
+        if (IsNull(value) || ValueAsBoolean(value))
+            generateChildren(node);
+    } else if (auto *repeat = dynamic_cast<HTMLrepeat *>(&node)) {
+        generateRepeat(*repeat);
+    } else if (auto *graphic = dynamic_cast<HTMLgraphic *>(&node)) {
+        generateGraphic(*graphic);
+    } else if (dynamic_cast<HTMLquery *>(&node)) {
+        // Its work was done while parsing; repeat blocks read its mode.
+    } else if (dynamic_cast<HTMLfrag *>(&node)) {
+        Append(node.Text());
+    } else {
+        generateChildren(node);
+    }
+}
+
+void HTMLoutput::generateRepeat(HTMLrepeat &node)
+{
+    TDataSet *dataSet = node.DataSet();
+    if (!dataSet)
+        return;
+    RepeatScope scope(node, *dataSet, m_services.searchStack());
+    const int mode = LastReportQuery && LastReportQuery->DataSet() == dataSet ? LastReportQuery->QueryMode()
+                                                                              : int(HTMLquery::AllRecords);
+    if (mode == HTMLquery::SelectedRecords) {
+        const QList<TBookmark> rows = m_services.selectedRows(dataSet);
+        if (!rows.isEmpty()) {
+            for (const TBookmark &row : rows) {
+                dataSet->GotoBookmark(row);
+                generateChildren(node);
+            }
+            return;
+        }
+    } else {
+        dataSet->First();
+    }
+    dataSet->Refresh();
+    auto onePass = [&] {
+        ReportFirstPass = false;
+        generateChildren(node);
+    };
+    while (!dataSet->Eof()) {
+        onePass();
+        if (mode == HTMLquery::SelectedRecords)
+            break;
+        dataSet->Next();
+    }
+    if (dataSet->Eof() && ReportFirstPass && dataSet->RecordCount() > 0)
+        onePass();
+}
+
+void HTMLoutput::generateGraphic(HTMLgraphic &node)
+{
+    const QVariant value = m_services.evaluate(node.Expression());
+    node.SetValue(IsNull(value) ? QStringLiteral(" ") : ValueText(value));
+    const QString fileName = node.Value();
+    QString sizeText;
+    const QString fieldName = PictureFieldName(fileName);
+    if (!fieldName.isEmpty())
+        writePicture(fileName, fieldName, sizeText);
+    Append(QStringLiteral("<img src=\"") + HtmlEscape(fileName) + u'"' + sizeText + QStringLiteral(" >"));
+}
+
+bool HTMLoutput::writePicture(const QString &fileName, const QString &fieldName, QString &sizeText)
+{
+    // The value names a file in the picture folder and nothing else.
+    if (fileName.contains(u'/') || fileName.contains(u'\\') || fileName.contains(QStringLiteral(".."))
+        || fileName.trimmed().isEmpty())
+        return false;
+    auto *table = dynamic_cast<QorTable *>(m_services.searchStack().CurrentVarSearchSet());
+    if (!table || !table->Active())
+        return false;
+    TField *field = table->FindField(fieldName);
+    if (!field)
+        return false;
+    const QImage picture = PictureBlob::toImage(field->AsBytes());
+    if (picture.isNull())
+        return false;
+    sizeText = PictureSizeText(picture.width(), picture.height());
+    const QByteArray jpeg = PictureBlob::fromImage(picture, PictureBlob::Format::Jpeg);
+    const QString path = QDir(m_pictureFolder).filePath(fileName);
+    const bool existed = QFile::exists(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+        throw ReportError(
+            QStringLiteral("The picture %1 could not be written: %2").arg(path, file.errorString()));
+    if (!existed)
+        m_createdPictures.append(path);
+    return true;
+}
+
+QString HTMLoutput::ValueText(const QVariant &value)
+{
+    if (IsNull(value))
+        return QString();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', 15);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+bool HTMLoutput::IsNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool HTMLoutput::ValueAsBoolean(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        bool isNumber = false;
+        const double number = text.toDouble(&isNumber);
+        if (isNumber)
+            return number != 0;
+        break;
+    }
+    default:
+        if (value.canConvert<double>()) {
+            bool isNumber = false;
+            const double number = value.toDouble(&isNumber);
+            if (isNumber)
+                return number != 0;
+        }
+    }
+    throw ReportError(
+        QStringLiteral("Could not convert variant of type (%1) into type (Boolean)").arg(typeName(value)));
+}
+
+QString HTMLoutput::PictureFieldName(const QString &value)
+{
+    const qsizetype first = value.indexOf(u'_');
+    if (first < 0)
+        return QString();
+    const qsizetype second = value.indexOf(u'_', first + 1);
+    if (second < 0)
+        return QString();
+    return value.mid(first + 1, second - first - 1);
+}
+
+QString HTMLoutput::PictureSizeText(int width, int height)
+{
+    if (width <= 600)
+        return QString();
+    return QString::asprintf(" height = %d width = %d ", height * 600 / width, 600);
+}

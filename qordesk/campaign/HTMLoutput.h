@@ -1,0 +1,75 @@
+#pragma once
+
+#include "qordesk/campaign/CampaignGlobal.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class HTMLfile;
+class HTMLgraphic;
+class HTMLobj;
+class HTMLrepeat;
+class ReportGenerationServices;
+class ReportTemplateServices;
+
+// Runs a parsed report template against the data sets and the script host and keeps the HTML text it
+// produced. Picture tags write JPEG files into the picture folder.
+class QORDESK_CAMPAIGN_EXPORT HTMLoutput
+{
+public:
+    struct Result
+    {
+        bool ok = true;
+        QString message; // what ended the generation, when it did not complete
+    };
+
+    HTMLoutput(ReportGenerationServices &services, const QString &pictureFolder);
+    ~HTMLoutput();
+    HTMLoutput(const HTMLoutput &) = delete;
+    HTMLoutput &operator=(const HTMLoutput &) = delete;
+
+    // Parses the lines joined with a carriage return and line feed after each, replacing the tree.
+    void SetTemplate(const QStringList &lines, ReportTemplateServices &templateServices);
+    void SetRoot(std::unique_ptr<HTMLfile> root);
+    HTMLfile *Root() const { return m_root.get(); }
+
+    // Empties the output and generates the tree. An error ends the generation: the data sets get their
+    // filters back, the variable search stack is left as it was, and the picture files this run created
+    // are removed again.
+    Result Generate();
+
+    const QString &Output() const { return m_output; }
+    qsizetype Append(const QString &text);
+
+    const QString &PictureFolder() const { return m_pictureFolder; }
+    void SetPictureFolder(const QString &folder) { m_pictureFolder = folder; }
+
+    // A value's text: Null is empty, booleans "True"/"False", whole numbers without a fraction.
+    static QString ValueText(const QVariant &value);
+    static bool IsNull(const QVariant &value);
+    // A value as a truth value by the variant rules; throws when it has none.
+    static bool ValueAsBoolean(const QVariant &value);
+    // The field a picture value names: the text between its first and its second "_"; empty when none.
+    static QString PictureFieldName(const QString &value);
+    // " height = %d width = %d " for pictures wider than 600 pixels, scaled to 600; empty otherwise.
+    static QString PictureSizeText(int width, int height);
+
+private:
+    void generateNode(HTMLobj &node);
+    void generateChildren(HTMLobj &node);
+    void generateRepeat(HTMLrepeat &node);
+    void generateGraphic(HTMLgraphic &node);
+    bool writePicture(const QString &fileName, const QString &fieldName, QString &sizeText);
+
+    ReportGenerationServices &m_services;
+    QString m_pictureFolder;
+    std::unique_ptr<HTMLfile> m_root;
+    QString m_output;
+    QStringList m_createdPictures;
+};
+
+// Set just before a generation; the first record pass of any repeat block clears it.
+extern QORDESK_CAMPAIGN_EXPORT bool ReportFirstPass;

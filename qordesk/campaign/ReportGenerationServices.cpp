@@ -1,0 +1,3 @@
+#include "qordesk/campaign/ReportGenerationServices.h"
+
+ReportGenerationServices::~ReportGenerationServices() = default;

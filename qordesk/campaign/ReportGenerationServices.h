@@ -1,0 +1,32 @@
+#pragma once
+
+#include "qordesk/campaign/CampaignGlobal.h"
+
+#include "platform/db/DataSetTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class TDataSet;
+class VarSearchStack;
+
+// What generating a report asks of the program: the script host's evaluation and its variable search
+// stack, the rows selected in a data set's primary grid, and the shared filter dialog. The program hands
+// its own; tests hand theirs.
+class QORDESK_CAMPAIGN_EXPORT ReportGenerationServices
+{
+public:
+    virtual ~ReportGenerationServices();
+
+    // A name the script host resolves as a variable, or any script expression; an invalid value is Null.
+    virtual QVariant evaluate(const QString &expression) = 0;
+    // Runs script statements; false when the script raised an error (the script host has reported it).
+    virtual bool runScript(const QString &statement) = 0;
+    virtual VarSearchStack &searchStack() = 0;
+    // The rows selected in the grid registered as the data set's primary list, in selection order; none
+    // when no such grid is there.
+    virtual QList<TBookmark> selectedRows(TDataSet *dataSet) = 0;
+    // Detaches the shared filter dialog from the data set a query tag prepared it for.
+    virtual void detachFilterDialog() = 0;
+};

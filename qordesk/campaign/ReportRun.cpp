@@ -1,0 +1,155 @@
+#include "qordesk/campaign/ReportRun.h"
+
+#include "qordesk/campaign/HTMLfile.h"
+#include "qordesk/campaign/HTMLoutput.h"
+#include "qordesk/campaign/ReportTemplate.h"
+
+#include "platform/sys/TextFile.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+const char *const ReportRun::templateFolder = "reports";
+const char *const ReportRun::outputFolder = "report_output";
+
+namespace {
+
+// Clears the user-variable hook and shows the busy cursor for the time of a generation.
+class GenerationScope
+{
+public:
+    GenerationScope()
+        : m_hook(UserVariableHook)
+    {
+        UserVariableHook = false;
+        if (manager)
+            manager->PushBusyCursor();
+    }
+    ~GenerationScope()
+    {
+        UserVariableHook = m_hook;
+        if (manager)
+            manager->PopBusyCursor();
+    }
+    GenerationScope(const GenerationScope &) = delete;
+    GenerationScope &operator=(const GenerationScope &) = delete;
+
+private:
+    bool m_hook;
+};
+
+} // namespace
+
+bool ReportRun::IsPlainFileName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.contains(QStringLiteral("..")) && !name.contains(QChar(0));
+}
+
+QString ReportRun::SaveAsFileName(const QString &answer)
+{
+    if (answer.toUpper().contains(QStringLiteral(".HTM")))
+        return answer;
+    return answer + QStringLiteral(".htm");
+}
+
+QStringList ReportRun::TemplateNames(const QString &programFolder)
+{
+    QDir folder(QDir(programFolder).filePath(QString::fromLatin1(templateFolder)));
+    QStringList names;
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (name.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
+            names.append(name);
+    std::sort(names.begin(), names.end(),
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+QString ReportRun::TemplatePath(const QString &programFolder, const QString &name)
+{
+    return QDir(programFolder).filePath(QString::fromLatin1(templateFolder) + u'/' + name);
+}
+
+QString ReportRun::OutputPath(const QString &programFolder, const QString &name)
+{
+    return QDir(programFolder).filePath(QString::fromLatin1(outputFolder) + u'/' + name);
+}
+
+void ReportRun::EnsureFolders(const QString &programFolder)
+{
+    QDir folder(programFolder);
+    folder.mkpath(QString::fromLatin1(templateFolder));
+    folder.mkpath(QString::fromLatin1(outputFolder));
+}
+
+bool ReportRun::LoadTemplate(
+    HTMLoutput &output, ReportTemplateServices &templateServices, const QString &text, QStringList &problems)
+{
+    // The lines each end with a carriage return and line feed, whatever the file had.
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString joined;
+    for (const QString &line : std::as_const(lines))
+        joined += line + QStringLiteral("\r\n");
+    ReportTemplate::Parsed parsed = ReportTemplate::parse(joined, templateServices);
+    problems = parsed.problems;
+    if (!parsed.root)
+        return false;
+    output.SetRoot(std::move(parsed.root));
+    return true;
+}
+
+ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
+    const QString &programFolder, const QString &name, QString *templateText)
+{
+    Result result;
+    if (!IsPlainFileName(name)) {
+        result.message = QStringLiteral("\"%1\" is not the name of a report in the folder \"%2\".")
+                             .arg(name, QString::fromLatin1(templateFolder));
+        return result;
+    }
+    const QString templatePath = TemplatePath(programFolder, name);
+    if (!QFileInfo(templatePath).isFile()) {
+        result.message = QStringLiteral("The report template %1 does not exist.").arg(templatePath);
+        return result;
+    }
+    QString text;
+    if (const SysResult read = TextFile::read(templatePath, text); !read.ok) {
+        result.message = read.message;
+        return result;
+    }
+    if (templateText)
+        *templateText = text;
+    EnsureFolders(programFolder);
+    output.SetPictureFolder(QDir(programFolder).filePath(QString::fromLatin1(outputFolder)));
+    {
+        GenerationScope scope;
+        QStringList problems;
+        if (!LoadTemplate(output, templateServices, text, problems)) {
+            result.message = QStringLiteral("The report template %1 is not sound:\n%2")
+                                 .arg(templatePath, problems.join(u'\n'));
+            return result;
+        }
+        ReportFirstPass = true;
+        const HTMLoutput::Result generated = output.Generate();
+        if (!generated.ok) {
+            result.message
+                = QStringLiteral("The report %1 was not generated: %2").arg(name, generated.message);
+            return result;
+        }
+    }
+    const QString outputPath = OutputPath(programFolder, name);
+    if (const SysResult written = TextFile::write(outputPath, output.Output()); !written.ok) {
+        result.message = written.message;
+        return result;
+    }
+    result.ok = true;
+    result.outputPath = outputPath;
+    return result;
+}

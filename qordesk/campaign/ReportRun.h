@@ -1,0 +1,46 @@
+#pragma once
+
+#include "qordesk/campaign/CampaignGlobal.h"
+
+#include <QString>
+#include <QStringList>
+
+class HTMLoutput;
+class ReportTemplateServices;
+
+// Generating a report by its template's name: the template "reports/<name>" of the program folder is
+// read and parsed, generated with the rule scripts' user-variable hook off, and the HTML written as
+// "report_output/<name>". Nothing is written when any step fails.
+class QORDESK_CAMPAIGN_EXPORT ReportRun
+{
+public:
+    struct Result
+    {
+        bool ok = false;
+        QString message;    // what went wrong, naming the template and the place
+        QString outputPath; // the report written, when it was
+    };
+
+    static const char *const templateFolder; // "reports"
+    static const char *const outputFolder;   // "report_output"
+
+    // A report's file name: no folder part, no "..", not empty.
+    static bool IsPlainFileName(const QString &name);
+    // The file name "Save As" uses for a typed name: ".htm" appended unless the name has ".HTM" in it
+    // (case ignored).
+    static QString SaveAsFileName(const QString &answer);
+    // The "*.htm" files of the templates folder, any case, sorted by name.
+    static QStringList TemplateNames(const QString &programFolder);
+    static QString TemplatePath(const QString &programFolder, const QString &name);
+    static QString OutputPath(const QString &programFolder, const QString &name);
+    // Makes the template and output folders where they are missing.
+    static void EnsureFolders(const QString &programFolder);
+
+    // Loads the template into the output's tree (query tags ask their questions then), generates it and
+    // writes the report. On success the template's text is handed back in templateText.
+    static Result Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
+        const QString &programFolder, const QString &name, QString *templateText = nullptr);
+    // Parses a template file's text into the output's tree: false with the problems when it has any.
+    static bool LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
+        const QString &text, QStringList &problems);
+};

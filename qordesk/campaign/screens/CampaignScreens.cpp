@@ -1,0 +1,98 @@
+#include "qordesk/campaign/screens/CampaignScreens.h"
+
+#include "qordesk/campaign/GenResult.h"
+#include "qordesk/campaign/ProgramGeneratorTables.h"
+#include "qordesk/campaign/ProgramReportServices.h"
+#include "qordesk/campaign/screens/TformGenerate.h"
+#include "qordesk/campaign/screens/TformGenerateSelect.h"
+#include "qordesk/campaign/screens/TformRepQuery.h"
+#include "qordesk/campaign/screens/TformReports.h"
+#include "qordesk/campaign/screens/TformXML.h"
+
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ReportCommands.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QroDS.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
+namespace {
+
+QPointer<TformReports> reportsWindow;
+
+// The rows selected in the grid that lists the data set as its primary list.
+QList<TBookmark> primaryGridSelection(TDataSet *dataSet)
+{
+    for (const QroDS *entry : std::as_const(QroDS::datasetList)) {
+        if (entry->dataSet == dataSet && entry->primaryList && entry->primaryList->PrimaryListControl())
+            return entry->primaryList->SelectedBookmarks();
+    }
+    return {};
+}
+
+int chooseQueryMode(TDataSet *)
+{
+    // One dialog for the run, so the choice is kept between showings.
+    static QPointer<TformRepQuery> dialog;
+    if (!dialog) {
+        dialog = new TformRepQuery;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
+    }
+    return dialog->ChooseMode();
+}
+
+QString generateInto(GenResult *list, const QString &table, const QString &type, const QString &title)
+{
+    GenResult fresh(type);
+    GenResult &result = list ? *list : fresh;
+    ShowGenerateSelect(result, table, type, title);
+    return result.AsText(true);
+}
+
+} // namespace
+
+void CampaignScreens::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    ProgramReportServices::InstallWindows(chooseQueryMode, primaryGridSelection);
+    ScreenService::OfferClass<TformGenerate>();
+    ScreenService::OfferClass<TformXML>();
+    InstallTextGenerators(RunTextGenerator);
+    InstallGeneratorTables(
+        { .roll = [](const QString &type, const QString &table,
+                      GenResult *list) { return ProgramGeneratorTables::Roll(type, table, *list); },
+            .select = generateInto,
+            .rollText = ProgramGeneratorTables::RollText });
+    ReportCommands::Install({ .showWindow =
+                                  [] {
+                                      TformReports *window = Reports();
+                                      window->show();
+                                      window->raise();
+                                      return true;
+                                  },
+        .runReport =
+            [](const QString &templateName) {
+                Reports()->RunReport(templateName);
+                return true;
+            },
+        .runFirstReport =
+            [] {
+                Reports()->RunFirstReport();
+                return true;
+            } });
+}
+
+TformReports *CampaignScreens::Reports()
+{
+    if (!reportsWindow) {
+        reportsWindow = new TformReports(manager ? manager->WorkingDir() : QDir::currentPath());
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, reportsWindow, &QObject::deleteLater);
+    }
+    return reportsWindow;
+}

@@ -1,0 +1,294 @@
+#include "qordesk/campaign/screens/TformReports.h"
+
+#include "qordesk/campaign/HTMLoutput.h"
+#include "qordesk/campaign/ProgramReportServices.h"
+#include "qordesk/campaign/ReportRun.h"
+#include "qordesk/campaign/screens/ReportViewer.h"
+
+#include "platform/sys/Dialogs.h"
+#include "platform/sys/TextFile.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/QORtoolbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A push button or check box with its component name and hint.
+template<typename Control>
+Control *control(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
+{
+    auto *made = new Control(caption, parent);
+    made->setObjectName(QLatin1String(name));
+    made->setToolTip(hint);
+    return made;
+}
+
+} // namespace
+
+TformReports::TformReports(const QString &programFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_programFolder(programFolder)
+{
+    setObjectName(QStringLiteral("formReports"));
+    setWindowTitle(QStringLiteral("Reports Viewer/Designer"));
+    resize(640, 120);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    tbTab = new QORtoolbar(this);
+    tbTab->setObjectName(QStringLiteral("tbTab"));
+    tbTab->addButton(QStringLiteral("Close"));
+    QAction *generate = tbTab->addAction(QStringLiteral("Report:Adventures.htm"));
+    generate->setToolTip(QStringLiteral("Generate selected report"));
+    connect(generate, &QAction::triggered, this, &TformReports::butGenerateClick);
+    tbTab->addButton(QStringLiteral("Help:tutorial/Reports.html"));
+    tbTab->addWidget(new QLabel(QStringLiteral(" Reports "), tbTab));
+    chkStayOnTop = control<QCheckBox>(tbTab, "chkStayOnTop", QStringLiteral("Stay on Top"));
+    tbTab->addWidget(chkStayOnTop);
+    connect(chkStayOnTop, &QCheckBox::clicked, this, &TformReports::chkStayOnTopClick);
+    if (dmAccessDb)
+        tbTab->SetDataSource(dmAccessDb->dsBeing);
+    layout->addWidget(tbTab);
+
+    panTop = new QWidget(this);
+    panTop->setObjectName(QStringLiteral("panTop"));
+    auto *top = new QHBoxLayout(panTop);
+    top->addWidget(new QLabel(QStringLiteral("Select a Report"), panTop));
+    cmbReports = new QComboBox(panTop);
+    cmbReports->setObjectName(QStringLiteral("cmbReports"));
+    cmbReports->setToolTip(QStringLiteral("Select Report"));
+    cmbReports->setMinimumContentsLength(24);
+    top->addWidget(cmbReports, 1);
+    butGenerateReport = control<QPushButton>(panTop, "butGenerateReport", QStringLiteral("Generate Report"));
+    top->addWidget(butGenerateReport);
+    chkDesignMode = control<QCheckBox>(
+        panTop, "chkDesignMode", QStringLiteral("Design Mode"), QStringLiteral("Create or modify Reports"));
+    top->addWidget(chkDesignMode);
+    chkShowBrowser = control<QCheckBox>(
+        panTop, "chkShowBrowser", QStringLiteral("Report to Browser"), QStringLiteral("Show Browser output"));
+    chkShowBrowser->setChecked(true);
+    top->addWidget(chkShowBrowser);
+    layout->addWidget(panTop);
+
+    panDesigner = new QWidget(this);
+    panDesigner->setObjectName(QStringLiteral("panDesigner"));
+    auto *designer = new QVBoxLayout(panDesigner);
+    auto *designerBar = new QHBoxLayout;
+    designerBar->addWidget(new QLabel(QStringLiteral("Template Source"), panDesigner));
+    butSaveTemplate = control<QPushButton>(panDesigner, "butSaveTemplate",
+        QStringLiteral("Save Temlplate Edits"), QStringLiteral("Save the current report edits"));
+    butSaveTemplate->setEnabled(false);
+    butSaveAs = control<QPushButton>(panDesigner, "butSaveAs", QStringLiteral("Save As"),
+        QStringLiteral("Save the current definition as a report"));
+    butLoadTmplt = control<QPushButton>(panDesigner, "butLoadTmplt", QStringLiteral("Re-Load Template"));
+    butRefreshList = control<QPushButton>(panDesigner, "butRefreshList", QStringLiteral("Refresh"),
+        QStringLiteral("Refresh the report select list"));
+    for (QPushButton *b : { butSaveTemplate, butSaveAs, butLoadTmplt, butRefreshList })
+        designerBar->addWidget(b);
+    designerBar->addStretch();
+    designer->addLayout(designerBar);
+    memoIn = new QPlainTextEdit(panDesigner);
+    memoIn->setObjectName(QStringLiteral("memoIn"));
+    memoIn->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoIn->setFont(QFont(QStringLiteral("monospace")));
+    designer->addWidget(memoIn);
+    layout->addWidget(panDesigner, 1);
+
+    connect(butGenerateReport, &QPushButton::clicked, this, &TformReports::butGenerateClick);
+    connect(chkDesignMode, &QCheckBox::clicked, this, &TformReports::chkDesignModeClick);
+    connect(butSaveTemplate, &QPushButton::clicked, this, &TformReports::butSaveTemplateClick);
+    connect(butSaveAs, &QPushButton::clicked, this, &TformReports::butSaveAsClick);
+    connect(butLoadTmplt, &QPushButton::clicked, this, &TformReports::butLoadTmpltClick);
+    connect(butRefreshList, &QPushButton::clicked, this, &TformReports::FillReportList);
+    connect(memoIn, &QPlainTextEdit::textChanged, this, [this] { butSaveTemplate->setEnabled(true); });
+
+    // FormCreate
+    ReportRun::EnsureFolders(m_programFolder);
+    FillReportList();
+    if (cmbReports->count() > 0)
+        cmbReports->setCurrentIndex(0);
+    if (scriptHost) {
+        m_services = std::make_unique<ProgramReportServices>(*scriptHost);
+        m_output = std::make_unique<HTMLoutput>(*m_services, QString());
+    }
+    panDesigner->hide();
+    layout->activate();
+    resize(width(), sizeHint().height());
+}
+
+TformReports::~TformReports()
+{
+    delete m_viewer;
+}
+
+void TformReports::FillReportList()
+{
+    const QString chosen = cmbReports->currentText();
+    cmbReports->clear();
+    cmbReports->addItems(ReportRun::TemplateNames(m_programFolder));
+    const int index = cmbReports->findText(chosen);
+    if (index >= 0)
+        cmbReports->setCurrentIndex(index);
+}
+
+void TformReports::RunReport(const QString &templateName)
+{
+    FillReportList();
+    runAt(templateName.isEmpty() ? -1 : cmbReports->findText(templateName, Qt::MatchFixedString));
+}
+
+void TformReports::RunFirstReport()
+{
+    FillReportList();
+    runAt(cmbReports->count() > 0 ? 0 : -1);
+}
+
+void TformReports::runAt(int index)
+{
+    if (index < 0) {
+        show();
+        raise();
+        return;
+    }
+    cmbReports->setCurrentIndex(index);
+    chkShowBrowser->setChecked(true);
+    butGenerateClick();
+}
+
+void TformReports::butGenerateClick()
+{
+    const QString name = cmbReports->currentText();
+    if (name.isEmpty()) {
+        Dialogs::notice(
+            QStringLiteral("There is no report template in the folder \"%1\".")
+                .arg(QDir(m_programFolder).filePath(QString::fromLatin1(ReportRun::templateFolder))));
+        return;
+    }
+    if (!m_output) {
+        Dialogs::error(QStringLiteral("Reports need the game database and its scripts."));
+        return;
+    }
+    // Generation reads the template from its file; unsaved edits would be replaced without a word.
+    if (butSaveTemplate->isEnabled() && chkDesignMode->isChecked()
+        && !Dialogs::confirm(QStringLiteral("The template source has unsaved edits. Generate from the saved "
+                                            "file and discard them?")))
+        return;
+    QString text;
+    const ReportRun::Result run = ReportRun::Generate(*m_output, *m_services, m_programFolder, name, &text);
+    if (!text.isEmpty())
+        showSource(text);
+    if (!run.ok) {
+        Dialogs::error(run.message);
+        return;
+    }
+    if (chkShowBrowser->isChecked())
+        showReport(run.outputPath);
+}
+
+void TformReports::showReport(const QString &path)
+{
+    const QString relative = QDir(m_programFolder).relativeFilePath(path);
+    if (manager && manager->ExecuteCommand(QStringLiteral("ShowBrowser:") + relative))
+        return;
+    if (!m_viewer)
+        m_viewer = new ReportViewer;
+    m_viewer->ShowFile(path);
+}
+
+void TformReports::showSource(const QString &text)
+{
+    const QSignalBlocker quiet(memoIn);
+    memoIn->setPlainText(text);
+    butSaveTemplate->setEnabled(false);
+}
+
+void TformReports::butLoadTmpltClick()
+{
+    const QString name = cmbReports->currentText();
+    if (!ReportRun::IsPlainFileName(name))
+        return;
+    QString text;
+    if (const SysResult read = TextFile::read(ReportRun::TemplatePath(m_programFolder, name), text);
+        !read.ok) {
+        Dialogs::error(read.message);
+        return;
+    }
+    showSource(text);
+    QStringList problems;
+    if (m_output && !ReportRun::LoadTemplate(*m_output, *m_services, text, problems))
+        Dialogs::warning(
+            QStringLiteral("The report template %1 is not sound:\n%2").arg(name, problems.join(u'\n')));
+}
+
+void TformReports::butSaveTemplateClick()
+{
+    const QString name = cmbReports->currentText();
+    if (!ReportRun::IsPlainFileName(name))
+        return;
+    if (const SysResult written
+        = TextFile::write(ReportRun::TemplatePath(m_programFolder, name), memoIn->toPlainText());
+        !written.ok) {
+        Dialogs::error(written.message);
+        return;
+    }
+    butSaveTemplate->setEnabled(false);
+}
+
+void TformReports::butSaveAsClick()
+{
+    const std::optional<QString> answer
+        = Dialogs::inputText(QStringLiteral("Save New Report"), QStringLiteral("Report Name"), QString());
+    if (!answer || answer->isEmpty())
+        return;
+    const QString fileName = ReportRun::SaveAsFileName(*answer);
+    if (!ReportRun::IsPlainFileName(fileName)) {
+        Dialogs::error(QStringLiteral("\"%1\" is not a file name: a report is saved in the folder \"%2\".")
+                           .arg(*answer, QString::fromLatin1(ReportRun::templateFolder)));
+        return;
+    }
+    if (const SysResult written
+        = TextFile::write(ReportRun::TemplatePath(m_programFolder, fileName), memoIn->toPlainText());
+        !written.ok) {
+        Dialogs::error(written.message);
+        return;
+    }
+    FillReportList();
+    butSaveTemplate->setEnabled(false);
+}
+
+void TformReports::chkDesignModeClick()
+{
+    // The window grows and shrinks by the designer, so the rest keeps its size.
+    const int spacing = layout()->spacing();
+    if (chkDesignMode->isChecked() && panDesigner->isHidden()) {
+        const int rest = height();
+        panDesigner->show();
+        layout()->activate();
+        resize(width(), rest + spacing + m_designerHeight);
+    } else if (!chkDesignMode->isChecked() && !panDesigner->isHidden()) {
+        m_designerHeight = panDesigner->height();
+        const int rest = height() - m_designerHeight - spacing;
+        panDesigner->hide();
+        layout()->activate();
+        resize(width(), rest);
+    }
+}
+
+void TformReports::chkStayOnTopClick()
+{
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, chkStayOnTop->isChecked());
+    if (visible)
+        show();
+}

@@ -1,0 +1,148 @@
+#include "qordesk/campaign/screens/TformXML.h"
+
+#include "qordesk/campaign/screens/ReportViewer.h"
+#include "qordesk/campaign/screens/Tdm_XML.h"
+
+#include "platform/sys/Dialogs.h"
+#include "platform/sys/TextFile.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/TXMLsource.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString programFolder()
+{
+    return manager ? manager->WorkingDir() : QDir::currentPath();
+}
+
+QString xmlFolder()
+{
+    return QDir(programFolder()).filePath(QStringLiteral("xml"));
+}
+
+} // namespace
+
+TformXML::TformXML(QWidget *parent)
+    : QWidget(parent)
+    , m_outputPath(QDir(xmlFolder()).filePath(QStringLiteral("output")))
+{
+    setObjectName(QStringLiteral("formXML"));
+    setWindowTitle(QStringLiteral("XML output"));
+    resize(700, 520);
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    cmbXMLs = new QListWidget(this);
+    cmbXMLs->setObjectName(QStringLiteral("cmbXMLs"));
+    left->addWidget(cmbXMLs, 1);
+    auto pushButton = [this, left](const char *name, const QString &caption) {
+        auto *made = new QPushButton(caption, this);
+        made->setObjectName(QLatin1String(name));
+        left->addWidget(made);
+        return made;
+    };
+    butGenerate = pushButton("butGenerate", QStringLiteral("Generate Output"));
+    Button2 = pushButton("Button2", QStringLiteral("Save To File"));
+    Button3 = pushButton("Button3", QStringLiteral("View"));
+    Button4 = pushButton("Button4", QStringLiteral("Import XML"));
+    Button1 = pushButton("Button1", QStringLiteral("Close"));
+    layout->addLayout(left);
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(memo, 3);
+
+    connect(butGenerate, &QPushButton::clicked, this, &TformXML::butGenerateClick);
+    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    connect(Button2, &QPushButton::clicked, this, &TformXML::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TformXML::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TformXML::Button4Click);
+
+    m_sources = new Tdm_XML(this);
+    for (const TXMLsource *source :
+        m_sources->findChildren<TXMLsource *>(QString(), Qt::FindDirectChildrenOnly))
+        cmbXMLs->addItem(source->objectName());
+}
+
+TformXML::~TformXML() = default;
+
+void TformXML::closeEvent(QCloseEvent *event)
+{
+    hide();
+    event->ignore();
+}
+
+QString TformXML::RootName(const QString &tagName)
+{
+    return TXMLsource::pluralOf(tagName);
+}
+
+TXMLsource *TformXML::selectedSource() const
+{
+    const QListWidgetItem *item = cmbXMLs->currentItem();
+    return item ? m_sources->findChild<TXMLsource *>(item->text(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TformXML::butGenerateClick()
+{
+    TXMLsource::imageCount = 0;
+    TXMLsource::outputDir = xmlFolder();
+    TXMLsource *source = selectedSource();
+    if (!source)
+        return;
+    const QString root = RootName(source->XMLtagName());
+    m_outputPath = QDir(xmlFolder()).filePath(root + QStringLiteral(".xml"));
+    QStringList lines { QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") };
+    source->dumpXML(root, &lines, true);
+    memo->setPlainText(lines.join(u'\n'));
+}
+
+bool TformXML::saveTo(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const SysResult written = TextFile::write(path, memo->toPlainText() + u'\n'); !written.ok) {
+        Dialogs::error(written.message);
+        return false;
+    }
+    return true;
+}
+
+void TformXML::Button2Click()
+{
+    const QString path
+        = QFileDialog::getSaveFileName(this, QString(), m_outputPath, QStringLiteral("XML files (*.xml)"));
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+void TformXML::Button3Click()
+{
+    if (!saveTo(m_outputPath))
+        return;
+    const QString relative = QDir(programFolder()).relativeFilePath(m_outputPath);
+    if (manager && manager->ExecuteCommand(QStringLiteral("ShowBrowser:") + relative))
+        return;
+    static QPointer<ReportViewer> viewer;
+    if (!viewer)
+        viewer = new ReportViewer(this);
+    viewer->setWindowFlag(Qt::Window);
+    viewer->setPlainText(memo->toPlainText());
+    viewer->setWindowTitle(QFileInfo(m_outputPath).fileName());
+    viewer->show();
+    viewer->raise();
+}
+
+void TformXML::Button4Click()
+{
+    Dialogs::notice(QStringLiteral("Not properly implemented"));
+}

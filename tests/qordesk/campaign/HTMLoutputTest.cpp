@@ -1,0 +1,377 @@
+// Generating report templates: what each tag writes, how repeat blocks walk their data sets, picture files,
+// and that an error leaves the data sets, the variable search stack and the output folder as they were.
+
+#include "qordesk/campaign/HTMLoutput.h"
+#include "qordesk/campaign/HTMLfile.h"
+#include "qordesk/campaign/HTMLquery.h"
+#include "qordesk/campaign/ReportGenerationServices.h"
+#include "qordesk/campaign/ReportRun.h"
+#include "qordesk/campaign/ReportTemplate.h"
+#include "qordesk/campaign/ReportTemplateServices.h"
+
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/sys/TextFile.h"
+#include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/script/VarSearchStack.h"
+#include "qorparts/data/QorTable.h"
+
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Fixed values by expression, then the fields of the search stack's top list; the statements run, the
+// query answer and the grid selection are recorded or given by the test.
+class FakeReportServices : public ReportTemplateServices, public ReportGenerationServices
+{
+public:
+    TDataSet *findDataSet(const QString &name) override { return dataSets.value(name); }
+    void showMessage(const QString &text) override { messages << text; }
+    int chooseQueryMode(TDataSet *) override { return queryAnswer; }
+    void editQueryFilter(TDataSet *) override { }
+
+    QVariant evaluate(const QString &expression) override
+    {
+        if (values.contains(expression))
+            return values.value(expression);
+        if (TField *field = stack.FindVarSearchField(expression))
+            return field->IsNull() ? QVariant() : field->AsVariant();
+        return QVariant();
+    }
+    bool runScript(const QString &statement) override
+    {
+        statements << statement;
+        return true;
+    }
+    VarSearchStack &searchStack() override { return stack; }
+    QList<TBookmark> selectedRows(TDataSet *) override { return selection; }
+    void detachFilterDialog() override { ++detached; }
+
+    QMap<QString, TDataSet *> dataSets;
+    QMap<QString, QVariant> values;
+    QStringList messages, statements;
+    int queryAnswer = 0;
+    QList<TBookmark> selection;
+    int detached = 0;
+    VarSearchStack stack;
+};
+
+class HTMLoutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const auto created
+            = NewDatabase::ensureShipped(folder.filePath("game.db"), TestFolders::contentFile("schema"));
+        ASSERT_EQ(created.outcome, NewDatabase::Outcome::Created) << created.message.toStdString();
+        database.SetFileName(folder.filePath("game.db"));
+        database.Open();
+        creatures.SetDatabase(&database);
+        creatures.SetTableName("being");
+        creatures.SetIndexFieldNames("ID");
+        creatures.Open();
+        while (!creatures.IsEmpty())
+            creatures.Delete();
+        int id = 1;
+        for (const auto &[name, hp] : { std::pair { "Ogre", 30 }, { "Kobold", 4 }, { "Troll", 63 } }) {
+            creatures.Append();
+            creatures.FieldByName("ID")->SetAsInteger(id++);
+            creatures.FieldByName("Name")->SetAsString(name);
+            creatures.FieldByName("Hp")->SetAsInteger(hp);
+            creatures.Post();
+        }
+        services.dataSets.insert("Creatures", &creatures);
+        services.stack.PushVarSearch();
+        QDir(folder.path()).mkdir("out");
+        ReportFirstPass = true;
+    }
+
+    QString generate(const QString &text)
+    {
+        ReportTemplate::Parsed parsed = ReportTemplate::parse(text, services);
+        EXPECT_TRUE(parsed.problems.isEmpty()) << parsed.problems.join(u'\n').toStdString();
+        output.SetRoot(std::move(parsed.root));
+        ReportFirstPass = true;
+        result = output.Generate();
+        return output.Output();
+    }
+
+    QTemporaryDir folder;
+    TDatabase database;
+    QorTable creatures;
+    FakeReportServices services;
+    HTMLoutput output { services, folder.filePath("out") };
+    HTMLoutput::Result result;
+};
+
+TEST_F(HTMLoutputTest, TagsWriteTheirValues)
+{
+    services.values
+        = { { "nothing", QVariant() }, { "markup", QString("a<b&\"c\"\r\nd>") }, { "number", 12.0 },
+              { "fraction", 2.5 }, { "yes", true }, { "rtf", QString("{\\rtf1 Bold \\b x\\b0}") },
+              { "notRtf", QString(" {\\rtf1 x}") }, { "falseValue", false }, { "zero", 0 } };
+    const struct
+    {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        { "[[nothing]]", " " },
+        { "[[:NoConvert:nothing]]", "" },
+        { "[[markup]]", "a&lt;b&amp;&quot;c&quot;<br>d&gt;" },
+        { "[[:NoConvert:markup]]", "a<b&\"c\"\r\nd>" },
+        { "[[number]]/[[fraction]]/[[yes]]", "12/2.5/True" },
+        { "[[notRtf]]", " {\\rtf1 x}" },
+        { "a[[:IfBlock:nothing]]b[[:End:]]c", "abc" },
+        { "a[[:IfBlock:yes]]b[[:End:]]c", "abc" },
+        { "a[[:IfBlock:falseValue]]b[[:End:]]c", "ac" },
+        { "a[[:IfBlock:zero]]b[[:End:]]c", "ac" },
+        { "x[[:Execute: y = 1; ]]z", "xz" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(generate(c.text), QString(c.expected)) << c.text;
+        EXPECT_TRUE(result.ok) << c.text;
+    }
+    EXPECT_EQ(services.statements, QStringList { "y = 1;" });
+    const QString rtf = generate("[[rtf]]");
+    EXPECT_FALSE(rtf.contains("\\rtf"));
+    EXPECT_TRUE(rtf.contains("x"));
+}
+
+TEST_F(HTMLoutputTest, AnEmptyTemplateEmptiesAnEarlierOutput)
+{
+    generate("text");
+    EXPECT_EQ(generate(""), QString());
+}
+
+TEST_F(HTMLoutputTest, RepeatWalksEveryRecordWithItsFieldsFirst)
+{
+    services.values.insert("Title", QString("List"));
+    EXPECT_EQ(generate("[[Title]]:[[:Start:Creatures]][[Name]]=[[Hp]];[[:End:]]"),
+        "List:Ogre=30;Kobold=4;Troll=63;");
+    EXPECT_EQ(services.stack.Depth(), 1);
+}
+
+TEST_F(HTMLoutputTest, RepeatFilterHoldsOnlyWhileTheBlockRuns)
+{
+    creatures.SetFilter("Hp < 50");
+    creatures.SetFiltered(false);
+    EXPECT_EQ(generate("[[:Start:Creatures(Hp > 10)]][[Name]];[[:End:]]"), "Ogre;Troll;");
+    EXPECT_EQ(creatures.Filter(), QString("Hp < 50"));
+    EXPECT_FALSE(creatures.Filtered());
+}
+
+TEST_F(HTMLoutputTest, RepeatOverNoRecordsGeneratesNothing)
+{
+    creatures.SetFilter("Hp > 1000");
+    creatures.SetFiltered(true);
+    EXPECT_EQ(generate("a[[:Start:Creatures]][[Name]][[:End:]]b"), "ab");
+    EXPECT_EQ(generate("a[[:Start:Missing]][[Name]][[:End:]]b"), "ab");
+}
+
+TEST_F(HTMLoutputTest, SelectedRecordsModeFollowsTheGridSelection)
+{
+    services.queryAnswer = HTMLquery::SelectedRecords;
+    creatures.First();
+    const TBookmark ogre = creatures.GetBookmark();
+    creatures.Next();
+    const TBookmark kobold = creatures.GetBookmark();
+    creatures.Next();
+    const TBookmark troll = creatures.GetBookmark();
+    services.selection = { troll, ogre, kobold };
+    EXPECT_EQ(generate("[[:Query:Creatures]][[:Start:Creatures]][[Name]];[[:End:]]"), "Troll;Ogre;Kobold;");
+    EXPECT_EQ(services.detached, 1);
+    EXPECT_EQ(LastReportQuery, nullptr);
+
+    // No selection: the current record alone, without moving to the first.
+    services.selection.clear();
+    creatures.GotoBookmark(kobold);
+    EXPECT_EQ(generate("[[:Query:Creatures]][[:Start:Creatures]][[Name]];[[:End:]]"), "Kobold;");
+}
+
+TEST_F(HTMLoutputTest, AQueryOnAnotherDataSetLeavesTheRepeatOverAllRecords)
+{
+    TTable other;
+    services.dataSets.insert("Other", &other);
+    services.queryAnswer = HTMLquery::SelectedRecords;
+    EXPECT_EQ(generate("[[:Query:Other]][[:Start:Creatures]][[Name]];[[:End:]]"), "Ogre;Kobold;Troll;");
+}
+
+TEST_F(HTMLoutputTest, AnErrorEndsTheGenerationAndRestoresTheDataSets)
+{
+    services.values.insert("word", QString("maybe"));
+    creatures.SetFilter("Hp < 50");
+    creatures.SetFiltered(false);
+    generate("[[:Start:Creatures(Hp > 10)]][[Name]][[:IfBlock:word]]x[[:End:]][[:End:]]");
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains("Boolean")) << result.message.toStdString();
+    EXPECT_EQ(services.stack.Depth(), 1);
+    EXPECT_EQ(creatures.Filter(), QString("Hp < 50"));
+    EXPECT_FALSE(creatures.Filtered());
+}
+
+TEST(HTMLoutputRules, PictureNamesAndSizes)
+{
+    EXPECT_EQ(HTMLoutput::PictureFieldName("face_Portrait_x.jpg"), QString("Portrait"));
+    EXPECT_EQ(HTMLoutput::PictureFieldName("photo_Picture_x.jpg"), QString("Picture"));
+    EXPECT_EQ(HTMLoutput::PictureFieldName("photo_Picture.jpg"), QString());
+    EXPECT_EQ(HTMLoutput::PictureSizeText(1200, 900), QString(" height = 450 width = 600 "));
+    EXPECT_EQ(HTMLoutput::PictureSizeText(600, 900), QString());
+}
+
+class HTMLoutputPictureTest : public HTMLoutputTest
+{
+protected:
+    void SetUp() override
+    {
+        HTMLoutputTest::SetUp();
+        races.SetDatabase(&database);
+        races.SetTableName("race");
+        races.Open();
+        races.First();
+        ASSERT_FALSE(races.Eof());
+        services.dataSets.insert("Races", &races);
+    }
+    void setPicture(int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        races.First();
+        races.Edit();
+        races.FieldByName("Pic")->SetAsBytes(PictureBlob::fromImage(picture));
+        races.Post();
+    }
+    QorTable races;
+};
+
+TEST_F(HTMLoutputPictureTest, APictureFieldIsWrittenAsJpeg)
+{
+    setPicture(1200, 900);
+    services.values.insert("file", QString("r_Pic_1.jpg"));
+    const QString text = generate("[[:Start:Races]][[:Graphic:file]][[:End:]]");
+    EXPECT_TRUE(text.startsWith("<img src=\"r_Pic_1.jpg\" height = 450 width = 600  >"))
+        << text.toStdString();
+    QFile written(folder.filePath("out/r_Pic_1.jpg"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(PictureBlob::detect(bytes), PictureBlob::Format::Jpeg);
+    EXPECT_EQ(PictureBlob::toImage(bytes).width(), 1200);
+
+    setPicture(600, 400);
+    EXPECT_TRUE(
+        generate("[[:Start:Races]][[:Graphic:file]][[:End:]]").startsWith("<img src=\"r_Pic_1.jpg\" >"));
+}
+
+TEST_F(HTMLoutputPictureTest, ANameOutsideTheFolderOrWithoutAFieldWritesNoFile)
+{
+    setPicture(100, 100);
+    const struct
+    {
+        const char *value;
+        const char *element;
+    } cases[] = {
+        { "../r_Pic_1.jpg", "<img src=\"../r_Pic_1.jpg\" >" },
+        { "a/b_Pic_1.jpg", "<img src=\"a/b_Pic_1.jpg\" >" },
+        { "r_Pic.jpg", "<img src=\"r_Pic.jpg\" >" },
+        { "r_Nofield_1.jpg", "<img src=\"r_Nofield_1.jpg\" >" },
+        { "\"_Pic_<x>.jpg", "<img src=\"&quot;_Pic_&lt;x&gt;.jpg\" >" },
+    };
+    for (const auto &c : cases) {
+        services.values.insert("file", QString(c.value));
+        races.First();
+        const QString text = generate("[[:Start:Races]][[:Graphic:file]][[:Execute:stop]][[:End:]]");
+        EXPECT_TRUE(text.startsWith(c.element)) << c.value << " gave " << text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath("r_Pic_1.jpg")));
+    const QStringList written = QDir(folder.filePath("out")).entryList(QDir::Files);
+    EXPECT_EQ(written, QStringList { "\"_Pic_<x>.jpg" });
+}
+
+TEST_F(HTMLoutputPictureTest, AFailedGenerationRemovesThePicturesItCreated)
+{
+    setPicture(100, 100);
+    services.values.insert("file", QString("r_Pic_1.jpg"));
+    services.values.insert("word", QString("maybe"));
+    generate("[[:Start:Races]][[:Graphic:file]][[:IfBlock:word]][[:End:]][[:End:]]");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(QFile::exists(folder.filePath("out/r_Pic_1.jpg")));
+}
+
+TEST(ReportRunRules, FileNames)
+{
+    const struct
+    {
+        const char *answer;
+        const char *file;
+    } saveAs[] = { { "Party", "Party.htm" }, { "party.HTM", "party.HTM" }, { "x.htm.bak", "x.htm.bak" } };
+    for (const auto &c : saveAs)
+        EXPECT_EQ(ReportRun::SaveAsFileName(c.answer), QString(c.file)) << c.answer;
+    for (const char *good : { "Party.htm", "a b.htm", "x.htm.bak" })
+        EXPECT_TRUE(ReportRun::IsPlainFileName(good)) << good;
+    for (const char *bad : { "", " ", "../x.htm", "a/b.htm", "a\\b.htm", "..", "/etc/passwd" })
+        EXPECT_FALSE(ReportRun::IsPlainFileName(bad)) << bad;
+}
+
+class ReportRunTest : public HTMLoutputTest
+{
+protected:
+    void SetUp() override
+    {
+        HTMLoutputTest::SetUp();
+        program = folder.filePath("program");
+        ReportRun::EnsureFolders(program);
+    }
+    void writeTemplate(const QString &name, const QString &text)
+    {
+        ASSERT_TRUE(TextFile::write(ReportRun::TemplatePath(program, name), text).ok);
+    }
+    QString program;
+};
+
+TEST_F(ReportRunTest, WritesTheReportUnderTheTemplatesName)
+{
+    writeTemplate("List.htm", "<p>\n[[:Start:Creatures]][[Name]] [[:End:]]\n</p>\n");
+    writeTemplate("other.HTM", "x");
+    EXPECT_EQ(ReportRun::TemplateNames(program), (QStringList { "List.htm", "other.HTM" }));
+    const ReportRun::Result run = ReportRun::Generate(output, services, program, "List.htm");
+    ASSERT_TRUE(run.ok) << run.message.toStdString();
+    QString written;
+    ASSERT_TRUE(TextFile::read(ReportRun::OutputPath(program, "List.htm"), written).ok);
+    EXPECT_EQ(written, QString("<p>\r\nOgre Kobold Troll \r\n</p>\r\n"));
+    EXPECT_EQ(run.outputPath, ReportRun::OutputPath(program, "List.htm"));
+}
+
+TEST_F(ReportRunTest, AFailureWritesNothingAndKeepsTheLastReport)
+{
+    writeTemplate("List.htm", "[[:Start:Creatures]][[Name]]");
+    writeTemplate("Bad.htm", "[[:IfBlock:word]]x[[:End:]]");
+    writeTemplate("Bad2.htm", "x");
+    ASSERT_TRUE(TextFile::write(ReportRun::OutputPath(program, "Bad2.htm"), "earlier").ok);
+    services.values.insert("word", QString("maybe"));
+    const struct
+    {
+        const char *name;
+        const char *message;
+    } cases[] = {
+        { "List.htm", "line 1" },
+        { "Missing.htm", "does not exist" },
+        { "../List.htm", "is not the name of a report" },
+        { "Bad.htm", "Boolean" },
+    };
+    for (const auto &c : cases) {
+        const ReportRun::Result run = ReportRun::Generate(output, services, program, c.name);
+        EXPECT_FALSE(run.ok) << c.name;
+        EXPECT_TRUE(run.message.contains(c.message)) << c.name << ": " << run.message.toStdString();
+    }
+    EXPECT_EQ(QDir(program + "/report_output").entryList(QDir::Files), QStringList { "Bad2.htm" });
+}
+
+} // namespace

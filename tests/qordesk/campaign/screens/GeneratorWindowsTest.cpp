@@ -1,0 +1,113 @@
+// The Generators window's result page and the Generator dialog over a game database's generator tables.
+
+#include "qordesk/campaign/GenResult.h"
+#include "qordesk/campaign/ProgramGeneratorTables.h"
+#include "qordesk/campaign/TGenCat.h"
+#include "qordesk/campaign/TGenGenerator.h"
+#include "qordesk/campaign/TGenMgr.h"
+#include "qordesk/campaign/screens/TformGenerateSelect.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/TextFile.h"
+#include "qordesk/campaign/screens/TformGenerate.h"
+#include "tests/qordesk/core/GameDatabaseFixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+TEST(TformGenerateTest, ResultPageSeparatesRunsAndNamesProblems)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Names");
+    ASSERT_TRUE(TextFile::write(folder.filePath("Names/Elf.tab"), ":Start\nA<b>x</b>\n").ok);
+    ASSERT_TRUE(TextFile::write(folder.filePath("Names/Loop.tab"), ":Start\n[Start]\n").ok);
+    TGenMgr generators(folder.path(), [](int) { return 0; });
+    TGenGenerator *elf = generators.FindCategory("Names")->FindGenerator("Elf");
+    ASSERT_NE(elf, nullptr);
+    EXPECT_EQ(TformGenerate::ResultPage(generators, *elf, 3),
+        QString("<font size=-1>A<b>x</b><hr>A<b>x</b><hr>A<b>x</b></font>"));
+    EXPECT_EQ(TformGenerate::ResultPage(generators, *elf, 0), QString("<font size=-1></font>"));
+    TGenGenerator *loop = generators.FindCategory("Names")->FindGenerator("Loop");
+    const QString page = TformGenerate::ResultPage(generators, *loop, 1);
+    EXPECT_TRUE(page.contains("Problems")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Loop.tab")) << page.toStdString();
+}
+
+class GeneratorTablesTest : public GameDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameDatabaseFixture::SetUp();
+        openModules();
+        TTable rows;
+        rows.SetDatabase(gameData->db);
+        rows.SetTableName("gen_tables");
+        rows.Open();
+        const struct
+        {
+            const char *type, *name, *purpose, *data;
+        } tables[] = {
+            { "Race", "Goblins", "Random Encounter", "1:2:G:Goblin\n" },
+            { "Race", "Orcs", "", "1:1:O:Orc\n" },
+            { "Race", "Odd 'quote", "it's", "1:1:Q:Quoted\n" },
+            { "Items", "Loot", "", "1:1:C:Coin\n" },
+        };
+        for (const auto &t : tables) {
+            rows.Append();
+            rows.FieldByName("Table")->SetAsString(t.type);
+            rows.FieldByName("Name")->SetAsString(t.name);
+            rows.FieldByName("Purpose")->SetAsString(t.purpose);
+            rows.FieldByName("Data")->SetAsString(t.data);
+            rows.Post();
+        }
+        creatureData->tabGenTables->Refresh();
+    }
+};
+
+TEST_F(GeneratorTablesTest, NamesByTypeAndPurposeAndRolls)
+{
+    EXPECT_EQ(ProgramGeneratorTables::TableNames(*gameData->db, "Race", ""),
+        (QStringList { "Goblins", "Odd 'quote", "Orcs" }));
+    EXPECT_EQ(ProgramGeneratorTables::TableNames(*gameData->db, "Race", " Random Encounter "),
+        QStringList { "Goblins" });
+    EXPECT_EQ(
+        ProgramGeneratorTables::TableNames(*gameData->db, "Race", "it's"), QStringList { "Odd 'quote" });
+    EXPECT_EQ(ProgramGeneratorTables::RollText("Race", "Goblins"), QString("G:2:Goblin\r\n"));
+    EXPECT_EQ(ProgramGeneratorTables::RollText("Race", "Nothing"), QString());
+}
+
+TEST_F(GeneratorTablesTest, TheDialogRollsIntoTheCallersList)
+{
+    GenResult result("Race");
+    result.Add("X", 1, "Earlier");
+    TformGenerateSelect dialog;
+    dialog.Prepare(result, "Orcs", "Race", "Generate Encounter");
+    EXPECT_FALSE(dialog.cmbType->isEnabled());
+    EXPECT_EQ(dialog.cmbTable->currentText(), QString("Orcs"));
+    EXPECT_EQ(dialog.grid->rowCount(), 1);
+    dialog.edNum->setValue(3);
+    dialog.butGenerateClick();
+    EXPECT_EQ(result.Items().size(), 3);
+    EXPECT_EQ(dialog.grid->rowCount(), 3);
+    EXPECT_EQ(dialog.grid->item(0, 1)->text(), QString("Orc"));
+
+    // A purpose with no table of the type leaves no table chosen, and Generate adds nothing.
+    dialog.cmbPurpose->setCurrentText("Random Encounter");
+    EXPECT_EQ(dialog.cmbTable->currentText(), QString("Goblins"));
+    dialog.cmbPurpose->setCurrentText("Nothing like it");
+    EXPECT_EQ(dialog.cmbTable->currentText(), QString());
+    dialog.butGenerateClick();
+    EXPECT_TRUE(result.Items().isEmpty());
+
+    // The requested table comes back with its purpose; closing keeps the choice in the configuration
+    // record, posted.
+    dialog.cmbPurpose->setCurrentText("");
+    dialog.reject();
+    EXPECT_EQ(gameData->tabConfig->FieldByName("GenerateTable")->AsString(), QString("Orcs"));
+    EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
+}

@@ -1,0 +1,120 @@
+// The reports window as a user drives it: generating into report_output with and without showing the
+// report, saving templates under names kept in the reports folder, and the designer's height.
+
+#include "qordesk/campaign/screens/TformReports.h"
+#include "qordesk/campaign/ReportRun.h"
+
+#include "platform/sys/DialogHook.h"
+#include "platform/sys/TextFile.h"
+#include "qordesk/core/script/ScriptHost.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TformReportsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ReportRun::EnsureFolders(folder.path());
+        write("Plain.htm", "<p>plain</p>\n");
+        write("Broken.htm", "<p>[[:Start:Nothing]]</p>\n");
+        window = std::make_unique<TformReports>(folder.path());
+    }
+    void write(const QString &name, const QString &text)
+    {
+        ASSERT_TRUE(TextFile::write(ReportRun::TemplatePath(folder.path(), name), text).ok);
+    }
+    QString output(const QString &name) const { return ReportRun::OutputPath(folder.path(), name); }
+
+    QTemporaryDir folder;
+    ScriptHost scripts;
+    std::unique_ptr<TformReports> window;
+};
+
+TEST_F(TformReportsTest, GeneratesTheChosenTemplate)
+{
+    ASSERT_EQ(window->cmbReports->count(), 2);
+    EXPECT_EQ(window->cmbReports->currentText(), QString("Broken.htm"));
+    window->cmbReports->setCurrentText("Plain.htm");
+    window->chkShowBrowser->setChecked(false);
+    window->butGenerateClick();
+    EXPECT_TRUE(QFile::exists(output("Plain.htm")));
+    EXPECT_EQ(window->Viewer(), nullptr);
+    EXPECT_EQ(window->memoIn->toPlainText(), QString("<p>plain</p>\n"));
+    EXPECT_FALSE(window->butSaveTemplate->isEnabled());
+
+    window->RunReport("plain.HTM");
+    ASSERT_NE(window->Viewer(), nullptr);
+    EXPECT_TRUE(window->Viewer()->toPlainText().contains("plain"));
+    EXPECT_TRUE(window->chkShowBrowser->isChecked());
+}
+
+TEST_F(TformReportsTest, ABrokenTemplateIsNamedAndWritesNothing)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    window->RunReport("Broken.htm");
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_TRUE(hook.shown().first().text.contains("Broken.htm")) << hook.shown().first().text.toStdString();
+    EXPECT_FALSE(QFile::exists(output("Broken.htm")));
+}
+
+TEST_F(TformReportsTest, SaveAsKeepsTheNameInTheReportsFolder)
+{
+    window->memoIn->setPlainText("<p>party</p>");
+    EXPECT_TRUE(window->butSaveTemplate->isEnabled());
+    DialogHook hook;
+    hook.expect(DialogKind::InputText, DialogResult::Ok, QString("Party"));
+    window->butSaveAsClick();
+    EXPECT_TRUE(QFile::exists(ReportRun::TemplatePath(folder.path(), "Party.htm")));
+    EXPECT_FALSE(window->butSaveTemplate->isEnabled());
+    EXPECT_GE(window->cmbReports->findText("Party.htm"), 0);
+
+    hook.expect(DialogKind::InputText, DialogResult::Ok, QString("../Escape"));
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    window->butSaveAsClick();
+    EXPECT_FALSE(QFile::exists(folder.filePath("Escape.htm")));
+    EXPECT_EQ(hook.pending(), 0);
+}
+
+TEST_F(TformReportsTest, UnsavedEditsAreKeptWhenTheUserSaysSo)
+{
+    window->cmbReports->setCurrentText("Plain.htm");
+    window->chkDesignMode->setChecked(true);
+    window->chkDesignModeClick();
+    window->memoIn->setPlainText("edited");
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::No);
+    window->butGenerateClick();
+    EXPECT_EQ(window->memoIn->toPlainText(), QString("edited"));
+    EXPECT_FALSE(QFile::exists(output("Plain.htm")));
+}
+
+TEST_F(TformReportsTest, TheDesignerComesBackAtTheHeightItWasHiddenAt)
+{
+    window->show();
+    const int closed = window->height();
+    auto toggle = [this](bool on) {
+        window->chkDesignMode->setChecked(on);
+        window->chkDesignModeClick();
+        QApplication::processEvents();
+    };
+    toggle(true);
+    EXPECT_EQ(window->panDesigner->height(), 329);
+    window->resize(window->width(), window->height() + 71);
+    QApplication::processEvents();
+    toggle(false);
+    EXPECT_EQ(window->height(), closed);
+    toggle(true);
+    EXPECT_EQ(window->panDesigner->height(), 400);
+}
