@@ -188,7 +188,9 @@ bool TDataSet::ReadRecord(qint64 id, QVariantList &values)
     const int index = indexOfId(id);
     if (index < 0)
         return false;
-    values = m_records[size_t(index)].values;
+    const Record &record = m_records[size_t(index)];
+    values = record.values.isEmpty() && record.packed ? PackedRow::unpack(record.packed, m_dataTypes)
+                                                      : record.values;
     return true;
 }
 
@@ -411,6 +413,15 @@ const QVariantList &TDataSet::recordValues(int index)
         }
     }
     return record.values;
+}
+
+QVariant TDataSet::storedCellAt(int index, int column)
+{
+    fetchWindowAt(index);
+    const Record &record = m_records[size_t(index)];
+    if (record.values.isEmpty() && record.packed)
+        return PackedRow::cell(record.packed, column, m_dataTypes[column]);
+    return recordValues(index).value(column);
 }
 
 void TDataSet::noteFetched(qint64 id)
@@ -1282,10 +1293,9 @@ int TDataSet::findRecord(const QList<TField *> &fields, const QVariantList &valu
             index.firstIndexOfKey.clear();
             index.firstIndexOfKey.reserve(qsizetype(m_records.size()));
             for (int i = int(m_records.size()) - 1; i >= 0; --i) {
-                const QVariantList &row = recordValues(i);
                 QString key;
                 for (const TField *field : fields)
-                    appendKeyPart(key, row.value(field->Index()));
+                    appendKeyPart(key, storedCellAt(i, field->Index()));
                 index.firstIndexOfKey.insert(key, i);
             }
             index.viewVersion = m_viewVersion;

@@ -315,6 +315,8 @@ private:
     void applyFilterTo(std::vector<Record> &records);
     bool acceptsRecord(const QVariantList &values);
     const QVariantList &recordValues(int index);
+    // One data cell of a row in stored form; a row still packed as read is not unpacked for it.
+    QVariant storedCellAt(int index, int column);
     void noteFetched(qint64 id);
     void recheckCurrentIfOutdated();
     // Rows the view holds no values for are read a window at a time, around the row asked for.
