@@ -1176,13 +1176,17 @@ TBookmark TDataSet::BookmarkAt(int index) const
 
 TField *TDataSet::FindField(const QString &fieldName) const
 {
-    // Wide tables (the creature table has 144 fields) look names up in a hash.
+    // Wide tables (the creature table has 144 fields) look names up in a hash, by each name as spelled
+    // and lower-cased: a name asked as spelled needs no lower-cased copy. Emptied when the fields change.
     if (m_fields.size() > 16) {
-        if (m_fieldIndex.size() != m_fields.size()) {
-            m_fieldIndex.clear();
-            for (TField *field : m_fields)
+        if (m_fieldIndex.isEmpty()) {
+            for (TField *field : m_fields) {
+                m_fieldIndex.insert(field->FieldName(), field);
                 m_fieldIndex.insert(field->FieldName().toLower(), field);
+            }
         }
+        if (TField *field = m_fieldIndex.value(fieldName))
+            return field;
         return m_fieldIndex.value(fieldName.toLower());
     }
     for (TField *field : m_fields)

@@ -422,7 +422,7 @@ private:
     int m_dataFieldCount = 0;
     QList<TFieldType> m_dataTypes;
     RowArena m_arena; // the packed rows of the view (and of the one being loaded)
-    mutable QHash<QString, TField *> m_fieldIndex; // lower-cased names, for wide data sets
+    mutable QHash<QString, TField *> m_fieldIndex; // names as spelled and lower-cased, for wide data sets
     TFieldDefs m_fieldDefs;
     QVariantList m_editBuffer;
     QVariantList m_keyBuffer;
