@@ -535,15 +535,19 @@ void TQuery::ExecSQL()
             d->detachFiles();
     });
     d->attachFiles();
-    SqliteStatement statement(db.handle(), d->translated.sql);
-    bindParameters(statement, m_params, DataSource(), displayName());
+    // A statement with parameters is kept prepared for its next run; a text with its values written in is
+    // prepared each time, so one-off texts do not pile up in the database's cache.
+    const bool keep = !d->translated.parameterNames.isEmpty() && d->translated.attachments.isEmpty();
+    StatementUse statement(keep ? db.statement(d->translated.sql)
+                                : std::make_shared<SqliteStatement>(db.handle(), d->translated.sql));
+    bindParameters(*statement, m_params, DataSource(), displayName());
     // Stepping past the end would run the statement again.
-    bool row = stepWrite(statement, [&] {
+    bool row = stepWrite(*statement, [&] {
         return QString(keyword == QLatin1String("DELETE") ? masterHasDetailRecords : masterRecordMissing);
     });
     while (row)
-        row = statement.step();
-    m_rowsAffected = keyword == QLatin1String("SELECT") ? 0 : statement.changes();
+        row = statement->step();
+    m_rowsAffected = keyword == QLatin1String("SELECT") ? 0 : statement->changes();
     if (keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP")
         || keyword == QLatin1String("ALTER"))
         db.noteSchemaChanged();

@@ -118,6 +118,27 @@ TEST_F(QueryTest, TheSameStatementRunsAgainAfterItsParametersWereCleared)
     EXPECT_EQ(beings->FieldByName(QStringLiteral("Level"))->AsInteger(), 6);
 }
 
+TEST_F(QueryTest, AStatementThatFailedRunsAgainWithOtherValues)
+{
+    query.SetSQL(QStringLiteral("INSERT INTO being (ID, Name) VALUES (:id, :name)"));
+    const struct
+    {
+        int id;
+        bool fails;
+    } runs[] = { { 1, true }, { 7, false }, { 7, true }, { 8, false } };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.id);
+        query.ParamByName(QStringLiteral("id")).SetAsInteger(run.id);
+        query.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("N%1").arg(run.id));
+        if (run.fails)
+            EXPECT_THROW(query.ExecSQL(), EDatabaseError); // key violation
+        else
+            EXPECT_NO_THROW(query.ExecSQL());
+    }
+    beings->Refresh();
+    EXPECT_EQ(column(*beings, QStringLiteral("Name")), (QStringList { "Goblin", "Orc", "Ape", "N7", "N8" }));
+}
+
 TEST_F(QueryTest, RequestLiveSingleTableResultIsEditable)
 {
     query.SetSQL(QStringLiteral("SELECT ID, Name FROM being WHERE Level > 1 ORDER BY ID"));
