@@ -61,6 +61,12 @@ bool valuesEqual(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+const QVariantList &TDataSet::RowValues::noValues()
+{
+    static const QVariantList none;
+    return none;
+}
+
 TDataSet::TDataSet(QObject *owner)
     : QObject(owner)
 {
@@ -188,7 +194,9 @@ bool TDataSet::ReadRecord(qint64 id, QVariantList &values)
     const int index = indexOfId(id);
     if (index < 0)
         return false;
-    values = m_records[size_t(index)].values;
+    const Record &record = m_records[size_t(index)];
+    values = record.values.isEmpty() && record.packed ? PackedRow::unpack(record.packed, m_dataTypes)
+                                                      : static_cast<const QVariantList &>(record.values);
     return true;
 }
 
@@ -354,8 +362,12 @@ void TDataSet::applyFilterTo(std::vector<Record> &records)
             record.values = PackedRow::unpack(record.packed, m_dataTypes);
             record.packed = nullptr;
         }
-        if (record.values.isEmpty() && m_dataFieldCount > 0 && !ReadRecord(record.id, record.values))
-            continue;
+        if (record.values.isEmpty() && m_dataFieldCount > 0) {
+            QVariantList read;
+            if (!ReadRecord(record.id, read))
+                continue;
+            record.values = std::move(read);
+        }
         if (acceptsRecord(record.values))
             kept.push_back(std::move(record));
     }
@@ -400,28 +412,43 @@ const QVariantList &TDataSet::recordValues(int index)
         record.values = PackedRow::unpack(record.packed, m_dataTypes);
         record.packed = nullptr;
         if (std::exchange(record.windowed, false))
-            noteFetched(record.id);
+            noteFetched(index, record.id);
     }
+    QVariantList read;
     if (record.values.isEmpty() && m_dataFieldCount > 0) {
-        if (record.missing || !ReadRecord(record.id, record.values)) {
+        if (record.missing || !ReadRecord(record.id, read)) {
             record.missing = true;
             record.values = nulls(m_dataFieldCount);
         } else {
-            noteFetched(record.id);
+            record.values = std::move(read);
+            noteFetched(index, record.id);
         }
     }
     return record.values;
 }
 
-void TDataSet::noteFetched(qint64 id)
+QVariant TDataSet::storedCellAt(int index, int column)
 {
-    m_fetchedIds.push_back(id);
+    fetchWindowAt(index);
+    const Record &record = m_records[size_t(index)];
+    if (record.values.isEmpty() && record.packed)
+        return PackedRow::cell(record.packed, column, m_dataTypes[column]);
+    return recordValues(index).value(column);
+}
+
+void TDataSet::noteFetched(int index, qint64 id)
+{
+    m_fetchedIds.emplace_back(index, id);
     while (m_fetchedIds.size() > maxFetchedRecords) {
-        const qint64 oldest = m_fetchedIds.front();
+        const auto [knownIndex, oldest] = m_fetchedIds.front();
         m_fetchedIds.pop_front();
-        const int index = indexOfId(oldest);
-        if (index >= 0 && index != m_current && !m_records[size_t(index)].missing)
-            m_records[size_t(index)].values = QVariantList(); // clear() would keep the list's capacity
+        // Looked up by id only when rows inserted or deleted before it moved it: a scan of a large view
+        // then builds no index of every id.
+        const bool inPlace = knownIndex >= 0 && knownIndex < int(m_records.size())
+            && m_records[size_t(knownIndex)].id == oldest;
+        const int at = inPlace ? knownIndex : indexOfId(oldest);
+        if (at >= 0 && at != m_current && !m_records[size_t(at)].missing)
+            m_records[size_t(at)].values = QVariantList(); // clear() would keep the list's capacity
     }
 }
 
@@ -503,7 +530,7 @@ void TDataSet::recheckCurrentIfOutdated()
     record.windowed = false;
     if (ReadRecord(record.id, fresh)) {
         record.values = std::move(fresh);
-        noteFetched(record.id);
+        noteFetched(m_current, record.id);
     } else {
         record.missing = true;
         record.values = nulls(m_dataFieldCount);
@@ -1149,13 +1176,17 @@ TBookmark TDataSet::BookmarkAt(int index) const
 
 TField *TDataSet::FindField(const QString &fieldName) const
 {
-    // Wide tables (the creature table has 144 fields) look names up in a hash.
+    // Wide tables (the creature table has 144 fields) look names up in a hash, by each name as spelled
+    // and lower-cased: a name asked as spelled needs no lower-cased copy. Emptied when the fields change.
     if (m_fields.size() > 16) {
-        if (m_fieldIndex.size() != m_fields.size()) {
-            m_fieldIndex.clear();
-            for (TField *field : m_fields)
+        if (m_fieldIndex.isEmpty()) {
+            for (TField *field : m_fields) {
+                m_fieldIndex.insert(field->FieldName(), field);
                 m_fieldIndex.insert(field->FieldName().toLower(), field);
+            }
         }
+        if (TField *field = m_fieldIndex.value(fieldName))
+            return field;
         return m_fieldIndex.value(fieldName.toLower());
     }
     for (TField *field : m_fields)
@@ -1273,27 +1304,41 @@ int TDataSet::findRecord(const QList<TField *> &fields, const QVariantList &valu
     const bool allData = std::all_of(
         fields.begin(), fields.end(), [this](const TField *f) { return f->Index() < m_dataFieldCount; });
     if (options == TLocateOptions() && allData) {
-        // Exact searches go through an index of the view built once per version of the rows.
+        // Exact searches go through an index of the view, built at the second search on a version of the
+        // rows: a single search (a list rebuilt and its row found again) scans instead.
         QString signature;
         for (const TField *field : fields)
             signature += QString::number(field->Index()) + u';';
-        LookupIndex &index = m_lookupIndexes[signature];
-        if (index.viewVersion != m_viewVersion || index.firstIndexOfKey.isEmpty()) {
-            index.firstIndexOfKey.clear();
-            index.firstIndexOfKey.reserve(qsizetype(m_records.size()));
-            for (int i = int(m_records.size()) - 1; i >= 0; --i) {
-                const QVariantList &row = recordValues(i);
-                QString key;
-                for (const TField *field : fields)
-                    appendKeyPart(key, row.value(field->Index()));
-                index.firstIndexOfKey.insert(key, i);
-            }
-            index.viewVersion = m_viewVersion;
-        }
+        auto keyOfRow = [&](int i, QString &key) {
+            key.clear(); // keeps its room for the next row
+            for (const TField *field : fields)
+                appendKeyPart(key, storedCellAt(i, field->Index()));
+        };
         QString key;
         for (const QVariant &value : values)
             appendKeyPart(key, value);
-        const int found = index.firstIndexOfKey.value(key, -1);
+        LookupIndex &index = m_lookupIndexes[signature];
+        int found = -1;
+        if (index.viewVersion != m_viewVersion) {
+            index.viewVersion = m_viewVersion;
+            index.firstIndexOfKey.clear();
+            QString rowKey;
+            for (int i = 0; i < int(m_records.size()) && found < 0; ++i) {
+                keyOfRow(i, rowKey);
+                if (rowKey == key)
+                    found = i;
+            }
+        } else {
+            if (index.firstIndexOfKey.isEmpty()) {
+                index.firstIndexOfKey.reserve(qsizetype(m_records.size()));
+                QString rowKey;
+                for (int i = int(m_records.size()) - 1; i >= 0; --i) {
+                    keyOfRow(i, rowKey);
+                    index.firstIndexOfKey.insert(rowKey, i);
+                }
+            }
+            found = index.firstIndexOfKey.value(key, -1);
+        }
         if (found >= 0 && found < int(m_records.size()) && recordMatches(found, fields, values, options))
             return found;
         if (found < 0)

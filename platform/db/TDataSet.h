@@ -229,14 +229,48 @@ protected:
     virtual void DoOnCalcFields();
     virtual void DoOnNewRecord();
 
+    // A row's values while it holds them. Only a pointer when it holds none, as most rows of a large
+    // view do (they are packed or read on demand). Assigning an empty list drops them.
+    class RowValues
+    {
+    public:
+        RowValues() = default;
+        RowValues(QVariantList values) { *this = std::move(values); }
+        RowValues(const RowValues &other) { *this = other; }
+        RowValues(RowValues &&) noexcept = default;
+        RowValues &operator=(const RowValues &other)
+        {
+            if (this != &other)
+                m_values = other.m_values ? std::make_unique<QVariantList>(*other.m_values) : nullptr;
+            return *this;
+        }
+        RowValues &operator=(RowValues &&) noexcept = default;
+        RowValues &operator=(QVariantList values)
+        {
+            if (values.isEmpty())
+                m_values.reset();
+            else if (m_values)
+                *m_values = std::move(values);
+            else
+                m_values = std::make_unique<QVariantList>(std::move(values));
+            return *this;
+        }
+        bool isEmpty() const { return !m_values; }
+        operator const QVariantList &() const { return m_values ? *m_values : noValues(); }
+
+    private:
+        static const QVariantList &noValues();
+        std::unique_ptr<QVariantList> m_values;
+    };
+
     // One row of the view. values is empty for a row whose values are read on demand (ReadRecord).
     struct Record
     {
         qint64 id = 0;
-        QVariantList values;
+        RowValues values;
         const char *packed
-            = nullptr;        // the cells as read (PackedRow, in the view's arena) until values is set
-        bool missing = false; // deleted through another data set
+            = nullptr;         // the cells as read (PackedRow, in the view's arena) until values is set
+        bool missing = false;  // deleted through another data set
         bool windowed = false; // packed is in the window of rows read past the view's memory budget
     };
 
@@ -315,7 +349,9 @@ private:
     void applyFilterTo(std::vector<Record> &records);
     bool acceptsRecord(const QVariantList &values);
     const QVariantList &recordValues(int index);
-    void noteFetched(qint64 id);
+    // One data cell of a row in stored form; a row still packed as read is not unpacked for it.
+    QVariant storedCellAt(int index, int column);
+    void noteFetched(int index, qint64 id);
     void recheckCurrentIfOutdated();
     // Rows the view holds no values for are read a window at a time, around the row asked for.
     void fetchWindowAt(int index);
@@ -375,17 +411,18 @@ private:
     // Holds no id that left the view.
     QHash<qint64, int> m_indexOfId;
     int m_idsIndexedBelow = 0;
-    std::deque<qint64> m_fetchedIds; // rows read on demand, oldest first, dropped past a bound
+    // Rows read on demand (index when read, id), oldest first, dropped past a bound.
+    std::deque<std::pair<int, qint64>> m_fetchedIds;
     RowArena m_windowArena;
     std::vector<std::pair<int, qint64>> m_windowRows; // index and id of the rows packed in m_windowArena
-    int m_windowFirst = -1;          // where the last window started, to read the next one the same way
-    quint64 m_viewVersion = 0;       // grows on every change of the view's rows
+    int m_windowFirst = -1;    // where the last window started, to read the next one the same way
+    quint64 m_viewVersion = 0; // grows on every change of the view's rows
 
     QList<TField *> m_fields; // the data fields, then lookup and calculated fields
     int m_dataFieldCount = 0;
     QList<TFieldType> m_dataTypes;
     RowArena m_arena; // the packed rows of the view (and of the one being loaded)
-    mutable QHash<QString, TField *> m_fieldIndex; // lower-cased names, for wide data sets
+    mutable QHash<QString, TField *> m_fieldIndex; // names as spelled and lower-cased, for wide data sets
     TFieldDefs m_fieldDefs;
     QVariantList m_editBuffer;
     QVariantList m_keyBuffer;

@@ -2,6 +2,7 @@
 
 #include "platform/db/ColumnType.h"
 #include "platform/db/DayCount.h"
+#include "platform/db/PackedRow.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDataLink.h"
@@ -84,7 +85,10 @@ struct TQuery::Impl
     QVariantList sourceValues(TParams &params, TDataSource *source);
     void attachFiles();
     void detachFiles();
-    void runSelect(TParams &params, TDataSource *source, const QString &who, bool describe);
+    bool describe(const SqliteStatement &query);
+    void describeFromValues(TParams &params, TDataSource *source, const QString &who);
+    void readRows(
+        TParams &params, TDataSource *source, const QString &who, RowArena &arena, std::vector<Record> &rows);
     void detectLive(bool requested);
 };
 
@@ -246,78 +250,108 @@ void TQuery::Impl::detachFiles()
     attachedAliases.clear();
 }
 
-// Runs the SELECT and keeps its rows; field types come from the declared column types, else from the
-// values.
-void TQuery::Impl::runSelect(TParams &params, TDataSource *source, const QString &who, bool describe)
+// The fields of the statement's columns: types from the declared column types. False when a column has
+// none (an expression); its type is then read from the values.
+bool TQuery::Impl::describe(const SqliteStatement &query)
+{
+    const int first = live ? 1 : 0;
+    const int columns = query.columnCount() - first;
+    fields.clear();
+    bool declaredOnly = true;
+    QStringList names;
+    for (int c = 0; c < columns; ++c) {
+        TFieldDef field;
+        const QString name = query.columnName(c + first);
+        QString unique = name;
+        for (int n = 1; names.contains(unique, Qt::CaseInsensitive); ++n)
+            unique = QStringLiteral("%1_%2").arg(name).arg(n);
+        names.append(unique);
+        field.Name = unique;
+        const QString declared = query.columnDeclaredType(c + first);
+        if (!declared.isEmpty())
+            ColumnType::parse(declared, field.DataType, field.Size);
+        declaredOnly = declaredOnly && field.DataType != TFieldType::ftUnknown;
+        fields.append(field);
+    }
+    return declaredOnly;
+}
+
+// Runs the SELECT for the field types of columns that declare none, keeping its rows for the load that
+// follows.
+void TQuery::Impl::describeFromValues(TParams &params, TDataSource *source, const QString &who)
 {
     StatementUse query(db->statement(selectSql));
     bindParameters(*query, params, source, who);
     const int first = live ? 1 : 0;
-    const int columns = query->columnCount() - first;
-    std::vector<Record> rows;
+    const int columns = int(fields.size());
     std::vector<QVariantList> raw;
     QList<qint64> ids;
     while (query->step()) {
         QVariantList values;
         values.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            values.append(query->column(c + first, describe ? TFieldType::ftUnknown : fields[c].DataType));
+            values.append(query->column(c + first, TFieldType::ftUnknown));
         raw.push_back(values);
         ids.append(live ? query->columnInt64(0) : nextId++);
     }
-    if (describe) {
-        fields.clear();
-        QStringList names;
-        for (int c = 0; c < columns; ++c) {
-            TFieldDef field;
-            QString name = query->columnName(c + first);
-            QString unique = name;
-            for (int n = 1; names.contains(unique, Qt::CaseInsensitive); ++n)
-                unique = QStringLiteral("%1_%2").arg(name).arg(n);
-            names.append(unique);
-            field.Name = unique;
-            const QString declared = query->columnDeclaredType(c + first);
-            if (!declared.isEmpty())
-                ColumnType::parse(declared, field.DataType, field.Size);
-            if (field.DataType == TFieldType::ftUnknown) {
-                field.DataType = TFieldType::ftString;
-                for (const QVariantList &row : raw) {
-                    const QVariant &value = row[c];
-                    if (!value.isValid() || value.isNull())
-                        continue;
-                    if (value.typeId() == QMetaType::LongLong)
-                        field.DataType = TFieldType::ftInteger;
-                    else if (value.typeId() == QMetaType::Double)
-                        field.DataType = TFieldType::ftFloat;
-                    else if (value.typeId() == QMetaType::QByteArray)
-                        field.DataType = TFieldType::ftBlob;
-                    else
-                        field.DataType = TFieldType::ftMemo;
-                    break;
-                }
-            }
-            fields.append(field);
+    for (int c = 0; c < columns; ++c) {
+        TFieldDef &field = fields[c];
+        if (field.DataType != TFieldType::ftUnknown)
+            continue;
+        field.DataType = TFieldType::ftString;
+        for (const QVariantList &row : raw) {
+            const QVariant &value = row[c];
+            if (!value.isValid() || value.isNull())
+                continue;
+            if (value.typeId() == QMetaType::LongLong)
+                field.DataType = TFieldType::ftInteger;
+            else if (value.typeId() == QMetaType::Double)
+                field.DataType = TFieldType::ftFloat;
+            else if (value.typeId() == QMetaType::QByteArray)
+                field.DataType = TFieldType::ftBlob;
+            else
+                field.DataType = TFieldType::ftMemo;
+            break;
         }
-        // Re-read the kept values in the field's own stored form.
+    }
+    // Re-read the kept values in the field's own stored form.
+    for (int c = 0; c < columns; ++c) {
+        TField probe(nullptr, fields[c].Name, fields[c].DataType, 0, TFieldKind::fkData);
         for (QVariantList &row : raw) {
-            for (int c = 0; c < columns; ++c) {
-                QVariant &value = row[c];
-                if (!value.isValid() || value.isNull())
-                    continue;
-                TField probe(nullptr, fields[c].Name, fields[c].DataType, 0, TFieldKind::fkData);
-                try {
-                    value = probe.convertForStorage(value);
-                } catch (const EDatabaseError &) {
-                    value = QVariant();
-                }
+            QVariant &value = row[c];
+            if (!value.isValid() || value.isNull())
+                continue;
+            try {
+                value = probe.convertForStorage(value);
+            } catch (const EDatabaseError &) {
+                value = QVariant();
             }
         }
     }
-    rows.reserve(raw.size());
+    pendingRows.clear();
+    pendingRows.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
-        rows.push_back(Record { ids[qsizetype(i)], std::move(raw[i]), nullptr, false });
-    pendingRows = std::move(rows);
+        pendingRows.push_back(Record { ids[qsizetype(i)], std::move(raw[i]), nullptr, false });
     pendingValid = true;
+}
+
+// Runs the SELECT and packs its rows into the arena of the view being loaded.
+void TQuery::Impl::readRows(
+    TParams &params, TDataSource *source, const QString &who, RowArena &arena, std::vector<Record> &rows)
+{
+    StatementUse query(db->statement(selectSql));
+    bindParameters(*query, params, source, who);
+    const int first = live ? 1 : 0;
+    const int columns = int(fields.size());
+    if (query->columnCount() - first != columns)
+        throw EDatabaseError(QStringLiteral("%1The columns of the statement changed; open it again")
+                                 .arg(who.isEmpty() ? QString() : who + QLatin1String(": ")));
+    while (query->step()) {
+        Record &record = rows.emplace_back();
+        record.id = live ? query->columnInt64(0) : nextId++;
+        qsizetype size = 0;
+        record.packed = PackedRow::pack(*query, first, columns, arena, size);
+    }
 }
 
 // A request-live SELECT over one table gets the rowid as a hidden first column.
@@ -384,7 +418,14 @@ QList<TFieldDef> TQuery::OpenCursor()
                 raiseError(QStringLiteral("The statement returns no rows; run it with ExecSQL"));
         }
         d->detectLive(m_requestLive);
-        d->runSelect(m_params, DataSource(), displayName(), true);
+        bool declaredOnly = false;
+        {
+            StatementUse query(db.statement(d->selectSql));
+            declaredOnly = d->describe(*query);
+        }
+        // With every type declared the rows are read once, as the view loads.
+        if (!declaredOnly)
+            d->describeFromValues(m_params, DataSource(), displayName());
     } catch (...) {
         d->detachFiles();
         throw;
@@ -405,8 +446,10 @@ void TQuery::CloseCursor()
 
 void TQuery::LoadRecords(std::vector<Record> &records, bool)
 {
-    if (!d->pendingValid)
-        d->runSelect(m_params, DataSource(), displayName(), false);
+    if (!d->pendingValid) {
+        d->readRows(m_params, DataSource(), displayName(), loadingArena(), records);
+        return;
+    }
     records = std::move(d->pendingRows);
     d->pendingRows.clear();
     d->pendingValid = false;
@@ -492,15 +535,19 @@ void TQuery::ExecSQL()
             d->detachFiles();
     });
     d->attachFiles();
-    SqliteStatement statement(db.handle(), d->translated.sql);
-    bindParameters(statement, m_params, DataSource(), displayName());
+    // A statement with parameters is kept prepared for its next run; a text with its values written in is
+    // prepared each time, so one-off texts do not pile up in the database's cache.
+    const bool keep = !d->translated.parameterNames.isEmpty() && d->translated.attachments.isEmpty();
+    StatementUse statement(keep ? db.statement(d->translated.sql)
+                                : std::make_shared<SqliteStatement>(db.handle(), d->translated.sql));
+    bindParameters(*statement, m_params, DataSource(), displayName());
     // Stepping past the end would run the statement again.
-    bool row = stepWrite(statement, [&] {
+    bool row = stepWrite(*statement, [&] {
         return QString(keyword == QLatin1String("DELETE") ? masterHasDetailRecords : masterRecordMissing);
     });
     while (row)
-        row = statement.step();
-    m_rowsAffected = keyword == QLatin1String("SELECT") ? 0 : statement.changes();
+        row = statement->step();
+    m_rowsAffected = keyword == QLatin1String("SELECT") ? 0 : statement->changes();
     if (keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP")
         || keyword == QLatin1String("ALTER"))
         db.noteSchemaChanged();

@@ -1,83 +1,71 @@
 #include "qorparts/data/QorIdLookup.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 
-#include <QCoreApplication>
-#include <limits>
-
-QorIdLookup &QorIdLookup::instance()
-{
-    static QorIdLookup lookup;
-    return lookup;
-}
-
 QorIdLookup::Result QorIdLookup::freeId(TTable &table, const TField &idField, int candidate)
 {
-    QorIdLookup &lookup = instance();
-    if (!lookup.readyFor(table)) {
-        try {
-            lookup.setUp(table, idField);
-        } catch (...) {
-            // A half set-up look-up must not be taken for a ready one by the next insert.
-            if (lookup.m_table)
-                lookup.m_table->Close();
-            throw;
-        }
-    }
+    TDatabase *database = table.Database();
+    if (!database)
+        throw EDatabaseError(QStringLiteral("Table '%1' has no database").arg(table.TableName()));
+    const Search search = searchFor(*database, table, idField);
 
     // The records with the new record's key values whose id is the candidate or above, by id.
-    QVariantList from;
-    for (const QString &key : std::as_const(lookup.m_keyFieldNames))
-        from.append(table.FieldByName(key)->Value());
-    QVariantList to = from;
-    from.append(candidate);
-    to.append(std::numeric_limits<int>::max());
-    TTable &ids = *lookup.m_table;
-    ids.SetRange(from, to);
-    if (ids.IsEmpty() || lookup.m_idField->AsInteger() != candidate)
+    StatementUse ids(database->statement(search.sql));
+    int slot = 1;
+    for (const QString &key : search.keyFieldNames) {
+        const TField *field = table.FieldByName(key);
+        ids->bind(slot++, field->convertForStorage(field->Value()));
+    }
+    ids->bind(slot, candidate);
+    if (!ids->step() || ids->columnInt64(0) != candidate)
         return { candidate, false };
 
     // Walk on through the run of consecutive ids after the taken one, up to the first gap.
-    int lastTaken = candidate;
-    for (ids.Next(); !ids.Eof() && lookup.m_idField->AsInteger() <= lastTaken + 1; ids.Next())
-        ++lastTaken;
-    return { lastTaken + 1, true };
+    qint64 lastTaken = candidate;
+    while (ids->step() && ids->columnInt64(0) <= lastTaken + 1)
+        lastTaken = ids->columnInt64(0);
+    return { int(lastTaken + 1), true };
 }
 
-// Set up again when another table inserts: table names compare exactly, databases by identity.
-bool QorIdLookup::readyFor(const TTable &table) const
+// Built from the stored description each time, which the database keeps until the schema changes; the
+// statement of the text is kept prepared by the database.
+QorIdLookup::Search QorIdLookup::searchFor(
+    const TDatabase &database, const TTable &table, const TField &idField)
 {
-    return m_table && m_table->Active() && m_table->TableName() == table.TableName()
-        && m_table->Database() == table.Database();
-}
-
-void QorIdLookup::setUp(TTable &table, const TField &idField)
-{
-    if (!m_table)
-        m_table = new TTable(QCoreApplication::instance());
-    TTable &ids = *m_table;
-    m_idField = nullptr;
-    m_keyFieldNames.clear();
-    ids.Close();
-    ids.SetDatabase(table.Database());
-    ids.SetTableName(table.TableName());
-    ids.IndexDefs().Update();
-    if (ids.IndexDefs().Count() == 0)
+    const TableDescription description = database.description(table.TableName());
+    if (description.Indexes.isEmpty())
         throw EDatabaseError(
             QStringLiteral("Table '%1' has no index to number new records by").arg(table.TableName()));
-    for (const QString &name : ids.IndexDefs()[0].fieldList()) {
-        if (name.trimmed().compare(idField.FieldName(), Qt::CaseInsensitive) == 0)
+    const TIndexDef &index = description.Indexes.first();
+    const QString collate = index.Options.testFlag(TIndexOption::ixCaseInsensitive)
+        ? QStringLiteral(" COLLATE NOCASE")
+        : QString();
+    Search search;
+    QString where;
+    for (const QString &name : index.fieldList()) {
+        const QString trimmed = name.trimmed();
+        if (trimmed.compare(idField.FieldName(), Qt::CaseInsensitive) == 0)
             continue;
-        if (m_keyFieldNames.size() == maxKeyFields)
+        if (search.keyFieldNames.size() == maxKeyFields)
             throw EDatabaseError(QStringLiteral("Table '%1' has more than %2 key fields besides '%3'")
                                      .arg(table.TableName())
                                      .arg(maxKeyFields)
                                      .arg(idField.FieldName()));
-        m_keyFieldNames.append(name.trimmed());
+        search.keyFieldNames.append(trimmed);
+        // IS matches a null key value as well as equal ones.
+        where += QStringLiteral("%1 IS ?%2%3 AND ")
+                     .arg(SqlDialect::quoteIdentifier(trimmed))
+                     .arg(search.keyFieldNames.size())
+                     .arg(collate);
     }
-    ids.SetIndexFieldNames((m_keyFieldNames + QStringList { idField.FieldName() }).join(u';'));
-    ids.Open();
-    m_idField = ids.FieldByName(idField.FieldName());
+    const QString id = SqlDialect::quoteIdentifier(idField.FieldName());
+    search.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%1 >= ?%4 ORDER BY %1")
+                     .arg(id, SqlDialect::quoteIdentifier(description.Name), where)
+                     .arg(search.keyFieldNames.size() + 1);
+    return search;
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class TDatabase;
 class TField;
 class TTable;
 
-// Tests a new record's id against the stored records of its table. The look-up table stays open on
-// the table of the last insert that needed it, so a series of inserts into one table reads its index
-// definitions once. The key fields are the primary index's fields besides the id: an id is taken only
-// among the records with the new record's key values. Each search reads just those records from the
-// candidate on (a range over the key fields and the id), so its cost does not grow with the table.
+// Tests a new record's id against the stored records of its table. The key fields are the primary
+// index's fields besides the id: an id is taken only among the records with the new record's key
+// values. Each search asks SQLite for just those records from the candidate on, by a bound statement
+// the database keeps prepared, so its cost grows neither with the table nor when inserts alternate
+// between tables.
 class QorIdLookup
 {
 public:
@@ -31,12 +30,11 @@ public:
     static Result freeId(TTable &table, const TField &idField, int candidate);
 
 private:
-    QorIdLookup() = default;
-    static QorIdLookup &instance();
-    bool readyFor(const TTable &table) const;
-    void setUp(TTable &table, const TField &idField);
-
-    QPointer<TTable> m_table; // ordered by the key fields, then the id
-    TField *m_idField = nullptr;
-    QStringList m_keyFieldNames;
+    // The search of one table's id field: its SQL text and the key fields it binds, in order.
+    struct Search
+    {
+        QString sql;
+        QStringList keyFieldNames;
+    };
+    static Search searchFor(const TDatabase &database, const TTable &table, const TField &idField);
 };

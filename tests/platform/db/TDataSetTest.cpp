@@ -405,6 +405,28 @@ TEST_F(DataSetTest, WrongStateOperationsRaise)
     EXPECT_THROW(readOnly.Append(), EDatabaseError);
 }
 
+TEST_F(DataSetTest, FieldsOfAWideTableAreFoundByNameInAnyCase)
+{
+    QList<TFieldDef> fields { { "ID", TFieldType::ftInteger, 0, true } };
+    for (int c = 0; c < 30; ++c)
+        fields.append({ QStringLiteral("Field%1").arg(c), TFieldType::ftInteger, 0, false });
+    database.CreateTable(describe(QStringLiteral("wide"), fields, QStringLiteral("ID")));
+    auto wide = table(QStringLiteral("wide"));
+    wide->Open();
+    TField *field = wide->FindField(QStringLiteral("Field7"));
+    ASSERT_NE(field, nullptr);
+    for (const char *name : { "field7", "FIELD7", "fIeLd7" })
+        EXPECT_EQ(wide->FindField(QLatin1String(name)), field) << name;
+    EXPECT_EQ(wide->FindField(QStringLiteral("Field77")), nullptr);
+
+    // A field added while closed is found once the table opens again.
+    wide->Close();
+    wide->AddCalculatedField(QStringLiteral("Total"), TFieldType::ftInteger);
+    wide->Open();
+    EXPECT_NE(wide->FindField(QStringLiteral("total")), nullptr);
+    EXPECT_EQ(wide->FindField(QStringLiteral("Field7")), wide->FindField(QStringLiteral("FIELD7")));
+}
+
 TEST_F(DataSetTest, LargeTableOpensAndRereadsRowsPastItsKeptValues)
 {
     database.StartTransaction();

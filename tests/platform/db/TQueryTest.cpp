@@ -55,6 +55,37 @@ TEST_F(QueryTest, SelectWithParametersFromValuesAndFromADataSource)
     EXPECT_EQ(levels.FieldByName(QStringLiteral("N"))->DataType(), TFieldType::ftInteger);
 }
 
+TEST_F(QueryTest, ColumnsTakeTheirDeclaredTypesAndExpressionsTheTypeOfTheirFirstValue)
+{
+    // Ape, first by name, has no group: the expression's first value is null.
+    query.SetSQL(QStringLiteral("SELECT ID, Name, group_id * 0.5 AS Half FROM being ORDER BY Name"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->DataType(), TFieldType::ftInteger);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Name"))->DataType(), TFieldType::ftString);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Half"))->DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(column(query, QStringLiteral("Name")), (QStringList { "Ape", "Goblin", "Orc" }));
+    query.First();
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("Half"))->IsNull());
+    query.Last();
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("Half"))->AsFloat(), 5.0);
+
+    // The first search on the rows scans them, later ones go through an index; both find the same.
+    for (const int id : { 2, 1, 3, 2 }) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(query.Locate(QStringLiteral("ID"), id));
+        EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->AsInteger(), id);
+    }
+    EXPECT_FALSE(query.Locate(QStringLiteral("ID"), 9));
+
+    // Opened again, the rows are read as they are now.
+    query.Close();
+    addBeing(*beings, 4, QStringLiteral("Bat"));
+    query.Open();
+    EXPECT_EQ(column(query, QStringLiteral("Name")), (QStringList { "Ape", "Bat", "Goblin", "Orc" }));
+    EXPECT_TRUE(query.Locate(QStringLiteral("ID"), 4));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Name"))->AsString(), "Bat");
+}
+
 TEST_F(QueryTest, ExecSqlReportsRowsAndTablesSeeTheChange)
 {
     query.SetSQL(QStringLiteral("UPDATE being SET Level = Level + 1 WHERE group_id = :g"));
@@ -85,6 +116,27 @@ TEST_F(QueryTest, TheSameStatementRunsAgainAfterItsParametersWereCleared)
     beings->Refresh();
     beings->First();
     EXPECT_EQ(beings->FieldByName(QStringLiteral("Level"))->AsInteger(), 6);
+}
+
+TEST_F(QueryTest, AStatementThatFailedRunsAgainWithOtherValues)
+{
+    query.SetSQL(QStringLiteral("INSERT INTO being (ID, Name) VALUES (:id, :name)"));
+    const struct
+    {
+        int id;
+        bool fails;
+    } runs[] = { { 1, true }, { 7, false }, { 7, true }, { 8, false } };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.id);
+        query.ParamByName(QStringLiteral("id")).SetAsInteger(run.id);
+        query.ParamByName(QStringLiteral("name")).SetAsString(QStringLiteral("N%1").arg(run.id));
+        if (run.fails)
+            EXPECT_THROW(query.ExecSQL(), EDatabaseError); // key violation
+        else
+            EXPECT_NO_THROW(query.ExecSQL());
+    }
+    beings->Refresh();
+    EXPECT_EQ(column(*beings, QStringLiteral("Name")), (QStringList { "Goblin", "Orc", "Ape", "N7", "N8" }));
 }
 
 TEST_F(QueryTest, RequestLiveSingleTableResultIsEditable)
