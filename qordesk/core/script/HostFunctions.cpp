@@ -17,6 +17,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptRunner.h"
 #include "qordesk/core/services/DiceRoller.h"
+#include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QroDS.h"
 
@@ -231,7 +232,11 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "ChooseCreature", "Func_i",
             [](const Args &) { return Placeholder(QStringLiteral("Choose creature(to implement):\n")); } },
         // The script choice dialog comes with the script tools; until then every choice is cancelled.
-        { "Choose", "Func_i_s_s_i", [](const Args &) { return -1; } },
+        { "Choose", "Func_i_s_s_i",
+            [](const Args &) {
+                NotBuiltYet("Choose");
+                return -1;
+            } },
         { "ExecAction", "Func_i_s",
             [](const Args &a) { return Placeholder(QStringLiteral("Execute Action:") + Text(a, 0)); } },
         { "HasCondition", "Func_i_s", [chain](const Args &a) { return HasCondition(*chain, Text(a, 0)); } },
@@ -300,8 +305,16 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "UpdateStatBlock", "Func_i_i", [](const Args &) { return 0; } },
         { "UpdateItemStats", "Func_i", [](const Args &) { return 0; } },
         // Creature text import comes with the creature screens.
-        { "addCreatures", "Func_i_s", [](const Args &) { return 0; } },
-        { "updtCreature", "Func_i", [](const Args &) { return 0; } },
+        { "addCreatures", "Func_i_s",
+            [](const Args &) {
+                NotBuiltYet("addCreatures");
+                return 0;
+            } },
+        { "updtCreature", "Func_i",
+            [](const Args &) {
+                NotBuiltYet("updtCreature");
+                return 0;
+            } },
         { "updateMods", "Func_i",
             [](const Args &) {
                 if (dmDb && dmDb->tabBeing && dmDb->tabBeing->Active() && !dmDb->tabBeing->IsEmpty())
@@ -331,7 +344,11 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 return TScriptValues::Null();
             } },
         // The filter dialog comes with its screen; until then nothing is picked.
-        { "getDbFilter", "Func_v_s_s", [](const Args &) { return QVariant(); } },
+        { "getDbFilter", "Func_v_s_s",
+            [](const Args &) {
+                NotBuiltYet("getDbFilter");
+                return QVariant();
+            } },
         { "dbTableList", "Func_s",
             [](const Args &) {
                 static const QString text = [] {
@@ -368,6 +385,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 QVariant damage;
                 chain->RunScript(Text(a, 0), &damage);
                 // The apply-damage window that edits it comes with the combat screens.
+                NotBuiltYet("damageEditor (apply-damage window)");
                 return 0;
             } },
         { "exeCommand", "Func_i_s",

@@ -3,6 +3,7 @@
 #include "platform/db/TField.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/NotBuiltYet.h"
 #include "qorparts/data/QorTable.h"
 
 double GameClock::Time()
@@ -19,6 +20,7 @@ void GameClock::SetTime(double time)
     DbEnsureEditable editable(dmDb->tabConfig);
     dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime"))->SetAsFloat(time);
     // The expiry update screen lists the expired conditions here once it exists.
+    NotBuiltYet("SetGameTime (expiry update screen)");
     if (dmDb->tabBeingCond->Active())
         dmDb->tabBeingCond->Refresh();
 }

@@ -272,6 +272,7 @@ void QORmanager::EditDateField(TField *)
 QString QORmanager::CoreActionName(const CoreAction &)
 {
     // The action selection window's source-kind setter gives the text; it gives none.
+    NotBuiltYet("CoreActionName");
     return QString();
 }
 
@@ -284,6 +285,8 @@ bool QORmanager::FollowLink(const QString &url)
     case GameLink::Kind::EncyclopaediaEntry:
     case GameLink::Kind::AdventureEntry:
         // The encyclopaedia and adventure screens select the entry here once they exist.
+        NotBuiltYet("FollowLink (encyclopaedia and adventure entries)");
+        break;
     case GameLink::Kind::OtherInternal:
     case GameLink::Kind::Ignored:
         break;
