@@ -3,6 +3,7 @@
 #include "qorparts/ScreenRegistry.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <deque>
 
 namespace {
@@ -113,6 +114,17 @@ void QORtoolbar::SetButtonHook(ButtonHook hook)
 QAction *QORtoolbar::addButton(const QString &caption)
 {
     QAction *button = addAction(caption);
+    // A caption with an argument ("Help:tutorial/Reports.html", "Show:TformMsg") is a command; the
+    // button shows its verb, a report button the report's name.
+    const qsizetype colon = caption.indexOf(u':');
+    if (colon > 0) {
+        const QString verb = caption.left(colon);
+        const QString report = QFileInfo(caption.mid(colon + 1)).completeBaseName();
+        const QString label
+            = verb.compare(QLatin1String("Report"), Qt::CaseInsensitive) == 0 && !report.isEmpty() ? report : verb;
+        button->setIconText(label);
+        button->setToolTip(label);
+    }
     // The caption is read at the press: a screen may change it meanwhile.
     connect(button, &QAction::triggered, this, [this, button] {
         if (buttonHook())

@@ -288,6 +288,11 @@ TEST_F(ScreenCacheTest, APressedButtonHandsItsCaptionToTheHook)
     auto *screen = open<TformButtons>();
     QAction *close = screen->toolbar->addButton("Close");
     QAction *help = screen->toolbar->addButton("Help:tutorial/BasicNav.html#CreatureList");
+    QAction *report = screen->toolbar->addButton("Report:Creatures (statblock).htm");
+    // A button shows its verb or its report, never the command's argument.
+    EXPECT_EQ(help->iconText(), "Help");
+    EXPECT_EQ(report->iconText(), "Creatures (statblock)");
+    EXPECT_EQ(close->iconText(), "Close");
 
     close->trigger(); // no hook yet: nothing happens
     EXPECT_TRUE(screen->isVisible());

@@ -51,6 +51,8 @@ TformReports::TformReports(const QString &programFolder, QWidget *parent)
     tbTab->addButton(QStringLiteral("Close"));
     QAction *generate = tbTab->addAction(QStringLiteral("Report:Adventures.htm"));
     generate->setToolTip(QStringLiteral("Generate selected report"));
+    // The caption is a command; the button generates the report chosen below.
+    generate->setIconText(QStringLiteral("Generate"));
     connect(generate, &QAction::triggered, this, &TformReports::butGenerateClick);
     tbTab->addButton(QStringLiteral("Help:tutorial/Reports.html"));
     tbTab->addWidget(new QLabel(QStringLiteral(" Reports "), tbTab));
