@@ -1089,10 +1089,12 @@ void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers shift)
 
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
-    // Door keys and shortcuts act when the key goes up.
-    if (!event->text().isEmpty() && !event->modifiers().testFlag(Qt::ControlModifier)
-        && !event->modifiers().testFlag(Qt::KeypadModifier))
-        FormKeyPress(event->text().at(0));
+    // Door keys (the keypad's digits) and shortcuts act when the key goes up; the keypad's + and - zoom.
+    if (event->text().isEmpty() || event->modifiers().testFlag(Qt::ControlModifier))
+        return;
+    const QChar key = event->text().at(0);
+    if (!event->modifiers().testFlag(Qt::KeypadModifier) || !key.isDigit())
+        FormKeyPress(key);
 }
 
 void TForm1::keyReleaseEvent(QKeyEvent *event)

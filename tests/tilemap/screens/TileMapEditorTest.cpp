@@ -280,6 +280,11 @@ TEST_F(TileMapEditorTest, KeysZoomToggleDoorsUndoAndPickUpTiles)
         editor->FormKeyPress(u'-');
     EXPECT_EQ(editor->renderer.Zoom, 1);
     EXPECT_FALSE(editor->ZoomOutButton->isEnabled());
+    // The keypad's plus zooms as the other plus does.
+    QKeyEvent keypadPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    QCoreApplication::sendEvent(editor.get(), &keypadPlus);
+    EXPECT_EQ(editor->renderer.Zoom, 2);
+    editor->FormKeyPress(u'-');
 
     hover(4, 4);
     keyUp(Qt::Key_5, Qt::KeypadModifier);
