@@ -117,8 +117,9 @@ TformGenerate::TformGenerate(QWidget *parent)
     body->addWidget(pages, 3);
     layout->addLayout(body, 1);
 
-    connect(lstCat, &QListWidget::itemClicked, this, &TformGenerate::lstCatClick);
-    connect(lstGen, &QListWidget::itemClicked, this, &TformGenerate::lstGenClick);
+    // The lists follow the keyboard as well as the mouse.
+    connect(lstCat, &QListWidget::currentItemChanged, this, &TformGenerate::lstCatClick);
+    connect(lstGen, &QListWidget::currentItemChanged, this, &TformGenerate::lstGenClick);
     connect(butGenerate, &QPushButton::clicked, this, &TformGenerate::butGenerateClick);
     connect(butSrcReload, &QPushButton::clicked, this, &TformGenerate::butSrcReloadClick);
     connect(butSrcSave, &QPushButton::clicked, this, &TformGenerate::butSrcSaveClick);

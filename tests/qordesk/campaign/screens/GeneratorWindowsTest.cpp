@@ -15,9 +15,31 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+TEST(TformGenerateTest, TheListsFollowTheKeyboard)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("tables/Names"));
+    ASSERT_TRUE(TextFile::write(QDir(folder.path()).filePath("tables/Names/Elf.tab"), ":Start\nAerin\n").ok);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    {
+        TformGenerate window;
+        const QList<QListWidgetItem *> names = window.lstCat->findItems("Names", Qt::MatchExactly);
+        ASSERT_EQ(names.size(), 1);
+        // Moving the current row, as the arrow keys do, chooses the category and its first generator.
+        window.lstCat->setCurrentItem(names.first());
+        ASSERT_EQ(window.lstGen->count(), 1);
+        EXPECT_EQ(window.lstGen->currentItem()->text(), "Elf");
+        EXPECT_TRUE(window.butGenerate->isEnabled());
+    }
+    QDir::setCurrent(before);
+}
 
 TEST(TformGenerateTest, ResultPageSeparatesRunsAndNamesProblems)
 {
