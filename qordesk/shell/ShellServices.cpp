@@ -4,19 +4,15 @@
 #include "platform/ui/TtsGrid.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/campaign/HtmlText.h"
-#include "qordesk/campaign/TGenMgr.h"
 #include "qordesk/core/records/ListSelector.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
-#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
 
-#include <QDir>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -45,19 +41,6 @@ void registerHostFunctions(TDCScripter &engine)
         });
 }
 
-// The text generators of the program folder's "tables", scanned on the first expansion.
-QString expandTextGenerator(const QString &category, const QString &generator)
-{
-    static std::unique_ptr<TGenMgr> generators;
-    if (!generators) {
-        const QString folder
-            = QDir(manager ? manager->WorkingDir() : QDir::currentPath()).filePath(QStringLiteral("tables"));
-        generators = std::make_unique<TGenMgr>(
-            folder, [](int n) { return n > 0 ? int(QRandomGenerator::global()->bounded(n)) : 0; });
-    }
-    return generators->Generate(category, generator);
-}
-
 } // namespace
 
 void ShellServices::Install()
@@ -81,6 +64,5 @@ void ShellServices::Install()
         return dialog.Run(selector, view);
     });
     HostFunctions::AddExtension(registerHostFunctions);
-    InstallTextGenerators(expandTextGenerator);
     ScreenService::OfferClass<TformConfiguration>();
 }

@@ -48,15 +48,4 @@ TEST_F(ShellHostFunctionsTest, RichTextAndGridCells)
     EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
 }
 
-TEST_F(ShellHostFunctionsTest, TextGeneratorsRollTheProgramFoldersTables)
-{
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
-    QORmanager owner; // the tables are looked for in its working folder
-    ShellServices::Install();
-    EXPECT_FALSE(ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("Temperate")).isEmpty());
-    EXPECT_TRUE(ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("No such generator")).isEmpty());
-    QDir::setCurrent(previous);
-}
-
 } // namespace

@@ -10,8 +10,12 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/TextFile.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/campaign/screens/TformGenerate.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ShellServices.h"
 #include "tests/qordesk/core/GameDatabaseFixture.h"
+#include "tests/support/TestFolders.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,6 +43,22 @@ TEST(TformGenerateTest, TheListsFollowTheKeyboard)
         EXPECT_TRUE(window.butGenerate->isEnabled());
     }
     QDir::setCurrent(before);
+}
+
+TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheProgramFoldersTablesThroughTheWindow)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
+    {
+        QORmanager owner; // the tables are looked for in its working folder
+        ShellServices::Install();
+        CampaignScreens::Install();
+        EXPECT_FALSE(ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("Temperate")).isEmpty());
+        EXPECT_TRUE(
+            ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("No such generator")).isEmpty());
+        delete formGenerate;
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(TformGenerateTest, ResultPageSeparatesRunsAndNamesProblems)
