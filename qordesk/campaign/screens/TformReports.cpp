@@ -158,13 +158,15 @@ void TformReports::RunFirstReport()
 
 void TformReports::runAt(int index)
 {
+    // No template of that name leaves none selected, for the user to choose; either way the result goes to
+    // the browser.
+    cmbReports->setCurrentIndex(index);
+    chkShowBrowser->setChecked(true);
     if (index < 0) {
         show();
         raise();
         return;
     }
-    cmbReports->setCurrentIndex(index);
-    chkShowBrowser->setChecked(true);
     butGenerateClick();
 }
 

@@ -57,6 +57,13 @@ TEST_F(TformReportsTest, GeneratesTheChosenTemplate)
     ASSERT_NE(window->Viewer(), nullptr);
     EXPECT_TRUE(window->Viewer()->toPlainText().contains("plain"));
     EXPECT_TRUE(window->chkShowBrowser->isChecked());
+
+    // A name not in the list leaves none chosen and generates nothing; the result of a later choice goes to
+    // the browser.
+    window->chkShowBrowser->setChecked(false);
+    window->RunReport("Missing.htm");
+    EXPECT_EQ(window->cmbReports->currentIndex(), -1);
+    EXPECT_TRUE(window->chkShowBrowser->isChecked());
 }
 
 TEST_F(TformReportsTest, ABrokenTemplateIsNamedAndWritesNothing)
