@@ -67,6 +67,17 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
     return made;
 }
 
+// A control of the window named and bound to a field of the row.
+template<typename Control>
+Control *bound(QWidget *parent, const char *name, TDataSource *source, const char *fieldName)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->SetDataSource(source);
+    control->SetDataField(QLatin1String(fieldName));
+    return control;
+}
+
 // A database refusal is shown and the edit it interrupted is dropped, so no half-written row stays.
 void reportingDatabaseErrors(TDataSet *dataSet, const std::function<void()> &work)
 {
@@ -112,15 +123,9 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(6, 0, 6, 0);
-    DBEdit1 = new TDBEdit(this);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->SetDataSource(dsGenTables);
-    DBEdit1->SetDataField(QStringLiteral("Name"));
-    dbCmbDataSource = new TDBComboBox(this);
-    dbCmbDataSource->setObjectName(QStringLiteral("dbCmbDataSource"));
+    DBEdit1 = bound<TDBEdit>(this, "DBEdit1", dsGenTables, "Name");
+    dbCmbDataSource = bound<TDBComboBox>(this, "dbCmbDataSource", dsGenTables, "Table");
     dbCmbDataSource->addItems(sourceTypes);
-    dbCmbDataSource->SetDataSource(dsGenTables);
-    dbCmbDataSource->SetDataField(QStringLiteral("Table"));
     butCopy = button(QStringLiteral("Copy"), "butCopy", this);
     top->addWidget(new QLabel(QStringLiteral("Name"), this));
     top->addWidget(DBEdit1, 2);
@@ -178,10 +183,7 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
 
     auto *right = new QVBoxLayout;
     auto *total = new QHBoxLayout;
-    DBEdit2 = new TDBEdit(tablePage);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->SetDataSource(dsGenTables);
-    DBEdit2->SetDataField(QStringLiteral("Dice Total"));
+    DBEdit2 = bound<TDBEdit>(tablePage, "DBEdit2", dsGenTables, "Dice Total");
     butUpdate = button(QStringLiteral("Update"), "butUpdate", tablePage);
     total->addWidget(new QLabel(QStringLiteral("Dice Total"), tablePage));
     total->addWidget(DBEdit2);
@@ -196,10 +198,7 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     right->addWidget(grid, 1);
-    dbMemo = new TDBMemo(tablePage);
-    dbMemo->setObjectName(QStringLiteral("dbMemo"));
-    dbMemo->SetDataSource(dsGenTables);
-    dbMemo->SetDataField(QStringLiteral("Data"));
+    dbMemo = bound<TDBMemo>(tablePage, "dbMemo", dsGenTables, "Data");
     dbMemo->SetReadOnly(true);
     dbMemo->hide();
     tableLayout->addLayout(right, 3);
@@ -207,26 +206,14 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
 
     auto *details = new QWidget;
     auto *form = new QFormLayout(details);
-    cmbSource = new TDBLookupComboBox(details);
-    cmbSource->setObjectName(QStringLiteral("cmbSource"));
-    cmbSource->SetDataSource(dsGenTables);
-    cmbSource->SetDataField(QStringLiteral("Source"));
-    dbCmbDescField = new TDBComboBox(details);
-    dbCmbDescField->setObjectName(QStringLiteral("dbCmbDescField"));
+    cmbSource = bound<TDBLookupComboBox>(details, "cmbSource", dsGenTables, "Source");
+    dbCmbDescField = bound<TDBComboBox>(details, "dbCmbDescField", dsGenTables, "DescField");
     dbCmbDescField->setEditable(true);
-    dbCmbDescField->SetDataSource(dsGenTables);
-    dbCmbDescField->SetDataField(QStringLiteral("DescField"));
     butSetColumns = button(QStringLiteral("Set Columns"), "butSetColumns", details);
-    edColumns = new TDBMemo(details);
-    edColumns->setObjectName(QStringLiteral("edColumns"));
-    edColumns->SetDataSource(dsGenTables);
-    edColumns->SetDataField(QStringLiteral("Columns"));
-    DBComboBox1 = new TDBComboBox(details);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    edColumns = bound<TDBMemo>(details, "edColumns", dsGenTables, "Columns");
+    DBComboBox1 = bound<TDBComboBox>(details, "DBComboBox1", dsGenTables, "Purpose");
     DBComboBox1->setEditable(true);
     DBComboBox1->addItems({ QString(), QStringLiteral("Random Encounter") });
-    DBComboBox1->SetDataSource(dsGenTables);
-    DBComboBox1->SetDataField(QStringLiteral("Purpose"));
     form->addRow(QStringLiteral("Source"), cmbSource);
     form->addRow(QStringLiteral("Desc Field"), dbCmbDescField);
     form->addRow(QString(), butSetColumns);
