@@ -249,6 +249,13 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
 
     tabGenTables->SetBeforePost([this](TDataSet *) { tabGenTablesBeforePost(); });
     tabGenTables->SetAfterScroll([this](TDataSet *) { tabGenTablesAfterScroll(); });
+    // The type combo shows the first type for a row without one; the new row stores it, so the Generator
+    // dialog finds the table under the type the window showed.
+    tabGenTables->SetOnNewRecord([](TDataSet *dataSet) {
+        TField *type = dataSet->FieldByName(QStringLiteral("Table"));
+        if (type->AsString().isEmpty())
+            type->SetAsString(sourceTypes.first());
+    });
     if (dmDb && dmDb->db) {
         tabGenTables->SetDatabase(dmDb->db);
         reportingDatabaseErrors(nullptr, [this] { tabGenTables->Open(); });
@@ -262,6 +269,7 @@ TformGenerateTables::~TformGenerateTables()
     // The table goes while the controls that show it still stand, and without calling back into the window.
     tabGenTables->SetAfterScroll({});
     tabGenTables->SetBeforePost({});
+    tabGenTables->SetOnNewRecord({});
     delete tabGenTables;
 }
 
@@ -289,7 +297,7 @@ void TformGenerateTables::dbCmbDataSourceChange()
     m_sourceKeyField = QLatin1String(category.keyField);
     m_sourceNameField = QLatin1String(category.nameField);
     if (!m_sourceNameField.isEmpty())
-        gridSrc->InsertColumn(1, m_sourceNameField, QLatin1String(category.heading));
+        gridSrc->InsertColumn(1, m_sourceNameField, QLatin1String(category.heading))->SetWidth(220);
     gridSrc->SetDataSource(source);
     tbSrc->SetDataSource(source);
 }

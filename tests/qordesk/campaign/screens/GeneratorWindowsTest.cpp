@@ -270,6 +270,12 @@ TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresThe
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown().first().caption, QString("Columns Names"));
 
+    // A new row stores the type the window shows for it.
+    window.tabGenTables->Append();
+    EXPECT_EQ(field(window, "Table"), QString("Race"));
+    EXPECT_EQ(window.dbCmbDataSource->currentText(), QString("Race"));
+    window.tabGenTables->Cancel();
+
     // On an empty table Copy does nothing.
     while (!window.tabGenTables->IsEmpty())
         window.tabGenTables->Delete();
