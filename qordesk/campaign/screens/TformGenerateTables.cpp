@@ -140,8 +140,8 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
 
     QorDBgrid1 = new QorDBgrid;
     QorDBgrid1->setObjectName(QStringLiteral("QorDBgrid1"));
-    QorDBgrid1->InsertColumn(1, QStringLiteral("Table"), QStringLiteral("Table Type"));
-    QorDBgrid1->InsertColumn(2, QStringLiteral("Name"), QStringLiteral("Name"));
+    QorDBgrid1->InsertColumn(1, QStringLiteral("Table"), QStringLiteral("Table Type"))->SetWidth(140);
+    QorDBgrid1->InsertColumn(2, QStringLiteral("Name"), QStringLiteral("Name"))->SetWidth(320);
     QorDBgrid1->SetDataSource(dsGenTables);
     QorDBgrid1->SetOnDblClick([this](TtsCustomGrid *) { QorDBgrid1DblClick(); });
     tbTabGroup->SetDataGrid(QorDBgrid1);
