@@ -5,6 +5,7 @@
 #include "qordesk/campaign/ProgramReportServices.h"
 #include "qordesk/campaign/screens/TformGenerate.h"
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
+#include "qordesk/campaign/screens/TformGenerateTables.h"
 #include "qordesk/campaign/screens/TformRepQuery.h"
 #include "qordesk/campaign/screens/TformReports.h"
 #include "qordesk/campaign/screens/TformXML.h"
@@ -62,6 +63,7 @@ void CampaignScreens::Install()
     installed = true;
     ProgramReportServices::InstallWindows(chooseQueryMode, primaryGridSelection);
     ScreenService::OfferClass<TformGenerate>();
+    ScreenService::OfferClass<TformGenerateTables>();
     ScreenService::OfferClass<TformXML>();
     InstallTextGenerators(RunTextGenerator);
     InstallGeneratorTables(

@@ -6,14 +6,22 @@
 #include "qordesk/campaign/TGenGenerator.h"
 #include "qordesk/campaign/TGenMgr.h"
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
+#include "qordesk/campaign/screens/TformGenerateTables.h"
 
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/sys/TextFile.h"
+#include "platform/ui/TDBComboBox.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TtsColumn.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/campaign/screens/TformGenerate.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ShellServices.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorTable.h"
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 #include "tests/support/TestFolders.h"
 
@@ -152,4 +160,154 @@ TEST_F(GeneratorTablesTest, TheDialogRollsIntoTheCallersList)
     dialog.reject();
     EXPECT_EQ(gameData->tabConfig->FieldByName("GenerateTable")->AsString(), QString("Orcs"));
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
+}
+
+namespace {
+
+bool showRow(TformGenerateTables &window, const QString &type, const QString &name)
+{
+    return window.tabGenTables->Locate("Table;Name", QVariantList { type, name });
+}
+
+QString field(TformGenerateTables &window, const char *name)
+{
+    return window.tabGenTables->FieldByName(name)->AsString();
+}
+
+void setCell(TformGenerateTables &window, int row, int column, const QString &text)
+{
+    window.grid->item(row, column)->setText(text);
+}
+
+} // namespace
+
+TEST_F(GeneratorTablesTest, TheEditorPostsItsGridIntoDataAndTheNextRollReadsIt)
+{
+    // Cache the table as it stands, so the roll after the edit shows the cache was dropped.
+    EXPECT_EQ(ProgramGeneratorTables::RollText("Race", "Orcs"), QString("O:1:Orc\r\n"));
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Race", "Orcs"));
+    ASSERT_EQ(window.grid->rowCount(), 1);
+    EXPECT_EQ(window.grid->item(0, TformGenerateTables::colChance)->text(), QString("1"));
+    EXPECT_EQ(window.grid->item(0, TformGenerateTables::colQty)->text(), QString("1"));
+    EXPECT_EQ(window.grid->item(0, TformGenerateTables::colID)->text(), QString("O"));
+    EXPECT_EQ(window.grid->item(0, TformGenerateTables::colItem)->text(), QString("Orc"));
+    EXPECT_FALSE(window.GridChanged());
+
+    // A new line below the current one, its chance raised so the roll can hardly miss it.
+    window.grid->setCurrentCell(0, TformGenerateTables::colItem);
+    window.butAddClick();
+    ASSERT_EQ(window.grid->rowCount(), 2);
+    EXPECT_EQ(window.grid->currentRow(), 1);
+    EXPECT_TRUE(window.GridChanged());
+    EXPECT_NE(window.tabGenTables->State(), TDataSetState::dsBrowse);
+    setCell(window, 1, TformGenerateTables::colID, "T");
+    setCell(window, 1, TformGenerateTables::colItem, "Troll");
+    setCell(window, 1, TformGenerateTables::colChance, "1000");
+    window.butAddToCurrentClick();
+    ASSERT_EQ(window.grid->rowCount(), 3);
+    EXPECT_EQ(window.grid->item(2, TformGenerateTables::colChance)->text(), QString("+"));
+    setCell(window, 2, TformGenerateTables::colItem, "Club");
+
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    window.butTestClick();
+    EXPECT_EQ(window.tabGenTables->State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(window.GridChanged());
+    EXPECT_EQ(field(window, "Data"), QString("1:1:O:Orc\n1000:1:T:Troll\n+:1::Club\n"));
+    EXPECT_EQ(window.tabGenTables->FieldByName("Dice Total")->AsInteger(), 1001);
+    ASSERT_EQ(hook.shown().size(), 1);
+    const QString shown = hook.shown().first().text;
+    EXPECT_TRUE(shown == "1 Troll\r\n1 Club\r\n" || shown == "1 Orc\r\n") << shown.toStdString();
+    bool trollRolled = false;
+    for (int run = 0; run < 5 && !trollRolled; ++run)
+        trollRolled = ProgramGeneratorTables::RollText("Race", "Orcs").contains("Troll");
+    EXPECT_TRUE(trollRolled);
+
+    // Removing a line rebuilds Data without it.
+    window.grid->setCurrentCell(0, TformGenerateTables::colItem);
+    window.butRemoveClick();
+    window.tabGenTables->Post();
+    EXPECT_EQ(field(window, "Data"), QString("1000:1:T:Troll\n+:1::Club\n"));
+}
+
+TEST_F(GeneratorTablesTest, TheEditorLeavesDataAloneWithoutAGridChange)
+{
+    TTable rows;
+    rows.SetDatabase(gameData->db);
+    rows.SetTableName("gen_tables");
+    rows.Open();
+    ASSERT_TRUE(rows.Locate("Table;Name", QVariantList { "Race", "Orcs" }));
+    rows.Edit();
+    rows.FieldByName("Data")->SetAsString("2:1:O:Orc"); // no final line feed: a rebuild would add one
+    rows.Post();
+
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Race", "Orcs"));
+    window.tabGenTables->Edit();
+    window.tabGenTables->FieldByName("Purpose")->SetAsString("Random Encounter");
+    window.tabGenTables->Post();
+    EXPECT_EQ(field(window, "Data"), QString("2:1:O:Orc"));
+}
+
+TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresTheAnswer)
+{
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Race", "Goblins"));
+    const int before = window.tabGenTables->RecordCount();
+    window.butCopyClick();
+    EXPECT_EQ(window.tabGenTables->RecordCount(), before + 1);
+    EXPECT_EQ(field(window, "Name"), QString("Goblins (copy)"));
+    EXPECT_EQ(field(window, "Table"), QString("Race"));
+    EXPECT_EQ(field(window, "Data"), QString("1:2:G:Goblin\n"));
+    EXPECT_EQ(window.grid->rowCount(), 1);
+
+    DialogHook hook;
+    hook.expect(DialogKind::InputText, DialogResult::Ok, QString("Low;High"));
+    window.butSetColumnsClick();
+    EXPECT_EQ(field(window, "Columns"), QString("Low;High"));
+    EXPECT_EQ(window.tabGenTables->State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().caption, QString("Columns Names"));
+
+    // A new row stores the type the window shows for it.
+    window.tabGenTables->Append();
+    EXPECT_EQ(field(window, "Table"), QString("Race"));
+    EXPECT_EQ(window.dbCmbDataSource->currentText(), QString("Race"));
+    window.tabGenTables->Cancel();
+
+    // On an empty table Copy does nothing.
+    while (!window.tabGenTables->IsEmpty())
+        window.tabGenTables->Delete();
+    window.butCopyClick();
+    EXPECT_TRUE(window.tabGenTables->IsEmpty());
+}
+
+TEST_F(GeneratorTablesTest, TheTypeChoosesTheSourceList)
+{
+    const struct
+    {
+        int type;
+        const char *heading; // empty: no source list
+        bool itemTypes;
+    } cases[] = {
+        { 0, "Race", false },
+        { 1, "Items", true },
+        { 3, "Classes", false },
+        { 6, "Magic Effects", false },
+        { 7, "", false },
+    };
+    TformGenerateTables window;
+    window.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heading);
+        window.dbCmbDataSource->setCurrentIndex(c.type);
+        EXPECT_EQ(window.panSrc->isHidden(), QString(c.heading).isEmpty());
+        EXPECT_EQ(window.cmbTabType->isVisibleTo(window.tbSrc), c.itemTypes);
+        if (QString(c.heading).isEmpty())
+            continue;
+        ASSERT_EQ(window.gridSrc->Cols(), 1);
+        EXPECT_EQ(window.gridSrc->Col(1)->Heading(), QString(c.heading));
+    }
+    window.tabGenTables->Cancel();
 }
