@@ -120,9 +120,9 @@ struct Fixture
             [this](TDCScripter &, const QString &name, int, QVariant &value) { value = fields.value(name); });
         engine.SetOnSetUserVar(
             [this](TDCScripter &, const QString &name, int, const QVariant &value) { fields[name] = value; });
-        QFile library(QStringLiteral(VELDRAKON_SOURCE_FOLDER "/content/qor.js"));
+        QFile library(QStringLiteral(VELDRAKON_PROGRAM_FOLDER "/qor.js"));
         if (!library.open(QIODevice::ReadOnly)) {
-            error = "content/qor.js cannot be read";
+            error = "qor.js of the program's folder cannot be read";
             return;
         }
         engine.SetScript(QString::fromUtf8(library.readAll()) + creatureRows);

@@ -23,7 +23,7 @@ QString ReadText(const QString &path)
 
 QString LibraryPath()
 {
-    return TestFolders::sourceFolder() + QStringLiteral("/content/qor.js");
+    return TestFolders::programFolder() + QStringLiteral("/qor.js");
 }
 
 // A value inside a JSON tree by a dotted path; array elements by their index.
@@ -768,7 +768,7 @@ TEST(RuleLibraryFiles, TheShippedLibraryIsTheJoinOfTheRuleFiles)
         ASSERT_FALSE(text.isEmpty()) << file.toStdString();
         joined += QStringLiteral("\n// ==== %1 ====\n").arg(file.trimmed()) + text;
     }
-    EXPECT_TRUE(ReadText(LibraryPath()) == joined) << "run: cmake -P tools/join-rules.cmake";
+    EXPECT_TRUE(ReadText(LibraryPath()) == joined) << "the build joins the rule files into the program's folder";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/script/TDCScripter.h"
 
+#include <QDir>
 #include <QFile>
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
@@ -508,7 +509,7 @@ namespace {
 
 TEST_F(CreatureBookkeepingTest, TheShippedRulesRegisterTheCategoriesTheProgramActsOn)
 {
-    QFile library(TestFolders::contentFile(QStringLiteral("qor.js")));
+    QFile library(QDir(TestFolders::programFolder()).filePath(QStringLiteral("qor.js")));
     ASSERT_TRUE(library.open(QIODevice::ReadOnly));
     scripts->script2.Evaluate(QString::fromUtf8(library.readAll()));
     ScriptReady = true;

@@ -44,7 +44,9 @@ protected:
         const QDir schema(TestFolders::contentFile(QStringLiteral("schema")));
         for (const QString &file : schema.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(schema.filePath(file), target.filePath("schema/" + file)));
-        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
+        // The rule library is assembled into the program's folder by the build.
+        ASSERT_TRUE(QFile::copy(QDir(TestFolders::programFolder()).filePath("qor.js"), target.filePath("qor.js")));
+        for (const char *file : { "Eula.rtf", "Tirvalen.jpg" })
             ASSERT_TRUE(QFile::copy(TestFolders::contentFile(file), target.filePath(file)));
         QGuiApplication::setQuitOnLastWindowClosed(false);
     }
