@@ -117,7 +117,7 @@ bool CreatureRecords::RegisterChangeSet(const QString &name, const QString &fiel
 
 // --- The current creature ---
 
-int CreatureRecords::currentCreatureId() const
+int CreatureRecords::CurrentCreatureId() const
 {
     TDataSet *being = m_data.tabBeing;
     return being->Active() && !being->IsEmpty() ? being->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
@@ -126,7 +126,7 @@ int CreatureRecords::currentCreatureId() const
 void CreatureRecords::markCurrent(quint32 bits)
 {
     if (bits)
-        RecalcQueue::Program().SetFlags(currentCreatureId(), bits, true);
+        RecalcQueue::Program().SetFlags(CurrentCreatureId(), bits, true);
 }
 
 void CreatureRecords::runScript(const QString &text)

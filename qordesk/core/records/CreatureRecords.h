@@ -43,6 +43,8 @@ public:
     void Bind();
     // Binds the cascades of the creature detail module's data sets.
     void BindCreatureModule(TdbCreature &creatureData);
+    // The ID of the creature record the program stands on; 0 when there is none.
+    int CurrentCreatureId() const;
 
     // The rule scripts' registration of a change category (regChangeSet); false when there is no room.
     bool RegisterChangeSet(const QString &name, const QString &fieldList);
@@ -90,7 +92,6 @@ private:
     // The adventure delete, once the user agreed to it.
     void deleteAdventure(bool withCreatures);
     void markCurrent(quint32 bits);
-    int currentCreatureId() const;
     void runScript(const QString &text);
     void requestRefresh(const QString &name, bool now);
 

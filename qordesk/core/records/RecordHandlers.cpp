@@ -7,6 +7,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/ConditionTime.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QScopeGuard>
@@ -158,20 +159,7 @@ void RecordHandlers::tabBeingCondCalcFields(TDataSet *dataSet)
 
 QString RecordHandlers::VarsValue(const QString &vars, const QString &name)
 {
-    const QString key = name + u'=';
-    qsizetype at = 0;
-    while ((at = vars.indexOf(key, at)) >= 0) {
-        // Only a whole name at the start of a line.
-        if (at == 0 || vars.at(at - 1) == u'\n' || vars.at(at - 1) == u'\r')
-            break;
-        at += key.size();
-    }
-    if (at < 0)
-        return QString();
-    const qsizetype start = at + key.size();
-    const qsizetype end = vars.indexOf(u'\r', start);
-    // The last line may end without a line break; its value runs to the end of the text.
-    return vars.mid(start, end < 0 ? -1 : end - start);
+    return VarsMemo(vars).value(name);
 }
 
 void RecordHandlers::FillWeaponFromItem(TDataSet *weapons, TDataSet *attacks)

@@ -317,9 +317,8 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             } },
         { "updateMods", "Func_i",
             [](const Args &) {
-                if (dmDb && dmDb->tabBeing && dmDb->tabBeing->Active() && !dmDb->tabBeing->IsEmpty())
-                    RecalcQueue::Program().Recalculate(
-                        dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger());
+                if (const int creature = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0; creature > 0)
+                    RecalcQueue::Program().Recalculate(creature);
                 return 0;
             } },
         { "updtCreatureList", "Func_i",

@@ -1,7 +1,7 @@
 #include "qordesk/core/services/GameRefreshViews.h"
 
-#include "platform/db/TField.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/EncounterServices.h"
@@ -16,8 +16,8 @@ void GameRefreshViews::UpdateCurrentCreature()
     // A creature or its classes being edited are recalculated once the edit is posted.
     const bool browsing = dmDb->tabBeing->State() == TDataSetState::dsBrowse
         && (!dmDb->tabCharClasses || dmDb->tabCharClasses->State() == TDataSetState::dsBrowse);
-    if (browsing && !dmDb->tabBeing->IsEmpty())
-        RecalcQueue::Program().Recalculate(dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger());
+    if (const int creature = dmDb->Creatures().CurrentCreatureId(); browsing && creature > 0)
+        RecalcQueue::Program().Recalculate(creature);
     manager->RunScript(QStringLiteral("global.Creatures.updateCurrentToDb()"));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QorTable.h"
@@ -43,8 +44,7 @@ bool ProgramRecalcHost::StartingUp()
 
 int ProgramRecalcHost::CurrentCreatureId()
 {
-    QorTable *being = openBeing();
-    return being && !being->IsEmpty() ? being->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
+    return dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
 }
 
 QString ProgramRecalcHost::CurrentStatBlock()
