@@ -1,5 +1,6 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/VeldrakonApplication.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
         ProgramForms forms;
         forms.Create(QDir::currentPath());
         CampaignScreens::Install();
+        CreatureScreens::Install();
         app.exec();
     } catch (const std::exception &) {
         Dialogs::error(VeldrakonApplication::MessageOf(std::current_exception()));

@@ -25,6 +25,7 @@
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
+#include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ReportCommands.h"
 #include "qordesk/shell/ScreenService.h"
@@ -685,6 +686,8 @@ bool TformMain::ExecuteCommand(const QString &command)
         TileMapper::Show(WorkingDir());
         return true;
     }
+    if (OwnCommands::Has(command))
+        return OwnCommands::Run(command);
     return m_dispatcher.Execute(command);
 }
 
