@@ -2,7 +2,7 @@
 
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/script/ScriptHost.h"
-#include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qorparts/data/QroDS.h"
 
 namespace {
@@ -47,9 +47,12 @@ int ProgramReportServices::chooseQueryMode(TDataSet *dataSet)
     return queryModeChooser() ? queryModeChooser()(dataSet) : 0;
 }
 
-void ProgramReportServices::editQueryFilter(TDataSet *)
+void ProgramReportServices::editQueryFilter(TDataSet *dataSet)
 {
-    NotBuiltYet("ShowFilterDialog (report filter)");
+    // The filter built here stays on the data set for the generation that follows.
+    ProgramFrame &frame = ProgramFrame::Current();
+    frame.SetupFilterDialog(dataSet, QStringLiteral("Report Filter"));
+    frame.ShowFilterDialog(true, false);
 }
 
 QVariant ProgramReportServices::evaluate(const QString &expression)
@@ -74,5 +77,5 @@ QList<TBookmark> ProgramReportServices::selectedRows(TDataSet *dataSet)
 
 void ProgramReportServices::detachFilterDialog()
 {
-    // The shared filter dialog is never attached while it is not built, so there is nothing to detach.
+    ProgramFrame::Current().SetupFilterDialog(nullptr, QStringLiteral("Report Filter"));
 }

@@ -2,9 +2,11 @@
 
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qordesk/shell/TfrmBrowser.h"
 
 #include "qorparts/QORtoolbar.h"
 
@@ -68,4 +70,26 @@ void ShellFrame::LogMessage(const QString &text)
 bool ShellFrame::SplashShowing() const
 {
     return formSplash != nullptr;
+}
+
+void ShellFrame::SetupFilterDialog(TDataSet *dataSet, const QString &caption)
+{
+    // Letting go needs no dialog made for it.
+    if (!dataSet && !TformFilter::Existing())
+        return;
+    // A script or a report has no field list to offer: the table's own filter fields hold.
+    ::SetupFilterDialog(dataSet, caption, 1);
+}
+
+int ShellFrame::ShowFilterDialog(bool modal, bool switchOffAfterwards)
+{
+    return ::ShowFilterDialog(modal, switchOffAfterwards, nullptr);
+}
+
+bool ShellFrame::NavigateBrowser(const QString &url)
+{
+    TfrmBrowser *browser = ::NavigateBrowser(url);
+    browser->show();
+    browser->raise();
+    return true;
 }

@@ -7,12 +7,16 @@
 #include "qordesk/core/records/ListSelector.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/TformConfiguration.h"
+#include "qordesk/shell/TformGuide.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
 
+#include <QDir>
 
 namespace {
 
@@ -65,4 +69,9 @@ void ShellServices::Install()
     });
     HostFunctions::AddExtension(registerHostFunctions);
     ScreenService::OfferClass<TformConfiguration>();
+    ScreenService::OfferClass<TformGuide>();
+    OwnCommands::Install(QStringLiteral("PrefHelp"), [] {
+        const QString workingDir = manager ? manager->WorkingDir() : QDir::currentPath();
+        return frame.NavigateBrowser(QDir(workingDir).filePath(QStringLiteral("tutorial/tutorial.html")));
+    });
 }

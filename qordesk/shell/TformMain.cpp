@@ -18,18 +18,20 @@
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionKeyPriority.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
-#include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ReportCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
+#include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
@@ -727,16 +729,16 @@ bool TformMain::ShowReportsWindow()
     return ReportCommands::ShowWindow();
 }
 
-// The preferences and the browser are not part of the program yet.
+// The preferences window is not part of the program yet.
 
 bool TformMain::ShowPreferences()
 {
     return false;
 }
 
-bool TformMain::ShowBrowser(const QString &)
+bool TformMain::ShowBrowser(const QString &path)
 {
-    return false;
+    return ProgramFrame::Current().NavigateBrowser(path);
 }
 
 QString TformMain::WorkingDir()
@@ -816,9 +818,11 @@ void TformMain::tbGenericButton(QORtoolbar *toolbar, const QString &caption)
         if (!ShowBrowser(QDir(WorkingDir()).filePath(page)))
             Dialogs::notice(QStringLiteral("\"Help\" not yet accessible"));
     } else if (verb == QLatin1String("FILTER")) {
-        // The shared filter dialog is not part of the program yet.
-        if (toolbar && toolbar->DataSource() && toolbar->DataSource()->DataSet())
-            Dialogs::notice(QStringLiteral("\"Filter\" not yet accessible"));
+        if (toolbar && toolbar->DataSource() && toolbar->DataSource()->DataSet()) {
+            SetupFilterDialog(nullptr, QStringLiteral("Search/Filter"), 0);
+            SetupFilterDialog(toolbar->DataSource()->DataSet(), QStringLiteral("Search/Filter"), 0);
+            ShowFilterDialog(true, true, toolbar->DataGrid());
+        }
     } else if (verb == QLatin1String("REPORT")) {
         executeOrReport(QStringLiteral("Report:") + argument);
     } else if (verb == QLatin1String("ACTLEVELUP")) {

@@ -18,6 +18,7 @@
 #include "qordesk/core/script/ScriptRunner.h"
 #include "qordesk/core/services/DiceRoller.h"
 #include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QroDS.h"
 
@@ -342,11 +343,18 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                     return QVariant::fromValue<QObject *>(ScriptDataSet::Of(dataSet));
                 return TScriptValues::Null();
             } },
-        // The filter dialog comes with its screen; until then nothing is picked.
         { "getDbFilter", "Func_v_s_s",
-            [](const Args &) {
-                NotBuiltYet("getDbFilter");
-                return QVariant();
+            [](const Args &a) -> QVariant {
+                DenyAutoBeingUpdate suspended;
+                TDataSet *dataSet = QroDS::findDataSet(Text(a, 0));
+                if (!dataSet)
+                    return QVariant();
+                ProgramFrame &frame = ProgramFrame::Current();
+                frame.SetupFilterDialog(dataSet, QStringLiteral("Search/Filter"));
+                if (frame.ShowFilterDialog(true, false) != 1)
+                    return QVariant();
+                const TField *field = dataSet->FindField(Text(a, 1));
+                return field ? field->Value() : QVariant();
             } },
         { "dbTableList", "Func_s",
             [](const Args &) {

@@ -7,6 +7,7 @@
 
 class QAction;
 class QObject;
+class TDataSet;
 
 // What the headless core asks of the program's windows: screens by class name, the main window's
 // commands, its core-action menu and its caption. The shell installs its frame at start-up; until then,
@@ -48,4 +49,11 @@ public:
     virtual void LogMessage(const QString &text);
     // True while the start-up window shows.
     virtual bool SplashShowing() const { return false; }
+    // The shared filter dialog: set up for a data set (none detaches it) and shown; modal, it gives 1 when
+    // the user picked a record, which is then the data set's current one. Without windows nothing is
+    // picked.
+    virtual void SetupFilterDialog(TDataSet *, const QString & /*caption*/) { }
+    virtual int ShowFilterDialog(bool /*modal*/, bool /*switchOffAfterwards*/) { return 0; }
+    // Opens the address in the browser window and shows it; false without windows.
+    virtual bool NavigateBrowser(const QString & /*url*/) { return false; }
 };

@@ -13,6 +13,7 @@
 #include "qordesk/core/services/GameRecords.h"
 #include "qordesk/core/services/HitPoints.h"
 #include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/RecordLocator.h"
 #include "qordesk/core/services/RecordScreens.h"
 #include "qorparts/data/QorDataSource.h"
@@ -280,8 +281,7 @@ bool QORmanager::FollowLink(const QString &url)
 {
     switch (GameLink::Read(url).kind) {
     case GameLink::Kind::WebPage:
-        NotBuiltYet("FollowLink (embedded browser)");
-        return false;
+        return ProgramFrame::Current().NavigateBrowser(url);
     case GameLink::Kind::EncyclopaediaEntry:
     case GameLink::Kind::AdventureEntry:
         // The encyclopaedia and adventure screens select the entry here once they exist.

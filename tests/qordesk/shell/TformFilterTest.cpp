@@ -1,0 +1,148 @@
+#include "qordesk/shell/TformFilter.h"
+
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/ui/TDBFilterPanel.h"
+#include "platform/ui/TtsDBGrid.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorDataSource.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TformFilterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        database.SetFileName(folder.filePath("filter.db"));
+        database.Open();
+        TableDescription races;
+        races.Name = "race";
+        races.Fields = { { "ID", TFieldType::ftInteger, 0, true }, { "Name", TFieldType::ftString, 30, true },
+            { "Size", TFieldType::ftString, 10, false }, { "Speed", TFieldType::ftInteger, 0, false } };
+        races.Indexes = { { QString(), "ID", TIndexOption::ixPrimary } };
+        database.CreateTable(races);
+        database.Execute("INSERT INTO race (ID, Name, Size, Speed) VALUES (1, 'Dwarf', 'Medium', 20), "
+                         "(2, 'Elf', 'Medium', 30), (3, 'Gnome', 'Small', 20), (4, 'Halfling', 'Small', 20), "
+                         "(5, 'Human', 'Medium', 30)");
+        table.SetDatabase(&database);
+        table.SetTableName("race");
+        table.Open();
+        source.SetDataSet(&table);
+        form = TformFilter::Instance();
+    }
+
+    void TearDown() override { SetupFilterDialog(nullptr, "Search/Filter", 0); }
+
+    QStringList columns() const
+    {
+        QStringList names;
+        for (int col = 1; col <= form->grid->Cols(); ++col)
+            names.append(form->grid->Col(col)->FieldName());
+        return names;
+    }
+
+    // Runs the modal dialog while the action does its part once it shows.
+    int runModal(std::function<void()> whileShown, QWidget *callerGrid = nullptr, bool switchOff = true)
+    {
+        QTimer::singleShot(0, form, std::move(whileShown));
+        return ShowFilterDialog(true, switchOff, callerGrid);
+    }
+
+    QTemporaryDir folder;
+    TDatabase database;
+    QorTable table;
+    QorDataSource source;
+    TformFilter *form = nullptr;
+};
+
+TEST_F(TformFilterTest, TheGridShowsTheGivenFieldsOrTheTablesFilterFieldsButNeverTheID)
+{
+    table.SetFilterFields({ "Name", "ID" });
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    EXPECT_EQ(columns(), QStringList({ "Name" }));
+    EXPECT_FALSE(form->panFilter->HasFieldItem("ID"));
+    EXPECT_TRUE(form->chkApplyFilter->isChecked());
+    EXPECT_TRUE(form->panFilter->Filtered());
+
+    SetupFilterDialogSource(&source, "Search/Filter", 0, { "Speed", "Size" });
+    EXPECT_EQ(columns(), QStringList({ "Speed", "Size" }));
+
+    table.SetFilterFields({});
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    EXPECT_EQ(columns(), QStringList({ "Name", "Size", "Speed" }));
+
+    // Emptied: no data set, the columns stay as they were.
+    SetupFilterDialog(nullptr, "Search/Filter", 0);
+    EXPECT_EQ(form->DataSet(), nullptr);
+    EXPECT_EQ(columns(), QStringList({ "Name", "Size", "Speed" }));
+    EXPECT_FALSE(table.Filtered());
+}
+
+TEST_F(TformFilterTest, SelectingGivesOneAndLeavesThePickedRecordCurrentInTheCallersGrid)
+{
+    QorDBgrid caller;
+    caller.SetDataSource(&source);
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    const int result = runModal(
+        [this] {
+            form->panFilter->SetFieldValue("Size", "small");
+            table.Locate("Name", "Halfling");
+            form->tbSelect->trigger();
+        },
+        &caller);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Halfling");
+    EXPECT_EQ(caller.CurrentDataBookmark(), table.GetBookmark());
+    // Asked to, the panel's filter is off again: every race is back.
+    EXPECT_FALSE(form->chkApplyFilter->isChecked());
+    EXPECT_EQ(table.RecordCount(), 5);
+}
+
+TEST_F(TformFilterTest, ClosingIsNoPickButTheRecordCurrentThenStays)
+{
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    const int result = runModal(
+        [this] {
+            table.Locate("Name", "Gnome");
+            form->tbClose->trigger();
+        },
+        nullptr, false);
+    EXPECT_NE(result, 1);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Gnome");
+    EXPECT_TRUE(form->panFilter->Filtered());
+}
+
+TEST_F(TformFilterTest, ADoubleClickInTheGridPicksAndTheGridFollowsShowGrid)
+{
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    const int result = runModal([this] {
+        table.Locate("Name", "Elf");
+        form->grid->DblClick();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Elf");
+
+    form->chkShowGrid->click();
+    EXPECT_TRUE(form->grid->isHidden());
+    form->chkShowGrid->click();
+    EXPECT_FALSE(form->grid->isHidden());
+}
+
+TEST_F(TformFilterTest, NotModalTheDialogShowsAndAnswersOne)
+{
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    EXPECT_EQ(ShowFilterDialog(false, false, nullptr), 1);
+    EXPECT_TRUE(form->isVisible());
+    form->hide();
+}
+
+} // namespace

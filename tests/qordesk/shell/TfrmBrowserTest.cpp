@@ -1,0 +1,78 @@
+#include "qordesk/shell/TfrmBrowser.h"
+
+#include "platform/ui/TCppWebBrowser.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TfrmBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        for (const char *name : { "one.html", "two.html" }) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("<p>") + name + "</p><a name=\"part\"></a>");
+        }
+    }
+    QString page(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TfrmBrowserTest, InternalLinksAreHandedOnWhateverTheirCase)
+{
+    TfrmBrowser browser;
+    for (const char *url : { "http://veldrakon-notes/encyc:12", "HTTP://VELDRAKON-NOTES/Adv:3" }) {
+        bool cancel = false;
+        browser.webBrowseBeforeNavigate2(QString::fromLatin1(url), cancel);
+        EXPECT_TRUE(cancel) << url;
+    }
+    bool cancel = false;
+    browser.webBrowseBeforeNavigate2(page("one.html"), cancel);
+    EXPECT_FALSE(cancel);
+}
+
+TEST_F(TfrmBrowserTest, APageShowsItsAddressAndBackAndForwardWalkTheHistory)
+{
+    TfrmBrowser *browser = NavigateBrowser(page("one.html"));
+    EXPECT_EQ(browser->edLink->text(), page("one.html"));
+    EXPECT_FALSE(browser->Navigating());
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains("one.html"));
+
+    NavigateBrowser(page("two.html") + "#part");
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains("two.html"));
+    browser->butPrev->click();
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains("one.html"));
+    browser->butNext->click();
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains("two.html"));
+
+    // A missing page says so instead of showing the last one.
+    NavigateBrowser(page("gone.html"));
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains("cannot be found"));
+    browser->butClose->click();
+    EXPECT_TRUE(browser->isHidden());
+}
+
+TEST_F(TfrmBrowserTest, UnderAModalWindowTheBrowserIsMadeAnew)
+{
+    QPointer<TfrmBrowser> before = NavigateBrowser(page("one.html"));
+    EXPECT_EQ(NavigateBrowser(page("two.html")), before.data());
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    TfrmBrowser *after = NavigateBrowser(page("two.html"));
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(TfrmBrowser::Existing(), after);
+    dialog.hide();
+}
+
+} // namespace
