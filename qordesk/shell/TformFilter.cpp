@@ -72,6 +72,10 @@ TformFilter::TformFilter(QWidget *parent)
     scroll->setWidget(panFilter);
     splitter->addWidget(grid);
     splitter->addWidget(scroll);
+    // The entries need room to be typed into; the grid takes what is left.
+    scroll->setMinimumWidth(280);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
 
     connect(chkApplyFilter, &QCheckBox::clicked, this, &TformFilter::chkApplyFilterClick);
