@@ -160,9 +160,11 @@ void TformGuide::treeChange(QTreeWidgetItem *node)
         captions.prepend(each->text(0));
     edTitle->setText(captions.join(QStringLiteral(" : ")));
 
-    if (selection.pageName.isEmpty())
+    // A page is a file of the guide folder itself.
+    const QString &name = selection.pageName;
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
         return;
-    const QString page = QDir(workingDir()).filePath(QStringLiteral("guide/") + selection.pageName);
+    const QString page = QDir(workingDir()).filePath(QStringLiteral("guide/") + name);
     if (QFileInfo::exists(page))
         webBrowse->Navigate(page);
 }

@@ -1,10 +1,13 @@
 #include "qordesk/shell/TfrmBrowser.h"
 
+#include "platform/sys/Dialogs.h"
 #include "platform/ui/TCppWebBrowser.h"
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,13 +80,32 @@ bool IsInternalLink(const QString &url)
     return url.left(GameLink::InternalPrefix().size()).toLower() == GameLink::InternalPrefix();
 }
 
+bool InProgramFolder(const QString &url)
+{
+    const QUrl local = TCppWebBrowser::LocalUrlOf(url);
+    if (local.isEmpty())
+        return true;
+    const QString folder = QDir(manager ? manager->WorkingDir() : QDir::currentPath()).canonicalPath();
+    const QFileInfo page(local.toLocalFile());
+    // A page that does not exist yet is judged by its folder.
+    const QString path = page.exists() ? page.canonicalFilePath()
+                                       : QDir(page.absolutePath()).canonicalPath() + u'/' + page.fileName();
+    return !folder.isEmpty() && path.startsWith(folder + u'/');
+}
+
 void TfrmBrowser::webBrowseBeforeNavigate2(const QString &url, bool &cancel)
 {
-    if (!IsInternalLink(url))
+    if (IsInternalLink(url)) {
+        cancel = true;
+        if (manager)
+            manager->FollowLink(url);
         return;
-    cancel = true;
-    if (manager)
-        manager->FollowLink(url);
+    }
+    if (!InProgramFolder(url)) {
+        cancel = true;
+        Dialogs::notice(
+            QStringLiteral("The page \"%1\" lies outside the program's folder and is not shown.").arg(url));
+    }
 }
 
 void TfrmBrowser::StartNavigation(const QString &url)

@@ -52,3 +52,6 @@ private:
 QORDESK_SHELL_EXPORT TfrmBrowser *NavigateBrowser(const QString &url);
 // Whether a link is one of the program's own notes, which the manager follows instead of the browser.
 QORDESK_SHELL_EXPORT bool IsInternalLink(const QString &url);
+// Whether a local page lies in the program's folder, the only one the browser shows files from; a web
+// address always passes.
+QORDESK_SHELL_EXPORT bool InProgramFolder(const QString &url);

@@ -115,7 +115,7 @@ TEST_F(TformGuideTest, ATaskShowsItsPageAndDoItRunsItsCommand)
 {
     write("tree.def",
         "Prepare\n\tMaps {File=maps.html, Cmd=MapsShow}\n\tAgain {Cmd=Guide}\n"
-        "\tMissing {File=none.html, Cmd=CreatureList}\n");
+        "\tMissing {File=none.html, Cmd=CreatureList}\n\tOutside {File=../tree.def}\n");
     write("guide/maps.html", "<p>maps</p>");
     TformGuide guide;
     EXPECT_EQ(guide.tree->currentItem()->text(0), "Prepare");
@@ -134,6 +134,9 @@ TEST_F(TformGuideTest, ATaskShowsItsPageAndDoItRunsItsCommand)
     EXPECT_TRUE(guide.webBrowse->LocationURL().endsWith("guide/maps.html"));
     guide.butDoIt->click();
     EXPECT_EQ(frame.commands, QStringList({ "MapsShow", "CreatureList" }));
+    // A page is a file of the guide folder, never one beside or above it.
+    guide.tree->setCurrentItem(find(guide, "Outside"));
+    EXPECT_TRUE(guide.webBrowse->LocationURL().endsWith("guide/maps.html"));
 }
 
 TEST_F(TformGuideTest, LoadTreeReadsTheDefinitionFileAgain)

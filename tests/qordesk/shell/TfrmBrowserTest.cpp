@@ -3,6 +3,7 @@
 #include "platform/ui/TCppWebBrowser.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,15 +18,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // Without a manager the program's folder is the current one.
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(folder.path());
         for (const char *name : { "one.html", "two.html" }) {
             QFile file(folder.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray("<p>") + name + "</p><a name=\"part\"></a>");
         }
     }
+    void TearDown() override { QDir::setCurrent(previousDir); }
     QString page(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir folder;
+    QString previousDir;
 };
 
 TEST_F(TfrmBrowserTest, InternalLinksAreHandedOnWhateverTheirCase)
@@ -39,6 +45,28 @@ TEST_F(TfrmBrowserTest, InternalLinksAreHandedOnWhateverTheirCase)
     bool cancel = false;
     browser.webBrowseBeforeNavigate2(page("one.html"), cancel);
     EXPECT_FALSE(cancel);
+}
+
+TEST_F(TfrmBrowserTest, OnlyPagesOfTheProgramsFolderAreShown)
+{
+    QTemporaryDir elsewhere;
+    struct Case
+    {
+        QString url;
+        bool shown;
+    };
+    const Case cases[] = {
+        { page("one.html"), true },
+        { page("one.html") + "#part", true },
+        { "file://" + page("two.html"), true },
+        { folder.path() + "/sub/../one.html", true },
+        { folder.path() + "/../outside.html", false },
+        { elsewhere.filePath("one.html"), false },
+        { "/etc/passwd", false },
+        { "https://example.org/rules.html", true },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(InProgramFolder(c.url), c.shown) << c.url.toStdString();
 }
 
 TEST_F(TfrmBrowserTest, APageShowsItsAddressAndBackAndForwardWalkTheHistory)
