@@ -7,14 +7,19 @@
 #include "qordesk/core/records/ListSelector.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/TformConfiguration.h"
+#include "qordesk/shell/TformDataInspector.h"
+#include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformGuide.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
+#include "qordesk/shell/TformScripChoose.h"
+#include "qordesk/shell/TformScripDebug.h"
 
 #include <QDir>
 
@@ -70,6 +75,15 @@ void ShellServices::Install()
     HostFunctions::AddExtension(registerHostFunctions);
     ScreenService::OfferClass<TformConfiguration>();
     ScreenService::OfferClass<TformGuide>();
+    ScreenService::OfferClass<TformExpression>();
+    ScreenService::OfferClass<TformDataInspector>();
+    HostDialogs::InstallChooser([](const QString &prompt, const QString &items, bool sorted) {
+        return ChooseFromList(prompt, items, sorted);
+    });
+    ScriptErrorReporter::SetHandler([](TDCScripter &engine, const TScriptError &error) {
+        bool handled = false;
+        ShowScriptError(engine, error, handled);
+    });
     OwnCommands::Install(QStringLiteral("PrefHelp"), [] {
         const QString workingDir = manager ? manager->WorkingDir() : QDir::currentPath();
         return frame.NavigateBrowser(QDir(workingDir).filePath(QStringLiteral("tutorial/tutorial.html")));

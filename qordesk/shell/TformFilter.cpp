@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBFilterPanel.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qorparts/QorDBgrid.h"
@@ -150,7 +151,9 @@ int TformFilter::Show(bool modal, bool switchOffAfterwards, QWidget *callerGrid)
     TDataSet *dataSet = panFilter->DataSource() ? panFilter->DataSource()->DataSet() : nullptr;
     if (isVisible())
         hide();
-    const int result = exec();
+    const DialogRequest request { DialogKind::Window, windowTitle(), objectName(), QString() };
+    const std::optional<DialogAnswer> answer = DialogHook::intercept(request);
+    const int result = answer ? int(answer->result) : exec();
     if (!dataSet)
         return result;
     const TBookmark bookmark = dataSet->GetBookmark();

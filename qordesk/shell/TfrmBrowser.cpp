@@ -85,12 +85,13 @@ bool InProgramFolder(const QString &url)
     const QUrl local = TCppWebBrowser::LocalUrlOf(url);
     if (local.isEmpty())
         return true;
-    const QString folder = QDir(manager ? manager->WorkingDir() : QDir::currentPath()).canonicalPath();
+    const QDir folder(manager ? manager->WorkingDir() : QDir::currentPath());
     const QFileInfo page(local.toLocalFile());
-    // A page that does not exist yet is judged by its folder.
-    const QString path = page.exists() ? page.canonicalFilePath()
-                                       : QDir(page.absolutePath()).canonicalPath() + u'/' + page.fileName();
-    return !folder.isEmpty() && path.startsWith(folder + u'/');
+    // A page that does not exist is judged by where its path points; one that does, by where it lies.
+    const QString path = page.exists() ? page.canonicalFilePath() : QDir::cleanPath(page.absoluteFilePath());
+    const auto inside
+        = [&path](const QString &root) { return !root.isEmpty() && path.startsWith(root + u'/'); };
+    return inside(QDir::cleanPath(folder.absolutePath())) || inside(folder.canonicalPath());
 }
 
 void TfrmBrowser::webBrowseBeforeNavigate2(const QString &url, bool &cancel)

@@ -58,3 +58,23 @@ int HostDialogs::InputInteger(const QString &text, int defaultValue)
     show(text, false, &entry);
     return leadingInteger(entry);
 }
+
+namespace {
+
+HostDialogs::Chooser &chooser()
+{
+    static HostDialogs::Chooser installed;
+    return installed;
+}
+
+} // namespace
+
+void HostDialogs::InstallChooser(Chooser newChooser)
+{
+    chooser() = std::move(newChooser);
+}
+
+int HostDialogs::Choose(const QString &prompt, const QString &items, bool sorted)
+{
+    return chooser() ? chooser()(prompt, items, sorted) : -1;
+}

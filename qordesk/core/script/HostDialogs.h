@@ -26,4 +26,10 @@ public:
     // The text with an input line "Number" preset with the default; the entry read as an integer,
     // 0 when it does not start with a number, whichever way the window closed.
     static int InputInteger(const QString &text, int defaultValue);
+
+    // The choice of one of the ":"-separated items under a prompt, optionally shown sorted; gives the
+    // chosen item's place among the non-empty items, -1 when cancelled or without the choice window.
+    using Chooser = std::function<int(const QString &prompt, const QString &items, bool sorted)>;
+    static void InstallChooser(Chooser chooser);
+    static int Choose(const QString &prompt, const QString &items, bool sorted);
 };

@@ -232,12 +232,8 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "SetCurrentCreature", "Func_i_i", [](const Args &a) { return GoToCreature(Number(a, 0)); } },
         { "ChooseCreature", "Func_i",
             [](const Args &) { return Placeholder(QStringLiteral("Choose creature(to implement):\n")); } },
-        // The script choice dialog comes with the script tools; until then every choice is cancelled.
         { "Choose", "Func_i_s_s_i",
-            [](const Args &) {
-                NotBuiltYet("Choose");
-                return -1;
-            } },
+            [](const Args &a) { return HostDialogs::Choose(Text(a, 0), Text(a, 1), Number(a, 2) != 0); } },
         { "ExecAction", "Func_i_s",
             [](const Args &a) { return Placeholder(QStringLiteral("Execute Action:") + Text(a, 0)); } },
         { "HasCondition", "Func_i_s", [chain](const Args &a) { return HasCondition(*chain, Text(a, 0)); } },

@@ -2,6 +2,7 @@
 
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBFilterPanel.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qorparts/QorDBgrid.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,10 +50,13 @@ protected:
         return names;
     }
 
-    // Runs the modal dialog while the action does its part once it shows.
-    int runModal(std::function<void()> whileShown, QWidget *callerGrid = nullptr, bool switchOff = true)
+    // Runs the modal dialog as the user would: their work on it first, then how they close it.
+    int runModal(std::function<void()> whileShown, DialogResult closing, QWidget *callerGrid = nullptr,
+        bool switchOff = true)
     {
-        QTimer::singleShot(0, form, std::move(whileShown));
+        whileShown();
+        DialogHook hook;
+        hook.expect(DialogKind::Window, closing);
         return ShowFilterDialog(true, switchOff, callerGrid);
     }
 
@@ -96,9 +99,8 @@ TEST_F(TformFilterTest, SelectingGivesOneAndLeavesThePickedRecordCurrentInTheCal
         [this] {
             form->panFilter->SetFieldValue("Size", "small");
             table.Locate("Name", "Halfling");
-            form->tbSelect->trigger();
         },
-        &caller);
+        DialogResult::Ok, &caller);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(table.FieldByName("Name")->AsString(), "Halfling");
     EXPECT_EQ(caller.CurrentDataBookmark(), table.GetBookmark());
@@ -110,26 +112,26 @@ TEST_F(TformFilterTest, SelectingGivesOneAndLeavesThePickedRecordCurrentInTheCal
 TEST_F(TformFilterTest, ClosingIsNoPickButTheRecordCurrentThenStays)
 {
     SetupFilterDialog(&table, "Search/Filter", 0);
-    const int result = runModal(
-        [this] {
-            table.Locate("Name", "Gnome");
-            form->tbClose->trigger();
-        },
-        nullptr, false);
+    const int result
+        = runModal([this] { table.Locate("Name", "Gnome"); }, DialogResult::Cancel, nullptr, false);
     EXPECT_NE(result, 1);
     EXPECT_EQ(table.FieldByName("Name")->AsString(), "Gnome");
     EXPECT_TRUE(form->panFilter->Filtered());
 }
 
-TEST_F(TformFilterTest, ADoubleClickInTheGridPicksAndTheGridFollowsShowGrid)
+TEST_F(TformFilterTest, SelectDoubleClickAndCloseEndTheDialogWithTheirResults)
 {
     SetupFilterDialog(&table, "Search/Filter", 0);
-    const int result = runModal([this] {
-        table.Locate("Name", "Elf");
-        form->grid->DblClick();
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Elf");
+    form->show();
+    form->grid->DblClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+    form->show();
+    form->tbClose->trigger();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    form->show();
+    form->tbSelect->trigger();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
 
     form->chkShowGrid->click();
     EXPECT_TRUE(form->grid->isHidden());

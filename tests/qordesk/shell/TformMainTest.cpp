@@ -5,12 +5,14 @@
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/TformMsg.h"
+#include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSet>
@@ -131,9 +133,11 @@ TEST_F(MainWindowTest, TheLogWindowsButtonsDockCloseAndAnswerHelp)
     EXPECT_FALSE(formMsg->tbTabGroup->Docked());
     {
         DialogHook hook;
-        hook.expect(DialogKind::Notice, DialogResult::Ok);
         button("Help:tutorial/tutorial.html")->trigger();
-        EXPECT_EQ(texts(hook), QStringList { "\"Help\" not yet accessible" });
+        EXPECT_TRUE(texts(hook).isEmpty());
+        ASSERT_NE(TfrmBrowser::Existing(), nullptr);
+        EXPECT_TRUE(TfrmBrowser::Existing()->edLink->text().endsWith("tutorial/tutorial.html"));
+        TfrmBrowser::Existing()->hide();
     }
     button("Close")->trigger();
     EXPECT_EQ(formMsg, nullptr);
@@ -196,7 +200,6 @@ TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)
         EXPECT_EQ(texts(hook), QStringList { QLatin1String(c.answer) }) << c.item;
     }
     const std::pair<void (TformMain::*)(), const char *> handlers[] = {
-        { &TformMain::Main1Click, "\"PrefHelp\" not yet accessible" },
         { &TformMain::KnowledgeBase1Click, "\"Campaign Encyclopaedia\" not yet accessible" },
         { &TformMain::DatabaseTree1Click, "\"Game Explorer\" not yet accessible" },
     };
@@ -206,6 +209,11 @@ TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)
         (window.*handler)();
         EXPECT_EQ(texts(hook), QStringList { QLatin1String(answer) });
     }
+    // Help > Main opens the manual in the browser.
+    window.Main1Click();
+    ASSERT_NE(TfrmBrowser::Existing(), nullptr);
+    EXPECT_TRUE(TfrmBrowser::Existing()->edLink->text().endsWith("tutorial/tutorial.html"));
+    TfrmBrowser::Existing()->hide();
 }
 
 TEST_F(MainWindowTest, DeveloperModeIsToggledAndTicked)
@@ -308,7 +316,8 @@ TEST_F(MainWindowTest, NetworkIsSetUpOnce)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetQORserver(), "127.0.0.1");
     EXPECT_EQ(first->GetQORport(), 7777);
-    EXPECT_TRUE(first->GetQORisServer()) << "the bridge's design value until the configuration says otherwise";
+    EXPECT_TRUE(first->GetQORisServer())
+        << "the bridge's design value until the configuration says otherwise";
     first->SetQORport(9000);
     window.SetupNetwork();
     EXPECT_EQ(window.network(), first);

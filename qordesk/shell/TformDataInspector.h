@@ -1,0 +1,43 @@
+#pragma once
+
+#include "qordesk/shell/ShellGlobal.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDBNavigator;
+class TDataSource;
+class TtsDBGrid;
+
+// Looks into any of the program's data sources: its records, its state and its filter.
+class QORDESK_SHELL_EXPORT TformDataInspector : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TformDataInspector(QWidget *parent = nullptr);
+
+    // Lists the program's data sources whose data set is registered under a description.
+    void FillDataSources();
+    void cmbDataSourcesChange();
+    void chkFilterClick();
+    void chkStayOnTopClick();
+    void butDoneClick();
+
+    TDataSource *ChosenSource() const;
+
+    QComboBox *cmbDataSources = nullptr;
+    TDBNavigator *navigator = nullptr;
+    TtsDBGrid *grid = nullptr;
+    QLabel *lblState = nullptr;
+    QCheckBox *chkStayOnTop = nullptr;
+    QCheckBox *chkFilter = nullptr;
+    QLineEdit *edFilter = nullptr;
+    QPushButton *butDone = nullptr;
+
+private:
+    void showState();
+};
