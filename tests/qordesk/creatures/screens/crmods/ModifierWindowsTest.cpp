@@ -8,6 +8,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/DataSetAction.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/records/ModifierLine.h"
@@ -15,11 +16,14 @@
 #include "qordesk/creatures/screens/TformModifier.h"
 #include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/TformMain.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 #include "tests/qordesk/core/CreatureRecordsFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QSplitter>
 
@@ -136,6 +140,30 @@ TEST_F(ModifierWindowsTest, TheCreatureCommandShowsItsLinesAndThePostWritesTheEd
     EXPECT_EQ(stored[1].modExp, "Str = Str + (2);");
     EXPECT_TRUE(stored[2].inherited);
     EXPECT_EQ(stored[2].reason, "Iron Will") << "inherited rows are kept as they were";
+}
+
+TEST_F(ModifierWindowsTest, TheMainWindowsCommandAndToolbarVerbOpenTheEditorOnTheirSource)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    {
+        TformMain window;
+        EXPECT_TRUE(window.ExecuteCommand(QStringLiteral("CreatureModifiers")));
+        TformMods &editor = *ModifierWindows::Editor();
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.OwnerSource(), accessData->dsBeing);
+        editor.hide();
+
+        // A screen's "Modifiers:<title>" button binds the editor to the screen's own source.
+        QWidget screen;
+        auto *toolbar = new QORtoolbar(&screen);
+        toolbar->SetDataSource(accessData->dsItemInst);
+        window.tbGenericButton(toolbar, QStringLiteral("Modifiers:Items"));
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.CategoryName(), "ITEMINST");
+        EXPECT_EQ(editor.edEntry->text(), "Axe");
+    }
+    QDir::setCurrent(before);
 }
 
 TEST_F(ModifierWindowsTest, ItemsAndFeatsAreEditedUnderTheirOwnCategory)
@@ -269,6 +297,13 @@ TEST_F(ModifierWindowsTest, PanesFollowTheBoxesAndTheSortOrdersBothViews)
     const QList<int> sizes = editor.splitter->sizes();
     EXPECT_LE(std::abs(sizes.value(0) - sizes.value(1)), 1) << "the direct pane takes half";
     EXPECT_EQ(editor.dsModsSelected->DataSet(), editor.tabModsDirect);
+
+    // Entering a grid shows its current row in the details.
+    editor.gridInheritedEnter();
+    EXPECT_EQ(editor.edAttribute->text(), "Will");
+    EXPECT_EQ(editor.edReason->text(), "Iron Will");
+    editor.gridDirectEnter();
+    EXPECT_EQ(editor.edAttribute->text(), "AC");
 
     editor.cmbSort->setCurrentText("Rank");
     EXPECT_EQ(editor.tabModsDirect->IndexFieldNames(), "Rank");
