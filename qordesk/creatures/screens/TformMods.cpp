@@ -186,6 +186,10 @@ TformMods::TformMods(QWidget *parent)
     connect(chkShowInherited, &QCheckBox::clicked, this, &TformMods::chkShowDirectClick);
     connect(cmbSort, &QComboBox::currentIndexChanged, this, &TformMods::cmbSortChange);
     connect(butUpdateInherited, &QPushButton::clicked, this, &TformMods::butUpdateInheritedClick);
+    // A navigator's button acts on its view, so the details show that view's row too.
+    navDirect->SetBeforeAction([this](TDBNavigator *, TNavigateBtn) { setDetailsSource(dsModsDirect); });
+    navInherited->SetBeforeAction(
+        [this](TDBNavigator *, TNavigateBtn) { setDetailsSource(dsModsInherited); });
     gridDirect->SetOnEnter([this](TtsCustomGrid *) { gridDirectEnter(); });
     gridInherited->SetOnEnter([this](TtsCustomGrid *) { gridInheritedEnter(); });
 

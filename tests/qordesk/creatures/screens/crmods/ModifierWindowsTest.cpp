@@ -304,6 +304,12 @@ TEST_F(ModifierWindowsTest, PanesFollowTheBoxesAndTheSortOrdersBothViews)
     EXPECT_EQ(editor.edReason->text(), "Iron Will");
     editor.gridDirectEnter();
     EXPECT_EQ(editor.edAttribute->text(), "AC");
+    // So does a press on a navigator's button.
+    editor.navInherited->BtnClick(TNavigateBtn::nbFirst);
+    EXPECT_EQ(editor.edAttribute->text(), "Will");
+    editor.navDirect->BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_TRUE(editor.edAttribute->text().isEmpty()) << "the new direct row";
+    editor.tabModsDirect->Cancel();
 
     editor.cmbSort->setCurrentText("Rank");
     EXPECT_EQ(editor.tabModsDirect->IndexFieldNames(), "Rank");
