@@ -21,6 +21,7 @@
 #include "qorparts/QorDBgrid.h"
 #include "tests/qordesk/core/CreatureRecordsFixture.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -140,6 +141,40 @@ TEST_F(ModifierWindowsTest, TheCreatureCommandShowsItsLinesAndThePostWritesTheEd
     EXPECT_EQ(stored[1].modExp, "Str = Str + (2);");
     EXPECT_TRUE(stored[2].inherited);
     EXPECT_EQ(stored[2].reason, "Iron Will") << "inherited rows are kept as they were";
+}
+
+TEST_F(ModifierWindowsTest, TickingOrDeletingADirectRowIsWrittenWithTheCreature)
+{
+    TformMods &editor = openCreatureEditor();
+    // The grid's Stacks box writes "true" into the row.
+    QAbstractItemModel *cells = editor.gridDirect->model();
+    ASSERT_TRUE(cells->setData(cells->index(0, 6), Qt::Checked, Qt::CheckStateRole));
+    editor.tabModsDirect->Post();
+    EXPECT_TRUE(editor.tabModsDirect->FieldByName("Stacks")->AsBoolean());
+    gameData->tabBeing->Post();
+    EXPECT_TRUE(ModifierLine::readAll(storedText("being", 600)).value(0).stacks);
+
+    editor.tabModsDirect->First();
+    editor.tabModsDirect->Delete();
+    EXPECT_TRUE(editor.Modified());
+    gameData->tabBeing->Post();
+    const QList<ModifierLine> left = ModifierLine::readAll(storedText("being", 600));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].inherited);
+}
+
+TEST_F(ModifierWindowsTest, BindingWithoutOptionsLeavesTheEditorHiddenAndUnloaded)
+{
+    programManager->ShowModifiers(accessData->dsBeing, false);
+    TformMods &editor = *ModifierWindows::Editor();
+    EXPECT_TRUE(editor.isHidden());
+    EXPECT_EQ(editor.CategoryName(), "BEING");
+    EXPECT_EQ(editor.OwnerId(), 600);
+    EXPECT_TRUE(editor.tabModsDirect->IsEmpty()) << "a hidden editor loads no rows";
+    EXPECT_EQ(ModifierWindows::Viewer()->OwnerId(), 600);
+
+    programManager->EditModifiers("Creature", accessData->dsBeing, "Name", "Vars", "Desc");
+    EXPECT_EQ(attributes(*editor.tabModsDirect), QStringList { "AC" });
 }
 
 TEST_F(ModifierWindowsTest, TheMainWindowsCommandAndToolbarVerbOpenTheEditorOnTheirSource)
@@ -377,6 +412,21 @@ TEST_F(ModifierWindowsTest, TheViewerShowsTheOwnersModifiersAndInstances)
         << "each column named once: the instance's owner, not the modifier's";
     EXPECT_EQ(creatureData->tabModifiers->FieldByName("ID")->AsInteger(), 6003)
         << "the modifier table follows the creature";
+
+    // A modifier added through the direct navigator is given the entry as its reason.
+    viewer.navDirect->BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_EQ(creatureData->tabModifiers->FieldByName("Reason")->AsString(), "Orc");
+    creatureData->tabModifiers->Cancel();
+
+    // "Update" rebuilds the creature's instances from its feats: feat 7 defines modifier 91.
+    exec("insert into feats (ID, name, InSource) values (7, 'Toughness', 1)");
+    exec("insert into modifiers (ID, CatId, OwnerID, Attribute, Rank, Value, Reason) "
+         "values (91, 8, 7, 'HP', 5, '3', 'Toughness')");
+    gameData->tabFeatLookup->Refresh();
+    gameData->tabCreat_Feats->Refresh();
+    viewer.butUpdateInheritedClick();
+    EXPECT_EQ(attributes(*viewer.qryInherited), QStringList { "HP" })
+        << "the instance no source gives is gone";
 
     viewer.cmbSort->setCurrentIndex(1);
     EXPECT_TRUE(viewer.DirectSql().endsWith(" order by Reason, Rank"));
