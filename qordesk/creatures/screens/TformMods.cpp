@@ -16,6 +16,7 @@
 #include "qorparts/data/QorTable.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -306,6 +307,7 @@ void TformMods::dsModsOwnerStateChange()
     // The owner's edit ended without a post (a post writes the rows and clears the mark first): the
     // edits of the rows are dropped with it, and the rows show the owner's text again.
     m_modified = false;
+    m_beganOwnerEdit = false;
     LoadModifierRows();
 }
 
@@ -330,6 +332,21 @@ void TformMods::ModifierText()
     }
     m_modified = false;
     m_loadedText = written;
+}
+
+void TformMods::closeEvent(QCloseEvent *event)
+{
+    // Closing the editor keeps its edits: the rows go to the owner, and an edit of the owner that only
+    // the rows began is posted, as nothing else may post it.
+    TDataSet *owner = ownerDataSet();
+    const bool post = m_modified && m_beganOwnerEdit;
+    DataSetAction::run([&] {
+        ModifierText();
+        if (post && owner && owner->State() == TDataSetState::dsEdit)
+            owner->Post();
+    });
+    m_beganOwnerEdit = false;
+    ModifierWindow::closeEvent(event);
 }
 
 void TformMods::emptyWorkTable()
@@ -391,8 +408,10 @@ void TformMods::tabModsDirectAfterPost()
     if (!memo)
         return;
     m_modified = true;
-    if (owner->State() == TDataSetState::dsBrowse)
+    if (owner->State() == TDataSetState::dsBrowse) {
         owner->Edit();
+        m_beganOwnerEdit = true;
+    }
     // Writing the text back unchanged makes the owner record count as changed, so its post writes the
     // rows; an empty field would be stored as it is by a post that does not tell this editor.
     memo->SetAsString(memo->AsString());

@@ -57,6 +57,9 @@ public:
     TDataSource *dsModsSelected = nullptr;
     TDataSource *dsModsOwner = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     TDataSet *ownerDataSet() const;
     // The owner's value of the category's source field; none without one.
@@ -74,6 +77,8 @@ private:
     // The owner's text as last loaded or written, so a text changed elsewhere is loaded again.
     QString m_loadedText;
     bool m_modified = false;
+    // The owner's edit was begun by this editor for its rows, not by the user.
+    bool m_beganOwnerEdit = false;
     bool m_enabled = true;
     ModifierCollector m_collector;
 };

@@ -163,6 +163,25 @@ TEST_F(ModifierWindowsTest, TickingOrDeletingADirectRowIsWrittenWithTheCreature)
     EXPECT_TRUE(left[0].inherited);
 }
 
+TEST_F(ModifierWindowsTest, ClosingTheEditorKeepsItsEdits)
+{
+    TformMods &editor = openCreatureEditor();
+    setDirectValue(editor, "AC", "6");
+    editor.close();
+    EXPECT_EQ(gameData->tabBeing->State(), TDataSetState::dsBrowse) << "the edit the rows began is posted";
+    EXPECT_EQ(ModifierLine::readAll(storedText("being", 600)).value(0).value, "6");
+
+    // An edit the user began stays the user's: the rows go into it, unposted.
+    editor.show();
+    gameData->tabBeing->Edit();
+    setDirectValue(editor, "AC", "7");
+    editor.close();
+    EXPECT_EQ(gameData->tabBeing->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(
+        ModifierLine::readAll(gameData->tabBeing->FieldByName("Modifiers")->AsString()).value(0).value, "7");
+    gameData->tabBeing->Cancel();
+}
+
 TEST_F(ModifierWindowsTest, BindingWithoutOptionsLeavesTheEditorHiddenAndUnloaded)
 {
     programManager->ShowModifiers(accessData->dsBeing, false);
