@@ -275,18 +275,18 @@ void ModifierWindow::bindDetails(TDataSource *source, const QString &idField)
         { edEffectType, QStringLiteral("EffectType") }, { edOwnerID, QStringLiteral("OwnerID") },
         { edReason, QStringLiteral("Reason") }, { edModType, QStringLiteral("ModType") }, { edID, idField },
         { edCatID, QStringLiteral("CatID") } };
-    for (const auto &[edit, field] : edits) {
-        edit->SetDataSource(source);
-        edit->SetDataField(field);
-    }
-    chkStacks->SetDataSource(source);
-    chkStacks->SetDataField(QStringLiteral("Stacks"));
-    cmbAdjType->SetDataSource(source);
-    cmbAdjType->SetDataField(QStringLiteral("AdjustType"));
-    memoActiveExpr->SetDataSource(source);
-    memoActiveExpr->SetDataField(QStringLiteral("ActiveExpr"));
-    memoValueExpr->SetDataSource(source);
-    memoValueExpr->SetDataField(QStringLiteral("ValueExpr"));
+    // Each control lets go of its source first, so it takes the fields of the data set it now shows.
+    const auto bind = [source](auto *control, const QString &field) {
+        control->SetDataSource(nullptr);
+        control->SetDataField(field);
+        control->SetDataSource(source);
+    };
+    for (const auto &[edit, field] : edits)
+        bind(edit, field);
+    bind(chkStacks, QStringLiteral("Stacks"));
+    bind(cmbAdjType, QStringLiteral("AdjustType"));
+    bind(memoActiveExpr, QStringLiteral("ActiveExpr"));
+    bind(memoValueExpr, QStringLiteral("ValueExpr"));
 }
 
 void ModifierWindow::chkStayOnTopClick()

@@ -70,6 +70,9 @@ TformModifier::TformModifier(QWidget *parent)
     dsDirect->SetOnDataChange([this](TDataSource *, TField *) { dsDirectDataChange(); });
     dsDirect->SetOnStateChange([this](TDataSource *) { dsDirectStateChange(); });
     navDirect->SetOnClick([this](TDBNavigator *, TNavigateBtn button) { navDirectClick(button); });
+    // A navigator's buttons need not take the focus: a press counts as entering its pane.
+    navDirect->SetBeforeAction([this](TDBNavigator *, TNavigateBtn) { navDirectEnter(true); });
+    navInherited->SetBeforeAction([this](TDBNavigator *, TNavigateBtn) { navDirectEnter(false); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && panDirect->isAncestorOf(now))
             navDirectEnter(true);

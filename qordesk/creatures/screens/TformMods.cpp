@@ -459,8 +459,6 @@ void TformMods::setDetailsSource(TDataSource *source)
 {
     if (dsModsSelected->DataSet() == source->DataSet())
         return;
-    // The controls let go of the fields of the view they showed and take those of the new one.
-    bindDetails(nullptr, QStringLiteral("ID"));
     dsModsSelected->SetDataSet(source->DataSet());
     bindDetails(dsModsSelected, QStringLiteral("ID"));
 }

@@ -432,9 +432,15 @@ TEST_F(ModifierWindowsTest, TheViewerShowsTheOwnersModifiersAndInstances)
     EXPECT_EQ(creatureData->tabModifiers->FieldByName("ID")->AsInteger(), 6003)
         << "the modifier table follows the creature";
 
+    // The details show the pane last used: the instance by its MiscID, the modifier by its ID.
+    viewer.navInherited->BtnClick(TNavigateBtn::nbRefresh);
+    EXPECT_EQ(viewer.edID->DataField(), "MiscID");
+    EXPECT_EQ(viewer.edAttribute->text(), "AC");
     // A modifier added through the direct navigator is given the entry as its reason.
     viewer.navDirect->BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_EQ(viewer.edID->DataField(), "ID");
     EXPECT_EQ(creatureData->tabModifiers->FieldByName("Reason")->AsString(), "Orc");
+    EXPECT_EQ(viewer.edReason->text(), "Orc");
     creatureData->tabModifiers->Cancel();
 
     // "Update" rebuilds the creature's instances from its feats: feat 7 defines modifier 91.
