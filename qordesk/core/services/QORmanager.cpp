@@ -219,9 +219,25 @@ void QORmanager::EditModifiers(
     ShowModifiers(source, true);
 }
 
-void QORmanager::ShowModifiers(TDataSource *, bool)
+namespace {
+
+ModifierWindowsBinding &modifierWindows()
 {
-    NotBuiltYet("ShowModifiers");
+    static ModifierWindowsBinding installed;
+    return installed;
+}
+
+} // namespace
+
+void InstallModifierWindows(ModifierWindowsBinding binding)
+{
+    modifierWindows() = std::move(binding);
+}
+
+void QORmanager::ShowModifiers(TDataSource *source, bool withOptions)
+{
+    if (modifierWindows())
+        modifierWindows()(source, withOptions);
 }
 
 // --- Core actions and game services ---

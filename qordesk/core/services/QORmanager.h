@@ -127,6 +127,8 @@ public:
     // Shows the modifiers of the source's current record; the four texts are kept for callers only.
     void EditModifiers(const QString &title, TDataSource *source, const QString &nameField,
         const QString &expressionField, const QString &descriptionField);
+    // Binds the modifier windows to the source's current record; with options the editor shows, taking
+    // its panes from the record's modifier category. Without windows nothing.
     void ShowModifiers(TDataSource *source, bool withOptions);
 
     // --- Core actions and game services ---
@@ -172,6 +174,9 @@ private:
 // The program's manager; none before the program context made it.
 extern QORDESK_CORE_EXPORT QORmanager *manager;
 
+// The modifier windows, which the creature windows install at start-up.
+using ModifierWindowsBinding = std::function<void(TDataSource *source, bool withOptions)>;
+QORDESK_CORE_EXPORT void InstallModifierWindows(ModifierWindowsBinding binding);
 // The next record ID of a named counter.
 QORDESK_CORE_EXPORT int NextID(const QString &counterName);
 // Opens the game explorer, made on first use; false while the program has none.
