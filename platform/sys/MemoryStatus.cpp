@@ -12,11 +12,13 @@ MemoryStatus MemoryStatus::current()
     return fromMeminfo(file.readAll());
 }
 
-MemoryStatus MemoryStatus::fromMeminfo(const QByteArray &meminfo)
+namespace {
+
+// Lines of the kernel's status files read "MemTotal:       16318480 kB"; the figures in bytes by name.
+QHash<QByteArray, quint64> figuresOf(const QByteArray &text)
 {
-    // Lines read "MemTotal:       16318480 kB".
     QHash<QByteArray, quint64> bytes;
-    for (const QByteArray &line : meminfo.split('\n')) {
+    for (const QByteArray &line : text.split('\n')) {
         const int colon = line.indexOf(':');
         if (colon <= 0)
             continue;
@@ -28,6 +30,14 @@ MemoryStatus MemoryStatus::fromMeminfo(const QByteArray &meminfo)
         const bool inKilobytes = words.value(1) == "kB";
         bytes.insert(line.left(colon).trimmed(), inKilobytes ? amount * 1024 : amount);
     }
+    return bytes;
+}
+
+} // namespace
+
+MemoryStatus MemoryStatus::fromMeminfo(const QByteArray &meminfo)
+{
+    const QHash<QByteArray, quint64> bytes = figuresOf(meminfo);
     MemoryStatus status;
     status.m_totalPhysical = bytes.value("MemTotal");
     // Kernels before 3.14 do not report MemAvailable; free memory plus the caches is the older estimate.
@@ -47,4 +57,17 @@ int MemoryStatus::memoryLoad() const
     if (m_totalPhysical == 0)
         return 0;
     return int((m_totalPhysical - m_availablePhysical) * 100 / m_totalPhysical);
+}
+
+quint64 MemoryStatus::programResident()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return residentOf(file.readAll());
+}
+
+quint64 MemoryStatus::residentOf(const QByteArray &processStatus)
+{
+    return figuresOf(processStatus).value("VmRSS");
 }

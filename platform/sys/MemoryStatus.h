@@ -28,6 +28,10 @@ public:
     // Percent of physical memory in use.
     int memoryLoad() const;
 
+    // The physical memory this program holds (its resident set), 0 when unknown.
+    static quint64 programResident();
+    static quint64 residentOf(const QByteArray &processStatus);
+
     // The free system, GDI and user resource percentages exist only on an old Windows family; Linux has
     // no such figures, so they are never available.
     static std::optional<int> freeResources(ResourceKind) { return std::nullopt; }

@@ -18,6 +18,8 @@
 #include "qordesk/shell/TformGuide.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMessage.h"
+#include "qordesk/shell/TformROdazi.h"
+#include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TformScripChoose.h"
 #include "qordesk/shell/TformScripDebug.h"
 
@@ -77,6 +79,11 @@ void ShellServices::Install()
     ScreenService::OfferClass<TformGuide>();
     ScreenService::OfferClass<TformExpression>();
     ScreenService::OfferClass<TformDataInspector>();
+    ScreenService::OfferClass<TformROdazi>();
+    // The monitor watches from start-up; the menu only shows it.
+    ScreenService::OfferClass(
+        QStringLiteral("TformResourceMon"), [] { return TformResourceMon::Instance(); });
+    TformResourceMon::Instance();
     HostDialogs::InstallChooser([](const QString &prompt, const QString &items, bool sorted) {
         return ChooseFromList(prompt, items, sorted);
     });

@@ -44,3 +44,11 @@ TEST(MemoryStatusTest, ThisMachineHasFiguresButNoFreeResources)
 }
 
 } // namespace
+
+TEST(MemoryStatusTest, TheProgramsOwnMemoryIsItsResidentSet)
+{
+    EXPECT_EQ(
+        MemoryStatus::residentOf("Name:\tqordesk\nVmPeak:\t  9000 kB\nVmRSS:\t  2048 kB\n"), 2048u * 1024);
+    EXPECT_EQ(MemoryStatus::residentOf("Name:\tqordesk\n"), 0u);
+    EXPECT_GT(MemoryStatus::programResident(), 0u);
+}
