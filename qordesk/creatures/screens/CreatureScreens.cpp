@@ -1,9 +1,21 @@
 #include "qordesk/creatures/screens/CreatureScreens.h"
 
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/shell/ScreenService.h"
+
 void CreatureScreens::Install()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
+
+    // The creature sheet, its attacks screen and the special abilities picker.
+    ScreenService::OfferClass<TformCreatures>();
+    ScreenService::OfferClass<TformCreatureAttacks>();
+    ScreenService::OfferClass<TformAbilities>();
+    InstallAbilityPicker(TformAbilities::Execute);
 }
