@@ -119,6 +119,9 @@ int TformAbilities::Execute(TDataSource *source, bool modal)
     if (!form || !form->m_abilities)
         return 0;
     form->tbAbilities->SetDocked(false);
+    // The abilities cannot be their own master.
+    if (source && source->DataSet() == form->m_abilities)
+        source = nullptr;
     form->m_abilities->SetIndexFieldNames(QStringLiteral("ID"));
     if (form->chkShowAll->isChecked())
         form->m_savedMaster = source;

@@ -150,7 +150,8 @@ TformCreatures::TformCreatures(QWidget *parent)
     tbCreatures->addWidget(navBeingsView);
     tbCreatures->SetDataSource(being);
     layout->addWidget(tbCreatures);
-    layout->addWidget(makeHeader());
+    m_header = makeHeader();
+    layout->addWidget(m_header);
 
     pageBeings = new QTabWidget(this);
     pageBeings->setObjectName(QStringLiteral("pageBeings"));
@@ -198,9 +199,17 @@ TformCreatures::TformCreatures(QWidget *parent)
     ShowChangedAbilities();
     m_classRows = new TDataSource(this);
     m_classRows->setObjectName(QStringLiteral("dsClassRows"));
+    m_creature = new TDataSource(this);
+    m_creature->setObjectName(QStringLiteral("dsCreature"));
     m_skillRows = new TDataSource(this);
     m_skillRows->setObjectName(QStringLiteral("dsSkillRows"));
     if (dmDb) {
+        m_creature->SetDataSet(dmDb->tabBeing);
+        m_creature->SetOnDataChange([this](TDataSource *, TField *field) {
+            if (!field)
+                followCreature();
+        });
+        m_creature->SetOnStateChange([this](TDataSource *) { followCreature(); });
         m_classRows->SetDataSet(dmDb->tabCharClasses);
         m_classRows->SetOnDataChange([this](TDataSource *, TField *) { dsClassRowsDataChange(); });
         m_skillRows->SetDataSet(dmDb->tabCreat_Skills);
@@ -217,6 +226,7 @@ TformCreatures::TformCreatures(QWidget *parent)
     }
     dsClassRowsDataChange();
     followSkillDefinition();
+    followCreature();
 }
 
 TformCreatures::~TformCreatures()
@@ -748,6 +758,17 @@ void TformCreatures::dsClassRowsDataChange()
         : QString();
     butSubClasses->setText(name.isEmpty() ? QStringLiteral("(none)") : name);
     butSubClasses->setEnabled(!name.isEmpty());
+}
+
+void TformCreatures::followCreature()
+{
+    TDataSet *being = dmDb ? dmDb->tabBeing : nullptr;
+    const bool shown = hasRecord(being) || (being && being->State() == TDataSetState::dsInsert);
+    // The creature choice stays, so that another creature can be chosen.
+    for (QWidget *control : m_header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        control->setEnabled(shown || control == nameLookup);
+    pageBeings->setEnabled(shown);
+    ShowChangedAbilities();
 }
 
 void TformCreatures::followSkillDefinition()

@@ -96,7 +96,11 @@ private:
     // Writes the ability the user typed, posts the creature and brings the derived figures up to date.
     void abilityEdited(TDBEdit *edit);
     void followSkillDefinition();
+    // Without a creature there is nothing to edit: typing must not start a new record.
+    void followCreature();
 
+    QWidget *m_header = nullptr;
+    TDataSource *m_creature = nullptr;
     TDataSource *m_classRows = nullptr;
     TDataSource *m_skillRows = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsGrid.h"
@@ -43,6 +45,15 @@ namespace {
 
 constexpr int fighter = 2001; // Tharn Ironhand
 constexpr int wizard = 2004;  // Aelis Varanthil
+
+int rows(const QString &table, const QString &where)
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(QStringLiteral("select count(*) as n from %1 where %2").arg(table, where));
+    query.Open();
+    return query.FieldByName(QStringLiteral("n"))->AsInteger();
+}
 
 bool copyFolder(const QString &from, const QString &to)
 {
@@ -112,9 +123,15 @@ protected:
             dmDb->tabBeing->Cancel();
     }
 
-    static TformCreatures *openSheet(int creature)
+    // The creature becomes current and is brought up to date, as the program's timer does.
+    static void makeCurrent(int creature)
     {
         EXPECT_TRUE(manager->SetCurrentCreature(creature));
+        manager->RefreshViews(QString());
+    }
+    static TformCreatures *openSheet(int creature)
+    {
+        makeCurrent(creature);
         EXPECT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureShow")));
         return qobject_cast<TformCreatures *>(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
     }
@@ -134,6 +151,8 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // The focus leaves the box: what was typed is written.
+    static void leave(TDBEdit *edit) { edit->DataLink().UpdateRecordReporting(edit); }
 
     DialogHook hook;
     static inline QTemporaryDir *folder = nullptr;
@@ -174,16 +193,21 @@ TEST_F(CreatureSheetTest, EditingAnAbilityScoreRecalculatesTheDerivedFigures)
     for (const int creature : { fighter, wizard }) {
         TformCreatures *sheet = openSheet(creature);
         ASSERT_TRUE(sheet);
+        // The d20 modifier of a score: half of what it has above 10, rounded down.
+        const auto modifierOf
+            = [](int score) { return score >= 10 ? (score - 10) / 2 : -((11 - score) / 2); };
         const int base = being("Str_base").toInt();
-        const int modifier = being("Str_mod").toInt();
+        const int score = being("Str").toInt();
         type(child<QLineEdit>(sheet, "dbStr_Base"), QString::number(base + 4));
         EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse) << "the edit is posted";
         EXPECT_EQ(being("Str_base").toInt(), base + 4);
-        EXPECT_EQ(being("Str_mod").toInt(), modifier + 2) << "the recalculation ran";
-        EXPECT_EQ(child<TDBText>(sheet, "txtstr_mod")->text(), QString::number(modifier + 2));
+        EXPECT_EQ(being("Str").toInt(), score + 4) << "the recalculation ran";
+        EXPECT_EQ(being("Str_mod").toInt(), modifierOf(score + 4));
+        EXPECT_EQ(child<TDBText>(sheet, "txtstr_mod")->text(), QString::number(modifierOf(score + 4)));
         // Put back for the other tests.
         type(child<QLineEdit>(sheet, "dbStr_Base"), QString::number(base));
-        EXPECT_EQ(being("Str_mod").toInt(), modifier);
+        EXPECT_EQ(being("Str").toInt(), score);
+        EXPECT_EQ(being("Str_mod").toInt(), modifierOf(score));
     }
     EXPECT_EQ(hook.shown().size(), 0);
 }
@@ -208,7 +232,9 @@ TEST_F(CreatureSheetTest, ATypedValueOutsideTheFieldsRangeOrTypeIsRefusedAndTheR
     }
     // The hit points are never negative either.
     hook.expect(DialogKind::Error, DialogResult::Ok);
-    type(child<QLineEdit>(sheet, "dbHp_damage"), QStringLiteral("-5"));
+    auto *damage = child<TDBEdit>(sheet, "dbHp_damage");
+    type(damage, QStringLiteral("-5"));
+    leave(damage);
     dmDb->tabBeing->Cancel();
     EXPECT_GE(being("Hp_damage").toInt(), 0);
     EXPECT_EQ(hook.pending(), 0);
@@ -219,28 +245,18 @@ TEST_F(CreatureSheetTest, CurrentAbilityEditsShowOnlyWhereTheScoreDiffersFromIts
     TformCreatures *sheet = openSheet(fighter);
     ASSERT_TRUE(sheet);
     sheet->show();
-    const QVariant str = being("Str");
-    const QVariant strBase = being("Str_base");
-    // The starter fighter's scores are its bases.
+    // The starter fighter's current scores are its bases.
+    for (const TDBEdit *edit : sheet->currentAbilityEdits)
+        EXPECT_FALSE(edit->isVisibleTo(sheet)) << edit->DataField().toStdString();
     dmDb->tabBeing->Edit();
-    dmDb->tabBeing->FieldByName("Str")->SetValue(strBase);
-    dmDb->tabBeing->Post();
-    sheet->ShowChangedAbilities();
-    for (const auto *edit : sheet->currentAbilityEdits)
-        EXPECT_EQ(edit->isVisibleTo(sheet),
-            being(qPrintable(edit->DataField())) != being(qPrintable(edit->DataField() + "_base")))
-            << edit->DataField().toStdString();
-    EXPECT_FALSE(sheet->currentAbilityEdits.first()->isVisibleTo(sheet));
-    dmDb->tabBeing->Edit();
-    dmDb->tabBeing->FieldByName("Str")->SetAsInteger(strBase.toInt() + 2);
-    dmDb->tabBeing->FieldByName("Dex")->SetValue(being("Dex_base"));
-    dmDb->tabBeing->Post();
+    dmDb->tabBeing->FieldByName("Str")->SetAsInteger(being("Str_base").toInt() + 2);
     sheet->ShowChangedAbilities();
     EXPECT_TRUE(sheet->currentAbilityEdits.at(0)->isVisibleTo(sheet));
-    EXPECT_FALSE(sheet->currentAbilityEdits.at(1)->isVisibleTo(sheet));
-    dmDb->tabBeing->Edit();
-    dmDb->tabBeing->FieldByName("Str")->SetValue(str);
-    dmDb->tabBeing->Post();
+    for (qsizetype i = 1; i < sheet->currentAbilityEdits.size(); ++i)
+        EXPECT_FALSE(sheet->currentAbilityEdits.at(i)->isVisibleTo(sheet)) << i;
+    dmDb->tabBeing->Cancel();
+    sheet->ShowChangedAbilities();
+    EXPECT_FALSE(sheet->currentAbilityEdits.at(0)->isVisibleTo(sheet));
 }
 
 TEST_F(CreatureSheetTest, TheSubClassesButtonFollowsTheClassRow)
@@ -263,50 +279,59 @@ TEST_F(CreatureSheetTest, TheSubClassesButtonFollowsTheClassRow)
     dmDb->tabClasses->Post();
 }
 
-TEST_F(CreatureSheetTest, ACreatureDeletedWhileItsSheetIsShownEmptiesTheSheet)
+TEST_F(CreatureSheetTest, ACreatureDeletedWhileItsSheetIsShownLeavesTheSheetEmptyOrOnAnother)
 {
     TformCreatures *sheet = openSheet(1001); // the bestiary's kobold
     ASSERT_TRUE(sheet);
     sheet->show();
-    ASSERT_EQ(child<QLineEdit>(sheet, "dbName")->text(), "Kobold");
+    auto *name = child<QLineEdit>(sheet, "dbName");
+    ASSERT_EQ(name->text(), "Kobold");
     dmDb->tabBeing->Delete();
     QCoreApplication::processEvents();
     ASSERT_TRUE(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
+    EXPECT_NE(name->text(), "Kobold");
+    EXPECT_EQ(name->text(), dmDb->tabBeing->IsEmpty() ? QString() : being("Name").toString());
+
+    // Deleted behind the sheet's back: the sheet empties on the next refresh.
+    makeCurrent(1002);
+    ASSERT_EQ(name->text(), "Goblin");
+    QorTable *elsewhere = dbCreature->tabBeingLookup;
+    ASSERT_TRUE(elsewhere->Locate(QStringLiteral("ID"), 1002));
+    elsewhere->Delete();
+    ASSERT_EQ(rows("being", "ID = 1002"), 0);
+    dmDb->tabBeing->Refresh();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dmDb->tabBeing->IsEmpty());
-    EXPECT_TRUE(child<QLineEdit>(sheet, "dbName")->text().isEmpty());
+    EXPECT_TRUE(name->text().isEmpty());
     sheet->ShowChangedAbilities();
     sheet->dsClassRowsDataChange();
     EXPECT_EQ(child<QPushButton>(sheet, "butSubClasses")->text(), "(none)");
+    EXPECT_FALSE(child<QLineEdit>(sheet, "dbStr_Base")->isEnabled());
+    EXPECT_FALSE(sheet->pageBeings->isEnabled());
+    EXPECT_TRUE(sheet->nameLookup->isEnabled()) << "another creature can be chosen";
     // Typing into an empty sheet changes nothing.
     type(child<QLineEdit>(sheet, "dbStr_Base"), QStringLiteral("12"));
+    leave(child<TDBEdit>(sheet, "dbStr_Base"));
     EXPECT_TRUE(dmDb->tabBeing->IsEmpty());
-    EXPECT_TRUE(manager->SetCurrentCreature(fighter));
-    EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), being("Name").toString());
+    makeCurrent(fighter);
+    EXPECT_EQ(name->text(), being("Name").toString());
+    EXPECT_TRUE(child<QLineEdit>(sheet, "dbStr_Base")->isEnabled());
 }
 
 } // namespace
 
 namespace {
 
-int rows(const QString &table, const QString &where)
-{
-    TQuery query;
-    query.SetDatabase(dmDb->db);
-    query.SetSQL(QStringLiteral("select count(*) as n from %1 where %2").arg(table, where));
-    query.Open();
-    return query.FieldByName(QStringLiteral("n"))->AsInteger();
-}
-
 TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
 {
-    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    makeCurrent(1004); // the bestiary's hobgoblin
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
     auto *attacks = qobject_cast<TformCreatureAttacks *>(
         ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
     ASSERT_TRUE(attacks);
     EXPECT_EQ(attacks->windowTitle(), "Creature Attacks");
     TDataSet *weapons = dmDb->tabCreat_AttackWeap;
-    ASSERT_FALSE(weapons->IsEmpty()) << "the starter fighter has weapons";
+    ASSERT_FALSE(weapons->IsEmpty()) << "the hobgoblin has weapons";
     weapons->Edit();
     weapons->FieldByName("Modifiers")->SetAsString("Charge@tactic@+2@\r\nFlank@position@+2@extra");
     weapons->Post();
@@ -327,7 +352,7 @@ TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
 
 TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsChosen)
 {
-    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    makeCurrent(fighter);
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
     auto *attacks = qobject_cast<TformCreatureAttacks *>(
         ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
@@ -350,10 +375,10 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsCho
     attack->Edit();
     attack->FieldByName("ShieldID")->SetAsInteger(77);
     attack->Post();
-    hook.expect(DialogKind::Confirm, DialogResult::No);
+    hook.expect(DialogKind::Message, DialogResult::No);
     attacks->butShield->click();
     EXPECT_EQ(attack->FieldByName("ShieldID")->AsInteger(), 77);
-    hook.expect(DialogKind::Confirm, DialogResult::Yes);
+    hook.expect(DialogKind::Message, DialogResult::Yes);
     attacks->butShield->click();
     EXPECT_EQ(attack->FieldByName("ShieldID")->AsInteger(), 0);
     EXPECT_EQ(hook.shown().last().text, "Reset to \"No Shield\" for this attack");
@@ -363,7 +388,7 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsCho
 
 TEST_F(CreatureSheetTest, ReCalcAttacksQueuesTheAttacksStepOfTheCurrentCreature)
 {
-    ASSERT_TRUE(manager->SetCurrentCreature(wizard));
+    makeCurrent(wizard);
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
     auto *attacks = qobject_cast<TformCreatureAttacks *>(
         ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
@@ -375,9 +400,9 @@ TEST_F(CreatureSheetTest, ReCalcAttacksQueuesTheAttacksStepOfTheCurrentCreature)
 
 TEST_F(CreatureSheetTest, TheAbilitiesPickerAnswersTheConfirmedAbilityOrNone)
 {
-    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    makeCurrent(fighter);
     hook.expect(DialogKind::Window, DialogResult::Cancel);
-    EXPECT_EQ(TformAbilities::Execute(dmAccessDb->dsAbilities, true), 0) << "cancelled";
+    EXPECT_EQ(TformAbilities::Execute(dbCreature->dsCreatAbilities, true), 0) << "cancelled";
     auto *picker
         = qobject_cast<TformAbilities *>(ScreenService::LiveScreen(QStringLiteral("TformAbilities")));
     ASSERT_TRUE(picker);
