@@ -26,7 +26,6 @@ constexpr Entry ranges[] = {
     { "Hp_base", { 0, 99999 } },
     { "Hp_damage", { 0, 99999 } },
     { "Hp_subdual", { 0, 99999 } },
-    { "hd", { 0, 999 } },
     { "Speed_base", { 0, 9999 } },
     { "Level", { 0, 999 } },
     { "LevelEarned", { 0, 999 } },

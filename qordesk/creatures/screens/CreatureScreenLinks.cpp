@@ -4,12 +4,16 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/ScreenRegistry.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QMetaObject>
 
@@ -68,6 +72,16 @@ void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
     weapons->SetOnClick([](TDBNavigator *sender, TNavigateBtn button) {
         if (button == TNavigateBtn::nbInsert && sender->DataSource())
             CreatureAttackRows::ChooseWeapon(sender->DataSource()->DataSet());
+    });
+}
+
+void bindCreatureChoice(TDBLookupComboBox *creatures)
+{
+    QObject::connect(creatures, QOverload<int>::of(&QComboBox::activated), creatures, [creatures] {
+        if (!dmDb || !creatures->DataLink().UpdateRecordReporting(creatures))
+            return;
+        TDataSet *config = dmDb->tabConfig;
+        DataSetAction::run([config] { CreatureAttackRows::PostIfEditing(config); });
     });
 }
 

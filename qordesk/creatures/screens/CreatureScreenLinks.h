@@ -6,6 +6,7 @@
 
 class TDataSet;
 class TDataSource;
+class TDBLookupComboBox;
 class TDBNavigator;
 
 // The steps the creature windows share: opening other screens (those not in the program yet are said to
@@ -26,6 +27,8 @@ QORDESK_CREATURES_SCREENS_EXPORT void activateItem(TDataSet *creature, TDataSet 
 // The attack navigator's insert posts a new attack and inserts its first weapon; the weapon navigator's
 // insert asks for the weapon and removes the row when none is chosen.
 QORDESK_CREATURES_SCREENS_EXPORT void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons);
+// A creature chosen in the header's list becomes the current creature at once.
+QORDESK_CREATURES_SCREENS_EXPORT void bindCreatureChoice(TDBLookupComboBox *creatures);
 // Finds the instance that is the current weapon row's weapon; a weapon no instance has is reported.
 QORDESK_CREATURES_SCREENS_EXPORT bool locateWeaponItem(TDataSet *weapons, TDataSet *items);
 

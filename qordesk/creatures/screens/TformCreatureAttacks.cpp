@@ -66,6 +66,7 @@ TformCreatureAttacks::TformCreatureAttacks(QWidget *parent)
         tbAttacks->addButton(QLatin1String(caption));
     tbAttacks->addWidget(new QLabel(QStringLiteral(" Creature Attacks "), tbAttacks));
     tbAttacks->SetDataSource(attacks);
+    tbAttacks->SetDocked(true);
     layout->addWidget(tbAttacks);
 
     auto *header = new QHBoxLayout;
@@ -77,6 +78,7 @@ TformCreatureAttacks::TformCreatureAttacks(QWidget *parent)
     nameLookup->SetKeyField(QStringLiteral("ID"));
     nameLookup->SetListField(QStringLiteral("Name"));
     nameLookup->setMinimumContentsLength(20);
+    CreatureScreenLinks::bindCreatureChoice(nameLookup);
     header->addWidget(new QLabel(QStringLiteral("Creature"), this));
     header->addWidget(nameLookup, 2);
     auto *race = bound<TDBLookupComboBox>(this, QStringLiteral("cmbRace"), being, QStringLiteral("race_id"));

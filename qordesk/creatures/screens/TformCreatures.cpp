@@ -137,9 +137,10 @@ TformCreatures::TformCreatures(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     tbCreatures = new QORtoolbar(this);
     tbCreatures->setObjectName(QStringLiteral("tbCreatures"));
-    for (const char *caption :
-        { "Close", "Dock", "Report:Creatures.htm", "Help:tutorial/MntCreature.html", "actLevelUp" })
+    for (const char *caption : { "Close", "Dock", "Report:Creatures.htm", "Help:tutorial/MntCreature.html" })
         tbCreatures->addButton(QLatin1String(caption));
+    // The verb goes to the shared handler; the button shows what it does.
+    tbCreatures->addButton(QStringLiteral("actLevelUp"))->setIconText(QStringLiteral("Level Up"));
     tbCreatures->addWidget(new QLabel(QStringLiteral(" Creatures "), tbCreatures));
     navBeing = navigator(tbCreatures, "navBeing", being,
         { TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
@@ -149,6 +150,7 @@ TformCreatures::TformCreatures(QWidget *parent)
         { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast });
     tbCreatures->addWidget(navBeingsView);
     tbCreatures->SetDataSource(being);
+    tbCreatures->SetDocked(true);
     layout->addWidget(tbCreatures);
     m_header = makeHeader();
     layout->addWidget(m_header);
@@ -246,8 +248,9 @@ QWidget *TformCreatures::makeHeader()
     auto *identity = new QGridLayout;
     nameLookup = lookup(header, QStringLiteral("nameLookup"), shared(&TdmAccessDb::dsConfig),
         QStringLiteral("CurrentCreature"), dbCreature ? dbCreature->dsBeingLookup : nullptr);
-    nameLookup->setMinimumContentsLength(18);
+    nameLookup->setMinimumContentsLength(10);
     nameLookup->setToolTip(QStringLiteral("Choose the creature to show"));
+    CreatureScreenLinks::bindCreatureChoice(nameLookup);
     identity->addWidget(new QLabel(QStringLiteral("Creature"), header), 0, 0);
     identity->addWidget(nameLookup, 0, 1, 1, 3);
     identity->addWidget(new QLabel(QStringLiteral("Name"), header), 1, 0);
@@ -764,10 +767,15 @@ void TformCreatures::followCreature()
 {
     TDataSet *being = dmDb ? dmDb->tabBeing : nullptr;
     const bool shown = hasRecord(being) || (being && being->State() == TDataSetState::dsInsert);
-    // The creature choice stays, so that another creature can be chosen.
-    for (QWidget *control : m_header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        control->setEnabled(shown || control == nameLookup);
-    pageBeings->setEnabled(shown);
+    if (pageBeings->isEnabled() != shown) {
+        // The creature choice stays, so that another creature can be chosen.
+        for (QWidget *control : m_header->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            control->setEnabled(shown || control == nameLookup);
+        pageBeings->setEnabled(shown);
+        // Navigators set their buttons on data events only; they look again once enabled.
+        for (TDBNavigator *navigator : pageBeings->findChildren<TDBNavigator *>())
+            navigator->SetDataSource(navigator->DataSource());
+    }
     ShowChangedAbilities();
 }
 

@@ -188,6 +188,20 @@ TEST_F(CreatureSheetTest, TheSheetOpensFromItsCommandOnTheCurrentCreatureWithIts
     }
 }
 
+TEST_F(CreatureSheetTest, ChoosingACreatureInTheHeaderShowsIt)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    const int index = sheet->nameLookup->findText(QStringLiteral("Aelis Varanthil"));
+    ASSERT_GE(index, 0);
+    sheet->nameLookup->setCurrentIndex(index);
+    emit sheet->nameLookup->activated(index);
+    EXPECT_EQ(dmDb->tabConfig->State(), TDataSetState::dsBrowse) << "the choice is posted";
+    EXPECT_EQ(being("ID").toInt(), wizard);
+    EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), "Aelis Varanthil");
+}
+
 TEST_F(CreatureSheetTest, EditingAnAbilityScoreRecalculatesTheDerivedFigures)
 {
     for (const int creature : { fighter, wizard }) {
@@ -316,6 +330,8 @@ TEST_F(CreatureSheetTest, ACreatureDeletedWhileItsSheetIsShownLeavesTheSheetEmpt
     makeCurrent(fighter);
     EXPECT_EQ(name->text(), being("Name").toString());
     EXPECT_TRUE(child<QLineEdit>(sheet, "dbStr_Base")->isEnabled());
+    EXPECT_TRUE(sheet->navCreatSkills->ButtonEnabled(TNavigateBtn::nbInsert))
+        << "the page's navigators work again";
 }
 
 } // namespace

@@ -71,6 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Typed, SheetValueRangeTest,
         RangeCase { "Str_base", "-1", true }, RangeCase { "Str_base", "abc", true },
         RangeCase { "Str_base", "12.5", true }, RangeCase { "Str_base", "", false },
         RangeCase { "Hp_damage", "-3", true }, RangeCase { "Hp_base", "250", false },
-        RangeCase { "Notes", "-3", false }));
+        RangeCase { "hd", "d10", false }, RangeCase { "Notes", "-3", false }));
 
 } // namespace
