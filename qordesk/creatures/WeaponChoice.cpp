@@ -17,6 +17,11 @@ void WeaponChoice::Install(Chooser chooser)
     installed() = std::move(chooser);
 }
 
+bool WeaponChoice::Installed()
+{
+    return bool(installed());
+}
+
 int WeaponChoice::SelectWeapon(TDataSet *weapons)
 {
     if (!installed()) {

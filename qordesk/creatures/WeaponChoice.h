@@ -14,6 +14,7 @@ public:
     using Chooser = std::function<int(TDataSet *weapons)>;
 
     static void Install(Chooser chooser);
+    static bool Installed();
     // -1 while no chooser is installed.
     static int SelectWeapon(TDataSet *weapons);
 };

@@ -11,6 +11,7 @@
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
+#include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/ScreenRegistry.h"
 #include "qorparts/data/QorTable.h"
@@ -70,8 +71,11 @@ void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
             sender->DataSource()->DataSet(), [weapons] { weapons->BtnClick(TNavigateBtn::nbInsert); });
     });
     weapons->SetOnClick([](TDBNavigator *sender, TNavigateBtn button) {
-        if (button == TNavigateBtn::nbInsert && sender->DataSource())
-            CreatureAttackRows::ChooseWeapon(sender->DataSource()->DataSet());
+        if (button != TNavigateBtn::nbInsert || !sender->DataSource())
+            return;
+        // Without the weapon choice the new row goes again; the user is told why.
+        if (!CreatureAttackRows::ChooseWeapon(sender->DataSource()->DataSet()) && !WeaponChoice::Installed())
+            Dialogs::notice(QStringLiteral("\"Select Weapon\" not yet accessible"));
     });
 }
 

@@ -52,7 +52,7 @@ void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
         const int column = firstColumn + 2 * (index % pairsPerRow);
         auto *label = new QLabel(caption.isEmpty() ? field : caption, parent);
         auto *edit = bound<RangedDBEdit>(parent, QStringLiteral("db") + field, source, field);
-        edit->setMinimumWidth(56);
+        edit->setMinimumWidth(40);
         label->setBuddy(edit);
         layout->addWidget(label, row, column);
         layout->addWidget(edit, row, column + 1);

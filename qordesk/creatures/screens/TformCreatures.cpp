@@ -75,14 +75,22 @@ TDBLookupComboBox *lookup(QWidget *parent, const QString &name, TDataSource *sou
     made->SetListSource(list);
     made->SetKeyField(QStringLiteral("ID"));
     made->SetListField(listField);
+    made->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    made->setMinimumContentsLength(8);
     return made;
 }
 
 TDBComboBox *choices(
     QWidget *parent, const QString &name, TDataSource *source, const QString &field, const QStringList &items)
 {
-    auto *made = bound<TDBComboBox>(parent, name, source, field);
+    // The items come first: a combo box that receives its first item shows it as chosen.
+    auto *made = new TDBComboBox(parent);
+    made->setObjectName(name);
     made->addItems(items);
+    made->SetDataSource(source);
+    made->SetDataField(field);
+    made->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    made->setMinimumContentsLength(3);
     return made;
 }
 
@@ -243,7 +251,8 @@ QWidget *TformCreatures::makeHeader()
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("panHeader"));
     auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(4);
 
     auto *identity = new QGridLayout;
     nameLookup = lookup(header, QStringLiteral("nameLookup"), shared(&TdmAccessDb::dsConfig),
@@ -274,7 +283,9 @@ QWidget *TformCreatures::makeHeader()
     identity->addWidget(lookup(header, QStringLiteral("cmbPlayer"), being, QStringLiteral("PlayerID"),
                             shared(&TdmAccessDb::dsPlayers)),
         3, 3);
-    identity->addWidget(new QLabel(QStringLiteral("Class/levels description"), header), 4, 0);
+    auto *classDescription = new QLabel(QStringLiteral("Class/levels description"), header);
+    classDescription->setWordWrap(true);
+    identity->addWidget(classDescription, 4, 0);
     identity->addWidget(
         bound<TDBEdit>(header, QStringLiteral("dbClassDesc"), being, QStringLiteral("ClassDesc")), 4, 1, 1,
         3);
@@ -292,6 +303,8 @@ QWidget *TformCreatures::makeHeader()
             { "AC", "AC" }, { "Dodge", "Dodge" }, { "Init_mod", "Init" }, { "Fort", "Fort" },
             { "Ref", "Ref" }, { "Will", "Will" } },
         0);
+    if (auto *size = header->findChild<QLineEdit *>(QStringLiteral("dbsize")))
+        size->setMinimumWidth(64);
     layout->addLayout(figures, 2);
 
     auto *scores = new QGroupBox(QStringLiteral("Abilities"), header);
@@ -310,7 +323,7 @@ QWidget *TformCreatures::makeHeader()
         auto *modifier = bound<TDBText>(scores, QStringLiteral("txt") + QLatin1String(ability.modifier),
             being, QLatin1String(ability.modifier));
         for (QWidget *w : std::initializer_list<QWidget *> { base, current })
-            w->setMaximumWidth(48);
+            w->setMaximumWidth(40);
         baseAbilityEdits.append(base);
         currentAbilityEdits.append(current);
         for (TDBEdit *edit : { static_cast<TDBEdit *>(base), static_cast<TDBEdit *>(current) })

@@ -15,6 +15,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
@@ -31,6 +32,7 @@
 #include "tests/support/TestFolders.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -169,6 +171,9 @@ TEST_F(CreatureSheetTest, TheSheetOpensFromItsCommandOnTheCurrentCreatureWithIts
         EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), being("Name").toString());
         EXPECT_EQ(child<QLineEdit>(sheet, "dbStr_Base")->text(), being("Str_base").toString());
         EXPECT_EQ(child<TDBText>(sheet, "txtstr_mod")->text(), being("Str_mod").toString());
+        // A value list shows what the record holds, nothing when it holds nothing.
+        EXPECT_EQ(child<QComboBox>(sheet, "cmbGender")->currentText(), being("Gender").toString());
+        EXPECT_EQ(child<QComboBox>(sheet, "cmbAlignment")->currentText(), being("Alignment").toString());
         QStringList pages;
         for (int i = 0; i < sheet->pageBeings->count(); ++i)
             if (sheet->pageBeings->isTabVisible(i))
@@ -377,12 +382,28 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsCho
     const QString weaponsOf = QStringLiteral("BeingID = %1").arg(fighter);
     const int attacksBefore = rows("creat_attacks", creature);
     const int weaponsBefore = rows("creat_attacks_weap", weaponsOf);
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
     attacks->butAddAttack->click();
+    EXPECT_EQ(hook.shown().last().text, "\"Select Weapon\" not yet accessible");
     EXPECT_EQ(rows("creat_attacks", creature), attacksBefore + 1) << "the attack row stays, posted";
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore) << "no weapon was chosen";
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
     attacks->butAddWeapon->click();
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore);
+
+    // A chosen weapon keeps its row.
+    WeaponChoice::Install([](TDataSet *weapons) {
+        weapons->FieldByName("WeaponID")->SetAsInteger(10117);
+        return 10117;
+    });
+    attacks->butAddWeapon->click();
+    WeaponChoice::Install(nullptr);
+    if (dmDb->tabCreat_AttackWeap->State() != TDataSetState::dsBrowse)
+        dmDb->tabCreat_AttackWeap->Post();
+    EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore + 1);
+    EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeapName")->AsString(), "Longsword");
+    dmDb->tabCreat_AttackWeap->Delete();
 
     // The shield reset asks first; No changes nothing.
     TDataSet *attack = dmDb->tabCreat_Attacks;
