@@ -103,10 +103,18 @@ struct Program
     ProgramForms forms;
 };
 
+// Made on first use, freed while the application still lives.
+std::unique_ptr<Program> &programHolder()
+{
+    static std::unique_ptr<Program> made;
+    return made;
+}
+
 Program &program()
 {
-    static Program made;
-    return made;
+    if (!programHolder())
+        programHolder() = std::make_unique<Program>();
+    return *programHolder();
 }
 
 TformCreatures *showSheet()
@@ -163,6 +171,7 @@ int main(int argc, char *argv[])
 {
     BenchTimes times;
     return runBenchmarksInApplication(argc, argv, &times, [&times] {
+        programHolder().reset();
         const double open = times.seconds("BM_OpenSheetOfTenthLevelCharacter") * 1e3;
         const double edit = times.seconds("BM_EditAbilityScoreUntilRecalculated") * 1e3;
         std::printf(
