@@ -41,6 +41,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace SheetControls;
 
 namespace {
@@ -473,12 +475,8 @@ QWidget *TformCreatures::makeClassesPage()
 
     connect(butSubClasses, &QPushButton::clicked, this, &TformCreatures::butSubClassesClick);
     connect(butLevelUp, &QPushButton::clicked, this, &TformCreatures::butLevelUpClick);
-    connect(update, &QPushButton::clicked, this, [] {
-        if (manager)
-            manager->UpdateSpellLevels();
-    });
-    connect(summary, &QPushButton::clicked, this,
-        [] { notYetAccessible("spell summary", QStringLiteral("Summary")); });
+    connect(update, &QPushButton::clicked, this, &TformCreatures::butSpellUpdateClick);
+    connect(summary, &QPushButton::clicked, this, &TformCreatures::butSpellSummaryClick);
     return page;
 }
 
@@ -568,20 +566,56 @@ QWidget *TformCreatures::makeSpellsPage()
     auto *layout = new QHBoxLayout(page);
     TDataSource *known = dbCreature ? dbCreature->dsSpellsKnown : nullptr;
     TDataSource *uses = dbCreature ? dbCreature->dsSpellUse : nullptr;
+    TDataSource *classes = dbCreature ? dbCreature->dsCreatSpellClass : nullptr;
+
     auto *knownColumn = column(new QWidget(page));
     knownColumn->addWidget(new QLabel(QStringLiteral("Known Spells"), page));
-    knownColumn->addWidget(grid(page, "gridSpellsKnown", known,
-                               { { "Class_ID", "Class" }, { "Level", "Level" }, { "spellName", "Spell" } }),
+    gridSpellsKnown = grid(page, "gridSpellsKnown", known,
+        { { "Level", "Lev" }, { "Num", "Num" }, { "spellName", "Spell" } }, true);
+    gridSpellsKnown->Col(3)->SetWidth(160);
+    knownColumn->addWidget(gridSpellsKnown, 1);
+    knownColumn->addWidget(navigator(page, "navSpellsKnown", known,
+        { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast,
+            TNavigateBtn::nbRefresh }));
+    layout->addWidget(knownColumn->parentWidget(), 2);
+
+    auto *slotColumn = column(new QWidget(page));
+    slotColumn->addWidget(new QLabel(QStringLiteral("Available Slots"), page));
+    // Per spell level of the current spell class: the slots allowed and those not used yet.
+    for (const auto &[name, prefix, caption] : { std::tuple { "gridAllowed", "Memoriz_", "Allowed" },
+             std::tuple { "gridUnused", "Avail_", "Unused" } }) {
+        QList<std::pair<QString, QString>> levels;
+        for (int level = 0; level <= 9; ++level)
+            levels.append({ QLatin1String(prefix) + QString::number(level), QString::number(level) });
+        slotColumn->addWidget(new QLabel(QLatin1String(caption), page));
+        QorDBgrid *slotGrid = grid(page, name, classes, levels, true);
+        for (int col = 1; col <= slotGrid->Cols(); ++col)
+            slotGrid->Col(col)->SetWidth(28);
+        slotColumn->addWidget(slotGrid, 1);
+    }
+    slotColumn->addWidget(new QLabel(QStringLiteral("Uses"), page));
+    slotColumn->addWidget(
+        grid(page, "gridSpellUse", uses,
+            { { "Level_caster", "Cast Lev." }, { "Level_Slot", "Slot" }, { "Used", "Used" } }, true),
         1);
-    knownColumn->addWidget(navigator(page, "navSpellsKnown", known));
-    layout->addWidget(knownColumn->parentWidget(), 1);
-    auto *useColumn = column(new QWidget(page));
-    useColumn->addWidget(new QLabel(QStringLiteral("Slots and Uses"), page));
-    useColumn->addWidget(
-        grid(page, "gridSpellUse", uses, { { "Level_Slot", "Slot" }, { "Level_Caster", "Caster Level" } }),
+    layout->addWidget(slotColumn->parentWidget(), 2);
+
+    auto *classColumn = column(new QWidget(page));
+    classColumn->addWidget(grid(page, "gridSpellClassList", classes,
+                               { { "Class_ID", "Class_ID" }, { "Class_Level", "Class_Level" } }, true),
         1);
-    useColumn->addWidget(navigator(page, "navSpellUse", uses));
-    layout->addWidget(useColumn->parentWidget(), 1);
+    QPushButton *update = button(page, "butSpellsUpdate", QStringLiteral("Update"));
+    QPushButton *summary = button(page, "butSpellsSummary", QStringLiteral("Summary"));
+    QPushButton *memorize = button(page, "butSetSpells", QStringLiteral("Set/Memorize Spells"));
+    for (QPushButton *b : { update, summary, memorize })
+        classColumn->addWidget(b);
+    layout->addWidget(classColumn->parentWidget(), 1);
+    connect(update, &QPushButton::clicked, this, &TformCreatures::butSpellUpdateClick);
+    connect(summary, &QPushButton::clicked, this, &TformCreatures::butSpellSummaryClick);
+    connect(memorize, &QPushButton::clicked, this, [] {
+        if (manager)
+            manager->ExecuteCommand(QStringLiteral("CreatureSpells"));
+    });
     return page;
 }
 
@@ -806,6 +840,19 @@ void TformCreatures::butSubClassesClick()
         manager->RunScript(QStringLiteral("g_setSubClasses();"));
 }
 
+void TformCreatures::butSpellUpdateClick()
+{
+    if (manager)
+        manager->RunScript(QStringLiteral("g_spellUpdate();"));
+}
+
+void TformCreatures::butSpellSummaryClick()
+{
+    TDataSet *being = dmDb ? dmDb->tabBeing : nullptr;
+    if (hasRecord(being))
+        Dialogs::information(being->FieldByName(QStringLiteral("SpellSummary"))->AsString());
+}
+
 void TformCreatures::butLevelUpClick()
 {
     CreatureScreenLinks::showScreen(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"));
@@ -823,8 +870,12 @@ void TformCreatures::butTemplateClick()
 
 void TformCreatures::butPlayersClick()
 {
-    if (!ScreenService::ActivateScreen(QStringLiteral("TFormPlayers")))
-        notYetAccessible("TFormPlayers", QStringLiteral("Players"));
+    // The registry knows the class by its own spelling.
+    const QString name = QStringLiteral("TFormPlayers");
+    for (const QString &className : ScreenService::ScreenClasses())
+        if (className.compare(name, Qt::CaseInsensitive) == 0 && ScreenService::ActivateScreen(className))
+            return;
+    notYetAccessible("TFormPlayers", QStringLiteral("Players"));
 }
 
 void TformCreatures::butAttacksClick()
@@ -881,6 +932,9 @@ void TformCreatures::popAttWeapClick()
 
 void TformCreatures::closeEvent(QCloseEvent *event)
 {
+    // The spells window goes with the sheet.
+    if (QWidget *spells = ScreenService::LiveScreen(QStringLiteral("TformCreatPowers")))
+        spells->close();
     ScreenService::CloseAction action = ScreenService::CloseAction::None;
     QWidget *self = this;
     ScreenService::CloseScreen(action, self);

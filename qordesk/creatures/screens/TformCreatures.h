@@ -33,6 +33,10 @@ public:
     void dsClassRowsDataChange();
     void butSubClassesClick();
     void butLevelUpClick();
+    // "g_spellUpdate();"
+    void butSpellUpdateClick();
+    // The creature's spell summary in a message box.
+    void butSpellSummaryClick();
     void butAbClick();
     void butTemplateClick();
     void butPlayersClick();
@@ -63,6 +67,7 @@ public:
     TDBNavigator *navCreatAttacks = nullptr;
     QorDBgrid *gridAttWeapons = nullptr;
     TDBNavigator *navWeapons = nullptr;
+    QorDBgrid *gridSpellsKnown = nullptr;
     QorDBgrid *gridSkills = nullptr;
     TDBNavigator *navCreatSkills = nullptr;
     QorDBgrid *gridFeats = nullptr;

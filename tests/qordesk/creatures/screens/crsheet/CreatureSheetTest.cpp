@@ -193,6 +193,20 @@ TEST_F(CreatureSheetTest, TheSheetOpensFromItsCommandOnTheCurrentCreatureWithIts
     }
 }
 
+TEST_F(CreatureSheetTest, TheSpellsPageUpdatesTheSlotsAndShowsTheSummary)
+{
+    TformCreatures *sheet = openSheet(wizard);
+    ASSERT_TRUE(sheet);
+    sheet->butSpellUpdateClick();
+    EXPECT_EQ(hook.shown().size(), 0) << "the rule scripts' update ran without an error";
+    ASSERT_FALSE(dbCreature->tabCreatSpellClass->IsEmpty()) << "the wizard casts spells";
+    // The summary the rule scripts wrote into the creature.
+    hook.expect(DialogKind::Information, DialogResult::Ok);
+    child<QPushButton>(sheet, "butSpellsSummary")->click();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().last().text, being("SpellSummary").toString());
+}
+
 TEST_F(CreatureSheetTest, ChoosingACreatureInTheHeaderShowsIt)
 {
     TformCreatures *sheet = openSheet(fighter);
