@@ -87,6 +87,8 @@ TformAbilities::TformAbilities(QWidget *parent)
             { "HasModifiers", "Modifiers" } },
         true);
     gridAbilities->Col(1)->SetWidth(180);
+    for (int col = 5; col <= 7; ++col)
+        gridAbilities->Col(col)->SetControlType(TtsControlType::ctCheck);
     tabList = gridAbilities;
     pageAbilities->addTab(gridAbilities, QStringLiteral("List"));
     for (const auto &[field, caption] : QList<std::pair<const char *, const char *>> { { "Desc", "Desc" },

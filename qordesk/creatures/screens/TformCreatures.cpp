@@ -441,6 +441,7 @@ QWidget *TformCreatures::makeClassesPage()
         { { "Class_ID", "Class" }, { "Level", "Level" }, { "level_base", "Base" },
             { "can_advance", "Can Advance" }, { "SubClasses", "SubClasses" } });
     gridClasses->Col(1)->SetWidth(120);
+    gridClasses->Col(4)->SetControlType(TtsControlType::ctCheck);
     classes->addWidget(gridClasses, 1);
     auto *classButtons = new QHBoxLayout;
     classButtons->addWidget(navigator(page, "navClasses", classRows));

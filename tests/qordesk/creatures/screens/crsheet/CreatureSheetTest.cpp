@@ -437,6 +437,34 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsCho
     EXPECT_EQ(rows("creat_attacks", creature), attacksBefore);
 }
 
+TEST_F(CreatureSheetTest, WeaponDetailsActOnTheWeaponsOwnItemOnly)
+{
+    makeCurrent(1004); // the bestiary's hobgoblin
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
+    auto *attacks = qobject_cast<TformCreatureAttacks *>(
+        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    ASSERT_TRUE(attacks);
+    TDataSet *weapons = dmDb->tabCreat_AttackWeap;
+    ASSERT_FALSE(weapons->IsEmpty());
+    const int weapon = weapons->FieldByName("WeaponID")->AsInteger();
+    // The item editor is not part of the program yet: it says so, on the weapon's own item.
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    attacks->butWeaponDetails->click();
+    EXPECT_EQ(hook.shown().last().text, "\"Item Details\" not yet accessible");
+    EXPECT_EQ(dmDb->tabItemInst->FieldByName("ID")->AsInteger(), weapon);
+
+    // A weapon that names no item of the creature is reported, and no other item is opened.
+    weapons->Edit();
+    weapons->FieldByName("WeaponID")->SetAsInteger(987654);
+    weapons->Post();
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    attacks->butWeaponDetails->click();
+    EXPECT_EQ(hook.shown().last().text, "The creature has no item for this weapon.");
+    weapons->Edit();
+    weapons->FieldByName("WeaponID")->SetAsInteger(weapon);
+    weapons->Post();
+}
+
 TEST_F(CreatureSheetTest, ReCalcAttacksQueuesTheAttacksStepOfTheCurrentCreature)
 {
     makeCurrent(wizard);
