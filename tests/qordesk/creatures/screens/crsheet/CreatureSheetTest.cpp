@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -205,6 +206,30 @@ TEST_F(CreatureSheetTest, TheSpellsPageUpdatesTheSlotsAndShowsTheSummary)
     child<QPushButton>(sheet, "butSpellsSummary")->click();
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown().last().text, being("SpellSummary").toString());
+}
+
+TEST_F(CreatureSheetTest, TheVarsPageIsThereInDeveloperModeOnly)
+{
+    manager->SetDeveloperMode(true);
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->pageBeings->isTabVisible(sheet->pageBeings->indexOf(sheet->tabVars)));
+    manager->SetDeveloperMode(false);
+}
+
+TEST_F(CreatureSheetTest, TheCreatureNavigatorsInsertOffersTheWaysOfAddingACreature)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    const int creatures = rows("being", "1 = 1");
+    sheet->navBeing->BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse) << "the new row is cancelled";
+    EXPECT_EQ(rows("being", "1 = 1"), creatures);
+    EXPECT_EQ(being("ID").toInt(), fighter);
+    auto *menu = formMain->findChild<QMenu *>(QStringLiteral("popupAddCreature"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_F(CreatureSheetTest, ChoosingACreatureInTheHeaderShowsIt)
