@@ -192,10 +192,29 @@ bool QORmanager::CallScriptMethod(QVariant &result, const QString &name, const Q
 
 // --- Windows and commands ---
 
-int QORmanager::SelectAbility(TDataSource *, bool)
+namespace {
+
+AbilityPicker &abilityPicker()
 {
-    NotBuiltYet("SelectAbility");
-    return -1;
+    static AbilityPicker picker;
+    return picker;
+}
+
+} // namespace
+
+void InstallAbilityPicker(AbilityPicker picker)
+{
+    abilityPicker() = std::move(picker);
+}
+
+int QORmanager::SelectAbility(TDataSource *source, bool modal)
+{
+    if (!abilityPicker()) {
+        NotBuiltYet("SelectAbility");
+        return -1;
+    }
+    const int chosen = abilityPicker()(source, modal);
+    return chosen > 0 ? chosen : -1;
 }
 
 void QORmanager::HandleToolbarButton(QAction *button)

@@ -202,6 +202,10 @@ struct GeneratorTableServices
     std::function<QString(const QString &type, const QString &table)> rollText;
 };
 QORDESK_CORE_EXPORT void InstallGeneratorTables(GeneratorTableServices services);
+// The abilities window as a picker (the chosen ability's ID, 0 for none), which the creature windows
+// install at start-up.
+using AbilityPicker = std::function<int(TDataSource *source, bool modal)>;
+QORDESK_CORE_EXPORT void InstallAbilityPicker(AbilityPicker picker);
 // One roll of a database generator table as detailed text (the scripts' generateDb).
 QORDESK_CORE_EXPORT QString RollGeneratorTableText(const QString &type, const QString &table);
 // Sets the list's "name=value" line of that name, adding one when there is none.

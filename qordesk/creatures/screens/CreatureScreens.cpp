@@ -1,6 +1,11 @@
 #include "qordesk/creatures/screens/CreatureScreens.h"
 
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
+#include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/shell/ScreenService.h"
 
 void CreatureScreens::Install()
 {
@@ -10,4 +15,10 @@ void CreatureScreens::Install()
     installed = true;
     // The modifier editor and viewer, and the commands that open them.
     ModifierWindows::Install();
+
+    // The creature sheet, its attacks screen and the special abilities picker.
+    ScreenService::OfferClass<TformCreatures>();
+    ScreenService::OfferClass<TformCreatureAttacks>();
+    ScreenService::OfferClass<TformAbilities>();
+    InstallAbilityPicker(TformAbilities::Execute);
 }
