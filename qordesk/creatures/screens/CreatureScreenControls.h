@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+// How the creature windows make their named controls.
+class CreatureScreenControls
+{
+public:
+    static QPushButton *button(const QString &caption, const char *name, QWidget *parent)
+    {
+        auto *made = new QPushButton(caption, parent);
+        made->setObjectName(QLatin1String(name));
+        return made;
+    }
+
+    // The shared data source when the shared module exists, else the data module's own.
+    static TDataSource *shared(TDataSource *TdmAccessDb::*sharedSource, TDataSource *own)
+    {
+        return dmAccessDb && dmAccessDb->*sharedSource ? dmAccessDb->*sharedSource : own;
+    }
+
+    // The creature choice of a window's header: the configuration's current creature, chosen from the
+    // secondary creature view by name.
+    static TDBLookupComboBox *creatureChoice(QWidget *parent)
+    {
+        auto *choice = bound<TDBLookupComboBox>(parent, QStringLiteral("cmbCreature"),
+            shared(&TdmAccessDb::dsConfig, dmDb ? dmDb->dsConfig : nullptr),
+            QStringLiteral("CurrentCreature"));
+        choice->SetListSource(
+            shared(&TdmAccessDb::dsSecBeingsView, dbCreature ? dbCreature->dsSecBeingsView : nullptr));
+        choice->SetKeyField(QStringLiteral("ID"));
+        choice->SetListField(QStringLiteral("LkName"));
+        choice->setMinimumWidth(200);
+        return choice;
+    }
+
+    // A data-aware control named and bound to a field.
+    template<typename Control>
+    static Control *bound(QWidget *parent, const QString &name, TDataSource *source, const QString &fieldName)
+    {
+        auto *control = new Control(parent);
+        control->setObjectName(name);
+        control->SetDataSource(source);
+        control->SetDataField(fieldName);
+        return control;
+    }
+};
