@@ -1,18 +1,46 @@
 #pragma once
 
 #include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qorparts/QorDBgrid.h"
 
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 
 // How the creature windows make their named controls.
 class CreatureScreenControls
 {
 public:
+    struct GridColumn
+    {
+        const char *field;
+        const char *heading;
+        int width;
+        bool readOnly = false;
+    };
+
+    // A record grid named and bound to the source, with its columns in order.
+    static QorDBgrid *grid(
+        QWidget *parent, const char *name, TDataSource *source, std::initializer_list<GridColumn> columns)
+    {
+        auto *made = new QorDBgrid(parent);
+        made->setObjectName(QLatin1String(name));
+        made->SetDataSource(source);
+        int position = 1;
+        for (const GridColumn &column : columns) {
+            TtsColumn *added
+                = made->InsertColumn(position++, QLatin1String(column.field), QLatin1String(column.heading));
+            added->SetWidth(column.width);
+            added->SetReadOnly(column.readOnly);
+        }
+        return made;
+    }
+
     static QPushButton *button(const QString &caption, const char *name, QWidget *parent)
     {
         auto *made = new QPushButton(caption, parent);

@@ -70,14 +70,11 @@ QComboBox *levelFilterBox(QWidget *parent, const char *name)
     return box;
 }
 
-QorDBgrid *grid(QWidget *parent, const char *name, TDataSource *source, bool multiSelect)
+// A grid whose rows the user may pick several of.
+QorDBgrid *multiSelect(QorDBgrid *grid)
 {
-    auto *made = new QorDBgrid(parent);
-    made->setObjectName(QLatin1String(name));
-    made->SetDataSource(source);
-    if (multiSelect)
-        made->SetRowSelectMode(TtsRowSelectMode::rsMulti);
-    return made;
+    grid->SetRowSelectMode(TtsRowSelectMode::rsMulti);
+    return grid;
 }
 
 // The further classes whose lists the spell class uses; a database without the field has none.
@@ -151,9 +148,8 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     cmbAvailLevel = levelFilterBox(this, "cmbAvailLevel");
     availableHead->addWidget(cmbAvailLevel);
     availableBox->addLayout(availableHead);
-    grdAvailable = grid(this, "grdAvailable", dsAvailable, true);
-    grdAvailable->InsertColumn(1, QStringLiteral("Level"), QStringLiteral("Lev"))->SetWidth(36);
-    grdAvailable->InsertColumn(2, QStringLiteral("SpellName"), QStringLiteral("Spell Name"))->SetWidth(170);
+    grdAvailable = multiSelect(Controls::grid(
+        this, "grdAvailable", dsAvailable, { { "Level", "Lev", 36 }, { "SpellName", "Spell Name", 170 } }));
     availableBox->addWidget(grdAvailable, 1);
     butAddToKnown = Controls::button(QStringLiteral("Add to Known ->"), "butAddToKnown", this);
     butMemorizeAvail = Controls::button(QStringLiteral("Memorize"), "butMemorizeAvail", this);
@@ -174,10 +170,8 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     chkMemo->setObjectName(QStringLiteral("chkMemo"));
     knownHead->addWidget(chkMemo);
     knownBox->addLayout(knownHead);
-    grdKnown = grid(this, "grdKnown", dsSpellsKnown, true);
-    grdKnown->InsertColumn(1, QStringLiteral("Level"), QStringLiteral("Lev"))->SetWidth(36);
-    grdKnown->InsertColumn(2, QStringLiteral("Num"), QStringLiteral("Num"))->SetWidth(40);
-    grdKnown->InsertColumn(3, QStringLiteral("spellName"), QStringLiteral("Spell"))->SetWidth(170);
+    grdKnown = multiSelect(Controls::grid(this, "grdKnown", dsSpellsKnown,
+        { { "Level", "Lev", 36 }, { "Num", "Num", 40 }, { "spellName", "Spell", 170 } }));
     knownBox->addWidget(grdKnown, 1);
     butMemorizeKnown = Controls::button(QStringLiteral("Memorize"), "butMemorizeKnown", this);
     butCastKnown = Controls::button(QStringLiteral("Cast"), "butCastKnown", this);
@@ -190,9 +184,8 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
 
     // Spell classes, slotGrid and the pages.
     auto *right = new QVBoxLayout;
-    grdClasses = grid(this, "grdClasses", dsCreatSpellClass, false);
-    grdClasses->InsertColumn(1, QStringLiteral("Class_ID"), QStringLiteral("Class"))->SetWidth(100);
-    grdClasses->InsertColumn(2, QStringLiteral("Class_Level"), QStringLiteral("Lev."))->SetWidth(40);
+    grdClasses = Controls::grid(this, "grdClasses", dsCreatSpellClass,
+        { { "Class_ID", "Class", 100 }, { "Class_Level", "Lev.", 40 } });
     grdClasses->setMaximumHeight(110);
     right->addWidget(grdClasses);
     auto *classButtons = new QHBoxLayout;
@@ -266,10 +259,9 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     auto *use = new QVBoxLayout(pageUse);
     use->addWidget(Controls::bound<TDBText>(
         pageUse, QStringLiteral("txtKnownSpell"), dsSpellsKnown, QStringLiteral("spellName")));
-    grdUses = grid(pageUse, "grdUses", dsSpellUse, true);
-    grdUses->InsertColumn(1, QStringLiteral("Level_caster"), QStringLiteral("Caster Lev."))->SetWidth(70);
-    grdUses->InsertColumn(2, QStringLiteral("Level_Slot"), QStringLiteral("Level Slot"))->SetWidth(70);
-    grdUses->InsertColumn(3, QStringLiteral("Used"), QStringLiteral("Already Cast"))->SetWidth(80);
+    grdUses = multiSelect(Controls::grid(pageUse, "grdUses", dsSpellUse,
+        { { "Level_caster", "Caster Lev.", 70 }, { "Level_Slot", "Level Slot", 70 },
+            { "Used", "Already Cast", 80 } }));
     use->addWidget(grdUses, 1);
     auto *useFields = new QFormLayout;
     useFields->addRow(QStringLiteral("Level Slot"),

@@ -38,24 +38,10 @@ TformCreatureFields::TformCreatureFields(QWidget *parent)
     tbFields->SetDataSource(fields);
     layout->addWidget(tbFields);
 
-    grdFields = new QorDBgrid(this);
-    grdFields->setObjectName(QStringLiteral("grdFields"));
-    grdFields->SetDataSource(fields);
-    const struct
-    {
-        const char *field, *heading;
-        int width;
-        bool readOnly;
-    } columns[] = { { "Name", "Name", 140, true }, { "Initial", "Initial", 160, false },
-        { "When_Calculated", "When Calc", 70, false }, { "In_Use", "In Use", 60, false },
-        { "Core_Field", "Core", 50, true } };
-    int position = 1;
-    for (const auto &column : columns) {
-        TtsColumn *made
-            = grdFields->InsertColumn(position++, QLatin1String(column.field), QLatin1String(column.heading));
-        made->SetWidth(column.width);
-        made->SetReadOnly(column.readOnly);
-    }
+    grdFields = Controls::grid(this, "grdFields", fields,
+        { { "Name", "Name", 140, true }, { "Initial", "Initial", 160 },
+            { "When_Calculated", "When Calc", 70 }, { "In_Use", "In Use", 60 },
+            { "Core_Field", "Core", 50, true } });
     tbFields->SetDataGrid(grdFields);
     layout->addWidget(grdFields, 1);
 

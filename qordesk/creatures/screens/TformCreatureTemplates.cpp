@@ -47,10 +47,7 @@ TformCreatureTemplates::TformCreatureTemplates(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
-    grdTemplates = new QorDBgrid(this);
-    grdTemplates->setObjectName(QStringLiteral("grdTemplates"));
-    grdTemplates->SetDataSource(dsTemplates);
-    grdTemplates->InsertColumn(1, QStringLiteral("Name"), QStringLiteral("Template"))->SetWidth(180);
+    grdTemplates = Controls::grid(this, "grdTemplates", dsTemplates, { { "Name", "Template", 180 } });
     lists->addWidget(grdTemplates, 1);
     auto *middle = new QVBoxLayout;
     butAdd = Controls::button(QStringLiteral("Add"), "butAdd", this);

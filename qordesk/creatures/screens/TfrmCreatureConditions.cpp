@@ -97,24 +97,10 @@ TfrmCreatureConditions::TfrmCreatureConditions(QWidget *parent)
     tbConditions->SetDataSource(conditions);
     layout->addWidget(tbConditions);
 
-    grdConditions = new QorDBgrid(this);
-    grdConditions->setObjectName(QStringLiteral("grdConditions"));
-    grdConditions->SetDataSource(conditions);
-    const struct
-    {
-        const char *field, *heading;
-        int width;
-        bool readOnly;
-    } columns[] = { { "Name", "Name", 150, false }, { "Src", "Src", 80, true },
-        { "Active", "Active", 50, false }, { "Duration", "Initial Duration", 100, true },
-        { "Durn", "Durn", 60, true }, { "ExpireTime", "ExpireTime", 130, false } };
-    int position = 1;
-    for (const auto &column : columns) {
-        TtsColumn *made = grdConditions->InsertColumn(
-            position++, QLatin1String(column.field), QLatin1String(column.heading));
-        made->SetWidth(column.width);
-        made->SetReadOnly(column.readOnly);
-    }
+    grdConditions = Controls::grid(this, "grdConditions", conditions,
+        { { "Name", "Name", 150 }, { "Src", "Src", 80, true }, { "Active", "Active", 50 },
+            { "Duration", "Initial Duration", 100, true }, { "Durn", "Durn", 60, true },
+            { "ExpireTime", "ExpireTime", 130 } });
     tbConditions->SetDataGrid(grdConditions);
     layout->addWidget(grdConditions, 1);
 
