@@ -155,6 +155,9 @@ TEST_F(CreatPowersTest, MemorizeAddsAUseAtTheSpellsSlotAndTheClassLevel)
     EXPECT_EQ(uses(wizard, 168), 1);
     EXPECT_EQ(uses(wizard, 238), 1);
     EXPECT_EQ(count("spell_use", "Creat_id = 2004 and Spell_id = 238 and Level_Slot = 1"), 1);
+    // Each use has a number of its own from the counter.
+    EXPECT_EQ(count("spell_use", "Creat_id = 2004 and Use_ID > 0"), 3);
+    EXPECT_EQ(count("(select distinct Use_ID from spell_use where Creat_id = 2004)", "1 = 1"), 3);
 }
 
 TEST_F(CreatPowersTest, RemoveDeletesTheSelectedKnownSpellsAndUses)

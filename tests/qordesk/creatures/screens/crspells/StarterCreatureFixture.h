@@ -30,6 +30,7 @@ protected:
         for (const QString &file : rules.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(rules.filePath(file), folder.filePath(QStringLiteral("rules/") + file)));
         openModules();
+        gameData->SetIdBase(100000); // as the personal data sets it at the first start
         shared = std::make_unique<TdmAccessDb>(*gameData, *creatureData);
         shared->EnableDataSources(true);
         savedGenerateID = QorTable::generateID;
