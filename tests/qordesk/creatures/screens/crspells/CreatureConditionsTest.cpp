@@ -149,6 +149,27 @@ TEST_F(CreatureConditionsTest, SetExpiryCountsFromTheGameTime)
     EXPECT_NEAR(gameData->tabBeingCond->FieldByName("ExpireTime")->AsFloat(), 45000.5, 1e-9);
 }
 
+TEST_F(CreatureConditionsTest, ATypedExpiryThatIsNoDateIsRefusedAndTheOldOneKept)
+{
+    addCondition("Shaken", true, "");
+    gameData->tabBeingCond->Edit();
+    gameData->tabBeingCond->FieldByName("ExpireTime")->SetAsFloat(45000.25);
+    gameData->tabBeingCond->Post();
+    TfrmCreatureConditions window;
+    auto *expiry = window.findChild<TDBEdit *>("edExpireTime");
+    ASSERT_TRUE(expiry);
+    expiry->setText("next Tuesday");
+    emit expiry->textEdited("next Tuesday"); // as typed
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        window.navConditions->BtnClick(TNavigateBtn::nbPost);
+        EXPECT_EQ(hook.shown().size(), 1);
+    }
+    window.navConditions->BtnClick(TNavigateBtn::nbCancel);
+    EXPECT_EQ(count("beingConditions", "BeingID = 5001 and ExpireTime = 45000.25"), 1);
+}
+
 TEST_F(CreatureConditionsTest, ChoosingADefinitionCopiesItsTexts)
 {
     addCondition("placeholder", true, "");
