@@ -446,24 +446,24 @@ void TformCreatPowers::butMemorizeKnownClick()
     tabSpellUse->Refresh();
 }
 
-void TformCreatPowers::butRemoveKnownClick()
+void TformCreatPowers::deleteSelected(QorDBgrid *grid)
 {
     markChanged();
-    if (tabSpellsKnown->IsEmpty())
+    if (grid->DataSet()->IsEmpty())
         return;
-    DataSetAction::run([&] {
-        SelectedGridRows::ForEachSelectedRow(*grdKnown, [](TtsDBGrid &, TDataSet &row) { row.Delete(); });
+    DataSetAction::run([grid] {
+        SelectedGridRows::ForEachSelectedRow(*grid, [](TtsDBGrid &, TDataSet &row) { row.Delete(); });
     });
+}
+
+void TformCreatPowers::butRemoveKnownClick()
+{
+    deleteSelected(grdKnown);
 }
 
 void TformCreatPowers::butRemoveUseClick()
 {
-    markChanged();
-    if (tabSpellUse->IsEmpty())
-        return;
-    DataSetAction::run([&] {
-        SelectedGridRows::ForEachSelectedRow(*grdUses, [](TtsDBGrid &, TDataSet &row) { row.Delete(); });
-    });
+    deleteSelected(grdUses);
 }
 
 void TformCreatPowers::butCastClick()

@@ -100,6 +100,8 @@ private:
     bool hasCurrentClass() const;
     void markChanged() { m_spellsChanged = true; }
     void addSelectedToKnown(bool withUse);
+    // Deletes the rows picked in the grid (or its current row).
+    void deleteSelected(QorDBgrid *grid);
     void rememberSpell(const QorTable *table);
 
     bool m_spellsChanged = false;
