@@ -403,7 +403,7 @@ void TformCreatPowers::rememberSpell(const QorTable *table)
 void TformCreatPowers::addSelectedToKnown(bool withUse)
 {
     const int creature = creatureId();
-    if (creature <= 0 || !hasCurrentClass() || tabAvailable->IsEmpty())
+    if (creature <= 0 || !hasCurrentClass() || !tabAvailable->Active() || tabAvailable->IsEmpty())
         return;
     const int casterLevel = tabCreatSpellClass->FieldByName(QStringLiteral("Class_Level"))->AsInteger();
     DataSetAction::run([&] {
@@ -413,8 +413,8 @@ void TformCreatPowers::addSelectedToKnown(bool withUse)
             if (withUse)
                 CreatureSpellRows::AddUse(*tabSpellUse, creature, spell, casterLevel);
         });
+        tabSpellUse->Refresh();
     });
-    tabSpellUse->Refresh();
 }
 
 void TformCreatPowers::butAddToKnownClick()
@@ -435,21 +435,21 @@ void TformCreatPowers::butMemorizeKnownClick()
     markChanged();
     pages->setCurrentWidget(pageUse);
     const int creature = creatureId();
-    if (creature <= 0 || !hasCurrentClass() || tabSpellsKnown->IsEmpty())
+    if (creature <= 0 || !hasCurrentClass() || !tabSpellsKnown->Active() || tabSpellsKnown->IsEmpty())
         return;
     const int casterLevel = tabCreatSpellClass->FieldByName(QStringLiteral("Class_Level"))->AsInteger();
     DataSetAction::run([&] {
         SelectedGridRows::ForEachSelectedRow(*grdKnown, [&](TtsDBGrid &, TDataSet &row) {
             CreatureSpellRows::AddUse(*tabSpellUse, creature, CreatureSpellRows::FromKnown(row), casterLevel);
         });
+        tabSpellUse->Refresh();
     });
-    tabSpellUse->Refresh();
 }
 
-void TformCreatPowers::deleteSelected(QorDBgrid *grid)
+void TformCreatPowers::deleteSelected(QorDBgrid *grid, TDataSet *rows)
 {
     markChanged();
-    if (grid->DataSet()->IsEmpty())
+    if (!rows->Active() || rows->IsEmpty())
         return;
     DataSetAction::run([grid] {
         SelectedGridRows::ForEachSelectedRow(*grid, [](TtsDBGrid &, TDataSet &row) { row.Delete(); });
@@ -458,12 +458,12 @@ void TformCreatPowers::deleteSelected(QorDBgrid *grid)
 
 void TformCreatPowers::butRemoveKnownClick()
 {
-    deleteSelected(grdKnown);
+    deleteSelected(grdKnown, tabSpellsKnown);
 }
 
 void TformCreatPowers::butRemoveUseClick()
 {
-    deleteSelected(grdUses);
+    deleteSelected(grdUses, tabSpellUse);
 }
 
 void TformCreatPowers::butCastClick()
@@ -473,6 +473,11 @@ void TformCreatPowers::butCastClick()
 
 void TformCreatPowers::butUpdateClick()
 {
+    // Without the game's tables there is nothing to bring up to date.
+    if (!tabCreatSpellClass->Active()) {
+        m_spellsChanged = false;
+        return;
+    }
     // A typed slot count is written first, so the script reads it; a refused one stops the update.
     if (!DataSetAction::run([this] {
             if (tabCreatSpellClass->State() != TDataSetState::dsBrowse)

@@ -16,6 +16,7 @@ class QorTable;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TDataSet;
 class TDataSource;
 class TDBEdit;
 class TDBLookupComboBox;
@@ -100,8 +101,8 @@ private:
     bool hasCurrentClass() const;
     void markChanged() { m_spellsChanged = true; }
     void addSelectedToKnown(bool withUse);
-    // Deletes the rows picked in the grid (or its current row).
-    void deleteSelected(QorDBgrid *grid);
+    // Deletes the rows picked in the grid over the rows (or their current row).
+    void deleteSelected(QorDBgrid *grid, TDataSet *rows);
     void rememberSpell(const QorTable *table);
 
     bool m_spellsChanged = false;

@@ -349,3 +349,19 @@ TEST_F(CreatureConditionsTest, ShowCreatureTemplatesRunsTheDialog)
     EXPECT_FALSE(ShowCreatureTemplates());
     EXPECT_EQ(hook.shown().first().caption, QString("Set Creature Template(s)"));
 }
+
+TEST(CreatureWindowsWithoutDatabase, OpenAndTheirButtonsDoNothing)
+{
+    TfrmCreatureConditions conditions;
+    conditions.butUpdateClick();
+    conditions.butSetExpiryClick();
+    conditions.cmbSelectChoose();
+    TformCreatureFields fields;
+    fields.butUpdateClick();
+    TformCreatureTemplates templates;
+    templates.butAddClick();
+    templates.butRemoveClick();
+    templates.butOkClick();
+    EXPECT_EQ(templates.result(), int(DialogResult::Ok));
+    EXPECT_FALSE(TformAddCondition::Execute());
+}

@@ -318,3 +318,15 @@ TEST_F(CreatPowersTest, TheSpellsCommandShowsTheWindowModally)
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown().first().caption, QString("Spells & Powers"));
 }
+
+TEST(CreatPowersWithoutDatabase, TheWindowOpensAndItsButtonsDoNothing)
+{
+    TformCreatPowers window;
+    window.butAddToKnown->click();
+    window.butMemorizeAvail->click();
+    window.butMemorizeKnown->click();
+    window.butRemoveKnown->click();
+    window.butRemoveUse->click();
+    window.timerTick();
+    EXPECT_FALSE(window.tabAvailable->Active());
+}
