@@ -307,6 +307,9 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     tabCreatSpellClass->SetAfterScroll([this](TDataSet *) { ApplyClassFilter(); });
     tabAvailable->SetAfterScroll([this](TDataSet *) { rememberSpell(tabAvailable); });
     tabSpellsKnown->SetAfterScroll([this](TDataSet *) { rememberSpell(tabSpellsKnown); });
+    // A click on the row already current picks its spell again.
+    grdAvailable->SetOnClickCell([this](TtsCustomGrid *, int, int) { rememberSpell(tabAvailable); });
+    grdKnown->SetOnClickCell([this](TtsCustomGrid *, int, int) { rememberSpell(tabSpellsKnown); });
 
     if (dmDb)
         DataSetAction::run([this] {

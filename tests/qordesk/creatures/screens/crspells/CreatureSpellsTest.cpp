@@ -220,6 +220,13 @@ TEST_F(CreatPowersTest, TheTimerShowsTheDetailsOfTheSpellLastScrolledTo)
     window->pages->setCurrentWidget(window->pageSummary);
     window->timerTick();
     EXPECT_EQ(window->pages->currentWidget(), window->pageSummary);
+
+    // Clicking the current row of the other list picks its spell.
+    window->tabAvailable->First();
+    const int first = window->tabAvailable->FieldByName("Spell_id")->AsInteger();
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 238));
+    window->grdAvailable->OnClickCell()(window->grdAvailable, 1, 0);
+    EXPECT_EQ(window->RememberedSpell(), first);
 }
 
 TEST_F(CreatPowersTest, ASpellTheSpellListDoesNotShowIsGivenUp)
