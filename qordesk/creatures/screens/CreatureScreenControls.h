@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/db/TDataSource.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QPushButton>
 #include <QString>
@@ -38,6 +40,26 @@ public:
             added->SetWidth(column.width);
             added->SetReadOnly(column.readOnly);
         }
+        return made;
+    }
+
+    // A table of the game database, in the window's own keeping.
+    static QorTable *table(QObject *owner, const char *name, const char *tableName, const char *index)
+    {
+        auto *made = new QorTable(owner);
+        made->setObjectName(QLatin1String(name));
+        made->SetTableName(QLatin1String(tableName));
+        made->SetIndexFieldNames(QLatin1String(index));
+        if (dmDb)
+            made->SetDatabase(dmDb->db);
+        return made;
+    }
+
+    static TDataSource *source(QObject *owner, const char *name, TDataSet *dataSet)
+    {
+        auto *made = new TDataSource(owner);
+        made->setObjectName(QLatin1String(name));
+        made->SetDataSet(dataSet);
         return made;
     }
 

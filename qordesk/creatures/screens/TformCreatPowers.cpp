@@ -41,25 +41,6 @@ namespace {
 
 using Controls = CreatureScreenControls;
 
-QorTable *ownTable(QObject *owner, const char *name, const char *tableName, const char *index)
-{
-    auto *table = new QorTable(owner);
-    table->setObjectName(QLatin1String(name));
-    table->SetTableName(QLatin1String(tableName));
-    table->SetIndexFieldNames(QLatin1String(index));
-    if (dmDb)
-        table->SetDatabase(dmDb->db);
-    return table;
-}
-
-TDataSource *sourceOf(QObject *owner, const char *name, TDataSet *dataSet)
-{
-    auto *source = new TDataSource(owner);
-    source->setObjectName(QLatin1String(name));
-    source->SetDataSet(dataSet);
-    return source;
-}
-
 QComboBox *levelFilterBox(QWidget *parent, const char *name)
 {
     auto *box = new QComboBox(parent);
@@ -95,25 +76,27 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     resize(900, 620);
 
     TDataSource *creatures = dmDb ? dmDb->dsBeing : nullptr;
-    tabCreatSpellClass = ownTable(this, "tabCreatSpellClass", "creat_spell_class.DB", "Creat_id;Class_ID");
+    tabCreatSpellClass
+        = Controls::table(this, "tabCreatSpellClass", "creat_spell_class.DB", "Creat_id;Class_ID");
     tabCreatSpellClass->SetMasterSource(creatures);
     tabCreatSpellClass->SetMasterFields(QStringLiteral("ID"));
-    dsCreatSpellClass = sourceOf(this, "dsCreatSpellClass", tabCreatSpellClass);
+    dsCreatSpellClass = Controls::source(this, "dsCreatSpellClass", tabCreatSpellClass);
 
-    tabAvailable = ownTable(this, "tabAvailable", "class_spells.DB", "Class_ID;Level;Name;Spell_id");
-    dsAvailable = sourceOf(this, "dsAvailable", tabAvailable);
+    tabAvailable = Controls::table(this, "tabAvailable", "class_spells.DB", "Class_ID;Level;Name;Spell_id");
+    dsAvailable = Controls::source(this, "dsAvailable", tabAvailable);
 
-    tabSpellsKnown = ownTable(this, "tabSpellsKnown", "spells_known.DB", "Creat_id;Class_ID;Level;Spell_id");
+    tabSpellsKnown
+        = Controls::table(this, "tabSpellsKnown", "spells_known.DB", "Creat_id;Class_ID;Level;Spell_id");
     tabSpellsKnown->SetMasterSource(dsCreatSpellClass);
     tabSpellsKnown->SetMasterFields(QStringLiteral("Creat_id"));
-    dsSpellsKnown = sourceOf(this, "dsSpellsKnown", tabSpellsKnown);
+    dsSpellsKnown = Controls::source(this, "dsSpellsKnown", tabSpellsKnown);
 
-    tabSpellUse = ownTable(this, "tabSpellUse", "spell_use.db", "Creat_id;Class_ID;Spell_id;Use_ID");
+    tabSpellUse = Controls::table(this, "tabSpellUse", "spell_use.db", "Creat_id;Class_ID;Spell_id;Use_ID");
     tabSpellUse->SetMasterSource(dsSpellsKnown);
     tabSpellUse->SetMasterFields(QStringLiteral("Creat_id;Class_id;Spell_id"));
     tabSpellUse->SetFieldID(QStringLiteral("Use_ID"));
     tabSpellUse->SetFieldIDGenerator(QStringLiteral("idSpellUse"));
-    dsSpellUse = sourceOf(this, "dsSpellUse", tabSpellUse);
+    dsSpellUse = Controls::source(this, "dsSpellUse", tabSpellUse);
 
     if (dmDb) {
         tabAvailable->AddLookupField(QStringLiteral("SpellName"), TFieldType::ftString, 50,

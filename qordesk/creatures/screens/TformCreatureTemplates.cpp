@@ -35,15 +35,10 @@ TformCreatureTemplates::TformCreatureTemplates(QWidget *parent)
     setWindowTitle(QStringLiteral("Set Creature Template(s)"));
     resize(480, 360);
 
-    tabTemplates = new QorTable(this);
-    tabTemplates->setObjectName(QStringLiteral("tabTemplates"));
-    tabTemplates->SetTableName(QStringLiteral("race"));
-    tabTemplates->SetIndexFieldNames(QStringLiteral("name"));
+    tabTemplates = Controls::table(this, "tabTemplates", "race", "name");
     tabTemplates->SetFilter(QStringLiteral("(inSource = true) AND (isTemplate)"));
     tabTemplates->SetFiltered(true);
-    dsTemplates = new TDataSource(this);
-    dsTemplates->setObjectName(QStringLiteral("dsTemplates"));
-    dsTemplates->SetDataSet(tabTemplates);
+    dsTemplates = Controls::source(this, "dsTemplates", tabTemplates);
 
     auto *layout = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
@@ -75,10 +70,8 @@ TformCreatureTemplates::TformCreatureTemplates(QWidget *parent)
             dmDb->tabBeing->FieldByName(QStringLiteral("Templates"))->AsString()));
     if (lstTemplates->count() > 0)
         lstTemplates->setCurrentRow(0);
-    if (dmDb) {
-        tabTemplates->SetDatabase(dmDb->db);
+    if (dmDb)
         DataSetAction::run([this] { tabTemplates->Open(); });
-    }
 
     connect(butAdd, &QPushButton::clicked, this, &TformCreatureTemplates::butAddClick);
     connect(butRemove, &QPushButton::clicked, this, &TformCreatureTemplates::butRemoveClick);
