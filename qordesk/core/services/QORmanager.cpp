@@ -412,10 +412,24 @@ bool ShowGameExplorer()
     return false;
 }
 
+namespace {
+
+std::function<bool()> &creatureTemplates()
+{
+    static std::function<bool()> installed;
+    return installed;
+}
+
+} // namespace
+
+void InstallCreatureTemplates(std::function<bool()> dialog)
+{
+    creatureTemplates() = std::move(dialog);
+}
+
 bool ShowCreatureTemplates()
 {
-    NotBuiltYet("ShowCreatureTemplates");
-    return false;
+    return creatureTemplates() && creatureTemplates()();
 }
 
 namespace {

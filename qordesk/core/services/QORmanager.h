@@ -183,6 +183,8 @@ QORDESK_CORE_EXPORT int NextID(const QString &counterName);
 QORDESK_CORE_EXPORT bool ShowGameExplorer();
 // The creature templates dialog, shown modally; true on OK.
 QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
+// The templates dialog, which the creature windows install at start-up.
+QORDESK_CORE_EXPORT void InstallCreatureTemplates(std::function<bool()> dialog);
 // One expansion of a text generator of a category; empty when there is none.
 QORDESK_CORE_EXPORT QString ExpandTextGenerator(const QString &category, const QString &generator);
 // The text generators, which the campaign library provides and the shell installs at start-up.

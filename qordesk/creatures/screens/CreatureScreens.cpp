@@ -3,8 +3,13 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformCreatPowers.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformCreatureFields.h"
+#include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TfrmCreatureConditions.h"
+#include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 
 void CreatureScreens::Install()
@@ -21,4 +26,12 @@ void CreatureScreens::Install()
     ScreenService::OfferClass<TformCreatureAttacks>();
     ScreenService::OfferClass<TformAbilities>();
     InstallAbilityPicker(TformAbilities::Execute);
+
+    // Spells, conditions, creature fields and templates.
+    ScreenService::OfferClass<TformCreatPowers>();
+    ScreenService::OfferClass<TfrmCreatureConditions>();
+    ScreenService::OfferClass<TformCreatureFields>();
+    OwnCommands::Install(QStringLiteral("CreatureSpells"),
+        [] { return ScreenService::ActivateScreen(QStringLiteral("TformCreatPowers")); });
+    InstallCreatureTemplates(&TformCreatureTemplates::Execute);
 }
