@@ -12,10 +12,12 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/data/QorTable.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -166,4 +168,13 @@ void TformCreatureOptions::gridComboInit(TtsComboGrid &combo, int, int row)
     list->SetRows(int(choices.size()));
     for (int index = 0; index < choices.size(); ++index)
         list->SetCell(1, index + 1, choices.at(index));
+}
+
+void TformCreatureOptions::closeEvent(QCloseEvent *event)
+{
+    // Freed when closed; the screen cache keeps where it was.
+    ScreenService::CloseAction action = ScreenService::CloseAction::None;
+    TformCreatureOptions *self = this;
+    ScreenService::CloseScreen(action, self);
+    event->accept();
 }

@@ -44,6 +44,9 @@ public:
     // Follows the creature table.
     TDataSource *dsBeing = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void dsBeingDataChange(TField *field);
     QList<CreatureOption> shownOptions() const;

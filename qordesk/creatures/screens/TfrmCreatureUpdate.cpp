@@ -3,6 +3,7 @@
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/ListedCreatures.h"
 
+#include "platform/sys/Dialogs.h"
 #include "platform/ui/TDBEdit.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -16,11 +17,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -166,6 +169,8 @@ TfrmCreatureUpdate::TfrmCreatureUpdate(QWidget *parent)
     body->addStretch();
     layout->addLayout(body);
     connect(butHProll, &QPushButton::clicked, this, &TfrmCreatureUpdate::butHProllClick);
+    // Sees the typed value before the control writes it into the record.
+    Hp_base->installEventFilter(this);
 
     name->SetDataField(QStringLiteral("Name"));
     raceDesc->SetDataField(QStringLiteral("RaceDesc"));
@@ -258,7 +263,42 @@ void TfrmCreatureUpdate::butUpdateClick()
     chkAllClick();
 }
 
+bool TfrmCreatureUpdate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Hp_base) {
+        const bool leaving = event->type() == QEvent::FocusOut;
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        const bool entered = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        if ((leaving || entered) && !checkHpBase())
+            return entered;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmCreatureUpdate::checkHpBase()
+{
+    if (!Hp_base->DataLink().Editing())
+        return true;
+    bool number = false;
+    const int typed = Hp_base->text().trimmed().toInt(&number);
+    if (number && typed >= 0 && typed <= maxHpBase)
+        return true;
+    // The record keeps its value: the control shows it again and has nothing left to write.
+    Hp_base->DataLink().Reset();
+    Dialogs::notice(QStringLiteral("Base hit points take a whole number from 0 to %1.").arg(maxHpBase));
+    return false;
+}
+
 void TfrmCreatureUpdate::butHProllClick()
 {
     CreatureRecalculation::RerollCurrentHitPoints();
+}
+
+void TfrmCreatureUpdate::closeEvent(QCloseEvent *event)
+{
+    // Freed when closed; the screen cache keeps where it was.
+    ScreenService::CloseAction action = ScreenService::CloseAction::None;
+    TfrmCreatureUpdate *self = this;
+    ScreenService::CloseScreen(action, self);
+    event->accept();
 }

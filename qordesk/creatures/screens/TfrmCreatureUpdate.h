@@ -55,7 +55,16 @@ public:
     TDBEdit *Hp_base = nullptr;
     QPushButton *butHProll = nullptr;
 
+    // Highest base hit points a user may type.
+    static constexpr int maxHpBase = 9999;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A typed base that is no whole number in range is refused with a message.
+    bool checkHpBase();
     void bindCreature(bool bound);
     void recalculateCurrent();
 };

@@ -17,6 +17,7 @@
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorQuery.h"
@@ -78,6 +79,9 @@ protected:
     }
     void TearDown() override
     {
+        // Floating screens outlive the main window; none may reach into the next test's program.
+        for (const char *screen : { "TfrmCreatureUpdate", "TformCreatureOptions", "TformCreatureList" })
+            delete ScreenService::LiveScreen(QLatin1String(screen));
         m_forms.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(m_oldFolder);
