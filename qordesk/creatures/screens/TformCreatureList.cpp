@@ -233,6 +233,7 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     if (dmDb)
         dsConfig->SetDataSet(dmDb->tabConfig);
 
+    tbTab->SetOnTop(chkStayOnTop->isChecked());
     SetDocked(true);
     // The options window applies its defaults to this list and closes again; it goes with the list.
     if (QWidget *options = ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true))

@@ -9,6 +9,7 @@
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -201,6 +202,12 @@ void TformCreatureListOptions::ShowInitiativeColumns(bool show)
 void TformCreatureListOptions::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The first showing opens over the window the user works in, not in a corner of the screen.
+    if (!m_placed) {
+        m_placed = true;
+        if (QWidget *main = QApplication::activeWindow(); main && main != this)
+            move(main->geometry().center() - rect().center());
+    }
     TformCreatureList *creatures = qobject_cast<TformCreatureList *>(
         ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true));
     if (!creatures)

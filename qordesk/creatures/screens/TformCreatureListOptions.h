@@ -51,6 +51,8 @@ protected:
 private:
     TformCreatureList *list() const;
     void storeViewAndOrder();
+
+    bool m_placed = false;
 };
 
 // The options window of the run; none before the creature list made it.

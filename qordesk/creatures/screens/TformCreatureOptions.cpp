@@ -45,6 +45,7 @@ TformCreatureOptions::TformCreatureOptions(QWidget *parent)
     chkOnTop->setChecked(true);
     tbTab->addWidget(chkOnTop);
     connect(chkOnTop, &QCheckBox::clicked, this, [this] { tbTab->SetOnTop(chkOnTop->isChecked()); });
+    tbTab->SetOnTop(chkOnTop->isChecked());
     layout->addWidget(tbTab);
 
     auto *panel = new QHBoxLayout;

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,8 @@ protected:
         ASSERT_NE(formCreatureList, nullptr);
         ASSERT_NE(formCreatureListOptions, nullptr);
         ASSERT_TRUE(ScriptReady);
+        startView = dmDb->Creatures().CreatureListView;
+        startCaption = formCreatureList->lblListBy->text();
 
         exec("delete from being");
         addCreature(501, "Cleric", 1);
@@ -129,6 +132,9 @@ protected:
             grid().SetRowSelected(row, true);
     }
 
+    // The view the list started on, and its caption.
+    int startView = -1;
+    QString startCaption;
     QTemporaryDir m_folder;
     QString m_oldFolder = QDir::currentPath();
     std::unique_ptr<ProgramForms> m_forms;

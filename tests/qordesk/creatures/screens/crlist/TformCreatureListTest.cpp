@@ -51,6 +51,8 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     ASSERT_GE(page, 0) << "docked as a page of the main window";
     EXPECT_EQ(formCreatureList->HostPanel(), formMain->panCreatureList);
     EXPECT_EQ(grid().tableName, "being");
+    EXPECT_EQ(startView, 0);
+    EXPECT_EQ(startCaption, "BattleMap");
     // Preparation mode at start: no initiative columns.
     const std::pair<int, bool> shown[]
         = { { L::colEncStatus, true }, { L::colPlayerEnc, true }, { L::colName, true }, { L::colHp, true },
