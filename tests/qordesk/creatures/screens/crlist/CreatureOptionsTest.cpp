@@ -114,7 +114,13 @@ TEST_F(TformCreatureOptionsTest, ListsTheCurrentCreaturesOptionsAndWritesTheChan
     EXPECT_EQ(RecalcQueue::Program().Flags(502) & 0x11u, 0x11u);
     EXPECT_EQ(options.Cell(TformCreatureOptions::colInitValue, 1), "Yes");
 
-    // Another creature reloads the list and drops a choice not yet written.
+    // A change of the creature's Vars, and another creature, reload the list and drop a choice not yet
+    // written.
+    options.SetCell(TformCreatureOptions::colChoice, 2, "4");
+    dmDb->tabBeing->Edit();
+    dmDb->tabBeing->FieldByName("Vars")->SetAsString("V_Note=1");
+    dmDb->tabBeing->Post();
+    EXPECT_EQ(options.Cell(TformCreatureOptions::colChoice, 2), "1");
     options.SetCell(TformCreatureOptions::colChoice, 2, "4");
     grid().SetCurrentDataRow(3);
     EXPECT_EQ(options.Cell(TformCreatureOptions::colChoice, 2), "1");

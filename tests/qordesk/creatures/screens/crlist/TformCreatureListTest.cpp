@@ -137,6 +137,17 @@ TEST_F(TformCreatureListTest, TheOptionsShowWhatWasAppliedAndTheModesSwitchTheIn
         EXPECT_FALSE(grid().Col(col)->Visible()) << col;
 }
 
+TEST_F(TformCreatureListTest, RefreshAsksForTheListOnTheNextTick)
+{
+    manager->RefreshViews(QString());
+    exec("insert into being (ID, Name, Init_Order) values (504, 'Druid', 4)");
+    ASSERT_TRUE(formMain->ExecuteCommand("UpdateCreatureList"));
+    EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureList"));
+    EXPECT_EQ(ListedCreatures::Ids().size(), 3);
+    formMain->timerTimer();
+    EXPECT_EQ(ListedCreatures::Ids(), (QList<int> { 501, 502, 503, 504 }));
+}
+
 TEST_F(TformCreatureListTest, TheInGameToolbarFollowsTheConfiguration)
 {
     auto setInGame = [](bool on) {
