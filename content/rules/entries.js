@@ -157,7 +157,7 @@ var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_bas
     "OffHand_item", "group_id"];
 // Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
 // roll); the rules read them and never compute them.
-var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll"];
+var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
@@ -789,8 +789,8 @@ function g_UpdateInitiative(creatureId, flag) {
         var r = global.Creatures.getRecord(ids[i]);
         var mod = r.derived ? r.derived.initiative : Number(r.Init_mod) || 0;
         if (flag === true || r.Init_Roll === undefined)
-            r.Init_Roll = hostRoll(20);
-        r.Init_Result = (Number(r.Init_Roll) || 0) + mod;
+            r.set("Init_Roll", hostRoll(20));
+        r.set("Init_Result", (Number(r.Init_Roll) || 0) + mod);
     }
 }
 

@@ -244,6 +244,7 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
 {
     chooseView(5, 0);
     exec("update being set Activ = 3 where ID = 502");
+    exec("update being set Init_Roll = 15, Init_Result = -99");
     dmDb->tabBeing->Refresh();
     struct Case
     {
@@ -265,6 +266,8 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
         formCreatureList->grdActionClickCell(c.col, c.row);
         EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureList")) << "not at once";
         EXPECT_EQ(value(id, c.field).toInt(), c.expected);
+        // The initiative is worked out again from the roll.
+        EXPECT_GE(value(id, "Init_Result").toInt(), 10);
     }
 }
 
