@@ -335,11 +335,12 @@ void TformCreatureList::SetViewCaptions(const QString &view, const QString &orde
 
 void TformCreatureList::RefreshFromOptions()
 {
-    if (formCreatureListOptions && dmDb) {
-        dmDb->Creatures().CreatureListView = formCreatureListOptions->cmbBeingView->currentIndex();
+    if (formCreatureListOptions && dmDb)
         dmDb->Creatures().CreatureListOrder = formCreatureListOptions->cmbOrder->currentIndex();
-    }
-    if (manager)
+    // The manager keeps the view where the list's query reads it and asks for the list on the next tick.
+    if (manager && formCreatureListOptions)
+        manager->SetCreatureListView(formCreatureListOptions->cmbBeingView->currentIndex());
+    else if (manager)
         manager->RequestRefresh(QStringLiteral("CreatureList"), false);
     if (const int row = grdAction->CurrentDataRow(); row > 0)
         grdAction->PutCellInView(colName, row);
