@@ -65,6 +65,9 @@ protected:
         m_forms->Create(m_folder.path());
         CreatureScreens::Install();
         CreatureScreens::CreateCreatureList();
+        // Whatever the options show before, the start chooses the first view.
+        formCreatureListOptions->cmbBeingView->setCurrentIndex(3);
+        formCreatureList->SetViewCaptions(QStringLiteral("Group"), QStringLiteral("Initiative"));
         formSplash->timerTimer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_NE(formCreatureList, nullptr);
