@@ -155,6 +155,9 @@ function numberIn(text, fallback) {
 var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
     "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter",
     "OffHand_item", "group_id"];
+// Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
+// roll); the rules read them and never compute them.
+var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
@@ -175,9 +178,13 @@ function CreatureRecord(id) {
     this.modItems = { calcMods: function () { self.updateModifiers(); } };
 }
 
-// A variable set from outside the rules (an option, a script) changes what they compute.
+// A variable set from outside the rules (an option, a script) changes what they compute; a field the
+// windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
-    this.vars[name] = value;
+    if (creatureStateFields.indexOf(name) >= 0)
+        this.set(name, value);
+    else
+        this.vars[name] = value;
     this.stale = true;
 };
 
@@ -199,10 +206,12 @@ CreatureRecord.prototype.isCurrent = function () {
 CreatureRecord.prototype.loadFields = function () {
     if (!this.isCurrent())
         return;
-    for (var i = 0; i < creatureInputFields.length; ++i) {
-        var value = Host.read(creatureInputFields[i]);
-        if (value !== undefined && this[creatureInputFields[i]] !== value) {
-            this[creatureInputFields[i]] = value;
+    var names = creatureInputFields.concat(creatureStateFields);
+    for (var i = 0; i < names.length; ++i) {
+        var value = Host.read(names[i]);
+        // A value set but not yet written back stays.
+        if (value !== undefined && !this.dirty[names[i]] && this[names[i]] !== value) {
+            this[names[i]] = value;
             this.stale = true;
         }
     }
@@ -564,8 +573,9 @@ CreatureRecord.prototype.updateModifiers = function () {
 CreatureRecord.prototype.updateToDb = function (force) {
     if (!this.isCurrent())
         return false;
-    for (var i = 0; i < creatureOutputFields.length; ++i) {
-        var name = creatureOutputFields[i];
+    var names = creatureOutputFields.concat(creatureStateFields);
+    for (var i = 0; i < names.length; ++i) {
+        var name = names[i];
         if ((force || this.dirty[name]) && this[name] !== undefined)
             Host.write(name, this[name]);
     }
@@ -779,8 +789,8 @@ function g_UpdateInitiative(creatureId, flag) {
         var r = global.Creatures.getRecord(ids[i]);
         var mod = r.derived ? r.derived.initiative : Number(r.Init_mod) || 0;
         if (flag === true || r.Init_Roll === undefined)
-            r.Init_Roll = hostRoll(20);
-        r.Init_Result = (Number(r.Init_Roll) || 0) + mod;
+            r.set("Init_Roll", hostRoll(20));
+        r.set("Init_Result", (Number(r.Init_Roll) || 0) + mod);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DatabaseOpener.h"
@@ -99,6 +100,9 @@ bool QORmanager::EditRecord(TDataSet *dataSet)
 bool QORmanager::SetCreatureListView(int viewMode)
 {
     CreatureListView = viewMode;
+    // The creature-list query reads the view from the creature bookkeeping.
+    if (dmDb)
+        dmDb->Creatures().CreatureListView = viewMode;
     RequestRefresh(QStringLiteral("CreatureList"), false);
     return true;
 }
