@@ -11,6 +11,9 @@
 
 var NULL = null;
 
+// The engine's global object (`this` at the top level of a script).
+var scriptGlobalObject = this;
+
 // Evaluates a text the program built or a user typed, and gives its value. The parameter's name is
 // one no field or script uses, since the text sees it.
 function evalExp(__expressionText) {
@@ -56,12 +59,15 @@ var Host = (function () {
     return { read: read, write: write };
 })();
 
-// Rule rows: `global.RuleRows(table, field, value)` when a function is set there (the rows whose
-// field holds the value; every row with no field), else none. The program's data sets are not yet
-// shown to scripts with a cursor, so this is where rows come in.
+// Rule rows: the rows whose field holds the value (every row with no field), from
+// `global.RuleRows(table, field, value)` when a function is set there, else from the program's game
+// database (`ruleDatabase`), else none.
 function ruleRows(table, field, value) {
     if (global && typeof global.RuleRows === "function")
         return global.RuleRows(table, field, value) || [];
+    // Asked of the global object itself: an unknown name would go to the program's variables.
+    if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
+        return ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
     return [];
 }
 
@@ -315,7 +321,8 @@ function classInput(row) {
         attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
         skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
-        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0) };
+        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
+        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1 };
 }
 
 // An item of the creature: its figures come from its Vars; its modifier lines count while it is
@@ -432,10 +439,16 @@ var stepWriters = {
     spells: function (r, d) {
         var lines = [];
         for (var name in d.spells) {
-            var perDay = d.spells[name].perDay, counts = [];
-            for (var l = 0; l < perDay.length && perDay[l] !== null; ++l)
-                counts.push(perDay[l]);
-            lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
+            // Spells per day from level 0 to the highest the class casts, "-" for a level it has none
+            // of (a paladin's level 0); no line while it casts none.
+            var perDay = d.spells[name].perDay, counts = [], highest = -1;
+            for (var l = 0; l < perDay.length; ++l)
+                if (perDay[l] !== null)
+                    highest = l;
+            for (var h = 0; h <= highest; ++h)
+                counts.push(perDay[h] === null ? "-" : perDay[h]);
+            if (counts.length)
+                lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
         }
         r.set("SpellSummary", lines.join("\r\n"));
     },
@@ -519,7 +532,8 @@ function statBlockText(r, d) {
     lines.push((r.Name || "") + ": " + (r.ClassDesc || "") + "; " + D20.sizes[d.size].name);
     lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
     lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
-    lines.push("Base Atk " + signed(d.bab) + "; Grp " + signed(d.grapple));
+    // A creature without Strength cannot grapple.
+    lines.push("Base Atk " + signed(d.bab) + "; Grp " + (d.grapple === null ? "-" : signed(d.grapple)));
     lines.push("Atk " + attacks.join("; "));
     lines.push("SV Fort " + signed(d.saves.Fort) + ", Ref " + signed(d.saves.Ref) + ", Will " + signed(d.saves.Will));
     lines.push(scores.join(", "));
