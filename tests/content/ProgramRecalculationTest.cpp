@@ -42,7 +42,7 @@ protected:
     }
 
     // The figures a statistics block shows that have no field of their own: touch AC and grapple from
-    // the stored block, the attack options from the creature's record in the rule engine.
+    // the stored block, the attack options and skill totals from the creature's record in the rule engine.
     QJsonObject ShownFigures(int id)
     {
         QJsonObject shown;
@@ -61,6 +61,11 @@ protected:
             "}).join('/') + ' (' + a.damage + ')'; }); }))")
                                                                .arg(id));
         shown.insert("Attacks", QJsonDocument::fromJson(attacks.toString().toUtf8()).array());
+        const QVariant skills = program->rules().Evaluate(
+            QStringLiteral("var d = global.Creatures.records[%1].derived, s = {};\n"
+                           "for (var n in d.skills) s[n] = d.skills[n].total;\nJSON.stringify(s)")
+                .arg(id));
+        shown.insert("Skills", QJsonDocument::fromJson(skills.toString().toUtf8()).object());
         return shown;
     }
 

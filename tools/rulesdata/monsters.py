@@ -245,6 +245,14 @@ MONSTERS = [
 
 # extra modifiers a kind carries by its nature: (attribute, value expression, bonus type)
 KIND_MODS = {
+    "Black bear": [("V_Skill_Swim", "4", "racial")],
+    "Brown bear": [("V_Skill_Swim", "4", "racial")],
+    "Lion": [("V_Skill_Balance", "4", "racial"), ("V_Skill_Hide", "4", "racial"),
+             ("V_Skill_MoveSilently", "4", "racial")],
+    "Bugbear": [("V_Skill_MoveSilently", "4", "racial")],
+    "Lizardfolk": [("V_Skill_Balance", "4", "racial"), ("V_Skill_Jump", "4", "racial"),
+                   ("V_Skill_Swim", "4", "racial")],
+    "Troglodyte": [("V_Skill_Hide", "4", "racial")],
     "Flesh golem": [("Hp", "30", "untyped")],
     "Shadow": [("AC", "Math.max(1, Cha_mod)", "deflection")],
     "Wraith": [("AC", "Math.max(1, Cha_mod)", "deflection")],
@@ -321,4 +329,21 @@ SPECIAL = {
     "Vulnerability to cold": ("Ex", "Takes half again as much cold damage."),
     "Vulnerability to fire": ("Ex", "Takes half again as much fire damage."),
     "Web": ("Ex", "Spins webs and throws them to entangle foes."),
+}
+
+
+# Skills of the printed statistics blocks: (skill, ranks, printed total). The total is the ranks plus the key
+# ability, size (Hide), the armour check penalty, racial bonuses (KIND_MODS) and feats (Alertness).
+SKILLS = {
+    "Orc": [("Listen", 1, 1), ("Spot", 1, 1)],
+    "Gnoll": [("Listen", 2, 2), ("Spot", 3, 3)],
+    "Lizardfolk": [("Balance", 2, 4), ("Swim", 1, 2)],
+    "Troglodyte": [("Hide", 2, 5), ("Listen", 3, 3)],
+    "Bugbear": [("Climb", 2, 3), ("Hide", 4, 4), ("Listen", 2, 4), ("Move Silently", 2, 6), ("Spot", 2, 4)],
+    "Ogre": [("Climb", 3, 5), ("Listen", 2, 2), ("Spot", 2, 2)],
+    "Wolf": [("Hide", 0, 2), ("Listen", 2, 3), ("Move Silently", 1, 3), ("Spot", 2, 3), ("Survival", 0, 1)],
+    "Black bear": [("Climb", 0, 4), ("Listen", 3, 4), ("Spot", 3, 4), ("Swim", 0, 8)],
+    "Brown bear": [("Listen", 3, 4), ("Spot", 6, 7), ("Swim", 0, 12)],
+    "Lion": [("Balance", 0, 7), ("Hide", 0, 3), ("Listen", 2, 5), ("Move Silently", 4, 11), ("Spot", 2, 5)],
+    "Troll": [("Listen", 4, 5), ("Spot", 5, 6)],
 }
