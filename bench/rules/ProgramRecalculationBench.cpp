@@ -123,8 +123,10 @@ void ProgramFullRecalculation(benchmark::State &state)
         state.SkipWithError(b.error.c_str());
         return;
     }
+    // The creature the game master works on is the current one.
+    b.program.makeCurrent(benchCreature);
     for (auto _ : state)
-        b.program.recalculate(benchCreature);
+        b.program.recalculateCurrent(benchCreature);
     if (!b.program.scriptErrors.empty())
         state.SkipWithError(b.program.scriptErrors.front().message.toUtf8().constData());
     // The same figures as the plain computation, or the comparison means nothing.

@@ -63,13 +63,23 @@ var Host = (function () {
 // `global.RuleRows(table, field, value)` when a function is set there, else from the program's game
 // database (`ruleDatabase`), else none.
 function ruleRows(table, field, value) {
+    var memoKey = table + "\u0001" + field + "\u0001" + value;
+    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey))
+        return ruleRowMemo[memoKey];
+    var rows = [];
     if (global && typeof global.RuleRows === "function")
-        return global.RuleRows(table, field, value) || [];
+        rows = global.RuleRows(table, field, value) || [];
     // Asked of the global object itself: an unknown name would go to the program's variables.
-    if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
-        return ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
-    return [];
+    else if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
+        rows = ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
+    if (ruleRowMemo)
+        ruleRowMemo[memoKey] = rows;
+    return rows;
 }
+
+// While a creature's rule input is read: the rows already asked for, by table, field and value (the rows
+// do not change meanwhile).
+var ruleRowMemo = null;
 
 // The definitions the rule core checks against: feats with their prerequisites, skills with their
 // ability, armour check and synergies. Read once, and again after a rule record changed; none while
@@ -99,6 +109,21 @@ function ruleDefinitions() {
     }
     global.RuleDefinitions = defs;
     return defs;
+}
+
+// A skill row by its ID. While a creature's input is read, the skills table is read once and looked up
+// (a character's skills and class skills name dozens).
+function skillRow(id) {
+    if (!ruleRowMemo)
+        return ruleRow("skills", "ID", id);
+    var byId = ruleRowMemo.skillsById;
+    if (!byId) {
+        byId = ruleRowMemo.skillsById = {};
+        var rows = ruleRows("skills", null, null);
+        for (var i = 0; i < rows.length; ++i)
+            byId[rows[i].ID] = rows[i];
+    }
+    return Object.prototype.hasOwnProperty.call(byId, id) ? byId[id] : null;
 }
 
 function ruleRow(table, field, value) {
@@ -267,7 +292,7 @@ CreatureRecord.prototype.toRuleInput = function () {
     }
     var skillRows = ruleRows("char_skills", "Creat_id", id);
     for (var r = 0; r < skillRows.length; ++r) {
-        var skillDef = ruleRow("skills", "ID", skillRows[r].skill_id) || {};
+        var skillDef = skillRow(skillRows[r].skill_id) || {};
         var name = (skillDef.Name || "") + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
         var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
             ? skillRows[r].RanksFull : skillRows[r].Ranks;
@@ -304,7 +329,7 @@ function classInput(row) {
     var def = ruleRow("classes", "name", row.Class_ID) || {};
     var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
     for (var s = 0; s < skills.length; ++s) {
-        var skill = ruleRow("skills", "ID", skills[s].skill_id);
+        var skill = skillRow(skills[s].skill_id);
         if (skill)
             names.push(skill.Name);
     }
@@ -391,8 +416,21 @@ function conditionInput(row) {
 }
 
 CreatureRecord.prototype.recalculate = function () {
-    this.input = this.toRuleInput();
-    this.derived = D20.compute(this.input, ruleDefinitions());
+    var defs = ruleDefinitions();
+    ruleRowMemo = {};
+    try {
+        this.input = this.toRuleInput();
+    } finally {
+        ruleRowMemo = null;
+    }
+    // The same input under the same definitions gives the same figures: a computation the program asks
+    // for again within a pass (its write-back of an edit marks the record stale) costs only the reading.
+    var inputKey = JSON.stringify(this.input);
+    if (!this.derived || inputKey !== this.inputKey || defs !== this.inputDefs) {
+        this.derived = D20.compute(this.input, defs);
+        this.inputKey = inputKey;
+        this.inputDefs = defs;
+    }
     return this.derived;
 };
 

@@ -102,9 +102,15 @@ public:
     {
         if (!makeCurrent(id))
             return false;
+        recalculateCurrent(id);
+        return true;
+    }
+
+    // A full recalculation of the creature that is current already.
+    void recalculateCurrent(int id)
+    {
         queue().SetFlags(id, allSteps, true);
         queue().Recalculate(id);
-        return true;
     }
 
     // A field of the current creature as stored.
