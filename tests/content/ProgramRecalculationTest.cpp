@@ -109,6 +109,58 @@ TEST_F(ProgramRecalculationTest, TheStarterCreaturesGetTheirRecordedFigures)
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// A game master's edits of the current creature's rows mark the steps they concern; the queue's pass over
+// those steps alone brings the figures up to date: a condition taken on and removed, armour taken off.
+TEST_F(ProgramRecalculationTest, EditsOfTheCreaturesRowsRecalculateTheStepsTheyMark)
+{
+    const int fighter = 2001; // human fighter 1: chainmail (+5, max Dex +2), heavy shield, Dex 13
+    ASSERT_TRUE(program->recalculate(fighter));
+    TdmDb &data = program->data();
+    const auto figures = [&] {
+        return std::vector<int> { program->stored("Fort").toInt(), program->stored("Ref").toInt(),
+            program->stored("Will").toInt(), program->stored("AC").toInt(),
+            program->stored("FlatFooted").toInt(), program->stored("Speed").toInt() };
+    };
+    const std::vector<int> before = figures();
+    const auto flush = [&] {
+        EXPECT_NE(program->queue().Flags(fighter), 0u) << "the edit marks steps";
+        program->queue().Recalculate(fighter);
+        data.tabBeing->Refresh();
+    };
+
+    data.tabBeingCond->Append();
+    data.tabBeingCond->FieldByName("Name")->SetAsString("Shaken");
+    data.tabBeingCond->FieldByName("Active")->SetValue(true);
+    data.tabBeingCond->Post();
+    flush();
+    EXPECT_EQ(program->stored("CondSummary").toString(), "Shaken");
+    std::vector<int> shaken = before;
+    for (int save = 0; save < 3; ++save)
+        shaken[save] -= 2;
+    EXPECT_EQ(figures(), shaken);
+
+    data.tabBeingCond->Delete();
+    flush();
+    EXPECT_EQ(figures(), before);
+    EXPECT_EQ(program->stored("CondSummary").toString(), "");
+
+    ASSERT_TRUE(data.tabItemInst->Locate("Name", QStringLiteral("Chainmail")));
+    data.tabItemInst->Edit();
+    data.tabItemInst->FieldByName("isActive")->SetAsString("C");
+    data.tabItemInst->Post();
+    flush();
+    // Without armour: 5 less, and the speed of a human again; carried, it still weighs.
+    std::vector<int> unarmoured = before;
+    unarmoured[3] -= 5;
+    unarmoured[4] -= 5;
+    unarmoured[5] = 30;
+    EXPECT_EQ(figures(), unarmoured);
+
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
 // A character of each core class at levels 1, 5, 10 and 20, made through the data module as a game
 // master's edits make it (the creature, then its class row), and recalculated without a script error.
 TEST_F(ProgramRecalculationTest, ACharacterOfEachClassIsMadeThroughTheDataModuleAndRecalculated)
