@@ -71,10 +71,31 @@ function ruleRows(table, field, value) {
         rows = global.RuleRows(table, field, value) || [];
     // Asked of the global object itself: an unknown name would go to the program's variables.
     else if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
-        rows = ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
+        rows = databaseRows(table, field, value);
     if (ruleRowMemo)
         ruleRowMemo[memoKey] = rows;
     return rows;
+}
+
+// Rows read from the game database, kept by table while the table's write counter stays the same (any
+// write to the table, through any data set or statement, changes it).
+var databaseRowCache = {};
+function databaseRows(table, field, value) {
+    var countKey = "\u0002" + table, count;
+    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, countKey)) {
+        count = ruleRowMemo[countKey];
+    } else {
+        count = ruleDatabase.ChangeCount(table);
+        if (ruleRowMemo)
+            ruleRowMemo[countKey] = count;
+    }
+    var cache = databaseRowCache[table];
+    if (!cache || cache.count !== count || count < 0)
+        cache = databaseRowCache[table] = { count: count, rows: {} };
+    var key = field + "\u0001" + value;
+    if (!Object.prototype.hasOwnProperty.call(cache.rows, key))
+        cache.rows[key] = ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
+    return cache.rows[key];
 }
 
 // While a creature's rule input is read: the rows already asked for, by table, field and value (the rows

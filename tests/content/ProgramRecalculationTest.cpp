@@ -254,6 +254,10 @@ TEST_F(ProgramRecalculationTest, RuleRowsCheckTheirNamesAndBindTheValue)
             program->scriptErrors.front().message.contains(QRegularExpression("No (table|field) named")))
             << program->scriptErrors.front().message.toStdString();
     }
+    // Rows the library keeps are read again once the table was written.
+    EXPECT_EQ(rules.Evaluate("ruleRows('race', 'ID', 1)[0].Name").toString(), "Human");
+    program->data().db->Execute("update race set Name = 'Humans' where ID = 1");
+    EXPECT_EQ(rules.Evaluate("ruleRows('race', 'ID', 1)[0].Name").toString(), "Humans");
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', '', null).length").toInt(),
         rules.Evaluate("ruleDatabase.Rows('race', 'InSource', true).length").toInt());
 }

@@ -58,3 +58,11 @@ QVariantList ScriptRuleRows::Rows(const QString &table, const QString &field, co
     }
     return {};
 }
+
+double ScriptRuleRows::ChangeCount(const QString &table)
+{
+    TDatabase *database = dmDb ? dmDb->db : nullptr;
+    if (!database || !database->Connected())
+        return -1;
+    return double(database->changeCount(SqlDialect::bareTableName(table)));
+}

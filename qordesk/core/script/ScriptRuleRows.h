@@ -17,4 +17,7 @@ public:
 
     // Every row of the table when the field is empty; no rows while no game database is open.
     Q_INVOKABLE QVariantList Rows(const QString &table, const QString &field, const QVariant &value);
+    // The table's write counter: it changes with every write to the table, so rows read while it stays
+    // the same are still the table's rows. -1 while no game database is open.
+    Q_INVOKABLE double ChangeCount(const QString &table);
 };
