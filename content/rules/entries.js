@@ -251,6 +251,12 @@ CreatureRecord.prototype.isCurrent = function () {
 CreatureRecord.prototype.loadFields = function () {
     if (!this.isCurrent())
         return;
+    // Unchanged since they were read (each step of a pass asks again).
+    var stamp = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase
+        ? ruleDatabase.CreatureFieldsStamp() : -1;
+    if (stamp >= 0 && stamp === this.fieldsStamp)
+        return;
+    this.fieldsStamp = stamp;
     for (var i = 0; i < creatureInputFields.length; ++i) {
         var value = Host.read(creatureInputFields[i]);
         if (value !== undefined && this[creatureInputFields[i]] !== value) {

@@ -6,6 +6,7 @@
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptField.h"
+#include "qorparts/data/QorTable.h"
 
 #include <QVariantMap>
 
@@ -65,4 +66,12 @@ double ScriptRuleRows::ChangeCount(const QString &table)
     if (!database || !database->Connected())
         return -1;
     return double(database->changeCount(SqlDialect::bareTableName(table)));
+}
+
+double ScriptRuleRows::CreatureFieldsStamp()
+{
+    QorTable *being = dmDb ? dmDb->tabBeing : nullptr;
+    if (!being || !being->Active() || being->State() != TDataSetState::dsBrowse || !dmDb->db->Connected())
+        return -1;
+    return ChangeCount(being->TableName());
 }
