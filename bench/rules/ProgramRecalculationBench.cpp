@@ -1,8 +1,9 @@
 // A full recalculation (every step) of a creature through the program: the recalculation queue, the
 // creature's fields through the variable callbacks, the rule rows from the game database and the
-// write-back, on a new database with the starter rules. Against it, the same rule computation on plain
-// script objects in the same engine; and the time per creature over 50, 100 and 200 creatures, which
-// should stay the same (linear in their number).
+// write-back, on a new database with the starter rules: after an edit of the creature, and cold (after a
+// change of the rules and of the database, so that it reads and computes everything). Against them, the
+// same rule computation on plain script objects in the same engine; and the time per creature, cold,
+// over 50, 100 and 200 creatures, which should stay the same (linear in their number).
 
 #include "ProgramRecalculationBench.h"
 
@@ -105,6 +106,15 @@ struct Bench
         }
     }
 
+    // As after a change of the rules and of the database: the next pass of each creature reads all its
+    // rows and computes every figure again (nothing kept from an earlier pass counts).
+    void changeEverything()
+    {
+        program.rules().Evaluate(QStringLiteral("g_ObjectUpdateFunction( \"Feats\", false )"));
+        program.data().db->Execute(
+            QStringLiteral("update being set Hp_damage = 0 where ID >= %1").arg(benchCreature));
+    }
+
     StarterProgram program;
     std::string error;
     int copies = 0;
@@ -116,7 +126,8 @@ Bench &Shared()
     return bench;
 }
 
-void ProgramFullRecalculation(benchmark::State &state)
+// A full recalculation of the current creature after `change`, a change of its (kept apart from the time).
+template<typename Change> void FullRecalculationAfter(benchmark::State &state, Change change)
 {
     Bench &b = Shared();
     if (!b.error.empty()) {
@@ -125,8 +136,15 @@ void ProgramFullRecalculation(benchmark::State &state)
     }
     // The creature the game master works on is the current one.
     b.program.makeCurrent(benchCreature);
-    for (auto _ : state)
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change(b, ++step);
+        state.ResumeTiming();
         b.program.recalculateCurrent(benchCreature);
+    }
+    change(b, 0);
+    b.program.recalculateCurrent(benchCreature);
     if (!b.program.scriptErrors.empty())
         state.SkipWithError(b.program.scriptErrors.front().message.toUtf8().constData());
     // The same figures as the plain computation, or the comparison means nothing.
@@ -134,6 +152,23 @@ void ProgramFullRecalculation(benchmark::State &state)
     if (b.program.stored(QStringLiteral("Hp")).toInt() != plainHp.toInt())
         state.SkipWithError("the program's recalculation and the plain computation disagree");
     state.counters["hp"] = b.program.stored(QStringLiteral("Hp")).toDouble();
+}
+
+// After a game master's edit of the creature: its Strength, 15 and 16 in turn (0: as it was).
+void ProgramFullRecalculation(benchmark::State &state)
+{
+    FullRecalculationAfter(state, [](Bench &b, int step) {
+        TDataSet *being = b.program.data().tabBeing;
+        being->Edit();
+        being->FieldByName(QStringLiteral("Str_base"))->SetAsInteger(step % 2 ? 16 : 15);
+        being->Post();
+    });
+}
+
+// After a change of the rules and of the database: everything read and computed again.
+void ProgramColdRecalculation(benchmark::State &state)
+{
+    FullRecalculationAfter(state, [](Bench &b, int) { b.changeEverything(); });
 }
 
 void ProgramCreaturePlainObjects(benchmark::State &state)
@@ -159,9 +194,13 @@ void ProgramRecalculationOfManyCreatures(benchmark::State &state)
     }
     const int count = int(state.range(0));
     b.copiesUpTo(count);
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.changeEverything();
+        state.ResumeTiming();
         for (int i = 0; i < count; ++i)
             b.program.recalculate(benchCreature + i);
+    }
     if (!b.program.scriptErrors.empty())
         state.SkipWithError(b.program.scriptErrors.front().message.toUtf8().constData());
     state.SetItemsProcessed(state.iterations() * count);
@@ -172,6 +211,8 @@ void ProgramRecalculationOfManyCreatures(benchmark::State &state)
 void RegisterProgramRecalculationBenchmarks()
 {
     benchmark::RegisterBenchmark("ProgramFullRecalculation", ProgramFullRecalculation)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ProgramColdRecalculation", ProgramColdRecalculation)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ProgramCreaturePlainObjects", ProgramCreaturePlainObjects)
         ->Unit(benchmark::kMicrosecond);

@@ -226,8 +226,12 @@ int main(int argc, char **argv)
     std::printf("\n");
     ratio("Full recalculation of a 10th-level two-class character", time("FullRecalculation"),
         "the same rules on plain script objects", time("PlainObjects"), "goal at most 3");
-    ratio("Full recalculation through the program on the starter rules (goal under 20000 us)",
+    ratio("Full recalculation through the program on the starter rules after an edit of the creature (goal "
+          "under 20000 us)",
         time("ProgramFullRecalculation"), "the same rules on plain script objects",
+        time("ProgramCreaturePlainObjects"), "goal at most 3");
+    ratio("The same, cold (after a change of the rules and of the database)",
+        time("ProgramColdRecalculation"), "the same rules on plain script objects",
         time("ProgramCreaturePlainObjects"), "goal at most 3");
     // Per creature: the time of a run over n creatures divided by n.
     ratio("Per creature over 200 creatures", time("ProgramRecalculationOfManyCreatures/200") / 200,

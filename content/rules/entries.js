@@ -67,8 +67,11 @@ function ruleRows(table, field, value) {
     if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey))
         return ruleRowMemo[memoKey];
     var rows = [];
-    if (global && typeof global.RuleRows === "function")
+    if (global && typeof global.RuleRows === "function") {
         rows = global.RuleRows(table, field, value) || [];
+        if (ruleRowMemo)
+            ruleRowMemo["\u0003"] = true; // rows with no write counter
+    }
     // Asked of the global object itself: an unknown name would go to the program's variables.
     else if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
         rows = databaseRows(table, field, value);
@@ -442,11 +445,40 @@ function conditionInput(row) {
         modifiers: mods.length ? mods : undefined };
 }
 
+// What a creature's rule input was read from: the option, the creature's input fields and the write
+// counters of the game database's tables it read; null when the rows came from elsewhere.
+function inputSourceKey(record, tables) {
+    if (!tables)
+        return null;
+    var parts = [global.Options && global.Options.AverageHitPoints ? 1 : 0];
+    for (var i = 0; i < creatureInputFields.length; ++i)
+        parts.push(record[creatureInputFields[i]]);
+    for (var t = 0; t < tables.length; ++t) {
+        var count = ruleDatabase.ChangeCount(tables[t]);
+        if (count < 0)
+            return null;
+        parts.push(count);
+    }
+    return JSON.stringify(parts);
+}
+
 CreatureRecord.prototype.recalculate = function () {
     var defs = ruleDefinitions();
+    // Nothing it is read from changed: the input and the figures stand.
+    if (this.derived && this.sourceTables && defs === this.inputDefs) {
+        var sourceKey = inputSourceKey(this, this.sourceTables);
+        if (sourceKey !== null && sourceKey === this.sourceKey)
+            return this.derived;
+    }
+    var tables = [];
     ruleRowMemo = {};
     try {
         this.input = this.toRuleInput();
+        for (var name in ruleRowMemo)
+            if (name.charAt(0) === "\u0002")
+                tables.push(name.slice(1));
+        if (ruleRowMemo["\u0003"])
+            tables = null;
     } finally {
         ruleRowMemo = null;
     }
@@ -458,6 +490,8 @@ CreatureRecord.prototype.recalculate = function () {
         this.inputKey = inputKey;
         this.inputDefs = defs;
     }
+    this.sourceTables = tables;
+    this.sourceKey = inputSourceKey(this, tables);
     return this.derived;
 };
 
@@ -643,15 +677,42 @@ CreatureRecord.prototype.updateModifiers = function () {
 CreatureRecord.prototype.updateToDb = function (force) {
     if (!this.isCurrent())
         return false;
+    var names = [];
     for (var i = 0; i < creatureOutputFields.length; ++i) {
         var name = creatureOutputFields[i];
         if ((force || this.dirty[name]) && this[name] !== undefined)
-            Host.write(name, this[name]);
+            names.push(name);
+    }
+    // Several figures go into the record in one edit, posted once (a post per field would run the
+    // program's bookkeeping for each).
+    var table = names.length > 1 ? creatureTableToEdit() : null;
+    if (table)
+        table.Edit();
+    try {
+        for (var n = 0; n < names.length; ++n)
+            Host.write(names[n], this[names[n]]);
+        if (table)
+            table.Post();
+    } catch (e) {
+        if (table)
+            table.Cancel();
+        throw e;
     }
     this.dirty = {};
     this.stale = true;
     return true;
 };
+
+// The program's creature table when its record is open and not being edited; none otherwise (a record
+// the game master is editing takes the figures as they come, and is posted by him).
+function creatureTableToEdit() {
+    if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase")
+        || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable") || !ruleDatabase
+        || ruleDatabase.CreatureFieldsStamp() < 0)
+        return null;
+    var table = getDbTable("Creature");
+    return table && table.Active ? table : null;
+}
 
 function CreatureList() {
     this.records = {};

@@ -156,6 +156,17 @@ TEST_F(ProgramRecalculationTest, EditsOfTheCreaturesRowsRecalculateTheStepsTheyM
     unarmoured[5] = 30;
     EXPECT_EQ(figures(), unarmoured);
 
+    // While the game master edits the record, the figures go into his edit and nothing is posted for him.
+    data.tabBeing->Edit();
+    data.tabBeing->FieldByName("Str_base")->SetAsInteger(18);
+    program->recalculateCurrent(fighter);
+    EXPECT_EQ(data.tabBeing->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
+    data.tabBeing->Cancel();
+    data.tabBeing->Refresh();
+    EXPECT_NE(program->stored("Str_base").toInt(), 18);
+    EXPECT_NE(program->stored("Str_mod").toInt(), 4);
+
     for (const TScriptError &error : program->scriptErrors)
         ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
