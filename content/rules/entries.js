@@ -482,14 +482,8 @@ CreatureRecord.prototype.recalculate = function () {
     } finally {
         ruleRowMemo = null;
     }
-    // The same input under the same definitions gives the same figures: a computation the program asks
-    // for again within a pass (its write-back of an edit marks the record stale) costs only the reading.
-    var inputKey = JSON.stringify(this.input);
-    if (!this.derived || inputKey !== this.inputKey || defs !== this.inputDefs) {
-        this.derived = D20.compute(this.input, defs);
-        this.inputKey = inputKey;
-        this.inputDefs = defs;
-    }
+    this.derived = D20.compute(this.input, defs);
+    this.inputDefs = defs;
     this.sourceTables = tables;
     this.sourceKey = inputSourceKey(this, tables);
     return this.derived;
