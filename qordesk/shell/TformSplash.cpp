@@ -6,6 +6,7 @@
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 
@@ -240,6 +241,7 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         formMain->show();
         formMain->menuModePreparationClick();
     }
+    ProgramStartup::RecalculateNewCampaign();
     // From here the program ends with its last window.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
