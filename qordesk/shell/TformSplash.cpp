@@ -10,6 +10,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -241,7 +242,8 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         formMain->show();
         formMain->menuModePreparationClick();
     }
-    ProgramStartup::RecalculateNewCampaign();
+    // Once the main window has shown itself: the figures take a moment for a whole campaign.
+    QTimer::singleShot(0, qApp, [] { ProgramStartup::RecalculateNewCampaign(); });
     // From here the program ends with its last window.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
