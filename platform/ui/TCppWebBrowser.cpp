@@ -41,19 +41,20 @@ QUrl TCppWebBrowser::LocalUrlOf(const QString &url)
     return local;
 }
 
-void TCppWebBrowser::Navigate(const QString &url)
+bool TCppWebBrowser::Navigate(const QString &url)
 {
     bool cancel = false;
     if (m_beforeNavigate)
         m_beforeNavigate(url, cancel);
     if (cancel)
-        return;
+        return false;
     const QUrl local = LocalUrlOf(url);
     if (local.isEmpty()) {
         QDesktopServices::openUrl(QUrl(url));
-        return;
+        return false;
     }
     show(local, url);
+    return true;
 }
 
 void TCppWebBrowser::show(const QUrl &url, const QString &address)

@@ -20,8 +20,9 @@ public:
 
     explicit TCppWebBrowser(QWidget *parent = nullptr);
 
-    // A file path (with an optional "#anchor"), a "file:" URL or a web address.
-    void Navigate(const QString &url);
+    // A file path (with an optional "#anchor"), a "file:" URL or a web address; false when the owner
+    // cancelled it or it went to the desktop's browser.
+    bool Navigate(const QString &url);
     void GoBack();
     void GoForward();
     // The address of the page shown; empty before the first.

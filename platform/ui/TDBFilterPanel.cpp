@@ -236,7 +236,8 @@ void TDBFilterPanel::attachFilter()
     if (!m_savedFiltered)
         m_dataSet->SetFilter(QString());
     m_attached = true;
-    const TDataSet::TFilterRecordEvent own = m_savedHandler;
+    // The data set's own test counts only when its filtering was on.
+    const TDataSet::TFilterRecordEvent own = m_savedFiltered ? m_savedHandler : nullptr;
     m_dataSet->SetOnFilterRecord([this, own](TDataSet *dataSet, bool &accept) {
         if (own)
             own(dataSet, accept);

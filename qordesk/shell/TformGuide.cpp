@@ -4,6 +4,7 @@
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/GuideTasks.h"
+#include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QDir>
@@ -87,6 +88,7 @@ TformGuide::TformGuide(QWidget *parent)
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
 
+    webBrowse->SetOnBeforeNavigate2(InterceptNavigation);
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("memo"));
     memo->hide();

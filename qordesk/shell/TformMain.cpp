@@ -32,6 +32,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformFilter.h"
+#include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
@@ -729,11 +730,12 @@ bool TformMain::ShowReportsWindow()
     return ReportCommands::ShowWindow();
 }
 
-// The preferences window is not part of the program yet.
-
 bool TformMain::ShowPreferences()
 {
-    return false;
+    TformPref *preferences = TformPref::Instance(WorkingDir());
+    preferences->show();
+    preferences->raise();
+    return true;
 }
 
 bool TformMain::ShowBrowser(const QString &path)

@@ -9,6 +9,7 @@
 #include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformPref.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -241,6 +242,7 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         formMain->setEnabled(true);
         formMain->show();
         formMain->menuModePreparationClick();
+        TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath())->Start();
     }
     // Once the main window has shown itself: the figures take a moment for a whole campaign.
     QTimer::singleShot(0, qApp, [] { ProgramStartup::RecalculateNewCampaign(); });

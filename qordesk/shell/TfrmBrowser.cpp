@@ -96,6 +96,11 @@ bool InProgramFolder(const QString &url)
 
 void TfrmBrowser::webBrowseBeforeNavigate2(const QString &url, bool &cancel)
 {
+    InterceptNavigation(url, cancel);
+}
+
+void InterceptNavigation(const QString &url, bool &cancel)
+{
     if (IsInternalLink(url)) {
         cancel = true;
         if (manager)
@@ -112,9 +117,14 @@ void TfrmBrowser::webBrowseBeforeNavigate2(const QString &url, bool &cancel)
 void TfrmBrowser::StartNavigation(const QString &url)
 {
     const QString address = url.left(MaxAddress);
+    const QString shown = edLink->text();
     edLink->setText(address);
     m_navigating = true;
-    webBrowse->Navigate(address);
+    if (!webBrowse->Navigate(address)) {
+        // Refused or handed to the desktop: the window keeps its page and its address.
+        m_navigating = false;
+        edLink->setText(shown);
+    }
 }
 
 void TfrmBrowser::webBrowseNavigateComplete2(QObject *frame, const QString &)
@@ -168,7 +178,11 @@ TfrmBrowser *NavigateBrowser(const QString &url)
         frmBrowser = nullptr;
     }
     if (!frmBrowser) {
-        frmBrowser = new TfrmBrowser;
+        // Above a modal window only its own windows take input: the browser becomes one of them.
+        QWidget *modal = QApplication::activeModalWidget();
+        frmBrowser = new TfrmBrowser(modal);
+        if (modal)
+            frmBrowser->setWindowFlag(Qt::Window);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, frmBrowser, &QObject::deleteLater);
     }
     frmBrowser->StartNavigation(url);

@@ -55,3 +55,6 @@ QORDESK_SHELL_EXPORT bool IsInternalLink(const QString &url);
 // Whether a local page lies in the program's folder, the only one the browser shows files from; a web
 // address always passes.
 QORDESK_SHELL_EXPORT bool InProgramFolder(const QString &url);
+// What every browser of the program does before it follows a link: the program's own notes go to the
+// manager, pages outside the program's folder are refused with a message; both cancel the navigation.
+QORDESK_SHELL_EXPORT void InterceptNavigation(const QString &url, bool &cancel);

@@ -2,6 +2,7 @@
 
 #include "qordesk/core/CoreGlobal.h"
 
+#include "platform/sys/NameValueLines.h"
 #include "platform/sys/SysResult.h"
 
 #include <QString>
@@ -35,11 +36,7 @@ public:
     SysResult save(const QString &path) const;
 
 private:
-    int lineOf(const QString &name) const;
-    QString valueOf(const QString &name) const;
-    void setLine(const QString &name, const QString &value);
-
-    QStringList m_lines;
+    NameValueLines m_lines;
     bool m_fileFound = false;
     int m_idBase = defaultIdBase;
     QString m_userId = defaultUserId;

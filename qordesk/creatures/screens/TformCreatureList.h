@@ -52,7 +52,7 @@ public:
 
     void ShowList();
     // Only remembered: the panel that is to host the docked list.
-    void SetHostPanel(QWidget *panel) { m_hostPanel = panel; }
+    Q_INVOKABLE void SetHostPanel(QWidget *panel) { m_hostPanel = panel; }
     QWidget *HostPanel() const { return m_hostPanel; }
     void SetDocked(bool docked);
     bool Docked() const;

@@ -24,6 +24,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
+#include "qordesk/creatures/screens/TformAddCondition.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/shell/ScreenService.h"
@@ -397,12 +398,11 @@ QWidget *TformCreatures::makeStatusPage()
     auto *conditionLayout = column(conditions);
     TDataSource *rows = shared(&TdmAccessDb::dsBeingCond);
     gridConditions
-        = grid(conditions, "gridConditions", rows, { { "Duration", "Durn" }, { "Name", "Condition" } });
+        = grid(conditions, "gridConditions", rows, { { "Durn", "Durn" }, { "Name", "Condition" } });
     gridConditions->Col(2)->SetWidth(160);
     gridConditions->SetOnDblClick([this](TtsCustomGrid *) { gridConditionsDblClick(); });
     navConditions = navigator(conditions, "navConditions", rows);
-    replaceInsert(
-        navConditions, [] { notYetAccessible("add-condition dialog", QStringLiteral("Add Condition")); });
+    replaceInsert(navConditions, [] { TformAddCondition::Execute(); });
     conditionLayout->addWidget(gridConditions, 1);
     conditionLayout->addWidget(navConditions);
     layout->addWidget(conditions, 2);

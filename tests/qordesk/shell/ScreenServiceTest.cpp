@@ -11,11 +11,11 @@
 namespace {
 
 // A screen as the program makes them: it carries the toolbar and lets the service close it.
-class TformROdazi : public QWidget
+class TformDbTrans : public QWidget
 {
     Q_OBJECT
 public:
-    TformROdazi()
+    TformDbTrans()
     {
         setObjectName(QStringLiteral("formROdazi"));
         resize(200, 100);
@@ -39,10 +39,10 @@ public:
 class ScreenServiceTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ScreenService::OfferClass<TformROdazi>(); }
+    static void SetUpTestSuite() { ScreenService::OfferClass<TformDbTrans>(); }
     void TearDown() override
     {
-        if (const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformROdazi")))
+        if (const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformDbTrans")))
             delete record->form.data();
     }
     static void closeAndFree(QWidget *form)
@@ -56,7 +56,7 @@ TEST_F(ScreenServiceTest, OnlyClassesOfTheScreenListAreOffered)
 {
     EXPECT_EQ(ScreenService::ScreenClasses().size(), 64);
     EXPECT_FALSE(ScreenService::OfferClass(QStringLiteral("TformNotAScreen"), [] { return new QWidget; }));
-    EXPECT_FALSE(ScreenService::OfferClass<TformROdazi>()); // offered already
+    EXPECT_FALSE(ScreenService::OfferClass<TformDbTrans>()); // offered already
 }
 
 TEST_F(ScreenServiceTest, UnknownClassShowsNotFound)
@@ -72,32 +72,32 @@ TEST_F(ScreenServiceTest, NeitherShowNorCreateDoesNothing)
 {
     DialogHook hook;
     EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, false, "x"), nullptr);
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformROdazi"), false, false, "x"), nullptr);
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), false, false, "x"), nullptr);
     EXPECT_TRUE(hook.shown().isEmpty());
-    EXPECT_EQ(QORtoolbar::findCache(QStringLiteral("TformROdazi")), nullptr);
+    EXPECT_EQ(QORtoolbar::findCache(QStringLiteral("TformDbTrans")), nullptr);
 }
 
 TEST_F(ScreenServiceTest, CreatesFindsAgainAndCloses)
 {
-    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformROdazi"), false, true, "odazi");
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), false, true, "odazi");
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
 
     // Found again, shown, and exposed only under its first name.
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformROdazi"), true, false, "second"), form.data());
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), true, false, "second"), form.data());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
 
     closeAndFree(form);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(TformROdazi::lastAction, ScreenService::CloseAction::Free);
+    EXPECT_EQ(TformDbTrans::lastAction, ScreenService::CloseAction::Free);
     EXPECT_EQ(ScriptObjects::NameOf(form), QString());
 }
 
 TEST_F(ScreenServiceTest, AssignExposesTheScreenUnderItsOwnName)
 {
-    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformROdazi"), false, true, "Assign");
+    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), false, true, "Assign");
     ASSERT_TRUE(form);
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("formROdazi"));
     closeAndFree(form);
@@ -109,9 +109,9 @@ TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
 
     DialogHook hook;
     hook.expect(DialogKind::Window, DialogResult::Ok);
-    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformROdazi")));
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformDbTrans")));
     EXPECT_EQ(hook.shown().size(), 1);
-    const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformROdazi"));
+    const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformDbTrans"));
     EXPECT_TRUE(!record || !record->form);
     // The one modal view does not leave the screen floating on top for the rest of the run.
     EXPECT_TRUE(!record || !record->onTop);
@@ -119,11 +119,11 @@ TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
 
 TEST_F(ScreenServiceTest, ActivateScreenPutsAnOpenScreenBack)
 {
-    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformROdazi"), true, true);
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), true, true);
     ASSERT_TRUE(form);
     DialogHook hook;
     hook.expect(DialogKind::Window, DialogResult::Ok);
-    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformROdazi")));
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformDbTrans")));
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->findChild<QORtoolbar *>()->OnTop());

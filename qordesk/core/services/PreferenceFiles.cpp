@@ -1,0 +1,154 @@
+#include "qordesk/core/services/PreferenceFiles.h"
+
+#include "platform/sys/NameValueLines.h"
+#include "qordesk/core/script/LeadingInteger.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const char *const PreferenceFiles::configFileName = "qor.cfg";
+
+namespace {
+
+const QString rememberKey = QStringLiteral("PrefRememberSelected");
+const QString everyStartupKey = QStringLiteral("PrefEveryStartup");
+const QString selectedKey = QStringLiteral("PrefSelected");
+const QString toolbarTypeKey = QStringLiteral("ToolbarType");
+const QString creatureListKey = QStringLiteral("CreatureListBy");
+const QString extension = QStringLiteral(".prf");
+
+QString configPath(const QString &folder)
+{
+    return QDir(folder).filePath(QLatin1String(PreferenceFiles::configFileName));
+}
+
+QString boolText(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The number after "vis=" in a toolbar line's value; 0 when there is none.
+int visibility(const QString &value)
+{
+    const qsizetype at = value.indexOf(QLatin1String("vis="), 0, Qt::CaseInsensitive);
+    return at < 0 ? 0 : leadingInteger(value.mid(at + 4));
+}
+
+} // namespace
+
+std::optional<PreferenceFiles::Choice> PreferenceFiles::ReadChoice(const QString &folder)
+{
+    if (!QFileInfo::exists(configPath(folder)))
+        return std::nullopt;
+    NameValueLines lines;
+    lines.load(configPath(folder));
+    Choice choice;
+    // Only "true" as written counts; "True" does not.
+    choice.rememberSelected = lines.value(rememberKey) == QLatin1String("true");
+    choice.everyStartup = lines.value(everyStartupKey) == QLatin1String("true");
+    choice.selected = lines.value(selectedKey);
+    bool numeric = false;
+    const int type = lines.value(toolbarTypeKey).trimmed().toInt(&numeric);
+    choice.toolbarType = numeric ? type : 0;
+    return choice;
+}
+
+SysResult PreferenceFiles::WriteChoice(const QString &folder, const Choice &choice)
+{
+    NameValueLines lines;
+    lines.load(configPath(folder));
+    lines.setValue(rememberKey, boolText(choice.rememberSelected));
+    lines.setValue(everyStartupKey, boolText(choice.everyStartup));
+    lines.setValue(selectedKey, choice.selected);
+    lines.setValue(toolbarTypeKey, QString::number(choice.toolbarType));
+    return lines.save(configPath(folder));
+}
+
+QString PreferenceFiles::ProfilePath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name + extension);
+}
+
+bool PreferenceFiles::ValidProfileName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.contains(QLatin1String(".."));
+}
+
+QStringList PreferenceFiles::ProfileNames(const QString &folder)
+{
+    QStringList names;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &file : files) {
+        if (file.fileName().endsWith(extension, Qt::CaseInsensitive))
+            names.append(file.fileName().chopped(extension.size()));
+    }
+    return names;
+}
+
+bool PreferenceFiles::ReadProfile(const QString &path, Profile &profile)
+{
+    profile.description.clear();
+    if (!QFileInfo::exists(path)) {
+        for (Item &toolbar : profile.toolbars)
+            toolbar.ticked = true;
+        for (int i = 0; i < profile.options.size() && i < 5; ++i)
+            profile.options[i].ticked = true;
+    } else {
+        NameValueLines lines;
+        lines.load(path);
+        for (int i = 1;; ++i) {
+            const QString line = lines.value(QStringLiteral("Desc_%1").arg(i));
+            if (line.isEmpty())
+                break;
+            profile.description.append(line);
+        }
+        for (Item &toolbar : profile.toolbars)
+            toolbar.ticked = visibility(lines.value(QStringLiteral("tb_") + toolbar.name)) == 1;
+        for (Item &option : profile.options) {
+            const QString start = QStringLiteral("main_") + option.name + u'=';
+            for (const QString &line : lines.lines()) {
+                if (line.startsWith(start, Qt::CaseInsensitive)) {
+                    option.ticked = line.mid(start.size(), 100) == QLatin1String("1");
+                    break;
+                }
+            }
+        }
+        profile.creatureListBy = lines.value(creatureListKey);
+    }
+    for (Item &option : profile.options) {
+        if (IsFixedOff(option.name))
+            option.ticked = false;
+        else if (IsFixedOn(option.name))
+            option.ticked = true;
+    }
+    return QFileInfo::exists(path);
+}
+
+SysResult PreferenceFiles::WriteProfile(const QString &path, const Profile &profile)
+{
+    NameValueLines lines;
+    for (const Item &toolbar : profile.toolbars)
+        lines.setValue(QStringLiteral("tb_") + toolbar.name,
+            toolbar.ticked ? QStringLiteral("vis=1") : QStringLiteral("vis=0"));
+    for (const Item &option : profile.options)
+        lines.setValue(
+            QStringLiteral("main_") + option.name, option.ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    lines.setValue(creatureListKey, profile.creatureListBy);
+    for (int i = 0; i < profile.description.size(); ++i) {
+        // A blank keeps an empty line, so the description reads back without a gap.
+        const QString &line = profile.description.at(i);
+        lines.setValue(QStringLiteral("Desc_%1").arg(i + 1), line.isEmpty() ? QStringLiteral(" ") : line);
+    }
+    return lines.save(path);
+}
+
+bool PreferenceFiles::IsFixedOff(const QString &option)
+{
+    return option == QLatin1String("Save Window Positions") || option == QLatin1String("Auto Undock");
+}
+
+bool PreferenceFiles::IsFixedOn(const QString &option)
+{
+    return option == QLatin1String("Core Rules Editing");
+}

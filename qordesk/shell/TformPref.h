@@ -1,0 +1,83 @@
+#pragma once
+
+#include "qordesk/shell/ShellGlobal.h"
+
+#include "qordesk/core/services/PreferenceFiles.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QORtoolbar;
+
+// The preferences: named profiles of the program's main toolbars and options, the one chosen for the
+// next start kept in "qor.cfg" of the program's folder, each profile in "<name>.prf" beside it.
+class QORDESK_SHELL_EXPORT TformPref : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads "qor.cfg", loads and applies the chosen profile; shows itself or selects at once (see Start).
+    explicit TformPref(const QString &folder, QWidget *parent = nullptr);
+
+    // The run's window, when it was made.
+    static TformPref *Existing();
+    static TformPref *Instance(const QString &folder);
+
+    const QString &CurrentName() const { return m_currentName; }
+    const QString &Folder() const { return m_folder; }
+
+    void butSelectClick();
+    void butLoadSelectedClick();
+    void cmbPrefChange();
+    void butSaveClick();
+    void butSaveAsClick();
+    void butDeleteClick();
+    void butRefreshClick();
+    void lstMainClickCheck(QListWidgetItem *item);
+    void grpOutlookClick();
+    void chkConfigureClick();
+    void ToolButton44Click();
+    // What a profile changes at once: the mode of preparation, the "Action" toolbar and the creature
+    // list's status and initiative columns switched off.
+    void ApplyProfile();
+    // After the splash: shown when it is to be shown every start, otherwise the profile is selected at
+    // once; then the start-up defaults apply.
+    void Start();
+
+    QORtoolbar *toolbar = nullptr;
+    QListWidget *cmbPref = nullptr;
+    QLineEdit *edPref = nullptr;
+    QPlainTextEdit *memoDesc = nullptr;
+    QListWidget *lstToolbar = nullptr;
+    QListWidget *lstMain = nullptr;
+    QComboBox *cmbBeingView = nullptr;
+    QCheckBox *chkShowGuide = nullptr;
+    QCheckBox *chkRememberSelected = nullptr;
+    QCheckBox *chkEveryStartup = nullptr;
+    QButtonGroup *grpOutlook = nullptr;
+    QCheckBox *chkConfigure = nullptr;
+    QWidget *panConfig = nullptr;
+    QPushButton *butSelect = nullptr;
+    QPushButton *butLoadSelected = nullptr;
+    QPushButton *butSave = nullptr;
+    QPushButton *butSaveAs = nullptr;
+    QPushButton *butDelete = nullptr;
+    QPushButton *butRefresh = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    PreferenceFiles::Profile profileFromWindow() const;
+    void showProfile(const PreferenceFiles::Profile &profile, bool fileFound);
+    QString selectedName() const;
+
+    QString m_folder;
+    QString m_currentName;
+};
