@@ -14,9 +14,11 @@
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformDataInspector.h"
+#include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformGuide.h"
 #include "qordesk/shell/TformListSelector.h"
+#include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformROdazi.h"
 #include "qordesk/shell/TformResourceMon.h"
@@ -24,6 +26,7 @@
 #include "qordesk/shell/TformScripDebug.h"
 
 #include <QDir>
+#include <QTabWidget>
 
 namespace {
 
@@ -84,6 +87,19 @@ void ShellServices::Install()
     ScreenService::OfferClass(
         QStringLiteral("TformResourceMon"), [] { return TformResourceMon::Instance(); });
     TformResourceMon::Instance();
+    // The main window's active page: into a floating window of its own, or its tab hidden.
+    OwnCommands::Install(QStringLiteral("PrefUndock"), [] {
+        QTabWidget *pages = formMain ? formMain->pageMain : nullptr;
+        if (pages && pages->currentWidget())
+            UndockTabSheet(pages, pages->currentWidget(), pages->tabText(pages->currentIndex()));
+        return true;
+    });
+    OwnCommands::Install(QStringLiteral("PrefClose"), [] {
+        QTabWidget *pages = formMain ? formMain->pageMain : nullptr;
+        if (pages && pages->currentIndex() >= 0)
+            pages->setTabVisible(pages->currentIndex(), false);
+        return true;
+    });
     HostDialogs::InstallChooser([](const QString &prompt, const QString &items, bool sorted) {
         return ChooseFromList(prompt, items, sorted);
     });

@@ -1,3 +1,4 @@
+#include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformROdazi.h"
 #include "qordesk/shell/TformResourceMon.h"
 
@@ -5,8 +6,10 @@
 #include "qorparts/QORtoolbar.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTimer>
@@ -86,6 +89,39 @@ TEST(OutsideDataSourceTest, WithoutTheOdbcDriverTheWindowSaysSoAndStaysInactive)
     window.chkActiveClick();
     EXPECT_FALSE(window.chkActive->isChecked());
     EXPECT_TRUE(window.lblStatus->text().contains("ODBC driver"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FloatingPageTest, ClosingTheFloatingWindowGivesThePageBackWithItsTabHidden)
+{
+    QTabWidget pages;
+    auto *list = new QWidget;
+    auto *sheet = new QWidget;
+    pages.addTab(list, "Creature List");
+    pages.addTab(sheet, "Creatures");
+    EXPECT_EQ(UndockTabSheet(&pages, nullptr, "none"), nullptr);
+
+    QPointer<TformDockExternal> window = UndockTabSheet(&pages, sheet, "Creatures");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Creatures");
+    EXPECT_EQ(pages.indexOf(sheet), -1);
+    EXPECT_EQ(window->pan->indexOf(sheet), 0);
+    window->butCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    const int back = pages.indexOf(sheet);
+    ASSERT_GE(back, 0);
+    EXPECT_FALSE(pages.isTabVisible(back));
+
+    window = UndockTabSheet(&pages, list, "Creature List");
+    window->butUndockClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_GE(pages.indexOf(list), 0);
+    EXPECT_TRUE(pages.isTabVisible(pages.indexOf(list)));
+    EXPECT_EQ(pages.currentWidget(), list);
 }
 
 } // namespace
