@@ -3,6 +3,7 @@
 // text) against the same rule computation on plain script objects, in the same engine.
 // Goal: the full recalculation takes at most 3 times the plain computation.
 
+#include "ProgramRecalculationBench.h"
 #include "platform/script/TDCScripter.h"
 
 #include <QCoreApplication>
@@ -209,6 +210,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    RegisterProgramRecalculationBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The median of repetitions when there are any.
@@ -216,13 +218,24 @@ int main(int argc, char **argv)
         const auto median = reporter.microseconds.find(name + "_median");
         return median != reporter.microseconds.end() ? median->second : reporter.microseconds[name];
     };
-    const double plain = time("PlainObjects");
-    const double full = time("FullRecalculation");
-    if (plain > 0 && full > 0)
-        std::printf(
-            "\nFull recalculation of a 10th-level two-class character: %.0f us; the same rules on plain "
-            "script objects: %.0f us; ratio %.2f (goal at most 3)\n",
-            full, plain, full / plain);
+    // A line "<what>: <a> us; <against>: <b> us; ratio <a/b> (<goal>)" when both ran.
+    const auto ratio = [](const char *what, double a, const char *against, double b, const char *goal) {
+        if (a > 0 && b > 0)
+            std::printf("%s: %.0f us; %s: %.0f us; ratio %.2f (%s)\n", what, a, against, b, a / b, goal);
+    };
+    std::printf("\n");
+    ratio("Full recalculation of a 10th-level two-class character", time("FullRecalculation"),
+        "the same rules on plain script objects", time("PlainObjects"), "goal at most 3");
+    ratio("Full recalculation through the program on the starter rules after an edit of the creature (goal "
+          "under 20000 us)",
+        time("ProgramFullRecalculation"), "the same rules on plain script objects",
+        time("ProgramCreaturePlainObjects"), "goal at most 3");
+    ratio("The same, cold (after a change of the rules and of the database)",
+        time("ProgramColdRecalculation"), "the same rules on plain script objects",
+        time("ProgramCreaturePlainObjects"), "goal at most 3");
+    // Per creature: the time of a run over n creatures divided by n.
+    ratio("Per creature over 200 creatures", time("ProgramRecalculationOfManyCreatures/200") / 200,
+        "over 50 creatures", time("ProgramRecalculationOfManyCreatures/50") / 50, "linear: about 1");
     benchmark::Shutdown();
     return 0;
 }

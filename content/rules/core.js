@@ -821,7 +821,9 @@ var D20 = (function () {
                     perDay.push(num(base, 0) + bonus + (l > 0 ? num(k.domainSlots, 0) : 0));
                 }
             }
-            result[k.name] = { casterLevel: num(k.level, 0), perDay: perDay };
+            // Paladins and rangers cast at half their class level.
+            var level = num(k.level, 0);
+            result[k.name] = { casterLevel: k.halfCasterLevel ? Math.floor(level / 2) : level, perDay: perDay };
         }
         return result;
     }

@@ -11,6 +11,9 @@
 
 var NULL = null;
 
+// The engine's global object (`this` at the top level of a script).
+var scriptGlobalObject = this;
+
 // Evaluates a text the program built or a user typed, and gives its value. The parameter's name is
 // one no field or script uses, since the text sees it.
 function evalExp(__expressionText) {
@@ -56,14 +59,51 @@ var Host = (function () {
     return { read: read, write: write };
 })();
 
-// Rule rows: `global.RuleRows(table, field, value)` when a function is set there (the rows whose
-// field holds the value; every row with no field), else none. The program's data sets are not yet
-// shown to scripts with a cursor, so this is where rows come in.
+// Rule rows: the rows whose field holds the value (every row with no field), from
+// `global.RuleRows(table, field, value)` when a function is set there, else from the program's game
+// database (`ruleDatabase`), else none.
 function ruleRows(table, field, value) {
-    if (global && typeof global.RuleRows === "function")
-        return global.RuleRows(table, field, value) || [];
-    return [];
+    var memoKey = table + "\u0001" + field + "\u0001" + value;
+    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey))
+        return ruleRowMemo[memoKey];
+    var rows = [];
+    if (global && typeof global.RuleRows === "function") {
+        rows = global.RuleRows(table, field, value) || [];
+        if (ruleRowMemo)
+            ruleRowMemo["\u0003"] = true; // rows with no write counter
+    }
+    // Asked of the global object itself: an unknown name would go to the program's variables.
+    else if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
+        rows = databaseRows(table, field, value);
+    if (ruleRowMemo)
+        ruleRowMemo[memoKey] = rows;
+    return rows;
 }
+
+// Rows read from the game database, kept by table while the table's write counter stays the same (any
+// write to the table, through any data set or statement, changes it).
+var databaseRowCache = {};
+function databaseRows(table, field, value) {
+    var countKey = "\u0002" + table, count;
+    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, countKey)) {
+        count = ruleRowMemo[countKey];
+    } else {
+        count = ruleDatabase.ChangeCount(table);
+        if (ruleRowMemo)
+            ruleRowMemo[countKey] = count;
+    }
+    var cache = databaseRowCache[table];
+    if (!cache || cache.count !== count || count < 0)
+        cache = databaseRowCache[table] = { count: count, rows: {} };
+    var key = field + "\u0001" + value;
+    if (!Object.prototype.hasOwnProperty.call(cache.rows, key))
+        cache.rows[key] = ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
+    return cache.rows[key];
+}
+
+// While a creature's rule input is read: the rows already asked for, by table, field and value (the rows
+// do not change meanwhile).
+var ruleRowMemo = null;
 
 // The definitions the rule core checks against: feats with their prerequisites, skills with their
 // ability, armour check and synergies. Read once, and again after a rule record changed; none while
@@ -93,6 +133,21 @@ function ruleDefinitions() {
     }
     global.RuleDefinitions = defs;
     return defs;
+}
+
+// A skill row by its ID. While a creature's input is read, the skills table is read once and looked up
+// (a character's skills and class skills name dozens).
+function skillRow(id) {
+    if (!ruleRowMemo)
+        return ruleRow("skills", "ID", id);
+    var byId = ruleRowMemo.skillsById;
+    if (!byId) {
+        byId = ruleRowMemo.skillsById = {};
+        var rows = ruleRows("skills", null, null);
+        for (var i = 0; i < rows.length; ++i)
+            byId[rows[i].ID] = rows[i];
+    }
+    return Object.prototype.hasOwnProperty.call(byId, id) ? byId[id] : null;
 }
 
 function ruleRow(table, field, value) {
@@ -155,6 +210,9 @@ function numberIn(text, fallback) {
 var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
     "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter",
     "OffHand_item", "group_id"];
+// Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
+// roll); the rules read them and never compute them.
+var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
@@ -175,9 +233,13 @@ function CreatureRecord(id) {
     this.modItems = { calcMods: function () { self.updateModifiers(); } };
 }
 
-// A variable set from outside the rules (an option, a script) changes what they compute.
+// A variable set from outside the rules (an option, a script) changes what they compute; a field the
+// windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
-    this.vars[name] = value;
+    if (creatureStateFields.indexOf(name) >= 0)
+        this.set(name, value);
+    else
+        this.vars[name] = value;
     this.stale = true;
 };
 
@@ -199,10 +261,18 @@ CreatureRecord.prototype.isCurrent = function () {
 CreatureRecord.prototype.loadFields = function () {
     if (!this.isCurrent())
         return;
-    for (var i = 0; i < creatureInputFields.length; ++i) {
-        var value = Host.read(creatureInputFields[i]);
-        if (value !== undefined && this[creatureInputFields[i]] !== value) {
-            this[creatureInputFields[i]] = value;
+    // Unchanged since they were read (each step of a pass asks again).
+    var stamp = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase
+        ? ruleDatabase.CreatureFieldsStamp() : -1;
+    if (stamp >= 0 && stamp === this.fieldsStamp)
+        return;
+    this.fieldsStamp = stamp;
+    var names = creatureInputFields.concat(creatureStateFields);
+    for (var i = 0; i < names.length; ++i) {
+        var value = Host.read(names[i]);
+        // A value set but not yet written back stays.
+        if (value !== undefined && !this.dirty[names[i]] && this[names[i]] !== value) {
+            this[names[i]] = value;
             this.stale = true;
         }
     }
@@ -261,7 +331,7 @@ CreatureRecord.prototype.toRuleInput = function () {
     }
     var skillRows = ruleRows("char_skills", "Creat_id", id);
     for (var r = 0; r < skillRows.length; ++r) {
-        var skillDef = ruleRow("skills", "ID", skillRows[r].skill_id) || {};
+        var skillDef = skillRow(skillRows[r].skill_id) || {};
         var name = (skillDef.Name || "") + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
         var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
             ? skillRows[r].RanksFull : skillRows[r].Ranks;
@@ -298,7 +368,7 @@ function classInput(row) {
     var def = ruleRow("classes", "name", row.Class_ID) || {};
     var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
     for (var s = 0; s < skills.length; ++s) {
-        var skill = ruleRow("skills", "ID", skills[s].skill_id);
+        var skill = skillRow(skills[s].skill_id);
         if (skill)
             names.push(skill.Name);
     }
@@ -315,7 +385,8 @@ function classInput(row) {
         attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
         skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
-        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0) };
+        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
+        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1 };
 }
 
 // An item of the creature: its figures come from its Vars; its modifier lines count while it is
@@ -383,9 +454,47 @@ function conditionInput(row) {
         modifiers: mods.length ? mods : undefined };
 }
 
+// What a creature's rule input was read from: the option, the creature's input fields and the write
+// counters of the game database's tables it read; null when the rows came from elsewhere.
+function inputSourceKey(record, tables) {
+    if (!tables)
+        return null;
+    var parts = [global.Options && global.Options.AverageHitPoints ? 1 : 0];
+    for (var i = 0; i < creatureInputFields.length; ++i)
+        parts.push(record[creatureInputFields[i]]);
+    for (var t = 0; t < tables.length; ++t) {
+        var count = ruleDatabase.ChangeCount(tables[t]);
+        if (count < 0)
+            return null;
+        parts.push(count);
+    }
+    return JSON.stringify(parts);
+}
+
 CreatureRecord.prototype.recalculate = function () {
-    this.input = this.toRuleInput();
-    this.derived = D20.compute(this.input, ruleDefinitions());
+    var defs = ruleDefinitions();
+    // Nothing it is read from changed: the input and the figures stand.
+    if (this.derived && this.sourceTables && defs === this.inputDefs) {
+        var sourceKey = inputSourceKey(this, this.sourceTables);
+        if (sourceKey !== null && sourceKey === this.sourceKey)
+            return this.derived;
+    }
+    var tables = [];
+    ruleRowMemo = {};
+    try {
+        this.input = this.toRuleInput();
+        for (var name in ruleRowMemo)
+            if (name.charAt(0) === "\u0002")
+                tables.push(name.slice(1));
+        if (ruleRowMemo["\u0003"])
+            tables = null;
+    } finally {
+        ruleRowMemo = null;
+    }
+    this.derived = D20.compute(this.input, defs);
+    this.inputDefs = defs;
+    this.sourceTables = tables;
+    this.sourceKey = inputSourceKey(this, tables);
     return this.derived;
 };
 
@@ -432,10 +541,16 @@ var stepWriters = {
     spells: function (r, d) {
         var lines = [];
         for (var name in d.spells) {
-            var perDay = d.spells[name].perDay, counts = [];
-            for (var l = 0; l < perDay.length && perDay[l] !== null; ++l)
-                counts.push(perDay[l]);
-            lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
+            // Spells per day from level 0 to the highest the class casts, "-" for a level it has none
+            // of (a paladin's level 0); no line while it casts none.
+            var perDay = d.spells[name].perDay, counts = [], highest = -1;
+            for (var l = 0; l < perDay.length; ++l)
+                if (perDay[l] !== null)
+                    highest = l;
+            for (var h = 0; h <= highest; ++h)
+                counts.push(perDay[h] === null ? "-" : perDay[h]);
+            if (counts.length)
+                lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
         }
         r.set("SpellSummary", lines.join("\r\n"));
     },
@@ -519,7 +634,8 @@ function statBlockText(r, d) {
     lines.push((r.Name || "") + ": " + (r.ClassDesc || "") + "; " + D20.sizes[d.size].name);
     lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
     lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
-    lines.push("Base Atk " + signed(d.bab) + "; Grp " + signed(d.grapple));
+    // A creature without Strength cannot grapple.
+    lines.push("Base Atk " + signed(d.bab) + "; Grp " + (d.grapple === null ? "-" : signed(d.grapple)));
     lines.push("Atk " + attacks.join("; "));
     lines.push("SV Fort " + signed(d.saves.Fort) + ", Ref " + signed(d.saves.Ref) + ", Will " + signed(d.saves.Will));
     lines.push(scores.join(", "));
@@ -564,15 +680,43 @@ CreatureRecord.prototype.updateModifiers = function () {
 CreatureRecord.prototype.updateToDb = function (force) {
     if (!this.isCurrent())
         return false;
-    for (var i = 0; i < creatureOutputFields.length; ++i) {
-        var name = creatureOutputFields[i];
+    var names = [];
+    var fields = creatureOutputFields.concat(creatureStateFields);
+    for (var i = 0; i < fields.length; ++i) {
+        var name = fields[i];
         if ((force || this.dirty[name]) && this[name] !== undefined)
-            Host.write(name, this[name]);
+            names.push(name);
+    }
+    // Several figures go into the record in one edit, posted once (a post per field would run the
+    // program's bookkeeping for each).
+    var table = names.length > 1 ? creatureTableToEdit() : null;
+    if (table)
+        table.Edit();
+    try {
+        for (var n = 0; n < names.length; ++n)
+            Host.write(names[n], this[names[n]]);
+        if (table)
+            table.Post();
+    } catch (e) {
+        if (table)
+            table.Cancel();
+        throw e;
     }
     this.dirty = {};
     this.stale = true;
     return true;
 };
+
+// The program's creature table when its record is open and not being edited; none otherwise (a record
+// the game master is editing takes the figures as they come, and is posted by him).
+function creatureTableToEdit() {
+    if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase")
+        || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable") || !ruleDatabase
+        || ruleDatabase.CreatureFieldsStamp() < 0)
+        return null;
+    var table = getDbTable("Creature");
+    return table && table.Active ? table : null;
+}
 
 function CreatureList() {
     this.records = {};
@@ -779,8 +923,8 @@ function g_UpdateInitiative(creatureId, flag) {
         var r = global.Creatures.getRecord(ids[i]);
         var mod = r.derived ? r.derived.initiative : Number(r.Init_mod) || 0;
         if (flag === true || r.Init_Roll === undefined)
-            r.Init_Roll = hostRoll(20);
-        r.Init_Result = (Number(r.Init_Roll) || 0) + mod;
+            r.set("Init_Roll", hostRoll(20));
+        r.set("Init_Result", (Number(r.Init_Roll) || 0) + mod);
     }
 }
 

@@ -709,6 +709,8 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
         "        BAB: r.Melee_Base, Grapple: d.grapple, Speed: r.Speed, Fort: r.Fort, Ref: r.Ref,\n"
         "        Will: r.Will };\n"
         "    D20.abilityNames.forEach(function (a) { f[a + '_mod'] = r[a + '_mod']; });\n"
+        "    f.Skills = {};\n"
+        "    for (var s in d.skills) f.Skills[s] = d.skills[s].total;\n"
         "    f.Attacks = d.attackRoutines.map(function (routine) {\n"
         "        return routine.map(function (a) {\n"
         "            return a.name + ' ' + signedList(a.attacks) + ' (' + a.damage + ')'; });\n"
@@ -768,7 +770,8 @@ TEST(RuleLibraryFiles, TheShippedLibraryIsTheJoinOfTheRuleFiles)
         ASSERT_FALSE(text.isEmpty()) << file.toStdString();
         joined += QStringLiteral("\n// ==== %1 ====\n").arg(file.trimmed()) + text;
     }
-    EXPECT_TRUE(ReadText(LibraryPath()) == joined) << "the build joins the rule files into the program's folder";
+    EXPECT_TRUE(ReadText(LibraryPath()) == joined)
+        << "the build joins the rule files into the program's folder";
 }
 
 } // namespace

@@ -57,6 +57,17 @@ PARTY_FIGURES = {
     2004: {"Hp": 5, "AC": 13, "Touch": 13, "FlatFooted": 10, "Init": 7, "BAB": 0, "Grapple": -1, "Fort": 1,
            "Ref": 3, "Will": 3, "Speed": 30, "Attacks": [["Quarterstaff -1 (1d6-1)"], ["Light crossbow +3 (1d8)"]]},
 }
+# Their skill totals by hand: ranks, key ability, armour check penalty (the fighter's chainmail and shield
+# -7; the halfling's gear is a medium load for her Strength 8, -3), size (Hide) and racial bonuses (the
+# halfling's Listen and Move Silently).
+PARTY_SKILLS = {
+    2001: {"Climb": 0, "Intimidate": 3, "Ride": 5},
+    2002: {"Concentration": 6, "Heal": 6},
+    2003: {"Hide": 8, "Move Silently": 6, "Open Lock": 7, "Disable Device": 6, "Search": 6, "Spot": 4,
+           "Listen": 6, "Tumble": 4, "Sleight of Hand": 4, "Bluff": 5},
+    2004: {"Concentration": 5, "Spellcraft": 7, "Knowledge (arcana)": 7, "Decipher Script": 7,
+           "Knowledge (history)": 7},
+}
 STEMS = ("Str", "Dex", "Con", "Intel", "Wis", "Cha")
 RACE_ADJUST = {1: (0,) * 6, 2: (0, 0, 2, 0, 0, -2), 3: (0, 2, -2, 0, 0, 0), 7: (-2, 2, 0, 0, 0, 0)}
 SIZE = {1: "Medium", 2: "Medium", 3: "Medium", 7: "Small"}
@@ -110,7 +121,7 @@ def build(b):
                     t["spells_known"].add(Creat_id=being, Class_ID=klass, Level=level,
                                           Spell_id=SPELL_ID[spell.lower()], Num=1, CasterLevel=1)
     for being, figures in PARTY_FIGURES.items():
-        b.expected[str(being)] = figures
+        b.expected[str(being)] = dict(figures, Skills=PARTY_SKILLS[being])
     being = 2101
     for group, monster, count in ENCOUNTERS:
         race_id, m, fig, hp_base = b.race_of[monster]

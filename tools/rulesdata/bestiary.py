@@ -5,7 +5,8 @@ from classes import CLASSES, base_attack, base_save
 from feats import FEAT_ID
 from items import ITEM_ID, WEAPON, ARMOR, SHIELDS
 from races import RACE_TYPE
-from monsters import MONSTERS, KIND_MODS, SPECIAL
+from monsters import MONSTERS, KIND_MODS, SPECIAL, SKILLS
+from skills import SKILL_ID
 import items as item_module
 
 SIZE_MOD = {"Fine": 8, "Diminutive": 4, "Tiny": 2, "Small": 1, "Medium": 0, "Large": -1, "Huge": -2,
@@ -213,6 +214,9 @@ class Builder:
             ClassDesc="%s %d" % klass if klass else None, Level=m["hd"] + (klass[1] if klass else 0),
             Hp_base=hp_base, Hp=fig["Hp"], ac_base=m["natural"], Speed_base=m["speed"], CR=float(m["cr"]),
             IsPureCharacter=False, Id_adventure=adventure, group_id=group, Templates=None, **values)
+        for skill, ranks, _ in SKILLS.get(m["name"], []):
+            self.t["char_skills"].add(Creat_id=being_id, skill_id=SKILL_ID[skill], Ranks=ranks, RanksFull=float(ranks),
+                                      From="Race")
         if klass:
             self.t["char_classes"].add(being_id=being_id, Class_ID=klass[0], Level=klass[1], level_base=klass[1],
                                        AttackColumn=CLASS[klass[0]][2], can_advance=True,
@@ -279,7 +283,10 @@ def build(race_tables):
         b.race_of[m["name"]] = (race_id, m, fig, hp_base)
         b.add_kind(race_id, m, fig, hp_base)
         b.add_creature(being_id, m, race_id, fig, hp_base)
-        b.expected[str(being_id)] = fig
+        if m["name"] in SKILLS:
+            b.expected[str(being_id)] = dict(fig, Skills={skill: total for skill, _, total in SKILLS[m["name"]]})
+        else:
+            b.expected[str(being_id)] = fig
     assert not problems, "\n".join(problems)
     import adventure
     adventure.build(b)

@@ -9,7 +9,6 @@ using namespace CreatModFlags;
 
 namespace {
 
-constexpr quint32 mfAll = 0xFFFFFFFFu;
 constexpr quint32 mfSpells = mfSpellLists | mfSpellUse;
 const QString raceCategories = QStringLiteral("RACE_AB:RACE:CLASS_FEATURES:ABILITIES:");
 const QString classCategories = QStringLiteral("CLASS_FEATURES:ABILITIES:");

@@ -20,6 +20,8 @@ inline constexpr quint32 mfModifiers = 0x0400;
 inline constexpr quint32 mfStatBlock = 0x0800;
 inline constexpr quint32 mfAbilities = 0x1000;
 inline constexpr quint32 mfSkillsFull = 0x2000;
+// Every step, as a full recalculation.
+inline constexpr quint32 mfAll = 0xFFFFFFFFu;
 } // namespace CreatModFlags
 
 // The per-creature recalculation queue as the creature records see it: they mark bits and flush them.

@@ -12,6 +12,9 @@ ScriptHost::ScriptHost(QObject *owner)
 {
     Attach(script);
     Attach(script2);
+    // The rule library's rows; one engine only, since an object raises its script errors in the engine
+    // that first showed it.
+    script2.AddObject(m_ruleRows.objectName(), &m_ruleRows);
     scriptHost = this;
 }
 

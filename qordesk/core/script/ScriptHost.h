@@ -3,6 +3,7 @@
 #include "qordesk/core/CoreGlobal.h"
 
 #include "platform/script/TDCScripter.h"
+#include "qordesk/core/script/ScriptRuleRows.h"
 #include "qordesk/core/script/ScriptRunner.h"
 #include "qordesk/core/script/ScriptVariables.h"
 
@@ -31,6 +32,7 @@ private:
     // Each holds a reference to the other, which its constructor only stores.
     ScriptRunner m_runner;
     ScriptVariables m_variables;
+    ScriptRuleRows m_ruleRows;
 };
 
 // The single script host; none while it does not exist.

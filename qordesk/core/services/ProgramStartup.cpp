@@ -7,6 +7,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
@@ -25,8 +26,11 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
     WriteDebugLog(QStringLiteral("formMain script registration"));
     if (window.exposeToScripts)
         window.exposeToScripts();
-    // The creature list's own settings join here once that window exists, and with them a second
-    // loading of the core actions; until then it would only repeat the first.
+    // The creature list starts on its first view, as if the user had chosen it in its options window.
+    if (QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"))) {
+        QMetaObject::invokeMethod(options, "SelectFirstView");
+        manager->LoadCoreActions();
+    }
     if (window.goOnline && dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())
         window.goOnline();
     const bool scriptsLoaded = BuildScripts(manager->WorkingDir());

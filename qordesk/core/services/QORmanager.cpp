@@ -3,6 +3,7 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DatabaseOpener.h"
@@ -99,6 +100,9 @@ bool QORmanager::EditRecord(TDataSet *dataSet)
 bool QORmanager::SetCreatureListView(int viewMode)
 {
     CreatureListView = viewMode;
+    // The creature-list query reads the view from the creature bookkeeping.
+    if (dmDb)
+        dmDb->Creatures().CreatureListView = viewMode;
     RequestRefresh(QStringLiteral("CreatureList"), false);
     return true;
 }
@@ -192,10 +196,29 @@ bool QORmanager::CallScriptMethod(QVariant &result, const QString &name, const Q
 
 // --- Windows and commands ---
 
-int QORmanager::SelectAbility(TDataSource *, bool)
+namespace {
+
+AbilityPicker &abilityPicker()
 {
-    NotBuiltYet("SelectAbility");
-    return -1;
+    static AbilityPicker picker;
+    return picker;
+}
+
+} // namespace
+
+void InstallAbilityPicker(AbilityPicker picker)
+{
+    abilityPicker() = std::move(picker);
+}
+
+int QORmanager::SelectAbility(TDataSource *source, bool modal)
+{
+    if (!abilityPicker()) {
+        NotBuiltYet("SelectAbility");
+        return -1;
+    }
+    const int chosen = abilityPicker()(source, modal);
+    return chosen > 0 ? chosen : -1;
 }
 
 void QORmanager::HandleToolbarButton(QAction *button)
@@ -393,10 +416,24 @@ bool ShowGameExplorer()
     return false;
 }
 
+namespace {
+
+std::function<bool()> &creatureTemplates()
+{
+    static std::function<bool()> installed;
+    return installed;
+}
+
+} // namespace
+
+void InstallCreatureTemplates(std::function<bool()> dialog)
+{
+    creatureTemplates() = std::move(dialog);
+}
+
 bool ShowCreatureTemplates()
 {
-    NotBuiltYet("ShowCreatureTemplates");
-    return false;
+    return creatureTemplates() && creatureTemplates()();
 }
 
 namespace {

@@ -183,6 +183,8 @@ QORDESK_CORE_EXPORT int NextID(const QString &counterName);
 QORDESK_CORE_EXPORT bool ShowGameExplorer();
 // The creature templates dialog, shown modally; true on OK.
 QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
+// The templates dialog, which the creature windows install at start-up.
+QORDESK_CORE_EXPORT void InstallCreatureTemplates(std::function<bool()> dialog);
 // One expansion of a text generator of a category; empty when there is none.
 QORDESK_CORE_EXPORT QString ExpandTextGenerator(const QString &category, const QString &generator);
 // The text generators, which the campaign library provides and the shell installs at start-up.
@@ -202,6 +204,10 @@ struct GeneratorTableServices
     std::function<QString(const QString &type, const QString &table)> rollText;
 };
 QORDESK_CORE_EXPORT void InstallGeneratorTables(GeneratorTableServices services);
+// The abilities window as a picker (the chosen ability's ID, 0 for none), which the creature windows
+// install at start-up.
+using AbilityPicker = std::function<int(TDataSource *source, bool modal)>;
+QORDESK_CORE_EXPORT void InstallAbilityPicker(AbilityPicker picker);
 // One roll of a database generator table as detailed text (the scripts' generateDb).
 QORDESK_CORE_EXPORT QString RollGeneratorTableText(const QString &type, const QString &table);
 // Sets the list's "name=value" line of that name, adding one when there is none.

@@ -1,6 +1,27 @@
 #include "qordesk/creatures/screens/CreatureScreens.h"
 
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
+#include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformCreatPowers.h"
+#include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformCreatureFields.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
+#include "qordesk/creatures/screens/TformCreatureOptions.h"
+#include "qordesk/creatures/screens/TformCreatureTemplates.h"
+#include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TfrmCreatureConditions.h"
+#include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+
+#include <QApplication>
+#include <QPointer>
 
 void CreatureScreens::Install()
 {
@@ -10,4 +31,64 @@ void CreatureScreens::Install()
     installed = true;
     // The modifier editor and viewer, and the commands that open them.
     ModifierWindows::Install();
+
+    // The creature sheet, its attacks screen and the special abilities picker.
+    ScreenService::OfferClass<TformCreatures>();
+    ScreenService::OfferClass<TformCreatureAttacks>();
+    ScreenService::OfferClass<TformAbilities>();
+    InstallAbilityPicker(TformAbilities::Execute);
+
+    // Spells, conditions, creature fields and templates.
+    ScreenService::OfferClass<TformCreatPowers>();
+    ScreenService::OfferClass<TfrmCreatureConditions>();
+    ScreenService::OfferClass<TformCreatureFields>();
+    OwnCommands::Install(QStringLiteral("CreatureSpells"),
+        [] { return ScreenService::ActivateScreen(QStringLiteral("TformCreatPowers")); });
+    InstallCreatureTemplates(&TformCreatureTemplates::Execute);
+
+    InstallCreatureList();
+}
+
+void CreatureScreens::InstallCreatureList()
+{
+    // The creature list, its options, the recalculation window and the creature options.
+    ScreenService::OfferClass<TformCreatureList>();
+    ScreenService::OfferClass<TformCreatureListOptions>();
+    ScreenService::OfferClass<TfrmCreatureUpdate>();
+    ScreenService::OfferClass<TformCreatureOptions>();
+    OwnCommands::Install(QStringLiteral("CreatureUpdate"), [] {
+        if (dmDb)
+            CreatureRecalculation::RecalculateWithStatBlock(dmDb->Creatures().CurrentCreatureId());
+        return true;
+    });
+    auto initiativeColumns = [](bool show) {
+        return [show] {
+            if (formCreatureListOptions)
+                formCreatureListOptions->ShowInitiativeColumns(show);
+            return true;
+        };
+    };
+    OwnCommands::Install(QStringLiteral("ModeInGame"), initiativeColumns(true));
+    OwnCommands::Install(QStringLiteral("ModePreparation"), initiativeColumns(false));
+    OwnCommands::Install(QStringLiteral("UpdateCreatureList"), [] {
+        if (manager)
+            manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+        return true;
+    });
+    CreateCreatureList();
+}
+
+void CreatureScreens::CreateCreatureList()
+{
+    if (formCreatureList)
+        return;
+    // Made at start-up and kept for the run, docked beside the main window's pages.
+    QPointer<TformCreatureList> list = qobject_cast<TformCreatureList *>(
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true));
+    if (!list)
+        return;
+    if (formMain)
+        list->SetHostPanel(formMain->panCreatureList);
+    // A list floating at the end has no owner to free it.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, list, [list] { delete list; });
 }

@@ -2,6 +2,7 @@
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 
@@ -161,6 +162,9 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
     // Commands that are not built yet answer with a message; those are declined here.
     const DialogHook::FailureHandler previous = DialogHook::setFailureHandler([](const QString &) {});
     for (auto holder = holders.cbegin(); holder != holders.cend(); ++holder) {
+        // The browser stays open between keys; two keys show it (Help's "Main" and the help action).
+        if (TfrmBrowser::Existing())
+            TfrmBrowser::Existing()->hide();
         DialogHook hook;
         QSignalSpy triggered(holder.value(), &QAction::triggered);
         const QSet<QWidget *> shownBefore = visibleWindows();

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {

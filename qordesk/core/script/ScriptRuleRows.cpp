@@ -1,0 +1,77 @@
+#include "qordesk/core/script/ScriptRuleRows.h"
+
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/db/TDatabase.h"
+#include "platform/script/TScriptValues.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptField.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QVariantMap>
+
+ScriptRuleRows::ScriptRuleRows(QObject *owner)
+    : QObject(owner)
+{
+    setObjectName(QStringLiteral("ruleDatabase"));
+}
+
+QVariantList ScriptRuleRows::Rows(const QString &table, const QString &field, const QVariant &value)
+{
+    TDatabase *database = dmDb ? dmDb->db : nullptr;
+    if (!database || !database->Connected())
+        return {};
+    try {
+        if (!database->TableExists(table)) {
+            ThrowToScript(this, QStringLiteral("No table named \"%1\"").arg(table));
+            return {};
+        }
+        const TableDescription description = database->description(table);
+        QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quoteIdentifier(description.Name));
+        if (!field.isEmpty()) {
+            const TFieldDef *key = description.findField(field);
+            if (!key) {
+                ThrowToScript(this, QStringLiteral("No field named \"%1\" in \"%2\"").arg(field, table));
+                return {};
+            }
+            sql += QStringLiteral(" WHERE %1 = ?").arg(SqlDialect::quoteIdentifier(key->Name));
+        }
+        StatementUse statement(database->statement(sql));
+        if (!field.isEmpty())
+            statement->bind(1, TScriptValues::IsNull(value) ? QVariant() : value);
+        QList<TFieldType> types;
+        for (int column = 0; column < statement->columnCount(); ++column) {
+            const TFieldDef *def = description.findField(statement->columnName(column));
+            types.append(def ? def->DataType : TFieldType::ftUnknown);
+        }
+        QVariantList rows;
+        while (statement->step()) {
+            QVariantMap row;
+            for (int column = 0; column < types.size(); ++column)
+                row.insert(statement->columnName(column),
+                    statement->columnIsNull(column) ? QVariant::fromValue(nullptr)
+                                                    : statement->column(column, types.at(column)));
+            rows.append(row);
+        }
+        return rows;
+    } catch (const std::exception &error) {
+        ThrowToScript(this, QString::fromUtf8(error.what()));
+    }
+    return {};
+}
+
+double ScriptRuleRows::ChangeCount(const QString &table)
+{
+    TDatabase *database = dmDb ? dmDb->db : nullptr;
+    if (!database || !database->Connected())
+        return -1;
+    return double(database->changeCount(SqlDialect::bareTableName(table)));
+}
+
+double ScriptRuleRows::CreatureFieldsStamp()
+{
+    QorTable *being = dmDb ? dmDb->tabBeing : nullptr;
+    if (!being || !being->Active() || being->State() != TDataSetState::dsBrowse || !dmDb->db->Connected())
+        return -1;
+    return ChangeCount(being->TableName());
+}

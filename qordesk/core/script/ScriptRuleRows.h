@@ -1,0 +1,26 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QObject>
+#include <QVariant>
+
+// The game database's rows as the rule library reads them ("ruleDatabase" to the scripts): the rows of a
+// table whose field holds a value, each as an object of its fields. Table and field names are checked
+// against the database's own description and the value is bound, so a script cannot change what the
+// statement does; a name the database does not have is a script error.
+class QORDESK_CORE_EXPORT ScriptRuleRows : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptRuleRows(QObject *owner = nullptr);
+
+    // Every row of the table when the field is empty; no rows while no game database is open.
+    Q_INVOKABLE QVariantList Rows(const QString &table, const QString &field, const QVariant &value);
+    // The table's write counter: it changes with every write to the table, so rows read while it stays
+    // the same are still the table's rows. -1 while no game database is open.
+    Q_INVOKABLE double ChangeCount(const QString &table);
+    // A number that stays the same while the fields of the current creature record stay as stored (the
+    // creature table unwritten and its record not being edited); -1 when they may differ.
+    Q_INVOKABLE double CreatureFieldsStamp();
+};

@@ -1,0 +1,65 @@
+#include "qordesk/creatures/CreatureAttackRows.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+#include "qordesk/creatures/WeaponChoice.h"
+
+namespace {
+
+bool editing(const TDataSet *dataSet)
+{
+    return dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert;
+}
+
+} // namespace
+
+void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<void()> &insertWeapon)
+{
+    if (!attacks || !attacks->Active())
+        return;
+    if (attacks->State() == TDataSetState::dsInsert)
+        attacks->Cancel();
+    attacks->Append();
+    attacks->Post();
+    attacks->Edit();
+    if (insertWeapon)
+        insertWeapon();
+}
+
+bool CreatureAttackRows::ChooseWeapon(TDataSet *weapons)
+{
+    if (!weapons)
+        return false;
+    if (WeaponChoice::SelectWeapon(weapons) >= 0)
+        return true;
+    if (weapons->State() == TDataSetState::dsInsert)
+        weapons->Cancel();
+    return false;
+}
+
+void CreatureAttackRows::ResetShield(TDataSet *attacks)
+{
+    if (!attacks || !attacks->Active() || attacks->IsEmpty())
+        return;
+    if (attacks->State() == TDataSetState::dsBrowse)
+        attacks->Edit();
+    attacks->FieldByName(QStringLiteral("ShieldID"))->SetAsInteger(0);
+    attacks->Post();
+}
+
+bool CreatureAttackRows::LocateItemInstance(TDataSet *items, const QVariant &weaponId)
+{
+    if (!items || !items->Active() || weaponId.isNull() || !weaponId.isValid())
+        return false;
+    const qint64 wanted = weaponId.toLongLong();
+    for (items->First(); !items->Eof(); items->Next())
+        if (items->FieldByName(QStringLiteral("ID"))->AsInteger() == wanted)
+            return true;
+    return false;
+}
+
+void CreatureAttackRows::PostIfEditing(TDataSet *dataSet)
+{
+    if (dataSet && editing(dataSet))
+        dataSet->Post();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "qordesk/creatures/CreaturesGlobal.h"
+
+#include <QVariant>
+
+#include <functional>
+
+class TDataSet;
+
+// The row work behind the attack pages of the creature sheet and the attacks screen: a new attack is
+// posted at once and gets its first weapon, a weapon row lives only when a weapon was chosen for it.
+class QORDESK_CREATURES_EXPORT CreatureAttackRows
+{
+public:
+    // Cancels the attack navigator's pending insert, appends and posts an attack row and puts it back
+    // into edit, then presses the weapon navigator's insert button.
+    static void InsertAttack(TDataSet *attacks, const std::function<void()> &insertWeapon);
+    // After a weapon row was inserted: the weapon choice; a cancelled choice removes the row. True when
+    // the row stays.
+    static bool ChooseWeapon(TDataSet *weapons);
+    // The attack uses no shield any more.
+    static void ResetShield(TDataSet *attacks);
+    // Moves the creature's item instances to the one that is the weapon; false, and nowhere in
+    // particular, when no instance has that ID.
+    static bool LocateItemInstance(TDataSet *items, const QVariant &weaponId);
+    // Posts the row when it is being edited or inserted.
+    static void PostIfEditing(TDataSet *dataSet);
+};

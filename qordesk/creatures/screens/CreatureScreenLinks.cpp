@@ -1,0 +1,103 @@
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBNavigator.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/CreatureAttackRows.h"
+#include "qordesk/creatures/WeaponChoice.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/ScreenRegistry.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QMetaObject>
+
+namespace CreatureScreenLinks {
+
+QWidget *showScreen(const QString &className, const QString &caption)
+{
+    if (!ScreenRegistry::isRegistered(className)) {
+        NotBuiltYet(qPrintable(className));
+        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
+        return nullptr;
+    }
+    return ScreenService::ShowScreen(className, true, true);
+}
+
+void editItem(TDataSource *items)
+{
+    if (QWidget *editor = showScreen(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
+        QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
+}
+
+void itemEffects(TDataSet *)
+{
+    NotBuiltYet("item effects dialog");
+    Dialogs::notice(QStringLiteral("\"Item Magic/Effects\" not yet accessible"));
+}
+
+void selectItems(TDataSet *)
+{
+    NotBuiltYet("TformItemSelect::Execute");
+    Dialogs::notice(QStringLiteral("\"Add Item\" not yet accessible"));
+}
+
+void activateItem(TDataSet *creature, TDataSet *items)
+{
+    if (!manager || !creature || !items || !creature->Active() || creature->IsEmpty() || !items->Active()
+        || items->IsEmpty())
+        return;
+    manager->RunScript(QStringLiteral("g_testCreateAction( true, %1, 6, %2, \"\" );")
+                           .arg(creature->FieldByName(QStringLiteral("ID"))->AsInteger())
+                           .arg(items->FieldByName(QStringLiteral("ID"))->AsInteger()));
+    if (ScreenRegistry::isRegistered(QStringLiteral("TformActionExecute")))
+        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true);
+    else
+        NotBuiltYet("ShowActionExecute");
+}
+
+void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
+{
+    attacks->SetOnClick([weapons](TDBNavigator *sender, TNavigateBtn button) {
+        if (button != TNavigateBtn::nbInsert || !sender->DataSource())
+            return;
+        CreatureAttackRows::InsertAttack(
+            sender->DataSource()->DataSet(), [weapons] { weapons->BtnClick(TNavigateBtn::nbInsert); });
+    });
+    weapons->SetOnClick([](TDBNavigator *sender, TNavigateBtn button) {
+        if (button != TNavigateBtn::nbInsert || !sender->DataSource())
+            return;
+        // Without the weapon choice the new row goes again; the user is told why.
+        if (!CreatureAttackRows::ChooseWeapon(sender->DataSource()->DataSet()) && !WeaponChoice::Installed())
+            Dialogs::notice(QStringLiteral("\"Select Weapon\" not yet accessible"));
+    });
+}
+
+void bindCreatureChoice(TDBLookupComboBox *creatures)
+{
+    QObject::connect(creatures, QOverload<int>::of(&QComboBox::activated), creatures, [creatures] {
+        if (!dmDb || !creatures->DataLink().UpdateRecordReporting(creatures))
+            return;
+        TDataSet *config = dmDb->tabConfig;
+        DataSetAction::run([config] { CreatureAttackRows::PostIfEditing(config); });
+    });
+}
+
+bool locateWeaponItem(TDataSet *weapons, TDataSet *items)
+{
+    if (!weapons || !weapons->Active() || weapons->IsEmpty())
+        return false;
+    if (CreatureAttackRows::LocateItemInstance(
+            items, weapons->FieldByName(QStringLiteral("WeaponID"))->Value()))
+        return true;
+    Dialogs::notice(QStringLiteral("The creature has no item for this weapon."));
+    return false;
+}
+
+} // namespace CreatureScreenLinks

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
+
+#include <QString>
+
+class TDataSet;
+class TDataSource;
+class TDBLookupComboBox;
+class TDBNavigator;
+
+// The steps the creature windows share: opening other screens (those not in the program yet are said to
+// be so), the item screens over the creature's item instances, and the weapon navigators' behaviour.
+namespace CreatureScreenLinks {
+
+// Shows the screen docked (or as it was last); a screen not in the program yet says "<caption> not yet
+// accessible". None then.
+QORDESK_CREATURES_SCREENS_EXPORT QWidget *showScreen(const QString &className, const QString &caption);
+// The item editor bound to the item-instance source.
+QORDESK_CREATURES_SCREENS_EXPORT void editItem(TDataSource *items);
+// The item effects dialog of the item-instance table.
+QORDESK_CREATURES_SCREENS_EXPORT void itemEffects(TDataSet *items);
+// The item selection adding instances into the table.
+QORDESK_CREATURES_SCREENS_EXPORT void selectItems(TDataSet *items);
+// Runs "Activate Item" for the creature's current item instance, then the action execution window.
+QORDESK_CREATURES_SCREENS_EXPORT void activateItem(TDataSet *creature, TDataSet *items);
+// The attack navigator's insert posts a new attack and inserts its first weapon; the weapon navigator's
+// insert asks for the weapon and removes the row when none is chosen.
+QORDESK_CREATURES_SCREENS_EXPORT void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons);
+// A creature chosen in the header's list becomes the current creature at once.
+QORDESK_CREATURES_SCREENS_EXPORT void bindCreatureChoice(TDBLookupComboBox *creatures);
+// Finds the instance that is the current weapon row's weapon; a weapon no instance has is reported.
+QORDESK_CREATURES_SCREENS_EXPORT bool locateWeaponItem(TDataSet *weapons, TDataSet *items);
+
+} // namespace CreatureScreenLinks

@@ -1,0 +1,63 @@
+#include "qordesk/creatures/screens/SheetControls.h"
+
+#include "qordesk/creatures/screens/RangedDBEdit.h"
+#include "qorparts/QorDBgrid.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace SheetControls {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint)
+{
+    auto *made = new QPushButton(caption, parent);
+    made->setObjectName(QLatin1String(name));
+    made->setToolTip(hint);
+    return made;
+}
+
+QorDBgrid *grid(QWidget *parent, const char *name, TDataSource *source,
+    const QList<std::pair<QString, QString>> &columns, bool browseOnly)
+{
+    auto *made = new QorDBgrid(parent);
+    made->setObjectName(QLatin1String(name));
+    int col = 1;
+    for (const auto &[field, heading] : columns)
+        made->InsertColumn(col++, field, heading.isEmpty() ? field : heading)->SetWidth(90);
+    made->SetRowSelectMode(TtsRowSelectMode::rsSingle);
+    if (browseOnly)
+        made->SetGridMode(TtsGridMode::gmBrowse);
+    made->SetDataSource(source);
+    return made;
+}
+
+TDBNavigator *navigator(
+    QWidget *parent, const char *name, TDataSource *source, const QList<TNavigateBtn> &buttons)
+{
+    auto *made = new TDBNavigator(parent);
+    made->setObjectName(QLatin1String(name));
+    made->SetDataSource(source);
+    if (!buttons.isEmpty())
+        made->SetVisibleButtons(buttons);
+    return made;
+}
+
+void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
+    const QList<std::pair<QString, QString>> &fields, int firstRow, int firstColumn, int pairsPerRow)
+{
+    int index = 0;
+    for (const auto &[field, caption] : fields) {
+        const int row = firstRow + index / pairsPerRow;
+        const int column = firstColumn + 2 * (index % pairsPerRow);
+        auto *label = new QLabel(caption.isEmpty() ? field : caption, parent);
+        auto *edit = bound<RangedDBEdit>(parent, QStringLiteral("db") + field, source, field);
+        edit->setMinimumWidth(40);
+        label->setBuddy(edit);
+        layout->addWidget(label, row, column);
+        layout->addWidget(edit, row, column + 1);
+        ++index;
+    }
+}
+
+} // namespace SheetControls

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
+
+#include "platform/ui/TDBNavigator.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QGridLayout;
+class QPushButton;
+class QorDBgrid;
+class QWidget;
+class TDataSource;
+
+// The controls the creature windows are made of, each named as the screens name it and bound to its
+// field.
+namespace SheetControls {
+
+// A data-aware control of the window bound to a field of the source.
+template<typename Control>
+Control *bound(QWidget *parent, const QString &name, TDataSource *source, const QString &fieldName)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(name);
+    control->SetDataSource(source);
+    control->SetDataField(fieldName);
+    return control;
+}
+
+QORDESK_CREATURES_SCREENS_EXPORT QPushButton *button(
+    QWidget *parent, const char *name, const QString &caption, const QString &hint = QString());
+
+// A record grid over the source: (field, heading) per column, an empty heading shows the field's name.
+QORDESK_CREATURES_SCREENS_EXPORT QorDBgrid *grid(QWidget *parent, const char *name, TDataSource *source,
+    const QList<std::pair<QString, QString>> &columns, bool browseOnly = false);
+
+QORDESK_CREATURES_SCREENS_EXPORT TDBNavigator *navigator(
+    QWidget *parent, const char *name, TDataSource *source, const QList<TNavigateBtn> &buttons = {});
+
+// Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
+// edit refuses values outside the field's range. Edits are named "db<field>".
+QORDESK_CREATURES_SCREENS_EXPORT void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
+    const QList<std::pair<QString, QString>> &fields, int firstRow, int firstColumn = 0, int pairsPerRow = 2);
+
+} // namespace SheetControls

@@ -1,0 +1,515 @@
+#include "qordesk/creatures/screens/TformCreatureList.h"
+
+#include "qordesk/creatures/ListedCreatures.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/HostDialogs.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/SelectedGridRows.h"
+#include "qordesk/shell/TformMessage.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorQuery.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TformCreatureList *formCreatureList = nullptr;
+
+namespace {
+
+// A small round badge standing for an encounter or party status value.
+QPixmap badge(const QColor &colour, const QString &letter)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker());
+    painter.drawEllipse(1, 1, 14, 14);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+    return picture;
+}
+
+// The IDs of the creatures the selection stands for, in the order they were selected (the current row's
+// alone when none is selected); the selection is cleared.
+QList<int> selectedCreatureIds(QorDBgrid &grid)
+{
+    QList<int> ids;
+    SelectedGridRows::ForEachSelectedRow(grid, [&ids](TtsDBGrid &, TDataSet &rows) {
+        ids.append(rows.FieldByName(QStringLiteral("ID"))->AsInteger());
+    });
+    return ids;
+}
+
+void runScript(const QString &text)
+{
+    if (manager)
+        manager->RunScript(text);
+}
+
+} // namespace
+
+TformCreatureList::TformCreatureList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formCreatureList"));
+    setWindowTitle(QStringLiteral("Creature List"));
+    resize(520, 480);
+    if (!formCreatureList)
+        formCreatureList = this;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    tbTab = new QORtoolbar(this);
+    tbTab->setObjectName(QStringLiteral("tbTab"));
+    tbTab->addButton(QStringLiteral("Close"));
+    tbTab->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/UnDock"));
+    tbTab->addButton(QStringLiteral("Help:tutorial/BasicNav.html#CreatureList"));
+    tbTab->addButton(QStringLiteral("Report:Creatures (statblock).htm"))
+        ->setToolTip(QStringLiteral("Creature Report"));
+    QAction *showCreature = tbTab->addAction(QStringLiteral("Creature"));
+    showCreature->setObjectName(QStringLiteral("actCreatureShow"));
+    connect(showCreature, &QAction::triggered, this, [this] { runCommand(QStringLiteral("CreatureShow")); });
+    tbTab->addButton(QStringLiteral("Show:TformCreatureAttacks"))->setIconText(QStringLiteral("Attacks"));
+    QAction *refresh = tbTab->addButton(QStringLiteral("Cmd:UpdateCreatureList"));
+    refresh->setIconText(QStringLiteral("Refresh"));
+    refresh->setToolTip(QStringLiteral("Refresh List"));
+    chkStayOnTop = new QCheckBox(QStringLiteral("On Top"), tbTab);
+    chkStayOnTop->setObjectName(QStringLiteral("chkStayOnTop"));
+    chkStayOnTop->setChecked(true);
+    tbTab->addWidget(chkStayOnTop);
+    connect(chkStayOnTop, &QCheckBox::clicked, this, &TformCreatureList::chkStayOnTopClick);
+    layout->addWidget(tbTab);
+
+    tbInGame = new QToolBar(this);
+    tbInGame->setObjectName(QStringLiteral("tbInGame"));
+    auto inGameCommand = [this](const QString &caption, const QString &command, const QString &hint) {
+        QAction *action = tbInGame->addAction(caption);
+        action->setToolTip(hint);
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    };
+    inGameCommand(
+        QStringLiteral("Actions"), QStringLiteral("ActionManage"), QStringLiteral("Encounter Management"));
+    inGameCommand(
+        QStringLiteral("Targets"), QStringLiteral("CreatureTargets"), QStringLiteral("Select Target"));
+    inGameCommand(QStringLiteral("XP"), QStringLiteral("XPcalc"), QStringLiteral("Experience"));
+    butMiscFunctions = new QToolButton(tbInGame);
+    butMiscFunctions->setObjectName(QStringLiteral("butMiscFunctions"));
+    butMiscFunctions->setText(QStringLiteral("Functions"));
+    tbInGame->addWidget(butMiscFunctions);
+    connect(butMiscFunctions, &QToolButton::clicked, this, [this] { grdPopup->popup(QCursor::pos()); });
+    QAction *log = tbInGame->addAction(QStringLiteral("Log"));
+    log->setToolTip(QStringLiteral("Game Log"));
+    connect(log, &QAction::triggered, this,
+        [] { ScreenService::ShowScreen(QStringLiteral("TformMsg"), true, true); });
+    inGameCommand(
+        QStringLiteral("Next"), QStringLiteral("ActionNextCreature"), QStringLiteral("Next Creature"));
+    inGameCommand(
+        QStringLiteral("Done"), QStringLiteral("ActionCreatureDone"), QStringLiteral("Creature Done"));
+    inGameCommand(QStringLiteral("New Round"), QStringLiteral("ActionNewRound"), QStringLiteral("New Round"));
+    inGameCommand(
+        QStringLiteral("First Round"), QStringLiteral("ActionFirstRound"), QStringLiteral("First Round"));
+    tbInGame->hide();
+    layout->addWidget(tbInGame);
+
+    panTop = new QWidget(this);
+    panTop->setObjectName(QStringLiteral("panTop"));
+    auto *top = new QHBoxLayout(panTop);
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(new QLabel(QStringLiteral("List By:"), panTop));
+    lblListBy = new QLabel(panTop);
+    lblListBy->setObjectName(QStringLiteral("lblListBy"));
+    top->addWidget(lblListBy);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("Order:"), panTop));
+    lblOrder = new QLabel(panTop);
+    lblOrder->setObjectName(QStringLiteral("lblOrder"));
+    top->addWidget(lblOrder);
+    top->addStretch();
+    butActionInitEdits = new QPushButton(QStringLiteral("Edit Init"), panTop);
+    butActionInitEdits->setObjectName(QStringLiteral("butActionInitEdits"));
+    top->addWidget(butActionInitEdits);
+    butDisplayOptions = new QPushButton(QStringLiteral("Display Options"), panTop);
+    butDisplayOptions->setObjectName(QStringLiteral("butDisplayOptions"));
+    top->addWidget(butDisplayOptions);
+    layout->addWidget(panTop);
+    connect(butActionInitEdits, &QPushButton::clicked, this, &TformCreatureList::butActionInitEditsClick);
+    connect(butDisplayOptions, &QPushButton::clicked, this, &TformCreatureList::butDisplayOptionsClick);
+
+    imgEnc = { { QStringLiteral("1"), badge(QColor(0xd0, 0x90, 0x00), QStringLiteral("1")) },
+        { QStringLiteral("2"), badge(QColor(0xc0, 0x30, 0x30), QStringLiteral("2")) },
+        { QStringLiteral("3"), badge(QColor(0x60, 0x60, 0x60), QStringLiteral("3")) },
+        { QStringLiteral("10"), badge(QColor(0x20, 0x90, 0x30), QStringLiteral("P")) },
+        { QStringLiteral("11"), badge(QColor(0xb0, 0x20, 0x20), QStringLiteral("O")) } };
+
+    grdAction = new QorDBgrid(this);
+    grdAction->setObjectName(QStringLiteral("grdAction"));
+    grdAction->SetFixedColCount(3);
+    grdAction->SetAutoInsert(false);
+    grdAction->SetCellSelectMode(false);
+    grdAction->SetQORrightClick(true);
+    grdAction->tableName = QStringLiteral("being");
+    struct ColumnDesign
+    {
+        const char *field;
+        const char *heading;
+        TtsControlType type;
+        int width;
+    };
+    using enum TtsControlType;
+    static const ColumnDesign columns[] = { { "LkEncStatus", "Stat", ctPicture, 32 },
+        { "LkPlayerEnc", "Party", ctPicture, 36 }, { "LkName", "Name", ctText, 150 },
+        { "LkHp", "Curr HP", ctText, 52 }, { "LkAC", "AC", ctText, 32 },
+        { "LkActive", "Active", ctCheck, 42 }, { "LkInitTodo", "ToDo", ctCheck, 38 },
+        { "LkInitResult", "Init.", ctText, 36 }, { "LkInitRoll", "Roll", ctText, 36 },
+        { "", "Init Roll", ctText, 52 }, { "LkInitMod", "Init Mod", ctText, 50 },
+        { "LkFlatFt", "FlatFt", ctCheck, 42 }, { "LkConditions", "Effects/Conditions", ctText, 220 } };
+    for (const ColumnDesign &design : columns) {
+        TtsColumn *column = grdAction->InsertColumn(
+            grdAction->Cols() + 1, QLatin1String(design.field), QLatin1String(design.heading));
+        column->SetControlType(design.type);
+        column->SetWidth(design.width);
+        // Every change goes through the creature's script record, never into the list's cells.
+        column->SetReadOnly(true);
+    }
+    grdAction->Col(colName)->SetMaxLength(50);
+    grdAction->Col(colConditions)->SetMaxLength(500);
+    grdAction->Col(colActive)->SetCheckBoxValues(QStringLiteral("1|0"));
+    grdAction->Col(colInitTodo)->SetCheckBoxValues(QStringLiteral("true|false"));
+    grdAction->Col(colInitRoll)->SetButtonType(TtsButtonType::btSpin);
+    grdAction->Col(colInitRollShown)->SetButtonType(TtsButtonType::btSpin);
+    for (int col : { int(colEncStatus), int(colPlayerEnc) })
+        for (auto picture = imgEnc.cbegin(); picture != imgEnc.cend(); ++picture)
+            grdAction->Col(col)->SetPicture(picture.key(), picture.value());
+    grdAction->SetOnClickCell([this](TtsCustomGrid *, int col, int row) { grdActionClickCell(col, row); });
+    grdAction->SetOnDblClickCell(
+        [this](TtsCustomGrid *, int col, int row) { grdActionDblClickCell(col, row); });
+    grdAction->SetOnCellLoaded(
+        [this](TtsCustomGrid *, int col, int row, QVariant &value) { grdActionCellLoaded(col, row, value); });
+    grdAction->SetOnSpinButtonClick([this](TtsCustomGrid *, int col, int row, TtsSpinButton button) {
+        grdActionSpinButtonClick(col, row, button);
+    });
+    grdPopup = buildRowMenu();
+    grdAction->SetPopupMenu(grdPopup);
+    if (dmAccessDb)
+        grdAction->SetDataSource(dmAccessDb->dsBeingsView);
+    tbTab->SetDataGrid(grdAction);
+    if (dmAccessDb)
+        tbTab->SetDataSource(dmAccessDb->dsBeing);
+    layout->addWidget(grdAction, 1);
+
+    dsConfig = new TDataSource(this);
+    dsConfig->setObjectName(QStringLiteral("dsConfig"));
+    dsConfig->SetOnDataChange([this](TDataSource *, TField *) { dsConfigDataChange(); });
+    if (dmDb)
+        dsConfig->SetDataSet(dmDb->tabConfig);
+
+    tbTab->SetOnTop(chkStayOnTop->isChecked());
+    SetDocked(true);
+    // The options window applies its defaults to this list and closes again; it goes with the list.
+    if (QWidget *options = ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true))
+        options->setParent(this, options->windowFlags() | Qt::Window);
+    dsConfigDataChange();
+}
+
+TformCreatureList::~TformCreatureList()
+{
+    if (formCreatureList == this)
+        formCreatureList = nullptr;
+}
+
+QMenu *TformCreatureList::buildRowMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("grdPopup"));
+    auto item = [this](QMenu *into, const char *name, const QString &caption, auto handler) {
+        QAction *action = into->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto command = [this, item](QMenu *into, const char *name, const QString &caption, const QString &text) {
+        return item(into, name, caption, [this, text] { runCommand(text); });
+    };
+    command(menu, "menuShow", QStringLiteral("Show"), QStringLiteral("CreatureShow"));
+    item(menu, "menuShowRace", QStringLiteral("Show Race"),
+        [] { ScreenService::ShowScreen(QStringLiteral("TformRace"), true, true); });
+    menuRoundAction = menu->addMenu(QStringLiteral("Round/Initiative Action"));
+    menuRoundAction->setObjectName(QStringLiteral("menuRoundAction"));
+    command(menuRoundAction, "menuNextCreature", QStringLiteral("Next Creature"),
+        QStringLiteral("ActionNextCreature"));
+    command(menuRoundAction, "menuNewRound", QStringLiteral("New Round"), QStringLiteral("ActionNewRound"));
+    command(
+        menuRoundAction, "menuFirstRound", QStringLiteral("First Round"), QStringLiteral("ActionFirstRound"));
+    command(menu, "menuActionStatus", QStringLiteral("Action Status"), QStringLiteral("ActionScreen"));
+    item(menu, "menuTarget", QStringLiteral("Select Target"), &TformCreatureList::menuTargetClick);
+    item(menu, "SelectAction1", QStringLiteral("Select Action"), &TformCreatureList::SelectAction1Click);
+    item(menu, "EnterDamage1", QStringLiteral("Enter Damage"), &TformCreatureList::EnterDamage1Click);
+    item(menu, "HealSelectedCreatures1", QStringLiteral("Heal Selected Creatures"),
+        &TformCreatureList::HealSelectedCreatures1Click);
+    item(menu, "ClearEveryonesActions1", QStringLiteral("Clear Everyone's Actions"),
+        &TformCreatureList::ClearEveryonesActions1Click);
+    command(menu, "menuEncounterMgmt", QStringLiteral("Encounter Mgmt"), QStringLiteral("ActionManage"));
+    menu->addSeparator();
+    item(menu, "DeleteSelectedCreatures1", QStringLiteral("Delete Selected Creatures"),
+        &TformCreatureList::DeleteSelectedCreatures1Click);
+    return menu;
+}
+
+bool TformCreatureList::runCommand(const QString &command)
+{
+    if (manager && manager->ExecuteCommand(command))
+        return true;
+    Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(command));
+    return false;
+}
+
+// --- Showing and docking ---
+
+void TformCreatureList::ShowList()
+{
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true);
+}
+
+void TformCreatureList::SetDocked(bool docked)
+{
+    tbTab->SetDocked(docked);
+}
+
+bool TformCreatureList::Docked() const
+{
+    return tbTab->Docked();
+}
+
+void TformCreatureList::chkStayOnTopClick()
+{
+    tbTab->SetOnTop(chkStayOnTop->isChecked());
+}
+
+void TformCreatureList::closeEvent(QCloseEvent *event)
+{
+    // The list lives for the run: closing only hides it (and its page when it is docked).
+    event->ignore();
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    const int page = site ? site->indexOf(this) : -1;
+    if (page >= 0)
+        site->setTabVisible(page, false);
+    else
+        hide();
+}
+
+void TformCreatureList::SetViewCaptions(const QString &view, const QString &order)
+{
+    lblListBy->setText(view);
+    lblOrder->setText(order);
+}
+
+void TformCreatureList::RefreshFromOptions()
+{
+    if (formCreatureListOptions && dmDb)
+        dmDb->Creatures().CreatureListOrder = formCreatureListOptions->cmbOrder->currentIndex();
+    // The manager keeps the view where the list's query reads it and asks for the list on the next tick.
+    if (manager && formCreatureListOptions)
+        manager->SetCreatureListView(formCreatureListOptions->cmbBeingView->currentIndex());
+    else if (manager)
+        manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+    if (const int row = grdAction->CurrentDataRow(); row > 0)
+        grdAction->PutCellInView(colName, row);
+}
+
+void TformCreatureList::dsConfigDataChange()
+{
+    TDataSet *config = dsConfig->DataSet();
+    const bool inGame = config && config->Active() && !config->IsEmpty()
+        && config->FieldByName(QStringLiteral("OptIngame"))->AsBoolean();
+    tbInGame->setVisible(inGame);
+}
+
+// --- Buttons and the row menu ---
+
+void TformCreatureList::butActionInitEditsClick()
+{
+    runCommand(QStringLiteral("InitiativeEdit"));
+}
+
+void TformCreatureList::butDisplayOptionsClick()
+{
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), true, true);
+}
+
+void TformCreatureList::SelectAction1Click()
+{
+    runCommand(QStringLiteral("SelectAction"));
+}
+
+void TformCreatureList::menuTargetClick()
+{
+    runCommand(QStringLiteral("CreatureTargets"));
+}
+
+void TformCreatureList::ClearEveryonesActions1Click()
+{
+    runCommand(QStringLiteral("ClearAllActions"));
+}
+
+void TformCreatureList::EnterDamage1Click()
+{
+    const int count = SelectedGridRows::SelectedRowCount(*grdAction, false);
+    if (count == 0
+        || !Confirm(
+            QStringLiteral("Are you sure you want to enter damage for \n%1 creatures ???").arg(count)))
+        return;
+    const QList<int> ids = selectedCreatureIds(*grdAction);
+    DenyAutoBeingUpdate noUpdates;
+    for (int id : ids) {
+        // A command nobody answers is reported once, not for every creature.
+        if (ListedCreatures::MakeCurrent(id) && !runCommand(QStringLiteral("EnterDamageSame")))
+            break;
+    }
+}
+
+void TformCreatureList::HealSelectedCreatures1Click()
+{
+    if (SelectedGridRows::SelectedRowCount(*grdAction, false) == 0)
+        return;
+    const int points = HostDialogs::InputInteger(QStringLiteral("Number of points to heal"), 0);
+    if (points < 0) {
+        Dialogs::notice(QStringLiteral("Healing takes a number of points of 0 or more; nobody was healed."));
+        return;
+    }
+    runScript(QStringLiteral("g_setHealingPoints( %1 );\r\n").arg(points));
+    const QList<int> ids = selectedCreatureIds(*grdAction);
+    {
+        DenyAutoBeingUpdate noUpdates;
+        for (int id : ids)
+            if (ListedCreatures::MakeCurrent(id))
+                runScript(QStringLiteral("g_healCreature( NULL, NULL, true );\r\n"));
+    }
+    runScript(QStringLiteral("g_setHealingPoints( 0 );"));
+}
+
+void TformCreatureList::DeleteSelectedCreatures1Click()
+{
+    const int count = SelectedGridRows::SelectedRowCount(*grdAction, false);
+    if (count == 0 || !dmDb
+        || !Confirm(QStringLiteral("Are you sure you want to delete\n%1 creatures ???").arg(count)))
+        return;
+    const QList<int> ids = selectedCreatureIds(*grdAction);
+    DenyAutoBeingUpdate noUpdates;
+    for (int id : ids) {
+        // Each delete rebuilds the list; a creature is deleted only when it is the one current.
+        if (ListedCreatures::MakeCurrent(id))
+            dmDb->tabBeing->Delete();
+    }
+    if (manager)
+        manager->RequestRefresh(QStringLiteral("BattleMap"), false);
+}
+
+// --- The grid ---
+
+void TformCreatureList::toggleCreatureFlag(const QString &statement)
+{
+    if (manager)
+        manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+    runScript(QStringLiteral("var c = global.Creatures.getRecord(ID);\n%1\ng_UpdateInitiative( ID, false );\n"
+                             "c.updateToDb();\n")
+                  .arg(statement));
+}
+
+void TformCreatureList::grdActionClickCell(int col, int)
+{
+    switch (col) {
+    case colActive:
+        toggleCreatureFlag(QStringLiteral("c.setVar( \"Activ\", (c.Activ == 1) ? 0 : 1 );"));
+        break;
+    case colInitTodo:
+        toggleCreatureFlag(QStringLiteral("c.setVar( \"Init_ToDo\", (c.Init_ToDo == 1) ? 0 : 1 );"));
+        break;
+    case colFlatFt:
+        toggleCreatureFlag(QStringLiteral("c.setVar( \"FlatFooted\", (c.FlatFooted == 1) ? 0 : 1 )"));
+        break;
+    case colInitRollShown:
+        runCommand(QStringLiteral("InitiativeEdit"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TformCreatureList::grdActionDblClickCell(int col, int)
+{
+    switch (col) {
+    case colName:
+        runCommand(QStringLiteral("CreatureShow"));
+        break;
+    case colHp:
+        runCommand(QStringLiteral("EnterDamage"));
+        break;
+    case colConditions:
+        runCommand(QStringLiteral("CreatureConditions"));
+        break;
+    default:
+        break;
+    }
+}
+
+QVariant TformCreatureList::rowValue(int row, const char *fieldName) const
+{
+    TDataSet *rows = grdAction->DataSet();
+    TField *field = rows && rows->Active() ? rows->FindField(QLatin1String(fieldName)) : nullptr;
+    if (!field || row < 1 || row > rows->RecordCount())
+        return {};
+    return rows->FieldValueAt(row - 1, field);
+}
+
+void TformCreatureList::grdActionCellLoaded(int col, int row, QVariant &value)
+{
+    if (col == colInitRollShown)
+        value = rowValue(row, "LkInitRoll");
+}
+
+void TformCreatureList::grdActionSpinButtonClick(int col, int row, TtsSpinButton button)
+{
+    if (col != colInitRollShown && col != colInitRoll)
+        return;
+    if (!dmDb)
+        return;
+    const int roll = rowValue(row, "LkInitRoll").toInt();
+    if (!ListedCreatures::MakeCurrent(rowValue(row, "ID").toInt()))
+        return;
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))
+            ->SetAsInteger(button == TtsSpinButton::sbUp ? roll + 1 : roll - 1);
+    }
+    dmDb->qryBeingsView->Refresh();
+}

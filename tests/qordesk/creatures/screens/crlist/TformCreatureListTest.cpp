@@ -1,0 +1,322 @@
+// The creature list as a game master drives it: its views and orders, the options window and the
+// columns it shows, the in-game toolbar, the selection operations and the cell clicks.
+
+#include "CreatureListFixture.h"
+
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/TformMain.h"
+#include "qorparts/QORtoolbar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+using L = TformCreatureList;
+
+class TformCreatureListTest : public CreatureListFixture
+{
+protected:
+    // Records the creature that is current each time the command runs.
+    QList<int> recordCommand(const QString &command)
+    {
+        auto calls = std::make_shared<QList<int>>();
+        OwnCommands::Install(command, [calls] {
+            calls->append(currentId());
+            return true;
+        });
+        m_recorded.append(command);
+        m_calls = calls;
+        return {};
+    }
+    void TearDown() override
+    {
+        for (const QString &command : std::as_const(m_recorded))
+            OwnCommands::Install(command, {});
+        CreatureListFixture::TearDown();
+    }
+    QList<int> calls() const { return m_calls ? *m_calls : QList<int>(); }
+
+    QStringList m_recorded;
+    std::shared_ptr<QList<int>> m_calls;
+};
+
+TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
+{
+    QTabWidget *pages = formMain->pageMain;
+    const int page = pages->indexOf(formCreatureList);
+    ASSERT_GE(page, 0) << "docked as a page of the main window";
+    EXPECT_EQ(formCreatureList->HostPanel(), formMain->panCreatureList);
+    EXPECT_EQ(grid().tableName, "being");
+    EXPECT_EQ(startView, 0);
+    EXPECT_EQ(startCaption, "BattleMap");
+    // Preparation mode at start: no initiative columns.
+    const std::pair<int, bool> shown[]
+        = { { L::colEncStatus, true }, { L::colPlayerEnc, true }, { L::colName, true }, { L::colHp, true },
+              { L::colAC, true }, { L::colActive, false }, { L::colInitTodo, false },
+              { L::colInitResult, false }, { L::colInitRoll, false }, { L::colInitRollShown, false },
+              { L::colInitMod, false }, { L::colFlatFt, false }, { L::colConditions, true } };
+    for (const auto &[col, visible] : shown)
+        EXPECT_EQ(grid().Col(col)->Visible(), visible) << grid().Col(col)->Heading().toStdString();
+
+    // The list's command brings its page forward; closing hides the page, and the list lives on.
+    ASSERT_TRUE(formMain->ExecuteCommand("CreatureList"));
+    EXPECT_TRUE(pages->isTabVisible(page));
+    EXPECT_EQ(pages->currentIndex(), page);
+    formCreatureList->close();
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+    EXPECT_NE(formCreatureList, nullptr);
+    ASSERT_TRUE(formMain->ExecuteCommand("CreatureList"));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+}
+
+TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)
+{
+    exec("update being set ID_map = 77 where ID = 503");
+    exec("update being set InEncounter = 1 where ID in (501, 503)");
+    exec("update being set Group_id = 9 where ID = 502");
+    exec("update config set CurrentMap = 77");
+    struct Case
+    {
+        int view;
+        int order;
+        QList<int> ids;
+        const char *label;
+    };
+    const Case cases[] = {
+        { 5, 0, { 501, 502, 503 }, "All" },
+        { 5, 1, { 502, 503, 501 }, "All" },
+        { 6, 0, { 501, 503 }, "In Encounter" },
+        { 7, 1, { 503, 501 }, "All Ungrouped" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        chooseView(c.view, c.order);
+        EXPECT_EQ(dmDb->Creatures().CreatureListView, c.view);
+        EXPECT_EQ(dmDb->Creatures().CreatureListOrder, c.order);
+        EXPECT_EQ(ListedCreatures::Ids(), c.ids);
+        EXPECT_EQ(formCreatureList->lblListBy->text(), c.label);
+    }
+    // The order's label follows at the next Apply.
+    formCreatureListOptions->butApplyClick();
+    EXPECT_EQ(formCreatureList->lblOrder->text(), "Name");
+}
+
+TEST_F(TformCreatureListTest, TheOptionsShowWhatWasAppliedAndTheModesSwitchTheInitiativeColumns)
+{
+    TformCreatureListOptions &options = *formCreatureListOptions;
+    options.chkInitModifiers->setChecked(true);
+    options.chkAC->setChecked(false);
+    options.butDoneClick();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_TRUE(grid().Col(L::colInitRollShown)->Visible());
+    EXPECT_TRUE(grid().Col(L::colInitMod)->Visible());
+    EXPECT_FALSE(grid().Col(L::colAC)->Visible());
+
+    // Changed and cancelled boxes come back as the list shows its columns.
+    options.chkInitModifiers->setChecked(false);
+    options.chkAC->setChecked(true);
+    options.butCancelClick();
+    formCreatureList->butDisplayOptionsClick();
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_TRUE(options.chkInitModifiers->isChecked());
+    EXPECT_FALSE(options.chkAC->isChecked());
+    EXPECT_FALSE(options.chkInit->isChecked());
+    options.close();
+
+    ASSERT_TRUE(formMain->ExecuteCommand("ModeInGame"));
+    EXPECT_TRUE(options.chkInit->isChecked());
+    for (int col : { L::colActive, L::colInitTodo, L::colInitResult, L::colFlatFt, L::colInitRollShown })
+        EXPECT_TRUE(grid().Col(col)->Visible()) << col;
+    EXPECT_FALSE(grid().Col(L::colInitRoll)->Visible()) << "the roll shows through its own column";
+    ASSERT_TRUE(formMain->ExecuteCommand("ModePreparation"));
+    for (int col : { L::colActive, L::colInitRollShown, L::colInitMod })
+        EXPECT_FALSE(grid().Col(col)->Visible()) << col;
+}
+
+TEST_F(TformCreatureListTest, RefreshAsksForTheListOnTheNextTick)
+{
+    manager->RefreshViews(QString());
+    exec("insert into being (ID, Name, Init_Order) values (504, 'Druid', 4)");
+    ASSERT_TRUE(formMain->ExecuteCommand("UpdateCreatureList"));
+    EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureList"));
+    EXPECT_EQ(ListedCreatures::Ids().size(), 3);
+    formMain->timerTimer();
+    EXPECT_EQ(ListedCreatures::Ids(), (QList<int> { 501, 502, 503, 504 }));
+}
+
+TEST_F(TformCreatureListTest, TheInGameToolbarFollowsTheConfiguration)
+{
+    auto setInGame = [](bool on) {
+        dmDb->tabConfig->Edit();
+        dmDb->tabConfig->FieldByName("OptIngame")->SetAsBoolean(on);
+        dmDb->tabConfig->Post();
+    };
+    setInGame(true);
+    EXPECT_FALSE(formCreatureList->tbInGame->isHidden());
+    setInGame(false);
+    EXPECT_TRUE(formCreatureList->tbInGame->isHidden());
+}
+
+TEST_F(TformCreatureListTest, EnterDamageAsksOnceAndRunsForEachSelectedCreature)
+{
+    recordCommand("EnterDamageSame");
+    select({ 3, 1, 2 });
+    DialogHook hook;
+    hook.answer(DialogResult::Yes);
+    formCreatureList->EnterDamage1Click();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().text, "Are you sure you want to enter damage for \n3 creatures ???");
+    EXPECT_EQ(calls(), (QList<int> { 503, 501, 502 }));
+    EXPECT_TRUE(AutoBeingUpdate) << "switched on again";
+    EXPECT_EQ(grid().SelectedRowCount(), 0);
+
+    // No selection: the current row alone; "No" does nothing.
+    recordCommand("EnterDamageSame");
+    grid().SetCurrentDataRow(2);
+    hook.answer(DialogResult::Yes);
+    formCreatureList->EnterDamage1Click();
+    EXPECT_TRUE(hook.shown().last().text.contains("\n1 creatures"));
+    EXPECT_EQ(calls(), (QList<int> { 502 }));
+    recordCommand("EnterDamageSame");
+    hook.answer(DialogResult::No);
+    formCreatureList->EnterDamage1Click();
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(TformCreatureListTest, HealingAsksForThePointsOnceAndResetsThemAfterwards)
+{
+    exec("update being set Hp_damage = 6");
+    dmDb->tabBeing->Refresh();
+    select({ 1, 3 });
+    DialogHook hook;
+    hook.answer(DialogResult::Ok, "4");
+    formCreatureList->HealSelectedCreatures1Click();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().text, "Number of points to heal");
+    EXPECT_EQ(value(501, "Hp_damage").toInt(), 2);
+    EXPECT_EQ(value(502, "Hp_damage").toInt(), 6) << "not selected";
+    EXPECT_EQ(value(503, "Hp_damage").toInt(), 2);
+    QVariant points;
+    manager->RunScript("global.healingPoints", &points);
+    EXPECT_EQ(points.toInt(), 0);
+
+    // A negative number is refused with a message; nobody is healed or hurt.
+    hook.answer(DialogResult::Ok, "-3");
+    hook.answer(DialogResult::Ok);
+    formCreatureList->HealSelectedCreatures1Click();
+    EXPECT_EQ(hook.shown().size(), 3);
+    EXPECT_EQ(value(502, "Hp_damage").toInt(), 6);
+}
+
+TEST_F(TformCreatureListTest, DeletingTheSelectionDeletesExactlyThoseCreatures)
+{
+    select({ 1, 3 });
+    DialogHook hook;
+    hook.answer(DialogResult::No);
+    formCreatureList->DeleteSelectedCreatures1Click();
+    EXPECT_EQ(hook.shown().first().text, "Are you sure you want to delete\n2 creatures ???");
+    EXPECT_TRUE(value(501, "ID").isValid());
+
+    select({ 1, 3 });
+    hook.answer(DialogResult::Yes);
+    formCreatureList->DeleteSelectedCreatures1Click();
+    EXPECT_FALSE(value(501, "ID").isValid());
+    EXPECT_TRUE(value(502, "ID").isValid());
+    EXPECT_FALSE(value(503, "ID").isValid());
+    EXPECT_TRUE(RefreshFlags::Program().IsPending("BattleMap"));
+    manager->RefreshViews(QString());
+    EXPECT_EQ(ListedCreatures::Ids(), (QList<int> { 502 }));
+
+    // An empty list asks nothing.
+    exec("delete from being");
+    manager->RefreshViews("CreatureList");
+    formCreatureList->DeleteSelectedCreatures1Click();
+    formCreatureList->EnterDamage1Click();
+    formCreatureList->HealSelectedCreatures1Click();
+    EXPECT_EQ(hook.shown().size(), 2);
+}
+
+TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheNextTick)
+{
+    chooseView(5, 0);
+    exec("update being set Activ = 3 where ID = 502");
+    exec("update being set Init_Roll = 15, Init_Result = -99");
+    dmDb->tabBeing->Refresh();
+    struct Case
+    {
+        int row;
+        int col;
+        const char *field;
+        int expected;
+    };
+    const Case cases[] = {
+        { 1, L::colActive, "Activ", 0 }, // 1 becomes 0
+        { 2, L::colActive, "Activ", 1 }, // any other value becomes 1
+        { 3, L::colInitTodo, "Init_ToDo", 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        grid().SetCurrentDataRow(c.row);
+        const int id = currentId();
+        manager->RefreshViews(QString());
+        formCreatureList->grdActionClickCell(c.col, c.row);
+        EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureList")) << "not at once";
+        EXPECT_EQ(value(id, c.field).toInt(), c.expected);
+        // The initiative is worked out again from the roll.
+        EXPECT_GE(value(id, "Init_Result").toInt(), 10);
+    }
+}
+
+TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
+{
+    exec("update being set Init_Roll = 7 where ID = 502");
+    dmDb->tabBeing->Refresh();
+    dmDb->qryBeingsView->Refresh();
+    QVariant shown;
+    formCreatureList->grdActionCellLoaded(L::colInitRollShown, 2, shown);
+    EXPECT_EQ(shown.toInt(), 7);
+    formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbUp);
+    EXPECT_EQ(value(502, "Init_Roll").toInt(), 8);
+    formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
+    formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
+    EXPECT_EQ(value(502, "Init_Roll").toInt(), 6);
+    EXPECT_EQ(value(501, "Init_Roll").toInt(), 0);
+}
+
+TEST_F(TformCreatureListTest, ACreatureDeletedWhileShownIsLeftAloneWithoutHarmToOthers)
+{
+    recordCommand("EnterDamageSame");
+    exec("delete from being where ID = 502");
+    // The list still shows the row until it is asked again.
+    ASSERT_EQ(ListedCreatures::Ids().size(), 3);
+    formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbUp);
+    QVariant shown;
+    formCreatureList->grdActionCellLoaded(L::colInitRollShown, 2, shown);
+    formCreatureList->grdActionCellLoaded(L::colInitRollShown, 9, shown);
+    EXPECT_FALSE(shown.isValid());
+    select({ 2 });
+    DialogHook hook;
+    hook.answer(DialogResult::Yes);
+    formCreatureList->EnterDamage1Click();
+    EXPECT_TRUE(calls().isEmpty() || !calls().contains(502));
+    EXPECT_EQ(value(501, "Init_Roll").toInt(), 0);
+    EXPECT_EQ(value(503, "Init_Roll").toInt(), 0);
+}
+
+TEST_F(TformCreatureListTest, ACommandNobodyAnswersIsSaidOnce)
+{
+    OwnCommands::Install("EnterDamageSame", {});
+    select({ 1, 2, 3 });
+    DialogHook hook;
+    hook.answer(DialogResult::Yes);
+    hook.answer(DialogResult::Ok);
+    formCreatureList->EnterDamage1Click();
+    ASSERT_EQ(hook.shown().size(), 2);
+    EXPECT_EQ(hook.shown().last().text, "\"EnterDamageSame\" not yet accessible");
+}
+
+} // namespace

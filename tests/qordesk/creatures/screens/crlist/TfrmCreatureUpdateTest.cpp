@@ -1,0 +1,188 @@
+// The recalculation window and the command that recalculates the current creature with its statistic
+// block: the steps marked, the creatures flushed, and the hit points rolled from the hit dice.
+
+#include "CreatureListFixture.h"
+
+#include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
+
+#include "platform/ui/TDBEdit.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QTest>
+
+namespace {
+
+using namespace CreatModFlags;
+
+class TfrmCreatureUpdateTest : public CreatureListFixture
+{
+protected:
+    TfrmCreatureUpdate &window()
+    {
+        auto *screen = qobject_cast<TfrmCreatureUpdate *>(
+            ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, true));
+        EXPECT_NE(screen, nullptr);
+        return *screen;
+    }
+};
+
+TEST_F(TfrmCreatureUpdateTest, TheMenuOpensTheWindowOnTheCurrentCreature)
+{
+    grid().SetCurrentDataRow(2);
+    ASSERT_TRUE(formMain->ExecuteCommand("CreatureUpdateOptions"));
+    TfrmCreatureUpdate &update = window();
+    EXPECT_EQ(update.windowTitle(), "ReCalculate Creature(s)");
+    EXPECT_EQ(update.name->text(), "Archer");
+    EXPECT_TRUE(update.grpReCalculate->isHidden());
+    EXPECT_TRUE(update.chkForceAll->isChecked());
+    // All creatures: the name and race are no one's.
+    update.chkAll->setChecked(true);
+    update.chkAllClick();
+    EXPECT_TRUE(update.name->text().isEmpty());
+    update.chkAll->setChecked(false);
+    update.chkAllClick();
+    EXPECT_EQ(update.name->text(), "Archer");
+    update.close();
+}
+
+TEST_F(TfrmCreatureUpdateTest, EachStepBoxMarksItsBits)
+{
+    TfrmCreatureUpdate &update = window();
+    EXPECT_EQ(update.CheckedBits(), 0xFFFFFFFFu) << "All";
+    update.chkForceAll->setChecked(false);
+    update.chkForceAllClick();
+    EXPECT_EQ(update.CheckedBits(), 0u) << "clearing All clears the ten boxes";
+    const std::pair<QCheckBox *, quint32> boxes[] = { { update.chkRaceAb, mfRace },
+        { update.chkClassFeatures, mfClass }, { update.chkSpellUsability, 0x0060 },
+        { update.chkConditions, mfConditions }, { update.chkStats, mfStats },
+        { update.chkModifiers, mfModifiers }, { update.chkItems, mfItems }, { update.chkSkills, mfSkills },
+        { update.chkFeats, mfFeats }, { update.chkStatBlock, mfStatBlock } };
+    for (const auto &[box, bits] : boxes) {
+        box->setChecked(true);
+        EXPECT_EQ(update.CheckedBits(), bits) << box->text().toStdString();
+        box->setChecked(false);
+    }
+    update.chkForceAll->setChecked(true);
+    update.chkForceAllClick();
+    EXPECT_TRUE(update.chkStatBlock->isChecked());
+}
+
+TEST_F(TfrmCreatureUpdateTest, UpdatesTheCurrentCreatureOrEveryListedOneInListOrder)
+{
+    TfrmCreatureUpdate &update = window();
+    RecordingQueue queue;
+    grid().SetCurrentDataRow(3);
+    update.chkForceAll->setChecked(false);
+    update.chkForceAllClick();
+    update.chkSkills->setChecked(true);
+    update.butUpdateClick();
+    EXPECT_EQ(queue.marked, (QList<std::pair<int, quint32>> { { 503, mfSkills } }));
+    EXPECT_EQ(queue.flushed, QList<int> { 503 });
+
+    // Every creature of the list, each with every step, once they said yes; "All Creatures" is cleared.
+    queue.marked.clear();
+    queue.flushed.clear();
+    update.chkForceAll->setChecked(true);
+    update.chkAll->setChecked(true);
+    DialogHook hook;
+    hook.answer(DialogResult::No);
+    update.butUpdateClick();
+    EXPECT_EQ(hook.shown().first().text, "Update ALL creatures\nin the current list?");
+    EXPECT_TRUE(queue.flushed.isEmpty());
+    hook.answer(DialogResult::Yes);
+    chooseView(5, 1);
+    queue.marked.clear();
+    queue.flushed.clear();
+    update.butUpdateClick();
+    EXPECT_EQ(queue.flushed, (QList<int> { 502, 503, 501 }));
+    for (const auto &[id, bits] : std::as_const(queue.marked))
+        EXPECT_EQ(bits, 0xFFFFFFFFu) << id;
+    EXPECT_FALSE(update.chkAll->isChecked());
+
+    // With no creature (an ID of 0) nothing is updated.
+    exec("delete from being");
+    chooseView(5, 0);
+    queue.flushed.clear();
+    update.butUpdateClick();
+    EXPECT_TRUE(queue.flushed.isEmpty());
+}
+
+TEST_F(TfrmCreatureUpdateTest, HitPointsAreRolledFromTheHitDice)
+{
+    // Three d8 plus 2 each for Con 14, no die below 1; the racial dice count unless a pure character.
+    for (int roll = 0; roll < 20; ++roll) {
+        const int classOnly = CreatureRecalculation::RollHitPoints("3d8", 14, QString(), false);
+        EXPECT_GE(classOnly, 9);
+        EXPECT_LE(classOnly, 30);
+        EXPECT_EQ(CreatureRecalculation::RollHitPoints("2d4", 1, QString(), false), 2) << "floor 1 per die";
+        const int withRace = CreatureRecalculation::RollHitPoints(QString(), 10, "2d6", false);
+        EXPECT_GE(withRace, 2);
+        EXPECT_LE(withRace, 12);
+        EXPECT_EQ(CreatureRecalculation::RollHitPoints(QString(), 10, "2d6", true), 0);
+    }
+
+    exec("update being set Class_HD = '3d8', Con = 14, Race_HD = '', Hp_damage = 4 where ID = 502");
+    dmDb->tabBeing->Refresh();
+    grid().SetCurrentDataRow(2);
+    RecordingQueue queue;
+    window().butHProllClick();
+    const int base = value(502, "Hp_base").toInt();
+    EXPECT_GE(base, 9);
+    EXPECT_LE(base, 30);
+    EXPECT_EQ(value(502, "Hp").toInt(), base - 4);
+    EXPECT_EQ(queue.flushed, QList<int> { 502 });
+}
+
+TEST_F(TfrmCreatureUpdateTest, ATypedBaseOutOfRangeIsRefusedAndTheOldValueKept)
+{
+    grid().SetCurrentDataRow(1);
+    TfrmCreatureUpdate &update = window();
+    update.show();
+    auto type = [&update](const QString &text) {
+        update.Hp_base->selectAll();
+        QTest::keyClicks(update.Hp_base, text);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(update.Hp_base, &out);
+        if (dmDb->tabBeing->State() != TDataSetState::dsBrowse)
+            dmDb->tabBeing->Post();
+    };
+    DialogHook hook;
+    for (const char *bad : { "lots", "-5", "100000" }) {
+        hook.answer(DialogResult::Ok);
+        type(QLatin1String(bad));
+        EXPECT_EQ(value(501, "Hp_base").toInt(), 10) << bad;
+        EXPECT_EQ(update.Hp_base->text(), "10") << bad;
+    }
+    EXPECT_EQ(hook.shown().size(), 3);
+    EXPECT_EQ(hook.shown().first().text, "Base hit points take a whole number from 0 to 9999.");
+    type("14");
+    EXPECT_EQ(value(501, "Hp_base").toInt(), 14);
+    EXPECT_EQ(hook.shown().size(), 3);
+}
+
+TEST_F(TfrmCreatureUpdateTest, TheUpdateCommandRunsThePendingStepsWithTheStatBlockOn)
+{
+    RecordingQueue queue;
+    QList<bool> optionWhileRunning;
+    queue.onRecalculate
+        = [&](int) { optionWhileRunning.append(manager->GetOption("StatblockUpdate").toBool()); };
+    for (bool before : { false, true }) {
+        manager->SetOption("StatblockUpdate", before);
+        grid().SetCurrentDataRow(1);
+        ASSERT_TRUE(formMain->ExecuteCommand("CreatureUpdate"));
+        EXPECT_EQ(manager->GetOption("StatblockUpdate").toBool(), before);
+    }
+    EXPECT_EQ(queue.flushed, (QList<int> { 501, 501 }));
+    EXPECT_EQ(optionWhileRunning, (QList<bool> { true, true }));
+
+    // With no creature there is nothing to update.
+    CreatureRecalculation::RecalculateWithStatBlock(0);
+    EXPECT_EQ(queue.flushed.size(), 2);
+}
+
+} // namespace

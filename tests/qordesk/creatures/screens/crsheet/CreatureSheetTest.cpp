@@ -1,0 +1,554 @@
+// The creature sheet, the attacks screen and the abilities picker in the running program on the starter
+// campaign, opened from the program's commands.
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TDBText.h"
+#include "platform/ui/TtsGrid.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/WeaponChoice.h"
+#include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/RangedDBEdit.h"
+#include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "qordesk/shell/ProgramClosing.h"
+#include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorTable.h"
+#include "tests/support/TestFolders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int fighter = 2001; // Tharn Ironhand
+constexpr int wizard = 2004;  // Aelis Varanthil
+
+int rows(const QString &table, const QString &where)
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(QStringLiteral("select count(*) as n from %1 where %2").arg(table, where));
+    query.Open();
+    return query.FieldByName(QStringLiteral("n"))->AsInteger();
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir target(to);
+    if (!target.mkpath(QStringLiteral(".")))
+        return false;
+    const QDir source(from);
+    for (const QString &file : source.entryList(QDir::Files))
+        if (!QFile::copy(source.filePath(file), target.filePath(file)))
+            return false;
+    return true;
+}
+
+// One program for the suite: a first start in a fresh folder creates the starter campaign.
+class CreatureSheetTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        const QDir target(folder->path());
+        const QDir program(TestFolders::programFolder());
+        for (const char *sub : { "schema", "rules" })
+            ASSERT_TRUE(
+                copyFolder(program.filePath(QLatin1String(sub)), target.filePath(QLatin1String(sub))));
+        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
+            ASSERT_TRUE(
+                QFile::copy(program.filePath(QLatin1String(file)), target.filePath(QLatin1String(file))));
+        for (const char *name : { "agreed.dat", "personal.dat" }) {
+            QFile marker(target.filePath(QLatin1String(name)));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            if (QByteArray(name) == "personal.dat")
+                marker.write("GenerateID=300000\nUserID=GM7\n");
+        }
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        PrepareEnvironment(folder->path());
+        DialogHook quiet;
+        forms = new ProgramForms;
+        forms->Create(folder->path());
+        formSplash->timerTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CreatureScreens::Install();
+        ASSERT_TRUE(ScriptReady);
+    }
+    static void TearDownTestSuite()
+    {
+        {
+            DialogHook hook;
+            hook.answer(DialogResult::Yes);
+            formMain->close();
+        }
+        delete forms;
+        forms = nullptr;
+        QDir::setCurrent(previousFolder);
+        delete folder;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        ProgramClosing = false;
+        ScriptReady = false;
+    }
+    void TearDown() override
+    {
+        for (const char *screen : { "TformCreatures", "TformCreatureAttacks", "TformAbilities" })
+            if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
+                open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dmDb->tabBeing->State() != TDataSetState::dsBrowse)
+            dmDb->tabBeing->Cancel();
+    }
+
+    // The creature becomes current and is brought up to date, as the program's timer does.
+    static void makeCurrent(int creature)
+    {
+        EXPECT_TRUE(manager->SetCurrentCreature(creature));
+        manager->RefreshViews(QString());
+    }
+    static TformCreatures *openSheet(int creature)
+    {
+        makeCurrent(creature);
+        EXPECT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureShow")));
+        return qobject_cast<TformCreatures *>(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
+    }
+    template<typename Control> static Control *child(QWidget *window, const char *name)
+    {
+        return window->findChild<Control *>(QLatin1String(name));
+    }
+    static QVariant being(const char *field)
+    {
+        return dmDb->tabBeing->FieldByName(QLatin1String(field))->Value();
+    }
+    // Types the text over the edit's and presses Return, as the user would.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // The focus leaves the box: what was typed is written.
+    static void leave(TDBEdit *edit) { edit->DataLink().UpdateRecordReporting(edit); }
+
+    DialogHook hook;
+    static inline QTemporaryDir *folder = nullptr;
+    static inline ProgramForms *forms = nullptr;
+    static inline QString previousFolder = QDir::currentPath();
+};
+
+TEST_F(CreatureSheetTest, TheSheetOpensFromItsCommandOnTheCurrentCreatureWithItsPages)
+{
+    for (const int creature : { fighter, wizard }) {
+        TformCreatures *sheet = openSheet(creature);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowTitle(), "Creatures");
+        EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), being("Name").toString());
+        EXPECT_EQ(child<QLineEdit>(sheet, "dbStr_Base")->text(), being("Str_base").toString());
+        EXPECT_EQ(child<TDBText>(sheet, "txtstr_mod")->text(), being("Str_mod").toString());
+        // A value list shows what the record holds, nothing when it holds nothing.
+        EXPECT_EQ(child<QComboBox>(sheet, "cmbGender")->currentText(), being("Gender").toString());
+        EXPECT_EQ(child<QComboBox>(sheet, "cmbAlignment")->currentText(), being("Alignment").toString());
+        QStringList pages;
+        for (int i = 0; i < sheet->pageBeings->count(); ++i)
+            if (sheet->pageBeings->isTabVisible(i))
+                pages << sheet->pageBeings->tabText(i);
+        EXPECT_EQ(pages,
+            (QStringList { "StatBlock", "Status", "Notes", "Classes", "Attacks", "Spells", "Skills", "Feats",
+                "Abilities", "Items" }))
+            << "the Vars page only in developer mode";
+        EXPECT_EQ(sheet->pageBeings->currentIndex(), 0);
+        // The class rows of the creature are on its Classes page.
+        ASSERT_GT(sheet->gridClasses->Rows(), 0);
+        EXPECT_EQ(dmDb->tabCharClasses->FieldByName("Class_ID")->AsString(),
+            creature == fighter ? QString("Fighter") : QString("Wizard"));
+        sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
+    }
+}
+
+TEST_F(CreatureSheetTest, TheSpellsPageUpdatesTheSlotsAndShowsTheSummary)
+{
+    TformCreatures *sheet = openSheet(wizard);
+    ASSERT_TRUE(sheet);
+    sheet->butSpellUpdateClick();
+    EXPECT_EQ(hook.shown().size(), 0) << "the rule scripts' update ran without an error";
+    ASSERT_FALSE(dbCreature->tabCreatSpellClass->IsEmpty()) << "the wizard casts spells";
+    // The summary the rule scripts wrote into the creature.
+    hook.expect(DialogKind::Information, DialogResult::Ok);
+    child<QPushButton>(sheet, "butSpellsSummary")->click();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().last().text, being("SpellSummary").toString());
+}
+
+TEST_F(CreatureSheetTest, TheVarsPageIsThereInDeveloperModeOnly)
+{
+    manager->SetDeveloperMode(true);
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->pageBeings->isTabVisible(sheet->pageBeings->indexOf(sheet->tabVars)));
+    manager->SetDeveloperMode(false);
+}
+
+TEST_F(CreatureSheetTest, TheCreatureNavigatorsInsertOffersTheWaysOfAddingACreature)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    const int creatures = rows("being", "1 = 1");
+    sheet->navBeing->BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse) << "the new row is cancelled";
+    EXPECT_EQ(rows("being", "1 = 1"), creatures);
+    EXPECT_EQ(being("ID").toInt(), fighter);
+    auto *menu = formMain->findChild<QMenu *>(QStringLiteral("popupAddCreature"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+TEST_F(CreatureSheetTest, ChoosingACreatureInTheHeaderShowsIt)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    const int index = sheet->nameLookup->findText(QStringLiteral("Aelis Varanthil"));
+    ASSERT_GE(index, 0);
+    sheet->nameLookup->setCurrentIndex(index);
+    emit sheet->nameLookup->activated(index);
+    EXPECT_EQ(dmDb->tabConfig->State(), TDataSetState::dsBrowse) << "the choice is posted";
+    EXPECT_EQ(being("ID").toInt(), wizard);
+    EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), "Aelis Varanthil");
+}
+
+TEST_F(CreatureSheetTest, EditingAnAbilityScoreRecalculatesTheDerivedFigures)
+{
+    for (const int creature : { fighter, wizard }) {
+        TformCreatures *sheet = openSheet(creature);
+        ASSERT_TRUE(sheet);
+        // The d20 modifier of a score: half of what it has above 10, rounded down.
+        const auto modifierOf
+            = [](int score) { return score >= 10 ? (score - 10) / 2 : -((11 - score) / 2); };
+        const int base = being("Str_base").toInt();
+        const int score = being("Str").toInt();
+        type(child<QLineEdit>(sheet, "dbStr_Base"), QString::number(base + 4));
+        EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse) << "the edit is posted";
+        EXPECT_EQ(being("Str_base").toInt(), base + 4);
+        EXPECT_EQ(being("Str").toInt(), score + 4) << "the recalculation ran";
+        EXPECT_EQ(being("Str_mod").toInt(), modifierOf(score + 4));
+        EXPECT_EQ(child<TDBText>(sheet, "txtstr_mod")->text(), QString::number(modifierOf(score + 4)));
+        // Put back for the other tests.
+        type(child<QLineEdit>(sheet, "dbStr_Base"), QString::number(base));
+        EXPECT_EQ(being("Str").toInt(), score);
+        EXPECT_EQ(being("Str_mod").toInt(), modifierOf(score));
+    }
+    EXPECT_EQ(hook.shown().size(), 0);
+}
+
+TEST_F(CreatureSheetTest, ATypedValueOutsideTheFieldsRangeOrTypeIsRefusedAndTheRecordKeepsItsValue)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    const QVariant before = being("Str_base");
+    QLineEdit *edit = child<QLineEdit>(sheet, "dbStr_Base");
+    for (const char *typed : { "150", "-2", "abc" }) {
+        hook.expect(DialogKind::Error, DialogResult::Ok);
+        type(edit, QLatin1String(typed));
+        ASSERT_FALSE(hook.shown().isEmpty()) << typed;
+        EXPECT_TRUE(hook.shown().last().text.contains("Str_Base", Qt::CaseInsensitive))
+            << hook.shown().last().text.toStdString();
+        EXPECT_EQ(being("Str_base"), before) << typed;
+        // Escape drops what was typed.
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), before.toString());
+        dmDb->tabBeing->Cancel();
+    }
+    // The hit points are never negative either.
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    auto *damage = child<TDBEdit>(sheet, "dbHp_damage");
+    type(damage, QStringLiteral("-5"));
+    leave(damage);
+    dmDb->tabBeing->Cancel();
+    EXPECT_GE(being("Hp_damage").toInt(), 0);
+    EXPECT_EQ(hook.pending(), 0);
+}
+
+TEST_F(CreatureSheetTest, CurrentAbilityEditsShowOnlyWhereTheScoreDiffersFromItsBase)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    // The starter fighter's current scores are its bases.
+    for (const TDBEdit *edit : sheet->currentAbilityEdits)
+        EXPECT_FALSE(edit->isVisibleTo(sheet)) << edit->DataField().toStdString();
+    dmDb->tabBeing->Edit();
+    dmDb->tabBeing->FieldByName("Str")->SetAsInteger(being("Str_base").toInt() + 2);
+    sheet->ShowChangedAbilities();
+    EXPECT_TRUE(sheet->currentAbilityEdits.at(0)->isVisibleTo(sheet));
+    for (qsizetype i = 1; i < sheet->currentAbilityEdits.size(); ++i)
+        EXPECT_FALSE(sheet->currentAbilityEdits.at(i)->isVisibleTo(sheet)) << i;
+    dmDb->tabBeing->Cancel();
+    sheet->ShowChangedAbilities();
+    EXPECT_FALSE(sheet->currentAbilityEdits.at(0)->isVisibleTo(sheet));
+}
+
+TEST_F(CreatureSheetTest, TheSubClassesButtonFollowsTheClassRow)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    auto *subClasses = child<QPushButton>(sheet, "butSubClasses");
+    // The fighter's class names no sub-classes.
+    ASSERT_TRUE(dmDb->tabClasses->FieldByName("SubClassesName")->AsString().isEmpty());
+    EXPECT_EQ(subClasses->text(), "(none)");
+    EXPECT_FALSE(subClasses->isEnabled());
+    dmDb->tabClasses->Edit();
+    dmDb->tabClasses->FieldByName("SubClassesName")->SetAsString("Fighting Styles");
+    dmDb->tabClasses->Post();
+    dmDb->tabCharClasses->Refresh();
+    EXPECT_EQ(subClasses->text(), "Fighting Styles");
+    EXPECT_TRUE(subClasses->isEnabled());
+    dmDb->tabClasses->Edit();
+    dmDb->tabClasses->FieldByName("SubClassesName")->Clear();
+    dmDb->tabClasses->Post();
+}
+
+TEST_F(CreatureSheetTest, ACreatureDeletedWhileItsSheetIsShownLeavesTheSheetEmptyOrOnAnother)
+{
+    TformCreatures *sheet = openSheet(1001); // the bestiary's kobold
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    auto *name = child<QLineEdit>(sheet, "dbName");
+    ASSERT_EQ(name->text(), "Kobold");
+    dmDb->tabBeing->Delete();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
+    EXPECT_NE(name->text(), "Kobold");
+    EXPECT_EQ(name->text(), dmDb->tabBeing->IsEmpty() ? QString() : being("Name").toString());
+
+    // Deleted behind the sheet's back: the sheet empties on the next refresh.
+    makeCurrent(1002);
+    ASSERT_EQ(name->text(), "Goblin");
+    QorTable *elsewhere = dbCreature->tabBeingLookup;
+    ASSERT_TRUE(elsewhere->Locate(QStringLiteral("ID"), 1002));
+    elsewhere->Delete();
+    ASSERT_EQ(rows("being", "ID = 1002"), 0);
+    dmDb->tabBeing->Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dmDb->tabBeing->IsEmpty());
+    EXPECT_TRUE(name->text().isEmpty());
+    sheet->ShowChangedAbilities();
+    sheet->dsClassRowsDataChange();
+    EXPECT_EQ(child<QPushButton>(sheet, "butSubClasses")->text(), "(none)");
+    EXPECT_FALSE(child<QLineEdit>(sheet, "dbStr_Base")->isEnabled());
+    EXPECT_FALSE(sheet->pageBeings->isEnabled());
+    EXPECT_TRUE(sheet->nameLookup->isEnabled()) << "another creature can be chosen";
+    // Typing into an empty sheet changes nothing.
+    type(child<QLineEdit>(sheet, "dbStr_Base"), QStringLiteral("12"));
+    leave(child<TDBEdit>(sheet, "dbStr_Base"));
+    EXPECT_TRUE(dmDb->tabBeing->IsEmpty());
+    makeCurrent(fighter);
+    EXPECT_EQ(name->text(), being("Name").toString());
+    EXPECT_TRUE(child<QLineEdit>(sheet, "dbStr_Base")->isEnabled());
+    EXPECT_TRUE(sheet->navCreatSkills->ButtonEnabled(TNavigateBtn::nbInsert))
+        << "the page's navigators work again";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
+{
+    makeCurrent(1004); // the bestiary's hobgoblin
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
+    auto *attacks = qobject_cast<TformCreatureAttacks *>(
+        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    ASSERT_TRUE(attacks);
+    EXPECT_EQ(attacks->windowTitle(), "Creature Attacks");
+    TDataSet *weapons = dmDb->tabCreat_AttackWeap;
+    ASSERT_FALSE(weapons->IsEmpty()) << "the hobgoblin has weapons";
+    weapons->Edit();
+    weapons->FieldByName("Modifiers")->SetAsString("Charge@tactic@+2@\r\nFlank@position@+2@extra");
+    weapons->Post();
+    TtsGrid *grid = attacks->gridMods;
+    ASSERT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->Col(1)->Heading(), "Effects");
+    EXPECT_EQ(grid->Col(2)->Heading(), "Mod");
+    EXPECT_EQ(grid->Col(3)->Heading(), "Reason");
+    EXPECT_EQ(grid->Cell(1, 1).toString(), "Charge");
+    EXPECT_EQ(grid->Cell(2, 1).toString(), "+2");
+    EXPECT_EQ(grid->Cell(3, 1).toString(), "tactic");
+    EXPECT_EQ(grid->Cell(3, 2).toString(), "position");
+    weapons->Edit();
+    weapons->FieldByName("Modifiers")->Clear();
+    weapons->Post();
+    EXPECT_EQ(grid->Rows(), 0);
+}
+
+TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsChosen)
+{
+    makeCurrent(fighter);
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
+    auto *attacks = qobject_cast<TformCreatureAttacks *>(
+        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    ASSERT_TRUE(attacks);
+    const QString creature = QStringLiteral("IDbeing = %1").arg(fighter);
+    const QString weaponsOf = QStringLiteral("BeingID = %1").arg(fighter);
+    const int attacksBefore = rows("creat_attacks", creature);
+    const int weaponsBefore = rows("creat_attacks_weap", weaponsOf);
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    attacks->butAddAttack->click();
+    EXPECT_EQ(hook.shown().last().text, "\"Select Weapon\" not yet accessible");
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore + 1) << "the attack row stays, posted";
+    EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore) << "no weapon was chosen";
+    EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    attacks->butAddWeapon->click();
+    EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore);
+
+    // A chosen weapon keeps its row.
+    WeaponChoice::Install([](TDataSet *weapons) {
+        weapons->FieldByName("WeaponID")->SetAsInteger(10117);
+        return 10117;
+    });
+    attacks->butAddWeapon->click();
+    WeaponChoice::Install(nullptr);
+    if (dmDb->tabCreat_AttackWeap->State() != TDataSetState::dsBrowse)
+        dmDb->tabCreat_AttackWeap->Post();
+    EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore + 1);
+    EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeapName")->AsString(), "Longsword");
+    dmDb->tabCreat_AttackWeap->Delete();
+
+    // The shield reset asks first; No changes nothing.
+    TDataSet *attack = dmDb->tabCreat_Attacks;
+    if (attack->State() != TDataSetState::dsBrowse)
+        attack->Post();
+    attack->Edit();
+    attack->FieldByName("ShieldID")->SetAsInteger(77);
+    attack->Post();
+    hook.expect(DialogKind::Message, DialogResult::No);
+    attacks->butShield->click();
+    EXPECT_EQ(attack->FieldByName("ShieldID")->AsInteger(), 77);
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    attacks->butShield->click();
+    EXPECT_EQ(attack->FieldByName("ShieldID")->AsInteger(), 0);
+    EXPECT_EQ(hook.shown().last().text, "Reset to \"No Shield\" for this attack");
+    attack->Delete();
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore);
+}
+
+TEST_F(CreatureSheetTest, WeaponDetailsActOnTheWeaponsOwnItemOnly)
+{
+    makeCurrent(1004); // the bestiary's hobgoblin
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
+    auto *attacks = qobject_cast<TformCreatureAttacks *>(
+        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    ASSERT_TRUE(attacks);
+    TDataSet *weapons = dmDb->tabCreat_AttackWeap;
+    ASSERT_FALSE(weapons->IsEmpty());
+    const int weapon = weapons->FieldByName("WeaponID")->AsInteger();
+    // The item editor is not part of the program yet: it says so, on the weapon's own item.
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    attacks->butWeaponDetails->click();
+    EXPECT_EQ(hook.shown().last().text, "\"Item Details\" not yet accessible");
+    EXPECT_EQ(dmDb->tabItemInst->FieldByName("ID")->AsInteger(), weapon);
+
+    // A weapon that names no item of the creature is reported, and no other item is opened.
+    weapons->Edit();
+    weapons->FieldByName("WeaponID")->SetAsInteger(987654);
+    weapons->Post();
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    attacks->butWeaponDetails->click();
+    EXPECT_EQ(hook.shown().last().text, "The creature has no item for this weapon.");
+    weapons->Edit();
+    weapons->FieldByName("WeaponID")->SetAsInteger(weapon);
+    weapons->Post();
+}
+
+TEST_F(CreatureSheetTest, ReCalcAttacksQueuesTheAttacksStepOfTheCurrentCreature)
+{
+    makeCurrent(wizard);
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
+    auto *attacks = qobject_cast<TformCreatureAttacks *>(
+        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    ASSERT_TRUE(attacks);
+    RecalcQueue::Program().SetFlags(wizard, CreatModFlags::mfAttacks, false);
+    attacks->butReCalc->click();
+    EXPECT_TRUE(RecalcQueue::Program().Flags(wizard) & CreatModFlags::mfAttacks);
+}
+
+TEST_F(CreatureSheetTest, TheAbilitiesPickerAnswersTheConfirmedAbilityOrNone)
+{
+    makeCurrent(fighter);
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
+    EXPECT_EQ(TformAbilities::Execute(dbCreature->dsCreatAbilities, true), 0) << "cancelled";
+    auto *picker
+        = qobject_cast<TformAbilities *>(ScreenService::LiveScreen(QStringLiteral("TformAbilities")));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->windowTitle(), "Abilities");
+    picker->chkShowAll->click();
+    ASSERT_FALSE(dmDb->tabAbilities->IsEmpty()) << "the starter rules have special abilities";
+    EXPECT_EQ(picker->pageAbilities->currentWidget(), picker->tabList);
+    dmDb->tabAbilities->Last();
+    const int chosen = dmDb->tabAbilities->FieldByName("ID")->AsInteger();
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    EXPECT_EQ(manager->SelectAbility(nullptr, true), chosen);
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
+    EXPECT_EQ(manager->SelectAbility(nullptr, true), -1);
+    EXPECT_EQ(manager->SelectAbility(nullptr, false), -1) << "shown, nothing chosen";
+    picker->chkShowAll->click();
+    EXPECT_EQ(picker->pageAbilities->currentWidget(), picker->tabDesc);
+}
+
+TEST_F(CreatureSheetTest, AClassFeatureIsTheAbilityPickedForItOrNoRowAtAll)
+{
+    QorTable *features = dbCreature->tabClsFeatures;
+    ASSERT_TRUE(dbCreature->tabCls->Locate("name", "Fighter"));
+    const int before = features->RecordCount();
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
+    features->Append();
+    EXPECT_EQ(features->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(features->RecordCount(), before);
+
+    auto *picker
+        = qobject_cast<TformAbilities *>(ScreenService::LiveScreen(QStringLiteral("TformAbilities")));
+    ASSERT_TRUE(picker);
+    picker->chkShowAll->setChecked(true);
+    picker->chkShowAllClick();
+    dmDb->tabAbilities->First();
+    const int chosen = dmDb->tabAbilities->FieldByName("ID")->AsInteger();
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    features->Append();
+    EXPECT_EQ(features->RecordCount(), before + 1);
+    EXPECT_EQ(features->FieldByName("Ab_ID")->AsInteger(), chosen);
+    features->Delete();
+    picker->chkShowAll->setChecked(false);
+    picker->chkShowAllClick();
+}
+
+} // namespace

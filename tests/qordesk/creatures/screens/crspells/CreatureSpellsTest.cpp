@@ -1,0 +1,339 @@
+// The spells window of a creature over the starter campaign, and the filter texts it sets.
+
+#include "StarterCreatureFixture.h"
+
+#include "qordesk/creatures/CreatureSpellFilters.h"
+#include "qordesk/creatures/screens/TformCreatPowers.h"
+
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+TEST(CreatureSpellFilters, ClassFilterTexts)
+{
+    const struct
+    {
+        bool hasClasses;
+        const char *classId, *spellClasses, *level, *expected;
+    } cases[] = {
+        { true, "Wizard", "", "All", "(Class_ID = 'Wizard')" },
+        { true, "Wizard", "", "3", "(Level = 3) AND ((Class_ID = 'Wizard'))" },
+        // Blanks around further classes are trimmed; an empty entry adds nothing.
+        { true, "Bard", " Sorcerer ,, Wizard ", "All",
+            "(Class_ID = 'Bard') OR (Class_ID = 'Sorcerer') OR (Class_ID = 'Wizard')" },
+        { false, "", "", "All", "(Class_ID = '(none)')" },
+        { false, "", "", "2", "(Class_ID = '(none)')" },
+        // A quote in a class name stays part of the name.
+        { true, "O'Hara", "", "All", "(Class_ID = 'O''Hara')" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CreatureSpellFilters::ClassFilter(c.hasClasses, c.classId, c.spellClasses, c.level),
+            QString(c.expected))
+            << c.classId << " " << c.spellClasses << " " << c.level;
+}
+
+TEST(CreatureSpellFilters, KnownFilterTexts)
+{
+    EXPECT_EQ(CreatureSpellFilters::KnownFilter("All", false), QString());
+    EXPECT_EQ(CreatureSpellFilters::KnownFilter("All", true), QString("(Num > 0 )"));
+    EXPECT_EQ(CreatureSpellFilters::KnownFilter("4", false), QString(" (Level = 4)"));
+    EXPECT_EQ(CreatureSpellFilters::KnownFilter("4", true), QString("(Num > 0 ) AND  (Level = 4)"));
+}
+
+TEST(CreatureSpellFilters, UnusedSlotColours)
+{
+    EXPECT_EQ(TformCreatPowers::UnusedColour("-1"), QColor(Qt::red));
+    EXPECT_FALSE(TformCreatPowers::UnusedColour("0").isValid());
+    EXPECT_FALSE(TformCreatPowers::UnusedColour("").isValid());
+    EXPECT_EQ(TformCreatPowers::UnusedColour("2"), QColor(0, 255, 0));
+}
+
+class CreatPowersTest : public StarterCreatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        StarterCreatureFixture::SetUp();
+        choose(wizard);
+        window = std::make_unique<TformCreatPowers>();
+        window->timer->stop(); // ticks are run by hand
+    }
+    void TearDown() override
+    {
+        window.reset();
+        StarterCreatureFixture::TearDown();
+    }
+
+    // Makes the available row of that spell the only selected one.
+    void selectAvailable(int spellId)
+    {
+        ASSERT_TRUE(window->tabAvailable->Locate("Spell_id", spellId));
+        window->grdAvailable->SetBookmarkSelected(window->tabAvailable->GetBookmark(), true);
+    }
+    int knownRows(int creature, int spellId)
+    {
+        return count("spells_known", QString("Creat_id = %1 and Spell_id = %2").arg(creature).arg(spellId));
+    }
+    int uses(int creature, int spellId)
+    {
+        return count("spell_use", QString("Creat_id = %1 and Spell_id = %2").arg(creature).arg(spellId));
+    }
+
+    std::unique_ptr<TformCreatPowers> window;
+};
+
+TEST_F(CreatPowersTest, OpensOnTheWizardsClassWithItsListsFiltered)
+{
+    EXPECT_EQ(window->windowTitle(), QString("Spells & Powers"));
+    EXPECT_EQ(window->cmbAvailLevel->currentText(), QString("All"));
+    EXPECT_EQ(window->cmbKnownLevel->currentText(), QString("All"));
+    EXPECT_TRUE(window->chkAutoUpdate->isChecked());
+    EXPECT_EQ(window->tabCreatSpellClass->FieldByName("Class_ID")->AsString(), QString("Wizard"));
+    EXPECT_EQ(window->tabAvailable->Filter(), QString("(Class_ID = 'Wizard')"));
+    EXPECT_EQ(window->tabAvailable->RecordCount(), 155);
+    EXPECT_EQ(window->tabSpellsKnown->RecordCount(), 11);
+    EXPECT_EQ(window->tabSpellsKnown->FieldByName("spellName")->AsString().isEmpty(), false);
+    EXPECT_FALSE(window->SpellsChanged());
+    EXPECT_EQ(window->RememberedSpell(), 0);
+
+    window->cmbAvailLevel->setCurrentText("1");
+    EXPECT_EQ(window->tabAvailable->Filter(), QString("(Level = 1) AND ((Class_ID = 'Wizard'))"));
+    window->tabAvailable->First();
+    for (; !window->tabAvailable->Eof(); window->tabAvailable->Next())
+        EXPECT_EQ(window->tabAvailable->FieldByName("Level")->AsInteger(), 1);
+}
+
+TEST_F(CreatPowersTest, AddingToKnownNeverDoublesAKnownSpell)
+{
+    const int alarm = 4;
+    ASSERT_EQ(knownRows(wizard, alarm), 0);
+    selectAvailable(alarm);
+    window->butAddToKnown->click();
+    EXPECT_TRUE(window->SpellsChanged());
+    EXPECT_EQ(knownRows(wizard, alarm), 1);
+    EXPECT_EQ(count("spells_known",
+                  "Creat_id = 2004 and Spell_id = 4 and Num = 0 and CasterLevel = 0 and Level = 1 "
+                  "and Class_ID = 'Wizard'"),
+        1);
+
+    // Again, and again while the known list hides it behind a level filter.
+    selectAvailable(alarm);
+    window->butAddToKnown->click();
+    window->cmbKnownLevel->setCurrentText("0");
+    selectAvailable(alarm);
+    window->butAddToKnown->click();
+    EXPECT_EQ(knownRows(wizard, alarm), 1);
+}
+
+TEST_F(CreatPowersTest, MemorizeAddsAUseAtTheSpellsSlotAndTheClassLevel)
+{
+    const int acidSplash = 2; // known already, level 0
+    ASSERT_EQ(knownRows(wizard, acidSplash), 1);
+    selectAvailable(acidSplash);
+    window->butMemorizeAvail->click();
+    EXPECT_EQ(window->pages->currentWidget(), window->pageUse);
+    EXPECT_EQ(knownRows(wizard, acidSplash), 1);
+    EXPECT_EQ(count("spell_use",
+                  "Creat_id = 2004 and Spell_id = 2 and Class_ID = 'Wizard' and Level_Slot = 0 "
+                  "and Level_caster = 1"),
+        1);
+
+    // From the known list: one use for each selected known spell.
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    window->grdKnown->SetBookmarkSelected(window->tabSpellsKnown->GetBookmark(), true);
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 238));
+    window->grdKnown->SetBookmarkSelected(window->tabSpellsKnown->GetBookmark(), true);
+    window->butMemorizeKnown->click();
+    EXPECT_EQ(uses(wizard, 168), 1);
+    EXPECT_EQ(uses(wizard, 238), 1);
+    EXPECT_EQ(count("spell_use", "Creat_id = 2004 and Spell_id = 238 and Level_Slot = 1"), 1);
+    // Each use has a number of its own from the counter.
+    EXPECT_EQ(count("spell_use", "Creat_id = 2004 and Use_ID > 0"), 3);
+    EXPECT_EQ(count("(select distinct Use_ID from spell_use where Creat_id = 2004)", "1 = 1"), 3);
+}
+
+TEST_F(CreatPowersTest, RemoveDeletesTheSelectedKnownSpellsAndUses)
+{
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    window->butMemorizeKnown->click();
+    ASSERT_EQ(uses(wizard, 168), 1);
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    window->tabSpellUse->Refresh();
+    window->tabSpellUse->First();
+    window->butRemoveUse->click();
+    EXPECT_EQ(uses(wizard, 168), 0);
+
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    window->butRemoveKnown->click();
+    EXPECT_EQ(knownRows(wizard, 168), 0);
+    EXPECT_EQ(knownRows(wizard, 238), 1);
+}
+
+TEST_F(CreatPowersTest, TheUpdateRunsOnTheTickOnlyWhileAutoUpdateIsTicked)
+{
+    window->butCastAvail->click();
+    EXPECT_TRUE(window->SpellsChanged());
+    EXPECT_EQ(spellUpdates(), 0);
+
+    window->chkAutoUpdate->setChecked(false);
+    window->timerTick();
+    EXPECT_EQ(spellUpdates(), 0);
+    EXPECT_TRUE(window->SpellsChanged());
+
+    // Entering the creature choice brings the script up to date first.
+    window->cmbCreatureEnter();
+    EXPECT_EQ(spellUpdates(), 1);
+    EXPECT_FALSE(window->SpellsChanged());
+    window->cmbCreatureEnter();
+    EXPECT_EQ(spellUpdates(), 1);
+
+    window->butCastKnown->click();
+    window->chkAutoUpdate->setChecked(true);
+    window->timerTick();
+    EXPECT_EQ(spellUpdates(), 2);
+    EXPECT_FALSE(window->SpellsChanged());
+
+    // Closing with changes updates as well.
+    window->butCastUse->click();
+    window->close();
+    EXPECT_EQ(spellUpdates(), 3);
+}
+
+TEST_F(CreatPowersTest, TheTimerShowsTheDetailsOfTheSpellLastScrolledTo)
+{
+    window->pages->setCurrentWidget(window->pageSummary);
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    EXPECT_EQ(window->RememberedSpell(), 168);
+    window->timerTick();
+    EXPECT_EQ(window->pages->currentWidget(), window->pageDetails);
+    EXPECT_EQ(gameData->tabSpells->FieldByName("ID")->AsInteger(), 168);
+
+    // Once shown, the page is left to the user.
+    window->pages->setCurrentWidget(window->pageSummary);
+    window->timerTick();
+    EXPECT_EQ(window->pages->currentWidget(), window->pageSummary);
+
+    // Clicking the current row of the other list picks its spell.
+    window->tabAvailable->First();
+    const int first = window->tabAvailable->FieldByName("Spell_id")->AsInteger();
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 238));
+    window->grdAvailable->OnClickCell()(window->grdAvailable, 1, 0);
+    EXPECT_EQ(window->RememberedSpell(), first);
+}
+
+TEST_F(CreatPowersTest, ASpellTheSpellListDoesNotShowIsGivenUp)
+{
+    gameData->db->Execute("update spells set InSource = 0 where ID = 168");
+    gameData->tabSpells->Refresh();
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    window->timerTick();
+    EXPECT_EQ(window->RememberedSpell(), 0);
+    window->pages->setCurrentWidget(window->pageSummary);
+    window->timerTick();
+    EXPECT_EQ(window->pages->currentWidget(), window->pageSummary);
+}
+
+TEST_F(CreatPowersTest, MemoShowsOnlyMemorisedSpellsAndTheLevelNarrowsThem)
+{
+    gameData->db->Execute("update spells_known set Num = 0 where Creat_id = 2004 and Spell_id in (2, 168)");
+    window->tabSpellsKnown->Refresh();
+    window->chkMemo->click();
+    EXPECT_EQ(window->tabSpellsKnown->Filter(), QString("(Num > 0 )"));
+    EXPECT_EQ(window->tabSpellsKnown->RecordCount(), 9);
+    window->cmbKnownLevel->setCurrentText("1");
+    EXPECT_EQ(window->tabSpellsKnown->RecordCount(), 4);
+    window->chkMemo->click();
+    window->cmbKnownLevel->setCurrentText("All");
+    EXPECT_FALSE(window->tabSpellsKnown->Filtered());
+}
+
+TEST_F(CreatPowersTest, UnusedSlotsAreColouredAsTheyChange)
+{
+    TDBEdit *unusedFirst = window->edAvail.at(1);
+    unusedFirst->setText("-1");
+    EXPECT_EQ(unusedFirst->palette().color(QPalette::Base), QColor(Qt::red));
+    unusedFirst->setText("2");
+    EXPECT_EQ(unusedFirst->palette().color(QPalette::Base), QColor(0, 255, 0));
+    unusedFirst->setText("0");
+    EXPECT_EQ(unusedFirst->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+}
+
+TEST_F(CreatPowersTest, ATypedSlotCountThatIsNoNumberIsRefused)
+{
+    TDBEdit *perDay = window->edMemoriz.at(1);
+    const int before = window->tabCreatSpellClass->FieldByName("Memoriz_1")->AsInteger();
+    perDay->setText("x");
+    emit perDay->textEdited("x"); // as typed
+    DialogHook hook;
+    hook.answer(DialogResult::Ok);
+    window->butUpdateClick();
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(spellUpdates(), 0);
+    window->tabCreatSpellClass->Cancel();
+    EXPECT_EQ(count("creat_spell_class", QString("Creat_id = 2004 and Memoriz_1 = %1").arg(before)), 1);
+}
+
+TEST_F(CreatPowersTest, ACreatureWithoutSpellClassesShowsEmptyLists)
+{
+    choose(1001);
+    EXPECT_TRUE(window->tabCreatSpellClass->IsEmpty());
+    EXPECT_EQ(window->tabAvailable->Filter(), QString("(Class_ID = '(none)')"));
+    EXPECT_TRUE(window->tabAvailable->IsEmpty());
+    EXPECT_TRUE(window->tabSpellsKnown->IsEmpty());
+    // The buttons find nothing to work on.
+    window->butAddToKnown->click();
+    window->butMemorizeAvail->click();
+    window->butMemorizeKnown->click();
+    window->butRemoveKnown->click();
+    window->butRemoveUse->click();
+    EXPECT_EQ(count("spells_known", "Creat_id = 1001"), 0);
+}
+
+TEST_F(CreatPowersTest, TheClericsListFollowsTheCreatureChoice)
+{
+    choose(cleric);
+    EXPECT_EQ(window->tabAvailable->Filter(), QString("(Class_ID = 'Cleric')"));
+    EXPECT_EQ(window->tabAvailable->RecordCount(), 109);
+    EXPECT_EQ(window->tabSpellsKnown->RecordCount(), 5);
+}
+
+TEST_F(CreatPowersTest, ACreatureDeletedWhileShownLeavesTheWindowWorking)
+{
+    gameData->db->Execute("delete from being where ID = 2004");
+    gameData->tabBeing->Refresh();
+    window->butAddToKnown->click();
+    window->butMemorizeKnown->click();
+    window->butUpdateClick();
+    window->timerTick();
+    SUCCEED();
+}
+
+TEST_F(CreatPowersTest, TheSpellsCommandShowsTheWindowModally)
+{
+    window.reset();
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    EXPECT_TRUE(OwnCommands::Run("CreatureSpells"));
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().caption, QString("Spells & Powers"));
+}
+
+TEST(CreatPowersWithoutDatabase, TheWindowOpensAndItsButtonsDoNothing)
+{
+    TformCreatPowers window;
+    window.butAddToKnown->click();
+    window.butMemorizeAvail->click();
+    window.butMemorizeKnown->click();
+    window.butRemoveKnown->click();
+    window.butRemoveUse->click();
+    window.timerTick();
+    EXPECT_FALSE(window.tabAvailable->Active());
+}
