@@ -5,7 +5,8 @@ ASAN_BUILD ?= build-asan
 JOBS    ?= $(shell nproc)
 # Warnings fail the build here, so that none reaches the main branch.
 CONFIG   = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRAKON_WERROR=ON
-ASAN_CONFIG = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRAKON_SANITIZE=ON
+ASAN_CONFIG = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRAKON_SANITIZE=ON \
+    -DVELDRAKON_BENCHMARKS=OFF
 # A fault stops the test at once and shows where it came from.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \

@@ -6,9 +6,11 @@
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -240,6 +242,8 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         formMain->show();
         formMain->menuModePreparationClick();
     }
+    // Once the main window has shown itself: the figures take a moment for a whole campaign.
+    QTimer::singleShot(0, qApp, [] { ProgramStartup::RecalculateNewCampaign(); });
     // From here the program ends with its last window.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }

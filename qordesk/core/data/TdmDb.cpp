@@ -356,6 +356,7 @@ void TdmDb::dbBeforeConnect()
         db->FileName(), QDir(m_programFolder).filePath(QStringLiteral("schema")));
     if (result.outcome == NewDatabase::Outcome::Refused)
         throw EDatabaseError(result.message);
+    m_createdThisRun = m_createdThisRun || result.outcome == NewDatabase::Outcome::Created;
 }
 
 void TdmDb::dbBeforeDisconnect()

@@ -116,6 +116,8 @@ public:
     QString CreatureListText;
 
     const QString &ProgramFolder() const { return m_programFolder; }
+    // Whether this run made the game database from the shipped schema and starter rows.
+    bool CreatedThisRun() const { return m_createdThisRun; }
 
     // Opens the data sets of a module in component order, each announced in the debug log as
     // "Opening dataset: %s"; queries without SQL stay closed; errors go to the caller. In rebuild mode
@@ -181,6 +183,7 @@ private:
     void dsClassesDataChange();
 
     QString m_programFolder;
+    bool m_createdThisRun = false;
     std::unique_ptr<RecordIdCounters> m_counters;
     std::unique_ptr<CreatureRecords> m_creatureRecords;
     std::unique_ptr<RecordHandlers> m_recordHandlers;

@@ -580,9 +580,16 @@ void CreatureRecords::UpdateCreatureList()
     // The creature stays where it is while the list is rebuilt, and follows the list's row once at the end.
     // (Detaching it from the configuration record would re-read every creature twice.)
     m_rebuildingList = true;
-    const auto follow = qScopeGuard([this] {
+    const auto follow = qScopeGuard([this, list, rememberedId] {
         m_rebuildingList = false;
-        dsBeingsViewDataChange();
+        // Back on the row it showed, or on the current creature, the list changes nothing; only a list
+        // that lost its row makes its first row the current creature.
+        const int row
+            = list->Active() && !list->IsEmpty() ? list->FieldByName(QStringLiteral("ID"))->AsInteger() : -1;
+        if (row > 0 && (row == CurrentCreatureId() || QVariant(row) == rememberedId))
+            m_lastListedId = row;
+        else
+            dsBeingsViewDataChange();
     });
 
     QList<TQuery *> queries { list };
@@ -597,7 +604,11 @@ void CreatureRecords::UpdateCreatureList()
     for (TQuery *query : queries)
         query->Open();
     runScript(QStringLiteral("g_UpdateCreatureList();"));
-    if (rememberedId.isNull() || !list->Locate(QStringLiteral("ID"), rememberedId))
+    // The list shows the current creature when it lists it, so a creature made current elsewhere (a
+    // script, a sheet, the battle map) is not taken back by the list's old row.
+    const int current = CurrentCreatureId();
+    if (!(current > 0 && list->Locate(QStringLiteral("ID"), current))
+        && (rememberedId.isNull() || !list->Locate(QStringLiteral("ID"), rememberedId)))
         list->First();
     d.BattleMapOpenedHook();
     if (EncounterServices::BattleMapScreen *map = EncounterServices::BattleMap())

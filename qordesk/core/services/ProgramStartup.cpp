@@ -1,9 +1,13 @@
 #include "qordesk/core/services/ProgramStartup.h"
 
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptAssembly.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/DebugLog.h"
@@ -41,6 +45,46 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
     dmDb->tabBeing->Close();
     dmDb->tabBeing->Open();
     return true;
+}
+
+void ProgramStartup::RecalculateNewCampaign()
+{
+    static bool done = false;
+    if (done || !ScriptReady || !dmDb || !dmDb->CreatedThisRun())
+        return;
+    done = true;
+    RecalculateEveryCreature();
+}
+
+void ProgramStartup::RecalculateEveryCreature()
+{
+    QList<int> ids;
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(QStringLiteral("select ID from being order by ID"));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            ids.append(query.FieldByName(QStringLiteral("ID"))->AsInteger());
+    }
+    WriteDebugLog(QStringLiteral("Recalculating the %1 creatures of the new campaign").arg(ids.size()));
+    const int current = dmDb->Creatures().CurrentCreatureId();
+    const QString statBlock = QStringLiteral("StatblockUpdate");
+    const QVariant keptOption = manager->GetOption(statBlock);
+    manager->SetOption(statBlock, true);
+    // A failing rule line is shown once, not once per creature.
+    ScriptErrorReporter::Batch batch;
+    RecalcQueue &queue = RecalcQueue::Program();
+    for (const int id : std::as_const(ids)) {
+        if (!dmDb->SetCurrentCreature(id))
+            continue;
+        dmDb->tabBeing->Refresh();
+        queue.SetFlags(id, CreatModFlags::mfAll, true);
+        queue.Recalculate(id);
+    }
+    manager->SetOption(statBlock, keptOption);
+    if (current > 0)
+        dmDb->SetCurrentCreature(current);
 }
 
 void ProgramStartup::OrderDataSetsBySchema(const QStringList &tableNames)

@@ -31,4 +31,9 @@ public:
     // Builds the rule scripts from the scripts table and the library in the working folder, and exposes
     // the creature module to them.
     static bool BuildScripts(const QString &workingDir);
+    // Works out the derived figures of every creature, as a campaign made from the starter rows needs
+    // once: the current creature stays the current one. Recalculations wait while the splash shows.
+    static void RecalculateEveryCreature();
+    // After the splash closed: a campaign this run made gets its figures worked out.
+    static void RecalculateNewCampaign();
 };
