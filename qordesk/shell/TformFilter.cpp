@@ -39,6 +39,7 @@ TformFilter::TformFilter(QWidget *parent)
     tbSelect = toolbar->addAction(QStringLiteral("Select"));
     tbSelect->setObjectName(QStringLiteral("tbSelect"));
     tbHelp = toolbar->addAction(QStringLiteral("Help:tutorial/tutorial.html"));
+    tbHelp->setIconText(QStringLiteral("Help"));
     tbHelp->setObjectName(QStringLiteral("tbHelp"));
     chkApplyFilter = new QCheckBox(QStringLiteral("Apply Filter"), toolbar);
     chkApplyFilter->setObjectName(QStringLiteral("chkApplyFilter"));

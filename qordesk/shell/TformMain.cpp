@@ -32,9 +32,9 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformFilter.h"
-#include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformNetwork.h"
+#include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 #include "qorparts/QORtoolbar.h"
@@ -785,11 +785,20 @@ void TformMain::GenericButton(QObject *sender)
         return;
     const QString name = sender->objectName();
     if (name == QLatin1String("menuImportExport"))
-        ScreenService::ShowScreen(QStringLiteral("TformImportExport"), true, true);
+        showOrReport(QStringLiteral("TformImportExport"), QStringLiteral("Import/Export"));
     else if (name == QLatin1String("menuEffects"))
-        ScreenService::ShowScreen(QStringLiteral("TformEffects"), true, true);
+        showOrReport(QStringLiteral("TformEffects"), QStringLiteral("Effects"));
     else if (commands.contains(name))
         executeOrReport(commands.value(name));
+}
+
+void TformMain::showOrReport(const QString &className, const QString &caption)
+{
+    // A screen that is not part of the program yet says so, as its menu item's command would.
+    if (!CanShowScreen(className))
+        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
+    else
+        ScreenService::ShowScreen(className, true, true);
 }
 
 void TformMain::executeOrReport(const QString &command)

@@ -49,8 +49,9 @@ TformResourceMon::TformResourceMon(QWidget *parent)
     close->setObjectName(QStringLiteral("ToolButton25"));
     connect(close, &QAction::triggered, this, &TformResourceMon::ToolButton25Click);
     // The help button has no handler: pressing it does nothing.
-    panel->addAction(QStringLiteral("Help:tutorial/tutorial.html"))
-        ->setObjectName(QStringLiteral("ToolButton46"));
+    QAction *help = panel->addAction(QStringLiteral("Help:tutorial/tutorial.html"));
+    help->setObjectName(QStringLiteral("ToolButton46"));
+    help->setIconText(QStringLiteral("Help"));
     QAction *copy = panel->addAction(QStringLiteral("Copy to Clipboard"));
     copy->setObjectName(QStringLiteral("Button1"));
     connect(copy, &QAction::triggered, this, &TformResourceMon::Button1Click);
