@@ -2,11 +2,14 @@
 
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/TformGameInspector.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,13 +33,12 @@ TformExpression::TformExpression(QWidget *parent)
     butExecute->setObjectName(QStringLiteral("butExecute"));
     butExecute->setDefault(true);
     row->addWidget(butExecute);
-    // The game inspector is not part of the program.
     butSpecial = new QPushButton(QStringLiteral("Inspector"), this);
     butSpecial->setObjectName(QStringLiteral("butSpecial"));
-    butSpecial->setEnabled(false);
     row->addWidget(butSpecial);
     layout->addLayout(row);
     connect(butExecute, &QPushButton::clicked, this, &TformExpression::butExecuteClick);
+    connect(butSpecial, &QPushButton::clicked, this, &TformExpression::butSpecialClick);
 }
 
 QString TformExpression::DisplayText(const QVariant &value)
@@ -55,4 +57,17 @@ void TformExpression::butExecuteClick()
     if (manager)
         manager->RunScript(edExpr->toPlainText(), &result);
     edResult->setText(DisplayText(result));
+}
+
+void TformExpression::butSpecialClick()
+{
+    // Made by the first press and kept for the run.
+    static QPointer<TformGameInspector> inspector;
+    if (!inspector) {
+        inspector = new TformGameInspector;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, inspector, &QObject::deleteLater);
+        inspector->butRefreshClick();
+    }
+    inspector->show();
+    inspector->raise();
 }

@@ -16,6 +16,8 @@ public:
     explicit TformExpression(QWidget *parent = nullptr);
 
     void butExecuteClick();
+    // The game inspector, made on first use.
+    void butSpecialClick();
 
     // How the console shows a script's value.
     static QString DisplayText(const QVariant &value);

@@ -1,4 +1,5 @@
 #include "qordesk/shell/TformExpression.h"
+#include "qordesk/shell/TformGameInspector.h"
 #include "qordesk/shell/TformScripChoose.h"
 #include "qordesk/shell/TformScripDebug.h"
 
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +118,52 @@ TEST(ExpressionConsoleTest, ValuesAreShownAsTextNullAndObjectsAsTheirMarks)
     };
     for (const auto &[value, shown] : cases)
         EXPECT_EQ(TformExpression::DisplayText(value), shown);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameInspectorTest, NumbersIndexAndNamesFollowADot)
+{
+    EXPECT_EQ(TformGameInspector::ChildPath("global.list", "2"), "global.list[2]");
+    EXPECT_EQ(TformGameInspector::ChildPath("global.list", "0"), "global.list[0]");
+    EXPECT_EQ(TformGameInspector::ChildPath("global", "party"), "global.party");
+}
+
+TEST(GameInspectorTest, ANodeListsItsPropertiesFunctionsAndObjectMembersAsChildren)
+{
+    TDCScripter engine;
+    engine.SetScript("var global = { round: 3, name: 'Barrow', party: { size: 4 }, list: [ { hp: 7 } ], "
+                     "roll: function () { return 1; } };");
+    ASSERT_TRUE(engine.Run());
+    TformGameInspector inspector;
+    inspector.SetEvaluator([&engine](const QString &path) { return engine.Evaluate(path); });
+    inspector.butRefreshClick();
+    QTreeWidgetItem *root = inspector.tree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(inspector.edName->text(), "global");
+    QStringList properties;
+    for (int row = 0; row < inspector.gridProp->rowCount(); ++row)
+        properties.append(
+            inspector.gridProp->item(row, 0)->text() + "=" + inspector.gridProp->item(row, 1)->text());
+    EXPECT_EQ(properties, QStringList({ "round=3", "name=Barrow" }));
+    ASSERT_EQ(inspector.gridFunc->rowCount(), 1);
+    EXPECT_EQ(inspector.gridFunc->item(0, 0)->text(), "roll");
+    ASSERT_EQ(root->childCount(), 2);
+
+    QTreeWidgetItem *list = root->child(1);
+    EXPECT_EQ(TformGameInspector::PathOf(list), "global.list");
+    inspector.tree->setCurrentItem(list);
+    ASSERT_EQ(list->childCount(), 1);
+    inspector.tree->setCurrentItem(list->child(0));
+    EXPECT_EQ(inspector.edName->text(), "global.list[0]");
+    EXPECT_EQ(inspector.gridProp->item(0, 1)->text(), "7");
+
+    // Looking again refreshes the grids and grows no second set of children.
+    inspector.tree->setCurrentItem(root);
+    inspector.butSetClick();
+    EXPECT_EQ(root->childCount(), 2);
 }
 
 } // namespace
