@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QPointer<TformPref> formPref;
@@ -402,14 +404,17 @@ void TformPref::ToolButton44Click()
 
 void TformPref::closeEvent(QCloseEvent *event)
 {
-    // Closed before the main window shows, the guide opens when asked.
-    if (formMain && !formMain->isVisible() && chkShowGuide->isChecked())
+    // Closed before the main window shows, or first closed after the start, the guide opens when asked.
+    const bool starting = std::exchange(m_startClose, false) || (formMain && !formMain->isVisible());
+    if (starting && chkShowGuide->isChecked())
         ScreenService::ShowScreen(QStringLiteral("TformGuide"), true, true);
     QDialog::closeEvent(event);
 }
 
 void TformPref::Start()
 {
+    // The first close after the start may open the guide, as a close before the main window showed does.
+    m_startClose = true;
     if (chkEveryStartup->isChecked()) {
         show();
         raise();

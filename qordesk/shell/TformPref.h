@@ -80,4 +80,5 @@ private:
 
     QString m_folder;
     QString m_currentName;
+    bool m_startClose = false;
 };

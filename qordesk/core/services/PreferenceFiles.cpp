@@ -66,7 +66,14 @@ SysResult PreferenceFiles::WriteChoice(const QString &folder, const Choice &choi
 
 QString PreferenceFiles::ProfilePath(const QString &folder, const QString &name)
 {
-    return QDir(folder).filePath(name + extension);
+    // A profile of that name in any case is the same profile.
+    const QString fileName = name + extension;
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    for (const QString &file : files) {
+        if (file.compare(fileName, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(file);
+    }
+    return QDir(folder).filePath(fileName);
 }
 
 bool PreferenceFiles::ValidProfileName(const QString &name)

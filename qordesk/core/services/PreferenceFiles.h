@@ -46,6 +46,7 @@ public:
     // Rewrites the four lines and keeps any other.
     static SysResult WriteChoice(const QString &folder, const Choice &choice);
 
+    // The profile's file; an existing one whose name differs only in case is that profile's.
     static QString ProfilePath(const QString &folder, const QString &name);
     // A profile is a file of the program's folder: a name with a path separator or ".." is refused.
     static bool ValidProfileName(const QString &name);

@@ -139,3 +139,22 @@ TEST_F(PreferencesTest, SaveAsRefusesNamesOutsideTheFolderAndACancelledBoxChange
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreferenceFilesTest, AProfileWhoseNameDiffersOnlyInCaseIsTheSameProfile)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("Table.PRF"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Desc_1=Mine\r\n");
+    file.close();
+    EXPECT_EQ(PreferenceFiles::ProfileNames(folder.path()), QStringList({ "Table" }));
+    EXPECT_EQ(PreferenceFiles::ProfilePath(folder.path(), "table"), folder.filePath("Table.PRF"));
+    PreferenceFiles::Profile profile;
+    EXPECT_TRUE(PreferenceFiles::ReadProfile(PreferenceFiles::ProfilePath(folder.path(), "Table"), profile));
+    EXPECT_EQ(profile.description, QStringList({ "Mine" }));
+    EXPECT_EQ(PreferenceFiles::ProfilePath(folder.path(), "Other"), folder.filePath("Other.prf"));
+}
+
+} // namespace
