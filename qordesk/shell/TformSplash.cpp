@@ -1,8 +1,8 @@
 #include "qordesk/shell/TformSplash.h"
 
+#include "platform/document/RtfReader.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/ZipArchive.h"
-#include "platform/document/RtfReader.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/DebugLog.h"
@@ -10,6 +10,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformPref.h"
+#include "qordesk/shell/TformResourceMon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -243,7 +244,14 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         formMain->show();
         formMain->menuModePreparationClick();
         TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath())->Start();
+        // The monitor is shown once, so it is a made window from now on.
+        if (formResourceMon) {
+            formResourceMon->show();
+            formResourceMon->hide();
+        }
     }
+    if (QWidget *guide = ScreenService::LiveScreen(QStringLiteral("TformGuide")); guide && guide->isVisible())
+        guide->raise();
     // Once the main window has shown itself: the figures take a moment for a whole campaign.
     QTimer::singleShot(0, qApp, [] { ProgramStartup::RecalculateNewCampaign(); });
     // From here the program ends with its last window.
