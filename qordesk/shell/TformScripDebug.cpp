@@ -93,8 +93,9 @@ void TformScripDebug::ShowError(TDCScripter &engine, const TScriptError &error, 
     edSrcLine->setText(error.sourceLine.trimmed());
     m_engine = &engine;
     handled = true;
-    // The line counts in the script text unless the error came from a text handed to the engine apart.
-    if (error.fileName == TDCScripter::ScriptFileName || error.context.isEmpty()) {
+    // The line counts in the script text unless the error came from a text handed to the engine apart:
+    // then only that text's lines, when the engine kept them, are listed (never the script's).
+    if (error.fileName == TDCScripter::ScriptFileName) {
         m_script = engine.Script();
         memo->setPlainText(NumberedLines(m_script, error.line).join(u'\n'));
     } else {

@@ -106,6 +106,25 @@ TEST(ScriptErrorWindowTest, AnErrorOfTheScriptFillsTheWindowAndCountsAsHandled)
     EXPECT_TRUE(window.memo->toPlainText().startsWith("0001:  var v1 = 1;"));
 }
 
+TEST(ScriptErrorWindowTest, AnErrorOfATextHandedToTheEngineNeverListsTheScriptsLines)
+{
+    TDCScripter engine;
+    engine.SetScript(numberedScript(30));
+    ASSERT_TRUE(engine.Run());
+    TScriptError error;
+    engine.SetOnError([&error](TDCScripter &, const TScriptError &e) { error = e; });
+    engine.Evaluate("undefinedThing + 1");
+    ASSERT_FALSE(error.IsEmpty());
+    ASSERT_NE(error.fileName, TDCScripter::ScriptFileName);
+
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    TformScripDebug window;
+    bool handled = false;
+    window.ShowError(engine, error, handled);
+    EXPECT_FALSE(window.memo->toPlainText().contains("var v1 = 1;"));
+}
+
 TEST(ExpressionConsoleTest, ValuesAreShownAsTextNullAndObjectsAsTheirMarks)
 {
     QObject object;
