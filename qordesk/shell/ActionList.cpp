@@ -1,6 +1,6 @@
 #include "qordesk/shell/ActionList.h"
 
-#include "platform/sys/Dialogs.h"
+#include "qordesk/shell/ScreenService.h"
 
 #include <QAction>
 
@@ -37,6 +37,6 @@ bool ActionList::Run(QAction *action)
         return false;
     const QString command = CommandRegistry::CommandOf(action->objectName());
     if (!m_dispatch || !m_dispatch(command))
-        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(command));
+        ScreenService::ReportNotAccessible(command);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/BusyCursor.h"
+#include "qordesk/core/services/NotBuiltYet.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QEventLoop>
@@ -171,4 +172,22 @@ void ScreenService::runModal(QWidget &form, const QString &className)
         return;
     shown->hide();
     shown->setWindowModality(Qt::NonModal);
+}
+
+void ScreenService::ReportNotAccessible(const QString &caption, const char *name)
+{
+    if (name)
+        NotBuiltYet(name);
+    Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
+}
+
+QWidget *ScreenService::ShowOrReport(const QString &className, const QString &caption)
+{
+    // The first use of the service registers the screens offered so far.
+    ShowScreen(className, false, false);
+    if (!ScreenRegistry::isRegistered(className)) {
+        ReportNotAccessible(caption, qPrintable(className));
+        return nullptr;
+    }
+    return ShowScreen(className, true, true);
 }

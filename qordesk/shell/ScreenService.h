@@ -53,6 +53,12 @@ public:
     // The live screen of that class; none when it does not exist.
     static QWidget *LiveScreen(const QString &className);
 
+    // Says that something is not part of the program yet, as every unanswered command does:
+    // "<caption>" not yet accessible. A name also goes to the debug log, once.
+    static void ReportNotAccessible(const QString &caption, const char *name = nullptr);
+    // Finds or creates the screen and shows it; a class not offered yet is reported under the caption.
+    static QWidget *ShowOrReport(const QString &className, const QString &caption);
+
 private:
     static void runModal(QWidget &form, const QString &className);
 };

@@ -785,27 +785,18 @@ void TformMain::GenericButton(QObject *sender)
         return;
     const QString name = sender->objectName();
     if (name == QLatin1String("menuImportExport"))
-        showOrReport(QStringLiteral("TformImportExport"), QStringLiteral("Import/Export"));
+        ScreenService::ShowOrReport(QStringLiteral("TformImportExport"), QStringLiteral("Import/Export"));
     else if (name == QLatin1String("menuEffects"))
-        showOrReport(QStringLiteral("TformEffects"), QStringLiteral("Effects"));
+        ScreenService::ShowOrReport(QStringLiteral("TformEffects"), QStringLiteral("Effects"));
     else if (commands.contains(name))
         executeOrReport(commands.value(name));
-}
-
-void TformMain::showOrReport(const QString &className, const QString &caption)
-{
-    // A screen that is not part of the program yet says so, as its menu item's command would.
-    if (!CanShowScreen(className))
-        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
-    else
-        ScreenService::ShowScreen(className, true, true);
 }
 
 void TformMain::executeOrReport(const QString &command)
 {
     // A menu item never stays silent: what nobody answers yet is said to be so.
     if (!ExecuteCommand(command))
-        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(command));
+        ScreenService::ReportNotAccessible(command);
 }
 
 void TformMain::tbGenericButton(QORtoolbar *toolbar, const QString &caption)
@@ -827,7 +818,7 @@ void TformMain::tbGenericButton(QORtoolbar *toolbar, const QString &caption)
     } else if (verb == QLatin1String("HELP")) {
         const QString page = argument.isEmpty() ? QStringLiteral("tutorial/tutorial.html") : argument;
         if (!ShowBrowser(QDir(WorkingDir()).filePath(page)))
-            Dialogs::notice(QStringLiteral("\"Help\" not yet accessible"));
+            ScreenService::ReportNotAccessible(QStringLiteral("Help"));
     } else if (verb == QLatin1String("FILTER")) {
         if (toolbar && toolbar->DataSource() && toolbar->DataSource()->DataSet()) {
             SetupFilterDialog(nullptr, QStringLiteral("Search/Filter"), 0);
@@ -1135,17 +1126,14 @@ void TformMain::Main1Click()
 
 void TformMain::KnowledgeBase1Click()
 {
-    if (!ScreenRegistry::isRegistered(QStringLiteral("TformEncyclopaedia"))) {
-        Dialogs::notice(QStringLiteral("\"Campaign Encyclopaedia\" not yet accessible"));
-        return;
-    }
-    ScreenService::ShowScreen(QStringLiteral("TformEncyclopaedia"), true, true);
+    ScreenService::ShowOrReport(
+        QStringLiteral("TformEncyclopaedia"), QStringLiteral("Campaign Encyclopaedia"));
 }
 
 void TformMain::DatabaseTree1Click()
 {
     if (!ShowGameExplorer())
-        Dialogs::notice(QStringLiteral("\"Game Explorer\" not yet accessible"));
+        ScreenService::ReportNotAccessible(QStringLiteral("Game Explorer"));
 }
 
 void TformMain::RebuildDatabase1Click()

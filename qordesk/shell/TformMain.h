@@ -154,7 +154,6 @@ private:
 
     // Runs a command of the dispatcher; a command nobody answers is reported as not yet accessible.
     void executeOrReport(const QString &command);
-    void showOrReport(const QString &className, const QString &caption);
     // A menu entry with a caption of its own that runs the action (see the menus).
     QAction *addActionItem(QMenu *menu, const QString &caption, QAction *target, const QString &ownKey);
 

@@ -243,11 +243,11 @@ void TformPref::cmbPrefChange()
             cmbBeingView->addItem(views->itemText(i));
     }
     PreferenceFiles::Profile profile { itemsOf(lstToolbar), itemsOf(lstMain), QString(), {} };
-    const bool found = PreferenceFiles::ValidProfileName(m_currentName)
-        && PreferenceFiles::ReadProfile(PreferenceFiles::ProfilePath(m_folder, m_currentName), profile);
-    if (!PreferenceFiles::ValidProfileName(m_currentName))
-        PreferenceFiles::ReadProfile(QString(), profile);
-    showProfile(profile, found);
+    // A name that cannot be a file of the folder reads as a profile not saved yet.
+    const QString path = PreferenceFiles::ValidProfileName(m_currentName)
+        ? PreferenceFiles::ProfilePath(m_folder, m_currentName)
+        : QString();
+    showProfile(profile, PreferenceFiles::ReadProfile(path, profile));
 }
 
 void TformPref::showProfile(const PreferenceFiles::Profile &profile, bool fileFound)

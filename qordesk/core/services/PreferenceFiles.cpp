@@ -96,7 +96,8 @@ QStringList PreferenceFiles::ProfileNames(const QString &folder)
 bool PreferenceFiles::ReadProfile(const QString &path, Profile &profile)
 {
     profile.description.clear();
-    if (!QFileInfo::exists(path)) {
+    const bool found = QFileInfo::exists(path);
+    if (!found) {
         for (Item &toolbar : profile.toolbars)
             toolbar.ticked = true;
         for (int i = 0; i < profile.options.size() && i < 5; ++i)
@@ -129,7 +130,7 @@ bool PreferenceFiles::ReadProfile(const QString &path, Profile &profile)
         else if (IsFixedOn(option.name))
             option.ticked = true;
     }
-    return QFileInfo::exists(path);
+    return found;
 }
 
 SysResult PreferenceFiles::WriteProfile(const QString &path, const Profile &profile)

@@ -20,32 +20,21 @@
 
 namespace CreatureScreenLinks {
 
-QWidget *showScreen(const QString &className, const QString &caption)
-{
-    if (!ScreenRegistry::isRegistered(className)) {
-        NotBuiltYet(qPrintable(className));
-        Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
-        return nullptr;
-    }
-    return ScreenService::ShowScreen(className, true, true);
-}
-
 void editItem(TDataSource *items)
 {
-    if (QWidget *editor = showScreen(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
+    if (QWidget *editor
+        = ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
         QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
 }
 
 void itemEffects(TDataSet *)
 {
-    NotBuiltYet("item effects dialog");
-    Dialogs::notice(QStringLiteral("\"Item Magic/Effects\" not yet accessible"));
+    ScreenService::ReportNotAccessible(QStringLiteral("Item Magic/Effects"), "item effects dialog");
 }
 
 void selectItems(TDataSet *)
 {
-    NotBuiltYet("TformItemSelect::Execute");
-    Dialogs::notice(QStringLiteral("\"Add Item\" not yet accessible"));
+    ScreenService::ReportNotAccessible(QStringLiteral("Add Item"), "TformItemSelect::Execute");
 }
 
 void activateItem(TDataSet *creature, TDataSet *items)
@@ -75,7 +64,7 @@ void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
             return;
         // Without the weapon choice the new row goes again; the user is told why.
         if (!CreatureAttackRows::ChooseWeapon(sender->DataSource()->DataSet()) && !WeaponChoice::Installed())
-            Dialogs::notice(QStringLiteral("\"Select Weapon\" not yet accessible"));
+            ScreenService::ReportNotAccessible(QStringLiteral("Select Weapon"));
     });
 }
 

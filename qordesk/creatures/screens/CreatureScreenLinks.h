@@ -13,9 +13,6 @@ class TDBNavigator;
 // be so), the item screens over the creature's item instances, and the weapon navigators' behaviour.
 namespace CreatureScreenLinks {
 
-// Shows the screen docked (or as it was last); a screen not in the program yet says "<caption> not yet
-// accessible". None then.
-QORDESK_CREATURES_SCREENS_EXPORT QWidget *showScreen(const QString &className, const QString &caption);
 // The item editor bound to the item-instance source.
 QORDESK_CREATURES_SCREENS_EXPORT void editItem(TDataSource *items);
 // The item effects dialog of the item-instance table.

@@ -250,8 +250,7 @@ void TformCreatureAttacks::butReCalcClick()
 
 void TformCreatureAttacks::butOptionsClick()
 {
-    CreatureScreenLinks::showScreen(
-        QStringLiteral("TformCreatureOptions"), QStringLiteral("Creature Options"));
+    ScreenService::ShowOrReport(QStringLiteral("TformCreatureOptions"), QStringLiteral("Creature Options"));
 }
 
 void TformCreatureAttacks::butAddItemClick()

@@ -289,7 +289,7 @@ bool TformCreatureList::runCommand(const QString &command)
 {
     if (manager && manager->ExecuteCommand(command))
         return true;
-    Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(command));
+    ScreenService::ReportNotAccessible(command);
     return false;
 }
 

@@ -20,7 +20,6 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecordSelector.h"
-#include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
@@ -121,12 +120,6 @@ void replaceInsert(TDBNavigator *navigator, std::function<void()> work)
         work();
         Abort();
     });
-}
-
-void notYetAccessible(const char *name, const QString &caption)
-{
-    NotBuiltYet(name);
-    Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
 }
 
 bool hasRecord(const TDataSet *dataSet)
@@ -856,12 +849,12 @@ void TformCreatures::butSpellSummaryClick()
 
 void TformCreatures::butLevelUpClick()
 {
-    CreatureScreenLinks::showScreen(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"));
+    ScreenService::ShowOrReport(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"));
 }
 
 void TformCreatures::butAbClick()
 {
-    notYetAccessible("ability scores dialog", QStringLiteral("Ab"));
+    ScreenService::ReportNotAccessible(QStringLiteral("Ab"), "ability scores dialog");
 }
 
 void TformCreatures::butTemplateClick()
@@ -876,12 +869,12 @@ void TformCreatures::butPlayersClick()
     for (const QString &className : ScreenService::ScreenClasses())
         if (className.compare(name, Qt::CaseInsensitive) == 0 && ScreenService::ActivateScreen(className))
             return;
-    notYetAccessible("TFormPlayers", QStringLiteral("Players"));
+    ScreenService::ReportNotAccessible(QStringLiteral("Players"), "TFormPlayers");
 }
 
 void TformCreatures::butAttacksClick()
 {
-    CreatureScreenLinks::showScreen(QStringLiteral("TformCreatureAttacks"), QStringLiteral("Attacks"));
+    ScreenService::ShowOrReport(QStringLiteral("TformCreatureAttacks"), QStringLiteral("Attacks"));
 }
 
 void TformCreatures::butViewDetailsClick()
@@ -911,7 +904,7 @@ void TformCreatures::butAddItemClick()
 
 void TformCreatures::gridConditionsDblClick()
 {
-    CreatureScreenLinks::showScreen(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"));
+    ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"));
 }
 
 void TformCreatures::popItemDetailsClick()
