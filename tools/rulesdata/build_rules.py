@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import common  # noqa: E402
-import skills, feats, classes, spells, items, conditions, races  # noqa: E401,E402
+import skills, feats, classes, spells, items, conditions, races, gentables  # noqa: E401,E402
 
 # Figures worked out by hand from the printed class tables, checked against the generated progressions.
 HAND_CHECKS = {
@@ -57,6 +57,7 @@ def main():
     out += bestiary.build(race_tables)
     out += race_tables.values()
     out += [common.ABILITIES.table, common.MODS.table]
+    out.append(gentables.build(out))
     for table in out:
         if table.rows:
             table.write()

@@ -1,6 +1,7 @@
 // The report templates and text generators that ship with the program: each must parse cleanly and every
 // reference must name something, so that a game master never meets a broken one.
 
+#include "qordesk/campaign/Generator.h"
 #include "qordesk/campaign/ReportTemplate.h"
 #include "qordesk/campaign/TGenCat.h"
 #include "qordesk/campaign/TGenGenerator.h"
@@ -12,7 +13,14 @@
 #include "TestFolders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +28,29 @@ namespace {
 QString contentFolder(const QString &name)
 {
     return QDir(TestFolders::sourceFolder()).filePath(QStringLiteral("content/") + name);
+}
+
+// The rows of the one table of a starter rules file, each as field name to value.
+QList<QVariantMap> starterRows(const QString &table)
+{
+    QFile file(contentFolder(QStringLiteral("rules/") + table + QStringLiteral(".json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject first = QJsonDocument::fromJson(file.readAll())
+                                  .object()
+                                  .value(QStringLiteral("tables"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    const QJsonArray fields = first.value(QStringLiteral("fields")).toArray();
+    QList<QVariantMap> rows;
+    for (const QJsonValue &row : first.value(QStringLiteral("rows")).toArray()) {
+        QVariantMap values;
+        for (int i = 0; i < fields.size(); ++i)
+            values.insert(fields.at(i).toString(), row.toArray().at(i).toVariant());
+        rows.append(values);
+    }
+    return rows;
 }
 
 } // namespace
@@ -63,4 +94,45 @@ TEST(ShippedContentTest, EveryGeneratorGroupRollsWithoutProblems)
             }
         }
     }
+}
+
+// Every line of the shipped database generator tables names a record that exists (by ID for races, items and
+// spells, shown by its own name), with a count the dice can roll, so a roll never yields a dangling key.
+TEST(ShippedContentTest, DatabaseGeneratorTablesNameExistingRecords)
+{
+    const QMap<QString, QString> sourceOf { { QStringLiteral("Race"), QStringLiteral("race") },
+        { QStringLiteral("Items"), QStringLiteral("items") },
+        { QStringLiteral("Spells"), QStringLiteral("spells") } };
+    QMap<QString, QMap<qint64, QString>> names;
+    for (const QString &table : sourceOf)
+        for (const QVariantMap &row : starterRows(table))
+            names[table].insert(
+                row.value(QStringLiteral("ID")).toLongLong(), row.value(QStringLiteral("Name")).toString());
+    const QRegularExpression count(QStringLiteral("^\\d+(d\\d+([+-]\\d+)?)?$"));
+
+    const QList<QVariantMap> tables = starterRows(QStringLiteral("gen_tables"));
+    ASSERT_GE(tables.size(), 10);
+    QSet<QString> types;
+    for (const QVariantMap &row : tables) {
+        const QString type = row.value(QStringLiteral("Table")).toString();
+        const QString where = type + u'/' + row.value(QStringLiteral("Name")).toString();
+        types.insert(type);
+        Generator generator(row.value(QStringLiteral("Name")).toString());
+        generator.Parse(row.value(QStringLiteral("Data")).toString());
+        EXPECT_GT(generator.Total(), 0) << where.toStdString();
+        EXPECT_EQ(double(generator.Total()), row.value(QStringLiteral("Dice Total")).toDouble())
+            << where.toStdString();
+        for (const GenLine &line : generator.Lines()) {
+            EXPECT_TRUE(count.match(line.Count).hasMatch())
+                << where.toStdString() << ": " << line.Count.toStdString();
+            EXPECT_FALSE(line.Desc.isEmpty()) << where.toStdString();
+            if (!sourceOf.contains(type))
+                continue;
+            bool isNumber = false;
+            const qint64 id = line.Name.toLongLong(&isNumber);
+            ASSERT_TRUE(isNumber) << where.toStdString() << ": " << line.Name.toStdString();
+            EXPECT_EQ(names[sourceOf[type]].value(id), line.Desc) << where.toStdString() << ": " << id;
+        }
+    }
+    EXPECT_TRUE(types.contains(QStringLiteral("Race")) && types.contains(QStringLiteral("(Free Format)")));
 }
