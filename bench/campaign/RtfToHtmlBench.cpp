@@ -2,7 +2,7 @@
 // converts the file with both (file in, HTML file out) and the ratio unrtf time / our time must be at
 // least 1.
 
-#include "qordesk/campaign/RtfToHtml.h"
+#include "qordesk/campaign/HtmlText.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,10 +67,10 @@ double secondsForOurs(const QString &rtfPath, const QString &htmlPath)
     QFile in(rtfPath);
     in.open(QIODevice::ReadOnly);
     const QByteArray rtf = in.readAll();
-    const RtfToHtml::Result result = RtfToHtml::convert(QByteArrayView(rtf));
+    const QString html = TextToHtml(QString::fromLatin1(rtf));
     QFile out(htmlPath);
     out.open(QIODevice::WriteOnly);
-    out.write(result.html.toUtf8());
+    out.write(html.toUtf8());
     out.close();
     return timer.nsecsElapsed() / 1e9;
 }

@@ -1,6 +1,8 @@
 #include "qordesk/campaign/HtmlText.h"
 
-#include "qordesk/campaign/RtfToHtml.h"
+#include "qordesk/campaign/Rtf2Html.h"
+
+#include <QRegularExpression>
 
 QString HtmlEscape(const QString &text)
 {
@@ -9,7 +11,10 @@ QString HtmlEscape(const QString &text)
 
 QString TextToHtml(const QString &text)
 {
-    if (text.startsWith(u"{\\rtf"))
-        return RtfToHtml::convert(QStringView(text)).html;
-    return HtmlEscape(text);
+    if (!text.startsWith(u"{\\rtf"))
+        return HtmlEscape(text);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList html;
+    rtf2html(text.split(lineBreak), html, false, { QString() });
+    return html.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }

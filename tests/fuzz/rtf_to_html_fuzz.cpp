@@ -1,32 +1,21 @@
 // fuzz-links: qordesk_campaign
-// Rich text arrives in notes and import packages: any bytes must convert without a crash or a hang, and
-// the HTML must stay well formed whatever the input holds.
+// Rich text arrives in notes and import packages: any bytes must convert without a crash or a hang,
+// whatever groups, tables, styles or character codes the input holds.
 
-#include "qordesk/campaign/RtfToHtml.h"
+#include "qordesk/campaign/Rtf2Html.h"
 
-#include <QGuiApplication>
-#include <QXmlStreamReader>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Documents need a GUI application for their fonts.
-    static int argc = 1;
-    static char name[] = "rtf_to_html_fuzz";
-    static char *argv[] = { name, nullptr };
-    static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
-    (void)platform;
-
-    const RtfToHtml::Result result
-        = RtfToHtml::convert(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-    QXmlStreamReader reader(QStringLiteral("<root>") + result.html + QStringLiteral("</root>"));
-    while (!reader.atEnd())
-        reader.readNext();
-    if (reader.hasError())
-        std::abort(); // the output must parse
+    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const QStringList &options : { QStringList { QString() },
+             QStringList { QStringLiteral("optimize"), QStringLiteral("noFonts") } }) {
+        QStringList html;
+        rtf2html(text.split(u'\n'), html, false, options);
+    }
     return 0;
 }

@@ -1,0 +1,181 @@
+#include "qordesk/campaign/Rtf2Html.h"
+#include "qordesk/campaign/HtmlText.h"
+#include "qordesk/campaign/TextReplace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList convert(const QString &rtf, const QStringList &options = { QString() }, bool page = false)
+{
+    QStringList html;
+    rtf2html(rtf.split(u'\n'), html, page, options);
+    return html;
+}
+
+QString joined(const QString &rtf, const QStringList &options = { QString() })
+{
+    return convert(rtf, options).join(u'|');
+}
+
+} // namespace
+
+TEST(Rtf2HtmlTest, LinesOfSmallTexts)
+{
+    struct Case
+    {
+        const char *rtf;
+        const char *lines; // joined with "|"
+    };
+    const Case cases[] = {
+        { "{\\rtf1 Hello \\b world\\b0 !\\par}", "Hello <B>world</B>!<BR>|" },
+        { "{\\rtf1 a\\~b\\_c\\-d}", "a&nbsp;b-cd" },
+        { "{\\rtf1 x\\'e4y}", "x&auml;y" },
+        { "{\\rtf1 \\caps x\\'e4y}", "X&Auml;Y" },
+        { "{\\rtf1 \\'df\\'b7\\'c4}", "&szlig;&middot;&Auml;" },
+        { "{\\rtf1 a < b & c > d}", "a &lt; b &amp; c &gt; d" },
+        { "{\\rtf1 \\\\\\{\\}}", "\\{}" },
+        { "{\\rtf1 \\ldblquote q\\rdblquote  \\lquote s\\rquote }", "\"q\" 's'" },
+        { "{\\rtf1 a\\emdash b\\endash c}", "a--b-c" },
+        { "{\\rtf1 a\\tab b}", "a&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;b" },
+        { "{\\rtf1 one\\line two\\page three}", "one<BR>|two<BR>|<HR><BR>|three" },
+        { "{\\rtf1 shown{\\v hidden} again}", "shown again" },
+        { "{\\rtf1 \\b1 not bold}", "not bold" }, // a word is compared with its parameter
+        { "{\\rtf1 {\\i inner} outer}", "<I>inner</I> outer" },
+        { "{\\rtf1 \\qc middle\\par}", "<CENTER>middle</CENTER><BR>|" },
+        { "{\\rtf1 \\qr right\\par}", "<DIV ALIGN=right>right</DIV><BR>|" },
+        { "{\\rtf1 a{\\pict\\pngblip 89504e47}b}", "a[*** picture ***]b" },
+        { "{\\rtf1 {\\header top}{\\footnote note}{\\*\\unknown x}body}", "body" },
+        { "{\\rtf1 see http://example.org/a, then\\par}",
+            "see <A HREF=\"http://example.org/a\">http://example.org/a</A>, then<BR>|" },
+        { "{\\rtf1 x\\up6 2\\nosupersub  \\dn4 y}", "x<SUP>2</SUP> <SUB>y</SUB>" },
+        { "{\\rtf1 \\u8364?\\u-4064?x}", "\u20ac\uf020x" },
+        { "{\\rtf1 bad \\'zz code}", "bad zz code" },
+        { "{\\rtf1 closed} after}} gone", "closed after" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(joined(QString::fromUtf8(c.rtf)).toStdString(), c.lines) << c.rtf;
+}
+
+TEST(Rtf2HtmlTest, SizesColoursAndFonts)
+{
+    struct Case
+    {
+        const char *rtf;
+        const char *contains;
+    };
+    const Case cases[] = {
+        { "{\\rtf1 \\fs24 x}", "<FONT SIZE=+0>x</FONT>" },
+        { "{\\rtf1 \\fs18 x}", "<FONT SIZE=-1>x</FONT>" },
+        { "{\\rtf1 \\fs16 x}", "<FONT SIZE=-2>x</FONT>" },
+        { "{\\rtf1 \\fs60 x}", "<FONT SIZE=+4>x</FONT>" },
+        { "{\\rtf1 \\fs40 x}", "<FONT SIZE=+2>x</FONT>" },
+        { "{\\rtf1 {\\colortbl;\\red255\\green0\\blue128;}\\cf1 x}", "<FONT COLOR=\"#FF0080\">x</FONT>" },
+        { "{\\rtf1 {\\colortbl;\\red255\\green0\\blue128;}\\cf9 x}", "<FONT COLOR=\"#FF0080\">x</FONT>" },
+        { "{\\rtf1 {\\colortbl;\\red255\\green0\\blue128;}\\cf0 x}", "<FONT COLOR=\"#000000\">x</FONT>" },
+        { "{\\rtf1 {\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman{\\*\\falt Times} Times New Roman;}}\\f1 x}",
+            "<FONT FACE=\"Times New Roman\">x</FONT>" },
+        { "{\\rtf1 {\\fonttbl{\\f0 Odd \"Name\";}}\\f0 x}", "<FONT FACE=\"Odd &quot;Name&quot;\">x</FONT>" },
+        { "{\\rtf1 \\b\\i\\ul\\strike x}", "<B><I><U><S>x</S></U></I></B>" },
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(joined(QString::fromUtf8(c.rtf)).contains(QString::fromUtf8(c.contains)))
+            << c.rtf << " gives " << joined(QString::fromUtf8(c.rtf)).toStdString();
+    EXPECT_EQ(
+        joined(QStringLiteral("{\\rtf1 {\\fonttbl{\\f0 Arial;}}\\f0 x}"), { QStringLiteral("noFonts") }),
+        QStringLiteral("x"));
+}
+
+TEST(Rtf2HtmlTest, IndentsListsAndNumbering)
+{
+    // li 720 passes the thresholds 0, 285 and 570: three levels, closed by pard
+    EXPECT_EQ(joined(QStringLiteral("{\\rtf1 \\li720 deep\\par\\pard flat}")),
+        QStringLiteral("<UL><UL><UL>deep<BR>|</UL></UL></UL>flat"));
+    const QString bullets
+        = QStringLiteral("{\\rtf1 {\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}one\\par two\\par\\pard after}");
+    EXPECT_EQ(joined(bullets), QStringLiteral("<UL><LI type=disc>one</LI><LI type=disc>two</LI></UL>after"));
+    const QString numbered
+        = QStringLiteral("{\\rtf1 {\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta "
+                         ".}}first\\par second\\par\\pard "
+                         "end}");
+    EXPECT_EQ(joined(numbered), QStringLiteral("1.first<BR>|2.second<BR>|end"));
+}
+
+TEST(Rtf2HtmlTest, HeadingsAndContentsLinkToEachOther)
+{
+    const QString rtf
+        = QStringLiteral("{\\rtf1 {\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32\\sbasedon0\\snext0 heading 1;}"
+                         "{\\s10\\sbasedon0 toc 1;}{\\*\\cs5 Default Paragraph Font;}}\n"
+                         "\\pard\\s10 Intro\\par\\s10 Rules\\par\n"
+                         "\\pard\\s1 Intro\\par\\pard\\s1 Rules\\par}");
+    const QString html = joined(rtf);
+    for (const char *part :
+        { "<A HREF=\"#1-1\">", "<A HREF=\"#1-2\">", "<A NAME=\"1-1\">", "<A NAME=\"1-2\">" })
+        EXPECT_TRUE(html.contains(QLatin1String(part))) << part << " in " << html.toStdString();
+    // the heading style's words take effect where it is named
+    EXPECT_TRUE(html.contains(QLatin1String("<B><FONT SIZE=+2>"))) << html.toStdString();
+}
+
+TEST(Rtf2HtmlTest, TablesOpenRowsAndCellsAndEndAfterTheLastRow)
+{
+    const QString rtf
+        = QStringLiteral("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row"
+                         "\\trowd\\cellx1000\\cellx2000 c\\cell d\\cell\\row\\pard\\pard after\\par}");
+    const QString html = convert(rtf).join(QString());
+    EXPECT_TRUE(html.contains(QLatin1String("<BR><TABLE BORDER=2><TR><TD>a</TD><TD>b</TD></TR>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("<TR><TD>c</TD><TD>d</TD></TR>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("</TABLE><BR>"))) << html.toStdString();
+    EXPECT_TRUE(html.indexOf(QLatin1String("after")) > html.indexOf(QLatin1String("</TABLE>")))
+        << html.toStdString();
+    // the input ending inside a table still closes it
+    EXPECT_TRUE(joined(QStringLiteral("{\\rtf1 \\trowd a\\cell b")).contains(QLatin1String("</TABLE>")));
+}
+
+TEST(Rtf2HtmlTest, OptimizeRemovesEmptyAndRedundantPairs)
+{
+    const QString rtf = QStringLiteral("{\\rtf1 \\b\\b0 x{\\b y}{\\b z}\\par}");
+    EXPECT_TRUE(joined(rtf, { QStringLiteral("optimize") }).startsWith(QLatin1String("x<B>yz</B>")))
+        << joined(rtf, { QStringLiteral("optimize") }).toStdString();
+    EXPECT_TRUE(joined(rtf).contains(QLatin1String("</B><B>")));
+}
+
+TEST(Rtf2HtmlTest, LongLinesAreSplitAndAPageIsFramed)
+{
+    QString longText = QStringLiteral("{\\rtf1 ");
+    for (int i = 0; i < 30; ++i)
+        longText += QStringLiteral("word{\\b bold} ");
+    longText += u'}';
+    const QStringList lines = convert(longText);
+    EXPECT_GT(lines.size(), 2);
+    for (const QString &line : lines.mid(0, lines.size() - 1))
+        EXPECT_LE(line.size(), 120) << line.toStdString();
+    EXPECT_EQ(lines.join(QString()).count(QLatin1String("<B>bold</B>")), 30);
+
+    const QStringList page = convert(QStringLiteral("{\\rtf1 x}"), { QString() }, true);
+    ASSERT_GE(page.size(), 7);
+    EXPECT_EQ(page.first(), QStringLiteral("<HTML>"));
+    EXPECT_TRUE(page.at(4).startsWith(QLatin1String("<BODY TEXT=\"#000000\"")));
+    EXPECT_EQ(
+        page.mid(page.size() - 2), QStringList({ QStringLiteral("</BODY>"), QStringLiteral("</HTML>") }));
+}
+
+TEST(Rtf2HtmlTest, ReplaceInAndReplaceAll)
+{
+    EXPECT_EQ(
+        ReplaceIn(QStringLiteral("aa"), QStringLiteral("a"), QStringLiteral("aaaa")), QStringLiteral("aa"));
+    EXPECT_EQ(
+        ReplaceIn(QStringLiteral("x"), QStringLiteral("xx"), QStringLiteral("axb")), QStringLiteral("axxb"));
+    EXPECT_EQ(ReplaceAll({ QStringLiteral("a"), QStringLiteral("b") },
+                  { QStringLiteral("b"), QStringLiteral("c") }, QStringLiteral("ab")),
+        QStringLiteral("cc"));
+    EXPECT_EQ(ReplaceAll({ QStringLiteral("a") }, {}, QStringLiteral("ab")), QStringLiteral("ab"));
+}
+
+TEST(Rtf2HtmlTest, TextToHtmlConvertsRichTextAndEscapesTheRest)
+{
+    EXPECT_EQ(TextToHtml(QStringLiteral("{\\rtf1 Hello \\b world\\b0 !\\par}")),
+        QStringLiteral("Hello <B>world</B>!<BR>\r\n\r\n"));
+    EXPECT_EQ(
+        TextToHtml(QStringLiteral("a<b & \"c\"\r\nd")), QStringLiteral("a&lt;b &amp; &quot;c&quot;<br>d"));
+}
