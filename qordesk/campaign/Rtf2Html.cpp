@@ -88,6 +88,15 @@ struct ParseState
     int headingPending = 0;
     bool bookmarkAllowed = true;
     int unicodeSkip = 1;
+    // the document's tables and the anchors counted so far
+    QStringList removals;
+    std::vector<std::pair<int, QString>> fonts;
+    QStringList colours;
+    std::array<Style, styleCount> styles;
+    std::array<int, levelCount> headingStyle {};
+    std::array<int, levelCount> contentsStyle {};
+    std::array<int, levelCount> headingCount {};
+    std::array<int, levelCount> contentsCount {};
 };
 
 bool isLetter(QChar c)
@@ -144,7 +153,7 @@ public:
         , m_optimize(options.contains(QStringLiteral("optimize")))
         , m_onlyDefinite(options.contains(QStringLiteral("onlyDefiniteOpt")))
     {
-        m_removals = { QStringLiteral("<UL></UL>"), QStringLiteral("</UL><UL>") };
+        m_state.removals = { QStringLiteral("<UL></UL>"), QStringLiteral("</UL><UL>") };
         if (m_optimize) {
             for (const char *pair : { "<B></B>", "<I></I>", "<U></U>", "</B><B>", "</I><I>", "</U><U>",
                      "<SUP></SUP>", "<SUB></SUB>", "<S></S>", "</SUP><SUP>", "</SUB><SUB>", "</S><S>",
@@ -152,12 +161,12 @@ public:
                      "</DIV><DIV ALIGN=right>", "<FONT SIZE=-2></FONT>", "<FONT SIZE=-1></FONT>",
                      "<FONT SIZE=+0></FONT>", "<FONT SIZE=+1></FONT>", "<FONT SIZE=+2></FONT>",
                      "<FONT SIZE=+3></FONT>", "<FONT SIZE=+4></FONT>" })
-                m_removals.append(QString::fromLatin1(pair));
+                m_state.removals.append(QString::fromLatin1(pair));
         }
-        m_headingStyle.fill(-1);
-        m_contentsStyle.fill(-1);
-        m_headingCount.fill(0);
-        m_contentsCount.fill(0);
+        m_state.headingStyle.fill(-1);
+        m_state.contentsStyle.fill(-1);
+        m_state.headingCount.fill(0);
+        m_state.contentsCount.fill(0);
     }
 
     void run(const QString &stream, QStringList &html)
@@ -214,11 +223,12 @@ private:
             return;
         const RtfFormat saved = m_state.groups.back();
         m_state.groups.pop_back();
+        // Caps alone does not count: set inside a group, it stays after it.
         if (!m_state.format.sameElements(saved)) {
             closeAll();
             m_state.formatChanged = true;
+            m_state.format = saved;
         }
-        m_state.format = saved;
     }
 
     // At m_pos a backslash; reads the word with its parameter and the one blank that belongs to it.
@@ -504,8 +514,9 @@ private:
                 m_state.formatChanged = true;
             }
         } else if (name == QLatin1String("cf")) {
-            if (!m_colours.isEmpty()) {
-                const QString colour = m_colours.at(qBound(0, word.number(), int(m_colours.size()) - 1));
+            if (!m_state.colours.isEmpty()) {
+                const QString colour
+                    = m_state.colours.at(qBound(0, word.number(), int(m_state.colours.size()) - 1));
                 if (f.colour != colour) {
                     f.colour = colour;
                     m_state.formatChanged = true;
@@ -667,20 +678,20 @@ private:
 
     void addFont(int number, const QString &name)
     {
-        if (m_fonts.size() >= maxFonts)
+        if (m_state.fonts.size() >= maxFonts)
             return;
-        m_fonts.push_back({ number, name });
-        if (m_optimize && m_fonts.size() <= 3) {
+        m_state.fonts.push_back({ number, name });
+        if (m_optimize && m_state.fonts.size() <= 3) {
             const QString face = attributeText(name);
-            m_removals.append(QStringLiteral("<FONT FACE=\"%1\"></FONT>").arg(face));
+            m_state.removals.append(QStringLiteral("<FONT FACE=\"%1\"></FONT>").arg(face));
             if (!m_onlyDefinite)
-                m_removals.append(QStringLiteral("</FONT><FONT FACE=\"%1\">").arg(face));
+                m_state.removals.append(QStringLiteral("</FONT><FONT FACE=\"%1\">").arg(face));
         }
     }
 
     QString fontName(int number) const
     {
-        for (const auto &font : m_fonts) {
+        for (const auto &font : m_state.fonts) {
             if (font.first == number)
                 return font.second;
         }
@@ -715,9 +726,9 @@ private:
                                            .arg(rgb[1], 2, 16, QLatin1Char('0'))
                                            .arg(rgb[2], 2, 16, QLatin1Char('0'))
                                            .toUpper();
-                m_colours.append(colour);
+                m_state.colours.append(colour);
                 if (m_optimize)
-                    m_removals.append(QStringLiteral("<FONT COLOR=\"%1\"></FONT>").arg(colour));
+                    m_state.removals.append(QStringLiteral("<FONT COLOR=\"%1\"></FONT>").arg(colour));
                 rgb[0] = rgb[1] = rgb[2] = 0;
             }
         }
@@ -810,7 +821,7 @@ private:
             return;
         name = name.trimmed();
         if (basedOn >= 0 && basedOn < styleCount) {
-            QString base = m_styles[basedOn].format;
+            QString base = m_state.styles[basedOn].format;
             if (!format.contains(base)) {
                 static const QRegularExpression indent(QStringLiteral("\\\\(fi|li)-?\\d*(?![a-z])"));
                 if (format.contains(indent) && base.contains(indent))
@@ -822,15 +833,15 @@ private:
             "\\\\(widctlpar|adjustright|nowidctlpar|keepn|cgrid|widctl|sbasedon|snext|sa|sb|lang|slmult|sl|"
             "outlinelevel|kerning|expndtw|expnd|tx)-?\\d*(?![a-z])"));
         format.remove(dropped);
-        m_styles[number] = { name, format };
-        markLevel(name, QStringLiteral("toc"), m_contentsStyle, number);
-        markLevel(name, QStringLiteral("heading"), m_headingStyle, number);
+        m_state.styles[number] = { name, format };
+        markLevel(name, QStringLiteral("toc"), m_state.contentsStyle, number);
+        markLevel(name, QStringLiteral("heading"), m_state.headingStyle, number);
     }
 
     static void markLevel(
         const QString &name, const QString &word, std::array<int, levelCount> &styles, int number)
     {
-        const qsizetype at = name.indexOf(word, 0, Qt::CaseInsensitive);
+        const qsizetype at = name.indexOf(word);
         if (at < 0)
             return;
         const QString rest = name.mid(at + word.size());
@@ -849,14 +860,14 @@ private:
         if (number < 0 || number >= styleCount)
             return;
         for (int level = 1; level < levelCount; ++level) {
-            if (m_contentsStyle[level] == number && m_headingStyle[level] >= 0)
+            if (m_state.contentsStyle[level] == number && m_state.headingStyle[level] >= 0)
                 m_state.contentsLevel = level;
-            if (m_headingStyle[level] == number)
+            if (m_state.headingStyle[level] == number)
                 m_state.headingPending = level;
         }
         // The style's words take effect as if written here; they are read in place instead of being put
         // into the text, which would copy the rest of a long text at every reference.
-        const QString &format = m_styles[number].format;
+        const QString &format = m_state.styles[number].format;
         if (format.isEmpty())
             return;
         const QString text = std::exchange(m_text, format);
@@ -1198,14 +1209,14 @@ private:
             s.formatChanged = s.newParagraph = false;
         }
         if (s.contentsLevel > 0 && s.linkAllowed) {
-            const int count = ++m_contentsCount[s.contentsLevel];
+            const int count = ++m_state.contentsCount[s.contentsLevel];
             output(QStringLiteral("<A HREF=\"#%1-%2\">").arg(s.contentsLevel).arg(count));
             s.linkAllowed = false;
             s.linkOpen = true;
         }
         const int heading = std::exchange(s.headingPending, 0);
         if (heading > 0)
-            output(QStringLiteral("<A NAME=\"%1-%2\">").arg(heading).arg(++m_headingCount[heading]));
+            output(QStringLiteral("<A NAME=\"%1-%2\">").arg(heading).arg(++m_state.headingCount[heading]));
         if (!s.format.hidden) {
             if (character.isNull())
                 output(text);
@@ -1237,7 +1248,7 @@ private:
     QString optimised(QString text) const
     {
         for (;;) {
-            const QString next = ReplaceAll(m_removals, QStringList(m_removals.size()), text);
+            const QString next = ReplaceAll(m_state.removals, QStringList(m_state.removals.size()), text);
             if (next == text)
                 return text;
             text = next;
@@ -1318,20 +1329,12 @@ private:
     const bool m_noFonts;
     const bool m_optimize;
     const bool m_onlyDefinite;
-    QStringList m_removals;
     QString m_text;
     qsizetype m_pos = 0;
     QStringList *m_html = nullptr;
     QString m_pending;
     bool m_pendingOptimised = false;
     ParseState m_state;
-    std::vector<std::pair<int, QString>> m_fonts;
-    QStringList m_colours;
-    std::array<Style, styleCount> m_styles;
-    std::array<int, levelCount> m_headingStyle {};
-    std::array<int, levelCount> m_contentsStyle {};
-    std::array<int, levelCount> m_headingCount {};
-    std::array<int, levelCount> m_contentsCount {};
     TableState m_table = TableState::None;
     QString m_cell;
     bool m_lookingAhead = false;

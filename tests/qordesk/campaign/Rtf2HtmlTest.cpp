@@ -140,6 +140,31 @@ TEST(Rtf2HtmlTest, OptimizeRemovesEmptyAndRedundantPairs)
     EXPECT_TRUE(joined(rtf).contains(QLatin1String("</B><B>")));
 }
 
+TEST(Rtf2HtmlTest, OptimizeUsesTheFontAndColourTables)
+{
+    const QString rtf = QStringLiteral("{\\rtf1 {\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                       "{\\f0 a}{\\f0 b}{\\cf1\\v x}\\par}");
+    const QString plain = joined(rtf);
+    EXPECT_TRUE(plain.contains(QLatin1String("</FONT><FONT FACE=\"Arial\">"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QLatin1String("<FONT COLOR=\"#FF0000\"></FONT>"))) << plain.toStdString();
+    const QString merged = joined(rtf, { QStringLiteral("optimize") });
+    EXPECT_EQ(merged, QStringLiteral("<FONT FACE=\"Arial\">ab</FONT><BR>|"));
+    const QString definite = joined(rtf, { QStringLiteral("optimize"), QStringLiteral("onlyDefiniteOpt") });
+    EXPECT_TRUE(definite.contains(QLatin1String("</FONT><FONT FACE=\"Arial\">"))) << definite.toStdString();
+    EXPECT_FALSE(definite.contains(QLatin1String("COLOR"))) << definite.toStdString();
+}
+
+TEST(Rtf2HtmlTest, StylesBuildOnTheirBaseAndBookmarksStartAParagraph)
+{
+    const QString based = QStringLiteral(
+        "{\\rtf1 {\\stylesheet{\\s0\\fs20\\widctlpar Normal;}{\\s2\\sbasedon0\\snext0\\b Strong;}}\\s2 x}");
+    EXPECT_EQ(joined(based), QStringLiteral("<B><FONT SIZE=-1>x</FONT></B>"));
+    EXPECT_EQ(joined(QStringLiteral("{\\rtf1 a{\\*\\bkmkstart here}b{\\*\\bkmkend here}c\\par}")),
+        QStringLiteral("a<P>|bc<BR>|"));
+    // caps set inside a group outlives it, as a group only puts back what changes elements
+    EXPECT_EQ(joined(QStringLiteral("{\\rtf1 {\\caps abc} def}")), QStringLiteral("ABC DEF"));
+}
+
 TEST(Rtf2HtmlTest, LongLinesAreSplitAndAPageIsFramed)
 {
     QString longText = QStringLiteral("{\\rtf1 ");
