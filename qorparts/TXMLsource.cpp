@@ -212,9 +212,9 @@ void TXMLsource::dumpPicture(TField *field, QStringList &extraLines)
                       .arg(fileName)
                       .arg(100)
                       .arg(100);
-    QDir folder = QDir::current();
-    folder.mkpath(QStringLiteral("xml"));
-    const QString path = folder.filePath(QStringLiteral("xml/") + fileName);
+    const QDir folder(outputDir.isEmpty() ? QDir::current().filePath(QStringLiteral("xml")) : outputDir);
+    folder.mkpath(QStringLiteral("."));
+    const QString path = folder.filePath(fileName);
     QFile::remove(path);
     dbImage->SaveToFile(path);
     ++imageCount;

@@ -3,8 +3,10 @@
 #include "qordesk/campaign/screens/ReportViewer.h"
 #include "qordesk/campaign/screens/Tdm_XML.h"
 
+#include "platform/db/TDataSource.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/TextFile.h"
+#include "platform/ui/TDBImage.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/TXMLsource.h"
 
@@ -56,6 +58,11 @@ TformXML::TformXML(QWidget *parent)
     Button4 = pushButton("Button4", QStringLiteral("Import XML"));
     Button1 = pushButton("Button1", QStringLiteral("Close"));
     layout->addLayout(left);
+    dbimage = new TDBImage(this);
+    dbimage->setObjectName(QStringLiteral("dbimage"));
+    dbimage->hide();
+    ds = new TDataSource(this);
+    ds->setObjectName(QStringLiteral("ds"));
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("memo"));
     memo->setReadOnly(true);
@@ -100,10 +107,17 @@ void TformXML::butGenerateClick()
     TXMLsource *source = selectedSource();
     if (!source)
         return;
+    dbimage->SetDataField(QString());
+    TXMLsource::dbImage = dbimage;
+    TXMLsource::dbDataSource = ds;
     const QString root = RootName(source->XMLtagName());
     m_outputPath = QDir(xmlFolder()).filePath(root + QStringLiteral(".xml"));
     QStringList lines { QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") };
     source->dumpXML(root, &lines, true);
+    // The statics point into this window only while it writes.
+    dbimage->SetDataSource(nullptr);
+    TXMLsource::dbImage = nullptr;
+    TXMLsource::dbDataSource = nullptr;
     memo->setPlainText(lines.join(u'\n'));
 }
 

@@ -7,6 +7,8 @@
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class TDBImage;
+class TDataSource;
 class TXMLsource;
 class Tdm_XML;
 
@@ -36,6 +38,9 @@ public:
     QPushButton *Button2 = nullptr;
     QPushButton *Button3 = nullptr;
     QPushButton *Button4 = nullptr;
+    // Hidden: picture fields are read through them while a source is written.
+    TDBImage *dbimage = nullptr;
+    TDataSource *ds = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

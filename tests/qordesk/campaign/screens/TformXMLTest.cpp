@@ -4,6 +4,14 @@
 
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
+#include "platform/db/TField.h"
+#include "qordesk/core/data/TdmDb.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -37,4 +45,33 @@ TEST_F(TformXMLTest, GeneratesTheChosenSource)
     EXPECT_EQ(lines[0], QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ(lines[1], QString());
     EXPECT_TRUE(lines[2].startsWith("<Skills")) << lines[2].toStdString();
+}
+
+TEST_F(TformXMLTest, WritesPictureFieldsIntoTheXmlFolder)
+{
+    openModules();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    TDataSet *maps = dmDb->tabMaps;
+    maps->Append();
+    maps->FieldByName(QStringLiteral("map"))->SetAsString(QStringLiteral("Cellar"));
+    maps->FieldByName(QStringLiteral("Bitmap"))->SetAsBytes(bmp);
+    maps->Post();
+
+    TformXML window;
+    const QList<QListWidgetItem *> items
+        = window.cmbXMLs->findItems(QStringLiteral("Maps"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    window.cmbXMLs->setCurrentItem(items.first());
+    window.butGenerateClick();
+    EXPECT_TRUE(window.memo->toPlainText().contains(QLatin1String("<Graphic file=\"imgD_Map_0.bmp\"")))
+        << window.memo->toPlainText().toStdString();
+    // beside the document, in the program's "xml" folder
+    const QString file = QFileInfo(window.OutputPath()).dir().filePath(QStringLiteral("imgD_Map_0.bmp"));
+    EXPECT_EQ(QImage(file).size(), QSize(4, 3)) << file.toStdString();
+    QFile::remove(file);
 }
