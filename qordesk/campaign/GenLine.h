@@ -9,6 +9,7 @@ struct GenLine
     qint64 Low = -1;
     qint64 High = -1;
     QString Name;
+    QString Chance; // the chance as written: a number or "+"
     QString Count; // the count as written: a number or a dice text
     QString Desc;
     bool Joined = false;

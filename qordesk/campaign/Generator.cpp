@@ -54,6 +54,7 @@ void Generator::Parse(const QString &data)
         GenLine parsed;
         QString rest = line;
         const QString chance = takeField(rest);
+        parsed.Chance = chance;
         parsed.Count = takeField(rest);
         parsed.Name = takeField(rest);
         parsed.Desc = rest;

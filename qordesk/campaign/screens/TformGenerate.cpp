@@ -209,7 +209,8 @@ void TformGenerate::butGenerateClick()
     source->setPlainText(m_selected->SourceText());
     const QString path = QDir(programFolder()).filePath(QStringLiteral("gen_out.html"));
     if (const SysResult written = TextFile::write(path, page); !written.ok) {
-        Dialogs::error(QStringLiteral("The result could not be written to gen_out.html: ") + written.message);
+        // The program's own words, with the cause, which is seldom the speed.
+        Dialogs::error(QStringLiteral("You're generating too quickly...\n\n") + written.message);
         return;
     }
     const QUrl file = QUrl::fromLocalFile(path);

@@ -312,8 +312,7 @@ void TformGenerateTables::tabGenTablesAfterScroll()
     grid->setRowCount(int(lines.Lines().size()));
     for (int row = 0; row < lines.Lines().size(); ++row) {
         const GenLine &line = lines.Lines()[row];
-        setCell(
-            row, colChance, line.joined() ? QStringLiteral("+") : QString::number(line.High - line.Low + 1));
+        setCell(row, colChance, line.Chance);
         setCell(row, colQty, line.Count);
         setCell(row, colID, line.Name);
         setCell(row, colItem, line.Desc);

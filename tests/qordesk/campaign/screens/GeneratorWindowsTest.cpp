@@ -105,7 +105,7 @@ protected:
             { "Race", "Goblins", "Random Encounter", "1:2:G:Goblin\n" },
             { "Race", "Orcs", "", "1:1:O:Orc\n" },
             { "Race", "Odd 'quote", "it's", "1:1:Q:Quoted\n" },
-            { "Items", "Loot", "", "1:1:C:Coin\n" },
+            { "Items", "Loot", "", "5x:1:C:Coin\n" },
         };
         for (const auto &t : tables) {
             rows.Append();
@@ -180,6 +180,17 @@ void setCell(TformGenerateTables &window, int row, int column, const QString &te
 }
 
 } // namespace
+
+TEST_F(GeneratorTablesTest, TheEditorShowsTheChanceAsWritten)
+{
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Items", "Loot"));
+    ASSERT_EQ(window.grid->rowCount(), 1);
+    EXPECT_EQ(window.grid->item(0, TformGenerateTables::colChance)->text(), QString("5x"));
+    window.tabGenTables->Edit();
+    window.tabGenTables->Post();
+    EXPECT_EQ(field(window, "Data"), QString("5x:1:C:Coin\n"));
+}
 
 TEST_F(GeneratorTablesTest, TheEditorPostsItsGridIntoDataAndTheNextRollReadsIt)
 {
