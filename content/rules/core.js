@@ -717,7 +717,13 @@ var D20 = (function () {
         return routines;
     }
 
-    function skillsOf(c, rules, level, abilities, sizeRules, gear, mods, classSkillSet) {
+    // Jump checks by the creature's speed: +4 for each full 10 feet above 30, -6 for each full 10 feet below.
+    function jumpSpeedModifier(speed) {
+        var difference = num(speed, 30) - 30;
+        return difference >= 0 ? 4 * Math.floor(difference / 10) : -6 * Math.floor(-difference / 10);
+    }
+
+    function skillsOf(c, rules, level, abilities, sizeRules, gear, mods, classSkillSet, speed) {
         var defs = rules.skills || coreSkills, result = {}, ranks = {}, i;
         var skills = c.skills || [];
         for (i = 0; i < skills.length; ++i)
@@ -743,6 +749,8 @@ var D20 = (function () {
                     total += 2;
             if (key === "hide")
                 total += sizeRules.hide;
+            if (key === "jump")
+                total += jumpSpeedModifier(speed);
             total += mods.total("Skills", "Skill:" + name);
             result[name] = { ranks: r, max: max, classSkill: classSkill, overMax: r > max,
                 usable: !(def.trainedOnly && r <= 0), total: total };
@@ -796,31 +804,39 @@ var D20 = (function () {
         }
     }
 
-    // Spells per day of each casting class: the class's table for its level, plus the bonus spells of
-    // the key ability; no spells of a level the ability score is too low to cast.
+    // Spells per day of one casting class at its level (spell levels 0 to 9, null where it has none):
+    // the class's table plus the bonus spells of the key ability; no spells of a level the ability score
+    // is too low to cast. Null when the class casts no spells at that level.
+    function classSpellsPerDay(k, abilities) {
+        var table = k.spellsPerDay;
+        if (!table || !k.spellAbility)
+            return null;
+        var row = table[num(k.level, 0) - 1];
+        if (!row)
+            return null;
+        var ability = abilities[k.spellAbility] || { score: 0, mod: 0 };
+        var perDay = [];
+        for (var l = 0; l < 10; ++l) {
+            var base = row[l];
+            if (base === null || base === undefined || base === "" || base < 0) {
+                perDay.push(null);
+            } else if (ability.score === null || ability.score < 10 + l) {
+                perDay.push(0);
+            } else {
+                var bonus = l > 0 && ability.mod >= l ? Math.floor((ability.mod - l) / 4) + 1 : 0;
+                // A cleric's domain spell: one more slot of each level from 1.
+                perDay.push(num(base, 0) + bonus + (l > 0 ? num(k.domainSlots, 0) : 0));
+            }
+        }
+        return perDay;
+    }
+
     function spellsOf(c, abilities) {
         var result = {}, classes = c.classes || [];
         for (var i = 0; i < classes.length; ++i) {
-            var k = classes[i], table = k.spellsPerDay;
-            if (!table || !k.spellAbility)
+            var k = classes[i], perDay = classSpellsPerDay(k, abilities);
+            if (!perDay)
                 continue;
-            var row = table[num(k.level, 0) - 1];
-            if (!row)
-                continue;
-            var ability = abilities[k.spellAbility] || { score: 0, mod: 0 };
-            var perDay = [];
-            for (var l = 0; l < 10; ++l) {
-                var base = row[l];
-                if (base === null || base === undefined || base === "" || base < 0) {
-                    perDay.push(null);
-                } else if (ability.score === null || ability.score < 10 + l) {
-                    perDay.push(0);
-                } else {
-                    var bonus = l > 0 && ability.mod >= l ? Math.floor((ability.mod - l) / 4) + 1 : 0;
-                    // A cleric's domain spell: one more slot of each level from 1.
-                    perDay.push(num(base, 0) + bonus + (l > 0 ? num(k.domainSlots, 0) : 0));
-                }
-            }
             // Paladins and rangers cast at half their class level.
             var level = num(k.level, 0);
             result[k.name] = { casterLevel: k.halfCasterLevel ? Math.floor(level / 2) : level, perDay: perDay };
@@ -897,7 +913,7 @@ var D20 = (function () {
             for (var j = 0; j < (k.classSkills || []).length; ++j)
                 classSkillSet[lower(k.classSkills[j])] = true;
         }
-        var skills = skillsOf(c, rules, levels.hitDice, abilities, size.rules, gear, mods, classSkillSet);
+        var skills = skillsOf(c, rules, levels.hitDice, abilities, size.rules, gear, mods, classSkillSet, speed);
         var skillRanks = {};
         for (i = 0; i < (c.skills || []).length; ++i)
             skillRanks[lower(c.skills[i].name)] = num(c.skills[i].ranks, 0);
@@ -1059,6 +1075,8 @@ var D20 = (function () {
         modifier: modifier,
         carryingCapacity: carryingCapacity,
         reducedSpeed: reducedSpeed,
+        jumpSpeedModifier: jumpSpeedModifier,
+        classSpellsPerDay: classSpellsPerDay,
         parseRequirements: parseRequirements,
         compute: compute,
         advanceConditions: advanceConditions,

@@ -553,6 +553,7 @@ var stepWriters = {
                 lines.push(name + " (caster level " + d.spells[name].casterLevel + "): " + counts.join("/"));
         }
         r.set("SpellSummary", lines.join("\r\n"));
+        writeSpellSlots(r, d);
     },
     stats: function (r, d) {
         r.set("Hp", d.hp);
@@ -611,6 +612,53 @@ var stepWriters = {
         r.set("StatBlock", statBlockText(r, d));
     }
 };
+
+// The creature's spell classes get their spells per day ("Max Per Day"), the bonus spells of the key
+// ability included, and the creature's level in the class. A spell class the creature has no levels in
+// casts at the level its row gives; a class the rules data has no spell table for is left as typed.
+// Only the current creature's rows can be written, and only changed rows are.
+function writeSpellSlots(r, d) {
+    if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
+        return;
+    var rows = ruleRows("creat_spell_class", "Creat_id", r.ID), changes = [];
+    for (var i = 0; i < rows.length; ++i) {
+        var classLevel = d.classLevels[String(rows[i].Class_ID).trim().toLowerCase()] || 0;
+        var level = classLevel > 0 ? classLevel : Number(rows[i].Class_Level) || 0;
+        var perDay = D20.classSpellsPerDay(classInput({ Class_ID: rows[i].Class_ID, Level: level }), d.abilities);
+        if (!perDay)
+            continue;
+        var values = { Class_Level: level }, changed = Number(rows[i].Class_Level) !== level;
+        for (var l = 0; l < perDay.length; ++l) {
+            values["Memoriz_" + l] = perDay[l] === null ? 0 : perDay[l];
+            changed = changed || Number(rows[i]["Memoriz_" + l]) !== values["Memoriz_" + l]
+                || rows[i]["Memoriz_" + l] === null;
+        }
+        if (changed)
+            changes.push({ classId: rows[i].Class_ID, values: values });
+    }
+    if (!changes.length)
+        return;
+    var table = getDbTable("CreatureSpellClasses");
+    if (!table || !table.Active)
+        return;
+    // The windows show the table: its current row is kept.
+    var current = table.RecordCount > 0 ? table.FieldValue("Class_ID") : null;
+    for (var c = 0; c < changes.length; ++c) {
+        if (!table.Locate("Class_ID", changes[c].classId))
+            continue;
+        table.Edit();
+        try {
+            for (var name in changes[c].values)
+                table.SetFieldValue(name, changes[c].values[name]);
+            table.Post();
+        } catch (e) {
+            table.Cancel();
+            throw e;
+        }
+    }
+    if (current !== null)
+        table.Locate("Class_ID", current);
+}
 
 // A name as variable names carry it: without blanks and parentheses ("KnowledgeNature").
 function compactName(name) {

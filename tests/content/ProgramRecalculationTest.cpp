@@ -2,8 +2,10 @@
 // program's own path (the recalculation queue, the creature's fields through the variable callbacks, the
 // rule rows from the game database, the write-back into the creature table).
 
+#include "SampleCreatures.h"
 #include "StarterProgram.h"
 #include "TestFolders.h"
+#include "platform/db/TTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -241,6 +243,321 @@ TEST_F(ProgramRecalculationTest, ACharacterOfEachClassIsMadeThroughTheDataModule
     for (const TScriptError &error : program->scriptErrors)
         ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line
                       << " in " << error.fileName.toStdString() << ": " << error.sourceLine.toStdString();
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
+// A caster's spell class row holds its spells per day ("Max Per Day") at the caster's level in the class:
+// the class's table, the bonus spells of a high key ability and a cleric's domain slot, none of a level
+// the ability is too low for.
+TEST_F(ProgramRecalculationTest, MaxPerDayOfASpellClassIncludesTheBonusSpellsOfTheKeyAbility)
+{
+    TdmDb &data = program->data();
+    struct Case
+    {
+        int creature; // 2002 dwarf cleric, 2004 elf wizard
+        const char *ability;
+        int score;
+        int level;
+        std::vector<int> maxPerDay; // spell levels 0 up; the rest 0
+    };
+    const Case cases[] = {
+        { 2004, "Intel_base", 16, 1, { 3, 2 } }, // +3: one bonus 1st-level spell
+        { 2004, "Intel_base", 20, 1, { 3, 3 } }, // +5: two
+        { 2004, "Intel_base", 10, 1, { 3, 0 } }, // too low for 1st-level spells
+        { 2004, "Intel_base", 18, 5, { 4, 4, 3, 2 } },
+        { 2004, "Intel_base", 12, 5, { 4, 4, 2, 0 } }, // 3rd-level spells need 13
+        { 2002, "Wis_base", 15, 1, { 3, 3 } },         // base 1, bonus 1, domain 1
+        { 2002, "Wis_base", 13, 3, { 4, 4, 2 } },
+        { 2002, "Wis_base", 11, 3, { 4, 3, 0 } },
+    };
+    const auto maxPerDay = [&](int creature, const QString &classId) {
+        std::vector<int> figures;
+        const QJsonArray rows = QJsonDocument::fromJson(
+            program->rules()
+                .Evaluate(
+                    QStringLiteral("JSON.stringify(ruleDatabase.Rows('creat_spell_class', 'Creat_id', %1))")
+                        .arg(creature))
+                .toString()
+                .toUtf8())
+                                    .array();
+        for (const QJsonValue row : rows)
+            if (row["Class_ID"].toString() == classId) {
+                for (int l = 0; l < 10; ++l)
+                    figures.push_back(row[QStringLiteral("Memoriz_%1").arg(l)].toInt());
+                figures.push_back(row["Class_Level"].toInt());
+            }
+        return figures;
+    };
+    for (const Case &c : cases) {
+        const std::string where = std::to_string(c.creature) + " " + c.ability + " " + std::to_string(c.score)
+            + " level " + std::to_string(c.level);
+        ASSERT_TRUE(program->makeCurrent(c.creature)) << where;
+        data.tabBeing->Edit();
+        data.tabBeing->FieldByName(QLatin1String(c.ability))->SetAsInteger(c.score);
+        data.tabBeing->Post();
+        data.tabCharClasses->Edit();
+        data.tabCharClasses->FieldByName("Level")->SetAsInteger(c.level);
+        data.tabCharClasses->Post();
+        ASSERT_TRUE(program->recalculate(c.creature)) << where;
+        std::vector<int> want = c.maxPerDay;
+        want.resize(10, 0);
+        want.push_back(c.level);
+        EXPECT_EQ(maxPerDay(c.creature, c.creature == 2002 ? "Cleric" : "Wizard"), want) << where;
+    }
+
+    // A spell class the creature has no levels in casts at the level of its row; one the rules have no
+    // spell table for keeps what was typed.
+    TDataSet *spellClasses = program->context->CreatureData().tabCreatSpellClass;
+    ASSERT_TRUE(program->makeCurrent(2004));
+    for (const auto &[classId, level, typed] :
+        { std::tuple { "Sorcerer", 4, 0 }, std::tuple { "Fighter", 2, 5 } }) {
+        spellClasses->Append();
+        spellClasses->FieldByName("Class_ID")->SetAsString(QLatin1String(classId));
+        spellClasses->FieldByName("Class_Level")->SetAsInteger(level);
+        spellClasses->FieldByName("Memoriz_0")->SetAsInteger(typed);
+        spellClasses->Post();
+    }
+    data.tabBeing->Edit();
+    data.tabBeing->FieldByName("Cha_base")->SetAsInteger(14);
+    data.tabBeing->Post();
+    ASSERT_TRUE(program->recalculate(2004));
+    EXPECT_EQ(maxPerDay(2004, "Sorcerer"), (std::vector<int> { 6, 7, 4, 0, 0, 0, 0, 0, 0, 0, 4 }));
+    EXPECT_EQ(maxPerDay(2004, "Fighter"), (std::vector<int> { 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 }));
+
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
+// A sample creature of the rule library's plain input stored as the game database holds a creature: a race
+// row of its own (size, speed, racial dice and their type, ability adjustments, modifier lines), the
+// creature, item instances with the item's figures in their Vars, attack routines, and its class, feat,
+// skill and condition rows naming the starter rules' classes, feats, skills and conditions.
+class SampleCreatureRows
+{
+public:
+    explicit SampleCreatureRows(StarterProgram &program)
+        : m_program(program)
+    {
+    }
+
+    // Stores the creature under the ID given (also its race's); its item instances take IDs from id * 20.
+    void Store(const QJsonObject &c, int id)
+    {
+        const QJsonObject race = c["race"].toObject();
+        const QJsonObject abilities = c["abilities"].toObject();
+        static const QHash<QString, QString> sizes { { "S", "Small" }, { "M", "Medium" }, { "L", "Large" } };
+        QStringList noAbilities, raceModifiers;
+        for (const char *stem : { "Str", "Dex", "Con", "Intel", "Wis", "Cha" })
+            if (abilities.contains(QLatin1String(stem)) && abilities[QLatin1String(stem)].isNull())
+                noAbilities.append(QStringLiteral("V_No%1=1\r\n").arg(QString::fromLatin1(stem).left(3)));
+        for (const QJsonValue m : race["modifiers"].toArray())
+            raceModifiers.append(Line(6, id, m.toObject(), race["name"].toString()));
+        const int dice = race["hitDice"].toInt();
+        insert("race",
+            { { "ID", id }, { "Name", race["name"].toString() + QStringLiteral(" (sample %1)").arg(id) },
+                { "TypeDef", dice ? TypeOf(race) : QStringLiteral("Humanoid") },
+                { "Size_base", sizes.value(race["size"].toString(), QStringLiteral("Medium")) },
+                { "Speed_base", race["speed"].toInt(30) }, { "ac_base", race["naturalArmour"].toInt() },
+                { "hd", dice ? QStringLiteral("%1d%2").arg(dice).arg(race["hitDie"].toInt()) : QString() },
+                { "Level", dice }, { "SavesGood", race["goodSaves"].toString() },
+                { "CR", race["cr"].toDouble() }, { "ChallengeRating", race["cr"].toDouble() },
+                { "Str_adj", Adjustment(race, "Str") }, { "Dex_adj", Adjustment(race, "Dex") },
+                { "Con_adj", Adjustment(race, "Con") }, { "Intel_adj", Adjustment(race, "Intel") },
+                { "Wis_adj", Adjustment(race, "Wis") }, { "Cha_adj", Adjustment(race, "Cha") },
+                { "Modifiers", raceModifiers.join(QString()) }, { "Vars", noAbilities.join(QString()) },
+                { "IsCharacterRace", dice == 0 }, { "InSource", true } });
+        QVariantMap being { { "ID", id }, { "Name", c["name"].toString() }, { "race_id", id },
+            { "IsPureCharacter", !c["classes"].toArray().isEmpty() }, { "Id_adventure", 0 } };
+        for (const char *stem : { "Str", "Dex", "Con", "Intel", "Wis", "Cha" })
+            being.insert(
+                QLatin1String(stem) + QStringLiteral("_base"), abilities[QLatin1String(stem)].toInt(10));
+        const QJsonArray items = c["items"].toArray();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QJsonObject item = items[i].toObject();
+            if (item["hand"].toString() == u"off")
+                being.insert("OffHand_item", id * 20 + int(i));
+            StoreItem(item, id * 20 + int(i), id);
+        }
+        insert("being", being);
+        for (const QJsonValue k : c["classes"].toArray())
+            insert("char_classes",
+                { { "being_id", id }, { "Class_ID", k["name"].toString() },
+                    { "Level", k["level"].toInt() } });
+        const QJsonArray routines = c["attackRoutines"].toArray();
+        for (qsizetype r = 0; r < routines.size(); ++r) {
+            const int attack = id * 20 + int(r);
+            insert("creat_attacks", { { "ID", attack }, { "IDbeing", id }, { "Desc", "Full attack" } });
+            for (const QJsonValue w : routines[r].toArray())
+                insert("creat_attacks_weap",
+                    { { "BeingID", id }, { "AttackID", attack }, { "WeaponID", id * 20 + w["item"].toInt() },
+                        { "OffHand", w["secondary"].toBool() }, { "NumRepeat", w["numRepeat"].toInt(1) } });
+        }
+        for (const QJsonValue f : c["feats"].toArray())
+            insert("char_feats",
+                { { "char_id", id }, { "feat_id", IdOf("feats", "name", f["name"].toString()) },
+                    { "SubType", f["subType"].toString() }, { "Active", true }, { "RepeatNo", 1 } });
+        for (const QJsonValue k : c["skills"].toArray())
+            insert("char_skills",
+                { { "Creat_id", id }, { "skill_id", IdOf("skills", "Name", k["name"].toString()) },
+                    { "Ranks", k["ranks"].toInt() }, { "RanksFull", k["ranks"].toDouble() } });
+        for (const QJsonValue k : c["conditions"].toArray())
+            insert("beingConditions",
+                { { "BeingID", id }, { "Name", k["name"].toString() }, { "Active", true },
+                    { "RoundsLeft", k["roundsLeft"].toInt() } });
+    }
+
+private:
+    void StoreItem(const QJsonObject &item, int itemId, int owner)
+    {
+        const QString type = item["type"].toString().toLower();
+        QStringList vars;
+        const auto var = [&vars](const char *name, const QString &value) {
+            vars.append(QLatin1String(name) + u'=' + value + QStringLiteral("\r\n"));
+        };
+        QString typeItem = QStringLiteral("Gear"), subType;
+        if (type == u"weapon") {
+            typeItem = QStringLiteral("Weapon");
+            subType = item["natural"].toBool() ? QStringLiteral("Natural Weapons") : QString();
+            var("V_DamagePhysical", item["damage"].toString());
+            var("V_CritRange", QString::number(item["critRange"].toInt(20)));
+            var("V_CritMult", QStringLiteral("x%1").arg(item["critMult"].toInt(2)));
+            var("V_WeapType", item["ranged"].toBool() ? QStringLiteral("Ranged") : QStringLiteral("Melee"));
+            var("V_Hands",
+                item["light"].toBool()           ? QStringLiteral("Light")
+                    : item["twoHanded"].toBool() ? QStringLiteral("Two-Handed")
+                                                 : QStringLiteral("One-Handed"));
+            var("V_WeaponGroup", item["name"].toString());
+            if (item.contains("attackAbility"))
+                var("V_AttackAbility", item["attackAbility"].toString());
+        } else if (type == u"armour" || type == u"armor" || type == u"shield") {
+            typeItem = type == u"shield" ? QStringLiteral("Shield") : QStringLiteral("Armor");
+            subType = type == u"shield" ? QStringLiteral("Shield") : item["armourType"].toString();
+            var("V_ArmorBonus",
+                QString::number(item[type == u"shield" ? "shieldBonus" : "armourBonus"].toInt()));
+            var("V_MaxDex", QString::number(item["maxDex"].toInt(99)));
+            var("V_ArmorCheck", QString::number(item["checkPenalty"].toInt()));
+        }
+        QStringList modifiers;
+        for (const QJsonValue m : item["modifiers"].toArray())
+            modifiers.append(Line(2, itemId, m.toObject(), item["name"].toString()));
+        insert("itemInst",
+            { { "ID", itemId }, { "OwnerCreatID", owner }, { "Name", item["name"].toString() },
+                { "TypeItem", typeItem }, { "SubType", subType }, { "IsWeapon", type == u"weapon" },
+                { "isActive", item["equipped"].toBool() ? "E" : "C" }, { "Qty", 1 },
+                { "weight", item["weight"].toDouble() }, { "Vars", vars.join(QString()) },
+                { "Modifiers", modifiers.join(QString()) } });
+    }
+
+    // A modifier line of the owner's Modifiers memo.
+    static QString Line(int category, int owner, const QJsonObject &m, const QString &reason)
+    {
+        static const QHash<QString, QString> attributes { { "Init", "Init_mod" } };
+        QString attribute = m["target"].toString();
+        if (attribute.startsWith(QLatin1String("Skill:")))
+            attribute = QStringLiteral("V_Skill_") + attribute.mid(6);
+        attribute = attributes.value(attribute, attribute);
+        const QString value = m.contains("expr") ? m["expr"].toString() : QString::number(m["value"].toInt());
+        return QStringList { "D", "1", "1", QString::number(category), QString::number(owner), attribute, "5",
+            value, "true", "Add", "true", reason, "false", "", "",
+            m["type"].toString(QStringLiteral("untyped")), "", "" }
+                   .join(u':')
+            + QStringLiteral("\r\n");
+    }
+
+    static QString Adjustment(const QJsonObject &race, const char *stem)
+    {
+        return QString::number(race["abilityAdj"].toObject()[QLatin1String(stem)].toInt());
+    }
+
+    // The starter rules' creature type with the race's hit die and attack column.
+    QString TypeOf(const QJsonObject &race) const
+    {
+        for (const QJsonValue type : Rows("race_type"))
+            if (type["HD"].toString() == QStringLiteral("d%1").arg(race["hitDie"].toInt())
+                && type["AttackColumn"].toInt() == race["attackColumn"].toInt())
+                return type["Name"].toString();
+        return QString();
+    }
+
+    int IdOf(const QString &table, const QString &field, const QString &name) const
+    {
+        for (const QJsonValue row : Rows(table))
+            if (row[field].toString() == name)
+                return row["ID"].toInt();
+        ADD_FAILURE() << "no " << table.toStdString() << " row " << name.toStdString();
+        return 0;
+    }
+
+    QJsonArray Rows(const QString &table) const
+    {
+        return QJsonDocument::fromJson(
+            m_program.rules()
+                .Evaluate(QStringLiteral("JSON.stringify(ruleDatabase.Rows('%1', '', null))").arg(table))
+                .toString()
+                .toUtf8())
+            .array();
+    }
+
+    void insert(const QString &table, const QVariantMap &values)
+    {
+        TTable rows;
+        rows.SetDatabase(m_program.data().db);
+        rows.SetTableName(table);
+        rows.Open();
+        rows.Append();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            rows.FieldByName(it.key())->SetValue(it.value());
+        rows.Post();
+    }
+
+    StarterProgram &m_program;
+};
+
+// The hand-worked sample creatures through the program's own path: stored as a game database holds them and
+// recalculated by the queue, they get the figures worked out for them on plain objects. The starter rules'
+// definitions differ from a sample's own in a few figures, listed with the reason.
+TEST_F(ProgramRecalculationTest, TheSampleCreaturesGetTheirHandWorkedFiguresThroughTheProgram)
+{
+    const QHash<QString, QString> differs {
+        // The starter items give a composite bow no strength rating.
+        { "HumanFighter6:attackRoutines.1.0.damage", R"("1d8")" },
+        // Jump is a rogue's class skill in the starter classes: (5 + 3) ranks at most.
+        { "HalflingRogue3Wizard2Shaken:skills.Jump.max", "8" },
+        // The starter cleric has a domain slot of each spell level from 1.
+        { "FatiguedClericUnderHeavyLoad:spells.Cleric.perDay", "[5,5,4,3,null,null,null,null,null,null]" },
+    };
+    SampleCreatureRows rows(*program);
+    int id = 9001;
+    for (const SampleCreature &sample : sampleCreatures) {
+        const QJsonObject creature = QJsonDocument::fromJson(
+            program->rules()
+                .Evaluate(QStringLiteral("JSON.stringify(%1)").arg(QString::fromUtf8(sample.creature)))
+                .toString()
+                .toUtf8())
+                                         .object();
+        ASSERT_FALSE(creature.isEmpty()) << sample.name;
+        rows.Store(creature, id);
+        ASSERT_TRUE(program->recalculate(id)) << sample.name;
+        const QJsonObject derived = QJsonDocument::fromJson(
+            program->rules()
+                .Evaluate(QStringLiteral("JSON.stringify(global.Creatures.records[%1].derived)").arg(id))
+                .toString()
+                .toUtf8())
+                                        .object();
+        ASSERT_FALSE(derived.isEmpty()) << sample.name;
+        const QJsonObject expected = QJsonDocument::fromJson(sample.expected).object();
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const QString key = QLatin1String(sample.name) + u':' + it.key();
+            const std::string want = differs.contains(key)
+                ? QStringLiteral("[%1]").arg(differs.value(key)).toStdString()
+                : Text(it.value());
+            EXPECT_EQ(Text(At(derived, it.key())), want) << sample.name << ": " << it.key().toStdString();
+        }
+        ++id;
+    }
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 

@@ -75,6 +75,20 @@ SPEED = {1: 30, 2: 20, 3: 30, 7: 20}
 CLASS_ROW = {c[0]: c for c in CLASSES}
 
 
+def spells_per_day(klass, score):
+    """A 1st-level caster's spells per day (0 where none): the class's table, the bonus spells of its key
+    ability score and a cleric's domain slot."""
+    modifier = (score - 10) // 2
+    result = []
+    for level, base in enumerate(SPELL_TABLES[klass][0][0]):
+        if base < 0 or score < 10 + level:
+            result.append(0)
+            continue
+        bonus = (modifier - level) // 4 + 1 if 0 < level <= modifier else 0
+        result.append(base + bonus + (1 if klass == "Cleric" and level > 0 else 0))
+    return result
+
+
 def build(b):
     t = b.t
     t["adventure"].add(ID=1, CurrentMap=1, DefaultMap=1, DefaultGroup=1, **ADVENTURE)
@@ -115,9 +129,9 @@ def build(b):
                               Modifiers=MODS.memo(2, b.item_inst, item, b.item_mods(item)))
             b.item_inst += 1
         if spells:
-            per_day = SPELL_TABLES[klass][0][0]
+            per_day = spells_per_day(klass, adjusted[STEMS.index({"Int": "Intel"}.get(CLASS_ROW[klass][5], CLASS_ROW[klass][5]))])
             t["creat_spell_class"].add(Creat_id=being, Class_ID=klass, Class_Level=1, LevelAdjust=0,
-                                       **{"Memoriz_%d" % i: max(0, v) for i, v in enumerate(per_day)})
+                                       **{"Memoriz_%d" % i: v for i, v in enumerate(per_day)})
             for level, names in spells.items():
                 for spell in names:
                     t["spells_known"].add(Creat_id=being, Class_ID=klass, Level=level,

@@ -6,7 +6,7 @@ from feats import FEAT_ID
 from items import ITEM_ID, WEAPON, ARMOR, SHIELDS
 from races import RACE_TYPE
 from monsters import MONSTERS, KIND_MODS, SPECIAL, SKILLS
-from skills import SKILL_ID
+from skills import SKILL_ID, SUBSKILLS
 import items as item_module
 
 SIZE_MOD = {"Fine": 8, "Diminutive": 4, "Tiny": 2, "Small": 1, "Medium": 0, "Large": -1, "Huge": -2,
@@ -123,6 +123,16 @@ def damage_bonus(mods, how, group):
     return strength
 
 
+def skill_row_of(name):
+    """The skill ID and subject of a skill as a statistics block names it: "Craft (alchemy)" is the skill
+    Craft taken for alchemy; "Knowledge (arcana)" is a skill of its own."""
+    if name in SKILL_ID:
+        return SKILL_ID[name], None
+    base, _, subject = name.partition(" (")
+    assert base in SUBSKILLS and subject.endswith(")"), "no skill " + name
+    return SKILL_ID[base], subject[:-1]
+
+
 def parse_printed(text):
     hp, ac, init, attack, saves = text.split()
     ac, touch, flat = (int(v) for v in ac.split("/"))
@@ -215,8 +225,9 @@ class Builder:
             Hp_base=hp_base, Hp=fig["Hp"], ac_base=m["natural"], Speed_base=m["speed"], CR=float(m["cr"]),
             IsPureCharacter=False, Id_adventure=adventure, group_id=group, Templates=None, **values)
         for skill, ranks, _ in SKILLS.get(m["name"], []):
-            self.t["char_skills"].add(Creat_id=being_id, skill_id=SKILL_ID[skill], Ranks=ranks, RanksFull=float(ranks),
-                                      From="Race")
+            skill_id, subject = skill_row_of(skill)
+            self.t["char_skills"].add(Creat_id=being_id, skill_id=skill_id, SubType=subject, Ranks=ranks,
+                                      RanksFull=float(ranks), From="Race")
         if klass:
             self.t["char_classes"].add(being_id=being_id, Class_ID=klass[0], Level=klass[1], level_base=klass[1],
                                        AttackColumn=CLASS[klass[0]][2], can_advance=True,

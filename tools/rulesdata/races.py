@@ -60,7 +60,7 @@ CORE = [
                       "sound and prestidigitation 1/day.", "Sp"),
       ("Weapon familiarity (gnome)", "Gnome hooked hammers count as martial weapons.", "Ex"),
       ("Keen nose (gnome)", "+2 on Craft (alchemy) checks.", "Ex")],
-     racial_skills([("Listen", 2)]), []),
+     racial_skills([("Listen", 2), ("Craft (alchemy)", 2)]), []),
     ("Half-Elf", "Elf", "Medium", 30, (0, 0, 0, 0, 0, 0), "Any", "Common, Elven",
      [LOWLIGHT, ("Immunity to sleep", "Immune to magic sleep; +2 on saves against enchantments.", "Ex"),
       ("Elven blood", "Counts as an elf for effects related to race.", "Ex")],
