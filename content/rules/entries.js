@@ -331,8 +331,7 @@ CreatureRecord.prototype.toRuleInput = function () {
     }
     var skillRows = ruleRows("char_skills", "Creat_id", id);
     for (var r = 0; r < skillRows.length; ++r) {
-        var skillDef = skillRow(skillRows[r].skill_id) || {};
-        var name = (skillDef.Name || "") + (skillRows[r].SubType ? " (" + skillRows[r].SubType + ")" : "");
+        var name = skillRowName(skillRows[r]);
         var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
             ? skillRows[r].RanksFull : skillRows[r].Ranks;
         c.skills.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
@@ -600,6 +599,7 @@ var stepWriters = {
             if (d.skills[input[i].name] && input[i].skillId !== undefined)
                 byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
         r.putVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
+        writeSkillBonuses(r, d);
     },
     conditions: function (r, d) {
         var names = [];
@@ -658,6 +658,66 @@ function writeSpellSlots(r, d) {
     }
     if (current !== null)
         table.Locate("Class_ID", current);
+}
+
+// The creature's skill rows get their total bonus ("FullBonus"), which the creature sheet and the reports
+// show. Only the current creature's rows can be written, and only changed rows are.
+function writeSkillBonuses(r, d) {
+    if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
+        return;
+    var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = false;
+    for (var i = 0; i < rows.length; ++i) {
+        var skill = d.skills[skillRowName(rows[i])];
+        if (!skill)
+            continue;
+        totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
+        changed = changed || rows[i].FullBonus === null || rows[i].FullBonus === undefined
+            || Number(rows[i].FullBonus) !== skill.total;
+    }
+    if (!changed)
+        return;
+    var table = getDbTable("CreatureSkills");
+    if (!table || !table.Active || table.RecordCount === 0 || writeSkillBonuses.writing)
+        return;
+    // A skill row's post runs the skills step again, which would write the rows again from inside.
+    writeSkillBonuses.writing = true;
+    try {
+        writeSkillRows(table, totals);
+    } finally {
+        writeSkillBonuses.writing = false;
+    }
+}
+
+function writeSkillRows(table, totals) {
+    // The windows show the table: its current row is kept.
+    var current = skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"));
+    for (table.First(); !table.Eof; table.Next()) {
+        var total = totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))];
+        var stored = table.FieldValue("FullBonus");
+        if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
+            continue;
+        table.Edit();
+        try {
+            table.SetFieldValue("FullBonus", total);
+            table.Post();
+        } catch (e) {
+            table.Cancel();
+            throw e;
+        }
+    }
+    for (table.First(); !table.Eof; table.Next())
+        if (skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType")) === current)
+            break;
+}
+
+// A creature's skill row as the rules name it: the skill, and its subject in parentheses when it has one.
+function skillRowName(row) {
+    var def = skillRow(row.skill_id) || {};
+    return (def.Name || "") + (row.SubType ? " (" + row.SubType + ")" : "");
+}
+
+function skillRowKey(skillId, subType) {
+    return Number(skillId) + ":" + (subType === null || subType === undefined ? "" : String(subType));
 }
 
 // A name as variable names carry it: without blanks and parentheses ("KnowledgeNature").

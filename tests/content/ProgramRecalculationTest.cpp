@@ -246,6 +246,29 @@ TEST_F(ProgramRecalculationTest, ACharacterOfEachClassIsMadeThroughTheDataModule
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// The current creature's skill rows hold their total bonus for the sheet and the reports: Tharn (Str 16,
+// Dex 13, Cha 8) in chainmail and a heavy steel shield (armour check -7), 4 ranks in each.
+TEST_F(ProgramRecalculationTest, SkillRowsOfTheCurrentCreatureGetTheirTotalBonus)
+{
+    ASSERT_TRUE(program->makeCurrent(2001));
+    ASSERT_TRUE(program->recalculate(2001));
+    const QJsonArray rows = QJsonDocument::fromJson(
+        program->rules()
+            .Evaluate(QStringLiteral("JSON.stringify(ruleDatabase.Rows('char_skills', 'Creat_id', 2001).map("
+                                     "function (r) { return [skillRow(r.skill_id).Name, r.FullBonus]; }))"))
+            .toString()
+            .toUtf8())
+                                .array();
+    QMap<QString, int> totals;
+    for (const QJsonValue row : rows)
+        totals.insert(row[0].toString(), row[1].toInt(-99));
+    const QMap<QString, int> byHand { { "Climb", 0 }, { "Intimidate", 3 }, { "Ride", 5 } };
+    EXPECT_EQ(totals, byHand);
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line << ": "
+                      << error.sourceLine.toStdString();
+}
+
 // A caster's spell class row holds its spells per day ("Max Per Day") at the caster's level in the class:
 // the class's table, the bonus spells of a high key ability and a cleric's domain slot, none of a level
 // the ability is too low for.
