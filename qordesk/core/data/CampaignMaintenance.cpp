@@ -6,6 +6,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DetachedMaster.h"
 #include "qordesk/core/data/SchemaNames.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/VarsMemo.h"
@@ -67,24 +68,6 @@ qint64 highestValue(TdmDb &db, const QString &table, const QString &field)
     query.Close();
     return highest;
 }
-
-// Puts a table's master source back however the walk over it ends.
-class MasterSourceRestorer
-{
-public:
-    explicit MasterSourceRestorer(TTable &table)
-        : m_table(table)
-        , m_master(table.MasterSource())
-    {
-    }
-    ~MasterSourceRestorer() { m_table.SetMasterSource(m_master); }
-    MasterSourceRestorer(const MasterSourceRestorer &) = delete;
-    MasterSourceRestorer &operator=(const MasterSourceRestorer &) = delete;
-
-private:
-    TTable &m_table;
-    TDataSource *m_master;
-};
 
 } // namespace
 
@@ -194,8 +177,7 @@ void CampaignMaintenance::RepairRecordIdCounters(TdmDb &db)
 int CampaignMaintenance::CopyItemTypeVarsToInstances(TdmDb &db, const VarsCopyRules &rules)
 {
     TTable &instances = *db.tabItemInst;
-    MasterSourceRestorer restorer(instances);
-    instances.SetMasterSource(nullptr);
+    const DetachedMaster allInstances(&instances);
 
     int rewritten = 0;
     QorQuery &typeQuery = *db.qryGen;
