@@ -1596,12 +1596,8 @@ void TformMain::Button33Click()
 
 void TformMain::butConfigCampaignSelectionClick()
 {
-    if (!dmDb
-        || !Dialogs::confirm(
-            QStringLiteral("This will set the entire system to only include\nthe Sources "
-                           "you've specified as \"In Use\".\nAre you sure you wish to continue?")))
-        return;
-    CampaignMaintenance::RestrictToSourcesInUse(*dmDb, false);
+    if (dmDb)
+        CampaignMaintenance::AskAndRestrictToSourcesInUse(*dmDb, false);
 }
 
 void TformMain::Button25Click()

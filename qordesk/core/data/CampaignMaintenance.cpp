@@ -5,6 +5,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DetachedMaster.h"
 #include "qordesk/core/data/SchemaNames.h"
@@ -77,6 +78,16 @@ const QStringList &CampaignMaintenance::SourcedTables()
         QStringLiteral("Skills"), QStringLiteral("Feats"), QStringLiteral("Items"),
         QStringLiteral("Spells") };
     return tables;
+}
+
+bool CampaignMaintenance::AskAndRestrictToSourcesInUse(TdmDb &db, bool unsourcedStayInUse)
+{
+    if (!Dialogs::confirm(
+            QStringLiteral("This will set the entire system to only include\nthe Sources you've "
+                           "specified as \"In Use\".\nAre you sure you wish to continue?")))
+        return false;
+    RestrictToSourcesInUse(db, unsourcedStayInUse);
+    return true;
 }
 
 void CampaignMaintenance::RestrictToSourcesInUse(TdmDb &db, bool unsourcedStayInUse)

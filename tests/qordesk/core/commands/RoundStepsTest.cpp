@@ -9,22 +9,11 @@
 #include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "tests/support/RecordingFrame.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Keeps the commands the steps hand to the main window.
-class RecordingFrame : public ProgramFrame
-{
-public:
-    bool ExecuteCommand(const QString &command) override
-    {
-        commands.append(command);
-        return true;
-    }
-    QStringList commands;
-};
 
 class RoundStepsTest : public ::testing::Test
 {
