@@ -3,6 +3,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/TextFile.h"
@@ -56,6 +57,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -1545,6 +1547,52 @@ bool TformMain::EditModifiersOf(const QString &handlerName)
 void TformMain::Group1Click()
 {
     AppendGroup();
+}
+
+void TformMain::butGroupColorClick()
+{
+    TTable *groups = dmDb ? dmDb->tabGroup : nullptr;
+    if (!groups || !groups->Active() || groups->IsEmpty())
+        return;
+    // Stored as the original kept colours: red in the low byte, blue in the high one.
+    const int stored = groups->FieldByName(QStringLiteral("Color"))->AsInteger();
+    const QColor initial(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+    QColor chosen;
+    const DialogRequest request { DialogKind::Window, QStringLiteral("Color"), QStringLiteral("dlgColor"),
+        initial.name() };
+    if (const auto answer = DialogHook::intercept(request)) {
+        if (answer->result == DialogResult::Ok)
+            chosen = QColor(answer->input.value_or(initial.name()));
+    } else {
+        chosen = QColorDialog::getColor(initial, this, QStringLiteral("Color"));
+    }
+    if (!chosen.isValid())
+        return;
+    DbEnsureEditable editable(groups);
+    groups->FieldByName(QStringLiteral("Color"))
+        ->SetAsInteger(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+}
+
+void TformMain::DBLookupComboBox9Click()
+{
+    if (!manager || !dmDb || dmDb->tabGroup->IsEmpty())
+        return;
+    manager->MoveGroupToMap(-1, -1, dmDb->tabGroup->FieldByName(QStringLiteral("MapID"))->AsInteger(),
+        dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger());
+}
+
+void TformMain::chkBeingViewColorsClick()
+{
+    if (QWidget *list = ScreenService::LiveScreen(QStringLiteral("TformCreatureList"))) {
+        if (auto *grid = list->findChild<QWidget *>(QStringLiteral("grdAction")))
+            grid->update();
+    }
+}
+
+void TformMain::HelpClick(QAction *button)
+{
+    if (button && !ShowBrowser(QDir(WorkingDir()).filePath(button->text())))
+        ScreenService::ReportNotAccessible(QStringLiteral("Help"));
 }
 
 void TformMain::Wizard1Click()

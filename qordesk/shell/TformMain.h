@@ -176,6 +176,12 @@ public:
 
     // Record upkeep.
     void Group1Click();
+    // The current group's colour, chosen in the colour dialog.
+    void butGroupColorClick();
+    void DBLookupComboBox9Click();
+    void chkBeingViewColorsClick();
+    // The help page named by the tool button's caption, in the browser.
+    void HelpClick(QAction *button);
     void Wizard1Click();
     void Button27Click();
     void butConfigProxySaveClick();

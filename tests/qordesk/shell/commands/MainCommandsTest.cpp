@@ -200,6 +200,32 @@ TEST_F(CampaignCommandsTest, SubRacePickIsWrittenIntoTheCreatureAndLeftInEdit)
     being->Cancel();
 }
 
+TEST_F(CampaignCommandsTest, GroupColourIsKeptRedInTheLowByteAndOnlyOnOk)
+{
+    TformMain window;
+    TTable *groups = program->data().tabGroup;
+    if (groups->IsEmpty()) {
+        groups->Append();
+        groups->Post();
+    }
+    {
+        DbEnsureEditable editable(groups);
+        groups->FieldByName(QStringLiteral("Color"))->SetAsInteger(0x0000FF);
+    }
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        window.butGroupColorClick();
+        EXPECT_EQ(hook.shown().front().input, "#ff0000") << "the stored colour is red";
+    }
+    EXPECT_EQ(groups->FieldByName(QStringLiteral("Color"))->AsInteger(), 0x0000FF);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("#102030"));
+    window.butGroupColorClick();
+    EXPECT_EQ(groups->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(groups->FieldByName(QStringLiteral("Color"))->AsInteger(), 0x302010);
+}
+
 TEST_F(CampaignCommandsTest, SourceSelectionAsksAndLeavesOnlyTheSourcesInUse)
 {
     TformMain window;
