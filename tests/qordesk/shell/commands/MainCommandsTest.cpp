@@ -7,6 +7,7 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ScreenService.h"
@@ -198,6 +199,46 @@ TEST_F(CampaignCommandsTest, SubRacePickIsWrittenIntoTheCreatureAndLeftInEdit)
     EXPECT_EQ(being->State(), TDataSetState::dsEdit);
     EXPECT_EQ(being->FieldByName(QStringLiteral("SubRace"))->AsString(), "Mountain");
     being->Cancel();
+}
+
+TEST_F(CampaignCommandsTest, ListSelectorsAddTheChosenRowOnlyForTheInsertButton)
+{
+    TformMain window;
+    const int creature = program->data().Creatures().CurrentCreatureId();
+    ASSERT_GT(creature, 0);
+    auto rows = [this, creature](const char *table, const char *link) {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select count(*) as n from %1 where %2 = %3")
+                         .arg(QLatin1String(table), QLatin1String(link))
+                         .arg(creature));
+        query.Open();
+        return query.FieldByName(QStringLiteral("n"))->AsInteger();
+    };
+    struct Case
+    {
+        void (TformMain::*handler)(TNavigateBtn);
+        const char *caption;
+        const char *table;
+        const char *link;
+    };
+    const Case cases[] = {
+        { &TformMain::navCreatFeatsClick, "Select Feats", "char_feats", "char_id" },
+        { &TformMain::navCreatSkillsClick, "Select Skills", "char_skills", "Creat_id" },
+        { &TformMain::navCreatureClassesClick, "Select Classes", "char_classes", "being_id" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const int before = rows(c.table, c.link);
+        DialogHook hook;
+        (window.*c.handler)(TNavigateBtn::nbNext);
+        EXPECT_TRUE(hook.shown().isEmpty());
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        (window.*c.handler)(TNavigateBtn::nbInsert);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().text, QLatin1String(c.caption));
+        EXPECT_EQ(rows(c.table, c.link), before + 1);
+    }
 }
 
 TEST_F(CampaignCommandsTest, GroupColourIsKeptRedInTheLowByteAndOnlyOnOk)
