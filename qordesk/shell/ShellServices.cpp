@@ -9,6 +9,7 @@
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/MainCommands.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellFrame.h"
@@ -78,6 +79,7 @@ void ShellServices::Install()
         return dialog.Run(selector, view);
     });
     HostFunctions::AddExtension(registerHostFunctions);
+    MainCommands::Install();
     ScreenService::OfferClass<TformConfiguration>();
     ScreenService::OfferClass<TformGuide>();
     ScreenService::OfferClass<TformExpression>();

@@ -21,12 +21,12 @@
 #include "qorparts/QORtoolbar.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -245,12 +245,9 @@ QWidget *TformConfiguration::generalDataPage()
 
 void TformConfiguration::butConfigCampaignSelectionClick()
 {
-    if (!dmDb
-        || !Dialogs::confirm(
-            QStringLiteral("This will set the entire system to only include\nthe Sources you've "
-                           "specified as \"In Use\".\nAre you sure you wish to continue?")))
-        return;
-    CampaignMaintenance::RestrictToSourcesInUse(*dmDb, true);
+    // Records without a source stay in use here.
+    if (dmDb)
+        CampaignMaintenance::AskAndRestrictToSourcesInUse(*dmDb, true);
 }
 
 void TformConfiguration::butConfigDbCreaturesClick()

@@ -3,21 +3,29 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
 #include "qor/QORnetwork.h"
+#include "qordesk/core/data/CampaignMaintenance.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RaceAttackConversion.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/RecordSelector.h"
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/GameRecords.h"
+#include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -32,6 +40,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformFilter.h"
+#include "qordesk/shell/TformListSelect.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformPref.h"
@@ -46,7 +55,9 @@
 #include "qorparts/data/QroDS.h"
 #include "tilemap/screens/TileMapper.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -54,9 +65,11 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -1155,4 +1168,493 @@ void TformMain::menuROdaziClick()
 void TformMain::SystemMonitor1Click()
 {
     ScreenService::ShowScreen(QStringLiteral("TformResourceMon"), true, true);
+}
+
+// --- Operations other screens call ---
+
+void TformMain::butFirstRoundClick()
+{
+    MainOperations::FirstRound();
+}
+
+void TformMain::butStartRoundClick()
+{
+    MainOperations::NextRound();
+}
+
+void TformMain::ActionNextCreature()
+{
+    MainOperations::NextCreature();
+}
+
+void TformMain::Initial1Click()
+{
+    butFirstRoundClick();
+}
+
+void TformMain::Next1Click()
+{
+    butStartRoundClick();
+}
+
+void TformMain::NextCreature1Click()
+{
+    ActionNextCreature();
+}
+
+void TformMain::UpdateInitiative(bool reRoll)
+{
+    MainOperations::UpdateInitiative(reRoll);
+}
+
+void TformMain::UpdateInitiativeDefault()
+{
+    UpdateInitiative(reRollInitiative);
+}
+
+void TformMain::ReopenBeingsView()
+{
+    MainOperations::ReopenCreatureList();
+}
+
+void TformMain::ShowCreatureConditions()
+{
+    ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"));
+}
+
+void TformMain::TableHook(TDataSet *, const QString &) { }
+
+void TformMain::ExecuteCoreAction(const CoreAction &action)
+{
+    MainOperations::ExecuteCoreAction(action);
+}
+
+void TformMain::butActionExecuteClick()
+{
+    MainOperations::StartCreatureAction();
+}
+
+void TformMain::butActionSelectMouseDown()
+{
+    ExecuteCommand(QStringLiteral("SelectAction"));
+}
+
+void TformMain::butActionTargetClick()
+{
+    ScreenService::ShowOrReport(QStringLiteral("TformTarget"), QStringLiteral("Select Target"));
+}
+
+namespace {
+
+void selectRecords(
+    TNavigateBtn button, RecordSelector::Kind kind, TDataSet *target, const QString &spellClass = QString())
+{
+    if (button != TNavigateBtn::nbInsert || !target)
+        return;
+    RecordSelector selector(kind, target, spellClass);
+    selector.Execute();
+}
+
+void selectItems(TNavigateBtn button, TDataSet *target, TDataSet *toCancel)
+{
+    if (button != TNavigateBtn::nbInsert || !target)
+        return;
+    if (toCancel && toCancel->State() != TDataSetState::dsBrowse
+        && toCancel->State() != TDataSetState::dsInactive)
+        toCancel->Cancel();
+    // The item selection window takes its target through its Execute.
+    QWidget *selection = ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, false);
+    if (!selection && ScreenRegistry::isRegistered(QStringLiteral("TformItemSelect")))
+        selection = ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, true);
+    if (!selection || !QMetaObject::invokeMethod(selection, "Execute", Q_ARG(TDataSet *, target)))
+        ScreenService::ReportNotAccessible(QStringLiteral("Add Item"), "TformItemSelect::Execute");
+}
+
+void showItemEditor(TDataSource *items)
+{
+    if (QWidget *editor
+        = ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
+        QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
+}
+
+} // namespace
+
+void TformMain::navCreatFeatsClick(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::CreatFeat, dmDb ? dmDb->tabCreat_Feats : nullptr);
+}
+
+void TformMain::navCreatSkillsClick(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::CreatSkill, dmDb ? dmDb->tabCreat_Skills : nullptr);
+}
+
+void TformMain::navCreatureClassesClick(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::CreatClass, dmDb ? dmDb->tabCharClasses : nullptr);
+}
+
+void TformMain::DBNavigator24Click(TNavigateBtn button)
+{
+    if (!dbCreature)
+        return;
+    TTable *spellClass = dbCreature->tabCreatSpellClass;
+    const QString classId = spellClass->Active() && !spellClass->IsEmpty()
+        ? spellClass->FieldByName(QStringLiteral("Class_ID"))->AsString()
+        : QString();
+    selectRecords(button, RecordSelector::Kind::KnownSpell, dbCreature->tabSpellsKnown, classId);
+}
+
+void TformMain::DBNavigator26Click(TNavigateBtn button)
+{
+    selectRecords(
+        button, RecordSelector::Kind::SpellClass, dbCreature ? dbCreature->tabCreatSpellClass : nullptr);
+}
+
+void TformMain::DBNavigator29Click(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::ClassSkill, dmDb ? dmDb->tabClassSkills : nullptr);
+}
+
+void TformMain::DBNavigator30Click(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::ClassFeat, dmDb ? dmDb->tabClassFeats : nullptr);
+}
+
+void TformMain::DBNavigator31Click(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::RaceSkill, dmDb ? dmDb->tabRaceSkills : nullptr);
+}
+
+void TformMain::DBNavigator10Click(TNavigateBtn button)
+{
+    selectRecords(button, RecordSelector::Kind::RaceFeat, dbCreature ? dbCreature->tabRaceFeats : nullptr);
+}
+
+void TformMain::navCreatureItemsClick(TNavigateBtn button)
+{
+    selectItems(button, dmDb ? dmDb->tabItemInst : nullptr, dmDb ? dmDb->tabItemInst : nullptr);
+}
+
+void TformMain::DBNavigator40Click(TNavigateBtn button)
+{
+    selectItems(button, dmAccessDb ? dmAccessDb->dsRaceItems->DataSet() : nullptr,
+        dmDb ? dmDb->tabItemInst : nullptr);
+}
+
+void TformMain::navMapLocDetailsClick(TNavigateBtn button)
+{
+    selectItems(button, dmDb ? dmDb->tabMapItems : nullptr, nullptr);
+}
+
+void TformMain::SelectSubRace()
+{
+    if (!formListSelect || !dmDb || !dmAccessDb || !dmDb->tabRace->Active() || dmDb->tabRace->IsEmpty())
+        return;
+    formListSelect->list->clear();
+    const QString subRaces = dmDb->tabRace->FieldByName(QStringLiteral("SubRaces"))->AsString();
+    formListSelect->list->addItems(subRaces.split(QRegularExpression(QStringLiteral("\r?\n"))));
+    if (formListSelect->Execute() != DialogResult::Ok || !formListSelect->list->currentItem()
+        || formListSelect->list->currentRow() < 0)
+        return;
+    TDataSet *being = dmAccessDb->dsBeing->DataSet();
+    if (!being || !being->Active() || being->IsEmpty())
+        return;
+    if (being->State() == TDataSetState::dsBrowse)
+        being->Edit();
+    being->FieldByName(QStringLiteral("SubRace"))->SetAsString(formListSelect->list->currentItem()->text());
+}
+
+void TformMain::DBNavigator3BeforeAction(TNavigateBtn button)
+{
+    if (button == TNavigateBtn::nbInsert && dmDb)
+        MainOperations::PrepareCreatureCopy(*dmDb);
+}
+
+void TformMain::RefreshChangedAbilities()
+{
+    if (QWidget *sheet = ScreenService::LiveScreen(QStringLiteral("TformCreatures")))
+        QMetaObject::invokeMethod(sheet, "ShowChangedAbilities");
+}
+
+// --- Screens and windows ---
+
+void TformMain::butBattleMapClick()
+{
+    QWidget *map = ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"));
+    if (!map || m_battleMapShown)
+        return;
+    m_battleMapShown = true;
+    if (manager)
+        manager->BattleMapOpened();
+    if (auto *mapTimer = map->findChild<QTimer *>(QStringLiteral("timer")))
+        mapTimer->start();
+}
+
+void TformMain::BattleMap1Click()
+{
+    butBattleMapClick();
+}
+
+void TformMain::Button2Click()
+{
+    const int creature = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
+    QWidget *map = ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"));
+    if (!map)
+        return;
+    if (auto *showBeings = map->findChild<QAbstractButton *>(QStringLiteral("chkShowBeings")))
+        showBeings->setChecked(true);
+    butBattleMapClick();
+    QMetaObject::invokeMethod(map, "CentreOnCreature", Q_ARG(int, creature));
+}
+
+void TformMain::Button3Click()
+{
+    ScreenService::ShowOrReport(QStringLiteral("TformCreatureList"), QStringLiteral("Creature List"));
+}
+
+void TformMain::Button4Click()
+{
+    ShowCreatureConditions();
+}
+
+void TformMain::menuVwCondClick()
+{
+    ShowCreatureConditions();
+}
+
+void TformMain::Button16Click()
+{
+    if (QWidget *conditions
+        = ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions")))
+        QMetaObject::invokeMethod(conditions, "butUpdateClick");
+}
+
+void TformMain::Button23Click()
+{
+    showItemEditor(dmDb ? dmDb->dsItemInst : nullptr);
+}
+
+void TformMain::butMapLocDetailsClick()
+{
+    showItemEditor(dmAccessDb ? dmAccessDb->dsRepMapItems : nullptr);
+}
+
+void TformMain::butRaceItemDetailClick()
+{
+    showItemEditor(dmAccessDb ? dmAccessDb->dsRaceItems : nullptr);
+}
+
+void TformMain::butConfigDbCreaturesClick()
+{
+    if (!ScreenService::ActivateScreen(QStringLiteral("TformCreatureFields")))
+        ScreenService::ReportNotAccessible(QStringLiteral("Creature Fields"), "TformCreatureFields");
+}
+
+void TformMain::butMapCalibrateClick()
+{
+    if (QWidget *calibrate
+        = ScreenService::ShowOrReport(QStringLiteral("TformMapCalibrate"), QStringLiteral("Map Calibration")))
+        QMetaObject::invokeMethod(calibrate, "Execute");
+}
+
+void TformMain::butLevelUpClick()
+{
+    ScreenService::ShowOrReport(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"));
+}
+
+void TformMain::butExprCalcClick()
+{
+    ScreenService::ShowOrReport(QStringLiteral("TformExpression"), QStringLiteral("Expression"));
+}
+
+void TformMain::butCloseClick()
+{
+    close();
+}
+
+void TformMain::butMainRollerClick()
+{
+    executeOrReport(QStringLiteral("PrefDice"));
+}
+
+void TformMain::VantoGenerators1Click()
+{
+    executeOrReport(QStringLiteral("CreatAddVanto"));
+}
+
+void TformMain::THEGUIDE1Click()
+{
+    executeOrReport(QStringLiteral("Guide"));
+}
+
+void TformMain::Reports1Click()
+{
+    executeOrReport(QStringLiteral("ReportsShow"));
+}
+
+void TformMain::Button24Click()
+{
+    ScreenService::ReportNotAccessible(QStringLiteral("Database Definitions"), "ShowDbDefinitions");
+}
+
+void TformMain::Button1Click()
+{
+    executeOrReport(QStringLiteral("PrefUndock"));
+}
+
+void TformMain::tabBeingsSpellsHide()
+{
+    if (QWidget *spells = ScreenService::LiveScreen(QStringLiteral("TformCreatPowers")))
+        spells->deleteLater();
+}
+
+bool TformMain::EditModifiersOf(const QString &handlerName)
+{
+    struct Editor
+    {
+        const char *handler;
+        const char *title;
+        TDataSource *TdmAccessDb::*source;
+        const char *expression;
+        const char *description;
+    };
+    static const Editor editors[] = {
+        { "butModifiersClick", "Conditions", &TdmAccessDb::dsConditions, "Expr2", "Desc" },
+        { "Button28Click", "Item", &TdmAccessDb::dsItems, "Vars", "Desc" },
+        { "Button29Click", "Feats", &TdmAccessDb::dsFeats, "Expression", "Benefit" },
+        { "Button30Click", "Class Features", &TdmAccessDb::dsClassFeatures, "Expression", "Desc" },
+        { "Button31Click", "Items", &TdmAccessDb::dsItemInst, "Vars", "Desc" },
+        { "Button32Click", "Racial Ability", &TdmAccessDb::dsRaceAb, "Expr", "Desc" },
+        { "Button34Click", "Creature", &TdmAccessDb::dsBeing, "Vars", "Desc" },
+        { "Button35Click", "Race", &TdmAccessDb::dsRace, "Expr", "Desc" },
+        { "butRaceItemModClick", "Items", &TdmAccessDb::dsRaceItems, "Vars", "Desc" },
+        { "butCreatTempModClick", "RACE_TMPLT", &TdmAccessDb::dsRaceTemplate, "Expr", "Desc" },
+    };
+    for (const Editor &editor : editors) {
+        if (handlerName != QLatin1String(editor.handler))
+            continue;
+        if (manager && dmAccessDb)
+            manager->EditModifiers(QLatin1String(editor.title), dmAccessDb->*editor.source,
+                QStringLiteral("Name"), QLatin1String(editor.expression), QLatin1String(editor.description));
+        return true;
+    }
+    return false;
+}
+
+// --- Record upkeep ---
+
+void TformMain::Group1Click()
+{
+    AppendGroup();
+}
+
+void TformMain::butGroupColorClick()
+{
+    TTable *groups = dmDb ? dmDb->tabGroup : nullptr;
+    if (!groups || !groups->Active() || groups->IsEmpty())
+        return;
+    // Stored as the original kept colours: red in the low byte, blue in the high one.
+    const int stored = groups->FieldByName(QStringLiteral("Color"))->AsInteger();
+    const QColor initial(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+    QColor chosen;
+    const DialogRequest request { DialogKind::Window, QStringLiteral("Color"), QStringLiteral("dlgColor"),
+        initial.name() };
+    if (const auto answer = DialogHook::intercept(request)) {
+        if (answer->result == DialogResult::Ok)
+            chosen = QColor(answer->input.value_or(initial.name()));
+    } else {
+        chosen = QColorDialog::getColor(initial, this, QStringLiteral("Color"));
+    }
+    if (!chosen.isValid())
+        return;
+    DbEnsureEditable editable(groups);
+    groups->FieldByName(QStringLiteral("Color"))
+        ->SetAsInteger(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+}
+
+void TformMain::DBLookupComboBox9Click()
+{
+    if (!manager || !dmDb || dmDb->tabGroup->IsEmpty())
+        return;
+    manager->MoveGroupToMap(-1, -1, dmDb->tabGroup->FieldByName(QStringLiteral("MapID"))->AsInteger(),
+        dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger());
+}
+
+void TformMain::chkBeingViewColorsClick()
+{
+    if (QWidget *list = ScreenService::LiveScreen(QStringLiteral("TformCreatureList"))) {
+        if (auto *grid = list->findChild<QWidget *>(QStringLiteral("grdAction")))
+            grid->update();
+    }
+}
+
+void TformMain::HelpClick(QAction *button)
+{
+    if (button && !ShowBrowser(QDir(WorkingDir()).filePath(button->text())))
+        ScreenService::ReportNotAccessible(QStringLiteral("Help"));
+}
+
+void TformMain::Wizard1Click()
+{
+    if (dmAccessDb && dmAccessDb->dsBeing->DataSet())
+        dmAccessDb->dsBeing->DataSet()->Append();
+}
+
+void TformMain::Button27Click()
+{
+    if (dmDb && dmDb->tabBeing->Active() && !dmDb->tabBeing->IsEmpty())
+        Dialogs::information(dmDb->tabBeing->FieldByName(QStringLiteral("SpellSummary"))->AsString());
+}
+
+void TformMain::butConfigProxySaveClick()
+{
+    if (dmDb && dmDb->tabConfig->State() == TDataSetState::dsEdit)
+        dmDb->tabConfig->Post();
+}
+
+void TformMain::butCharReRollClick()
+{
+    if (manager)
+        manager->RollAbilities(1, 0);
+}
+
+void TformMain::butUpdateSkillListClick()
+{
+    GameRecords::UpdateSkillAllow();
+}
+
+void TformMain::Button5Click()
+{
+    if (manager)
+        manager->UpdateSpellLevels();
+}
+
+void TformMain::butStatusUpdateClick()
+{
+    if (dmDb)
+        RecalcQueue::Program().Recalculate(dmDb->Creatures().CurrentCreatureId());
+}
+
+void TformMain::Button33Click()
+{
+    if (dmDb)
+        CampaignMaintenance::CopyItemTypeVarsToInstances(*dmDb, {});
+}
+
+void TformMain::butConfigCampaignSelectionClick()
+{
+    if (dmDb)
+        CampaignMaintenance::AskAndRestrictToSourcesInUse(*dmDb, false);
+}
+
+void TformMain::Button25Click()
+{
+    if (!dmDb || !dmAccessDb)
+        return;
+    RaceAttackConversion::Convert({ .races = dmDb->tabRace,
+                                      .raceItems = dmAccessDb->dsRaceItems->DataSet(),
+                                      .attacks = dmAccessDb->dsRaceAttacks->DataSet(),
+                                      .weapons = dmAccessDb->dsRaceAttackWeapons->DataSet() },
+        QDir(WorkingDir()).filePath(QStringLiteral("RaceAttacks.txt")));
 }

@@ -2,6 +2,7 @@
 
 #include "qordesk/shell/ShellGlobal.h"
 
+#include "platform/ui/TDBNavigator.h"
 #include "qordesk/shell/CommandDispatcher.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class TformNetwork;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
+class TDataSet;
 class QToolBar;
 class QTreeWidget;
 class TDBLookupComboBox;
@@ -103,6 +105,97 @@ public:
     // argument after a colon ("Close", "Dock", "Help:page", "Report:template", "Show:class", "Cmd:command").
     void tbGenericButton(QORtoolbar *toolbar, const QString &caption);
 
+    // --- Operations other screens call; the game's work is the core's (MainOperations) ---
+
+    // The round and initiative steps.
+    void butFirstRoundClick();
+    void butStartRoundClick();
+    void ActionNextCreature();
+    void Initial1Click();
+    void Next1Click();
+    void NextCreature1Click();
+    void UpdateInitiative(bool reRoll);
+    void UpdateInitiativeDefault();
+    void ReopenBeingsView();
+    void ShowCreatureConditions();
+    void TableHook(TDataSet *table, const QString &name);
+    // Runs the core action and opens the action window for the current creature.
+    void ExecuteCoreAction(const CoreAction &action);
+    void butActionExecuteClick();
+    void butActionSelectMouseDown();
+    void butActionTargetClick();
+
+    // The list selectors: the navigator's insert button adds the chosen rule rows to the target; the
+    // other buttons do nothing here.
+    void navCreatFeatsClick(TNavigateBtn button);
+    void navCreatSkillsClick(TNavigateBtn button);
+    void navCreatureClassesClick(TNavigateBtn button);
+    void DBNavigator24Click(TNavigateBtn button);
+    void DBNavigator26Click(TNavigateBtn button);
+    void DBNavigator29Click(TNavigateBtn button);
+    void DBNavigator30Click(TNavigateBtn button);
+    void DBNavigator31Click(TNavigateBtn button);
+    void DBNavigator10Click(TNavigateBtn button);
+    // Item selection for the creature's, the race's and the map location's items (insert button only).
+    void navCreatureItemsClick(TNavigateBtn button);
+    void DBNavigator40Click(TNavigateBtn button);
+    void navMapLocDetailsClick(TNavigateBtn button);
+    // Picks one of the current race's sub-races for the current creature, left in edit for the caller.
+    void SelectSubRace();
+    // The insert button asks whether the next new creature copies the current one.
+    void DBNavigator3BeforeAction(TNavigateBtn button);
+    void RefreshChangedAbilities();
+
+    // Screens and windows.
+    void butBattleMapClick();
+    void BattleMap1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void menuVwCondClick();
+    void Button16Click();
+    void Button23Click();
+    void butMapLocDetailsClick();
+    void butRaceItemDetailClick();
+    void butConfigDbCreaturesClick();
+    void butMapCalibrateClick();
+    void butLevelUpClick();
+    void butExprCalcClick();
+    void butCloseClick();
+    void butMainRollerClick();
+    void VantoGenerators1Click();
+    void THEGUIDE1Click();
+    void Reports1Click();
+    void Button24Click();
+    void Button1Click();
+    void tabBeingsSpellsHide();
+
+    // The modifier editors of the rule records, by handler name ("butModifiersClick", "Button28Click",
+    // ...); false for a name that has none.
+    bool EditModifiersOf(const QString &handlerName);
+
+    // Record upkeep.
+    void Group1Click();
+    // The current group's colour, chosen in the colour dialog.
+    void butGroupColorClick();
+    void DBLookupComboBox9Click();
+    void chkBeingViewColorsClick();
+    // The help page named by the tool button's caption, in the browser.
+    void HelpClick(QAction *button);
+    void Wizard1Click();
+    void Button27Click();
+    void butConfigProxySaveClick();
+    void butCharReRollClick();
+    void butUpdateSkillListClick();
+    void Button5Click();
+    void butStatusUpdateClick();
+    // Item variables of the catalogue merged into every item instance.
+    void Button33Click();
+    // The rule records of the sources in use only.
+    void butConfigCampaignSelectionClick();
+    // The races' attack texts into attack records, traced into "RaceAttacks.txt".
+    void Button25Click();
+
     // Published components.
     QToolBar *tbMain = nullptr;
     TDBLookupComboBox *DBLookupComboBox30 = nullptr;
@@ -127,7 +220,11 @@ public:
     ActionList *menuActList = nullptr;
     QTimer *timer = nullptr;
 
+    // The turn window's choices, kept for the run.
     bool reRollInitiative = false;
+    bool rebuildRoundList = false;
+    bool addRoundTime = false;
+    bool reviewConditions = false;
     bool rebuildCreatureList = true;
     bool currentAdventureOnly = false;
 
@@ -171,6 +268,8 @@ private:
     std::unique_ptr<TformNetwork> m_networkWindow;
     QORnetwork *m_network = nullptr;
     bool m_placed = false;
+    // The battle map's first showing from this window has happened (the command keeps its own).
+    bool m_battleMapShown = false;
 };
 
 // The main window; none before it is created.

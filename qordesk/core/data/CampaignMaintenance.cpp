@@ -5,7 +5,9 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DetachedMaster.h"
 #include "qordesk/core/data/SchemaNames.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/VarsMemo.h"
@@ -68,24 +70,6 @@ qint64 highestValue(TdmDb &db, const QString &table, const QString &field)
     return highest;
 }
 
-// Puts a table's master source back however the walk over it ends.
-class MasterSourceRestorer
-{
-public:
-    explicit MasterSourceRestorer(TTable &table)
-        : m_table(table)
-        , m_master(table.MasterSource())
-    {
-    }
-    ~MasterSourceRestorer() { m_table.SetMasterSource(m_master); }
-    MasterSourceRestorer(const MasterSourceRestorer &) = delete;
-    MasterSourceRestorer &operator=(const MasterSourceRestorer &) = delete;
-
-private:
-    TTable &m_table;
-    TDataSource *m_master;
-};
-
 } // namespace
 
 const QStringList &CampaignMaintenance::SourcedTables()
@@ -94,6 +78,16 @@ const QStringList &CampaignMaintenance::SourcedTables()
         QStringLiteral("Skills"), QStringLiteral("Feats"), QStringLiteral("Items"),
         QStringLiteral("Spells") };
     return tables;
+}
+
+bool CampaignMaintenance::AskAndRestrictToSourcesInUse(TdmDb &db, bool unsourcedStayInUse)
+{
+    if (!Dialogs::confirm(
+            QStringLiteral("This will set the entire system to only include\nthe Sources you've "
+                           "specified as \"In Use\".\nAre you sure you wish to continue?")))
+        return false;
+    RestrictToSourcesInUse(db, unsourcedStayInUse);
+    return true;
 }
 
 void CampaignMaintenance::RestrictToSourcesInUse(TdmDb &db, bool unsourcedStayInUse)
@@ -194,8 +188,7 @@ void CampaignMaintenance::RepairRecordIdCounters(TdmDb &db)
 int CampaignMaintenance::CopyItemTypeVarsToInstances(TdmDb &db, const VarsCopyRules &rules)
 {
     TTable &instances = *db.tabItemInst;
-    MasterSourceRestorer restorer(instances);
-    instances.SetMasterSource(nullptr);
+    const DetachedMaster allInstances(&instances);
 
     int rewritten = 0;
     QorQuery &typeQuery = *db.qryGen;

@@ -19,6 +19,8 @@ public:
     // Every record of the sourced tables goes out of use; then those of a source marked "In Use", and, when
     // unsourcedStayInUse, those without a source, come back. With no source in use all stay out of use.
     static void RestrictToSourcesInUse(TdmDb &db, bool unsourcedStayInUse);
+    // The same after the game master agreed to it; false when declined.
+    static bool AskAndRestrictToSourcesInUse(TdmDb &db, bool unsourcedStayInUse);
 
     // One line of the configuration record's IDmaps: a counter and the table fields that draw from it.
     struct CounterMap

@@ -13,6 +13,7 @@
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/core/services/GameRecords.h"
 #include "qordesk/core/services/HitPoints.h"
+#include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/RecordLocator.h"
@@ -284,7 +285,9 @@ void QORmanager::RunCoreAction(int id)
     const CoreAction *record = CoreActions::Program().Find(id);
     if (!record || !record->isAction)
         return;
-    NotBuiltYet("RunCoreAction");
+    // A copy: the action's script may reload the core actions.
+    const CoreAction action = *record;
+    MainOperations::ExecuteCoreAction(action);
 }
 
 void QORmanager::UpdateCoreActionAvailability()

@@ -2,6 +2,7 @@
 
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/DetachedMaster.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -27,30 +28,6 @@ bool editModifiers(const QString &title, TDataSource *source)
         title, source, QStringLiteral("Name"), QStringLiteral("Vars"), QStringLiteral("Desc"));
     return true;
 }
-
-// A detail table covering the rows of every master for a while.
-class DetachedMaster
-{
-public:
-    explicit DetachedMaster(TTable *table)
-        : m_table(table)
-        , m_master(table ? table->MasterSource() : nullptr)
-    {
-        if (m_table && m_master)
-            m_table->SetMasterSource(nullptr);
-    }
-    ~DetachedMaster()
-    {
-        if (m_table && m_master)
-            m_table->SetMasterSource(m_master);
-    }
-    DetachedMaster(const DetachedMaster &) = delete;
-    DetachedMaster &operator=(const DetachedMaster &) = delete;
-
-private:
-    QPointer<TTable> m_table;
-    TDataSource *m_master;
-};
 
 } // namespace
 

@@ -124,6 +124,19 @@ TEST_F(CampaignMaintenanceTest, RepairRaisesACounterPastTheHighestIdOfItsTables)
     EXPECT_EQ(gameData->NextID(QStringLiteral("idBeing")), 100503);
 }
 
+TEST_F(CampaignMaintenanceTest, RepairedCountersOutliveTheEndOfTheRun)
+{
+    setConfig(QStringLiteral("IDmaps"), QStringLiteral("idBeing fills being\r\n"));
+    setConfig(QStringLiteral("idBeing"), 100010);
+    run(QStringLiteral("insert into being (ID, Name) values (100500, 'Aria')"));
+    EXPECT_EQ(gameData->NextID(QStringLiteral("idBeing")), 100011);
+    CampaignMaintenance::RepairRecordIdCounters(*gameData);
+    // The end of the run writes the cached counters back; the repaired one stays as repaired.
+    closeModules();
+    openModules();
+    EXPECT_EQ(configInteger(QStringLiteral("idBeing")), 100501);
+}
+
 TEST_F(CampaignMaintenanceTest, RepairRefusesNamesTheDatabaseDoesNotHave)
 {
     setConfig(QStringLiteral("idBeing"), 100010);

@@ -171,12 +171,14 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
         QTest::keySequence(&window, holder.key());
         EXPECT_EQ(triggered.count(), 1) << holder.key().toString().toStdString();
         // An action's command is seen to run: a popup menu, an answer or a screen it opened (the developer
-        // mode only ticks).
+        // mode only ticks; the initiative steps only run their scripts).
         QWidget *popup = QApplication::activePopupWidget();
         const bool opened = !(visibleWindows() - shownBefore).isEmpty();
         const bool listAction = window.actList->Actions().contains(holder.value())
             || window.menuActList->Actions().contains(holder.value());
-        if (listAction && holder.value()->objectName() != QLatin1String("actMiscDeveloperToggle")) {
+        const QStringList quiet { QStringLiteral("actMiscDeveloperToggle"),
+            QStringLiteral("actActionNextCreature"), QStringLiteral("actActionCreatureDone") };
+        if (listAction && !quiet.contains(holder.value()->objectName())) {
             EXPECT_TRUE(popup || opened || !hook.shown().isEmpty()) << holder.key().toString().toStdString();
         }
         if (popup)

@@ -3,6 +3,7 @@
 
 #include "platform/ui/TCppWebBrowser.h"
 #include "qordesk/core/services/ProgramFrame.h"
+#include "tests/support/RecordingFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,17 +55,6 @@ TEST(GuideTasksTest, LeadingTabsOrBlanksNestALineUnderTheOneBefore)
     EXPECT_EQ(levels, QList<int>({ 0, 1, 2, 1, 0 }));
     EXPECT_EQ(nodes[2].caption, "Too deep");
 }
-
-class RecordingFrame : public ProgramFrame
-{
-public:
-    bool ExecuteCommand(const QString &command) override
-    {
-        commands.append(command);
-        return true;
-    }
-    QStringList commands;
-};
 
 class TformGuideTest : public ::testing::Test
 {

@@ -188,7 +188,6 @@ TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)
         { "menuAddCreatureWizard", "\"CreatAddWizard\" not yet accessible" },
         { "menuAddCreatureByGrid", "\"CreatAddGrid\" not yet accessible" },
         { "menuAddCreatureByTextVanto", "\"CreatAddVanto\" not yet accessible" },
-        { "menuAddCreatureByCopy", "\"CreatAddCopy\" not yet accessible" },
         { "menuGenerate", "\"GenerateList\" not yet accessible" },
     };
     for (const auto &c : cases) {

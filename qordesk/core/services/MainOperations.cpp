@@ -1,0 +1,239 @@
+#include "qordesk/core/services/MainOperations.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/DSdef.h"
+#include "qordesk/core/data/DetachedMaster.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/data/WriteRecord.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/QORmanager.h"
+
+#include <QScopeGuard>
+
+const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound();");
+const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound();");
+const QString MainOperations::NextCreatureScript = QStringLiteral("global.Initiative.nextCreature();");
+const QString MainOperations::CreatureDoneScript = QStringLiteral("global.Initiative.creatureDone();");
+const QString MainOperations::RepeatActionScript
+    = QStringLiteral("var\tcreat\t= global.Creatures.getRecord( ID );\r\ng_testCreateAction( true, ID, "
+                     "creat.ActionNumPri, creat.ActionNumSec, \"\" );");
+const QString MainOperations::EnterDamageScript
+    = QStringLiteral("var c = global.Creatures.getRecord( ID );\r\nvar d = new damage_create(c, \"Enter "
+                     "Damage\" );\r\nd.edit();\r\n");
+const QString MainOperations::EnterDamageSameScript
+    = QStringLiteral("var c = global.Creatures.getRecord( ID );\r\nvar d = new damage_create(c, \"Enter "
+                     "Damage\", true );\r\nd.edit();\r\n");
+
+void MainOperations::run(const QString &script)
+{
+    if (manager)
+        manager->RunScript(script);
+}
+
+void MainOperations::dispatch(const QString &command)
+{
+    if (manager)
+        manager->ExecuteCommand(command);
+}
+
+void MainOperations::FirstRound()
+{
+    dispatch(QStringLiteral("EncounterGen"));
+    run(FirstRoundScript);
+}
+
+void MainOperations::NextRound()
+{
+    run(NextRoundScript);
+}
+
+void MainOperations::NextCreature()
+{
+    run(NextCreatureScript);
+}
+
+void MainOperations::CreatureDone()
+{
+    run(CreatureDoneScript);
+    dispatch(QStringLiteral("UpdateCreatureList"));
+}
+
+void MainOperations::AskNewRound()
+{
+    if (!Dialogs::confirm(QStringLiteral("Start the Next round of an Encounter?")))
+        return;
+    NextRound();
+    dispatch(QStringLiteral("UpdateCreatureList"));
+    dispatch(QStringLiteral("ActionNextCreature"));
+}
+
+void MainOperations::AskFirstRound()
+{
+    if (!Dialogs::confirm(QStringLiteral("Start the first round of an Encounter?")))
+        return;
+    FirstRound();
+    dispatch(QStringLiteral("ActionNextCreature"));
+}
+
+void MainOperations::AskClearAllActions()
+{
+    if (dmDb && Dialogs::confirm(QStringLiteral("Clear ALL creature action selections?")))
+        ClearAllActions(*dmDb);
+}
+
+void MainOperations::UpdateInitiative(bool reRoll)
+{
+    if (!dmDb)
+        return;
+    {
+        dmDb->tabBeing->DisableControls();
+        const auto enable = qScopeGuard([] { dmDb->tabBeing->EnableControls(); });
+        run(QStringLiteral("g_UpdateInitiative( -1, %1 )")
+                .arg(reRoll ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    if (dmDb->qryBeingsView->Active())
+        dmDb->qryBeingsView->Refresh();
+}
+
+void MainOperations::ReopenCreatureList()
+{
+    if (!dmDb)
+        return;
+    dmDb->qryBeingsView->Close();
+    dmDb->qryBeingsView->Open();
+}
+
+void MainOperations::RefreshCreatureTables()
+{
+    if (!dmDb)
+        return;
+    for (TDataSet *dataSet :
+        { static_cast<TDataSet *>(dmDb->tabBeing), static_cast<TDataSet *>(dmDb->qryBeingsView) })
+        if (dataSet->Active())
+            dataSet->Refresh();
+}
+
+void MainOperations::ExecuteCoreAction(const CoreAction &action)
+{
+    if (action.codeOverride)
+        run(action.expression);
+    else
+        run(QStringLiteral("g_testCreateAction( true, ID, %1, %2, \"\" );").arg(1).arg(action.id));
+    StartCreatureAction();
+}
+
+void MainOperations::RepeatAction()
+{
+    run(RepeatActionScript);
+    StartCreatureAction();
+}
+
+void MainOperations::EnterDamage(bool sameAsBefore)
+{
+    run(sameAsBefore ? EnterDamageSameScript : EnterDamageScript);
+}
+
+namespace {
+std::function<void()> &actionStarter()
+{
+    static std::function<void()> starter;
+    return starter;
+}
+} // namespace
+
+void MainOperations::InstallActionStarter(std::function<void()> starter)
+{
+    actionStarter() = std::move(starter);
+}
+
+void MainOperations::StartCreatureAction()
+{
+    if (actionStarter())
+        actionStarter()();
+    else
+        NotBuiltYet("StartCreatureAction");
+}
+
+void MainOperations::ClearAllActions(TdmDb &db)
+{
+    TQuery &list = *db.qryBeingsView;
+    if (!list.Active())
+        return;
+    // The IDs first: each post may rebuild the list under a walk.
+    QList<int> creatures;
+    for (list.First(); !list.Eof(); list.Next())
+        creatures.append(list.FieldByName(QStringLiteral("ID"))->AsInteger());
+    TTable &being = *db.tabBeing;
+    for (int id : std::as_const(creatures)) {
+        db.SetCurrentCreature(id);
+        being.Refresh();
+        if (being.IsEmpty() || being.FieldByName(QStringLiteral("ID"))->AsInteger() != id)
+            continue;
+        being.Edit();
+        being.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("Ready: Delay"));
+        being.FieldByName(QStringLiteral("Action_pri"))->SetAsString(QStringLiteral("Ready"));
+        being.FieldByName(QStringLiteral("Action_sec"))->SetAsString(QStringLiteral("Delay"));
+        being.FieldByName(QStringLiteral("ActionNumPri"))->SetAsInteger(1);
+        being.FieldByName(QStringLiteral("ActionNumSec"))->SetAsInteger(13);
+        being.Post();
+    }
+}
+
+int MainOperations::CopyCurrentCreature(TdmDb &db)
+{
+    TTable &being = *db.tabBeing;
+    if (!being.Active() || being.IsEmpty())
+        return 0;
+    const QVariant original = being.FieldByName(QStringLiteral("ID"))->Value();
+    const DetachedMaster allCreatures(&being);
+    // Without its master the table shows every creature: stand on the one to copy again.
+    if (!being.Locate(QStringLiteral("ID"), original))
+        return 0;
+    DSdef copy(&being, DSdef::LoadCurrent, QStringLiteral(":ID:"));
+    // The detail tables behind the access module's item, feat, skill and class sources.
+    for (const auto &[detail, exclusion] :
+        { std::pair<TDataSet *, const char *> { db.tabItemInst, ":ID:OwnerCreatID:" },
+            { db.tabCreat_Feats, ":Char_ID:" }, { db.tabCreat_Skills, ":Creat_ID:" },
+            { db.tabCharClasses, ":Being_ID:" },
+            { dbCreature ? dbCreature->tabCreatAbilities : nullptr, ":BeingID:" } }) {
+        if (detail && detail->Active())
+            copy.AddDetail(detail, DSdef::LoadAll, QLatin1String(exclusion));
+    }
+    copy.AppendRecords();
+
+    // The table stands on the new creature, the last appended master record.
+    const int id = being.FieldByName(QStringLiteral("ID"))->AsInteger();
+    WriteRecord(being, [&being] {
+        TField *name = being.FieldByName(QStringLiteral("Name"));
+        name->SetAsString(name->AsString() + QStringLiteral(" I"));
+    });
+    return id;
+}
+
+bool MainOperations::PrepareCreatureCopy(TdmDb &db)
+{
+    TTable &being = *db.tabBeing;
+    if (!being.Active() || being.IsEmpty() || !Dialogs::confirm(QStringLiteral("Copy current creature")))
+        return false;
+    auto copy = std::make_unique<DSdef>(&being, DSdef::LoadCurrent, QStringLiteral(":ID:"));
+    if (db.tabCharClasses->Active())
+        copy->AddDetail(db.tabCharClasses, DSdef::LoadAll, QString());
+    // A copy nobody used is dropped, never applied to a later creature.
+    db.Creatures().PendingCreatureCopy = std::move(copy);
+    return true;
+}
+
+int MainOperations::FieldAsInteger(TDataSource *source, const QString &fieldName)
+{
+    TDataSet *dataSet = source ? source->DataSet() : nullptr;
+    if (!dataSet || !dataSet->Active() || dataSet->Eof())
+        return 0;
+    return dataSet->FieldByName(fieldName)->AsInteger();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "qordesk/core/CoreGlobal.h"
+
+#include <QString>
+
+#include <functional>
+
+struct CoreAction;
+class TDataSource;
+class TdmDb;
+
+// The main window's operations on the game that other screens and the commands call: the round and
+// initiative steps, running a core action, clearing the creatures' actions, copying a creature and the
+// creature list's refresh. Scripts run through the manager, further commands through the main window's
+// dispatcher; without a manager nothing runs.
+class QORDESK_CORE_EXPORT MainOperations
+{
+public:
+    // The rule-script texts the steps run.
+    static const QString FirstRoundScript;
+    static const QString NextRoundScript;
+    static const QString NextCreatureScript;
+    static const QString CreatureDoneScript;
+    static const QString RepeatActionScript;
+    static const QString EnterDamageScript;
+    static const QString EnterDamageSameScript;
+
+    // "EncounterGen", then the first round starts.
+    static void FirstRound();
+    static void NextRound();
+    static void NextCreature();
+    // The current creature is done; the creature list is refreshed on the next tick.
+    static void CreatureDone();
+    // The commands that ask first; a No changes nothing.
+    static void AskNewRound();
+    static void AskFirstRound();
+    static void AskClearAllActions();
+
+    // Initiative of every creature, rolled again or not, while the creature table's controls rest.
+    static void UpdateInitiative(bool reRoll);
+    static void ReopenCreatureList();
+    // The creature table and the creature list read the database again at once.
+    static void RefreshCreatureTables();
+
+    // A script action runs its own script, any other the creature's action of that key; then the
+    // action window opens for the current creature.
+    static void ExecuteCoreAction(const CoreAction &action);
+    static void RepeatAction();
+    static void EnterDamage(bool sameAsBefore);
+    // Shows the action window for the current creature, through what the action window installs; until
+    // then nothing.
+    static void StartCreatureAction();
+    static void InstallActionStarter(std::function<void()> starter);
+
+    // Every creature of the creature list ends ready, delaying.
+    static void ClearAllActions(TdmDb &db);
+    // Appends a copy of the current creature with its items, feats, skills, classes and abilities, named
+    // as the original followed by " I"; the creature table's master is put back however the copy ends.
+    // Gives the new creature's ID.
+    static int CopyCurrentCreature(TdmDb &db);
+    // Asks "Copy current creature" and on Yes prepares the current creature and its classes for the next
+    // new creature record; an older copy not used yet is dropped.
+    static bool PrepareCreatureCopy(TdmDb &db);
+
+    // The field's integer value at the source's current record; 0 without a data set or at its end.
+    static int FieldAsInteger(TDataSource *source, const QString &fieldName);
+
+private:
+    static void run(const QString &script);
+    static void dispatch(const QString &command);
+};

@@ -1,0 +1,197 @@
+#include "qordesk/shell/MainCommands.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/MainOperations.h"
+#include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qorparts/ScreenRegistry.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// A command that always answers, whatever its step did.
+template<typename Step> OwnCommands::Handler answering(Step step)
+{
+    return [step] {
+        step();
+        return true;
+    };
+}
+
+void requeryCreatureList()
+{
+    if (formMain)
+        formMain->cmbBeingViewChange();
+}
+
+} // namespace
+
+void MainCommands::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+
+    OwnCommands::Install(QStringLiteral("ActionNextCreature"), answering(&MainOperations::NextCreature));
+    OwnCommands::Install(QStringLiteral("ActionCreatureDone"), answering(&MainOperations::CreatureDone));
+    OwnCommands::Install(QStringLiteral("ActionNewRound"), answering(&MainOperations::AskNewRound));
+    OwnCommands::Install(QStringLiteral("ActionFirstRound"), answering(&MainOperations::AskFirstRound));
+    OwnCommands::Install(QStringLiteral("RepeatAction"), answering(&MainOperations::RepeatAction));
+    OwnCommands::Install(
+        QStringLiteral("EnterDamage"), answering([] { MainOperations::EnterDamage(false); }));
+    OwnCommands::Install(
+        QStringLiteral("EnterDamageSame"), answering([] { MainOperations::EnterDamage(true); }));
+    OwnCommands::Install(QStringLiteral("ClearAllActions"), answering(&MainOperations::AskClearAllActions));
+
+    auto refresh = [](const char *view, bool now) {
+        return answering([view, now] {
+            if (manager)
+                manager->RequestRefresh(QLatin1String(view), now);
+        });
+    };
+    OwnCommands::Install(QStringLiteral("UpdateCreatureListNow"), refresh("CreatureList", true));
+    OwnCommands::Install(QStringLiteral("UpdateBattleMap"), refresh("BattleMap", false));
+    OwnCommands::Install(QStringLiteral("BeingRefresh"), answering(&MainOperations::RefreshCreatureTables));
+
+    OwnCommands::Install(QStringLiteral("CreatAddCopy"), &MainCommands::CreatAddCopy);
+    OwnCommands::Install(QStringLiteral("GroupGen"), &MainCommands::GroupGen);
+    OwnCommands::Install(QStringLiteral("AdvGen"), &MainCommands::AdvGen);
+    OwnCommands::Install(QStringLiteral("MapBattle"), &MainCommands::MapBattle);
+    OwnCommands::Install(QStringLiteral("GenerateList"), &MainCommands::GenerateList);
+
+    // Commands whose windows belong to parts of the program not built yet: the caller says so, and the
+    // log keeps the name once. A window that brings its own handler keeps it.
+    for (const char *name :
+        { "EncounterGen", "InitiativeEdit", "PrefDice", "PlaySelectAdv", "AdventureSelect", "MapImport",
+            "MapCreate", "MapCreateFile", "MapCreateClipboard", "MapCreateTileMapper", "MapCreateBlank" }) {
+        if (!OwnCommands::Has(QLatin1String(name)))
+            OwnCommands::Install(QLatin1String(name), [name] {
+                NotBuiltYet(name);
+                return false;
+            });
+    }
+}
+
+bool MainCommands::CanShow(const QString &className)
+{
+    // The first use of the screen service registers the screens offered so far.
+    ScreenService::ShowScreen(className, false, false);
+    return ScreenRegistry::isRegistered(className);
+}
+
+std::optional<int> MainCommands::RunModal(const QString &className)
+{
+    if (!CanShow(className))
+        return std::nullopt;
+    QPointer<QWidget> form = ScreenService::ShowScreen(className, false, true);
+    if (!form)
+        return std::nullopt;
+    if (auto *dialog = qobject_cast<QDialog *>(form.data())) {
+        const DialogRequest request { DialogKind::Window, dialog->windowTitle(), className, QString() };
+        if (const auto answer = DialogHook::intercept(request))
+            return answer->result == DialogResult::Ok ? 1 : 0;
+        return dialog->exec() == QDialog::Accepted ? 1 : 0;
+    }
+    // A screen that is no dialog keeps its result in its ModalResult property.
+    ScreenService::ActivateScreen(className);
+    return form ? form->property("ModalResult").toInt() : 0;
+}
+
+bool MainCommands::CreatAddCopy()
+{
+    if (!dmDb || !dmDb->tabBeing->Active() || dmDb->tabBeing->IsEmpty())
+        return true;
+    if (CanShow(QStringLiteral("TformCreatures")))
+        ScreenService::ShowScreen(QStringLiteral("TformCreatures"), true, true);
+    MainOperations::CopyCurrentCreature(*dmDb);
+    requeryCreatureList();
+    return true;
+}
+
+bool MainCommands::GroupGen()
+{
+    TDataSet *groups = dmAccessDb ? dmAccessDb->dsGroup->DataSet() : nullptr;
+    if (!groups || !CanShow(QStringLiteral("TformAddGroup")))
+        return false;
+    groups->Append();
+    const int newGroup = groups->FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (RunModal(QStringLiteral("TformAddGroup")).value_or(0) == 1) {
+        if (groups->State() != TDataSetState::dsBrowse)
+            groups->Post();
+        if (CanShow(QStringLiteral("TformGroups")))
+            ScreenService::ShowScreen(QStringLiteral("TformGroups"), true, true);
+        return true;
+    }
+    if (groups->State() == TDataSetState::dsInsert)
+        groups->Cancel();
+    // Posted by the dialog itself: only the group made here goes again, never one that was there before.
+    else if (newGroup != 0 && !groups->IsEmpty()
+        && groups->FieldByName(QStringLiteral("ID"))->AsInteger() == newGroup)
+        groups->Delete();
+    return true;
+}
+
+bool MainCommands::AdvGen()
+{
+    TDataSet *adventures = dmAccessDb ? dmAccessDb->dsAdventure->DataSet() : nullptr;
+    if (!adventures || !dmDb || !CanShow(QStringLiteral("TformAddAdventure")))
+        return false;
+    adventures->Append();
+    if (RunModal(QStringLiteral("TformAddAdventure")).value_or(0) != 1) {
+        if (adventures->State() != TDataSetState::dsBrowse)
+            adventures->Cancel();
+        return true;
+    }
+    const int id = dmDb->tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (adventures->State() != TDataSetState::dsBrowse)
+        adventures->Post();
+    if (CanShow(QStringLiteral("TformAdventure")))
+        ScreenService::ShowScreen(QStringLiteral("TformAdventure"), true, true);
+    DbEnsureEditable editable(dmDb->tabConfig);
+    dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(id);
+    return true;
+}
+
+bool MainCommands::MapBattle()
+{
+    static bool opened = false;
+    if (!CanShow(QStringLiteral("TformMap")))
+        return false;
+    QWidget *map = ScreenService::ShowScreen(QStringLiteral("TformMap"), true, true);
+    if (map && !opened) {
+        opened = true;
+        if (manager)
+            manager->BattleMapOpened();
+        if (auto *timer = map->findChild<QTimer *>(QStringLiteral("timer")))
+            timer->start();
+    }
+    return true;
+}
+
+bool MainCommands::GenerateList()
+{
+    if (!CanShow(QStringLiteral("TformAddCreaturesGrid")))
+        return false;
+    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), false, true);
+    if (!form)
+        return true;
+    if (QObject *grid = form->findChild<QObject *>(QStringLiteral("grid")))
+        grid->setProperty("rowCount", 0);
+    QMetaObject::invokeMethod(form, "butGenerateClick");
+    ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), true, true);
+    return true;
+}

@@ -1,0 +1,173 @@
+// The round and initiative steps and the core actions, run on the shipped rule library.
+
+#include "StarterProgram.h"
+#include "TestFolders.h"
+
+#include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/MainOperations.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "tests/support/RecordingFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoundStepsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<StarterProgram>(TestFolders::sourceFolder(), TestFolders::programFolder());
+        ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+        before = ProgramFrame::Install(&frame);
+        MainOperations::InstallActionStarter([this] { ++actionWindows; });
+    }
+    void TearDown() override
+    {
+        MainOperations::InstallActionStarter(nullptr);
+        ProgramFrame::Install(before);
+        program.reset();
+    }
+
+    // The first creature of the starter campaign, made current.
+    int currentCreature()
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select min(ID) as id from being"));
+        query.Open();
+        const int id = query.FieldByName(QStringLiteral("id"))->AsInteger();
+        EXPECT_TRUE(program->makeCurrent(id));
+        return id;
+    }
+
+    QVariant evaluate(const QString &expression)
+    {
+        QVariant value;
+        EXPECT_TRUE(manager->RunScript(expression, &value)) << expression.toStdString();
+        return value;
+    }
+    int round() { return evaluate(QStringLiteral("global.Initiative.round")).toInt(); }
+
+    std::unique_ptr<StarterProgram> program;
+    RecordingFrame frame;
+    ProgramFrame *before = nullptr;
+    int actionWindows = 0;
+};
+
+TEST_F(RoundStepsTest, EachStepRunsItsScriptAndCommandsOnlyWhenAgreed)
+{
+    struct Case
+    {
+        const char *name;
+        void (*step)();
+        std::optional<DialogResult> answer;
+        int roundAfter; // the round before the step is 3
+        QStringList commands;
+    };
+    const Case cases[] = {
+        { "first round", &MainOperations::AskFirstRound, DialogResult::Yes, 1,
+            { "EncounterGen", "ActionNextCreature" } },
+        { "first round declined", &MainOperations::AskFirstRound, DialogResult::No, 3, {} },
+        { "next round", &MainOperations::AskNewRound, DialogResult::Yes, 4,
+            { "UpdateCreatureList", "ActionNextCreature" } },
+        { "next round declined", &MainOperations::AskNewRound, DialogResult::No, 3, {} },
+        { "creature done", &MainOperations::CreatureDone, std::nullopt, 3, { "UpdateCreatureList" } },
+        { "first round, no question", &MainOperations::FirstRound, std::nullopt, 1, { "EncounterGen" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate(QStringLiteral("global.Initiative.round = 3"));
+        frame.commands.clear();
+        DialogHook hook;
+        if (c.answer)
+            hook.expect(DialogKind::Confirm, *c.answer);
+        c.step();
+        EXPECT_EQ(round(), c.roundAfter);
+        EXPECT_EQ(frame.commands, c.commands);
+        EXPECT_EQ(hook.shown().size(), c.answer ? 1 : 0);
+    }
+}
+
+TEST_F(RoundStepsTest, TheQuestionsAreTheGameMastersOwn)
+{
+    DialogHook hook;
+    hook.answer(DialogResult::No).answer(DialogResult::No).answer(DialogResult::No);
+    MainOperations::AskFirstRound();
+    MainOperations::AskNewRound();
+    MainOperations::AskClearAllActions();
+    ASSERT_EQ(hook.shown().size(), 3);
+    EXPECT_EQ(hook.shown()[0].text, "Start the first round of an Encounter?");
+    EXPECT_EQ(hook.shown()[1].text, "Start the Next round of an Encounter?");
+    EXPECT_EQ(hook.shown()[2].text, "Clear ALL creature action selections?");
+    EXPECT_TRUE(frame.commands.isEmpty());
+}
+
+TEST_F(RoundStepsTest, CoreActionsRunThroughTheManager)
+{
+    CoreAction scripted;
+    scripted.id = 40;
+    scripted.name = QStringLiteral("Scripted");
+    scripted.isAction = true;
+    scripted.codeOverride = true;
+    scripted.expression = QStringLiteral("global.ranScripted = 'yes';");
+    CoreAction attack;
+    attack.id = 41;
+    attack.name = QStringLiteral("Attack");
+    attack.isAction = true;
+    CoreAction heading;
+    heading.id = 42;
+    heading.name = QStringLiteral("Heading");
+    CoreActions::Program().SetRecords({ scripted, attack, heading });
+    const auto forget = qScopeGuard([] { CoreActions::Program().SetRecords({}); });
+    evaluate(QStringLiteral("global.Actions.records = [{ marker: true }]; global.ranScripted = 'no';"));
+
+    // A script action runs its own script only, then the action window opens.
+    manager->RunCoreAction(40);
+    EXPECT_EQ(evaluate(QStringLiteral("global.ranScripted")).toString(), "yes");
+    EXPECT_EQ(evaluate(QStringLiteral("global.Actions.records.length")).toInt(), 1);
+    EXPECT_TRUE(evaluate(QStringLiteral("global.Actions.records[0].marker === true")).toBool());
+    EXPECT_EQ(actionWindows, 1);
+
+    // Any other action becomes the current creature's action of its key.
+    manager->RunCoreAction(41);
+    EXPECT_EQ(evaluate(QStringLiteral("global.Actions.records.length")).toInt(), 1);
+    EXPECT_EQ(evaluate(QStringLiteral("global.Actions.records[0].primary")).toInt(), 1);
+    EXPECT_EQ(evaluate(QStringLiteral("global.Actions.records[0].secondary")).toInt(), 41);
+    EXPECT_EQ(actionWindows, 2);
+
+    // No action, or no record: nothing.
+    manager->RunCoreAction(42);
+    manager->RunCoreAction(999);
+    EXPECT_EQ(actionWindows, 2);
+}
+
+TEST_F(RoundStepsTest, RepeatedActionAndDamageRunTheirScriptsWithoutErrors)
+{
+    ASSERT_GT(currentCreature(), 0);
+    MainOperations::RepeatAction();
+    MainOperations::EnterDamage(false);
+    MainOperations::EnterDamage(true);
+    EXPECT_TRUE(program->scriptErrors.empty()) << program->scriptErrors.front().message.toStdString();
+    EXPECT_EQ(actionWindows, 1);
+}
+
+TEST_F(RoundStepsTest, InitiativeIsRolledAgainOnlyWhenAsked)
+{
+    const int id = currentCreature();
+    const QString record = QStringLiteral("global.Creatures.getRecord(%1)").arg(id);
+    evaluate(record + QStringLiteral(".set('Init_Roll', 77)"));
+    MainOperations::UpdateInitiative(false);
+    EXPECT_EQ(evaluate(record + QStringLiteral(".Init_Roll")).toInt(), 77);
+    MainOperations::UpdateInitiative(true);
+    const int rolled = evaluate(record + QStringLiteral(".Init_Roll")).toInt();
+    EXPECT_GE(rolled, 1);
+    EXPECT_LE(rolled, 20);
+    EXPECT_FALSE(program->data().tabBeing->ControlsDisabled());
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+} // namespace
