@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -377,6 +378,43 @@ TEST_F(CharacterScreensTest, ChoosingAGroupCopiesTheRaceDefaults)
         wizard->butClose->click();
         TformAddCreature::Finish(wizard->ModalResult());
     }
+}
+
+TEST_F(CharacterScreensTest, TheWizardRollsAbilitiesAndMovesARollUpOrDown)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    wizard->nextButtons.at(0)->click();
+    type(wizard, "dbName", QStringLiteral("Roller"));
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf: Con +2, Cha -2
+    wizard->nextButtons.at(1)->click();
+    EXPECT_EQ(wizard->cmbMethod->currentIndex(), 0);
+    wizard->butRollClick();
+    EXPECT_EQ(being("Str_roll").toInt(), 0) << "the racial average rolls nothing";
+    wizard->cmbMethod->setCurrentIndex(2);
+    wizard->butRollClick();
+    for (const char *ability : { "Str", "Dex", "Con", "Intel", "Wis", "Cha" }) {
+        const int roll = being((QByteArray(ability) + "_roll").constData()).toInt();
+        EXPECT_GE(roll, 3) << ability;
+        EXPECT_LE(roll, 18) << ability;
+        EXPECT_EQ(being((QByteArray(ability) + "_base").constData()).toInt(), roll) << ability;
+    }
+    const int strength = being("Str_roll").toInt();
+    wizard->updnClick(QStringLiteral("updnStr"), 1);
+    EXPECT_EQ(being("Str_roll").toInt(), strength + 1);
+    EXPECT_EQ(being("Str_base").toInt(), strength + 1);
+    wizard->updnClick(QStringLiteral("updnStr"), -1);
+    EXPECT_EQ(being("Str_base").toInt(), strength);
+
+    TformAbilityScores dialog;
+    EXPECT_EQ(dialog.grid->item(0, 1)->text(), QString::number(strength));
+    QStringList racial;
+    for (int column = 1; column < 7; ++column)
+        racial << dialog.grid->item(5, column)->text();
+    EXPECT_EQ(racial, (QStringList { "+0", "+0", "+2", "+0", "+0", "-2" }));
+    EXPECT_NE(dialog.edPoints->text(), "0");
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
 }
 
 TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
