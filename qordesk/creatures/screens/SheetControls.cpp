@@ -1,5 +1,6 @@
 #include "qordesk/creatures/screens/SheetControls.h"
 
+#include "platform/db/EAbort.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -58,6 +59,16 @@ void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
         layout->addWidget(edit, row, column + 1);
         ++index;
     }
+}
+
+void replaceInsert(TDBNavigator *navigator, std::function<void()> work)
+{
+    navigator->SetBeforeAction([work = std::move(work)](TDBNavigator *, TNavigateBtn button) {
+        if (button != TNavigateBtn::nbInsert)
+            return;
+        work();
+        Abort();
+    });
 }
 
 } // namespace SheetControls

@@ -82,6 +82,12 @@ TformAbilityScores::TformAbilityScores(QWidget *parent)
     grid->setHorizontalHeaderLabels({ QStringLiteral("Type"), QStringLiteral("Str"), QStringLiteral("Dex"),
         QStringLiteral("Con"), QStringLiteral("Int"), QStringLiteral("Wis"), QStringLiteral("Cha") });
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->setColumnWidth(0, 100);
+    for (int column = 1; column < 7; ++column)
+        grid->setColumnWidth(column, 72);
+    grid->setMinimumWidth(100 + 6 * 72 + 4);
+    grid->setMinimumHeight(8 * (grid->fontMetrics().height() + 8) + 4);
     for (int row = 0; row < 7; ++row) {
         auto *caption = new QTableWidgetItem(QLatin1String(rowCaptions[row]));
         caption->setFlags(Qt::ItemIsEnabled);

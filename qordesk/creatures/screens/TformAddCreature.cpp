@@ -21,6 +21,7 @@
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/RecordSelector.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -160,7 +161,8 @@ QWidget *TformAddCreature::page(const QString &caption, const QString &instructi
     auto *made = new QWidget(pageMain);
     made->setObjectName(QStringLiteral("tab") + QString::number(pageMain->count() + 1));
     auto *layout = new QVBoxLayout(made);
-    layout->addWidget(bold(instruction, made));
+    if (!instruction.isEmpty())
+        layout->addWidget(bold(instruction, made));
     pageMain->addTab(made, caption);
     return made;
 }
@@ -348,6 +350,8 @@ void TformAddCreature::makeClassesPage()
         { { "Class_ID", "Class" }, { "level_base", "Level" }, { "can_advance", "Can Advance" },
             { "SubClasses", "SubClasses" } }));
     auto *navClasses = SheetControls::navigator(tab, "navCreatureClasses", classes);
+    SheetControls::replaceInsert(
+        navClasses, [] { RecordSelector(RecordSelector::Kind::CreatClass, dmDb->tabCharClasses).Execute(); });
     tab->layout()->addWidget(navClasses);
     auto *desc = new QHBoxLayout;
     desc->addWidget(new QLabel(QStringLiteral("Classes"), tab));
@@ -372,9 +376,8 @@ void TformAddCreature::makeItemsPage()
         { { "isActive", "Active" }, { "Qty", "Qty" }, { "Name", "Name" }, { "TypeItem", "Type" } }));
     auto *navItems = SheetControls::navigator(tab, "navItems", items);
     // Adding an item goes through the item selection.
-    navItems->SetBeforeAction([](TDBNavigator *, TNavigateBtn button) {
-        if (button == TNavigateBtn::nbInsert)
-            ScreenService::ShowOrReport(QStringLiteral("TformItemSelect"), QStringLiteral("Item Selection"));
+    SheetControls::replaceInsert(navItems, [] {
+        ScreenService::ShowOrReport(QStringLiteral("TformItemSelect"), QStringLiteral("Item Selection"));
     });
     tab->layout()->addWidget(navItems);
     auto *details = SheetControls::button(tab, "butDetails", QStringLiteral("Details"));
@@ -425,12 +428,21 @@ void TformAddCreature::makeListsPage()
     skillsLayout->addWidget(SheetControls::grid(skills, "gridSkills", shared(&TdmAccessDb::dsCreat_Skills),
         { { "Skill", "Skill" }, { "SubType", "SubType" }, { "FullBonus", "Bonus" }, { "RanksFull", "Rank" },
             { "Ranks", "Full Points" }, { "Ranks_Inherent", "Inherent" } }));
+    auto *navSkills
+        = SheetControls::navigator(skills, "navCreatSkills", shared(&TdmAccessDb::dsCreat_Skills));
+    SheetControls::replaceInsert(
+        navSkills, [] { RecordSelector(RecordSelector::Kind::CreatSkill, dmDb->tabCreat_Skills).Execute(); });
+    skillsLayout->addWidget(navSkills);
     lists->addTab(skills, QStringLiteral("Skills"));
     auto *feats = new QWidget(lists);
     auto *featsLayout = new QVBoxLayout(feats);
     featsLayout->addWidget(bold(levelUpHint.arg(QStringLiteral("feats")), feats));
     featsLayout->addWidget(SheetControls::grid(feats, "gridFeats", shared(&TdmAccessDb::dsCreat_Feats),
         { { "FeatName", "Feat" }, { "SubType", "SubType" }, { "From", "From" } }));
+    auto *navFeats = SheetControls::navigator(feats, "navCreatFeats", shared(&TdmAccessDb::dsCreat_Feats));
+    SheetControls::replaceInsert(
+        navFeats, [] { RecordSelector(RecordSelector::Kind::CreatFeat, dmDb->tabCreat_Feats).Execute(); });
+    featsLayout->addWidget(navFeats);
     lists->addTab(feats, QStringLiteral("Feats"));
     auto *abilities = new QWidget(lists);
     auto *abilitiesLayout = new QVBoxLayout(abilities);
@@ -543,7 +555,8 @@ int TformAddCreature::Execute()
         return 0;
     QEventLoop loop;
     form->m_loop = &loop;
-    form->setWindowFlag(Qt::Window, true);
+    // A window of the main window's, so that it stays above it.
+    form->setParent(formMain, Qt::Window);
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
     form->raise();
@@ -705,5 +718,10 @@ void TformAddCreature::butLevelUpClick()
         screen->setWindowModality(Qt::ApplicationModal);
         screen->show();
         screen->raise();
+        // Back to the wizard when the screen closes.
+        connect(screen, &QObject::destroyed, this, [this] {
+            raise();
+            activateWindow();
+        });
     }
 }

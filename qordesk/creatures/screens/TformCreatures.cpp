@@ -111,17 +111,6 @@ QVBoxLayout *column(QWidget *page)
     return layout;
 }
 
-// A navigator's insert replaced by other work: the work runs and the insert does not happen.
-void replaceInsert(TDBNavigator *navigator, std::function<void()> work)
-{
-    navigator->SetBeforeAction([work = std::move(work)](TDBNavigator *, TNavigateBtn button) {
-        if (button != TNavigateBtn::nbInsert)
-            return;
-        work();
-        Abort();
-    });
-}
-
 bool hasRecord(const TDataSet *dataSet)
 {
     return dataSet && dataSet->Active() && !dataSet->IsEmpty();

@@ -74,7 +74,9 @@ QTableWidget *choiceList(QWidget *parent, const char *name, const QString &headi
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setSectionResizeMode(TformLevelUp::colDesc, QHeaderView::Stretch);
     grid->setColumnWidth(0, 180);
     return grid;
 }
