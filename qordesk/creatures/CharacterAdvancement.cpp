@@ -8,6 +8,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/VarsMemo.h"
+#include "qordesk/core/script/LeadingInteger.h"
 #include "qordesk/creatures/LevelHitPoints.h"
 #include "qordesk/creatures/RaceAdvancement.h"
 #include "qorparts/data/QorTable.h"
@@ -58,6 +59,14 @@ CharacterAdvancement::LevelAddition CharacterAdvancement::PrepareLevels(const QS
         addition.dice = LevelHitPoints::DiceText(levels, field(lookup, "HD")->AsString());
     if (className == QLatin1String("Race")) {
         TDataSet *races = dmDb->tabRace;
+        // Without a class row named "Race", the race's own hit die ("2d8" or "d8").
+        if (addition.dice.isEmpty() && races->Active()
+            && races->Locate(QStringLiteral("ID"), field(dmDb->tabBeing, "race_id")->AsInteger())) {
+            const QString hd = field(races, "hd")->AsString();
+            const qsizetype d = hd.indexOf(u'd', 0, Qt::CaseInsensitive);
+            if (d >= 0 && leadingInteger(hd.mid(d + 1)) > 0)
+                addition.dice = LevelHitPoints::DiceText(levels, hd.mid(d + 1));
+        }
         addition.advancedRace = RaceAdvancement::AdvancedRace(field(dmDb->tabBeing, "race_id")->AsInteger(),
             addition.classLevelAfter, [races](int raceId) -> std::optional<RaceAdvancement::Race> {
                 if (!races->Active() || !races->Locate(QStringLiteral("ID"), raceId))

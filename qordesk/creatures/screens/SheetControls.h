@@ -44,6 +44,9 @@ QORDESK_CREATURES_SCREENS_EXPORT TDBNavigator *navigator(
 // A navigator's insert replaced by other work: the work runs and the insert does not happen.
 QORDESK_CREATURES_SCREENS_EXPORT void replaceInsert(TDBNavigator *navigator, std::function<void()> work);
 
+// The item grid's column of activity letters as a drop-down of three rows: letter and meaning.
+QORDESK_CREATURES_SCREENS_EXPORT void itemActivityChoice(QorDBgrid *grid, int col);
+
 // Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
 // edit refuses values outside the field's range. Edits are named "db<field>".
 QORDESK_CREATURES_SCREENS_EXPORT void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,

@@ -372,8 +372,10 @@ void TformAddCreature::makeItemsPage()
             "Add any required items (including weapons and armor) before continuing.\r\nUse \"Details\" to "
             "view items in detail, and add any magical/masterwork effects."));
     TDataSource *items = shared(&TdmAccessDb::dsItemInst);
-    tab->layout()->addWidget(SheetControls::grid(tab, "gridItems", items,
-        { { "isActive", "Active" }, { "Qty", "Qty" }, { "Name", "Name" }, { "TypeItem", "Type" } }));
+    QorDBgrid *gridItems = SheetControls::grid(tab, "gridItems", items,
+        { { "isActive", "Active" }, { "Qty", "Qty" }, { "Name", "Name" }, { "TypeItem", "Type" } });
+    SheetControls::itemActivityChoice(gridItems, 1);
+    tab->layout()->addWidget(gridItems);
     auto *navItems = SheetControls::navigator(tab, "navItems", items);
     // Adding an item goes through the item selection.
     SheetControls::replaceInsert(navItems, [] {

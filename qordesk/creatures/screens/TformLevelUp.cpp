@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TformLevelUp *formLevelUp = nullptr;
@@ -178,6 +179,18 @@ TformLevelUp::TformLevelUp(QWidget *parent)
     bottom->setContentsMargins(6, 0, 6, 6);
     butAbilities = SheetControls::button(this, "butAbilities", QStringLiteral("Modify/View Abilities"));
     butTemplate = SheetControls::button(this, "butTemplate", QStringLiteral("Template"));
+    auto *reports = SheetControls::button(this, "butReports", QStringLiteral("Reports"));
+    auto *modifiers = SheetControls::button(this, "butModifiers", QStringLiteral("Modifiers"));
+    bottom->addWidget(reports);
+    bottom->addWidget(modifiers);
+    connect(reports, &QPushButton::clicked, this, [] {
+        if (manager)
+            manager->ExecuteCommand(QStringLiteral("CreatureReports"));
+    });
+    connect(modifiers, &QPushButton::clicked, this, [] {
+        if (manager)
+            manager->ExecuteCommand(QStringLiteral("CreatureModifiers"));
+    });
     auto *onTop = new QCheckBox(QStringLiteral("Stay On Top"), this);
     onTop->setObjectName(QStringLiteral("chkStayOnTop"));
     bottom->addWidget(butAbilities);
@@ -266,6 +279,17 @@ QWidget *TformLevelUp::makeClassPage()
         bound<TDBEdit>(tab, QStringLiteral("dbSubClasses"), dsCreatClass, QStringLiteral("SubClasses")), 1);
     butSubClasses = SheetControls::button(tab, "butSubClasses", QStringLiteral("SubClasses"));
     sub->addWidget(butSubClasses);
+    // Moves through the creature's class rows.
+    for (const int step : { -1, 1 }) {
+        auto *arrow = new QToolButton(tab);
+        arrow->setObjectName(step < 0 ? QStringLiteral("updnClassUp") : QStringLiteral("updnClassDown"));
+        arrow->setArrowType(step < 0 ? Qt::UpArrow : Qt::DownArrow);
+        sub->addWidget(arrow);
+        connect(arrow, &QToolButton::clicked, this, [step] {
+            if (dmDb && dmDb->tabCharClasses->Active())
+                DataSetAction::run([step] { dmDb->tabCharClasses->MoveBy(step); });
+        });
+    }
     right->addLayout(sub);
     layout->addLayout(right, 1);
 

@@ -15,6 +15,7 @@
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/ClassSkillText.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -467,6 +469,23 @@ TEST_F(CharacterScreensTest, ClassSkillsAreMovedInMemoryAndSavedIntoTheClassVars
     EXPECT_TRUE(fighterVars().value(QStringLiteral("V_Class")).contains(QStringLiteral(":Hide:")));
     EXPECT_FALSE(fighterVars().value(QStringLiteral("V_Cross")).contains(QStringLiteral(":Hide:")));
     EXPECT_FALSE(fighterVars().value(QStringLiteral("V_Proficiency")).isEmpty()) << "other lines stay";
+
+    // By skill: the classes of a skill; moving a class carries the skill into that class's texts.
+    screen->cmbBy->setCurrentIndex(1);
+    EXPECT_EQ(screen->labAvail->text(), "Unassigned Classes");
+    ASSERT_TRUE(dmDb->tabSkillLookup->Locate(QStringLiteral("Name"), QStringLiteral("Swim")));
+    EXPECT_EQ(screen->edName->text(), "Swim");
+    ASSERT_FALSE(screen->lstCross->findItems(QStringLiteral("Wizard"), Qt::MatchExactly).isEmpty());
+    screen->lstCross->findItems(QStringLiteral("Wizard"), Qt::MatchExactly).first()->setSelected(true);
+    screen->findChild<QPushButton *>(QStringLiteral("butCrossToClass"))->click();
+    ASSERT_TRUE(dmDb->tabSkillLookup->Locate(QStringLiteral("Name"), QStringLiteral("Climb")));
+    const SkillType wizard = screen->lstClasses.value(QStringLiteral("Wizard"));
+    EXPECT_TRUE(ClassSkillText::Contains(wizard.ClassSkills, QStringLiteral("Swim")));
+    EXPECT_FALSE(ClassSkillText::Contains(wizard.CrossSkills, QStringLiteral("Swim")));
+    // Cancel drops what was not saved.
+    screen->butCancel->click();
+    EXPECT_FALSE(ClassSkillText::Contains(
+        screen->lstClasses.value(QStringLiteral("Wizard")).ClassSkills, QStringLiteral("Swim")));
 }
 
 } // namespace
