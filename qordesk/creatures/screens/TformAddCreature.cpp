@@ -5,6 +5,7 @@
 #include "qordesk/creatures/screens/TformAbilityScores.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
+#include "qordesk/creatures/screens/ValueListComboBox.h"
 
 #include "platform/db/TField.h"
 #include "platform/ui/DataSetAction.h"
@@ -63,6 +64,18 @@ TDBComboBox *choices(QWidget *parent, const char *name, const char *fieldName, c
     auto *made = new TDBComboBox(parent);
     made->setObjectName(QLatin1String(name));
     made->addItems(items);
+    made->SetDataSource(shared(&TdmAccessDb::dsBeing));
+    made->SetDataField(QLatin1String(fieldName));
+    return made;
+}
+
+ValueListComboBox *valueList(QWidget *parent, const char *name, const char *fieldName,
+    const QList<std::pair<const char *, const char *>> &values)
+{
+    auto *made = new ValueListComboBox(parent);
+    made->setObjectName(QLatin1String(name));
+    for (const auto &[stored, shown] : values)
+        made->AddValue(QLatin1String(stored), QLatin1String(shown));
     made->SetDataSource(shared(&TdmAccessDb::dsBeing));
     made->SetDataField(QLatin1String(fieldName));
     return made;
@@ -233,10 +246,9 @@ void TformAddCreature::makeNamePage()
     memo->setMaximumHeight(60);
     grid->addWidget(templates, 2, 0);
     grid->addWidget(memo, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Age (0 Adult, 1 Middle Age, 2 Old, 3 Venerable)"), tab), 3, 0);
-    grid->addWidget(
-        choices(tab, "cmbAgeCategory", "AgeCategory",
-            { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }),
+    grid->addWidget(new QLabel(QStringLiteral("Age"), tab), 3, 0);
+    grid->addWidget(valueList(tab, "cmbAgeCategory", "AgeCategory",
+                        { { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } }),
         3, 1);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
     connect(templates, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
@@ -326,13 +338,13 @@ void TformAddCreature::makeStatusPage()
                         QStringLiteral("Id_adventure")),
         2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Encounter Status"), tab), 3, 0);
-    grid->addWidget(
-        choices(tab, "cmbInEncounter", "InEncounter",
-            { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }),
+    grid->addWidget(valueList(tab, "cmbInEncounter", "InEncounter",
+                        { { "0", "No Encounter" }, { "1", "In Encounter" }, { "2", "Defeated" },
+                            { "3", "Defeated - XP Done" } }),
         3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Party Belonging to"), tab), 4, 0);
-    grid->addWidget(choices(tab, "cmbPlayerEncounter", "PlayerEncounter",
-                        { QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("0") }),
+    grid->addWidget(valueList(tab, "cmbPlayerEncounter", "PlayerEncounter",
+                        { { "10", "Character Party" }, { "11", "Opposing Party" }, { "0", "No Party" } }),
         4, 1);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
     connect(cmbBeingGroup, &QComboBox::activated, this, &TformAddCreature::cmbBeingGroupClick);

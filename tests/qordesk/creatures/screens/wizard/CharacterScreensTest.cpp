@@ -21,6 +21,7 @@
 #include "qordesk/creatures/screens/TformAddCreature.h"
 #include "qordesk/creatures/screens/TformClassSkills.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
+#include "qordesk/creatures/screens/ValueListComboBox.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
@@ -362,6 +363,24 @@ TEST_F(CharacterScreensTest, CancellingTheWizardRemovesTheNewCreature)
     EXPECT_EQ(TformAddCreature::Finish(wizard->ModalResult()), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from being")), before);
     EXPECT_EQ(count(QStringLiteral("select count(*) from being where Name = 'Never Was'")), 0);
+}
+
+TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    auto *party = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbPlayerEncounter"));
+    auto *age = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbAgeCategory"));
+    ASSERT_TRUE(party && age);
+    EXPECT_EQ(party->itemText(0), "Character Party");
+    EXPECT_EQ(age->itemText(3), "Venerable");
+    party->setCurrentIndex(1);
+    emit party->activated(1);
+    EXPECT_EQ(being("PlayerEncounter").toInt(), 11);
+    dmDb->tabBeing->FieldByName(QStringLiteral("AgeCategory"))->SetAsInteger(2);
+    EXPECT_EQ(age->currentText(), "Old");
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
 }
 
 TEST_F(CharacterScreensTest, ChoosingAGroupCopiesTheRaceDefaults)
