@@ -134,6 +134,9 @@ bool CharacterAdvancement::AddFeat(int featId, const QString &subType)
     TDataSet *feats = dmDb->tabCreat_Feats;
     TDataSet *being = dmDb->tabBeing;
     const int creatureId = CreatureId();
+    // The same feat with the same sub-type is one row, whether or not the table's index says so.
+    if (locateRow(feats, QStringLiteral("Feat_ID;SubType"), QVariantList { featId, subType }))
+        return false;
     bool added = false;
     inTransaction([&] {
         feats->Append();

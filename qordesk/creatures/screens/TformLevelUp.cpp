@@ -159,10 +159,21 @@ TformLevelUp::TformLevelUp(QWidget *parent)
     int at = 0;
     for (const auto &[name, caption] : headerFields) {
         header->addWidget(new QLabel(QLatin1String(caption), this), at / 5 * 2, at % 5);
-        QWidget *shown
-            = bound<TDBText>(this, QStringLiteral("txt") + QLatin1String(name), being, QLatin1String(name));
-        if (QByteArray(name) == "Ability_pts_total")
-            abSpent = shown;
+        QWidget *shown = nullptr;
+        if (QByteArray(name).startsWith("Ability_pts")) {
+            // The ability points are typed in; a change recolours the spent points.
+            auto *edit = bound<TDBEdit>(this,
+                QByteArray(name) == "Ability_pts_total" ? QStringLiteral("abSpent")
+                                                        : QStringLiteral("abEarned"),
+                being, QLatin1String(name));
+            connect(edit, &QLineEdit::textEdited, this, [this] { PointsDirty = true; });
+            shown = edit;
+            if (QByteArray(name) == "Ability_pts_total")
+                abSpent = shown;
+        } else {
+            shown = bound<TDBText>(
+                this, QStringLiteral("txt") + QLatin1String(name), being, QLatin1String(name));
+        }
         header->addWidget(shown, at / 5 * 2 + 1, at % 5);
         ++at;
     }

@@ -322,6 +322,18 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
     screen->timerTimer();
     EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 1);
+    // Taking it again is asked about, and refused as a duplicate; nothing is counted.
+    const int spentFeats = being("Feats_spent").toInt();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Notice, DialogResult::Ok);
+        screen->butFeatAdd->click();
+        ASSERT_EQ(hook.shown().size(), 2);
+        EXPECT_EQ(hook.shown().at(0).text, "You already have this.\nAre you sure?");
+        EXPECT_EQ(hook.shown().at(1).text, "Duplicate?");
+    }
+    EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
+    EXPECT_EQ(being("Feats_spent").toInt(), spentFeats);
 
     // Climb is a fighter's class skill: four ranks at level 1, the fifth is refused.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Climb")));
