@@ -167,6 +167,7 @@ TformLevelUp::TformLevelUp(QWidget *parent)
                                                         : QStringLiteral("abEarned"),
                 being, QLatin1String(name));
             connect(edit, &QLineEdit::textEdited, this, [this] { PointsDirty = true; });
+            edit->setMaximumWidth(80);
             shown = edit;
             if (QByteArray(name) == "Ability_pts_total")
                 abSpent = shown;
