@@ -213,8 +213,10 @@ void TformAddCreature::makeRacesPage()
     player->addWidget(players);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(player);
     connect(chkPureCharacter, &QCheckBox::clicked, this, &TformAddCreature::FilterPlayerRaces);
-    connect(players, &QPushButton::clicked, this,
-        [] { ScreenService::ActivateScreen(QStringLiteral("TFormPlayers")); });
+    connect(players, &QPushButton::clicked, this, [] {
+        if (!ScreenService::ActivateScreen(QStringLiteral("TformPlayers")))
+            ScreenService::ReportNotAccessible(QStringLiteral("Players"), "TformPlayers");
+    });
     addNext(tab);
 }
 

@@ -395,6 +395,21 @@ TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
     TformAddCreature::Finish(wizard->ModalResult());
 }
 
+TEST_F(CharacterScreensTest, PlayerCharacterRacesMoveACreatureOfAnotherRaceToTheFirstOne)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(101); // Kobold
+    wizard->FilterPlayerRaces(true);
+    EXPECT_EQ(being("race_id").toInt(), 2) << "Dwarf, the first player race by name";
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1); // Human
+    wizard->FilterPlayerRaces(true);
+    EXPECT_EQ(being("race_id").toInt(), 1);
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+    EXPECT_FALSE(dmDb->tabRace->Filtered()) << "the filter ends with the wizard";
+}
+
 TEST_F(CharacterScreensTest, ChoosingAGroupCopiesTheRaceDefaults)
 {
     for (const int method : { 0, 1 }) {
