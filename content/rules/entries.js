@@ -212,7 +212,8 @@ var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_bas
     "OffHand_item", "group_id"];
 // Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
 // roll); the rules read them and never compute them.
-var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result"];
+var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result", "Str_roll", "Dex_roll", "Con_roll",
+    "Intel_roll", "Wis_roll", "Cha_roll"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
@@ -965,23 +966,18 @@ function g_healCreature(record, amount, full) {
     return healed;
 }
 
-// Ability rolls by method: 0 4d6 drop the lowest, 1 3d6, 2 the standard array, 3 ten each.
+// Ability rolls by the program's roll method: 1 3d6, 2 4d6 keeping the best three; 0 (the racial
+// average) and 3 (as edited) roll nothing.
 function abilityRolls(method, roll) {
     var scores = [];
     for (var i = 0; i < 6; ++i) {
+        var dice = [roll(6), roll(6), roll(6)];
         if (method === 2) {
-            scores.push([15, 14, 13, 12, 10, 8][i]);
-        } else if (method === 3) {
-            scores.push(10);
-        } else {
-            var dice = [roll(6), roll(6), roll(6)];
-            if (method === 0) {
-                dice.push(roll(6));
-                dice.sort(function (x, y) { return x - y; });
-                dice.shift();
-            }
-            scores.push(dice[0] + dice[1] + dice[2]);
+            dice.push(roll(6));
+            dice.sort(function (x, y) { return x - y; });
+            dice.shift();
         }
+        scores.push(dice[0] + dice[1] + dice[2]);
     }
     return scores;
 }
@@ -995,20 +991,62 @@ function hostRoll(sides) {
     }
 }
 
+// Rolls the creature's six abilities; a roll becomes the ability's score before racial adjustments.
 function g_setAbilityRolls(creatureId, method) {
+    method = Number(method) || 0;
+    if (method !== 1 && method !== 2)
+        return;
     var record = global.Creatures.getRecord(creatureId);
-    var scores = abilityRolls(Number(method) || 0, hostRoll);
-    for (var i = 0; i < D20.abilityNames.length; ++i)
-        record.setVar("V_Roll_" + D20.abilityNames[i], scores[i]);
+    var scores = abilityRolls(method, hostRoll);
+    for (var i = 0; i < D20.abilityNames.length; ++i) {
+        var name = D20.abilityNames[i];
+        record.set(name + "_roll", scores[i]);
+        record.set(name + "_base", scores[i]);
+        if (record.isCurrent()) {
+            Host.write(name + "_roll", scores[i]);
+            Host.write(name + "_base", scores[i]);
+        }
+    }
 }
 
+// The point-buy cost of a score (8 costs nothing; below 8 gives points back).
+function pointBuyCost(score) {
+    var costs = { 3: -5, 4: -4, 5: -3, 6: -2, 7: -1, 8: 0, 9: 1, 10: 2, 11: 3, 12: 4, 13: 5, 14: 6, 15: 8,
+        16: 10, 17: 13, 18: 16 };
+    if (score in costs)
+        return costs[score];
+    return score > 18 ? 16 + (score - 18) * 4 : -5;
+}
+
+// The table of the ability scores dialog: one "key=value" line per row, six ":"-separated entries in
+// ability order, and the point-buy total of the rolls.
 function g_updateAbilityRolls() {
     var record = global.Creatures.getCurrent();
+    var race = ruleRow("race", "ID", record.race_id) || {};
+    var adj = [], std = [], points = 0;
     for (var i = 0; i < D20.abilityNames.length; ++i) {
-        var roll = record.getVar("V_Roll_" + D20.abilityNames[i]);
-        if (roll !== null && record.isCurrent())
-            Host.write(D20.abilityNames[i] + "_roll", roll);
+        var name = D20.abilityNames[i];
+        var roll = Number(record[name + "_roll"]) || 0;
+        // A roll moved up or down through the record: the score before adjustments moves with it.
+        if (record.isCurrent()) {
+            var stored = Number(Host.read(name + "_roll")) || 0;
+            if (roll !== stored) {
+                var base = (Number(Host.read(name + "_base")) || 0) + roll - stored;
+                record.set(name + "_base", base);
+                Host.write(name + "_roll", roll);
+                Host.write(name + "_base", base);
+            }
+        }
+        points += pointBuyCost(roll);
+        adj.push(numberIn(race[name + "_adj"], 0));
+        std.push(race[name + "_base"] === null || race[name + "_base"] === undefined ? "*" : race[name + "_base"]);
     }
+    var none = "0:0:0:0:0:0";
+    return "V_Keep_AbilityLevels=" + (record.getVar("V_Keep_AbilityLevels") || none) + "\r\n"
+        + "V_Keep_AbilityOther=" + (record.getVar("V_Keep_AbilityOther") || none) + "\r\n"
+        + "V_AbilityTemplates=" + none + "\r\n" + "V_AbilityAge=" + none + "\r\n"
+        + "RaceAdj=" + adj.join(":") + "\r\n" + "RaceStd=" + std.join(":") + "\r\n"
+        + "PointBuy=" + points + "\r\n";
 }
 
 // The encounter level of the current group from its creatures' challenge ratings.

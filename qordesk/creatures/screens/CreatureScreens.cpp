@@ -6,6 +6,8 @@
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformAddCreature.h"
+#include "qordesk/creatures/screens/TformClassSkills.h"
 #include "qordesk/creatures/screens/TformCreatPowers.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
 #include "qordesk/creatures/screens/TformCreatureFields.h"
@@ -14,6 +16,7 @@
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformLevelUp.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/shell/OwnCommands.h"
@@ -45,6 +48,19 @@ void CreatureScreens::Install()
     OwnCommands::Install(QStringLiteral("CreatureSpells"),
         [] { return ScreenService::ActivateScreen(QStringLiteral("TformCreatPowers")); });
     InstallCreatureTemplates(&TformCreatureTemplates::Execute);
+
+    // Making and advancing characters: the add-creature wizard, the level-up screen, class skills.
+    ScreenService::OfferClass<TformAddCreature>();
+    ScreenService::OfferClass<TformLevelUp>();
+    ScreenService::OfferClass<TformClassSkills>();
+    auto wizard = [] {
+        if (TformAddCreature::Execute() == 1 && manager)
+            manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+        return true;
+    };
+    OwnCommands::Install(QStringLiteral("CreatureAddWizard"), wizard);
+    OwnCommands::Install(QStringLiteral("CreatAddWizard"), wizard);
+    OwnCommands::Install(QStringLiteral("CreatureLevelUp"), [] { return ShowLevelUp() != nullptr; });
 
     InstallCreatureList();
 }

@@ -1,5 +1,9 @@
 #include "qordesk/creatures/screens/SheetControls.h"
 
+#include "platform/db/EAbort.h"
+#include "platform/ui/TtsColumn.h"
+#include "platform/ui/TtsComboGrid.h"
+#include "platform/ui/TtsGrid.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -58,6 +62,35 @@ void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
         layout->addWidget(edit, row, column + 1);
         ++index;
     }
+}
+
+void replaceInsert(TDBNavigator *navigator, std::function<void()> work)
+{
+    navigator->SetBeforeAction([work = std::move(work)](TDBNavigator *, TNavigateBtn button) {
+        if (button != TNavigateBtn::nbInsert)
+            return;
+        work();
+        Abort();
+    });
+}
+
+void itemActivityChoice(QorDBgrid *grid, int col)
+{
+    grid->Col(col)->SetButtonType(TtsButtonType::btCombo);
+    grid->SetOnComboInit([col](TtsCustomGrid *, TtsComboGrid &combo, int comboCol, int) {
+        if (comboCol != col)
+            return;
+        TtsGrid *list = combo.Grid();
+        list->SetCols(2);
+        list->SetRows(3);
+        const std::pair<const char *, const char *> letters[]
+            = { { "C", "Carried" }, { "E", "Equipped (worn/held)" }, { "S", "Stored (elsewhere)" } };
+        for (int row = 1; row <= 3; ++row) {
+            list->SetCell(1, row, QLatin1String(letters[row - 1].first));
+            list->SetCell(2, row, QLatin1String(letters[row - 1].second));
+        }
+        combo.SetValueCol(1);
+    });
 }
 
 } // namespace SheetControls

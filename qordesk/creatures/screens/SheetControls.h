@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class QGridLayout;
@@ -39,6 +40,12 @@ QORDESK_CREATURES_SCREENS_EXPORT QorDBgrid *grid(QWidget *parent, const char *na
 
 QORDESK_CREATURES_SCREENS_EXPORT TDBNavigator *navigator(
     QWidget *parent, const char *name, TDataSource *source, const QList<TNavigateBtn> &buttons = {});
+
+// A navigator's insert replaced by other work: the work runs and the insert does not happen.
+QORDESK_CREATURES_SCREENS_EXPORT void replaceInsert(TDBNavigator *navigator, std::function<void()> work);
+
+// The item grid's column of activity letters as a drop-down of three rows: letter and meaning.
+QORDESK_CREATURES_SCREENS_EXPORT void itemActivityChoice(QorDBgrid *grid, int col);
 
 // Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
 // edit refuses values outside the field's range. Edits are named "db<field>".

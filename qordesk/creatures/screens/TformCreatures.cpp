@@ -111,17 +111,6 @@ QVBoxLayout *column(QWidget *page)
     return layout;
 }
 
-// A navigator's insert replaced by other work: the work runs and the insert does not happen.
-void replaceInsert(TDBNavigator *navigator, std::function<void()> work)
-{
-    navigator->SetBeforeAction([work = std::move(work)](TDBNavigator *, TNavigateBtn button) {
-        if (button != TNavigateBtn::nbInsert)
-            return;
-        work();
-        Abort();
-    });
-}
-
 bool hasRecord(const TDataSet *dataSet)
 {
     return dataSet && dataSet->Active() && !dataSet->IsEmpty();
@@ -734,22 +723,7 @@ QWidget *TformCreatures::makeItemsPage()
         { { "isActive", "Active" }, { "Qty", "Qty" }, { "Name", "Name" }, { "TypeItem", "Type" },
             { "SubType", "SubType" } });
     gridItems->Col(3)->SetWidth(200);
-    // The activity letters as a drop-down of three rows: letter and meaning.
-    gridItems->Col(1)->SetButtonType(TtsButtonType::btCombo);
-    gridItems->SetOnComboInit([](TtsCustomGrid *, TtsComboGrid &combo, int col, int) {
-        if (col != 1)
-            return;
-        TtsGrid *list = combo.Grid();
-        list->SetCols(2);
-        list->SetRows(3);
-        const std::pair<const char *, const char *> letters[]
-            = { { "C", "Carried" }, { "E", "Equipped (worn/held)" }, { "S", "Stored (elsewhere)" } };
-        for (int row = 1; row <= 3; ++row) {
-            list->SetCell(1, row, QLatin1String(letters[row - 1].first));
-            list->SetCell(2, row, QLatin1String(letters[row - 1].second));
-        }
-        combo.SetValueCol(1);
-    });
+    itemActivityChoice(gridItems, 1);
     layout->addWidget(gridItems, 1);
     auto *buttons = new QHBoxLayout;
     navCreatureItems = navigator(page, "navCreatureItems", items);

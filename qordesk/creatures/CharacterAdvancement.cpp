@@ -1,0 +1,230 @@
+#include "qordesk/creatures/CharacterAdvancement.h"
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TField.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DbTransaction.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/VarsMemo.h"
+#include "qordesk/core/script/LeadingInteger.h"
+#include "qordesk/creatures/LevelHitPoints.h"
+#include "qordesk/creatures/RaceAdvancement.h"
+#include "qorparts/data/QorTable.h"
+
+namespace {
+
+TField *field(TDataSet *dataSet, const char *name)
+{
+    return dataSet->FieldByName(QLatin1String(name));
+}
+
+// Runs the work in one transaction of the game database; a failure rolls it back and goes on up.
+template<typename Work> void inTransaction(Work work)
+{
+    DbTransaction transaction(dmDb->db);
+    work();
+    transaction.Commit();
+}
+
+// Puts the detail table on the current creature's row of that key value; false when it has none.
+bool locateRow(TDataSet *rows, const QString &fields, const QVariant &values)
+{
+    return rows->Active() && !rows->IsEmpty() && rows->Locate(fields, values);
+}
+
+} // namespace
+
+int CharacterAdvancement::CreatureId()
+{
+    if (!dmDb || !dmDb->tabBeing->Active() || dmDb->tabBeing->IsEmpty())
+        return 0;
+    return field(dmDb->tabBeing, "ID")->AsInteger();
+}
+
+CharacterAdvancement::LevelAddition CharacterAdvancement::PrepareLevels(const QString &className, int levels)
+{
+    LevelAddition addition;
+    addition.className = className;
+    addition.levels = levels;
+    TDataSet *classes = dmDb->tabCharClasses;
+    const bool has = locateRow(classes, QStringLiteral("Class_ID"), className);
+    addition.classLevelAfter = (has ? field(classes, "Level_Base")->AsInteger() : 0) + levels;
+    addition.constitutionBonus
+        = LevelHitPoints::ConstitutionBonus(field(dmDb->tabBeing, "Con_Base")->AsInteger(), levels);
+    TDataSet *lookup = dbCreature->tabClassesLookup;
+    if (lookup->Active()
+        && lookup->Locate(QStringLiteral("Name"), className, TLocateOption::loCaseInsensitive))
+        addition.dice = LevelHitPoints::DiceText(levels, field(lookup, "HD")->AsString());
+    if (className == QLatin1String("Race")) {
+        TDataSet *races = dmDb->tabRace;
+        // Without a class row named "Race", the race's own hit die ("2d8" or "d8").
+        if (addition.dice.isEmpty() && races->Active()
+            && races->Locate(QStringLiteral("ID"), field(dmDb->tabBeing, "race_id")->AsInteger())) {
+            const QString hd = field(races, "hd")->AsString();
+            const qsizetype d = hd.indexOf(u'd', 0, Qt::CaseInsensitive);
+            if (d >= 0 && leadingInteger(hd.mid(d + 1)) > 0)
+                addition.dice = LevelHitPoints::DiceText(levels, hd.mid(d + 1));
+        }
+        addition.advancedRace = RaceAdvancement::AdvancedRace(field(dmDb->tabBeing, "race_id")->AsInteger(),
+            addition.classLevelAfter, [races](int raceId) -> std::optional<RaceAdvancement::Race> {
+                if (!races->Active() || !races->Locate(QStringLiteral("ID"), raceId))
+                    return std::nullopt;
+                return RaceAdvancement::Race { field(races, "Level")->AsInteger(),
+                    field(races, "AdvanceToRace")->AsInteger() };
+            });
+    }
+    return addition;
+}
+
+void CharacterAdvancement::AddLevels(const LevelAddition &addition, int hitPoints, bool advanceRace)
+{
+    TDataSet *being = dmDb->tabBeing;
+    TDataSet *classes = dmDb->tabCharClasses;
+    const int creatureId = CreatureId();
+    inTransaction([&] {
+        DbEnsureEditable editable(being);
+        field(being, "HP_Base")->SetAsInteger(field(being, "HP_Base")->AsInteger() + hitPoints);
+        if (advanceRace && addition.advancedRace > 0)
+            field(being, "race_id")->SetAsInteger(addition.advancedRace);
+        if (locateRow(classes, QStringLiteral("Class_ID"), addition.className)) {
+            classes->Edit();
+            field(classes, "Level")->SetAsInteger(field(classes, "Level")->AsInteger() + addition.levels);
+            field(classes, "Level_Base")
+                ->SetAsInteger(field(classes, "Level_Base")->AsInteger() + addition.levels);
+        } else {
+            classes->Append();
+            field(classes, "Being_ID")->SetAsInteger(creatureId);
+            field(classes, "Class_ID")->SetAsString(addition.className);
+            field(classes, "Level")->SetAsInteger(addition.levels);
+            field(classes, "Level_Base")->SetAsInteger(addition.levels);
+            if (addition.className == QLatin1String("Race"))
+                field(being, "IsPureCharacter")->SetAsBoolean(false);
+        }
+        try {
+            classes->Post();
+        } catch (...) {
+            classes->Cancel();
+            throw;
+        }
+    });
+}
+
+std::optional<QString> CharacterAdvancement::FeatRefusal(int featId, bool qualifies)
+{
+    if (qualifies)
+        return std::nullopt;
+    TDataSet *feats = dmDb->tabFeatLookup;
+    QString name, needs;
+    if (feats->Active() && feats->Locate(QStringLiteral("ID"), featId)) {
+        name = field(feats, "Name")->AsString();
+        needs = field(feats, "PreReq")->AsString().trimmed();
+        if (needs.isEmpty())
+            needs = field(feats, "ExprPreReq")->AsString().trimmed();
+    }
+    QString reason = QStringLiteral("Requirements not met.");
+    if (!name.isEmpty())
+        reason += QStringLiteral("\n%1 needs: %2").arg(name, needs);
+    return reason;
+}
+
+bool CharacterAdvancement::AddFeat(int featId, const QString &subType)
+{
+    TDataSet *feats = dmDb->tabCreat_Feats;
+    TDataSet *being = dmDb->tabBeing;
+    const int creatureId = CreatureId();
+    // The same feat with the same sub-type is one row, whether or not the table's index says so.
+    if (locateRow(feats, QStringLiteral("Feat_ID;SubType"), QVariantList { featId, subType }))
+        return false;
+    bool added = false;
+    inTransaction([&] {
+        feats->Append();
+        field(feats, "Char_ID")->SetAsInteger(creatureId);
+        field(feats, "From")->SetAsString(QStringLiteral("Chosen"));
+        field(feats, "Feat_ID")->SetAsInteger(featId);
+        field(feats, "SubType")->SetAsString(subType);
+        try {
+            feats->Post();
+        } catch (const EDatabaseError &) {
+            feats->Cancel();
+            return;
+        }
+        DbEnsureEditable editable(being);
+        field(being, "Feats_Spent")->SetAsInteger(field(being, "Feats_Spent")->AsInteger() + 1);
+        added = true;
+    });
+    return added;
+}
+
+double CharacterAdvancement::RankStep(SkillKind kind)
+{
+    switch (kind) {
+    case SkillKind::ClassSkill:
+        return 1.0;
+    case SkillKind::CrossClass:
+        return 0.5;
+    case SkillKind::Other:
+        break;
+    }
+    return 0.25;
+}
+
+double CharacterAdvancement::MaxRanks(SkillKind kind, int level)
+{
+    const double most = level + 3;
+    return kind == SkillKind::ClassSkill ? most : most / 2;
+}
+
+CharacterAdvancement::SkillSpending CharacterAdvancement::SpendSkillPoint(
+    int skillId, const QString &subType, const QString &classId, SkillKind kind, int step)
+{
+    SkillSpending result;
+    TDataSet *skills = dmDb->tabCreat_Skills;
+    TDataSet *classes = dmDb->tabCharClasses;
+    TDataSet *being = dmDb->tabBeing;
+    const int creatureId = CreatureId();
+    if (creatureId <= 0 || !locateRow(classes, QStringLiteral("Class_ID"), classId)) {
+        result.message = QStringLiteral("Choose a class of the creature to spend its skill points.");
+        return result;
+    }
+    const bool has = locateRow(skills, QStringLiteral("skill_id;SubType"), QVariantList { skillId, subType });
+    const double ranks = (has ? field(skills, "RanksFull")->AsFloat() : 0.0) + step * RankStep(kind);
+    const int level = field(being, "Level")->AsInteger();
+    if (step > 0 && ranks > MaxRanks(kind, level) + 1e-9) {
+        result.message = QStringLiteral("At level %1 a skill can have at most %2 ranks.")
+                             .arg(level)
+                             .arg(MaxRanks(kind, level));
+        result.ranks = ranks - step * RankStep(kind);
+        return result;
+    }
+    DenyAutoBeingUpdate deny;
+    inTransaction([&] {
+        if (!has) {
+            skills->Append();
+            field(skills, "Creat_id")->SetAsInteger(creatureId);
+            field(skills, "skill_id")->SetAsInteger(skillId);
+            field(skills, "SubType")->SetAsString(subType);
+            try {
+                skills->Post();
+            } catch (const EDatabaseError &) {
+                skills->Cancel();
+                result.message = QStringLiteral("Duplicate?");
+                return;
+            }
+        }
+        skills->Edit();
+        classes->Edit();
+        VarsMemo spending(field(skills, "ClassSpending")->AsString());
+        spending.setValue(classId, QString::number(spending.value(classId).toInt() + step));
+        field(skills, "ClassSpending")->SetAsString(spending.text());
+        field(classes, "Skill_pts_spent")
+            ->SetAsInteger(field(classes, "Skill_pts_spent")->AsInteger() + step);
+        field(skills, "RanksFull")->SetAsFloat(ranks);
+        skills->Post();
+        classes->Post();
+        result.done = true;
+        result.ranks = ranks;
+    });
+    return result;
+}

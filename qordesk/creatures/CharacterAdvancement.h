@@ -1,0 +1,56 @@
+#pragma once
+
+#include "qordesk/creatures/CreaturesGlobal.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the level-up screen writes into the current creature (the current row of the creature table)
+// and its class, feat and skill rows.
+class QORDESK_CREATURES_EXPORT CharacterAdvancement
+{
+public:
+    static int CreatureId();
+
+    // The figures of the level-up dialog for adding levels of a class ("Race" for racial hit dice).
+    struct LevelAddition
+    {
+        QString className;
+        int levels = 1;
+        int classLevelAfter = 1; // the class level once the levels are added
+        int constitutionBonus = 0;
+        QString dice;         // "3d8"; empty when the classes table has no such class
+        int advancedRace = 0; // racial levels only: the race the creature advances to, 0 for none
+    };
+    static LevelAddition PrepareLevels(const QString &className, int levels);
+    // Adds the hit points to HP_Base and the levels to the creature's class row, appending one when it
+    // has none (the first racial level makes the creature no pure character); a racial advancement
+    // changes the creature's race. One transaction.
+    static void AddLevels(const LevelAddition &addition, int hitPoints, bool advanceRace);
+
+    // Why the creature cannot take the feat; none when it can. `qualifies` is the requirement result.
+    static std::optional<QString> FeatRefusal(int featId, bool qualifies);
+    // Appends the feat as chosen and counts it spent; false when the creature already has a row of that
+    // feat and sub-type (nothing is written then).
+    static bool AddFeat(int featId, const QString &subType);
+
+    // What a skill is to the creature's class: class skill, cross-class skill or neither.
+    enum class SkillKind { ClassSkill, CrossClass, Other };
+    // The ranks a point buys: 1 for a class skill, 0.5 cross-class, 0.25 for any other.
+    static double RankStep(SkillKind kind);
+    // The most ranks a creature of that level may have in the skill.
+    static double MaxRanks(SkillKind kind, int level);
+
+    struct SkillSpending
+    {
+        bool done = false;
+        QString message; // why not, for the user
+        double ranks = 0;
+    };
+    // Spends one point (step +1) or takes one back (-1) of the class on the skill and sub-type: the
+    // skill row's ranks and ClassSpending, and the class row's Skill_pts_spent. A point that would take
+    // the ranks past the level's maximum is refused and nothing is written.
+    static SkillSpending SpendSkillPoint(
+        int skillId, const QString &subType, const QString &classId, SkillKind kind, int step);
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// "Ability Scores": the current creature's ability rolls and the adjustments the rule scripts give,
+// with rolls and the level and other adjustments editable and rolls swapped by dragging one onto
+// another.
+class QORDESK_CREATURES_SCREENS_EXPORT TformAbilityScores : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformAbilityScores(QWidget *parent = nullptr);
+
+    void LoadAbilityRolls();
+    void butRollClick();
+    // After any cell edit: the rolls go into the creature, the two adjustment rows to the scripts.
+    void gridCellEdit();
+    // A roll dropped onto another cell: only a roll onto another roll swaps them; false otherwise.
+    bool DropRoll(int fromRow, int fromColumn, int toRow, int toColumn);
+
+    QTableWidget *grid = nullptr;
+    QComboBox *cmbMethod = nullptr;
+    QPushButton *butRoll = nullptr;
+    QLineEdit *edPoints = nullptr;
+    QPlainTextEdit *memRolls = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_loading = false;
+    int m_dragRow = -1, m_dragColumn = -1;
+};

@@ -1,0 +1,743 @@
+#include "qordesk/creatures/screens/TformAddCreature.h"
+
+#include "qordesk/creatures/AbilityRollTable.h"
+#include "qordesk/creatures/screens/SheetControls.h"
+#include "qordesk/creatures/screens/TformAbilityScores.h"
+#include "qordesk/creatures/screens/TformLevelUp.h"
+#include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
+#include "qordesk/creatures/screens/ValueListComboBox.h"
+
+#include "platform/db/TField.h"
+#include "platform/ui/DataSetAction.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBComboBox.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBMemo.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TDBText.h"
+#include "platform/ui/WidgetDialogs.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/RecordSelector.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TformAddCreature *formAddCreature = nullptr;
+
+namespace {
+
+using SheetControls::bound;
+
+TDataSource *shared(TDataSource *TdmAccessDb::*member)
+{
+    return dmAccessDb ? dmAccessDb->*member : nullptr;
+}
+
+TField *field(TDataSet *dataSet, const char *name)
+{
+    return dataSet->FieldByName(QLatin1String(name));
+}
+
+TDBComboBox *choices(QWidget *parent, const char *name, const char *fieldName, const QStringList &items)
+{
+    auto *made = new TDBComboBox(parent);
+    made->setObjectName(QLatin1String(name));
+    made->addItems(items);
+    made->SetDataSource(shared(&TdmAccessDb::dsBeing));
+    made->SetDataField(QLatin1String(fieldName));
+    return made;
+}
+
+ValueListComboBox *valueList(QWidget *parent, const char *name, const char *fieldName,
+    const QList<std::pair<const char *, const char *>> &values)
+{
+    auto *made = new ValueListComboBox(parent);
+    made->setObjectName(QLatin1String(name));
+    for (const auto &[stored, shown] : values)
+        made->AddValue(QLatin1String(stored), QLatin1String(shown));
+    made->SetDataSource(shared(&TdmAccessDb::dsBeing));
+    made->SetDataField(QLatin1String(fieldName));
+    return made;
+}
+
+TDBLookupComboBox *lookup(QWidget *parent, const char *name, const char *fieldName, TDataSource *list)
+{
+    auto *made = bound<TDBLookupComboBox>(
+        parent, QLatin1String(name), shared(&TdmAccessDb::dsBeing), QLatin1String(fieldName));
+    made->SetListSource(list);
+    made->SetKeyField(QStringLiteral("ID"));
+    made->SetListField(QStringLiteral("Name"));
+    return made;
+}
+
+QLabel *bold(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+void postIfEditing(TDataSet *dataSet)
+{
+    if (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert)
+        dataSet->Post();
+}
+
+} // namespace
+
+TformAddCreature::TformAddCreature(QWidget *parent)
+    : QWidget(parent)
+{
+    formAddCreature = this;
+    setObjectName(QStringLiteral("formAddCreature"));
+    setWindowTitle(QStringLiteral("Add Creature"));
+    resize(760, 560);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    tbAdd = new QORtoolbar(this);
+    tbAdd->setObjectName(QStringLiteral("tbAdd"));
+    butClose = SheetControls::button(
+        this, "butClose", QStringLiteral("Close"), QStringLiteral("Close (Cancel Add )"));
+    butFinish = SheetControls::button(
+        this, "butFinish", QStringLiteral("Finished"), QStringLiteral("Finished. Add the Creature"));
+    tbAdd->addWidget(butClose);
+    tbAdd->addWidget(butFinish);
+    for (const char *verb : { "Report:Creature.htm", "Help:tutorial/MntCreature.html" })
+        tbAdd->addButton(QLatin1String(verb));
+    layout->addWidget(tbAdd);
+
+    panTop = new QWidget(this);
+    panTop->setObjectName(QStringLiteral("panTop"));
+    auto *top = new QHBoxLayout(panTop);
+    top->addWidget(new QLabel(QStringLiteral("Name"), panTop));
+    top->addWidget(bound<TDBEdit>(panTop, QStringLiteral("dbName"), shared(&TdmAccessDb::dsBeing),
+                       QStringLiteral("name")),
+        2);
+    top->addWidget(new QLabel(QStringLiteral("Race"), panTop));
+    auto *race = lookup(panTop, "cmbRace", "race_id", shared(&TdmAccessDb::dsRace));
+    top->addWidget(race, 1);
+    panTop->hide();
+    layout->addWidget(panTop);
+    connect(
+        race, &QComboBox::activated, this, [] { DataSetAction::run([] { postIfEditing(dmDb->tabBeing); }); });
+
+    pageMain = new QTabWidget(this);
+    pageMain->setObjectName(QStringLiteral("pageMain"));
+    layout->addWidget(pageMain, 1);
+    makeRacesPage();
+    makeNamePage();
+    makeAbilitiesPage();
+    makeStatusPage();
+    makeClassesPage();
+    makeItemsPage();
+    makeAttacksPage();
+    makeListsPage();
+
+    connect(butClose, &QPushButton::clicked, this, [this] { Close(2); });
+    connect(butFinish, &QPushButton::clicked, this, [this] { Close(1); });
+    connect(butDone, &QPushButton::clicked, this, [this] { Close(1); });
+}
+
+TformAddCreature::~TformAddCreature()
+{
+    if (formAddCreature == this)
+        formAddCreature = nullptr;
+}
+
+QWidget *TformAddCreature::page(const QString &caption, const QString &instruction)
+{
+    auto *made = new QWidget(pageMain);
+    made->setObjectName(QStringLiteral("tab") + QString::number(pageMain->count() + 1));
+    auto *layout = new QVBoxLayout(made);
+    if (!instruction.isEmpty())
+        layout->addWidget(bold(instruction, made));
+    pageMain->addTab(made, caption);
+    return made;
+}
+
+void TformAddCreature::addNext(QWidget *pageWidget)
+{
+    auto *next = SheetControls::button(pageWidget,
+        QStringLiteral("but_%1_Next").arg(nextButtons.size() + 1).toLatin1().constData(),
+        QStringLiteral("Next"));
+    nextButtons.append(next);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(next);
+    static_cast<QVBoxLayout *>(pageWidget->layout())->addStretch();
+    static_cast<QVBoxLayout *>(pageWidget->layout())->addLayout(row);
+    connect(next, &QPushButton::clicked, this, &TformAddCreature::but_1_NextClick);
+}
+
+void TformAddCreature::makeRacesPage()
+{
+    QWidget *tab = page(QStringLiteral("1. Available Races"),
+        QStringLiteral(
+            "\r\nFirst decide if you only want Player Character races available.\r\n\r\nIf so, you can only "
+            "choose from the PC races. You also won't get any racial HitDice."));
+    chkPureCharacter = bound<TDBCheckBox>(tab, QStringLiteral("chkPureCharacter"),
+        shared(&TdmAccessDb::dsBeing), QStringLiteral("IsPureCharacter"));
+    chkPureCharacter->setText(QStringLiteral("Use Player Character Races  (no Race Levels)"));
+    chkPureCharacter->SetValueChecked(QStringLiteral("True"));
+    chkPureCharacter->SetValueUnchecked(QStringLiteral("False"));
+    tab->layout()->addWidget(chkPureCharacter);
+    auto *player = new QHBoxLayout;
+    player->addWidget(new QLabel(QStringLiteral("Player"), tab));
+    player->addWidget(lookup(tab, "cmbPlayer", "PlayerID", shared(&TdmAccessDb::dsPlayers)), 1);
+    auto *players = SheetControls::button(tab, "butPlayers", QStringLiteral("Players"));
+    player->addWidget(players);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(player);
+    connect(chkPureCharacter, &QCheckBox::clicked, this, &TformAddCreature::FilterPlayerRaces);
+    connect(players, &QPushButton::clicked, this, [] {
+        if (!ScreenService::ActivateScreen(QStringLiteral("TformPlayers")))
+            ScreenService::ReportNotAccessible(QStringLiteral("Players"), "TformPlayers");
+    });
+    addNext(tab);
+}
+
+void TformAddCreature::makeNamePage()
+{
+    QWidget *tab = page(QStringLiteral("2. Name/Race"),
+        QStringLiteral(
+            "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent "
+            "adding the racial Hitdice to class-derived hitpoints."));
+    auto *hint = new QLabel(QStringLiteral("(Select the Name and Race above)"), tab);
+    hint->setStyleSheet(QStringLiteral("color: red"));
+    tab->layout()->addWidget(hint);
+    auto *grid = new QGridLayout;
+    auto *gender = choices(
+        tab, "cmbGender", "Gender", { QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("N") });
+    gender->setToolTip(QStringLiteral("Select Gender (N=None)"));
+    grid->addWidget(new QLabel(QStringLiteral("Gender"), tab), 0, 0);
+    grid->addWidget(gender, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Alignment"), tab), 1, 0);
+    grid->addWidget(choices(tab, "cmbAlignment", "Alignment",
+                        { QStringLiteral("CE"), QStringLiteral("CG"), QStringLiteral("CN"),
+                            QStringLiteral("LE"), QStringLiteral("LG"), QStringLiteral("LN"),
+                            QStringLiteral("N"), QStringLiteral("NE"), QStringLiteral("NG") }),
+        1, 1);
+    auto *templates = SheetControls::button(tab, "butTemplates", QStringLiteral("Template(s)"));
+    auto *memo = bound<TDBMemo>(
+        tab, QStringLiteral("memTemplates"), shared(&TdmAccessDb::dsBeing), QStringLiteral("Templates"));
+    memo->setReadOnly(true);
+    memo->setMaximumHeight(60);
+    grid->addWidget(templates, 2, 0);
+    grid->addWidget(memo, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Age"), tab), 3, 0);
+    grid->addWidget(valueList(tab, "cmbAgeCategory", "AgeCategory",
+                        { { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } }),
+        3, 1);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
+    connect(templates, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
+    addNext(tab);
+}
+
+void TformAddCreature::makeAbilitiesPage()
+{
+    QWidget *tab = page(QStringLiteral("3. Abilities"),
+        QStringLiteral("Set the abilites before continuing.\r\nEither edit, or use the selected dice rolling "
+                       "method.\r\n "));
+    auto *method = new QHBoxLayout;
+    cmbMethod = new QComboBox(tab);
+    cmbMethod->setObjectName(QStringLiteral("cmbMethod"));
+    cmbMethod->addItems(
+        { QStringLiteral("0 - Use Racial Average"), QStringLiteral("1 - 3d6 ( standard - NPC)"),
+            QStringLiteral("2 - 4d6 ( keep best 3 - Player Character)"), QStringLiteral("3 - As edited") });
+    butRoll = SheetControls::button(tab, "butRoll", QStringLiteral("Set/Roll Abilities"));
+    method->addWidget(cmbMethod, 1);
+    method->addWidget(butRoll);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(method);
+    auto *grid = new QGridLayout;
+    const QStringList headings { QStringLiteral("Ability"), QStringLiteral("Race Base"),
+        QStringLiteral("Race Adj."), QStringLiteral("Dice Roll"), QString(), QStringLiteral("Base") };
+    for (int column = 0; column < headings.size(); ++column)
+        grid->addWidget(new QLabel(headings.at(column), tab), 0, column);
+    TDataSource *race = shared(&TdmAccessDb::dsRace);
+    TDataSource *being = shared(&TdmAccessDb::dsBeing);
+    const QStringList shown { QStringLiteral("Str"), QStringLiteral("Dex"), QStringLiteral("Con"),
+        QStringLiteral("Int"), QStringLiteral("Wis"), QStringLiteral("Cha") };
+    for (int i = 0; i < 6; ++i) {
+        const QString ability = AbilityRollTable::Abilities().at(i);
+        grid->addWidget(new QLabel(shown.at(i), tab), i + 1, 0);
+        grid->addWidget(
+            bound<TDBText>(tab, QStringLiteral("txtRace") + ability, race, ability + QStringLiteral("_base")),
+            i + 1, 1);
+        grid->addWidget(
+            bound<TDBText>(tab, QStringLiteral("txtAdj") + ability, race, ability + QStringLiteral("_adj")),
+            i + 1, 2);
+        grid->addWidget(bound<TDBText>(tab, QStringLiteral("txt") + ability + QStringLiteral("_roll"), being,
+                            ability + QStringLiteral("_roll")),
+            i + 1, 3);
+        auto *updown = new QWidget(tab);
+        updown->setObjectName(QStringLiteral("updn") + ability);
+        auto *buttons = new QHBoxLayout(updown);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        for (const int step : { 1, -1 }) {
+            auto *arrow = new QToolButton(updown);
+            arrow->setObjectName(
+                updown->objectName() + (step > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+            arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+            buttons->addWidget(arrow);
+            connect(arrow, &QToolButton::clicked, this,
+                [this, name = updown->objectName(), step] { updnClick(name, step); });
+        }
+        grid->addWidget(updown, i + 1, 4);
+        grid->addWidget(bound<TDBEdit>(tab, QStringLiteral("db") + ability + QStringLiteral("_base"), being,
+                            ability + QStringLiteral("_base")),
+            i + 1, 5);
+    }
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
+    butFullModifiers
+        = SheetControls::button(tab, "butFullModifiers", QStringLiteral("Full Modifiers Window"));
+    tab->layout()->addWidget(butFullModifiers);
+    connect(butRoll, &QPushButton::clicked, this, &TformAddCreature::butRollClick);
+    connect(butFullModifiers, &QPushButton::clicked, this, &TformAddCreature::butFullModifiersClick);
+    addNext(tab);
+}
+
+void TformAddCreature::makeStatusPage()
+{
+    QWidget *tab = page(QStringLiteral("4. Status"),
+        QStringLiteral(
+            "These details relate to creating creatures within an adventure or encounter.\r\nIf you're "
+            "simply "
+            "creating your own characters, set adventure to \"none\", and ignore these details.\r\n "));
+    auto *grid = new QGridLayout;
+    cmbBeingGroup = lookup(tab, "cmbBeingGroup", "group_id", shared(&TdmAccessDb::dsGroup));
+    grid->addWidget(new QLabel(QStringLiteral("Group"), tab), 0, 0);
+    grid->addWidget(cmbBeingGroup, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Map"), tab), 1, 0);
+    grid->addWidget(bound<TDBEdit>(tab, QStringLiteral("dbId_map"), shared(&TdmAccessDb::dsBeing),
+                        QStringLiteral("Id_map")),
+        1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Adventure"), tab), 2, 0);
+    grid->addWidget(bound<TDBEdit>(tab, QStringLiteral("dbId_adventure"), shared(&TdmAccessDb::dsBeing),
+                        QStringLiteral("Id_adventure")),
+        2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Encounter Status"), tab), 3, 0);
+    grid->addWidget(valueList(tab, "cmbInEncounter", "InEncounter",
+                        { { "0", "No Encounter" }, { "1", "In Encounter" }, { "2", "Defeated" },
+                            { "3", "Defeated - XP Done" } }),
+        3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Party Belonging to"), tab), 4, 0);
+    grid->addWidget(valueList(tab, "cmbPlayerEncounter", "PlayerEncounter",
+                        { { "10", "Character Party" }, { "11", "Opposing Party" }, { "0", "No Party" } }),
+        4, 1);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
+    connect(cmbBeingGroup, &QComboBox::activated, this, &TformAddCreature::cmbBeingGroupClick);
+    addNext(tab);
+}
+
+void TformAddCreature::makeClassesPage()
+{
+    QWidget *tab = page(QStringLiteral("5. Classes"),
+        QStringLiteral(
+            "Use the \"Level Up\" button to correctly add class levels, feats, skill points, and bonus "
+            "ability points."));
+    TDataSource *classes = shared(&TdmAccessDb::dsCharClasses);
+    tab->layout()->addWidget(SheetControls::grid(tab, "gridClasses", classes,
+        { { "Class_ID", "Class" }, { "level_base", "Level" }, { "can_advance", "Can Advance" },
+            { "SubClasses", "SubClasses" } }));
+    auto *navClasses = SheetControls::navigator(tab, "navCreatureClasses", classes);
+    SheetControls::replaceInsert(
+        navClasses, [] { RecordSelector(RecordSelector::Kind::CreatClass, dmDb->tabCharClasses).Execute(); });
+    tab->layout()->addWidget(navClasses);
+    auto *desc = new QHBoxLayout;
+    desc->addWidget(new QLabel(QStringLiteral("Classes"), tab));
+    desc->addWidget(bound<TDBText>(tab, QStringLiteral("txtClassDesc"), shared(&TdmAccessDb::dsBeing),
+                        QStringLiteral("ClassDesc")),
+        1);
+    butLevelUp = SheetControls::button(tab, "butLevelUp", QStringLiteral("Level Up"));
+    desc->addWidget(butLevelUp);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(desc);
+    connect(butLevelUp, &QPushButton::clicked, this, &TformAddCreature::butLevelUpClick);
+    addNext(tab);
+}
+
+void TformAddCreature::makeItemsPage()
+{
+    QWidget *tab = page(QStringLiteral("6. Items"),
+        QStringLiteral(
+            "Add any required items (including weapons and armor) before continuing.\r\nUse \"Details\" to "
+            "view items in detail, and add any magical/masterwork effects."));
+    TDataSource *items = shared(&TdmAccessDb::dsItemInst);
+    QorDBgrid *gridItems = SheetControls::grid(tab, "gridItems", items,
+        { { "isActive", "Active" }, { "Qty", "Qty" }, { "Name", "Name" }, { "TypeItem", "Type" } });
+    SheetControls::itemActivityChoice(gridItems, 1);
+    tab->layout()->addWidget(gridItems);
+    auto *navItems = SheetControls::navigator(tab, "navItems", items);
+    // Adding an item goes through the item selection.
+    SheetControls::replaceInsert(navItems, [] {
+        ScreenService::ShowOrReport(QStringLiteral("TformItemSelect"), QStringLiteral("Item Selection"));
+    });
+    tab->layout()->addWidget(navItems);
+    auto *details = SheetControls::button(tab, "butDetails", QStringLiteral("Details"));
+    tab->layout()->addWidget(details);
+    auto *totals = new QGridLayout;
+    SheetControls::addFieldEdits(totals, tab, shared(&TdmAccessDb::dsBeing),
+        { { "ItemsWt", "Weight" }, { "ItemsValue", "Value" }, { "Gold_Stored", "Gold Stored" },
+            { "Gold", "Gold" } },
+        0);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(totals);
+    connect(details, &QPushButton::clicked, this,
+        [] { ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item")); });
+    addNext(tab);
+}
+
+void TformAddCreature::makeAttacksPage()
+{
+    QWidget *tab = page(QStringLiteral("7. Attacks"), QString());
+    TDataSource *attacks = shared(&TdmAccessDb::dsCreat_Attacks);
+    TDataSource *weapons = shared(&TdmAccessDb::dsCreat_AttackWeap);
+    const QList<TNavigateBtn> moves { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
+        TNavigateBtn::nbLast, TNavigateBtn::nbRefresh };
+    tab->layout()->addWidget(
+        SheetControls::grid(tab, "gridAttacks", attacks, { { "Desc", "Attack" } }, true));
+    tab->layout()->addWidget(SheetControls::navigator(tab, "navAttacks", attacks, moves));
+    auto *define = SheetControls::button(tab, "butAttacks", QStringLiteral("Define/View Attacks"));
+    tab->layout()->addWidget(define);
+    tab->layout()->addWidget(SheetControls::grid(tab, "gridWeapons", weapons,
+        { { "Damage", "Damage" }, { "WeapName", "Weapon" }, { "OffHand", "Off Hand" }, { "Melee", "Melee" },
+            { "Reach", "Reach" }, { "WeaponID", "WeaponID" } },
+        true));
+    tab->layout()->addWidget(SheetControls::navigator(tab, "navWeapons", weapons, moves));
+    connect(define, &QPushButton::clicked, this,
+        [] { ScreenService::ShowScreen(QStringLiteral("TformCreatureAttacks"), true, true); });
+    addNext(tab);
+}
+
+void TformAddCreature::makeListsPage()
+{
+    QWidget *tab = page(QStringLiteral("8. Lists"), QString());
+    auto *lists = new QTabWidget(tab);
+    lists->setObjectName(QStringLiteral("pageLists"));
+    const QString levelUpHint = QStringLiteral(
+        "\r\nUse the \"Level Up\" on the \"Classes\" tab button for proper development if adding %1.");
+    auto *skills = new QWidget(lists);
+    auto *skillsLayout = new QVBoxLayout(skills);
+    skillsLayout->addWidget(bold(levelUpHint.arg(QStringLiteral("skills")), skills));
+    skillsLayout->addWidget(SheetControls::grid(skills, "gridSkills", shared(&TdmAccessDb::dsCreat_Skills),
+        { { "Skill", "Skill" }, { "SubType", "SubType" }, { "FullBonus", "Bonus" }, { "RanksFull", "Rank" },
+            { "Ranks", "Full Points" }, { "Ranks_Inherent", "Inherent" } }));
+    auto *navSkills
+        = SheetControls::navigator(skills, "navCreatSkills", shared(&TdmAccessDb::dsCreat_Skills));
+    SheetControls::replaceInsert(
+        navSkills, [] { RecordSelector(RecordSelector::Kind::CreatSkill, dmDb->tabCreat_Skills).Execute(); });
+    skillsLayout->addWidget(navSkills);
+    lists->addTab(skills, QStringLiteral("Skills"));
+    auto *feats = new QWidget(lists);
+    auto *featsLayout = new QVBoxLayout(feats);
+    featsLayout->addWidget(bold(levelUpHint.arg(QStringLiteral("feats")), feats));
+    featsLayout->addWidget(SheetControls::grid(feats, "gridFeats", shared(&TdmAccessDb::dsCreat_Feats),
+        { { "FeatName", "Feat" }, { "SubType", "SubType" }, { "From", "From" } }));
+    auto *navFeats = SheetControls::navigator(feats, "navCreatFeats", shared(&TdmAccessDb::dsCreat_Feats));
+    SheetControls::replaceInsert(
+        navFeats, [] { RecordSelector(RecordSelector::Kind::CreatFeat, dmDb->tabCreat_Feats).Execute(); });
+    featsLayout->addWidget(navFeats);
+    lists->addTab(feats, QStringLiteral("Feats"));
+    auto *abilities = new QWidget(lists);
+    auto *abilitiesLayout = new QVBoxLayout(abilities);
+    TDataSource *creatureAbilities = dbCreature ? dbCreature->dsCreatAbilities : nullptr;
+    abilitiesLayout->addWidget(SheetControls::grid(
+        abilities, "gridAbilities", creatureAbilities, { { "Name", "Name" }, { "From", "From" } }, true));
+    abilitiesLayout->addWidget(SheetControls::navigator(abilities, "navAbilities", creatureAbilities,
+        { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast,
+            TNavigateBtn::nbRefresh }));
+    lists->addTab(abilities, QStringLiteral("Abilities/Features"));
+    auto *spells = new QWidget(lists);
+    auto *spellsLayout = new QVBoxLayout(spells);
+    auto *memorize = SheetControls::button(spells, "butSpells", QStringLiteral("Set/Memorize Spells"));
+    spellsLayout->addWidget(memorize);
+    spellsLayout->addStretch();
+    lists->addTab(spells, QStringLiteral("Spells"));
+    tab->layout()->addWidget(lists);
+    butDone = SheetControls::button(tab, "butDone", QStringLiteral("Done"));
+    tab->layout()->addWidget(butDone);
+    connect(memorize, &QPushButton::clicked, this, [] {
+        if (formMain)
+            formMain->ExecuteCommand(QStringLiteral("CreatureSpells"));
+    });
+}
+
+TformAddCreature *TformAddCreature::Begin()
+{
+    if (!dmDb || !dbCreature)
+        return nullptr;
+    auto *form = qobject_cast<TformAddCreature *>(
+        ScreenService::ShowScreen(QStringLiteral("TformAddCreature"), false, true));
+    if (!form)
+        return nullptr;
+    form->setParent(nullptr);
+    const QString option = QStringLiteral("StatblockUpdate");
+    form->m_keptStatblockUpdate = manager && manager->GetOption(option).toBool();
+    form->m_keptAutoUpdate = AutoBeingUpdate;
+    AutoBeingUpdate = false;
+    if (manager)
+        manager->SetOption(option, true);
+    TTable *being = dmDb->tabBeing;
+    // The new record must not follow the configuration's current creature while the wizard runs.
+    form->m_keptMaster = being->MasterSource();
+    being->SetMasterSource(nullptr);
+    const bool ok = DataSetAction::run([form, being] {
+        if (being->State() != TDataSetState::dsInsert)
+            being->Append();
+        form->m_creatureId = field(being, "ID")->AsInteger();
+        if (field(being, "ID_map")->AsInteger() <= 0 && dbCreature->tabAdventureCurr->Active()
+            && !dbCreature->tabAdventureCurr->IsEmpty())
+            field(being, "ID_map")
+                ->SetAsInteger(field(dbCreature->tabAdventureCurr, "CurrentMap")->AsInteger());
+        if (field(being, "ID_Adventure")->AsInteger() <= 0 && dmDb->tabConfig->Active())
+            field(being, "ID_Adventure")
+                ->SetAsInteger(field(dmDb->tabConfig, "CurrentAdventure")->AsInteger());
+    });
+    form->cmbMethod->setCurrentIndex(0);
+    for (int i = 1; i < form->pageMain->count(); ++i)
+        form->pageMain->setTabVisible(i, false);
+    form->pageMain->setCurrentIndex(0);
+    BulkCreatureAdd = true;
+    if (!ok) {
+        Finish(2);
+        return nullptr;
+    }
+    return form;
+}
+
+int TformAddCreature::Finish(int result)
+{
+    TformAddCreature *form = formAddCreature;
+    BulkCreatureAdd = false;
+    if (!form || !dmDb)
+        return result;
+    TTable *being = dmDb->tabBeing;
+    const int id = form->m_creatureId;
+    if (result == 1) {
+        DataSetAction::run([being] { postIfEditing(being); });
+        if (manager)
+            manager->RunScript(QString::asprintf("global.placeMap.place(%d)", id));
+        DataSetAction::run([id] { RecalcQueue::Program().Recalculate(id); });
+    } else if (being->State() == TDataSetState::dsInsert) {
+        being->Cancel();
+    } else {
+        DataSetAction::run([being, id] {
+            if (being->Locate(QStringLiteral("ID"), id))
+                being->Delete();
+        });
+    }
+    form->FilterPlayerRaces(false);
+    TDataSource *master = form->m_keptMaster;
+    const bool keptOption = form->m_keptStatblockUpdate;
+    // A wizard left before its second page must not leave automatic updates off for the run.
+    AutoBeingUpdate = form->m_keptAutoUpdate;
+    delete form;
+    being->SetMasterSource(master);
+    if (result == 1 && manager) {
+        manager->SetCurrentCreature(id);
+        manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+    }
+    if (!keptOption && manager)
+        manager->SetOption(QStringLiteral("StatblockUpdate"), false);
+    return result;
+}
+
+int TformAddCreature::Execute()
+{
+    TformAddCreature *form = Begin();
+    if (!form)
+        return 0;
+    QEventLoop loop;
+    form->m_loop = &loop;
+    // A window of the main window's, so that it stays above it.
+    form->setParent(formMain, Qt::Window);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+    form->raise();
+    if (form->m_result == 0)
+        loop.exec();
+    form->m_loop = nullptr;
+    return Finish(form->m_result);
+}
+
+void TformAddCreature::Close(int result)
+{
+    m_result = result;
+    hide();
+    if (m_loop)
+        m_loop->quit();
+}
+
+void TformAddCreature::closeEvent(QCloseEvent *event)
+{
+    if (m_result == 0)
+        m_result = 2;
+    if (m_loop)
+        m_loop->quit();
+    event->accept();
+}
+
+void TformAddCreature::but_1_NextClick()
+{
+    if (!dmDb)
+        return;
+    const int current = pageMain->currentIndex();
+    const int next = current + 1;
+    if (next >= pageMain->count())
+        return;
+    RecalcQueue::Program().Flags(m_creatureId);
+    panTop->show();
+    TTable *being = dmDb->tabBeing;
+    const bool ok = DataSetAction::run([&] {
+        if (being->State() != TDataSetState::dsBrowse) {
+            being->Post();
+            if (current == 4)
+                RecalcQueue::Program().Recalculate(m_creatureId);
+            being->Edit();
+        }
+    });
+    if (!ok)
+        return;
+    if (current == 2) {
+        if (manager)
+            manager->SetScriptVariable(QStringLiteral("V_AbilityBonuses"), QStringLiteral("0,0,0,0,0,0"));
+        if (field(being, "HP")->AsInteger() == 0) {
+            if (auto *update = qobject_cast<TfrmCreatureUpdate *>(
+                    ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, true)))
+                update->butHProllClick();
+        }
+    }
+    if (current == 1) {
+        AutoBeingUpdate = true;
+        BulkCreatureAdd = false;
+        if (manager) {
+            manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+            manager->SetCurrentCreature(m_creatureId);
+        }
+        BulkCreatureAdd = true;
+    }
+    pageMain->setTabVisible(next, true);
+    pageMain->setCurrentIndex(next);
+}
+
+void TformAddCreature::FilterPlayerRaces(bool on)
+{
+    if (!dmDb)
+        return;
+    TTable *races = dmDb->tabRace;
+    if (!on) {
+        races->SetFilter(QString());
+        races->SetFiltered(false);
+        return;
+    }
+    const int race = field(dmDb->tabBeing, "Race_id")->AsInteger();
+    races->SetFiltered(false);
+    races->SetFilter(QStringLiteral("(IsCharacterRace = True)"));
+    races->SetFiltered(true);
+    if (manager && manager->LocateRecord(races, QStringLiteral("ID"), race))
+        return;
+    DataSetAction::run([races] {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        races->First();
+        field(dmDb->tabBeing, "Race_id")->SetAsInteger(field(races, "ID")->AsInteger());
+    });
+}
+
+void TformAddCreature::cmbBeingGroupClick()
+{
+    if (!dmDb || !dbCreature)
+        return;
+    TTable *being = dmDb->tabBeing;
+    DataSetAction::run([this, being] {
+        DbEnsureEditable editable(being);
+        field(being, "Activ")->SetAsInteger(1);
+        TTable *race = dbCreature->tabRaceLookup;
+        if (!race->Locate(QStringLiteral("ID"), field(being, "race_ID")->AsInteger()))
+            return;
+        field(being, "race_id")->SetAsInteger(field(race, "ID")->AsInteger());
+        field(being, "ac_base")->SetAsInteger(field(race, "ac_base")->AsInteger());
+        field(being, "size")->SetAsString(field(race, "Size_Base")->AsString());
+        field(being, "hd")->SetAsString(field(race, "hd")->AsString());
+        field(being, "Race_HD")->SetAsString(field(race, "HD")->AsString());
+        field(being, "Speed_base")->SetAsInteger(field(race, "Speed_base")->AsInteger());
+        field(being, "loc_x")->SetAsInteger(0);
+        field(being, "loc_y")->SetAsInteger(0);
+        if (cmbMethod->currentIndex() == 0)
+            for (const char *ability :
+                { "str_base", "intel_base", "cha_base", "dex_base", "con_base", "wis_base" })
+                field(being, ability)->SetValue(field(race, ability)->Value());
+    });
+}
+
+void TformAddCreature::butRollClick()
+{
+    if (manager)
+        manager->RunScript(
+            QString::asprintf("g_setAbilityRolls( %d, %d );\r\nglobal.Creatures.updateCurrentToDb();\r\n",
+                m_creatureId, cmbMethod->currentIndex()));
+}
+
+void TformAddCreature::updnClick(const QString &controlName, int step)
+{
+    if (!dmDb)
+        return;
+    const QString ability = controlName.mid(4, 20).trimmed();
+    DataSetAction::run([&] {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        if (manager)
+            manager->RunScript(
+                QString::asprintf("var c = global.Creatures.getRecord(ID);\r\nc.setVar( \"%s_roll\", "
+                                  "c[\"%s_roll\"] + %d);\r\ng_updateAbilityRolls();\r\nglobal.Creatures."
+                                  "updateCurrentToDb();\r\n",
+                    qPrintable(ability), qPrintable(ability), step));
+    });
+    RecalcQueue::Program().SetFlags(m_creatureId, CreatModFlags::mfModifiers, true);
+}
+
+void TformAddCreature::butFullModifiersClick()
+{
+    TformAbilityScores dialog;
+    WidgetDialogs::runModal(dialog, { DialogKind::Window, dialog.windowTitle(), QString(), QString() });
+}
+
+void TformAddCreature::butLevelUpClick()
+{
+    if (formLevelUp)
+        delete formLevelUp;
+    TformLevelUp *screen = ShowLevelUp();
+    // While the wizard holds the program modally, the screen floats above it to stay usable.
+    if (screen && isVisible() && windowModality() != Qt::NonModal) {
+        screen->tbLevelUp->SetDocked(false);
+        screen->hide();
+        screen->setWindowModality(Qt::ApplicationModal);
+        screen->show();
+        screen->raise();
+        // Back to the wizard when the screen closes.
+        connect(screen, &QObject::destroyed, this, [this] {
+            raise();
+            activateWindow();
+        });
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QEventLoop;
+class QLabel;
+class QORtoolbar;
+class QPushButton;
+class QTabWidget;
+class QorDBgrid;
+class TDBCheckBox;
+class TDataSource;
+
+// "Add Creature": eight pages that fill one new creature record and its detail rows, then place the
+// creature on the battle map and recalculate it.
+class QORDESK_CREATURES_SCREENS_EXPORT TformAddCreature : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TformAddCreature(QWidget *parent = nullptr);
+    ~TformAddCreature() override;
+
+    // Runs the wizard on a new creature record; 1 when the creature was added.
+    static int Execute();
+    // The steps of a run around the modal part, for tests: Begin makes the form and the new record,
+    // Finish keeps (result 1) or removes it and frees the form.
+    static TformAddCreature *Begin();
+    static int Finish(int result);
+
+    void but_1_NextClick();
+    void FilterPlayerRaces(bool on);
+    void cmbBeingGroupClick();
+    void butRollClick();
+    // An up (+1) or down (-1) button of an ability's dice roll; the ability comes from the control name.
+    void updnClick(const QString &controlName, int step);
+    void butFullModifiersClick();
+    void butLevelUpClick();
+    // Ends the wizard with the result (1 keeps the creature).
+    void Close(int result);
+    int ModalResult() const { return m_result; }
+    int CreatureId() const { return m_creatureId; }
+
+    QORtoolbar *tbAdd = nullptr;
+    QTabWidget *pageMain = nullptr;
+    QWidget *panTop = nullptr;
+    QList<QPushButton *> nextButtons;
+    TDBCheckBox *chkPureCharacter = nullptr;
+    QComboBox *cmbMethod = nullptr;
+    QPushButton *butRoll = nullptr;
+    QPushButton *butFullModifiers = nullptr;
+    QPushButton *butLevelUp = nullptr;
+    QPushButton *butDone = nullptr;
+    QPushButton *butFinish = nullptr;
+    QPushButton *butClose = nullptr;
+    QComboBox *cmbBeingGroup = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *page(const QString &caption, const QString &instruction);
+    void makeRacesPage();
+    void makeNamePage();
+    void makeAbilitiesPage();
+    void makeStatusPage();
+    void makeClassesPage();
+    void makeItemsPage();
+    void makeAttacksPage();
+    void makeListsPage();
+    void addNext(QWidget *pageWidget);
+
+    int m_creatureId = 0;
+    int m_result = 0;
+    int m_keptRace = 0;
+    bool m_keptStatblockUpdate = false;
+    bool m_keptAutoUpdate = true;
+    TDataSource *m_keptMaster = nullptr;
+    QEventLoop *m_loop = nullptr;
+};
+
+// The wizard form while it runs.
+extern QORDESK_CREATURES_SCREENS_EXPORT TformAddCreature *formAddCreature;

@@ -1,0 +1,105 @@
+#include "qordesk/creatures/screens/TformAddLevel.h"
+
+#include "qordesk/creatures/LevelHitPoints.h"
+#include "qordesk/creatures/screens/SheetControls.h"
+
+#include "platform/sys/Dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    return edit;
+}
+} // namespace
+
+TformAddLevel::TformAddLevel(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("formAddLevel"));
+    setWindowTitle(QStringLiteral("Adding Level"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QHBoxLayout;
+    tbAdd = SheetControls::button(this, "tbAdd", QStringLiteral("Add the Level"));
+    tbClose = SheetControls::button(this, "tbClose", QStringLiteral("Close"));
+    tools->addWidget(tbAdd);
+    tools->addWidget(tbClose);
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    auto *form = new QFormLayout;
+    edClass = readOnlyEdit(this, "edClass");
+    edLevel = readOnlyEdit(this, "edLevel");
+    edDice = readOnlyEdit(this, "edDice");
+    edMod = readOnlyEdit(this, "edMod");
+    edRoll = new QSpinBox(this);
+    edRoll->setObjectName(QStringLiteral("edRoll"));
+    edRoll->setRange(0, 9999);
+    edHP = readOnlyEdit(this, "edHP");
+    edRace = readOnlyEdit(this, "edRace");
+    butRoll = SheetControls::button(this, "butRoll", QStringLiteral("Roll"));
+    auto *roll = new QHBoxLayout;
+    roll->addWidget(edRoll, 1);
+    roll->addWidget(butRoll);
+    form->addRow(QStringLiteral("Class"), edClass);
+    form->addRow(QStringLiteral("New Level"), edLevel);
+    form->addRow(QStringLiteral("Hit Dice"), edDice);
+    form->addRow(QStringLiteral("Roll"), roll);
+    form->addRow(QStringLiteral("Con Bonus"), edMod);
+    form->addRow(QStringLiteral("Hit Points"), edHP);
+    form->addRow(QStringLiteral("Race"), edRace);
+    layout->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    butOk = SheetControls::button(this, "butOk", QStringLiteral("O&k"));
+    butCancel = SheetControls::button(this, "butCancel", QStringLiteral("Cancel"));
+    butOk->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(butOk);
+    buttons->addWidget(butCancel);
+    layout->addLayout(buttons);
+
+    connect(butRoll, &QPushButton::clicked, this, &TformAddLevel::butRollClick);
+    connect(edRoll, &QSpinBox::valueChanged, this, &TformAddLevel::edRollChange);
+    connect(edMod, &QLineEdit::textChanged, this, &TformAddLevel::edRollChange);
+    connect(butOk, &QPushButton::clicked, this, &TformAddLevel::butOkClick);
+    connect(tbAdd, &QPushButton::clicked, this, &TformAddLevel::tbAddClick);
+    connect(tbClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TformAddLevel::SetRaceName(const QString &name)
+{
+    edRace->setText(name);
+}
+
+void TformAddLevel::butRollClick()
+{
+    edRoll->setValue(LevelHitPoints::Roll(edDice->text(), edLevel->text().toInt(), m_dice));
+}
+
+void TformAddLevel::edRollChange()
+{
+    edHP->setText(QString::number(edRoll->value() + edMod->text().toInt()));
+}
+
+void TformAddLevel::butOkClick()
+{
+    m_advanceRace = true;
+    done(int(DialogResult::Ok));
+}
+
+void TformAddLevel::tbAddClick()
+{
+    m_advanceRace = false;
+    done(int(DialogResult::Ok));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
+
+#include "qordesk/core/services/DiceRoller.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// "Adding Level": rolls the hit points of the levels being added and, for racial levels, shows the race
+// the creature advances to.
+class QORDESK_CREATURES_SCREENS_EXPORT TformAddLevel : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformAddLevel(QWidget *parent = nullptr);
+
+    // The dice of the rolls; the program's own unless a test gives its source.
+    void SetDice(DiceRoller dice) { m_dice = std::move(dice); }
+    // Shows the advanced race's name (or the creature's own) in edRace.
+    void SetRaceName(const QString &name);
+
+    void butRollClick();
+    // edHP := edRoll + edMod.
+    void edRollChange();
+    // OK that also moves the creature to the advanced race.
+    void butOkClick();
+    // OK that keeps the race.
+    void tbAddClick();
+    bool AdvanceRace() const { return m_advanceRace; }
+
+    QLineEdit *edClass = nullptr;
+    QLineEdit *edLevel = nullptr;
+    QLineEdit *edMod = nullptr;
+    QLineEdit *edDice = nullptr;
+    QSpinBox *edRoll = nullptr;
+    QLineEdit *edHP = nullptr;
+    QLineEdit *edRace = nullptr;
+    QPushButton *butRoll = nullptr;
+    QPushButton *butOk = nullptr;
+    QPushButton *tbAdd = nullptr;
+    QPushButton *tbClose = nullptr;
+    QPushButton *butCancel = nullptr;
+
+private:
+    DiceRoller m_dice;
+    bool m_advanceRace = false;
+};

@@ -1,0 +1,148 @@
+// The headless pieces behind the wizard and the level-up screen: the requirement block and its result,
+// the ability-roll table, hit-point rolls, race advancement and class skill texts.
+
+#include "qordesk/creatures/AbilityRollTable.h"
+#include "qordesk/creatures/ClassSkillText.h"
+#include "qordesk/creatures/LevelHitPoints.h"
+#include "qordesk/creatures/RaceAdvancement.h"
+#include "qordesk/creatures/RequirementScript.h"
+#include "qordesk/creatures/StringsManager.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RequirementScriptTest, BuildsOneBlockWhoseValueListsEveryRow)
+{
+    RequirementScript script;
+    script.AddClass(1, QString());
+    script.BeginFeats();
+    script.AddFeat(1, QStringLiteral("Str >= 13"));
+    script.End();
+    EXPECT_EQ(script.Text(),
+        QStringLiteral(
+            "{\nx = \"[Class]:\";\nx = x + \"1=\";\nif ( true )\n  x = x + \"1:\"\nelse\n  x = x + "
+            "\"0:\";\n\n\nx = x + \"[Feats]:\"\nx = x + \"1=\";\nif ( Str >= 13 )\n  x = x + \"1:\"\nelse\n  "
+            "x = x + \"0:\";\n\n\n; x;\n}\n"));
+}
+
+TEST(RequirementScriptTest, ReadsEachSectionAndCountsMissingRowsAsQualifying)
+{
+    const QString result = QStringLiteral("[Class]:1=1:2=0:[Feats]:1=0:2=1:12=0:");
+    const QString classes = RequirementScript::ClassSection(result);
+    const QString feats = RequirementScript::FeatSection(result);
+    EXPECT_TRUE(RequirementScript::Qualifies(classes, 1));
+    EXPECT_FALSE(RequirementScript::Qualifies(classes, 2));
+    EXPECT_TRUE(RequirementScript::Qualifies(classes, 3)) << "no key";
+    EXPECT_FALSE(RequirementScript::Qualifies(feats, 1));
+    EXPECT_TRUE(RequirementScript::Qualifies(feats, 2));
+    EXPECT_FALSE(RequirementScript::Qualifies(feats, 12));
+    EXPECT_TRUE(RequirementScript::Qualifies(QString(), 1)) << "an empty result qualifies every row";
+    EXPECT_EQ(RequirementScript::Expression(QStringLiteral("  ")), QStringLiteral("true"));
+}
+
+TEST(RequirementScriptTest, FeatStatusFollowsTakenAndQualifying)
+{
+    EXPECT_EQ(RequirementScript::FeatStatus(false, true), 0);
+    EXPECT_EQ(RequirementScript::FeatStatus(true, true), 1);
+    EXPECT_EQ(RequirementScript::FeatStatus(false, false), 2);
+    EXPECT_EQ(RequirementScript::FeatStatus(true, false), 3);
+}
+
+struct CellsCase
+{
+    const char *value;
+    bool withSign;
+    QStringList cells;
+};
+
+class AbilityRollCellsTest : public testing::TestWithParam<CellsCase>
+{
+};
+
+TEST_P(AbilityRollCellsTest, ShowsSixCells)
+{
+    EXPECT_EQ(
+        AbilityRollTable::Cells(QLatin1String(GetParam().value), GetParam().withSign), GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AbilityRollCellsTest,
+    testing::Values(CellsCase { "*:2:*", true, { "*", "+2", "*", "*", "*", "*" } },
+        CellsCase { "0:-1:3:0:0:0", true, { "+0", "-1", "+3", "+0", "+0", "+0" } },
+        CellsCase { "0:-1:3:0:0:0", false, { "0", "-1", "3", "0", "0", "0" } },
+        CellsCase { "2", true, { "+2", "+2", "+2", "+2", "+2", "+2" } },
+        CellsCase { "", false, { "0", "0", "0", "0", "0", "0" } }));
+
+TEST(AbilityRollTableTest, ReadsKeysAndPointBuy)
+{
+    const AbilityRollTable table(QStringLiteral("RaceAdj=0:0:2:0:0:-2\r\nPointBuy=25\r\n"));
+    EXPECT_EQ(table.Value(QStringLiteral("RaceAdj")), QStringLiteral("0:0:2:0:0:-2"));
+    EXPECT_EQ(table.Value(QStringLiteral("RaceStd")), QString());
+    EXPECT_EQ(table.PointBuy(), 25);
+    EXPECT_EQ(AbilityRollTable(QString()).PointBuy(), 0);
+}
+
+// A source that gives the dice in turn: each value is a die's face minus one.
+DiceRoller fixedDice(QList<int> faces)
+{
+    auto next = std::make_shared<QList<int>>(std::move(faces));
+    return DiceRoller([next](int) { return next->isEmpty() ? 0 : next->takeFirst() - 1; });
+}
+
+TEST(LevelHitPointsTest, ANewClassCountsItsFirstDieInFull)
+{
+    // Three levels of a class the creature lacks: 8 + 2d8; of a class it has: 3d8.
+    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("3d8"), 3, fixedDice({ 2, 5 })), 8 + 2 + 5);
+    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("3d8"), 5, fixedDice({ 2, 5, 1 })), 2 + 5 + 1);
+    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("1d12"), 1, fixedDice({})), 12);
+    EXPECT_EQ(LevelHitPoints::DiceText(3, QStringLiteral("d8")), QStringLiteral("3d8"));
+    EXPECT_EQ(LevelHitPoints::DiceText(1, QStringLiteral("10")), QStringLiteral("1d10"));
+    EXPECT_EQ(LevelHitPoints::ConstitutionBonus(9, 3), -3);
+    EXPECT_EQ(LevelHitPoints::ConstitutionBonus(14, 2), 4);
+}
+
+TEST(RaceAdvancementTest, FollowsTheChainToTheLastLevelReached)
+{
+    // Race 1 (level 0) advances to 2 (level 4), which advances to 3 (level 8); 5 and 6 name each other.
+    const QHash<int, RaceAdvancement::Race> races { { 1, { 0, 2 } }, { 2, { 4, 3 } }, { 3, { 8, 0 } },
+        { 5, { 0, 6 } }, { 6, { 1, 5 } }, { 7, { 0, 99 } } };
+    const RaceAdvancement::Lookup lookup = [&](int id) -> std::optional<RaceAdvancement::Race> {
+        if (!races.contains(id))
+            return std::nullopt;
+        return races.value(id);
+    };
+    EXPECT_EQ(RaceAdvancement::AdvancedRace(1, 3, lookup), 0);
+    EXPECT_EQ(RaceAdvancement::AdvancedRace(1, 4, lookup), 2);
+    EXPECT_EQ(RaceAdvancement::AdvancedRace(1, 7, lookup), 2);
+    EXPECT_EQ(RaceAdvancement::AdvancedRace(1, 8, lookup), 3);
+    EXPECT_EQ(RaceAdvancement::AdvancedRace(5, 20, lookup), 6) << "a cycle ends where it comes back";
+    EXPECT_EQ(RaceAdvancement::AdvancedRace(7, 20, lookup), 0) << "a missing race ends the chain";
+}
+
+TEST(ClassSkillTextTest, NamesAreColonSeparatedAndClassSkillsWin)
+{
+    EXPECT_EQ(ClassSkillText::Join({}), QStringLiteral(":"));
+    EXPECT_EQ(ClassSkillText::Join({ QStringLiteral("Climb"), QStringLiteral("Swim") }),
+        QStringLiteral(":Climb:Swim:"));
+    EXPECT_TRUE(ClassSkillText::Contains(QStringLiteral(":Climb:Swim:"), QStringLiteral("Swim")));
+    EXPECT_FALSE(
+        ClassSkillText::Contains(QStringLiteral(":Knowledge (arcana):"), QStringLiteral("Knowledge")));
+    EXPECT_EQ(ClassSkillText::Kind(QStringLiteral(":A:"), QStringLiteral(":A:B:"), QStringLiteral("A")), 0);
+    EXPECT_EQ(ClassSkillText::Kind(QStringLiteral(":A:"), QStringLiteral(":A:B:"), QStringLiteral("B")), 1);
+    EXPECT_EQ(ClassSkillText::Kind(QString(), QString(), QStringLiteral("B")), 2);
+    EXPECT_EQ(
+        ClassSkillText::WithName(QStringLiteral(":A:B:"), QStringLiteral("A"), false), QStringLiteral(":B:"));
+    EXPECT_EQ(
+        ClassSkillText::WithName(QStringLiteral(":B:"), QStringLiteral("A"), true), QStringLiteral(":B:A:"));
+    EXPECT_EQ(ClassSkillText::WithName(QString(), QStringLiteral("A"), false), QStringLiteral(":"));
+}
+
+TEST(StringsManagerTest, SplitsTrimsAndDropsEmptyPieces)
+{
+    EXPECT_EQ(StringsManager(QStringLiteral(" Longsword : :Axe:")).Split(QStringLiteral(":")),
+        QStringLiteral("Longsword\nAxe\n"));
+    EXPECT_EQ(StringsManager(QString()).Split(QStringLiteral(":")), QString());
+}
+
+} // namespace

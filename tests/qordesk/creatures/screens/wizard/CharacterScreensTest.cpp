@@ -1,0 +1,537 @@
+// Making and advancing characters in the running program on the starter campaign: the wizard makes a
+// character of each core class, the level-up screen advances one from level 1 to 20, and what a
+// character does not qualify for is refused.
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBEdit.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/VarsMemo.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/ClassSkillText.h"
+#include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/TformAbilityScores.h"
+#include "qordesk/creatures/screens/TformAddCreature.h"
+#include "qordesk/creatures/screens/TformClassSkills.h"
+#include "qordesk/creatures/screens/TformLevelUp.h"
+#include "qordesk/creatures/screens/ValueListComboBox.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "qordesk/shell/ProgramClosing.h"
+#include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
+#include "qorparts/data/QorTable.h"
+#include "tests/support/TestFolders.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+int count(const QString &sql, const QVariantMap &params = {})
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query, sql, params);
+    query.Open();
+    return query.Fields().isEmpty() ? 0 : query.Fields().first()->AsInteger();
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir target(to);
+    if (!target.mkpath(QStringLiteral(".")))
+        return false;
+    const QDir source(from);
+    for (const QString &file : source.entryList(QDir::Files))
+        if (!QFile::copy(source.filePath(file), target.filePath(file)))
+            return false;
+    return true;
+}
+
+QVariant being(const char *fieldName)
+{
+    return dmDb->tabBeing->FieldByName(QLatin1String(fieldName))->Value();
+}
+
+class CharacterScreensTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        const QDir target(folder->path());
+        const QDir program(TestFolders::programFolder());
+        for (const char *sub : { "schema", "rules" })
+            ASSERT_TRUE(
+                copyFolder(program.filePath(QLatin1String(sub)), target.filePath(QLatin1String(sub))));
+        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
+            ASSERT_TRUE(
+                QFile::copy(program.filePath(QLatin1String(file)), target.filePath(QLatin1String(file))));
+        for (const char *name : { "agreed.dat", "personal.dat" }) {
+            QFile marker(target.filePath(QLatin1String(name)));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            if (QByteArray(name) == "personal.dat")
+                marker.write("GenerateID=300000\nUserID=GM7\n");
+        }
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        PrepareEnvironment(folder->path());
+        DialogHook quiet;
+        forms = new ProgramForms;
+        forms->Create(folder->path());
+        formSplash->timerTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CreatureScreens::Install();
+        ASSERT_TRUE(ScriptReady);
+    }
+    static void TearDownTestSuite()
+    {
+        {
+            DialogHook hook;
+            hook.answer(DialogResult::Yes);
+            formMain->close();
+        }
+        delete forms;
+        forms = nullptr;
+        QDir::setCurrent(previousFolder);
+        delete folder;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        ProgramClosing = false;
+        ScriptReady = false;
+    }
+    void TearDown() override
+    {
+        for (const char *screen : { "TformLevelUp", "TformClassSkills" })
+            if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
+                open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (formAddCreature)
+            TformAddCreature::Finish(2);
+        if (dmDb->tabBeing->State() != TDataSetState::dsBrowse)
+            dmDb->tabBeing->Cancel();
+        manager->SetOption(QStringLiteral("AverageHitPoints"), false);
+    }
+
+    // Types into a data-aware edit of the wizard and leaves it, as the user would.
+    static void type(QWidget *window, const char *name, const QString &text)
+    {
+        auto *edit = window->findChild<TDBEdit *>(QLatin1String(name));
+        ASSERT_TRUE(edit) << name;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        edit->DataLink().UpdateRecordReporting(edit);
+    }
+    static void next(TformAddCreature *wizard)
+    {
+        wizard->nextButtons.at(wizard->pageMain->currentIndex())->click();
+    }
+
+    // Runs the wizard to a new 1st-level character of the class: a human with Con 14 and Int 12.
+    static int makeCharacter(const QString &name, const QString &className)
+    {
+        TformAddCreature *wizard = TformAddCreature::Begin();
+        EXPECT_TRUE(wizard);
+        if (!wizard)
+            return 0;
+        EXPECT_EQ(wizard->windowTitle(), "Add Creature");
+        EXPECT_FALSE(wizard->pageMain->isTabVisible(1)) << "pages open in order";
+        wizard->chkPureCharacter->click();
+        next(wizard);
+        type(wizard, "dbName", name);
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1);
+        next(wizard);
+        const QList<std::pair<const char *, const char *>> scores { { "dbStr_base", "10" },
+            { "dbDex_base", "10" }, { "dbCon_base", "14" }, { "dbIntel_base", "12" }, { "dbWis_base", "10" },
+            { "dbCha_base", "10" } };
+        for (const auto &[edit, value] : scores)
+            type(wizard, edit, QLatin1String(value));
+        next(wizard);
+        next(wizard);
+        EXPECT_EQ(wizard->pageMain->tabText(wizard->pageMain->currentIndex()), "5. Classes");
+        wizard->butLevelUp->click();
+        EXPECT_TRUE(formLevelUp);
+        if (formLevelUp) {
+            EXPECT_TRUE(formLevelUp->SelectRow(formLevelUp->grdClass, className)) << className.toStdString();
+            DialogHook hook;
+            hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Window, DialogResult::Ok);
+            formLevelUp->butLevelAdd->click();
+            EXPECT_EQ(hook.shown().first().text, "No Levels to assign (not enough XP).\nAre you sure?");
+        }
+        for (int page = 5; page < 8; ++page)
+            next(wizard);
+        const int id = wizard->CreatureId();
+        wizard->butDone->click();
+        EXPECT_EQ(TformAddCreature::Finish(wizard->ModalResult()), 1);
+        manager->SetCurrentCreature(id);
+        RecalcQueue::Program().SetFlags(id, 0xFFFFFFFFu, true);
+        RecalcQueue::Program().Recalculate(id);
+        return id;
+    }
+
+    static inline QTemporaryDir *folder = nullptr;
+    static inline ProgramForms *forms = nullptr;
+    static inline QString previousFolder = QDir::currentPath();
+};
+
+TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature)
+{
+    ASSERT_TRUE(OwnCommands::Has(QStringLiteral("CreatureAddWizard")));
+    ASSERT_TRUE(OwnCommands::Has(QStringLiteral("CreatAddWizard")));
+    manager->SetCurrentCreature(2001);
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureLevelUp")));
+    ASSERT_TRUE(formLevelUp);
+    EXPECT_EQ(formLevelUp->windowTitle(), "Level Up");
+    EXPECT_GE(formLevelUp->grdClass->rowCount(), 11);
+    EXPECT_GT(formLevelUp->grdFeats->rowCount(), 50);
+    EXPECT_GT(formLevelUp->grdSkills->rowCount(), 30);
+    EXPECT_EQ(formLevelUp->CreatureID, 2001);
+}
+
+TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
+{
+    struct Expected
+    {
+        const char *className;
+        int bab, fort, ref, will, hitDie, skillPoints;
+    };
+    // Figures of a 1st-level human with Con 14 (+2) and Int 12 (+1): hit points the full die plus 2;
+    // skill points four times (class points + 1 + 1 for a human).
+    const Expected classes[] = { { "Barbarian", 1, 2, 0, 0, 12, 24 }, { "Bard", 0, 0, 2, 2, 6, 32 },
+        { "Cleric", 0, 2, 0, 2, 8, 16 }, { "Druid", 0, 2, 0, 2, 8, 24 }, { "Fighter", 1, 2, 0, 0, 10, 16 },
+        { "Monk", 0, 2, 2, 2, 8, 24 }, { "Paladin", 1, 2, 0, 0, 10, 16 }, { "Ranger", 1, 2, 2, 0, 8, 32 },
+        { "Rogue", 0, 0, 2, 0, 6, 40 }, { "Sorcerer", 0, 0, 0, 2, 4, 16 }, { "Wizard", 0, 0, 0, 2, 4, 16 } };
+    manager->SetOption(QStringLiteral("AverageHitPoints"), true);
+    for (const Expected &expected : classes) {
+        const QString name = QStringLiteral("New %1").arg(QLatin1String(expected.className));
+        const int id = makeCharacter(name, QLatin1String(expected.className));
+        ASSERT_GT(id, 0);
+        SCOPED_TRACE(expected.className);
+        EXPECT_EQ(being("Name").toString(), name);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from char_classes where being_id = :id and Class_ID = :c "
+                                 "and Level = 1 and level_base = 1"),
+                { { "id", id }, { "c", QLatin1String(expected.className) } }),
+            1);
+        EXPECT_EQ(being("Level").toInt(), 1);
+        EXPECT_EQ(being("Melee_Base").toInt(), expected.bab);
+        EXPECT_EQ(being("Fort_base").toInt(), expected.fort);
+        EXPECT_EQ(being("Ref_base").toInt(), expected.ref);
+        EXPECT_EQ(being("Will_base").toInt(), expected.will);
+        EXPECT_EQ(being("Hp").toInt(), expected.hitDie + 2);
+        EXPECT_EQ(being("Skill_pts_earned").toInt(), expected.skillPoints);
+        EXPECT_EQ(being("Feats_earned").toInt(), 2) << "one feat and the human's bonus feat";
+    }
+}
+
+TEST_F(CharacterScreensTest, LevelsACharacterFromOneToTwenty)
+{
+    // A human cleric with Con 14 and Int 12, hit points by the average: by hand from the rules: base
+    // attack 3/4 of the level, good Fortitude and Will (2 + level/2), poor Reflex (level/3); hit points 8
+    // at level 1 and 4.5 a level after, rounded down, plus 2 a level; skill points (2 + 1 + 1) x
+    // (level + 3); feats 1 + level/3 + the human's one.
+    const int table[20][8] = { { 1, 0, 2, 0, 2, 10, 16, 2 }, { 2, 1, 3, 0, 3, 16, 20, 2 },
+        { 3, 2, 3, 1, 3, 23, 24, 3 }, { 4, 3, 4, 1, 4, 29, 28, 3 }, { 5, 3, 4, 1, 4, 36, 32, 3 },
+        { 6, 4, 5, 2, 5, 42, 36, 4 }, { 7, 5, 5, 2, 5, 49, 40, 4 }, { 8, 6, 6, 2, 6, 55, 44, 4 },
+        { 9, 6, 6, 3, 6, 62, 48, 5 }, { 10, 7, 7, 3, 7, 68, 52, 5 }, { 11, 8, 7, 3, 7, 75, 56, 5 },
+        { 12, 9, 8, 4, 8, 81, 60, 6 }, { 13, 9, 8, 4, 8, 88, 64, 6 }, { 14, 10, 9, 4, 9, 94, 68, 6 },
+        { 15, 11, 9, 5, 9, 101, 72, 7 }, { 16, 12, 10, 5, 10, 107, 76, 7 }, { 17, 12, 10, 5, 10, 114, 80, 7 },
+        { 18, 13, 11, 6, 11, 120, 84, 8 }, { 19, 14, 11, 6, 11, 127, 88, 8 },
+        { 20, 15, 12, 6, 12, 133, 92, 8 } };
+    manager->SetOption(QStringLiteral("AverageHitPoints"), true);
+    const int id = makeCharacter(QStringLiteral("Brother Osric"), QStringLiteral("Cleric"));
+    ASSERT_GT(id, 0);
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->SelectRow(screen->grdClass, QStringLiteral("Cleric")));
+    for (const auto &row : table) {
+        SCOPED_TRACE(row[0]);
+        if (row[0] > 1) {
+            DialogHook hook;
+            hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Window, DialogResult::Ok);
+            screen->butLevelAdd->click();
+        }
+        screen->timerTimer();
+        EXPECT_EQ(being("Level").toInt(), row[0]);
+        EXPECT_EQ(being("Melee_Base").toInt(), row[1]);
+        EXPECT_EQ(being("Fort_base").toInt(), row[2]);
+        EXPECT_EQ(being("Ref_base").toInt(), row[3]);
+        EXPECT_EQ(being("Will_base").toInt(), row[4]);
+        EXPECT_EQ(being("Hp").toInt(), row[5]);
+        EXPECT_EQ(being("Skill_pts_earned").toInt(), row[6]);
+        EXPECT_EQ(being("Feats_earned").toInt(), row[7]);
+    }
+    EXPECT_EQ(
+        count(QStringLiteral("select Level from char_classes where being_id = :id and Class_ID = 'Cleric'"),
+            { { "id", id } }),
+        20);
+}
+
+TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAndNothingIsWritten)
+{
+    const int id = makeCharacter(QStringLiteral("Dorn"), QStringLiteral("Fighter"));
+    ASSERT_GT(id, 0);
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    screen->timerTimer();
+
+    // Cleave asks for Str 13 and Power Attack; Dorn has Str 10.
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Cleave")));
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 2);
+    const QString feats = QStringLiteral("select count(*) from char_feats where char_id = :id");
+    const int featsBefore = count(feats, { { "id", id } });
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        screen->butFeatAdd->click();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.")));
+        EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("Str 13")));
+    }
+    EXPECT_EQ(count(feats, { { "id", id } }), featsBefore);
+    // A feat it qualifies for is taken.
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Alertness")));
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 0);
+    {
+        DialogHook hook;
+        screen->butFeatAdd->click();
+        EXPECT_TRUE(hook.shown().isEmpty());
+    }
+    EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
+    screen->timerTimer();
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 1);
+    // Taking it again is asked about, and refused as a duplicate; nothing is counted.
+    const int spentFeats = being("Feats_spent").toInt();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Notice, DialogResult::Ok);
+        screen->butFeatAdd->click();
+        ASSERT_EQ(hook.shown().size(), 2);
+        EXPECT_EQ(hook.shown().at(0).text, "You already have this.\nAre you sure?");
+        EXPECT_EQ(hook.shown().at(1).text, "Duplicate?");
+    }
+    EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
+    EXPECT_EQ(being("Feats_spent").toInt(), spentFeats);
+
+    // Climb is a fighter's class skill: four ranks at level 1, the fifth is refused.
+    ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Climb")));
+    screen->timerTimer();
+    for (int point = 0; point < 4; ++point)
+        screen->butAddPoint->click();
+    EXPECT_EQ(screen->edSkillRanks->text(), "4");
+    const QString spent = QStringLiteral("select Skill_pts_spent from char_classes where being_id = :id");
+    EXPECT_EQ(count(spent, { { "id", id } }), 4);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        screen->butAddPoint->click();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().first().text, "At level 1 a skill can have at most 4 ranks.");
+    }
+    EXPECT_EQ(count(spent, { { "id", id } }), 4);
+    EXPECT_EQ(
+        count(QStringLiteral("select RanksFull from char_skills where Creat_id = :id"), { { "id", id } }), 4);
+    // A cross-class skill costs a point for half a rank.
+    ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Hide")));
+    screen->timerTimer();
+    screen->butAddPoint->click();
+    EXPECT_EQ(screen->edSkillRanks->text(), "0.5");
+    screen->butDelPoint->click();
+    EXPECT_EQ(screen->edSkillRanks->text(), "0");
+    EXPECT_EQ(count(spent, { { "id", id } }), 4);
+}
+
+TEST_F(CharacterScreensTest, CancellingTheWizardRemovesTheNewCreature)
+{
+    const int before = count(QStringLiteral("select count(*) from being"));
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    wizard->nextButtons.at(0)->click();
+    type(wizard, "dbName", QStringLiteral("Never Was"));
+    wizard->nextButtons.at(1)->click();
+    wizard->butClose->click();
+    EXPECT_EQ(TformAddCreature::Finish(wizard->ModalResult()), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from being")), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from being where Name = 'Never Was'")), 0);
+}
+
+TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    auto *party = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbPlayerEncounter"));
+    auto *age = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbAgeCategory"));
+    ASSERT_TRUE(party && age);
+    EXPECT_EQ(party->itemText(0), "Character Party");
+    EXPECT_EQ(age->itemText(3), "Venerable");
+    party->setCurrentIndex(1);
+    emit party->activated(1);
+    EXPECT_EQ(being("PlayerEncounter").toInt(), 11);
+    dmDb->tabBeing->FieldByName(QStringLiteral("AgeCategory"))->SetAsInteger(2);
+    EXPECT_EQ(age->currentText(), "Old");
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+}
+
+TEST_F(CharacterScreensTest, PlayerCharacterRacesMoveACreatureOfAnotherRaceToTheFirstOne)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(101); // Kobold
+    wizard->FilterPlayerRaces(true);
+    EXPECT_EQ(being("race_id").toInt(), 2) << "Dwarf, the first player race by name";
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1); // Human
+    wizard->FilterPlayerRaces(true);
+    EXPECT_EQ(being("race_id").toInt(), 1);
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+    EXPECT_FALSE(dmDb->tabRace->Filtered()) << "the filter ends with the wizard";
+}
+
+TEST_F(CharacterScreensTest, ChoosingAGroupCopiesTheRaceDefaults)
+{
+    for (const int method : { 0, 1 }) {
+        SCOPED_TRACE(method);
+        TformAddCreature *wizard = TformAddCreature::Begin();
+        ASSERT_TRUE(wizard);
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf
+        dmDb->tabBeing->FieldByName(QStringLiteral("Con_base"))->SetAsInteger(7);
+        wizard->cmbMethod->setCurrentIndex(method);
+        wizard->cmbBeingGroupClick();
+        EXPECT_EQ(being("Activ").toInt(), 1);
+        EXPECT_EQ(being("Speed_base").toInt(), 20);
+        EXPECT_EQ(being("Con_base").toInt() == 7, method == 1);
+        wizard->butClose->click();
+        TformAddCreature::Finish(wizard->ModalResult());
+    }
+}
+
+TEST_F(CharacterScreensTest, TheWizardRollsAbilitiesAndMovesARollUpOrDown)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    wizard->nextButtons.at(0)->click();
+    type(wizard, "dbName", QStringLiteral("Roller"));
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf: Con +2, Cha -2
+    wizard->nextButtons.at(1)->click();
+    EXPECT_EQ(wizard->cmbMethod->currentIndex(), 0);
+    wizard->butRollClick();
+    EXPECT_EQ(being("Str_roll").toInt(), 0) << "the racial average rolls nothing";
+    wizard->cmbMethod->setCurrentIndex(2);
+    wizard->butRollClick();
+    for (const char *ability : { "Str", "Dex", "Con", "Intel", "Wis", "Cha" }) {
+        const int roll = being((QByteArray(ability) + "_roll").constData()).toInt();
+        EXPECT_GE(roll, 3) << ability;
+        EXPECT_LE(roll, 18) << ability;
+        EXPECT_EQ(being((QByteArray(ability) + "_base").constData()).toInt(), roll) << ability;
+    }
+    const int strength = being("Str_roll").toInt();
+    wizard->updnClick(QStringLiteral("updnStr"), 1);
+    EXPECT_EQ(being("Str_roll").toInt(), strength + 1);
+    EXPECT_EQ(being("Str_base").toInt(), strength + 1);
+    wizard->updnClick(QStringLiteral("updnStr"), -1);
+    EXPECT_EQ(being("Str_base").toInt(), strength);
+
+    TformAbilityScores dialog;
+    EXPECT_EQ(dialog.grid->item(0, 1)->text(), QString::number(strength));
+    QStringList racial;
+    for (int column = 1; column < 7; ++column)
+        racial << dialog.grid->item(5, column)->text();
+    EXPECT_EQ(racial, (QStringList { "+0", "+0", "+2", "+0", "+0", "-2" }));
+    EXPECT_NE(dialog.edPoints->text(), "0");
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+}
+
+TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
+{
+    manager->SetCurrentCreature(2001);
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Str_roll"))->SetAsInteger(15);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Dex_roll"))->SetAsInteger(9);
+    }
+    TformAbilityScores dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Ability Scores");
+    EXPECT_EQ(dialog.grid->item(0, 0)->text(), "Dice Roll");
+    EXPECT_EQ(dialog.grid->item(6, 0)->text(), "Racial Avg.");
+    EXPECT_EQ(dialog.grid->item(0, 1)->text(), "15");
+    EXPECT_EQ(dialog.grid->item(0, 2)->text(), "9");
+    EXPECT_FALSE(dialog.DropRoll(0, 1, 1, 2)) << "onto the levels row";
+    EXPECT_FALSE(dialog.DropRoll(0, 1, 0, 0)) << "onto the Type column";
+    EXPECT_TRUE(dialog.DropRoll(0, 1, 0, 2));
+    EXPECT_EQ(being("Str_roll").toInt(), 9);
+    EXPECT_EQ(being("Dex_roll").toInt(), 15);
+}
+
+TEST_F(CharacterScreensTest, ClassSkillsAreMovedInMemoryAndSavedIntoTheClassVars)
+{
+    auto *screen = qobject_cast<TformClassSkills *>(
+        ScreenService::ShowScreen(QStringLiteral("TformClassSkills"), true, true));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->windowTitle(), "Class Skills");
+    ASSERT_TRUE(dbCreature->tabCls->Locate(QStringLiteral("Name"), QStringLiteral("Fighter")));
+    EXPECT_EQ(screen->edName->text(), "Fighter");
+    ASSERT_FALSE(screen->lstClass->findItems(QStringLiteral("Climb"), Qt::MatchExactly).isEmpty());
+    ASSERT_FALSE(screen->lstCross->findItems(QStringLiteral("Hide"), Qt::MatchExactly).isEmpty());
+    screen->lstCross->findItems(QStringLiteral("Hide"), Qt::MatchExactly).first()->setSelected(true);
+    screen->findChild<QPushButton *>(QStringLiteral("butCrossToClass"))->click();
+    EXPECT_TRUE(screen->ListsModified);
+    // Another class and back: the move is kept in memory; nothing is written before saving.
+    ASSERT_TRUE(dbCreature->tabCls->Locate(QStringLiteral("Name"), QStringLiteral("Rogue")));
+    ASSERT_TRUE(dbCreature->tabCls->Locate(QStringLiteral("Name"), QStringLiteral("Fighter")));
+    EXPECT_FALSE(screen->lstClass->findItems(QStringLiteral("Hide"), Qt::MatchExactly).isEmpty());
+    auto fighterVars = [] {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&query, QStringLiteral("select Vars from classes where name = 'Fighter'"));
+        query.Open();
+        return VarsMemo(query.Fields().first()->AsString());
+    };
+    EXPECT_FALSE(fighterVars().value(QStringLiteral("V_Class")).contains(QStringLiteral(":Hide:")));
+    screen->butSave->click();
+    EXPECT_TRUE(fighterVars().value(QStringLiteral("V_Class")).contains(QStringLiteral(":Hide:")));
+    EXPECT_FALSE(fighterVars().value(QStringLiteral("V_Cross")).contains(QStringLiteral(":Hide:")));
+    EXPECT_FALSE(fighterVars().value(QStringLiteral("V_Proficiency")).isEmpty()) << "other lines stay";
+
+    // By skill: the classes of a skill; moving a class carries the skill into that class's texts.
+    screen->cmbBy->setCurrentIndex(1);
+    EXPECT_EQ(screen->labAvail->text(), "Unassigned Classes");
+    ASSERT_TRUE(dmDb->tabSkillLookup->Locate(QStringLiteral("Name"), QStringLiteral("Swim")));
+    EXPECT_EQ(screen->edName->text(), "Swim");
+    ASSERT_FALSE(screen->lstCross->findItems(QStringLiteral("Wizard"), Qt::MatchExactly).isEmpty());
+    screen->lstCross->findItems(QStringLiteral("Wizard"), Qt::MatchExactly).first()->setSelected(true);
+    screen->findChild<QPushButton *>(QStringLiteral("butCrossToClass"))->click();
+    ASSERT_TRUE(dmDb->tabSkillLookup->Locate(QStringLiteral("Name"), QStringLiteral("Climb")));
+    const SkillType wizard = screen->lstClasses.value(QStringLiteral("Wizard"));
+    EXPECT_TRUE(ClassSkillText::Contains(wizard.ClassSkills, QStringLiteral("Swim")));
+    EXPECT_FALSE(ClassSkillText::Contains(wizard.CrossSkills, QStringLiteral("Swim")));
+    // Cancel drops what was not saved.
+    screen->butCancel->click();
+    EXPECT_FALSE(ClassSkillText::Contains(
+        screen->lstClasses.value(QStringLiteral("Wizard")).ClassSkills, QStringLiteral("Swim")));
+}
+
+} // namespace
