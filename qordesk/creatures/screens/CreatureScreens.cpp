@@ -4,6 +4,8 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/CreatureTextImport.h"
+#include "qordesk/creatures/screens/ImportedCreatureUpdate.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformCreatPowers.h"
@@ -14,6 +16,7 @@
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformVantoGenerator.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/shell/OwnCommands.h"
@@ -47,6 +50,15 @@ void CreatureScreens::Install()
     InstallCreatureTemplates(&TformCreatureTemplates::Execute);
 
     InstallCreatureList();
+
+    // The creature text import: its window, and the import completing creatures through the
+    // recalculation window.
+    ScreenService::OfferClass<TformVantoGenerator>();
+    CreatureTextImport::Install(&ImportedCreatureUpdate::Run);
+    OwnCommands::Install(QStringLiteral("CreatAddVanto"), [] {
+        TformVantoGenerator::Open();
+        return true;
+    });
 }
 
 void CreatureScreens::InstallCreatureList()
