@@ -210,9 +210,9 @@ void StatBlockParser::ReadStatistics(const QString &statistics, StatBlock &block
         if (key == QLatin1String("cr")) {
             block.challengeRating = ChallengeRating(value);
             if (!block.challengeRating)
-                throw UnreadableLine {
-                    QStringLiteral("The challenge rating \"%1\" is no number.").arg(value)
-                };
+                throw UnreadableLine { QStringLiteral(
+                    "The challenge rating \"%1\" is neither a whole number nor a fraction.")
+                                           .arg(value) };
         } else if (key == QLatin1String("size")) {
             block.size = first;
         } else if (key == QLatin1String("hp")) {

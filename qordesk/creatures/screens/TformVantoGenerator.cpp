@@ -126,7 +126,6 @@ TformVantoGenerator::TformVantoGenerator(QWidget *parent)
     memoNPC = new QPlainTextEdit(creatures);
     memoNPC->setObjectName(QStringLiteral("memoNPC"));
     memoNPC->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoNPC->setLineWrapMode(QPlainTextEdit::NoWrap);
     body->addWidget(memoNPC, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -128,6 +128,24 @@ TEST_F(CreatureTextImportTest, BestiaryBlocksGiveCreaturesWithTheBlocksFigures)
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// The samples the program ships name only races, classes, skills, feats and spells of the starter rules.
+TEST_F(CreatureTextImportTest, TheShippedSamplesImportWithoutANotice)
+{
+    const QDir content(TestFolders::sourceFolder() + QStringLiteral("/content"));
+    const std::pair<const char *, int> samples[] = { { "VantoNPCsample.txt", 3 }, { "popupSimple.txt", 1 },
+        { "popupSimpleMulti.txt", 3 }, { "popupFull.txt", 1 }, { "popupFullMulti.txt", 3 } };
+    for (const auto &[file, creatures] : samples) {
+        SCOPED_TRACE(file);
+        QFile sample(content.filePath(QLatin1String(file)));
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        const int before = Count("being");
+        CreatureTextImport::AddCreatures(QString::fromUtf8(sample.readAll()));
+        EXPECT_EQ(Count("being"), before + creatures);
+        EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+        program->messages.clear();
+    }
+}
+
 // Every kind of record a block writes, with the names the rules do not know reported and left out.
 TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsAndKnownSpells)
 {
