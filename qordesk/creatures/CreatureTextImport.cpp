@@ -7,6 +7,7 @@
 #include "platform/db/TField.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
@@ -146,7 +147,7 @@ void CreatureTextImport::ImportBlocks(const QString &text)
 
 void CreatureTextImport::AddCreatures(const QString &text)
 {
-    if (!dmDb || !dmDb->tabBeing->Active())
+    if (!dmDb || !dbCreature || !dmDb->tabBeing->Active())
         return;
     DenyAutoBeingUpdate noCreatureUpdates;
     BulkCreatureAdd = true;

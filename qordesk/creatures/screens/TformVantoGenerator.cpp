@@ -74,6 +74,8 @@ TformVantoGenerator::TformVantoGenerator(QWidget *parent)
     // Help has no page of its own.
     QAction *toolHelp = tbTab->addAction(QStringLiteral("Help"));
     toolHelp->setObjectName(QStringLiteral("tbHelp"));
+    // Opens as a page of the main window.
+    tbTab->SetDocked(true);
     layout->addWidget(tbTab);
 
     pages = new QTabWidget(this);

@@ -19,6 +19,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qorparts/QORtoolbar.h"
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ TEST_F(TformVantoGeneratorTest, TheWindowOpensWithTheStartSampleAndItsPages)
 {
     TformVantoGenerator &window = *formVantoGenerator;
     EXPECT_EQ(window.windowTitle(), "Vanto' Generators");
+    EXPECT_TRUE(window.tbTab->Docked()) << "a page of the main window";
     EXPECT_EQ(window.memoNPC->toPlainText(), "Sample, Male Human Fighter1: CR 1\n");
     ASSERT_EQ(window.pages->count(), 3);
     EXPECT_EQ(window.pages->tabText(0), "NPCs/Monsters ");
