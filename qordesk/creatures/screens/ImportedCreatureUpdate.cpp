@@ -5,6 +5,7 @@
 
 #include "platform/db/TField.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/data/QorTable.h"
 
@@ -13,9 +14,11 @@
 
 void ImportedCreatureUpdate::Run()
 {
+    if (!dmDb || dmDb->Creatures().CurrentCreatureId() <= 0)
+        return;
     auto *screen = qobject_cast<TfrmCreatureUpdate *>(
         ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, true));
-    if (!screen || !dmDb) {
+    if (!screen) {
         CreatureTextImport::CompleteCurrentCreature();
         return;
     }

@@ -197,6 +197,9 @@ TEST_F(TformVantoGeneratorTest, AddImportsTheBoxAndCompletesEachCreatureThroughT
     EXPECT_EQ(query.FieldByName("Hp")->AsInteger(), 20);
     EXPECT_EQ(query.FieldByName("Str_mod")->AsInteger(), 3);
 
+    // The scripts may complete the current creature alone.
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("updtCreature();")));
+
     // An empty box still runs the import, which makes nothing.
     window.butClear->click();
     window.butAdd->click();
