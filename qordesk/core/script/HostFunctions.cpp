@@ -37,6 +37,18 @@ QList<HostFunctions::Extension> &extensions()
     return added;
 }
 
+struct CreatureImport
+{
+    std::function<void(const QString &)> addCreatures;
+    std::function<void()> updateCreature;
+};
+
+CreatureImport &creatureImport()
+{
+    static CreatureImport installed;
+    return installed;
+}
+
 QString Text(const Args &args, int index)
 {
     return args.at(index).toString();
@@ -301,15 +313,16 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "SkillBonus", "Func_i_s", [chain](const Args &a) { return SkillBonus(*chain, Text(a, 0)); } },
         { "UpdateStatBlock", "Func_i_i", [](const Args &) { return 0; } },
         { "UpdateItemStats", "Func_i", [](const Args &) { return 0; } },
-        // Creature text import comes with the creature screens.
         { "addCreatures", "Func_i_s",
-            [](const Args &) {
-                NotBuiltYet("addCreatures");
+            [](const Args &a) {
+                if (creatureImport().addCreatures)
+                    creatureImport().addCreatures(Text(a, 0));
                 return 0;
             } },
         { "updtCreature", "Func_i",
             [](const Args &) {
-                NotBuiltYet("updtCreature");
+                if (creatureImport().updateCreature)
+                    creatureImport().updateCreature();
                 return 0;
             } },
         { "updateMods", "Func_i",
@@ -444,6 +457,12 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         engine.RegisterConst(QLatin1String(name), value);
     for (const Extension &extension : extensions())
         extension(engine);
+}
+
+void HostFunctions::InstallCreatureImport(
+    std::function<void(const QString &text)> addCreatures, std::function<void()> updateCreature)
+{
+    creatureImport() = { std::move(addCreatures), std::move(updateCreature) };
 }
 
 void HostFunctions::AddExtension(Extension extension)

@@ -24,6 +24,10 @@ public:
     // through an extension, which every engine registered afterwards receives.
     using Extension = std::function<void(TDCScripter &engine)>;
     static void AddExtension(Extension extension);
+    // The creature text import ("addCreatures", "updtCreature") lives with the creature library, which
+    // installs it at start-up; until then the two do nothing.
+    static void InstallCreatureImport(
+        std::function<void(const QString &text)> addCreatures, std::function<void()> updateCreature);
 
     static QString YesNo(int value);
     // The size modifier of a size letter, case ignored; anything but one known letter gives 0.

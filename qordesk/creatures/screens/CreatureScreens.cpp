@@ -4,6 +4,8 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/CreatureTextImport.h"
+#include "qordesk/creatures/screens/ImportedCreatureUpdate.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
@@ -17,6 +19,7 @@
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
+#include "qordesk/creatures/screens/TformVantoGenerator.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/shell/OwnCommands.h"
@@ -63,6 +66,15 @@ void CreatureScreens::Install()
     OwnCommands::Install(QStringLiteral("CreatureLevelUp"), [] { return ShowLevelUp() != nullptr; });
 
     InstallCreatureList();
+
+    // The creature text import: its window, and the import completing creatures through the
+    // recalculation window.
+    ScreenService::OfferClass<TformVantoGenerator>();
+    CreatureTextImport::Install(&ImportedCreatureUpdate::Run);
+    OwnCommands::Install(QStringLiteral("CreatAddVanto"), [] {
+        TformVantoGenerator::Open();
+        return true;
+    });
 }
 
 void CreatureScreens::InstallCreatureList()

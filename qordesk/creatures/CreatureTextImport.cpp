@@ -1,0 +1,186 @@
+#include "qordesk/creatures/CreatureTextImport.h"
+
+#include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/StatBlockParser.h"
+#include "qordesk/creatures/StatBlockWriter.h"
+
+#include "platform/db/TField.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QScopeGuard>
+#include <stdexcept>
+
+namespace {
+
+CreatureTextImport::Completion &completion()
+{
+    static CreatureTextImport::Completion installed;
+    return installed;
+}
+
+// The feat and skill tables' order before the last import; empty before the first.
+QString rememberedFeatIndex;
+QString rememberedSkillIndex;
+
+const QString statblockUpdate = QStringLiteral("StatblockUpdate");
+// The creature list's view while creatures are added in bulk.
+const int bulkAddView = 5;
+
+TField *BeingField(const char *name)
+{
+    return dmDb->tabBeing->FieldByName(QLatin1String(name));
+}
+
+// The block's hit points are the creature's total: its dice are set so that the recalculated total
+// comes out at the block's figure.
+void MatchHitPoints(int creatureId, int hitPoints)
+{
+    const int difference = hitPoints - BeingField("Hp")->AsInteger();
+    if (hitPoints <= 0 || difference == 0)
+        return;
+    BeingField("HP_base")->SetAsInteger(qMax(1, BeingField("HP_base")->AsInteger() + difference));
+    CreatureRecalculation::Recalculate(creatureId, CreatModFlags::mfAll);
+}
+
+} // namespace
+
+void CreatureTextImport::Install(Completion completer)
+{
+    completion() = std::move(completer);
+    HostFunctions::InstallCreatureImport(
+        &CreatureTextImport::AddCreatures, &CreatureTextImport::UpdateCreature);
+}
+
+void CreatureTextImport::WithRememberedIndexes(const std::function<void()> &work)
+{
+    TTable *feats = dmDb->tabFeats;
+    TTable *skills = dmDb->tabSkills;
+    const QString featIndex = feats->IndexFieldNames();
+    const QString skillIndex = skills->IndexFieldNames();
+    const auto restore = qScopeGuard([&] {
+        feats->SetIndexFieldNames(featIndex);
+        skills->SetIndexFieldNames(skillIndex);
+    });
+    if (!rememberedFeatIndex.isEmpty())
+        feats->SetIndexFieldNames(rememberedFeatIndex);
+    if (!rememberedSkillIndex.isEmpty())
+        skills->SetIndexFieldNames(rememberedSkillIndex);
+    work();
+}
+
+bool CreatureTextImport::TakeFromRace(bool *copied)
+{
+    if (copied)
+        *copied = false;
+    TTable *races = dmDb->tabRace;
+    // The creature's own race, wherever the race table stands.
+    const int raceId = BeingField("race_id")->AsInteger();
+    const bool raceFound = raceId > 0 && races->Locate(QStringLiteral("ID"), raceId);
+    const bool characterRace
+        = raceFound && races->FieldByName(QStringLiteral("IsCharacterRace"))->AsBoolean();
+    DbEnsureEditable editable(dmDb->tabBeing);
+    BeingField("IsPureCharacter")->SetValue(characterRace);
+    if (raceFound && BeingField("Str_Base")->AsInteger() == 0 && BeingField("Wis_Base")->AsInteger() == 0
+        && BeingField("Dex_Base")->AsInteger() == 0) {
+        static const std::pair<const char *, const char *> bases[]
+            = { { "Str_Base", "str_base" }, { "Dex_base", "dex_base" }, { "Con_base", "con_base" },
+                  { "Intel_base", "intel_base" }, { "Wis_Base", "wis_base" }, { "Cha_Base", "cha_base" } };
+        for (const auto &[own, race] : bases)
+            BeingField(own)->SetValue(races->FieldByName(QLatin1String(race))->Value());
+        if (copied)
+            *copied = true;
+    }
+    return characterRace;
+}
+
+void CreatureTextImport::CompleteCurrentCreature()
+{
+    if (!dmDb)
+        return;
+    const int creatureId = dmDb->Creatures().CurrentCreatureId();
+    if (creatureId <= 0)
+        return;
+    TakeFromRace();
+    WithRememberedIndexes([creatureId] {
+        CreatureRecalculation::Recalculate(creatureId, CreatModFlags::mfAll);
+        if (BeingField("HP_Base")->AsInteger() == 0)
+            CreatureRecalculation::RerollCurrentHitPoints();
+    });
+}
+
+void CreatureTextImport::UpdateCreature()
+{
+    if (completion())
+        completion()();
+    else
+        CompleteCurrentCreature();
+}
+
+void CreatureTextImport::ImportBlocks(const QString &text)
+{
+    const StatBlockText parsed = StatBlockParser::Parse(text);
+    for (const StatBlock &block : parsed.blocks) {
+        const int creatureId = StatBlockWriter::Write(block);
+        if (creatureId <= 0)
+            continue;
+        // Completed in edit state and posted at the end; a failure on the way cancels the edit.
+        DbEnsureEditable editing(dmDb->tabBeing);
+        UpdateCreature();
+        if (block.hitPoints)
+            MatchHitPoints(creatureId, *block.hitPoints);
+        if (manager)
+            manager->RunScript(QStringLiteral("g_reAddCreature();"));
+    }
+    if (!parsed.error.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Line %1: %2").arg(parsed.errorLine).arg(parsed.error).toStdString());
+}
+
+void CreatureTextImport::AddCreatures(const QString &text)
+{
+    if (!dmDb || !dbCreature || !dmDb->tabBeing->Active())
+        return;
+    DenyAutoBeingUpdate noCreatureUpdates;
+    BulkCreatureAdd = true;
+    const bool statblockUpdateWas = manager && manager->GetOption(statblockUpdate).toBool();
+    if (manager)
+        manager->SetOption(statblockUpdate, true);
+
+    TTable *being = dmDb->tabBeing;
+    TDataSource *beingMaster = being->MasterSource();
+    being->SetMasterSource(nullptr);
+    const int listView = dmDb->Creatures().CreatureListView;
+    if (manager)
+        manager->SetCreatureListView(bulkAddView);
+
+    TTable *feats = dmDb->tabFeats;
+    TTable *skills = dmDb->tabSkills;
+    rememberedFeatIndex = feats->IndexFieldNames();
+    rememberedSkillIndex = skills->IndexFieldNames();
+    feats->SetIndexFieldNames(QStringLiteral("Name"));
+    skills->SetIndexFieldNames(QStringLiteral("Name"));
+
+    const auto restore = qScopeGuard([&] {
+        feats->SetIndexFieldNames(rememberedFeatIndex);
+        skills->SetIndexFieldNames(rememberedSkillIndex);
+        if (being->State() != TDataSetState::dsBrowse && being->State() != TDataSetState::dsInactive)
+            being->Cancel();
+        being->SetMasterSource(beingMaster);
+        if (manager) {
+            manager->SetCreatureListView(listView);
+            if (!statblockUpdateWas)
+                manager->SetOption(statblockUpdate, false);
+        }
+        BulkCreatureAdd = false;
+    });
+    ImportBlocks(text);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "qordesk/creatures/CreaturesGlobal.h"
+
+#include <QString>
+#include <functional>
+
+// Creatures made from plain-text statistic blocks ("addCreatures"): each block read by StatBlockParser
+// becomes a creature through StatBlockWriter, is completed (its figures recalculated, "updtCreature")
+// and handed to the rule scripts ("g_reAddCreature();"). While it runs, the creature list is not
+// rebuilt and the creature table does not follow the configuration record; both are put back at the
+// end, also after an error.
+class QORDESK_CREATURES_EXPORT CreatureTextImport
+{
+public:
+    using Completion = std::function<void()>;
+
+    // Offers "addCreatures" and "updtCreature" to the scripts; `completion` completes the current
+    // creature (the creature update window's way); none keeps the headless one.
+    static void Install(Completion completion);
+
+    // Imports every block of the text. A line it cannot read ends the import: the blocks before it
+    // stay, the open one is not written, and the reason is raised after everything was put back.
+    static void AddCreatures(const QString &text);
+
+    // Completes the current creature through the installed completion.
+    static void UpdateCreature();
+    // The headless completion: the record's own figures from its race, then a full recalculation,
+    // and hit points rolled when it has none.
+    static void CompleteCurrentCreature();
+
+    // The data steps of completing the current creature: IsPureCharacter from its race and, when its
+    // Str, Dex and Wis bases are all 0, the six bases from the race. Answers IsPureCharacter; `copied`
+    // says whether the bases were taken from the race.
+    static bool TakeFromRace(bool *copied = nullptr);
+
+    // Runs the work with the feat and skill tables ordered as before the last import (the order the
+    // recalculation expects), then puts their order back.
+    static void WithRememberedIndexes(const std::function<void()> &work);
+
+private:
+    static void ImportBlocks(const QString &text);
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// One creature as a plain-text statistic block describes it, before anything is looked up in the rule
+// tables. Values that the block does not give stay unset (or empty) and leave the record's own.
+struct StatBlockClass
+{
+    QString classId;
+    int level = 0;
+};
+
+struct StatBlockSkill
+{
+    QString name;
+    QString subType;
+    double ranks = 0;
+};
+
+struct StatBlockFeat
+{
+    QString name;
+    QString subType;
+};
+
+struct StatBlockSpellGroup
+{
+    int level = 0;
+    QStringList spells;
+};
+
+struct StatBlockSpellClass
+{
+    QString classCode; // "Wiz", "Brd", "Sor" or "Ass"
+    QList<StatBlockSpellGroup> groups;
+};
+
+struct StatBlock
+{
+    int line = 0; // the header's line, counted from 1
+    QString name;
+    QString gender; // "M" or "F"
+    QString raceName;
+    QString subRace;
+    QList<StatBlockClass> classes;
+
+    std::optional<double> challengeRating;
+    QString size;
+    std::optional<int> hitPoints;
+    std::optional<int> speed;
+    std::optional<int> armourClass;
+    QString alignment;
+    // Str, Dex, Con, Int, Wis, Cha; all 0 lets the race's scores stand in.
+    std::array<int, 6> abilities {};
+
+    std::optional<QString> languages;
+    QString notes;
+    QList<StatBlockSkill> skills;
+    QList<StatBlockFeat> feats;
+    QList<StatBlockSpellClass> spellClasses;
+};
+
+// What a text gave: its complete blocks in order and, when the reading stopped at a line it could not
+// read, why and where (the block open at that line is not among the blocks).
+struct StatBlockText
+{
+    QList<StatBlock> blocks;
+    QString error;
+    int errorLine = 0;
+};

@@ -1,0 +1,250 @@
+#include "qordesk/creatures/screens/TformVantoGenerator.h"
+
+#include "qordesk/creatures/screens/CreatureScreenControls.h"
+
+#include "platform/sys/TextFile.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/core/script/HostDialogs.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TformVantoGenerator *formVantoGenerator = nullptr;
+
+namespace {
+
+using Controls = CreatureScreenControls;
+
+QString WorkingDir()
+{
+    return manager ? manager->WorkingDir() : QDir::currentPath();
+}
+
+void SendCommand(const QString &command)
+{
+    if (!manager || !manager->ExecuteCommand(command))
+        ScreenService::ReportNotAccessible(command);
+}
+
+} // namespace
+
+TformVantoGenerator::TformVantoGenerator(QWidget *parent)
+    : QWidget(parent)
+{
+    formVantoGenerator = this;
+    setObjectName(QStringLiteral("formVantoGenerator"));
+    setWindowTitle(QStringLiteral("Vanto' Generators"));
+    resize(640, 520);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    tbTab = new QORtoolbar(this);
+    tbTab->setObjectName(QStringLiteral("tbTab"));
+    tbTab->addButton(QStringLiteral("Close"));
+    tbTab->addButton(QStringLiteral("Dock"));
+    auto *title = new QLabel(QStringLiteral(" Add Creature -Text/Vanto"), tbTab);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    tbTab->addWidget(title);
+    QAction *toolAdd = tbTab->addAction(QStringLiteral("Add"));
+    toolAdd->setObjectName(QStringLiteral("tbAdd"));
+    toolAdd->setToolTip(QStringLiteral("Add ( from import box)"));
+    QAction *toolPaste = tbTab->addAction(QStringLiteral("Paste"));
+    toolPaste->setObjectName(QStringLiteral("tbPaste"));
+    toolPaste->setToolTip(QStringLiteral("Paste offline results into import text box"));
+    // Help has no page of its own.
+    QAction *toolHelp = tbTab->addAction(QStringLiteral("Help"));
+    toolHelp->setObjectName(QStringLiteral("tbHelp"));
+    // Opens as a page of the main window.
+    tbTab->SetDocked(true);
+    layout->addWidget(tbTab);
+
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    auto *creatures = new QWidget(pages);
+    creatures->setObjectName(QStringLiteral("tabNPCs"));
+    pages->addTab(creatures, QStringLiteral("NPCs/Monsters "));
+    for (const char *empty : { "Treasure", "Dungeon" }) {
+        auto *page = new QWidget(pages);
+        page->setObjectName(QStringLiteral("tab") + QLatin1String(empty));
+        pages->addTab(page, QLatin1String(empty));
+    }
+    layout->addWidget(pages, 1);
+
+    auto *body = new QVBoxLayout(creatures);
+    auto *location = new QGroupBox(QStringLiteral(" New creatures go to "), creatures);
+    location->setObjectName(QStringLiteral("grpLocation"));
+    auto *where = new QFormLayout(location);
+    TDataSource *adventure = Controls::shared(&TdmAccessDb::dsAdventure, dmDb ? dmDb->dsAdventure : nullptr);
+    edAdventure = Controls::bound<TDBEdit>(
+        location, QStringLiteral("edAdventure"), adventure, QStringLiteral("Name"));
+    edAdventure->SetReadOnly(true);
+    cmbDefaultGroup = Controls::bound<TDBLookupComboBox>(
+        location, QStringLiteral("cmbDefaultGroup"), adventure, QStringLiteral("DefaultGroup"));
+    cmbDefaultGroup->SetListSource(Controls::shared(&TdmAccessDb::dsGroup, dmDb ? dmDb->dsGroup : nullptr));
+    cmbDefaultGroup->SetKeyField(QStringLiteral("ID"));
+    cmbDefaultGroup->SetListField(QStringLiteral("name"));
+    cmbDefaultMap = Controls::bound<TDBLookupComboBox>(
+        location, QStringLiteral("cmbDefaultMap"), adventure, QStringLiteral("DefaultMap"));
+    cmbDefaultMap->SetListSource(Controls::shared(&TdmAccessDb::dsMaps, dmDb ? dmDb->dsMaps : nullptr));
+    cmbDefaultMap->SetKeyField(QStringLiteral("Map_ID"));
+    cmbDefaultMap->SetListField(QStringLiteral("map"));
+    const auto withButton = [location](QWidget *field, QPushButton *button) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(field, 1);
+        row->addWidget(button);
+        return row;
+    };
+    butAdventureAdd = Controls::button(QStringLiteral("New"), "butAdventureAdd", location);
+    butAdventureAdd->setToolTip(QStringLiteral("Add a new Adventure"));
+    butGroupAdd = Controls::button(QStringLiteral("New"), "butGroupAdd", location);
+    butGroupAdd->setToolTip(QStringLiteral("Add a New Group"));
+    butMapAdd = Controls::button(QStringLiteral("New"), "butMapAdd", location);
+    butMapAdd->setToolTip(QStringLiteral("Add a New Map"));
+    where->addRow(QStringLiteral("Adventure"), withButton(edAdventure, butAdventureAdd));
+    where->addRow(QStringLiteral("Group"), withButton(cmbDefaultGroup, butGroupAdd));
+    where->addRow(QStringLiteral("Map"), withButton(cmbDefaultMap, butMapAdd));
+    body->addWidget(location);
+
+    memoNPC = new QPlainTextEdit(creatures);
+    memoNPC->setObjectName(QStringLiteral("memoNPC"));
+    memoNPC->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    body->addWidget(memoNPC, 1);
+
+    auto *buttons = new QHBoxLayout;
+    butAdd = Controls::button(QStringLiteral("Add!"), "butAdd", creatures);
+    butClear = Controls::button(QStringLiteral("Clear"), "butClear", creatures);
+    butPaste = Controls::button(QStringLiteral("Paste from clipboard"), "butPaste", creatures);
+    butLoadSample = Controls::button(QStringLiteral("Load Sample"), "butLoadSample", creatures);
+    butStartGenerator
+        = Controls::button(QStringLiteral("Start Vanto Generators"), "butStartGenerator", creatures);
+    for (QPushButton *each : { butAdd, butClear, butPaste, butLoadSample, butStartGenerator })
+        buttons->addWidget(each);
+    body->addLayout(buttons);
+
+    popupSample = new QMenu(this);
+    popupSample->setObjectName(QStringLiteral("popupSample"));
+    const std::pair<const char *, const char *> samples[]
+        = { { "popupSimple", "Simple" }, { "popupSimpleMulti", "Simple - multiples creatures" },
+              { "popupFull", "Full" }, { "popupFullMulti", "Full - multiple creatures" } };
+    for (const auto &[name, caption] : samples) {
+        QAction *entry = popupSample->addAction(QLatin1String(caption));
+        entry->setObjectName(QLatin1String(name));
+        connect(entry, &QAction::triggered, this, [this, name] { LoadSample(QLatin1String(name)); });
+    }
+
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setSizeGripEnabled(false);
+    layout->addWidget(statusBar);
+
+    connect(toolAdd, &QAction::triggered, this, &TformVantoGenerator::butAddClick);
+    connect(toolPaste, &QAction::triggered, this, &TformVantoGenerator::butPasteClick);
+    connect(butAdd, &QPushButton::clicked, this, &TformVantoGenerator::butAddClick);
+    connect(butClear, &QPushButton::clicked, this, &TformVantoGenerator::butClearClick);
+    connect(butPaste, &QPushButton::clicked, this, &TformVantoGenerator::butPasteClick);
+    connect(butLoadSample, &QPushButton::clicked, this, &TformVantoGenerator::butLoadSampleClick);
+    connect(butStartGenerator, &QPushButton::clicked, this, &TformVantoGenerator::butStartGeneratorClick);
+    connect(butAdventureAdd, &QPushButton::clicked, this, [] { SendCommand(QStringLiteral("AdvGen")); });
+    connect(butGroupAdd, &QPushButton::clicked, this, [] { SendCommand(QStringLiteral("GroupGen")); });
+    connect(butMapAdd, &QPushButton::clicked, this, [] { SendCommand(QStringLiteral("MapCreate")); });
+
+    QString sample;
+    if (TextFile::read(QDir(QDir::currentPath()).filePath(QStringLiteral("VantoNPCsample.txt")), sample))
+        memoNPC->setPlainText(sample);
+}
+
+TformVantoGenerator::~TformVantoGenerator()
+{
+    if (formVantoGenerator == this)
+        formVantoGenerator = nullptr;
+}
+
+void TformVantoGenerator::Open()
+{
+    if (manager)
+        manager->ShowScreen(QStringLiteral("TformVantoGenerator"), true, true);
+}
+
+void TformVantoGenerator::butAddClick()
+{
+    statusBar->showMessage(QStringLiteral("Adding Creature(s) "));
+    QString text = memoNPC->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    if (scriptHost)
+        scriptHost->Variables().SetExternString(text);
+    if (manager)
+        manager->RunScript(QStringLiteral("addCreatures( externString )"));
+    statusBar->showMessage(QStringLiteral("Import Completed."));
+}
+
+void TformVantoGenerator::butClearClick()
+{
+    memoNPC->clear();
+}
+
+void TformVantoGenerator::butPasteClick()
+{
+    memoNPC->clear();
+    memoNPC->setPlainText(QApplication::clipboard()->text());
+}
+
+void TformVantoGenerator::butLoadSampleClick()
+{
+    popupSample->popup(QCursor::pos());
+}
+
+void TformVantoGenerator::LoadSample(const QString &entryName)
+{
+    const QString path = QDir(WorkingDir()).filePath(entryName + QStringLiteral(".txt"));
+    QString text;
+    if (!TextFile::read(path, text)) {
+        HostDialogs::Message(QStringLiteral("Unable to find file: ") + path);
+        return;
+    }
+    memoNPC->setPlainText(text);
+}
+
+QString TformVantoGenerator::GeneratorPath()
+{
+    return QStringLiteral("VantoOffline/npc.exe");
+}
+
+void TformVantoGenerator::butStartGeneratorClick()
+{
+    const QFileInfo program(QDir(QDir::currentPath()).filePath(GeneratorPath()));
+    if (!program.isFile()) {
+        HostDialogs::Message(QStringLiteral("Sorry. Not installed"));
+        return;
+    }
+    HostDialogs::Message(
+        QStringLiteral("Please Note! You should turn on ALL the options\n for \"Configure Ouput\"."));
+    QProcess::startDetached(program.absoluteFilePath(), {}, program.absolutePath());
+}
+
+void TformVantoGenerator::closeEvent(QCloseEvent *event)
+{
+    ScreenService::CloseAction action = ScreenService::CloseAction::None;
+    TformVantoGenerator *self = this;
+    ScreenService::CloseScreen(action, self);
+    event->accept();
+}

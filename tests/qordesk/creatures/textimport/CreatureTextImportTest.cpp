@@ -1,0 +1,298 @@
+// The creature text import over a new game database with the starter rules: the creatures and rows it
+// writes, what it does with names the rules do not know, and what a failed import leaves behind.
+
+#include "qordesk/creatures/CreatureTextImport.h"
+
+#include "platform/db/TQuery.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "tests/content/StarterProgram.h"
+#include "tests/support/TestFolders.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CreatureTextImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<StarterProgram>(TestFolders::sourceFolder(), TestFolders::programFolder());
+        ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+        // As a start with personal data does: new records are numbered from the user's base.
+        program->data().SetIdBase(300000);
+        CreatureTextImport::Install(nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (const TScriptError &error : program->scriptErrors)
+            ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    }
+
+    // The first value of a query; the values are bound.
+    QVariant Select(const QString &sql, const QVariantMap &params = {})
+    {
+        TQuery query;
+        TdmDb::SetQuery(&query, sql, params);
+        query.SetDatabase(program->data().db);
+        query.Open();
+        return query.Eof() ? QVariant() : query.Fields().at(0)->Value();
+    }
+    int Count(const char *table) { return Select(QStringLiteral("select count(*) from ") + table).toInt(); }
+    // The newest creature of that name; 0 when there is none.
+    int CreatureNamed(const QString &name)
+    {
+        return Select("select ID from being where Name = :name order by ID desc", { { "name", name } })
+            .toInt();
+    }
+    QVariant Stored(int id, const char *field)
+    {
+        return Select(QStringLiteral("select \"%1\" from being where ID = :id").arg(QLatin1String(field)),
+            { { "id", id } });
+    }
+
+    std::unique_ptr<StarterProgram> program;
+};
+
+// "+5" or "-1" after the label, as a statistics block prints it.
+int Figure(const QString &text, const QString &label)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QRegularExpression::escape(label) + QStringLiteral(R"(\s*([-+]?\d+))"))
+              .match(text);
+    EXPECT_TRUE(match.hasMatch()) << label.toStdString();
+    return match.captured(1).toInt();
+}
+
+// Ten monsters of the starter bestiary, written out as text: each becomes a creature whose recalculated
+// figures are the block's own.
+TEST_F(CreatureTextImportTest, BestiaryBlocksGiveCreaturesWithTheBlocksFigures)
+{
+    const QDir blocks(
+        TestFolders::sourceFolder() + QStringLiteral("/tests/qordesk/creatures/textimport/bestiary"));
+    const QStringList files = blocks.entryList({ QStringLiteral("*.txt") }, QDir::Files);
+    ASSERT_EQ(files.size(), 10);
+    const int creaturesBefore = Count("being");
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QFile source(blocks.filePath(file));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        const QString header = text.section(u'\n', 0, 0);
+        CreatureTextImport::AddCreatures(text);
+        const int id = CreatureNamed(header.section(u',', 0, 0));
+        ASSERT_GT(id, 0);
+
+        const std::pair<const char *, const char *> figures[] = { { "HP", "Hp" }, { "AC", "AC" },
+            { "flat-footed", "FlatFooted" }, { "Init", "Init_mod" }, { "BAB", "Melee_Base" },
+            { "Spd", "Speed" }, { "Fort", "Fort" }, { "Ref", "Ref" }, { "Will", "Will" } };
+        for (const auto &[label, field] : figures)
+            EXPECT_EQ(Stored(id, field).toInt(), Figure(header, QLatin1String(label))) << label;
+        const QString statBlock = Stored(id, "StatBlock").toString();
+        EXPECT_EQ(Figure(statBlock, "touch"), Figure(header, "touch"));
+        EXPECT_EQ(Figure(statBlock, "Grp"), Figure(header, "Grp"));
+        const QStringList abilities { "Str", "Dex", "Con", "Int", "Wis", "Cha" };
+        const QStringList modifiers { "Str_mod", "Dex_mod", "Con_mod", "Intel_mod", "Wis_mod", "Cha_mod" };
+        for (qsizetype a = 0; a < abilities.size(); ++a) {
+            const int score = Figure(header, abilities[a] + u' ');
+            EXPECT_EQ(
+                Stored(id, modifiers[a].toLatin1().constData()).toInt(), int(std::floor((score - 10) / 2.0)))
+                << abilities[a].toStdString();
+        }
+        const QString cr = header.section(QStringLiteral("CR "), 1).section(u';', 0, 0);
+        const double rating = cr.contains(u'/')
+            ? cr.section(u'/', 0, 0).toDouble() / cr.section(u'/', 1).toDouble()
+            : cr.toDouble();
+        EXPECT_DOUBLE_EQ(Stored(id, "CR").toDouble(), rating);
+
+        // Each skill's total as the block prints it.
+        const QVariant totals = program->rules().Evaluate(
+            QStringLiteral("var d = global.Creatures.records[%1].derived, s = {};\n"
+                           "for (var n in d.skills) s[n] = d.skills[n].total;\nJSON.stringify(s)")
+                .arg(id));
+        const QJsonObject derived = QJsonDocument::fromJson(totals.toString().toUtf8()).object();
+        const QString skills = text.section(QStringLiteral("Skills and Feats:"), 1).section(u';', 0, 0);
+        for (const QString &item : skills.trimmed().split(u',', Qt::SkipEmptyParts)) {
+            const QString name = item.section(u'(', 0, 0).section(QRegularExpression("[-+]"), 0, 0).trimmed();
+            EXPECT_EQ(derived.value(name).toInt(-99), Figure(item, name)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(Count("being"), creaturesBefore + 10);
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
+// The samples the program ships name only races, classes, skills, feats and spells of the starter rules.
+TEST_F(CreatureTextImportTest, TheShippedSamplesImportWithoutANotice)
+{
+    const QDir content(TestFolders::sourceFolder() + QStringLiteral("/content"));
+    const std::pair<const char *, int> samples[] = { { "VantoNPCsample.txt", 3 }, { "popupSimple.txt", 1 },
+        { "popupSimpleMulti.txt", 3 }, { "popupFull.txt", 1 }, { "popupFullMulti.txt", 3 } };
+    for (const auto &[file, creatures] : samples) {
+        SCOPED_TRACE(file);
+        QFile sample(content.filePath(QLatin1String(file)));
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        const int before = Count("being");
+        CreatureTextImport::AddCreatures(QString::fromUtf8(sample.readAll()));
+        EXPECT_EQ(Count("being"), before + creatures);
+        EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+        program->messages.clear();
+    }
+}
+
+// Every kind of record a block writes, with the names the rules do not know reported and left out.
+TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsAndKnownSpells)
+{
+    CreatureTextImport::AddCreatures(QStringLiteral(
+        "Mira Vell, Female Elf (grey) Wizard3/Fighter1: CR 1/2; Size M; HP 14; Spd 30ft; AC 12; AL CG; "
+        "Str 8, Dex 14, Con 10, Int 17, Wis 12, Cha 11.\r\n"
+        "Languages Spoken: Common, Elven.\r\n"
+        "Skills and Feats: Concentration +6 (6 Ranks), Knowledge (arcana) +9 (6 Ranks), Juggling +2 (1 "
+        "Ranks); Scribe Scroll, [Weapon Focus (longsword)], Napping.\r\n"
+        "Wizard Spells Known: 0- Detect Magic, Light. 1st- Magic Missile, Zap.\r\n"
+        "Primary Motivation: Knowledge.\r\n"));
+    const int id = CreatureNamed("Mira Vell");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Stored(id, "Gender").toString(), "F");
+    EXPECT_EQ(Stored(id, "SubRace").toString(), "Grey");
+    EXPECT_EQ(Stored(id, "race_id").toInt(), 3);
+    EXPECT_EQ(Stored(id, "Alignment").toString(), "CG");
+    EXPECT_EQ(Stored(id, "Intel_base").toInt(), 17);
+    EXPECT_EQ(Stored(id, "Hp").toInt(), 14);
+    EXPECT_EQ(Stored(id, "Languages").toString(), "Common, Elven");
+    EXPECT_TRUE(Stored(id, "Notes").toString().contains("\r\nPrimary Motivation: Knowledge\r\n"));
+
+    const QVariantMap creature { { "id", id } };
+    EXPECT_EQ(Select("select group_concat(Class_ID || ':' || Level || ':' || level_base, ' ') from "
+                     "(select * from char_classes where being_id = :id order by Class_ID)",
+                  creature)
+                  .toString(),
+        "Fighter:1:1 Wizard:3:3");
+    EXPECT_EQ(
+        Select("select group_concat(s.Name || ':' || coalesce(c.SubType, '') || ':' || c.RanksFull, ' ') "
+               "from char_skills c join skills s on s.ID = c.skill_id where c.Creat_id = :id",
+            creature)
+            .toString(),
+        "Concentration::6.0 Knowledge (arcana)::6.0");
+    EXPECT_EQ(Select("select group_concat(f.name || ':' || coalesce(c.SubType, ''), ' ') from char_feats c "
+                     "join feats f on f.ID = c.feat_id where c.char_id = :id",
+                  creature)
+                  .toString(),
+        "Scribe Scroll: Weapon Focus:Longsword");
+    EXPECT_EQ(
+        Select("select group_concat(Class_ID, ' ') from creat_spell_class where Creat_id = :id", creature)
+            .toString(),
+        "Wiz");
+    EXPECT_EQ(Select("select group_concat(s.Name || ':' || k.Level || ':' || k.Num, ' ') from spells_known k "
+                     "join spells s on s.ID = k.Spell_id where k.Creat_id = :id and k.Class_ID = 'Wiz'",
+                  creature)
+                  .toString(),
+        "Detect Magic:0:0 Light:0:0 Magic Missile:1:0");
+    EXPECT_EQ(program->messages,
+        (QStringList {
+            "Couldn't find skill:\nJuggling", "Couldn't find feat:\nNapping", "Couldn't find spell:Zap\n" }));
+}
+
+// A block whose race the rules lack is reported and writes nothing; the blocks around it are imported.
+TEST_F(CreatureTextImportTest, ABlockWithAnUnknownRaceWritesNothing)
+{
+    const char *tables[]
+        = { "being", "char_classes", "char_skills", "char_feats", "creat_spell_class", "spells_known" };
+    std::vector<int> before;
+    for (const char *table : tables)
+        before.push_back(Count(table));
+    CreatureTextImport::AddCreatures(QStringLiteral(
+        "Nobody, Male Gnomeling Fighter2: CR 1\nSkills and Feats: Climb +5 (4 Ranks); Power Attack\n"
+        "Wizard Spells Known: 0- Light\n------\nSomebody, Male Human Fighter1: CR 1\n"));
+    EXPECT_EQ(program->messages, QStringList { "Cancelling - Race \"Gnomeling\" not found." });
+    EXPECT_EQ(CreatureNamed("Nobody"), 0);
+    EXPECT_GT(CreatureNamed("Somebody"), 0);
+    before[0] += 1;
+    before[1] += 1;
+    for (size_t t = 0; t < std::size(tables); ++t)
+        EXPECT_EQ(Count(tables[t]), before[t]) << tables[t];
+}
+
+// A line the import cannot read, or a write that fails, ends the import: what came before stays, the
+// creature being written leaves no record or row, nothing stays in edit state, and the import's
+// settings are put back.
+TEST_F(CreatureTextImportTest, AFailedImportLeavesNoHalfImportedCreature)
+{
+    TdmDb &data = program->data();
+    TTable *being = data.tabBeing;
+    TDataSource *master = being->MasterSource();
+    const QString featIndex = data.tabFeats->IndexFieldNames();
+    const QString skillIndex = data.tabSkills->IndexFieldNames();
+    const int listView = data.Creatures().CreatureListView;
+    manager->SetOption("StatblockUpdate", false);
+    struct Case
+    {
+        const char *why;
+        const char *failing;
+        const char *error;
+    };
+    const Case cases[] = {
+        { "unreadable challenge rating", "Second, Male Human Fighter1: CR lots", "Line 3: " },
+        { "a class named twice breaks the class table's key", "Second, Male Human Fighter1/Fighter2: CR 1",
+            "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const int creatures = Count("being");
+        const int classes = Count("char_classes");
+        const int skills = Count("char_skills");
+        const QString text = QStringLiteral("First, Male Human Fighter1: CR 1\n------\n")
+            + QLatin1String(c.failing)
+            + QStringLiteral(
+                "\nSkills and Feats: Climb +5 (4 Ranks); Power Attack\n------\nThird, Dwarf: CR 1\n");
+        try {
+            CreatureTextImport::AddCreatures(text);
+            ADD_FAILURE() << "the import reports the failure";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String(c.error))) << e.what();
+        }
+        EXPECT_EQ(Count("being"), creatures + 1) << "the first block stays, the rest is not imported";
+        EXPECT_EQ(Select("select count(*) from being where Name in ('Second', 'Third')").toInt(), 0);
+        EXPECT_EQ(Count("char_classes"), classes + 1);
+        EXPECT_EQ(Count("char_skills"), skills);
+        EXPECT_EQ(being->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(being->MasterSource(), master);
+        EXPECT_EQ(data.tabFeats->IndexFieldNames(), featIndex);
+        EXPECT_EQ(data.tabSkills->IndexFieldNames(), skillIndex);
+        EXPECT_EQ(data.Creatures().CreatureListView, listView);
+        EXPECT_FALSE(BulkCreatureAdd);
+        EXPECT_FALSE(manager->GetOption("StatblockUpdate").toBool());
+        being->Refresh();
+        for (const char *name : { "Second", "Third" })
+            EXPECT_FALSE(being->Locate("Name", QLatin1String(name))) << "no undone record in view";
+    }
+}
+
+// The scripts reach the import by its host functions, with the text handed over as externString.
+TEST_F(CreatureTextImportTest, ScriptsImportThroughAddCreatures)
+{
+    scriptHost->Variables().SetExternString(
+        QStringLiteral("Ragna, Female Human Barbarian2: CR 2; HP 20\r\n"));
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    const int id = CreatureNamed("Ragna");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Stored(id, "Hp").toInt(), 20);
+    // A creature without hit points of its own gets them rolled.
+    scriptHost->Variables().SetExternString(QStringLiteral("Roll, Male Human Fighter3: CR 3\r\n"));
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    EXPECT_GE(Stored(CreatureNamed("Roll"), "Hp_base").toInt(), 3);
+    scriptHost->Variables().SetExternString(QStringLiteral("Broken, Human: CR x\r\n"));
+    EXPECT_FALSE(manager->RunScript(QStringLiteral("addCreatures( externString )")))
+        << "the error reaches the script";
+    ASSERT_EQ(program->scriptErrors.size(), 1u);
+    EXPECT_TRUE(program->scriptErrors[0].message.contains("challenge rating"));
+    program->scriptErrors.clear();
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The creature text import window over the started program with the starter rules: the import box,
+// its samples, the clipboard, the offline generator and the import through the scripts, which completes
+// each creature through the recalculation window.
+
+#include "qordesk/creatures/screens/TformVantoGenerator.h"
+#include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "qordesk/shell/ProgramClosing.h"
+#include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
+#include "qorparts/QORtoolbar.h"
+#include "tests/support/TestFolders.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TformVantoGeneratorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const QDir target(m_folder.path());
+        for (const char *part : { "schema", "rules" }) {
+            ASSERT_TRUE(target.mkdir(QLatin1String(part)));
+            const QDir shipped(TestFolders::contentFile(QLatin1String(part)));
+            for (const QString &file : shipped.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(shipped.filePath(file), target.filePath(part + (u'/' + file))));
+        }
+        ASSERT_TRUE(
+            QFile::copy(QDir(TestFolders::programFolder()).filePath("qor.js"), target.filePath("qor.js")));
+        for (const char *file : { "Eula.rtf", "Tirvalen.jpg" })
+            ASSERT_TRUE(QFile::copy(TestFolders::contentFile(file), target.filePath(file)));
+        write("agreed.dat", "");
+        write("personal.dat", "GenerateID=300000\nUserID=GM7\n");
+        write("VantoNPCsample.txt", "Sample, Male Human Fighter1: CR 1\n");
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        PrepareEnvironment(m_folder.path());
+        m_forms = std::make_unique<ProgramForms>();
+        m_forms->Create(m_folder.path());
+        CreatureScreens::Install();
+        formSplash->timerTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(ScriptReady);
+        hook = std::make_unique<DialogHook>();
+        TformVantoGenerator::Open();
+        ASSERT_NE(formVantoGenerator, nullptr);
+    }
+    void TearDown() override
+    {
+        hook.reset();
+        for (const char *screen : { "TfrmCreatureUpdate", "TfrmCreatureConditions", "TformVantoGenerator" })
+            delete ScreenService::LiveScreen(QLatin1String(screen));
+        m_forms.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(m_oldFolder);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        ProgramClosing = false;
+        ScriptReady = false;
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(QDir(m_folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static int creatureNamed(const QString &name)
+    {
+        TQuery query;
+        TdmDb::SetQuery(&query, "select ID from being where Name = :name", { { "name", name } });
+        query.SetDatabase(dmDb->db);
+        query.Open();
+        return query.Eof() ? 0 : query.Fields().at(0)->AsInteger();
+    }
+
+    // The texts of the dialogs shown so far.
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const DialogRequest &request : hook->shown())
+            texts.append(request.text);
+        return texts;
+    }
+
+    std::unique_ptr<DialogHook> hook;
+    QTemporaryDir m_folder;
+    QString m_oldFolder = QDir::currentPath();
+    std::unique_ptr<ProgramForms> m_forms;
+};
+
+TEST_F(TformVantoGeneratorTest, TheWindowOpensWithTheStartSampleAndItsPages)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    EXPECT_EQ(window.windowTitle(), "Vanto' Generators");
+    EXPECT_TRUE(window.tbTab->Docked()) << "a page of the main window";
+    EXPECT_EQ(window.memoNPC->toPlainText(), "Sample, Male Human Fighter1: CR 1\n");
+    ASSERT_EQ(window.pages->count(), 3);
+    EXPECT_EQ(window.pages->tabText(0), "NPCs/Monsters ");
+    EXPECT_EQ(window.pages->tabText(1), "Treasure");
+    EXPECT_EQ(window.pages->tabText(2), "Dungeon");
+    EXPECT_EQ(window.butGroupAdd->toolTip(), "Add a New Group");
+    // The command of the main window's menu shows the same window.
+    EXPECT_TRUE(formMain->ExecuteCommand("CreatAddVanto"));
+    EXPECT_EQ(ScreenService::LiveScreen("TformVantoGenerator"), &window);
+}
+
+TEST_F(TformVantoGeneratorTest, SamplesClearAndPasteReplaceTheBoxAndAMissingFileIsReported)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    write("popupFullMulti.txt", "Full, Male Elf Wizard1: CR 1\n------\nMore, Dwarf: CR 1\n");
+    const QList<QAction *> entries = window.popupSample->actions();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[3]->text(), "Full - multiple creatures");
+    entries[3]->trigger();
+    EXPECT_EQ(window.memoNPC->toPlainText(), "Full, Male Elf Wizard1: CR 1\n------\nMore, Dwarf: CR 1\n");
+
+    hook->answer(DialogResult::Ok);
+    window.LoadSample("popupSimple");
+    const QString missing = QDir(manager->WorkingDir()).filePath("popupSimple.txt");
+    EXPECT_EQ(shown(), QStringList { "Unable to find file: " + missing });
+    EXPECT_TRUE(window.memoNPC->toPlainText().startsWith("Full")) << "the box keeps its text";
+
+    QApplication::clipboard()->setText("Pasted, Human: CR 1");
+    window.butPaste->click();
+    EXPECT_EQ(window.memoNPC->toPlainText(), "Pasted, Human: CR 1") << "pasting replaces";
+    window.butClear->click();
+    EXPECT_TRUE(window.memoNPC->toPlainText().isEmpty());
+
+    hook->answer(DialogResult::Ok);
+    window.butStartGenerator->click();
+    EXPECT_EQ(shown().last(), "Sorry. Not installed");
+}
+
+TEST_F(TformVantoGeneratorTest, AddImportsTheBoxAndCompletesEachCreatureThroughTheRecalculationWindow)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    window.memoNPC->setPlainText(QStringLiteral(
+        "Brannoc, Male Human Fighter2: CR 2; Size M; HP 20; Spd 30ft; AL LN; Str 16, Dex 13, Con 14, Int 10, "
+        "Wis 12, Cha 8\nSkills and Feats: Climb +7 (5 Ranks); Power Attack\n------\n"
+        "Elra, Female Elf Wizard1: CR 1\n"));
+    window.butAdd->click();
+    EXPECT_EQ(window.statusBar->currentMessage(), "Import Completed.");
+    EXPECT_TRUE(scriptHost->Variables().ExternString().contains("\r\n------\r\n"));
+    const int brannoc = creatureNamed("Brannoc");
+    const int elra = creatureNamed("Elra");
+    ASSERT_GT(brannoc, 0);
+    ASSERT_GT(elra, 0);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('\n').toStdString();
+
+    // Elra came without scores: the race's are hers, the window was set for a character race, and her
+    // hit points were rolled.
+    auto *update = qobject_cast<TfrmCreatureUpdate *>(ScreenService::LiveScreen("TfrmCreatureUpdate"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_FALSE(update->isVisible());
+    EXPECT_EQ(update->cmbAbilitiesMethod->currentText(), "1 - Roll as NPC");
+    EXPECT_TRUE(update->chkRerollAbilities->isChecked());
+    EXPECT_TRUE(update->chkStatBlock->isChecked());
+    EXPECT_FALSE(update->chkStats->isChecked());
+    TQuery query;
+    TdmDb::SetQuery(
+        &query, "select Hp_base, Hp, IsPureCharacter, Str_mod from being where ID = :id", { { "id", elra } });
+    query.SetDatabase(dmDb->db);
+    query.Open();
+    EXPECT_GE(query.FieldByName("Hp_base")->AsInteger(), 1);
+    EXPECT_TRUE(query.FieldByName("IsPureCharacter")->AsBoolean());
+    TdmDb::SetQuery(&query, "select Hp, Str_mod from being where ID = :id", { { "id", brannoc } });
+    query.SetDatabase(dmDb->db);
+    query.Open();
+    EXPECT_EQ(query.FieldByName("Hp")->AsInteger(), 20);
+    EXPECT_EQ(query.FieldByName("Str_mod")->AsInteger(), 3);
+
+    // The scripts may complete the current creature alone.
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("updtCreature();")));
+
+    // An empty box still runs the import, which makes nothing.
+    window.butClear->click();
+    window.butAdd->click();
+    EXPECT_EQ(window.statusBar->currentMessage(), "Import Completed.");
+    EXPECT_TRUE(scriptHost->Variables().ExternString().isEmpty());
+}
+
+} // namespace
