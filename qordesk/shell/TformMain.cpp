@@ -13,6 +13,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
@@ -126,6 +127,11 @@ TformMain::TformMain(QWidget *parent)
 {
     // The core reaches the windows through the shell's services, this window among them.
     ShellServices::Install();
+    // The Vars editors of the current catalogue item and race, bound when the database opens.
+    if (!itemVariables)
+        itemVariables = new ItemVariables;
+    if (!raceVariables)
+        raceVariables = new ItemVariables;
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Veldrakon"));
     resize(637, 430);
@@ -209,8 +215,13 @@ TformMain::~TformMain()
     QORtoolbar::SetButtonHook({});
     if (QORtoolbar::PrimaryDockSite() == pageMain)
         QORtoolbar::SetPrimaryDockSite(nullptr);
-    if (formMain == this)
+    if (formMain == this) {
         formMain = nullptr;
+        delete raceVariables;
+        raceVariables = nullptr;
+        delete itemVariables;
+        itemVariables = nullptr;
+    }
 }
 
 QAction *TformMain::mainAction(const QString &name) const
@@ -918,7 +929,12 @@ void TformMain::FormCloseQuery(bool &canClose)
         canClose = Confirm(QStringLiteral("\r\n\r\n                 Exit the Program?\r\n\r\n"));
     if (!canClose)
         return;
-    // The item editors save and detach here once they exist.
+    if (itemVariables)
+        itemVariables->Save();
+    if (QObject *itemEditor = ScreenService::LiveScreen(QStringLiteral("TformItem")))
+        QMetaObject::invokeMethod(itemEditor, "SetItemSource", Q_ARG(TDataSource *, nullptr));
+    if (itemVariables)
+        itemVariables->SetDataSource(nullptr);
     if (manager)
         manager->NextID(QString());
     ProgramClosing = true;

@@ -14,6 +14,9 @@
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/creatures/screens/TformItemSelect.h"
+#include "qordesk/creatures/screens/TformItemTransfer.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/shell/OwnCommands.h"
@@ -45,6 +48,12 @@ void CreatureScreens::Install()
     OwnCommands::Install(QStringLiteral("CreatureSpells"),
         [] { return ScreenService::ActivateScreen(QStringLiteral("TformCreatPowers")); });
     InstallCreatureTemplates(&TformCreatureTemplates::Execute);
+
+    // The item editor, the item selection and the transfer window.
+    ScreenService::OfferClass<TformItem>();
+    ScreenService::OfferClass<TformItemSelect>();
+    ScreenService::OfferClass<TformItemTransfer>();
+    InstallItemSelect(&TformItemSelect::Execute);
 
     InstallCreatureList();
 }
