@@ -279,7 +279,8 @@ void TformAddItemEffects::tbSetClick()
             manager->RunScript(QStringLiteral("g_updateItemEnchantment(%1)")
                                    .arg(ScriptLiteral::Quote(table ? table->UserDesc() : QString())));
         if (dmDb)
-            RecalcQueue::Program().SetFlags(dmDb->Creatures().CurrentCreatureId(), CreatModFlags::mfAttacks, true);
+            RecalcQueue::Program().SetFlags(
+                dmDb->Creatures().CurrentCreatureId(), CreatModFlags::mfAttacks, true);
     });
     if (written)
         accept();

@@ -190,12 +190,14 @@ TformItem::TformItem(QWidget *parent)
         if (button == TNavigateBtn::nbInsert)
             navClick();
     });
-    // The record's ID or quantity changed, or another record became current.
-    ds->SetOnDataChange([this](TDataSource *, TField *field) {
+    // The ID or the quantity shown changed: another record, or an edit of either.
+    ds->SetOnDataChange([this](TDataSource *, TField *) {
         showActive();
-        if (!field || field->FieldName().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0
-            || field->FieldName().compare(QLatin1String("Qty"), Qt::CaseInsensitive) == 0)
-            edIDChange();
+        const QString shown = shownKey();
+        if (shown == m_shownKey)
+            return;
+        m_shownKey = shown;
+        edIDChange();
     });
 
     m_constructed = true;
@@ -244,6 +246,7 @@ void TformItem::SetItemSource(TDataSource *source)
     }
     m_variables.LoadAttributes();
     m_variables.LoadValues();
+    m_shownKey = shownKey();
     showActive();
 }
 
@@ -263,6 +266,17 @@ void TformItem::edIDChange()
     m_variables.SetVarsField(varsDataSet);
     firstUse(varsDataSet);
     m_variables.Reload();
+    m_shownKey = shownKey();
+}
+
+QString TformItem::shownKey() const
+{
+    const TDataSet *item = ds->DataSet();
+    if (!item || !item->Active() || item->IsEmpty())
+        return QString();
+    const TField *id = item->FindField(QStringLiteral("ID"));
+    const TField *qty = item->FindField(QStringLiteral("Qty"));
+    return (id ? id->AsString() : QString()) + QLatin1Char(':') + (qty ? qty->AsString() : QString());
 }
 
 void TformItem::showActive()

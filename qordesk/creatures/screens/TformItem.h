@@ -73,12 +73,14 @@ protected:
 private:
     void firstUse(TDataSet *varsDataSet);
     void showActive();
+    QString shownKey() const;
 
     ItemVariables m_variables;
     TDataSource *ds = nullptr;
     QPointer<TDataSource> m_itemSource;
     bool m_constructed = false;
     bool m_variablesSetUp = false;
+    QString m_shownKey; // the ID and quantity the variables were last loaded for
 };
 
 // The item editor while it exists.

@@ -151,7 +151,7 @@ TformItemSelect::TformItemSelect(QWidget *parent)
     connect(butAdd, &QPushButton::clicked, this, &TformItemSelect::butAddClick);
     connect(chkSelectAny, &QCheckBox::clicked, this, &TformItemSelect::chkSelectAnyClick);
     connect(cmbBuyMode, &QComboBox::activated, this, [this](int index) {
-        if (cmbBuyMode->isEnabled())
+        if (cmbBuyMode->isEnabledTo(this))
             rememberedBuyMode = index;
     });
     gridTypes->SetOnDblClick([this](TtsCustomGrid *) { listSelectItems(); });
@@ -175,7 +175,9 @@ int TformItemSelect::Execute(TDataSet *target)
     const auto *table = qobject_cast<const TTable *>(target);
     const TDataSource *master = table ? table->MasterSource() : nullptr;
     const auto *owner = master ? qobject_cast<const TTable *>(master->DataSet()) : nullptr;
-    const bool creature = owner && owner->TableName().toLower() == QLatin1String("being.db");
+    // The creature table, named with or without its extension.
+    const bool creature = owner
+        && owner->TableName().section(u'.', 0, 0).compare(QLatin1String("being"), Qt::CaseInsensitive) == 0;
     // Only a creature pays for its items.
     if (creature) {
         form->cmbBuyMode->setEnabled(true);

@@ -107,6 +107,8 @@ int TformItemSize::Execute()
 
 void TformItemSize::dsDataChange()
 {
+    if (m_saving)
+        return;
     TDataSet *item = ds->DataSet();
     const bool weapon = item && item->Active() && !item->IsEmpty()
         && item->FieldByName(QStringLiteral("IsWeapon"))->AsBoolean();
@@ -135,11 +137,16 @@ void TformItemSize::butSaveClick()
         return;
     m_memo.setValue(QStringLiteral("V_DamagePhysical"), edNewDamage->text());
     m_memo.setValue(QStringLiteral("V_Size"), cmbSize->currentText().left(1));
-    const bool saved = DataSetAction::run([this, item] {
+    const QString name = edNewName->text();
+    const QString vars = m_memo.text();
+    // The record's own changes must not read the memo back while it is being written.
+    m_saving = true;
+    const bool saved = DataSetAction::run([&] {
         DbEnsureEditable editable(item);
-        item->FieldByName(QStringLiteral("Name"))->SetAsString(edNewName->text());
-        item->FieldByName(QStringLiteral("Vars"))->SetAsString(m_memo.text());
+        item->FieldByName(QStringLiteral("Name"))->SetAsString(name);
+        item->FieldByName(QStringLiteral("Vars"))->SetAsString(vars);
     });
+    m_saving = false;
     if (!saved)
         return;
     edCurDamage->setText(edNewDamage->text());

@@ -45,4 +45,5 @@ public:
 private:
     TDataSource *ds = nullptr;
     VarsMemo m_memo;
+    bool m_saving = false;
 };

@@ -9,6 +9,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/creatures/ItemInstances.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -58,13 +59,14 @@ TformItemTransfer::TformItemTransfer(QWidget *parent)
     auto *hint = new QLabel(QStringLiteral("Select the recipient using available windows"), this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
-    auto *buttons = new QHBoxLayout;
-    butTransfer = Controls::button(QStringLiteral("Transfer"), "butTransfer", this);
-    butClose = Controls::button(QStringLiteral("Close"), "butClose", this);
-    buttons->addStretch();
-    buttons->addWidget(butTransfer);
-    buttons->addWidget(butClose);
-    layout->addLayout(buttons);
+    tbTransfer = new QORtoolbar(this);
+    tbTransfer->setObjectName(QStringLiteral("tbTransfer"));
+    butTransfer = Controls::button(QStringLiteral("Transfer"), "butTransfer", tbTransfer);
+    butClose = Controls::button(QStringLiteral("Close"), "butClose", tbTransfer);
+    tbTransfer->addWidget(butTransfer);
+    tbTransfer->addWidget(butClose);
+    tbTransfer->SetDocked(false);
+    layout->addWidget(tbTransfer);
     showCount();
 
     connect(butTransfer, &QPushButton::clicked, this, &TformItemTransfer::butTransferClick);

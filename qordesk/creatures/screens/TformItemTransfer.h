@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QORtoolbar;
 class QorTable;
 class TDataSource;
 class TDBText;
@@ -31,6 +32,7 @@ public:
 
     void butTransferClick();
 
+    QORtoolbar *tbTransfer = nullptr;
     QLabel *lblKind = nullptr;
     TDBText *txtTarget = nullptr;
     QLabel *lblCount = nullptr;

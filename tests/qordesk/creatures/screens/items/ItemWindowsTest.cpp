@@ -45,6 +45,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 constexpr int fighter = 2001; // Tharn Ironhand
@@ -344,9 +350,13 @@ TEST_F(ItemWindowsTest, TheMainWindowsItemVariablesFollowTheCatalogueAndTheExitD
     ASSERT_TRUE(selection);
     chooseCatalogueItem(selection, QStringLiteral("Weapon"), QStringLiteral("Longsword"));
     EXPECT_EQ(itemVariables->Grid(), selection->gridDetails);
-    ASSERT_GE(selection->gridDetails->Rows(), 1);
-    EXPECT_EQ(selection->gridDetails->Cell(1, 1).toString(), "DamagePhysical");
-    EXPECT_EQ(selection->gridDetails->Cell(2, 1).toString(), "1d8");
+    QStringList shown;
+    for (int row = 1; row <= selection->gridDetails->Rows(); ++row)
+        shown.append(selection->gridDetails->Cell(1, row).toString() + "="
+            + selection->gridDetails->Cell(2, row).toString());
+    // The weapon's typed attributes in the table's order, each with the item's value.
+    EXPECT_EQ(shown.mid(0, 4),
+        (QStringList { "CritMult=x2", "CritRange=19", "DamagePhysical=1d8", "DamageSmall=1d6" }));
     selection->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(itemVariables->Grid(), nullptr);
@@ -398,17 +408,17 @@ TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForThe
     makeCurrent(fighter);
     TformItemSelect *selection = openSelection(dmDb->tabItemInst);
     ASSERT_TRUE(selection);
-    EXPECT_TRUE(selection->cmbBuyMode->isEnabled());
+    EXPECT_TRUE(selection->cmbBuyMode->isEnabledTo(selection));
     EXPECT_EQ(selection->cmbBuyMode->currentText(), "Pay for Items");
     selection->cmbBuyMode->setCurrentIndex(0);
     emit selection->cmbBuyMode->activated(0);
 
     selection = openSelection(dbCreature->tabClassItems);
-    EXPECT_FALSE(selection->cmbBuyMode->isEnabled());
+    EXPECT_FALSE(selection->cmbBuyMode->isEnabledTo(selection));
     EXPECT_EQ(selection->cmbBuyMode->currentText(), "No Cost");
 
     selection = openSelection(dmDb->tabItemInst);
-    EXPECT_TRUE(selection->cmbBuyMode->isEnabled());
+    EXPECT_TRUE(selection->cmbBuyMode->isEnabledTo(selection));
     EXPECT_EQ(selection->cmbBuyMode->currentText(), "No Cost");
     selection->cmbBuyMode->setCurrentIndex(1);
     emit selection->cmbBuyMode->activated(1);
