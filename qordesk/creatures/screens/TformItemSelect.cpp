@@ -92,6 +92,8 @@ TformItemSelect::TformItemSelect(QWidget *parent)
     gridTypes = listGrid(this, "gridTypes", typesSource(), "Name", "Item Types");
     gridItems = listGrid(this, "gridItems", items, "Name", "Item");
     gridItems->SetRowSelectMode(TtsRowSelectMode::rsMulti);
+    gridTypes->Col(1)->SetWidth(100);
+    gridTypes->setMinimumWidth(120);
     tbSelect->SetDataGrid(gridItems);
     body->addWidget(gridTypes, 1);
     body->addWidget(gridItems, 2);

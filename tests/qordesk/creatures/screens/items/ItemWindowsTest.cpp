@@ -15,6 +15,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/CreatItemSelector.h"
 #include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/TformAddItemEffects.h"
@@ -40,6 +41,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -510,6 +514,129 @@ TEST_F(ItemWindowsTest, TheWeaponSizeStoresTheSizeLetterAndTheDamageInTheWeapons
     size.SetSource(dmAccessDb->dsItemInst, nullptr);
     EXPECT_FALSE(size.panNew->isEnabled());
     EXPECT_TRUE(size.edCurDamage->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWritesTheChosenEffects)
+{
+    makeCurrent(fighter);
+    TTable effects;
+    effects.SetDatabase(dmDb->db);
+    effects.SetTableName(QStringLiteral("effects.DB"));
+    effects.Open();
+    const struct
+    {
+        int owner;
+        int id;
+        const char *name;
+        const char *expr;
+        const char *vars;
+    } rows[] = { { 1, 901, "Flaming", "f();",
+                     "V_MarketBonus=1\r\nV_CasterLevel=10\r\nV_PreRequisites=fireball\r\n" },
+        { 1, 902, "Keen", "k();", "V_MarketBonus=1\r\nV_CasterLevel=10\r\n" },
+        { 2, 903, "Shadow", "s();", "V_Cost=3750\r\n" } };
+    for (const auto &row : rows) {
+        effects.Append();
+        effects.FieldByName(QStringLiteral("Owner"))->SetAsInteger(row.owner);
+        effects.FieldByName(QStringLiteral("Id"))->SetAsInteger(row.id);
+        effects.FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(row.name));
+        effects.FieldByName(QStringLiteral("Expr"))->SetAsString(QLatin1String(row.expr));
+        effects.FieldByName(QStringLiteral("Vars"))->SetAsString(QLatin1String(row.vars));
+        effects.Post();
+    }
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10117)); // the fighter's longsword
+    dmDb->tabItemInst->Edit();
+    dmDb->tabItemInst->FieldByName(QStringLiteral("EffectsGroup"))->SetAsInteger(1);
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Qty"))->SetAsInteger(2);
+    dmDb->tabItemInst->Post();
+    const double costOrig = item("CostOrig").toDouble();
+
+    TformAddItemEffects dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Set Item Effects");
+    dialog.Load(dmDb->tabItemInst);
+    dialog.show();
+    // Only the weapon's own group is offered.
+    EXPECT_EQ(dialog.tabEffects->RecordCount(), 2);
+    for (const char *name : { "Keen", "Flaming", "Flaming" }) {
+        ASSERT_TRUE(dialog.tabEffects->Locate(QStringLiteral("Name"), QLatin1String(name)));
+        dialog.butAdd->click();
+    }
+    EXPECT_EQ(dialog.lstEffects->count(), 2) << "an effect is listed once";
+    EXPECT_TRUE(dialog.chkMasterwork->isChecked());
+    EXPECT_EQ(dialog.edNewName->text(), "Masterwork Longsword (Flaming, Keen)") << "in the table's order";
+    EXPECT_EQ(dialog.edMarketBonus->text(), "2");
+    EXPECT_EQ(dialog.edCasterLevel->text(), "10");
+    EXPECT_EQ(dialog.edCostGP->text(), QString::number(qint64(costOrig) + 300 + 8000));
+    EXPECT_EQ(dialog.edCostXP->text(), "160");
+    EXPECT_EQ(dialog.memoReq->toPlainText(), "fireball\n");
+    // Flaming, chosen last, goes again.
+    dialog.lstEffects->setCurrentRow(dialog.lstEffects->count() - 1);
+    dialog.butRemoveClick();
+    EXPECT_EQ(dialog.lstEffects->count(), 1);
+    dialog.chkCursed->setChecked(true);
+    dialog.tbSetClick();
+
+    EXPECT_EQ(item("Name").toString(), dialog.edNewName->text());
+    EXPECT_EQ(item("Effects").toString(), "E:0:1:1\n1:902:Keen\n");
+    EXPECT_EQ(item("EffectsExpr").toString(), "k();");
+    EXPECT_EQ(item("CostOrig").toDouble(), dialog.edCostGP->text().toDouble());
+    EXPECT_EQ(item("Cost").toDouble(), dialog.edCostGP->text().toDouble() * 2);
+    EXPECT_TRUE(item("Vars").toString().contains("V_Cursed=1\r\n"));
+    EXPECT_TRUE(RecalcQueue::Program().Flags(fighter) & CreatModFlags::mfAttacks);
+
+    // Opened again, it lists what the item has.
+    TformAddItemEffects again;
+    again.Load(dmDb->tabItemInst);
+    ASSERT_EQ(again.lstEffects->count(), 1);
+    EXPECT_EQ(again.lstEffects->item(0)->text(), "Keen");
+    EXPECT_TRUE(again.chkCursed->isChecked());
+}
+
+TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
+{
+    makeCurrent(fighter);
+    TtsDBGrid grid;
+    grid.SetDataSource(dmAccessDb->dsItemInst);
+    grid.InsertColumn(1, QStringLiteral("Name"), QStringLiteral("Name"));
+    QList<int> chosen;
+    for (const int id : { 10120, 10116, 10119 }) {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        grid.SetBookmarkSelected(dmDb->tabItemInst->GetBookmark(), true);
+        chosen.append(id);
+    }
+    TformItem::ShowGridPopup(&grid, Qt::LeftButton, 0, 0);
+    EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr) << "only the right button";
+    TformItem::ShowGridPopup(&grid, Qt::RightButton, 2, 2);
+    ASSERT_TRUE(formItem);
+    EXPECT_EQ(formItem->ItemSource(), dmAccessDb->dsItemInst);
+    TformItemTransfer *transfer = formItem->Transfer();
+    EXPECT_EQ(transfer->Items(), chosen) << "in selection order";
+    formItem->itemMenu->hide();
+    formItem->actCreature->trigger();
+    EXPECT_EQ(transfer->lblKind->text(), "Creature");
+    EXPECT_EQ(transfer->lblCount->text(), "Items to transfer: 3");
+    transfer->butClose->click();
+}
+
+TEST_F(ItemWindowsTest, TheListSelectionsRowOperationMakesAnInstanceOfTheChosenCatalogueItem)
+{
+    makeCurrent(wizard);
+    const int before = ownedBy(wizard);
+    ASSERT_TRUE(dmDb->tabItems->Locate(QStringLiteral("Name"), QStringLiteral("Chain shirt")));
+    CreatItemSelector selector;
+    selector.Target = dmDb->tabItemInst;
+    ASSERT_TRUE(selector.AddRecord(dmDb->tabItems));
+    EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(item("Name").toString(), "Chain shirt");
+    EXPECT_EQ(item("OriginItemID").toInt(), 68);
+    EXPECT_GT(item("ID").toInt(), 0);
+    EXPECT_FALSE(item("isMagic").toBool());
+    EXPECT_EQ(item("isActive").toString(), "C");
+    dmDb->tabItemInst->Post();
+    EXPECT_EQ(ownedBy(wizard), before + 1);
 }
 
 } // namespace
