@@ -931,8 +931,11 @@ void TformMain::FormCloseQuery(bool &canClose)
         return;
     if (itemVariables)
         itemVariables->Save();
-    if (QObject *itemEditor = ScreenService::LiveScreen(QStringLiteral("TformItem")))
+    // The item editor floats on its own: it goes with the program.
+    if (QWidget *itemEditor = ScreenService::LiveScreen(QStringLiteral("TformItem"))) {
         QMetaObject::invokeMethod(itemEditor, "SetItemSource", Q_ARG(TDataSource *, nullptr));
+        itemEditor->close();
+    }
     if (itemVariables)
         itemVariables->SetDataSource(nullptr);
     if (manager)

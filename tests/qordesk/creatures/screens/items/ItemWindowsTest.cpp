@@ -124,11 +124,17 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // The exit saves and detaches the item variables and lets the item editor go with the program.
+        openEditor();
         {
             DialogHook hook;
             hook.answer(DialogResult::Yes);
             formMain->close();
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr);
+        EXPECT_EQ(formItem, nullptr);
+        EXPECT_EQ(itemVariables ? itemVariables->DataSource() : nullptr, nullptr);
         delete forms;
         forms = nullptr;
         QDir::setCurrent(previousFolder);
