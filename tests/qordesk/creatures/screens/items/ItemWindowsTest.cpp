@@ -423,7 +423,12 @@ TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForThe
     selection->cmbBuyMode->setCurrentIndex(0);
     emit selection->cmbBuyMode->activated(0);
 
-    selection = openSelection(dbCreature->tabClassItems);
+    // The program's other windows reach it by the core's entry.
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    EXPECT_EQ(ExecuteItemSelect(dbCreature->tabClassItems), int(DialogResult::Ok));
+    selection = qobject_cast<TformItemSelect *>(ScreenService::LiveScreen(QStringLiteral("TformItemSelect")));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->Target(), dbCreature->tabClassItems);
     EXPECT_FALSE(selection->cmbBuyMode->isEnabledTo(selection));
     EXPECT_EQ(selection->cmbBuyMode->currentText(), "No Cost");
 
