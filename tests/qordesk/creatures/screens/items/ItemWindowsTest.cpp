@@ -651,3 +651,50 @@ TEST_F(ItemWindowsTest, TheListSelectionsRowOperationMakesAnInstanceOfTheChosenC
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemWindowsTest, SelectAnyListsEveryItemAndShowDetailsOpensTheEditorOnTheNewItem)
+{
+    makeCurrent(wizard);
+    TTable *catalogue = dmDb->tabItems;
+    TDataSource *const master = catalogue->MasterSource();
+    const QString order = catalogue->IndexFieldNames();
+    // The catalogue as a detail of the item types.
+    catalogue->SetMasterSource(nullptr);
+    catalogue->SetIndexFieldNames(QStringLiteral("TypeItem"));
+    catalogue->SetMasterSource(dmDb->dsItemTypes);
+    TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    selection->chkSelectAny->click();
+    EXPECT_EQ(catalogue->MasterSource(), nullptr);
+    EXPECT_TRUE(selection->gridTypes->isHidden());
+    selection->chkSelectAny->click();
+    EXPECT_EQ(catalogue->MasterSource(), dmDb->dsItemTypes);
+    EXPECT_FALSE(selection->gridTypes->isHidden());
+    // Closing clears it first.
+    selection->chkSelectAny->click();
+    selection->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(catalogue->MasterSource(), dmDb->dsItemTypes);
+
+    selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    selection->chkShowDetails->setChecked(true);
+    chooseCatalogueItem(selection, QStringLiteral("Gear"), QStringLiteral("Backpack"));
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    selection->butAdd->click();
+    ASSERT_EQ(hook.shown().size(), 3) << "two openings of the selection, then the editor";
+    EXPECT_EQ(hook.shown().last().caption, "Selected Item");
+    EXPECT_EQ(item("Name").toString(), "Backpack");
+    EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr)
+        << "the editor opened for it goes";
+
+    catalogue->SetMasterSource(nullptr);
+    catalogue->SetIndexFieldNames(order);
+    catalogue->SetMasterSource(master);
+}
+
+} // namespace
