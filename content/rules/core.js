@@ -269,6 +269,37 @@ var D20 = (function () {
         return heavyLoads[strength] * times;
     }
 
+    // A weapon's damage dice at another size: each medium damage has its row of the sizes from Fine to
+    // Colossal. Damage that is no row of the table keeps its text.
+    var sizeOrder = "FDTSMLHGC";
+    var damageBySize = {
+        "1d2": ["", "", "", "1", "1d2", "1d3", "1d4", "1d6", "1d8"],
+        "1d3": ["", "", "1", "1d2", "1d3", "1d4", "1d6", "1d8", "2d6"],
+        "1d4": ["", "1", "1d2", "1d3", "1d4", "1d6", "1d8", "2d6", "3d6"],
+        "1d6": ["1", "1d2", "1d3", "1d4", "1d6", "1d8", "2d6", "3d6", "4d6"],
+        "1d8": ["1d2", "1d3", "1d4", "1d6", "1d8", "2d6", "3d6", "4d6", "6d6"],
+        "1d10": ["1d3", "1d4", "1d6", "1d8", "1d10", "2d8", "3d8", "4d8", "6d8"],
+        "1d12": ["1d4", "1d6", "1d8", "1d10", "1d12", "3d6", "4d6", "6d6", "8d6"],
+        "2d4": ["1d2", "1d3", "1d4", "1d6", "2d4", "2d6", "3d6", "4d6", "6d6"],
+        "2d6": ["1d4", "1d6", "1d8", "1d10", "2d6", "3d6", "4d6", "6d6", "8d6"],
+        "2d8": ["1d6", "1d8", "1d10", "2d6", "2d8", "3d8", "4d8", "6d8", "8d8"],
+        "2d10": ["1d8", "1d10", "2d6", "2d8", "2d10", "4d8", "6d8", "8d8", "12d8"]
+    };
+
+    function damageForSize(damage, fromLetter, toLetter) {
+        var text = lower(damage).replace(/\s+/g, "");
+        var from = sizeOrder.indexOf(String(fromLetter || "M").charAt(0).toUpperCase());
+        var to = sizeOrder.indexOf(String(toLetter || "M").charAt(0).toUpperCase());
+        if (from < 0 || to < 0)
+            return String(damage);
+        for (var medium in damageBySize) {
+            var row = damageBySize[medium];
+            if (row[from] === text && row[to])
+                return row[to];
+        }
+        return String(damage);
+    }
+
     function carryingCapacity(strength, sizeLetter) {
         var heavy = heavyLoad(strength) * sizeOf(sizeLetter).rules.carry;
         return { light: Math.floor(heavy / 3), medium: Math.floor(heavy * 2 / 3), heavy: heavy };
@@ -1074,6 +1105,7 @@ var D20 = (function () {
         stack: stack,
         modifier: modifier,
         carryingCapacity: carryingCapacity,
+        damageForSize: damageForSize,
         reducedSpeed: reducedSpeed,
         jumpSpeedModifier: jumpSpeedModifier,
         classSpellsPerDay: classSpellsPerDay,

@@ -928,6 +928,8 @@ function g_ObjectUpdateFunction(tableDescription, value) {
 }
 function g_reAddCreature() { }
 function g_updateItemEnchantment(itemId) { currentStep(["stats", "attacks"]); }
+// A weapon's damage when it is made for another size (size letters, "M" when none is given).
+function g_itemDamageForSize(damage, fromSize, toSize) { return D20.damageForSize(damage, fromSize, toSize); }
 
 function g_modsCreate(record) {
     (record || global.Creatures.getCurrent()).runStep(["abilities", "stats", "attacks"]);

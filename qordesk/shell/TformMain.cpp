@@ -16,6 +16,7 @@
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/records/RaceAttackConversion.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/RecordSelector.h"
@@ -139,6 +140,11 @@ TformMain::TformMain(QWidget *parent)
 {
     // The core reaches the windows through the shell's services, this window among them.
     ShellServices::Install();
+    // The Vars editors of the current catalogue item and race, bound when the database opens.
+    if (!itemVariables)
+        itemVariables = new ItemVariables;
+    if (!raceVariables)
+        raceVariables = new ItemVariables;
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Veldrakon"));
     resize(637, 430);
@@ -222,8 +228,13 @@ TformMain::~TformMain()
     QORtoolbar::SetButtonHook({});
     if (QORtoolbar::PrimaryDockSite() == pageMain)
         QORtoolbar::SetPrimaryDockSite(nullptr);
-    if (formMain == this)
+    if (formMain == this) {
         formMain = nullptr;
+        delete raceVariables;
+        raceVariables = nullptr;
+        delete itemVariables;
+        itemVariables = nullptr;
+    }
 }
 
 QAction *TformMain::mainAction(const QString &name) const
@@ -931,7 +942,15 @@ void TformMain::FormCloseQuery(bool &canClose)
         canClose = Confirm(QStringLiteral("\r\n\r\n                 Exit the Program?\r\n\r\n"));
     if (!canClose)
         return;
-    // The item editors save and detach here once they exist.
+    if (itemVariables)
+        itemVariables->Save();
+    // The item editor floats on its own: it goes with the program.
+    if (QWidget *itemEditor = ScreenService::LiveScreen(QStringLiteral("TformItem"))) {
+        QMetaObject::invokeMethod(itemEditor, "SetItemSource", Q_ARG(TDataSource *, nullptr));
+        itemEditor->close();
+    }
+    if (itemVariables)
+        itemVariables->SetDataSource(nullptr);
     if (manager)
         manager->NextID(QString());
     ProgramClosing = true;
@@ -1262,12 +1281,7 @@ void selectItems(TNavigateBtn button, TDataSet *target, TDataSet *toCancel)
     if (toCancel && toCancel->State() != TDataSetState::dsBrowse
         && toCancel->State() != TDataSetState::dsInactive)
         toCancel->Cancel();
-    // The item selection window takes its target through its Execute.
-    QWidget *selection = ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, false);
-    if (!selection && ScreenRegistry::isRegistered(QStringLiteral("TformItemSelect")))
-        selection = ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, true);
-    if (!selection || !QMetaObject::invokeMethod(selection, "Execute", Q_ARG(TDataSet *, target)))
-        ScreenService::ReportNotAccessible(QStringLiteral("Add Item"), "TformItemSelect::Execute");
+    ExecuteItemSelect(target);
 }
 
 void showItemEditor(TDataSource *items)

@@ -6,6 +6,7 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/services/BusyCursor.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qorparts/data/QorTable.h"
@@ -77,10 +78,35 @@ void DatabaseOpener::openDataSets(bool rebuild)
             readKeyFields();
             // The creature-list options window selects the current view here once it exists.
             // The record transfer window is created here once it exists.
-            // The main window's item and race variable editors are bound here once they exist.
+            bindVariableEditors();
         }
         rebuild = false;
     }
+}
+
+void DatabaseOpener::bindVariableEditors()
+{
+    if (itemVariables) {
+        itemVariables->SetDataSource(dmDb->dsItems);
+        itemVariables->SetVarsField(dmDb->tabItems);
+        itemVariables->TypeField = QStringLiteral("TypeItem");
+        itemVariables->Category = QStringLiteral("Items");
+    }
+    if (raceVariables) {
+        raceVariables->SetDataSource(dmDb->dsRace);
+        raceVariables->SetVarsField(nullptr);
+        raceVariables->TypeField = QStringLiteral("Race");
+        raceVariables->Category = QStringLiteral("Race");
+    }
+    // Another current item or race reloads its editor.
+    dmDb->itemVarsChanged = [] {
+        if (itemVariables)
+            itemVariables->Reload();
+    };
+    dmDb->raceVarsChanged = [] {
+        if (raceVariables)
+            raceVariables->Reload();
+    };
 }
 
 void DatabaseOpener::packTables(const QStringList &tableNames)

@@ -20,4 +20,6 @@ private:
     static void openDataSets(bool rebuild);
     static void packTables(const QStringList &tableNames);
     static void readKeyFields();
+    // The main window's Vars editors follow the current catalogue item and the current race.
+    static void bindVariableEditors();
 };

@@ -427,7 +427,27 @@ std::function<bool()> &creatureTemplates()
     return installed;
 }
 
+std::function<int(TDataSet *)> &itemSelect()
+{
+    static std::function<int(TDataSet *)> installed;
+    return installed;
+}
+
 } // namespace
+
+void InstallItemSelect(std::function<int(TDataSet *target)> window)
+{
+    itemSelect() = std::move(window);
+}
+
+int ExecuteItemSelect(TDataSet *target)
+{
+    if (!itemSelect()) {
+        NotBuiltYet("TformItemSelect::Execute");
+        return 0;
+    }
+    return itemSelect()(target);
+}
 
 void InstallCreatureTemplates(std::function<bool()> dialog)
 {

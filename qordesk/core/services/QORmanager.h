@@ -204,6 +204,11 @@ struct GeneratorTableServices
     std::function<QString(const QString &type, const QString &table)> rollText;
 };
 QORDESK_CORE_EXPORT void InstallGeneratorTables(GeneratorTableServices services);
+// The item selection window for an item table (a creature's, race's, class's or map location's items):
+// catalogue items become its rows. The modal result; 0 while the program has none. The creature windows
+// install it at start-up.
+QORDESK_CORE_EXPORT int ExecuteItemSelect(TDataSet *target);
+QORDESK_CORE_EXPORT void InstallItemSelect(std::function<int(TDataSet *target)> window);
 // The abilities window as a picker (the chosen ability's ID, 0 for none), which the creature windows
 // install at start-up.
 using AbilityPicker = std::function<int(TDataSource *source, bool modal)>;

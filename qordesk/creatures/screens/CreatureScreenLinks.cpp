@@ -12,6 +12,8 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/WeaponChoice.h"
+#include "qordesk/creatures/screens/TformAddItemEffects.h"
+#include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/ScreenRegistry.h"
 #include "qorparts/data/QorTable.h"
@@ -27,14 +29,14 @@ void editItem(TDataSource *items)
         QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
 }
 
-void itemEffects(TDataSet *)
+void itemEffects(TDataSet *items)
 {
-    ScreenService::ReportNotAccessible(QStringLiteral("Item Magic/Effects"), "item effects dialog");
+    ShowItemEffects(items);
 }
 
-void selectItems(TDataSet *)
+void selectItems(TDataSet *items)
 {
-    ScreenService::ReportNotAccessible(QStringLiteral("Add Item"), "TformItemSelect::Execute");
+    TformItemSelect::Execute(items);
 }
 
 void activateItem(TDataSet *creature, TDataSet *items)

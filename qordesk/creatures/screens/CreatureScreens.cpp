@@ -18,6 +18,9 @@
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/creatures/screens/TformItemSelect.h"
+#include "qordesk/creatures/screens/TformItemTransfer.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
 #include "qordesk/creatures/screens/TformVantoGenerator.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
@@ -64,6 +67,12 @@ void CreatureScreens::Install()
     OwnCommands::Install(QStringLiteral("CreatureAddWizard"), wizard);
     OwnCommands::Install(QStringLiteral("CreatAddWizard"), wizard);
     OwnCommands::Install(QStringLiteral("CreatureLevelUp"), [] { return ShowLevelUp() != nullptr; });
+
+    // The item editor, the item selection and the transfer window.
+    ScreenService::OfferClass<TformItem>();
+    ScreenService::OfferClass<TformItemSelect>();
+    ScreenService::OfferClass<TformItemTransfer>();
+    InstallItemSelect(&TformItemSelect::Execute);
 
     InstallCreatureList();
 

@@ -472,11 +472,14 @@ TEST_F(CreatureSheetTest, WeaponDetailsActOnTheWeaponsOwnItemOnly)
     TDataSet *weapons = dmDb->tabCreat_AttackWeap;
     ASSERT_FALSE(weapons->IsEmpty());
     const int weapon = weapons->FieldByName("WeaponID")->AsInteger();
-    // The item editor is not part of the program yet: it says so, on the weapon's own item.
-    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    // The item editor opens on the weapon's own item.
     attacks->butWeaponDetails->click();
-    EXPECT_EQ(hook.shown().last().text, "\"Item Details\" not yet accessible");
     EXPECT_EQ(dmDb->tabItemInst->FieldByName("ID")->AsInteger(), weapon);
+    QWidget *editor = ScreenService::LiveScreen(QStringLiteral("TformItem"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(QStringLiteral("edName"))->text(),
+        dmDb->tabItemInst->FieldByName("Name")->AsString());
+    editor->close();
 
     // A weapon that names no item of the creature is reported, and no other item is opened.
     weapons->Edit();

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/db/TDataSet.h"
+#include "qordesk/core/CoreGlobal.h"
+
+#include "platform/db/TDataSource.h"
+#include "qordesk/core/records/DbVar.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class TField;
+class TTable;
+class VariablesGrid;
+
+// The variables editor: the script variables ("V_" lines) of one record's Vars memo, typed attributes of
+// the record's type first (from the typed-attribute table), then any other variable of the memo. With a
+// grid the rows are shown and edited there and saving rewrites the memo from the grid.
+class QORDESK_CORE_EXPORT ItemVariables
+{
+public:
+    ItemVariables() = default;
+    ~ItemVariables();
+    ItemVariables(const ItemVariables &) = delete;
+    ItemVariables &operator=(const ItemVariables &) = delete;
+
+    // Binds the editor to a record's source (none unbinds): the source's update-data step saves the
+    // grid first. Nothing happens while the game database is not connected.
+    void SetDataSource(TDataSource *source);
+    TDataSource *DataSource() const { return m_dataSource; }
+    TDataSet *DataSet() const;
+
+    // The Vars memo of that data set is the one read and written; none reads and writes nothing.
+    void SetVarsField(TDataSet *dataSet);
+    TField *VarsField() const;
+
+    void Reload();
+    // Loads the typed attributes of the record's type, only when the type changed.
+    void LoadAttributes();
+    // Reads the values of the memo into the list (and the grid).
+    void LoadValues();
+    // Writes the grid's rows into the memo, replacing it as a whole.
+    void Save();
+
+    void GridCellChanged();
+    void SourceUpdateData();
+
+    VariablesGrid *Grid() const { return m_grid; }
+    void SetGrid(VariablesGrid *grid);
+
+    QString CurrentType;
+    QString TypeField;
+    QString Category;
+    QList<DbVar> Variables;
+    bool Modified = false;
+
+    // The typed-attribute table; the creature data module's one when none is set.
+    TTable *TypeAttributes = nullptr;
+
+    // The memo lines of the grid, as saving writes them.
+    QString GridText() const;
+
+private:
+    TTable *typeAttributes() const;
+    void fillGrid();
+
+    QPointer<TDataSource> m_dataSource;
+    QPointer<TDataSet> m_varsDataSet;
+    VariablesGrid *m_grid = nullptr;
+    TDataSource::TNotifyEvent m_savedHandler;
+};
+
+// The main window's two editors, over the current catalogue item and the current race; made and freed
+// by the main window, bound when the database opens.
+QORDESK_CORE_EXPORT extern ItemVariables *itemVariables;
+QORDESK_CORE_EXPORT extern ItemVariables *raceVariables;

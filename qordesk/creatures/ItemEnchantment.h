@@ -1,0 +1,55 @@
+#pragma once
+
+#include "qordesk/creatures/CreaturesGlobal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What an enchantment makes of an item: its name, caster level, market bonus and costs, and the texts
+// stored with it. The effects are those of the item's effects group that the user chose, in the order
+// of the effects table.
+class QORDESK_CREATURES_EXPORT ItemEnchantment
+{
+public:
+    struct Effect
+    {
+        int owner = 0;
+        int id = 0;
+        QString name;
+        QString expr;
+        QString vars;
+    };
+
+    struct Choice
+    {
+        int enchantment = 0;
+        bool masterwork = false;
+        bool cursed = false;
+        QString typeItem;
+        qint64 costOrig = 0;
+        QString origName;
+        QList<Effect> effects;
+    };
+
+    struct Result
+    {
+        bool masterwork = false; // forced on by any effect or a bonus above 0
+        QString name;
+        int casterLevel = 0;
+        int marketBonus = 0;
+        qint64 costGP = 0;
+        qint64 costXP = 0;
+        QStringList requirements;
+    };
+
+    static Result Calculate(const Choice &choice);
+
+    // The item's Effects memo: "E:<bonus>:<masterwork>:<cursed>" and a line per effect, each ended by a
+    // line feed.
+    static QString EffectsText(const Choice &choice);
+    // The effects' script texts joined without separator.
+    static QString EffectsExpr(const Choice &choice);
+    // The effect names kept in an Effects memo, in order.
+    static QStringList EffectNames(const QString &effectsMemo);
+};

@@ -1,0 +1,89 @@
+// What an enchantment makes of an item: its name and costs, and the Effects memo it keeps.
+
+#include "qordesk/creatures/ItemEnchantment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Effect = ItemEnchantment::Effect;
+
+Effect shadow()
+{
+    return { 2, 7, QStringLiteral("Shadow"), QStringLiteral("a();"),
+        QStringLiteral(
+            "V_Cost=3750\r\nV_MarketBonus=1\r\nV_CasterLevel=5\r\nV_PreRequisites=Craft Magic Arms\r\n") };
+}
+
+Effect ghostTouch()
+{
+    return { 2, 9, QStringLiteral("Ghost touch"), QStringLiteral("b();"),
+        QStringLiteral("V_MarketBonus=1\r\nV_CostXP=75\r\nV_CasterLevel=9\r\n") };
+}
+
+struct CostCase
+{
+    const char *name;
+    ItemEnchantment::Choice choice;
+    const char *itemName;
+    qint64 gold;
+    qint64 experience;
+    int marketBonus;
+    bool masterwork;
+};
+
+class ItemEnchantmentCosts : public testing::TestWithParam<CostCase>
+{
+};
+
+TEST_P(ItemEnchantmentCosts, NameAndCostsFollowTheRules)
+{
+    const ItemEnchantment::Result result = ItemEnchantment::Calculate(GetParam().choice);
+    EXPECT_EQ(result.name.toStdString(), GetParam().itemName);
+    EXPECT_EQ(result.costGP, GetParam().gold);
+    EXPECT_EQ(result.costXP, GetParam().experience);
+    EXPECT_EQ(result.marketBonus, GetParam().marketBonus);
+    EXPECT_EQ(result.masterwork, GetParam().masterwork);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ItemEnchantmentCosts,
+    testing::Values(CostCase { "MasterworkWeapon", { 0, true, false, "Weapon", 15, "Longsword", {} },
+                        "Masterwork Longsword", 15 + 300, 0, 0, true },
+        CostCase { "PlusTwoWeapon", { 2, false, false, "Weapon", 15, "Longsword", {} }, "+2 Longsword",
+            15 + 300 + 8000, 160, 2, true },
+        CostCase { "PlusOneArmourWithAnEffect", { 1, true, false, "Armor", 100, "Chain shirt", { shadow() } },
+            "+1 Chain shirt (Shadow)", 100 + 150 + 3750 + 8000, 160, 2, true },
+        CostCase { "AnEffectTicksMasterworkAgain",
+            { 0, false, false, "Armor", 100, "Chain shirt", { shadow() } }, "Masterwork Chain shirt (Shadow)",
+            100 + 150 + 3750 + 2000, 40, 1, true },
+        CostCase { "TheEffectsExperienceReplacesTheComputedOne",
+            { 3, true, false, "Weapon", 15, "Longsword", { shadow(), ghostTouch() } },
+            "+3 Longsword (Shadow, Ghost touch)", 15 + 300 + 3750 + 25 * 2000, 75, 5, true },
+        CostCase { "NoMasterworkNoBonusNoEffect", { 0, false, false, "Weapon", 15, "Longsword", {} },
+            "Longsword", 15, 0, 0, false },
+        CostCase { "OtherTypesPayNothingForMasterwork", { 0, true, false, "Ring", 20, "Ring", {} },
+            "Masterwork Ring", 20, 0, 0, true }),
+    [](const testing::TestParamInfo<CostCase> &param) { return std::string(param.param.name); });
+
+TEST(ItemEnchantment, TheCasterLevelIsTheHighestAndEachRequirementIsALine)
+{
+    const ItemEnchantment::Result result = ItemEnchantment::Calculate(
+        { 1, false, false, "Weapon", 15, "Longsword", { shadow(), ghostTouch() } });
+    EXPECT_EQ(result.casterLevel, 9);
+    EXPECT_EQ(result.requirements, (QStringList { "Craft Magic Arms", "" }));
+}
+
+TEST(ItemEnchantment, TheEffectsMemoKeepsBonusFlagsAndEachEffectAndReadsBackTheNames)
+{
+    const ItemEnchantment::Choice choice { 2, true, true, "Weapon", 15, "Longsword",
+        { shadow(), ghostTouch() } };
+    const QString memo = ItemEnchantment::EffectsText(choice);
+    EXPECT_EQ(memo, "E:2:1:1\n2:7:Shadow\n2:9:Ghost touch\n");
+    EXPECT_EQ(ItemEnchantment::EffectsExpr(choice), "a();b();");
+    EXPECT_EQ(ItemEnchantment::EffectNames(memo), (QStringList { "Shadow", "Ghost touch" }));
+    // A name with a colon keeps it; a line of the earlier carriage-return form reads the same.
+    EXPECT_EQ(ItemEnchantment::EffectNames(QStringLiteral("E:0:0:0\r\n3:4:Bane: dragons\r\n")),
+        (QStringList { "Bane: dragons" }));
+}
+
+} // namespace

@@ -1,0 +1,700 @@
+// The item windows in the running program on the starter campaign: the item editor and its variables,
+// the item selection, the transfer, the weapon size and the enchantments, and what the sheet makes of
+// the items a fighter is given.
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TtsDBGrid.h"
+#include "qordesk/core/data/TdbCreature.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/ItemVariables.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/CreatItemSelector.h"
+#include "qordesk/creatures/screens/AttributeGrid.h"
+#include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/TformAddItemEffects.h"
+#include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/creatures/screens/TformItemSelect.h"
+#include "qordesk/creatures/screens/TformItemSize.h"
+#include "qordesk/creatures/screens/TformItemTransfer.h"
+#include "qordesk/shell/PrepareEnvironment.h"
+#include "qordesk/shell/ProgramClosing.h"
+#include "qordesk/shell/ProgramForms.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
+#include "qorparts/data/QorTable.h"
+#include "tests/support/TestFolders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int fighter = 2001; // Tharn Ironhand
+constexpr int wizard = 2004;  // Aelis Varanthil
+
+int count(const QString &sql)
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(sql);
+    query.Open();
+    return query.Fields().at(0)->AsInteger();
+}
+
+int ownedBy(int owner)
+{
+    return count(QStringLiteral("select count(*) from itemInst where OwnerCreatID = %1").arg(owner));
+}
+
+int ownerOf(int item)
+{
+    return count(QStringLiteral("select OwnerCreatID from itemInst where ID = %1").arg(item));
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir target(to);
+    if (!target.mkpath(QStringLiteral(".")))
+        return false;
+    const QDir source(from);
+    for (const QString &file : source.entryList(QDir::Files))
+        if (!QFile::copy(source.filePath(file), target.filePath(file)))
+            return false;
+    return true;
+}
+
+// One program for the suite: a first start in a fresh folder creates the starter campaign.
+class ItemWindowsTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        const QDir target(folder->path());
+        const QDir program(TestFolders::programFolder());
+        for (const char *sub : { "schema", "rules" })
+            ASSERT_TRUE(
+                copyFolder(program.filePath(QLatin1String(sub)), target.filePath(QLatin1String(sub))));
+        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
+            ASSERT_TRUE(
+                QFile::copy(program.filePath(QLatin1String(file)), target.filePath(QLatin1String(file))));
+        for (const char *name : { "agreed.dat", "personal.dat" }) {
+            QFile marker(target.filePath(QLatin1String(name)));
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            if (QByteArray(name) == "personal.dat")
+                marker.write("GenerateID=300000\nUserID=GM7\n");
+        }
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        PrepareEnvironment(folder->path());
+        DialogHook quiet;
+        forms = new ProgramForms;
+        forms->Create(folder->path());
+        formSplash->timerTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CreatureScreens::Install();
+        ASSERT_TRUE(ScriptReady);
+    }
+    static void TearDownTestSuite()
+    {
+        // The exit saves and detaches the item variables and lets the item editor go with the program.
+        openEditor();
+        {
+            DialogHook hook;
+            hook.answer(DialogResult::Yes);
+            formMain->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr);
+        EXPECT_EQ(formItem, nullptr);
+        EXPECT_EQ(itemVariables ? itemVariables->DataSource() : nullptr, nullptr);
+        delete forms;
+        forms = nullptr;
+        QDir::setCurrent(previousFolder);
+        delete folder;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        ProgramClosing = false;
+        ScriptReady = false;
+    }
+    void TearDown() override
+    {
+        for (const char *screen : { "TformItem", "TformItemSelect", "TformItemTransfer", "TformCreatures" })
+            if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
+                open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (TDataSet *dataSet :
+            { static_cast<TDataSet *>(dmDb->tabBeing), static_cast<TDataSet *>(dmDb->tabItemInst) })
+            if (dataSet->State() != TDataSetState::dsBrowse)
+                dataSet->Cancel();
+    }
+
+    static void makeCurrent(int creature)
+    {
+        EXPECT_TRUE(manager->SetCurrentCreature(creature));
+        manager->RefreshViews(QString());
+    }
+    static TformCreatures *openSheet(int creature)
+    {
+        makeCurrent(creature);
+        EXPECT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureShow")));
+        return qobject_cast<TformCreatures *>(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
+    }
+    template<typename Control> static Control *child(QWidget *window, const char *name)
+    {
+        return window->findChild<Control *>(QLatin1String(name));
+    }
+    static QVariant being(const char *field)
+    {
+        return dmDb->tabBeing->FieldByName(QLatin1String(field))->Value();
+    }
+    static QVariant item(const char *field)
+    {
+        return dmDb->tabItemInst->FieldByName(QLatin1String(field))->Value();
+    }
+    // The item selection for the table, as its callers open it; the window stays for the test to use.
+    TformItemSelect *openSelection(TDataSet *target)
+    {
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        TformItemSelect::Execute(target);
+        auto *selection
+            = qobject_cast<TformItemSelect *>(ScreenService::LiveScreen(QStringLiteral("TformItemSelect")));
+        if (selection)
+            selection->chkShowDetails->setChecked(false);
+        return selection;
+    }
+    // The catalogue item becomes current in the selection's lists.
+    static void chooseCatalogueItem(TformItemSelect *selection, const QString &type, const QString &name)
+    {
+        EXPECT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), type));
+        EXPECT_TRUE(dmDb->tabItems->Locate(QStringLiteral("Name"), name));
+        selection->gridItems->ResetRowSelection();
+    }
+    static TformItem *openEditor()
+    {
+        QWidget *editor
+            = ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details"));
+        auto *form = qobject_cast<TformItem *>(editor);
+        if (form)
+            form->SetItemSource(dmAccessDb->dsItemInst);
+        return form;
+    }
+    static void setActive(TformItem *editor, int itemId, int state)
+    {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), itemId));
+        emit editor->cmbActive->activated(state);
+        EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
+    }
+
+    DialogHook hook;
+    static inline QTemporaryDir *folder = nullptr;
+    static inline ProgramForms *forms = nullptr;
+    static inline QString previousFolder = QDir::currentPath();
+};
+
+TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDefendsAsTheRulesSay)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    const int itemsBefore = ownedBy(fighter);
+
+    // The items page's insert opens the selection on the creature's items.
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    child<TDBNavigator>(sheet, "navCreatureItems")->BtnClick(TNavigateBtn::nbInsert);
+    auto *selection
+        = qobject_cast<TformItemSelect *>(ScreenService::LiveScreen(QStringLiteral("TformItemSelect")));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->Target(), dmDb->tabItemInst);
+    selection->chkShowDetails->setChecked(false);
+    chooseCatalogueItem(selection, QStringLiteral("Weapon"), QStringLiteral("Longsword"));
+    selection->butAdd->click();
+    ASSERT_EQ(ownedBy(fighter), itemsBefore + 1);
+    const int sword = item("ID").toInt();
+    EXPECT_EQ(item("Name").toString(), "Longsword");
+    EXPECT_EQ(item("OriginItemID").toInt(), 28);
+    EXPECT_EQ(item("isActive").toString(), "C");
+    EXPECT_EQ(item("EffectsGroup").toInt(), 1);
+
+    // +1 through the enchantments dialog.
+    {
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        dialog.edEnchantment->setValue(1);
+        EXPECT_EQ(dialog.edNewName->text(), "+1 Longsword");
+        EXPECT_EQ(dialog.edCostGP->text(), QString::number(15 + 300 + 2000));
+        dialog.findChild<QAction *>(QStringLiteral("tbSet"))->trigger();
+    }
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), sword));
+    EXPECT_EQ(item("Name").toString(), "+1 Longsword");
+    EXPECT_TRUE(item("Vars").toString().contains("V_Enchantment=1\r\n"));
+    EXPECT_TRUE(item("Vars").toString().contains("V_Masterwork=1\r\n"));
+    EXPECT_EQ(item("Effects").toString(), "E:1:1:0\n");
+
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    child<TDBNavigator>(sheet, "navCreatureItems")->BtnClick(TNavigateBtn::nbInsert);
+    selection = qobject_cast<TformItemSelect *>(ScreenService::LiveScreen(QStringLiteral("TformItemSelect")));
+    ASSERT_TRUE(selection);
+    chooseCatalogueItem(selection, QStringLiteral("Armor"), QStringLiteral("Chain shirt"));
+    selection->butAdd->click();
+    const int shirt = item("ID").toInt();
+    EXPECT_EQ(item("Name").toString(), "Chain shirt");
+    EXPECT_EQ(item("EffectsGroup").toInt(), 2);
+
+    // Worn and wielded through the item editor; the chainmail, the plain longsword and the javelin go
+    // into store.
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    setActive(editor, sword, 1);
+    setActive(editor, shirt, 1);
+    for (const int stored : { 10115, 10117, 10118 })
+        setActive(editor, stored, 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from itemInst where ID in (%1, %2) and isActive = 'E'")
+                        .arg(sword)
+                        .arg(shirt)),
+        2);
+
+    RecalcQueue::Program().Recalculate(fighter);
+    manager->RefreshViews(QString());
+    // Armour class: 10 + 4 (chain shirt) + 2 (heavy steel shield) + 1 (Dexterity 13, the shirt allows
+    // up to 4). Attack: base 1 + 3 (Strength 16) + 1 (enhancement) + 1 (Weapon Focus, longsword).
+    EXPECT_EQ(being("AC").toInt(), 17);
+    EXPECT_EQ(being("Melee_1").toInt(), 6);
+    EXPECT_EQ(child<QLineEdit>(sheet, "dbAC")->text(), "17");
+    EXPECT_EQ(child<QLineEdit>(sheet, "dbMelee_1")->text(), "6");
+}
+
+TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVariablesAndSavesThemAsLines)
+{
+    makeCurrent(wizard);
+    // A type of item with two typed attributes.
+    TTable *attributes = dbCreature->tabTypeAttributes;
+    for (const char *name : { "Damage", "Weight" }) {
+        attributes->Append();
+        attributes->FieldByName(QStringLiteral("Category"))->SetAsString(QStringLiteral("Items"));
+        attributes->FieldByName(QStringLiteral("TypeAtt"))->SetAsString(QStringLiteral("Relic"));
+        attributes->FieldByName(QStringLiteral("Attribute"))->SetAsString(QLatin1String(name));
+        attributes->Post();
+    }
+    TTable *items = dmDb->tabItemInst;
+    items->Append();
+    items->FieldByName(QStringLiteral("ID"))->SetAsInteger(NextID(QStringLiteral("idBeing")));
+    items->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Idol"));
+    items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Relic"));
+    items->FieldByName(QStringLiteral("Vars"))
+        ->SetAsString(QStringLiteral("V_Damage=1d8\r\nnote=x\r\nV_Range=10\r\nV_Formula=a=b+1"));
+    items->Post();
+
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowTitle(), "Selected Item");
+    AttributeGrid *grid = editor->gridVars;
+    ASSERT_EQ(grid->Rows(), 4);
+    const QStringList names { "Damage", "Weight", "Range", "Formula" };
+    const QStringList values { "1d8", "", "10", "a=b+1" };
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(grid->Cell(1, row).toString(), names[row - 1]) << row;
+        EXPECT_EQ(grid->Cell(2, row).toString(), values[row - 1]) << row;
+    }
+
+    // A cell the user changes is saved with the record; the memo is rewritten from the grid.
+    EXPECT_TRUE(grid->editCell(2, 2, QStringLiteral("3")));
+    EXPECT_EQ(items->State(), TDataSetState::dsEdit);
+    items->Post();
+    EXPECT_EQ(item("Vars").toString(), "V_Damage=1d8\r\nV_Weight=3\r\nV_Range=10\r\nV_Formula=a=b+1\r\n");
+    EXPECT_FALSE(editor->Variables().Modified);
+
+    // A carriage return inside a line ends the reading there; another type loads its own attributes.
+    items->Edit();
+    items->FieldByName(QStringLiteral("Vars"))
+        ->SetAsString(QStringLiteral("V_Damage=2d6\rV_Hidden=1\nV_Later=2\r\n"));
+    items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
+    items->Post();
+    editor->edIDChange();
+    ASSERT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(grid->Cell(1, 1).toString(), "Damage");
+    EXPECT_EQ(grid->Cell(2, 1).toString(), "2d6");
+
+    // The Save Edits button writes the grid as it stands.
+    editor->BitBtn1->click();
+    EXPECT_EQ(item("Vars").toString(), "V_Damage=2d6\r\n");
+    items->Delete();
+}
+
+TEST_F(ItemWindowsTest, TheMainWindowsItemVariablesFollowTheCatalogueAndTheExitDetachesThem)
+{
+    ASSERT_TRUE(itemVariables);
+    ASSERT_TRUE(raceVariables);
+    EXPECT_EQ(itemVariables->DataSource(), dmDb->dsItems);
+    EXPECT_EQ(itemVariables->Category, "Items");
+    EXPECT_EQ(raceVariables->DataSource(), dmDb->dsRace);
+    EXPECT_EQ(raceVariables->VarsField(), nullptr);
+    // The selection window lends its details grid to them: the current catalogue item's attributes.
+    TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    chooseCatalogueItem(selection, QStringLiteral("Weapon"), QStringLiteral("Longsword"));
+    EXPECT_EQ(itemVariables->Grid(), selection->gridDetails);
+    QStringList shown;
+    for (int row = 1; row <= selection->gridDetails->Rows(); ++row)
+        shown.append(selection->gridDetails->Cell(1, row).toString() + "="
+            + selection->gridDetails->Cell(2, row).toString());
+    // The weapon's typed attributes in the table's order, each with the item's value.
+    EXPECT_EQ(shown.mid(0, 4),
+        (QStringList { "CritMult=x2", "CritRange=19", "DamagePhysical=1d8", "DamageSmall=1d6" }));
+    selection->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(itemVariables->Grid(), nullptr);
+}
+
+TEST_F(ItemWindowsTest, SelectedCatalogueItemsEachBecomeAnInstanceAndAUniqueOneAsksForItsName)
+{
+    makeCurrent(wizard);
+    // A unique catalogue item asks for its name; one that merely mentions it later does not.
+    TTable *catalogue = dmDb->tabItems;
+    for (const char *name : { "(UNIQUE) Staff", "Staff (unique)" }) {
+        catalogue->Append();
+        catalogue->FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(name));
+        catalogue->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
+        catalogue->FieldByName(QStringLiteral("Cost"))->SetAsFloat(12.5);
+        catalogue->Post();
+    }
+    TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    const int before = ownedBy(wizard);
+    ASSERT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), QStringLiteral("Gear")));
+    QList<TBookmark> rows;
+    for (const char *name : { "(UNIQUE) Staff", "Backpack", "Staff (unique)" }) {
+        ASSERT_TRUE(catalogue->Locate(QStringLiteral("Name"), QLatin1String(name))) << name;
+        rows.append(catalogue->GetBookmark());
+    }
+    selection->gridItems->ResetRowSelection();
+    for (const TBookmark &row : rows)
+        selection->gridItems->SetBookmarkSelected(row, true);
+    hook.expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("Rod of Vell"));
+    selection->butAdd->click();
+    ASSERT_EQ(hook.shown().size(), 2);
+    EXPECT_EQ(hook.shown().last().caption, "Enter Name");
+    EXPECT_EQ(hook.shown().last().text, "Name of unique Item?");
+    EXPECT_EQ(ownedBy(wizard), before + 3);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(distinct ID) from itemInst where OwnerCreatID = %1").arg(wizard)),
+        before + 3);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from itemInst where OwnerCreatID = %1 and Name = 'Rod of Vell' "
+                             "and OrigName = 'Rod of Vell' and CostOrig = 12")
+                  .arg(wizard)),
+        1);
+    EXPECT_TRUE(selection->gridItems->SelectedBookmarks().isEmpty());
+}
+
+TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForTheRun)
+{
+    makeCurrent(fighter);
+    TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    EXPECT_TRUE(selection->cmbBuyMode->isEnabledTo(selection));
+    EXPECT_EQ(selection->cmbBuyMode->currentText(), "Pay for Items");
+    selection->cmbBuyMode->setCurrentIndex(0);
+    emit selection->cmbBuyMode->activated(0);
+
+    // The program's other windows reach it by the core's entry.
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    EXPECT_EQ(ExecuteItemSelect(dbCreature->tabClassItems), int(DialogResult::Ok));
+    selection = qobject_cast<TformItemSelect *>(ScreenService::LiveScreen(QStringLiteral("TformItemSelect")));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->Target(), dbCreature->tabClassItems);
+    EXPECT_FALSE(selection->cmbBuyMode->isEnabledTo(selection));
+    EXPECT_EQ(selection->cmbBuyMode->currentText(), "No Cost");
+
+    selection = openSelection(dmDb->tabItemInst);
+    EXPECT_TRUE(selection->cmbBuyMode->isEnabledTo(selection));
+    EXPECT_EQ(selection->cmbBuyMode->currentText(), "No Cost");
+    selection->cmbBuyMode->setCurrentIndex(1);
+    emit selection->cmbBuyMode->activated(1);
+}
+
+TEST_F(ItemWindowsTest, TransferGivesTheRememberedItemsToTheTargetOrLeavesBothOwnersAsTheyWere)
+{
+    makeCurrent(wizard);
+    const QList<int> items { 10119, 10120 }; // the fighter's backpack and rations
+    ASSERT_EQ(ownerOf(items[0]), fighter);
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    TformItemTransfer *transfer = editor->Transfer();
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->windowTitle(), "Transfer Item");
+
+    // A failure on the second row undoes the first.
+    ASSERT_TRUE(transfer->SetItems(items));
+    editor->actCreature->trigger();
+    EXPECT_EQ(transfer->lblKind->text(), "Creature");
+    EXPECT_EQ(transfer->lblCount->text(), "Items to transfer: 2");
+    int posts = 0;
+    transfer->tabItems->SetBeforePost([&posts](TDataSet *) {
+        if (++posts == 2)
+            throw EDatabaseError(QStringLiteral("disk full"));
+    });
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    transfer->butTransfer->click();
+    EXPECT_TRUE(hook.shown().last().text.contains("nothing was changed"))
+        << hook.shown().last().text.toStdString();
+    EXPECT_EQ(ownerOf(items[0]), fighter);
+    EXPECT_EQ(ownerOf(items[1]), fighter);
+    EXPECT_EQ(transfer->Items(), items) << "the list stays for another try";
+
+    transfer->tabItems->SetBeforePost({});
+    transfer->butTransfer->click();
+    EXPECT_EQ(ownerOf(items[0]), wizard);
+    EXPECT_EQ(ownerOf(items[1]), wizard);
+    EXPECT_TRUE(RecalcQueue::Program().Flags(fighter) & CreatModFlags::mfItems);
+    EXPECT_TRUE(RecalcQueue::Program().Flags(wizard) & CreatModFlags::mfItems);
+
+    // Back to the fighter, the second time to a location: the kind says so.
+    transfer = editor->Transfer();
+    transfer->SetItems(items);
+    makeCurrent(fighter);
+    editor->actCreature->trigger();
+    transfer->butTransfer->click();
+    EXPECT_EQ(ownerOf(items[0]), fighter);
+    transfer = editor->Transfer();
+    editor->actLocation->trigger();
+    EXPECT_EQ(transfer->lblKind->text(), "Location");
+    EXPECT_FALSE(transfer->SetItems(QList<int>(TformItemTransfer::MaxItems + 1, 1)));
+    EXPECT_EQ(transfer->lblCount->text(), "Items to transfer: 0");
+}
+
+TEST_F(ItemWindowsTest, TheWeaponSizeStoresTheSizeLetterAndTheDamageInTheWeaponsVars)
+{
+    makeCurrent(fighter);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10118)); // the javelin
+    {
+        TformItemSize size;
+        size.SetSource(dmAccessDb->dsItemInst, nullptr);
+        EXPECT_TRUE(size.panNew->isEnabled());
+        EXPECT_EQ(size.edCurDamage->text(), "1d6");
+        // The rule library's damage for the size chosen: a medium 1d6 is 1d8 when large.
+        size.cmbSize->setCurrentIndex(size.cmbSize->findText(QStringLiteral("Large")));
+        emit size.cmbSize->activated(size.cmbSize->currentIndex());
+        EXPECT_EQ(size.edNewDamage->text(), "1d8");
+        size.edNewName->setText(QStringLiteral("Large javelin"));
+        size.butSave->click();
+        EXPECT_EQ(size.result(), 1);
+        EXPECT_EQ(size.edCurSize->text(), "L");
+    }
+    EXPECT_EQ(item("Name").toString(), "Large javelin");
+    EXPECT_TRUE(item("Vars").toString().contains("V_Size=L\r\n"));
+    EXPECT_TRUE(item("Vars").toString().contains("V_DamagePhysical=1d8\r\n"));
+    {
+        TformItemSize size;
+        size.SetSource(dmAccessDb->dsItemInst, nullptr);
+        EXPECT_EQ(size.cmbSize->currentText(), "") << "a stored letter is no entry of the list";
+        size.edNewDamage->clear();
+        size.edNewName->setText(QStringLiteral("Javelin"));
+        size.butSave->click();
+    }
+    EXPECT_FALSE(item("Vars").toString().contains("V_DamagePhysical"));
+    // A piece of armour leaves nothing to size.
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10115));
+    TformItemSize size;
+    size.SetSource(dmAccessDb->dsItemInst, nullptr);
+    EXPECT_FALSE(size.panNew->isEnabled());
+    EXPECT_TRUE(size.edCurDamage->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWritesTheChosenEffects)
+{
+    makeCurrent(fighter);
+    TTable effects;
+    effects.SetDatabase(dmDb->db);
+    effects.SetTableName(QStringLiteral("effects.DB"));
+    effects.Open();
+    const struct
+    {
+        int owner;
+        int id;
+        const char *name;
+        const char *expr;
+        const char *vars;
+    } rows[] = { { 1, 901, "Flaming", "f();",
+                     "V_MarketBonus=1\r\nV_CasterLevel=10\r\nV_PreRequisites=fireball\r\n" },
+        { 1, 902, "Keen", "k();", "V_MarketBonus=1\r\nV_CasterLevel=10\r\n" },
+        { 2, 903, "Shadow", "s();", "V_Cost=3750\r\n" } };
+    for (const auto &row : rows) {
+        effects.Append();
+        effects.FieldByName(QStringLiteral("Owner"))->SetAsInteger(row.owner);
+        effects.FieldByName(QStringLiteral("Id"))->SetAsInteger(row.id);
+        effects.FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(row.name));
+        effects.FieldByName(QStringLiteral("Expr"))->SetAsString(QLatin1String(row.expr));
+        effects.FieldByName(QStringLiteral("Vars"))->SetAsString(QLatin1String(row.vars));
+        effects.Post();
+    }
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10117)); // the fighter's longsword
+    dmDb->tabItemInst->Edit();
+    dmDb->tabItemInst->FieldByName(QStringLiteral("EffectsGroup"))->SetAsInteger(1);
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Qty"))->SetAsInteger(2);
+    dmDb->tabItemInst->Post();
+    const double costOrig = item("CostOrig").toDouble();
+
+    TformAddItemEffects dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Set Item Effects");
+    dialog.Load(dmDb->tabItemInst);
+    dialog.show();
+    // Only the weapon's own group is offered.
+    EXPECT_EQ(dialog.tabEffects->RecordCount(), 2);
+    for (const char *name : { "Keen", "Flaming", "Flaming" }) {
+        ASSERT_TRUE(dialog.tabEffects->Locate(QStringLiteral("Name"), QLatin1String(name)));
+        dialog.butAdd->click();
+    }
+    EXPECT_EQ(dialog.lstEffects->count(), 2) << "an effect is listed once";
+    EXPECT_TRUE(dialog.chkMasterwork->isChecked());
+    EXPECT_EQ(dialog.edNewName->text(), "Masterwork Longsword (Flaming, Keen)") << "in the table's order";
+    EXPECT_EQ(dialog.edMarketBonus->text(), "2");
+    EXPECT_EQ(dialog.edCasterLevel->text(), "10");
+    EXPECT_EQ(dialog.edCostGP->text(), QString::number(qint64(costOrig) + 300 + 8000));
+    EXPECT_EQ(dialog.edCostXP->text(), "160");
+    EXPECT_EQ(dialog.memoReq->toPlainText(), "fireball\n");
+    // Flaming, chosen last, goes again.
+    dialog.lstEffects->setCurrentRow(dialog.lstEffects->count() - 1);
+    dialog.butRemoveClick();
+    EXPECT_EQ(dialog.lstEffects->count(), 1);
+    dialog.chkCursed->setChecked(true);
+    dialog.tbSetClick();
+
+    EXPECT_EQ(item("Name").toString(), dialog.edNewName->text());
+    EXPECT_EQ(item("Effects").toString(), "E:0:1:1\n1:902:Keen\n");
+    EXPECT_EQ(item("EffectsExpr").toString(), "k();");
+    EXPECT_EQ(item("CostOrig").toDouble(), dialog.edCostGP->text().toDouble());
+    EXPECT_EQ(item("Cost").toDouble(), dialog.edCostGP->text().toDouble() * 2);
+    EXPECT_TRUE(item("Vars").toString().contains("V_Cursed=1\r\n"));
+    EXPECT_TRUE(RecalcQueue::Program().Flags(fighter) & CreatModFlags::mfAttacks);
+
+    // Opened again, it lists what the item has.
+    TformAddItemEffects again;
+    again.Load(dmDb->tabItemInst);
+    ASSERT_EQ(again.lstEffects->count(), 1);
+    EXPECT_EQ(again.lstEffects->item(0)->text(), "Keen");
+    EXPECT_TRUE(again.chkCursed->isChecked());
+}
+
+TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
+{
+    makeCurrent(fighter);
+    TtsDBGrid grid;
+    grid.SetDataSource(dmAccessDb->dsItemInst);
+    grid.InsertColumn(1, QStringLiteral("Name"), QStringLiteral("Name"));
+    QList<int> chosen;
+    for (const int id : { 10120, 10116, 10119 }) {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        grid.SetBookmarkSelected(dmDb->tabItemInst->GetBookmark(), true);
+        chosen.append(id);
+    }
+    TformItem::ShowGridPopup(&grid, Qt::LeftButton, 0, 0);
+    EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr) << "only the right button";
+    TformItem::ShowGridPopup(&grid, Qt::RightButton, 2, 2);
+    ASSERT_TRUE(formItem);
+    EXPECT_EQ(formItem->ItemSource(), dmAccessDb->dsItemInst);
+    TformItemTransfer *transfer = formItem->Transfer();
+    EXPECT_EQ(transfer->Items(), chosen) << "in selection order";
+    formItem->itemMenu->hide();
+    formItem->actCreature->trigger();
+    EXPECT_EQ(transfer->lblKind->text(), "Creature");
+    EXPECT_EQ(transfer->lblCount->text(), "Items to transfer: 3");
+    transfer->butClose->click();
+}
+
+TEST_F(ItemWindowsTest, TheListSelectionsRowOperationMakesAnInstanceOfTheChosenCatalogueItem)
+{
+    makeCurrent(wizard);
+    const int before = ownedBy(wizard);
+    ASSERT_TRUE(dmDb->tabItems->Locate(QStringLiteral("Name"), QStringLiteral("Chain shirt")));
+    CreatItemSelector selector;
+    selector.Target = dmDb->tabItemInst;
+    ASSERT_TRUE(selector.AddRecord(dmDb->tabItems));
+    EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(item("Name").toString(), "Chain shirt");
+    EXPECT_EQ(item("OriginItemID").toInt(), 68);
+    EXPECT_GT(item("ID").toInt(), 0);
+    EXPECT_FALSE(item("isMagic").toBool());
+    EXPECT_EQ(item("isActive").toString(), "C");
+    dmDb->tabItemInst->Post();
+    EXPECT_EQ(ownedBy(wizard), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemWindowsTest, SelectAnyListsEveryItemAndShowDetailsOpensTheEditorOnTheNewItem)
+{
+    makeCurrent(wizard);
+    TTable *catalogue = dmDb->tabItems;
+    TDataSource *const master = catalogue->MasterSource();
+    const QString order = catalogue->IndexFieldNames();
+    // The catalogue as a detail of the item types.
+    catalogue->SetMasterSource(nullptr);
+    catalogue->SetIndexFieldNames(QStringLiteral("TypeItem"));
+    catalogue->SetMasterSource(dmDb->dsItemTypes);
+    TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    selection->chkSelectAny->click();
+    EXPECT_EQ(catalogue->MasterSource(), nullptr);
+    EXPECT_TRUE(selection->gridTypes->isHidden());
+    selection->chkSelectAny->click();
+    EXPECT_EQ(catalogue->MasterSource(), dmDb->dsItemTypes);
+    EXPECT_FALSE(selection->gridTypes->isHidden());
+    // Closing clears it first.
+    selection->chkSelectAny->click();
+    selection->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(catalogue->MasterSource(), dmDb->dsItemTypes);
+
+    selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    selection->chkShowDetails->setChecked(true);
+    chooseCatalogueItem(selection, QStringLiteral("Gear"), QStringLiteral("Backpack"));
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    selection->butAdd->click();
+    ASSERT_EQ(hook.shown().size(), 3) << "two openings of the selection, then the editor";
+    EXPECT_EQ(hook.shown().last().caption, "Selected Item");
+    EXPECT_EQ(item("Name").toString(), "Backpack");
+    EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr)
+        << "the editor opened for it goes";
+
+    catalogue->SetMasterSource(nullptr);
+    catalogue->SetIndexFieldNames(order);
+    catalogue->SetMasterSource(master);
+}
+
+} // namespace
