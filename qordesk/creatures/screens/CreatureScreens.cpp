@@ -6,6 +6,10 @@
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformActions.h"
+#include "qordesk/creatures/screens/TformAddGroup.h"
+#include "qordesk/creatures/screens/TformClasses.h"
+#include "qordesk/creatures/screens/TformConditions.h"
 #include "qordesk/creatures/screens/TformCreatPowers.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
 #include "qordesk/creatures/screens/TformCreatureFields.h"
@@ -14,6 +18,15 @@
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformEffects.h"
+#include "qordesk/creatures/screens/TformFeats.h"
+#include "qordesk/creatures/screens/TformGroups.h"
+#include "qordesk/creatures/screens/TformItems.h"
+#include "qordesk/creatures/screens/TformPlayers.h"
+#include "qordesk/creatures/screens/TformRace.h"
+#include "qordesk/creatures/screens/TformRaceTemplate.h"
+#include "qordesk/creatures/screens/TformSkills.h"
+#include "qordesk/creatures/screens/TformSpells.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/shell/OwnCommands.h"
@@ -45,6 +58,23 @@ void CreatureScreens::Install()
     OwnCommands::Install(QStringLiteral("CreatureSpells"),
         [] { return ScreenService::ActivateScreen(QStringLiteral("TformCreatPowers")); });
     InstallCreatureTemplates(&TformCreatureTemplates::Execute);
+
+    // The rule-data editors.
+    ScreenService::OfferClass<TformSkills>();
+    ScreenService::OfferClass<TformFeats>();
+    ScreenService::OfferClass<TformSpells>();
+    ScreenService::OfferClass<TformItems>();
+    ScreenService::OfferClass<TformActions>();
+    ScreenService::OfferClass<TformConditions>();
+    ScreenService::OfferClass<TformRaceTemplate>();
+    ScreenService::OfferClass<TformEffects>();
+    ScreenService::OfferClass<TformRace>();
+    ScreenService::OfferClass<TformClasses>();
+    // Players and groups; a new group is named in its own dialog.
+    ScreenService::OfferClass<TformPlayers>();
+    ScreenService::OfferClass<TformGroups>();
+    ScreenService::OfferClass<TformAddGroup>();
+    OwnCommands::Install(QStringLiteral("GroupGen"), &TformAddGroup::GenerateGroup);
 
     InstallCreatureList();
 }
