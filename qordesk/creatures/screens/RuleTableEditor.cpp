@@ -76,6 +76,7 @@ QORtoolbar *RuleTableEditor::toolbar()
     tbEditor->setObjectName(QStringLiteral("tbEditor"));
     tbEditor->SetDataSource(m_source);
     tbEditor->SetDataGrid(gridList);
+    tbEditor->SetDocked(m_dockedByDesign);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, tbEditor);
     return tbEditor;
 }

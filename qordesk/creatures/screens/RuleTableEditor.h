@@ -75,6 +75,8 @@ protected:
     void setHeader(QWidget *header);
     // A button in the row under the pages.
     QPushButton *addButton(const QString &caption, const char *name);
+    // The rule-data screens open docked; a screen that opens floating says so before its toolbar is made.
+    void setDockedByDesign(bool docked) { m_dockedByDesign = docked; }
     void markDeveloperOnly(QWidget *widget) { m_developerOnly.append(widget); }
     // Who clears the screen's instance variable on closing; without one the screen is only hidden.
     void setForget(std::function<void()> forget) { m_forget = std::move(forget); }
@@ -89,4 +91,5 @@ private:
     QHBoxLayout *m_buttons = nullptr;
     QList<const QWidget *> m_developerOnly;
     std::function<void()> m_forget;
+    bool m_dockedByDesign = true;
 };

@@ -31,6 +31,7 @@ TformGroups::TformGroups(QWidget *parent)
     formGroups = this;
     setForget([] { formGroups = nullptr; });
     resize(640, 480);
+    setDockedByDesign(false);
     addToolbarButtons({ "Close", "Dock", "Report:Groups.htm", "Help:tutorial/tutorial.html" });
 
     auto *header = new QWidget(this);

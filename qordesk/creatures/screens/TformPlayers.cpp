@@ -26,6 +26,7 @@ TformPlayers::TformPlayers(QWidget *parent)
     formPlayers = this;
     setForget([] { formPlayers = nullptr; });
     resize(560, 420);
+    setDockedByDesign(false);
     addToolbarButtons({ "Close", "Dock", "Report:Players.htm", "Help:tutorial/Players.html" });
     addListPage({ { "Name", "Name", 160 }, { "IsDM", "DM", 40 }, { "LastIP", "Last Network IP", 130 } });
     QWidget *details = addFieldsPage(QStringLiteral("Details"),
