@@ -5,11 +5,11 @@
 #include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/DataSetAction.h"
-#include "platform/ui/TDBEdit.h"
 #include "qordesk/shell/ScreenService.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,7 +32,8 @@ TformAddGroup::TformAddGroup(QWidget *parent)
     setWindowTitle(QStringLiteral("Add New Group"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    edName = Controls::bound<TDBEdit>(this, QStringLiteral("edName"), groupSource(), QStringLiteral("Name"));
+    edName = new QLineEdit(this);
+    edName->setObjectName(QStringLiteral("edName"));
     edName->setMinimumWidth(240);
     form->addRow(QStringLiteral("Group Name"), edName);
     layout->addLayout(form);
@@ -62,21 +63,19 @@ bool TformAddGroup::GenerateGroup()
         return false;
     if (!DataSetAction::run([groups] { groups->Append(); }))
         return false;
-    DialogResult result = DialogResult::Cancel;
-    {
-        TformAddGroup dialog;
-        const DialogRequest request { DialogKind::Window, dialog.windowTitle(), QString(), QString() };
-        const DialogAnswer answer = Dialogs::answerOrShow(request, [&dialog] {
-            DialogAnswer shown;
-            shown.result = dialog.exec() == QDialog::Accepted ? DialogResult::Ok : DialogResult::Cancel;
-            return shown;
-        });
-        result = answer.result;
-        // A name typed in the test's answer goes in as the user would have typed it.
-        if (answer.input && groups->State() == TDataSetState::dsInsert)
-            DataSetAction::run(
-                [&] { groups->FieldByName(QStringLiteral("Name"))->SetAsString(*answer.input); });
-    }
+    TformAddGroup dialog;
+    const DialogRequest request { DialogKind::Window, dialog.windowTitle(), QString(), QString() };
+    const DialogAnswer answer = Dialogs::answerOrShow(request, [&dialog] {
+        DialogAnswer shown;
+        if (dialog.exec() == QDialog::Accepted) {
+            shown.result = DialogResult::Ok;
+            shown.input = dialog.edName->text();
+        }
+        return shown;
+    });
+    const DialogResult result = answer.result;
+    if (result == DialogResult::Ok && answer.input && groups->State() == TDataSetState::dsInsert)
+        DataSetAction::run([&] { groups->FieldByName(QStringLiteral("Name"))->SetAsString(*answer.input); });
     if (result == DialogResult::Ok) {
         if (!DataSetAction::run([groups] {
                 if (groups->State() != TDataSetState::dsBrowse)

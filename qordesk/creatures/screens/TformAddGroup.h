@@ -5,9 +5,10 @@
 #include <QDialog>
 
 class QPushButton;
-class TDBEdit;
+class QLineEdit;
 
-// "Add New Group": names the group that the "GroupGen" command has just appended.
+// "Add New Group": names the group that the "GroupGen" command has just appended; the name goes into
+// the new row when the dialog is confirmed.
 class QORDESK_CREATURES_SCREENS_EXPORT TformAddGroup : public QDialog
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
     // cancel the new group goes again (cancelled, or deleted when something posted it meanwhile).
     static bool GenerateGroup();
 
-    TDBEdit *edName = nullptr;
+    QLineEdit *edName = nullptr;
     QPushButton *butOk = nullptr;
     QPushButton *butCancel = nullptr;
 };

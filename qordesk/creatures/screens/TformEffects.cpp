@@ -12,6 +12,7 @@ TformEffects::TformEffects(QWidget *parent)
     // Its buttons go through the manager, not the main window's generic handler.
     for (const char *caption : { "Close", "Dock", "Help:tutorial/tutorial.html" }) {
         QAction *button = toolbar()->QToolBar::addAction(QLatin1String(caption));
+        button->setIconText(QString::fromLatin1(caption).section(u':', 0, 0));
         connect(button, &QAction::triggered, this, [button] {
             if (manager)
                 manager->HandleToolbarButton(button);

@@ -61,9 +61,14 @@ TformGroups::TformGroups(QWidget *parent)
     setHeader(header);
 
     addListPage({ { "EL", "EL", 40 }, { "Name", "Name", 180 }, { "mapName", "Map", 160 } });
-    addGridPage(QStringLiteral("Details"), "Creatures",
-        Controls::shared(&TdmAccessDb::dsGroupBeings, dmDb ? dmDb->dsGroupBeings : nullptr),
-        { { "CR", "CR", 50 }, { "Name", "Name", 220 } });
+    // The group's creatures are listed here, never added or deleted.
+    auto *details = new QWidget(pages);
+    details->setObjectName(QStringLiteral("tabDetails"));
+    (new QVBoxLayout(details))
+        ->addWidget(Controls::grid(details, "gridCreatures",
+            Controls::shared(&TdmAccessDb::dsGroupBeings, dmDb ? dmDb->dsGroupBeings : nullptr),
+            { { "CR", "CR", 50, true }, { "Name", "Name", 220, true } }));
+    pages->addTab(details, QStringLiteral("Details"));
     auto *notes = new QWidget(pages);
     notes->setObjectName(QStringLiteral("tabNotes"));
     (new QVBoxLayout(notes))
