@@ -149,6 +149,33 @@ TEST_P(RuleTableEditors, CommandsOpenThem)
 INSTANTIATE_TEST_SUITE_P(Editors, RuleTableEditors, ::testing::ValuesIn(editorCases),
     [](const ::testing::TestParamInfo<EditorCase> &each) { return std::string(each.param.className); });
 
+class EditorCommands : public StarterCreatureFixture
+{
+};
+
+TEST_F(EditorCommands, EachCommandMakesItsScreen)
+{
+    const struct
+    {
+        const char *command;
+        const char *className;
+    } cases[] = { { "MiscSkills", "TformSkills" }, { "MiscFeats", "TformFeats" },
+        { "MiscSpells", "TformSpells" }, { "MiscItems", "TformItems" }, { "ItemsShow", "TformItems" },
+        { "MiscActions", "TformActions" }, { "MiscConditions", "TformConditions" },
+        { "MiscTemplt", "TformRaceTemplate" }, { "MiscRaces", "TformRace" },
+        { "MiscClasses", "TformClasses" }, { "PlayersShow", "TformPlayers" },
+        { "PlayersAdd", "TformPlayers" }, { "GroupShow", "TformGroups" }, { "GroupAdd", "TformGroups" } };
+    for (const auto &each : cases) {
+        const CommandTable::Row *row = CommandTable::Find(QLatin1String(each.command));
+        ASSERT_NE(row, nullptr) << each.command;
+        EXPECT_STREQ(row->target, each.className) << each.command;
+        QPointer<QWidget> made = ScreenService::ShowScreen(QLatin1String(each.className), false, true);
+        ASSERT_FALSE(made.isNull()) << each.className;
+        EXPECT_STREQ(made->metaObject()->className(), each.className);
+        delete made.data();
+    }
+}
+
 class RuleTableEditorExtras : public StarterCreatureFixture
 {
 protected:
