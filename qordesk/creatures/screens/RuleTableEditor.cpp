@@ -172,6 +172,11 @@ QWidget *RuleTableEditor::addGridPage(const QString &title, const char *name, TD
     return page;
 }
 
+void RuleTableEditor::hidePage(QWidget *page)
+{
+    pages->setTabVisible(pages->indexOf(page), false);
+}
+
 void RuleTableEditor::setHeader(QWidget *header)
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());

@@ -71,6 +71,8 @@ protected:
     // A page of a navigator over a grid of a detail source; the navigator's name is "nav" + name.
     QWidget *addGridPage(const QString &title, const char *name, TDataSource *source,
         std::initializer_list<Column> columns, TDBNavigator **navigator = nullptr);
+    // A page kept in the screen but never shown.
+    void hidePage(QWidget *page);
     // Fields shown above the pages whatever page is open.
     void setHeader(QWidget *header);
     // A button in the row under the pages.

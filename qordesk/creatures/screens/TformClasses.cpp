@@ -97,6 +97,9 @@ TformClasses::TformClasses(QWidget *parent)
     pages->addTab(makeAvailabilityPage(), QStringLiteral("Spell Availability"));
     pages->addTab(makeBonusesPage(), QStringLiteral("Bonuses (all classes)"));
     addMemoPage(QStringLiteral("Expr"), "Expr", true);
+    hidePage(addGridPage(QStringLiteral("Modifiers"), "Modifiers",
+        Controls::shared(&TdmAccessDb::dsClassModifier, dmDb ? dmDb->dsClassModifier : nullptr),
+        { { "Type", "Type", 100 }, { "Modifier", "Modifier", 100 }, { "Desc", "Desc", 200 } }));
     // Leaving the spells page lets "All" go.
     connect(pages, &QTabWidget::currentChanged, this, [this] {
         if (pages->currentWidget() != m_spellsPage && chkAll->isChecked()) {

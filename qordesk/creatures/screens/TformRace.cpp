@@ -103,6 +103,11 @@ TformRace::TformRace(QWidget *parent)
     pageItems = new RuleItemsPage(sharedOr(&TdmAccessDb::dsRaceItems), pages);
     pages->addTab(pageItems, QStringLiteral("Items"));
 
+    hidePage(addGridPage(QStringLiteral("Advancement"), "Advancement", sharedOr(&TdmAccessDb::dsRaceAdv),
+        { { "Num", "Num", 50 }, { "Name", "Name", 160 }, { "CR", "CR", 50 } }));
+    hidePage(addGridPage(QStringLiteral("Modifiers"), "Modifiers", sharedOr(&TdmAccessDb::dsRaceModifier),
+        { { "Type", "Type", 100 }, { "Modifier", "Modifier", 100 }, { "Desc", "Desc", 200 } }));
+
     butCopy = addButton(QStringLiteral("Copy"), "butCopy");
     connect(butCopy, &QPushButton::clicked, this, &TformRace::butCopyClick);
     ApplyDeveloperMode();

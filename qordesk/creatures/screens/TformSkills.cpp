@@ -24,6 +24,10 @@ TformSkills::TformSkills(QWidget *parent)
             { "ClassOnly", "Class Only", Control::Check }, { "Multiples", "Multiples", Control::Check },
             { "desc", "Description", Control::Memo } });
     addMemoPage(QStringLiteral("Sub Skills"), "SubSkills");
+    hidePage(addGridPage(QStringLiteral("Class Allowances"), "ClassAllow",
+        CreatureScreenControls::shared(
+            &TdmAccessDb::dsSkillClassAllow, dmDb ? dmDb->dsSkillClassAllow : nullptr),
+        { { "Class_ID", "Class", 120 }, { "skill_allow", "Allowed", 80 } }));
     addMemoPage(QStringLiteral("Vars"), "Vars", true);
     addMemoPage(QStringLiteral("Expr"), "Expr", true);
     butExecuteSkill = addButton(QStringLiteral("ExecuteSkill"), "butExecuteSkill");
