@@ -39,6 +39,8 @@ void fillColumns(QorDBgrid *grid, std::initializer_list<RuleTableEditor::Column>
         TtsColumn *added
             = grid->InsertColumn(position++, QLatin1String(column.field), QLatin1String(column.heading));
         added->SetWidth(column.width);
+        if (column.check)
+            added->SetControlType(TtsControlType::ctCheck);
     }
 }
 } // namespace

@@ -40,6 +40,7 @@ public:
         const char *field;
         const char *heading;
         int width;
+        bool check = false; // a logical field shown as a check box
     };
 
     TDataSource *MainSource() const { return m_source; }

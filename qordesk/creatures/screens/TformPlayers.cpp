@@ -28,7 +28,8 @@ TformPlayers::TformPlayers(QWidget *parent)
     resize(560, 420);
     setDockedByDesign(false);
     addToolbarButtons({ "Close", "Dock", "Report:Players.htm", "Help:tutorial/Players.html" });
-    addListPage({ { "Name", "Name", 160 }, { "IsDM", "DM", 40 }, { "LastIP", "Last Network IP", 130 } });
+    addListPage(
+        { { "Name", "Name", 160 }, { "IsDM", "DM", 40, true }, { "LastIP", "Last Network IP", 130 } });
     QWidget *details = addFieldsPage(QStringLiteral("Details"),
         { { "ID", "ID", Control::ReadOnly }, { "Name", "Name" }, { "IsDM", "Is DM", Control::Check },
             { "LastIP", "Last Network IP" } });

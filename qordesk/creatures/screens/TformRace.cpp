@@ -222,10 +222,11 @@ QWidget *TformRace::makeAttacksPage()
         throw EAbort();
     });
     layout->addWidget(navAttacks);
-    layout->addWidget(Controls::grid(page, "gridAttacks", attacks,
-                          { { "Desc", "Attack", 180 }, { "NaturalAttack", "Natural", 60 },
-                              { "ShieldID", "Shield", 60 }, { "Style", "Style", 100 } }),
-        1);
+    QorDBgrid *attackGrid = Controls::grid(page, "gridAttacks", attacks,
+        { { "Desc", "Attack", 180 }, { "NaturalAttack", "Natural", 60 }, { "ShieldID", "Shield", 60 },
+            { "Style", "Style", 100 } });
+    attackGrid->Col(2)->SetControlType(TtsControlType::ctCheck);
+    layout->addWidget(attackGrid, 1);
     navWeapons = new TDBNavigator(page);
     navWeapons->setObjectName(QStringLiteral("navWeapons"));
     navWeapons->SetDataSource(weapons);
@@ -234,10 +235,11 @@ QWidget *TformRace::makeAttacksPage()
             DataSetAction::run([this] { WeaponInserted(); });
     });
     layout->addWidget(navWeapons);
-    layout->addWidget(Controls::grid(page, "gridWeapons", weapons,
-                          { { "WeapName", "Weapon", 160 }, { "OffHand", "Off Hand", 60 },
-                              { "NumRepeat", "Repeat", 60 }, { "Damage", "Damage", 100 } }),
-        1);
+    QorDBgrid *weaponGrid = Controls::grid(page, "gridWeapons", weapons,
+        { { "WeapName", "Weapon", 160 }, { "OffHand", "Off Hand", 60 }, { "NumRepeat", "Repeat", 60 },
+            { "Damage", "Damage", 100 } });
+    weaponGrid->Col(2)->SetControlType(TtsControlType::ctCheck);
+    layout->addWidget(weaponGrid, 1);
     auto *melee = new QHBoxLayout;
     for (const char *field : { "Melee_1", "Melee_2", "Melee_3", "Melee_4", "BAB_num" }) {
         melee->addWidget(new QLabel(QLatin1String(field), page));
