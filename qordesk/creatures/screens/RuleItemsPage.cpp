@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/RuleItemsPage.h"
 
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
 
 #include "platform/db/EAbort.h"
 #include "platform/db/TField.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/services/QORmanager.h"
-#include "qordesk/shell/ScreenService.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,10 +30,10 @@ RuleItemsPage::RuleItemsPage(TDataSource *items, QWidget *parent)
     navItems->setObjectName(QStringLiteral("navItems"));
     navItems->SetDataSource(items);
     // New items come from the catalogue through the item selection dialog, never as blank rows.
-    navItems->SetBeforeAction([](TDBNavigator *, TNavigateBtn button) {
+    navItems->SetBeforeAction([items](TDBNavigator *, TNavigateBtn button) {
         if (button != TNavigateBtn::nbInsert)
             return;
-        ScreenService::ShowOrReport(QStringLiteral("TformItemSelect"), QStringLiteral("Select Items"));
+        CreatureScreenLinks::selectItems(items ? items->DataSet() : nullptr);
         throw EAbort();
     });
     layout->addWidget(navItems);
@@ -84,8 +84,7 @@ void RuleItemsPage::ChooseStatus(int index)
 
 void RuleItemsPage::butDetailsClick()
 {
-    // The item editor binds to the rows it is given once it exists.
-    ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details"));
+    CreatureScreenLinks::editItem(m_items);
 }
 
 void RuleItemsPage::butModifiersClick()

@@ -1,8 +1,8 @@
 #include "qordesk/creatures/screens/TformRace.h"
 
-#include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/RaceCopy.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/RuleItemsPage.h"
 
 #include "platform/db/EAbort.h"
@@ -215,12 +215,6 @@ QWidget *TformRace::makeAttacksPage()
     navAttacks = new TDBNavigator(page);
     navAttacks->setObjectName(QStringLiteral("navAttacks"));
     navAttacks->SetDataSource(attacks);
-    navAttacks->SetBeforeAction([this](TDBNavigator *, TNavigateBtn button) {
-        if (button != TNavigateBtn::nbInsert)
-            return;
-        AttackInsert();
-        throw EAbort();
-    });
     layout->addWidget(navAttacks);
     QorDBgrid *attackGrid = Controls::grid(page, "gridAttacks", attacks,
         { { "Desc", "Attack", 180 }, { "NaturalAttack", "Natural", 60 }, { "ShieldID", "Shield", 60 },
@@ -230,10 +224,7 @@ QWidget *TformRace::makeAttacksPage()
     navWeapons = new TDBNavigator(page);
     navWeapons->setObjectName(QStringLiteral("navWeapons"));
     navWeapons->SetDataSource(weapons);
-    navWeapons->SetOnClick([this](TDBNavigator *, TNavigateBtn button) {
-        if (button == TNavigateBtn::nbInsert)
-            DataSetAction::run([this] { WeaponInserted(); });
-    });
+    CreatureScreenLinks::bindAttackNavigators(navAttacks, navWeapons);
     layout->addWidget(navWeapons);
     QorDBgrid *weaponGrid = Controls::grid(page, "gridWeapons", weapons,
         { { "WeapName", "Weapon", 160 }, { "OffHand", "Off Hand", 60 }, { "NumRepeat", "Repeat", 60 },
@@ -313,19 +304,6 @@ void TformRace::butViewAbilityClick()
 {
     if (manager)
         manager->SelectAbility(sharedOr(&TdmAccessDb::dsRaceAb), false);
-}
-
-void TformRace::AttackInsert()
-{
-    TDataSet *attacks = navAttacks->DataSource() ? navAttacks->DataSource()->DataSet() : nullptr;
-    CreatureAttackRows::InsertAttack(attacks, [this] { navWeapons->BtnClick(TNavigateBtn::nbInsert); });
-}
-
-void TformRace::WeaponInserted()
-{
-    TDataSet *weapons = navWeapons->DataSource() ? navWeapons->DataSource()->DataSet() : nullptr;
-    if (weapons && weapons->State() == TDataSetState::dsInsert)
-        CreatureAttackRows::ChooseWeapon(weapons);
 }
 
 void TformRace::butCopyClick()

@@ -18,10 +18,6 @@ public:
     void butClearPicClick();
     // A racial ability chosen in the abilities window; the new row is cancelled when none was chosen.
     void AbilityInserted();
-    // An empty attack is appended and a weapon asked for at once.
-    void AttackInsert();
-    // A new weapon row takes the chosen weapon; none chosen cancels the row.
-    void WeaponInserted();
     void butClearAdvanceClick();
     void butClearFavouredClick();
     // After the question "Copy Current Race": a copy named "<name> (copy)" with its own detail rows.
