@@ -68,7 +68,6 @@ void MainCommands::Install()
     OwnCommands::Install(QStringLiteral("BeingRefresh"), answering(&MainOperations::RefreshCreatureTables));
 
     OwnCommands::Install(QStringLiteral("CreatAddCopy"), &MainCommands::CreatAddCopy);
-    OwnCommands::Install(QStringLiteral("GroupGen"), &MainCommands::GroupGen);
     OwnCommands::Install(QStringLiteral("AdvGen"), &MainCommands::AdvGen);
     OwnCommands::Install(QStringLiteral("MapBattle"), &MainCommands::MapBattle);
     OwnCommands::Install(QStringLiteral("GenerateList"), &MainCommands::GenerateList);
@@ -119,29 +118,6 @@ bool MainCommands::CreatAddCopy()
         ScreenService::ShowScreen(QStringLiteral("TformCreatures"), true, true);
     MainOperations::CopyCurrentCreature(*dmDb);
     requeryCreatureList();
-    return true;
-}
-
-bool MainCommands::GroupGen()
-{
-    TDataSet *groups = dmAccessDb ? dmAccessDb->dsGroup->DataSet() : nullptr;
-    if (!groups || !CanShow(QStringLiteral("TformAddGroup")))
-        return false;
-    groups->Append();
-    const int newGroup = groups->FieldByName(QStringLiteral("ID"))->AsInteger();
-    if (RunModal(QStringLiteral("TformAddGroup")).value_or(0) == 1) {
-        if (groups->State() != TDataSetState::dsBrowse)
-            groups->Post();
-        if (CanShow(QStringLiteral("TformGroups")))
-            ScreenService::ShowScreen(QStringLiteral("TformGroups"), true, true);
-        return true;
-    }
-    if (groups->State() == TDataSetState::dsInsert)
-        groups->Cancel();
-    // Posted by the dialog itself: only the group made here goes again, never one that was there before.
-    else if (newGroup != 0 && !groups->IsEmpty()
-        && groups->FieldByName(QStringLiteral("ID"))->AsInteger() == newGroup)
-        groups->Delete();
     return true;
 }
 

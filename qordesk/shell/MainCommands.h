@@ -18,7 +18,6 @@ public:
 
     // The commands that stand on a dialog or screen of their own.
     static bool CreatAddCopy();
-    static bool GroupGen();
     static bool AdvGen();
     static bool MapBattle();
     static bool GenerateList();

@@ -8,8 +8,12 @@
 #include "qordesk/creatures/screens/ImportedCreatureUpdate.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
+#include "qordesk/creatures/screens/TformActions.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
+#include "qordesk/creatures/screens/TformAddGroup.h"
 #include "qordesk/creatures/screens/TformClassSkills.h"
+#include "qordesk/creatures/screens/TformClasses.h"
+#include "qordesk/creatures/screens/TformConditions.h"
 #include "qordesk/creatures/screens/TformCreatPowers.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
 #include "qordesk/creatures/screens/TformCreatureFields.h"
@@ -18,10 +22,19 @@
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/creatures/screens/TformCreatureTemplates.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformEffects.h"
+#include "qordesk/creatures/screens/TformFeats.h"
+#include "qordesk/creatures/screens/TformGroups.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/creatures/screens/TformItemTransfer.h"
+#include "qordesk/creatures/screens/TformItems.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
+#include "qordesk/creatures/screens/TformPlayers.h"
+#include "qordesk/creatures/screens/TformRace.h"
+#include "qordesk/creatures/screens/TformRaceTemplate.h"
+#include "qordesk/creatures/screens/TformSkills.h"
+#include "qordesk/creatures/screens/TformSpells.h"
 #include "qordesk/creatures/screens/TformVantoGenerator.h"
 #include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
@@ -73,6 +86,23 @@ void CreatureScreens::Install()
     ScreenService::OfferClass<TformItemSelect>();
     ScreenService::OfferClass<TformItemTransfer>();
     InstallItemSelect(&TformItemSelect::Execute);
+
+    // The rule-data editors.
+    ScreenService::OfferClass<TformSkills>();
+    ScreenService::OfferClass<TformFeats>();
+    ScreenService::OfferClass<TformSpells>();
+    ScreenService::OfferClass<TformItems>();
+    ScreenService::OfferClass<TformActions>();
+    ScreenService::OfferClass<TformConditions>();
+    ScreenService::OfferClass<TformRaceTemplate>();
+    ScreenService::OfferClass<TformEffects>();
+    ScreenService::OfferClass<TformRace>();
+    ScreenService::OfferClass<TformClasses>();
+    // Players and groups; a new group is named in its own dialog.
+    ScreenService::OfferClass<TformPlayers>();
+    ScreenService::OfferClass<TformGroups>();
+    ScreenService::OfferClass<TformAddGroup>();
+    OwnCommands::Install(QStringLiteral("GroupGen"), &TformAddGroup::GenerateGroup);
 
     InstallCreatureList();
 

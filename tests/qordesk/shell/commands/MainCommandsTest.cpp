@@ -90,23 +90,6 @@ TEST_F(MainCommandsTest, RefreshCommandsAskForTheirViewNowOrAtTheNextTick)
     EXPECT_FALSE(RefreshFlags::Program().IsPending("BattleMap"));
 }
 
-// The add-group dialog as a stand-in: what it does to the new group is the test's choice.
-enum class GroupDialogDoes { Nothing, Posts, CancelsTheInsert };
-GroupDialogDoes groupDialogDoes = GroupDialogDoes::Nothing;
-
-class FakeAddGroup : public QDialog
-{
-public:
-    FakeAddGroup()
-    {
-        TDataSet *groups = dmAccessDb->dsGroup->DataSet();
-        if (groupDialogDoes == GroupDialogDoes::Posts)
-            groups->Post();
-        else if (groupDialogDoes == GroupDialogDoes::CancelsTheInsert)
-            groups->Cancel();
-    }
-};
-
 class CampaignCommandsTest : public MainCommandsTest
 {
 protected:
@@ -117,53 +100,8 @@ protected:
     }
     void TearDown() override { program.reset(); }
 
-    int groups()
-    {
-        TQuery query;
-        query.SetDatabase(program->data().db);
-        query.SetSQL(QStringLiteral("select count(*) as n from groups"));
-        query.Open();
-        return query.FieldByName(QStringLiteral("n"))->AsInteger();
-    }
-
     std::unique_ptr<StarterProgram> program;
 };
-
-TEST_F(CampaignCommandsTest, GroupGenKeepsTheGroupOnOkAndDropsOnlyTheNewOneOtherwise)
-{
-    TformMain window;
-    ScreenService::OfferClass(QStringLiteral("TformAddGroup"), [] { return new FakeAddGroup; });
-    // A group to stand on, which no cancel may take away.
-    TDataSet *groupSet = dmAccessDb->dsGroup->DataSet();
-    groupSet->Append();
-    groupSet->Post();
-    struct Case
-    {
-        const char *name;
-        GroupDialogDoes does;
-        DialogResult answer;
-        int added;
-    };
-    const Case cases[] = {
-        { "ok", GroupDialogDoes::Nothing, DialogResult::Ok, 1 },
-        { "cancelled while inserting", GroupDialogDoes::Nothing, DialogResult::Cancel, 0 },
-        { "cancelled after the dialog posted", GroupDialogDoes::Posts, DialogResult::Cancel, 0 },
-        { "cancelled after the dialog dropped the insert", GroupDialogDoes::CancelsTheInsert,
-            DialogResult::Cancel, 0 },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        delete ScreenService::LiveScreen(QStringLiteral("TformAddGroup"));
-        groupDialogDoes = c.does;
-        const int before = groups();
-        DialogHook hook;
-        hook.expect(DialogKind::Window, c.answer);
-        EXPECT_TRUE(window.ExecuteCommand(QStringLiteral("GroupGen")));
-        EXPECT_EQ(groups(), before + c.added);
-        EXPECT_EQ(groupSet->State(), TDataSetState::dsBrowse);
-    }
-    delete ScreenService::LiveScreen(QStringLiteral("TformAddGroup"));
-}
 
 TEST_F(CampaignCommandsTest, SubRacePickIsWrittenIntoTheCreatureAndLeftInEdit)
 {

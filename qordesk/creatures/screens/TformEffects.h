@@ -1,0 +1,14 @@
+#pragma once
+
+#include "qordesk/creatures/screens/RuleTableEditor.h"
+
+class QPushButton;
+
+// "Effects": the item effects offered by the enchantments dialog, by effects group. Closing only
+// hides it.
+class QORDESK_CREATURES_SCREENS_EXPORT TformEffects : public RuleTableEditor
+{
+    Q_OBJECT
+public:
+    explicit TformEffects(QWidget *parent = nullptr);
+};

@@ -1,0 +1,47 @@
+#include "qordesk/creatures/screens/TformSpells.h"
+
+#include "qordesk/creatures/screens/CreatureScreenControls.h"
+
+#include "qordesk/core/services/QORmanager.h"
+#include "qorparts/QORtoolbar.h"
+
+#include <QPushButton>
+
+TformSpells *formSpells = nullptr;
+
+TformSpells::TformSpells(QWidget *parent)
+    : RuleTableEditor(QStringLiteral("formSpells"), QStringLiteral("Spells"),
+        CreatureScreenControls::shared(&TdmAccessDb::dsSpells, dmDb ? dmDb->dsSpells : nullptr), parent)
+{
+    formSpells = this;
+    setForget([] { formSpells = nullptr; });
+    addToolbarButtons(
+        { "Close", "Dock", "Report:Spells.htm", "Help:tutorial/Rules.html", "Filter", "Modifiers:Spell" });
+    QAction *update = tbEditor->addAction(QStringLiteral("Update Classes"));
+    update->setObjectName(QStringLiteral("tbUpdateClasses"));
+    connect(update, &QAction::triggered, this, &TformSpells::butUpdateClassesClick);
+    addListPage({ { "Name", "Name", 180 }, { "TypeSp", "Type", 110 }, { "Levels", "Levels", 160 } });
+    addFieldsPage(QStringLiteral("Desc"),
+        { { "ID", "ID", Control::ReadOnly, true }, { "Name", "Name" }, { "TypeSp", "Type" },
+            { "Levels", "Levels" }, { "CastTime", "Casting Time" }, { "Range", "Range" },
+            { "Duration", "Duration" }, { "Save", "Saving Throw" }, { "Resistance", "Spell Resistance" },
+            { "Target", "Target" }, { "Components", "Components" }, { "Source", "Source" },
+            { "Desc", "Description", Control::Memo } });
+    addMemoPage(QStringLiteral("Expr"), "Expr", true);
+    addMemoPage(QStringLiteral("Vars"), "Vars", true);
+    butUpdateClasses = addButton(QStringLiteral("Update Classes"), "butUpdateClasses");
+    connect(butUpdateClasses, &QPushButton::clicked, this, &TformSpells::butUpdateClassesClick);
+    ApplyDeveloperMode();
+}
+
+TformSpells::~TformSpells()
+{
+    if (formSpells == this)
+        formSpells = nullptr;
+}
+
+void TformSpells::butUpdateClassesClick()
+{
+    if (manager)
+        manager->UpdateSpellLevels();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "qordesk/creatures/screens/RuleTableEditor.h"
+
+class QPushButton;
+
+// "Spells": the spells of the rule set; "Update Classes" rebuilds the class spell lists.
+class QORDESK_CREATURES_SCREENS_EXPORT TformSpells : public RuleTableEditor
+{
+    Q_OBJECT
+public:
+    explicit TformSpells(QWidget *parent = nullptr);
+    ~TformSpells() override;
+
+    void butUpdateClassesClick();
+
+    QPushButton *butUpdateClasses = nullptr;
+};
+
+extern QORDESK_CREATURES_SCREENS_EXPORT TformSpells *formSpells;
