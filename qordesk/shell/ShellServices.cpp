@@ -14,6 +14,7 @@
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformDataInspector.h"
+#include "qordesk/shell/TformDatabaseTree.h"
 #include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformGuide.h"
@@ -65,6 +66,7 @@ void ShellServices::Install()
     installed = true;
     static ShellFrame frame;
     ProgramFrame::Install(&frame);
+    InstallGameExplorer(ShowGameExplorerWindow);
     WidgetDialogs::install();
     HostDialogs::Install([](const QString &text, bool question, QString *input, const QString &prompt) {
         if (question)

@@ -115,11 +115,12 @@ TformDbDef::~TformDbDef()
 
 void TformDbDef::FormCreate()
 {
-    if (!dmDb || !dmAccessDb)
+    if (!dmDb)
         return;
     if (!dmDb->tabDef->Active() && dmDb->db->Connected())
         dmDb->tabDef->Open();
-    TDataSource *source = dmAccessDb->dsDef;
+    // The shared source, which the program detaches while it opens the database.
+    TDataSource *source = dmAccessDb ? dmAccessDb->dsDef : dmDb->dsDef;
     for (TDBEdit *edit :
         { edProgName, edTabName, edTransAlias, edViewFunc, edHelp, edViewXML, edUserName, edDescField })
         edit->SetDataSource(source);
