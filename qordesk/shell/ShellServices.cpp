@@ -21,6 +21,7 @@
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMessage.h"
+#include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformROdazi.h"
 #include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TformScripChoose.h"
@@ -85,6 +86,12 @@ void ShellServices::Install()
     ScreenService::OfferClass<TformExpression>();
     ScreenService::OfferClass<TformDataInspector>();
     ScreenService::OfferClass<TformROdazi>();
+    // The log window is one for the run, whether a line or a toolbar's "Show:TformMsg" makes it.
+    ScreenService::OfferClass(QStringLiteral("TformMsg"), [] {
+        if (!formMsg)
+            formMsg = new TformMsg;
+        return formMsg;
+    });
     // The monitor watches from start-up; the menu only shows it.
     ScreenService::OfferClass(
         QStringLiteral("TformResourceMon"), [] { return TformResourceMon::Instance(); });
