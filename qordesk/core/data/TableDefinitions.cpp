@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/DbTransaction.h"
+#include "qorparts/data/QorDataSetInfo.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ int TableDefinitions::UpdateFromDatabase(TTable &definitions, const TDatabase &d
     int added = 0;
     DbTransaction transaction(definitions.Database());
     for (const TDBDataSet *dataSet : database.DataSets()) {
+        // The game's own tables, not the passing ones a window or a transfer opens for itself.
         const auto *table = qobject_cast<const TTable *>(dataSet);
-        if (!table || table == &definitions || table->objectName().isEmpty())
+        if (!table || !dynamic_cast<const QorDataSetInfo *>(table) || table->objectName().isEmpty())
             continue;
         const QString tab = TableNameOf(table->TableName());
         if (tab.isEmpty() || !database.TableExists(tab))

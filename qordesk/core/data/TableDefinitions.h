@@ -14,7 +14,8 @@ class TTable;
 class QORDESK_CORE_EXPORT TableDefinitions
 {
 public:
-    // A row for every table attached to the database (queries have no table of their own): an existing
+    // A row for every table of the game attached to the database (queries have no table of their own, and
+    // tables a window opens for itself are left out): an existing
     // row gets the table's current name and keeps what was written by hand, a new one shows the data
     // set's name to the user. Names of tables the database lacks are not written. Returns the rows
     // added.

@@ -3,6 +3,7 @@
 
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "qorparts/data/QorDataSetInfo.h"
 #include "qorparts/data/QroDS.h"
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
@@ -39,11 +40,19 @@ TEST_F(TableDefinitionsTest, UpdatingTwiceAddsNoSecondRowAndKeepsWhatWasWrittenB
     EXPECT_EQ(rows.FieldByName("TabName")->AsString(), "race");
     // Every table of both modules has its row, shown to the user by its name when new.
     for (const TDBDataSet *dataSet : gameData->db->DataSets()) {
-        if (qobject_cast<const TTable *>(dataSet) && !dataSet->objectName().isEmpty()) {
+        if (qobject_cast<const TTable *>(dataSet) && dynamic_cast<const QorDataSetInfo *>(dataSet)) {
             EXPECT_TRUE(rows.Locate("ProgName", dataSet->objectName()))
                 << dataSet->objectName().toStdString();
         }
     }
+    // A table opened for a moment is no data set of the game.
+    TTable passing;
+    passing.setObjectName("tabPassing");
+    passing.SetDatabase(gameData->db);
+    passing.SetTableName("race");
+    passing.Open();
+    TableDefinitions::UpdateFromDatabase(rows, *gameData->db);
+    EXPECT_FALSE(rows.Locate("ProgName", "tabPassing"));
     EXPECT_EQ(TableDefinitions::TableNameOf("itemInst.DB"), "iteminst");
 }
 
