@@ -8,6 +8,7 @@
 #include "qordesk/core/services/DragManager.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RecordTransfer.h"
 #include "qordesk/shell/TformDbTrans.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -41,8 +42,13 @@ TTable *currentDefinition()
                                                                                       : nullptr;
 }
 
-bool showTransferWindow(const DragCtrlDef &)
+bool showTransferWindow(const DragCtrlDef &rule)
 {
+    // A drop that could never be carried out says so at once, not after the user picked records.
+    if (const QString refusal = RecordTransfer(nullptr, rule).Refusal(); !refusal.isEmpty()) {
+        Dialogs::notice(refusal);
+        return false;
+    }
     TformDbTrans::Instance()->ShowForDrag();
     return true;
 }

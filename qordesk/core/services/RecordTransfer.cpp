@@ -41,11 +41,18 @@ bool RecordTransfer::CanTransfer() const
     return m_rule.Dest == QLatin1String("being") && (isInstances(m_rule.Src) || isCatalogue(m_rule.Src));
 }
 
+QString RecordTransfer::Refusal() const
+{
+    return CanTransfer() ? QString()
+                         : QStringLiteral("Records of \"%1\" cannot be given to a creature.").arg(m_rule.Src);
+}
+
 int RecordTransfer::Run(const QVariantList &sourceKeys, const QVariantList &destinationKeys, bool copy)
 {
-    if (!m_database || !CanTransfer())
-        throw EDatabaseError(
-            QStringLiteral("Records of \"%1\" cannot be given to a creature.").arg(m_rule.Src));
+    if (!CanTransfer())
+        throw EDatabaseError(Refusal());
+    if (!m_database)
+        throw EDatabaseError(QStringLiteral("No database is open."));
     for (const QString &table : { m_rule.Src, m_rule.Dest }) {
         if (!m_database->TableExists(table))
             throw EDatabaseError(QStringLiteral("Table \"%1\" does not exist.").arg(table));

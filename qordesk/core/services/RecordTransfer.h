@@ -27,6 +27,8 @@ public:
 
     // Whether records of the rule's source can be given to a creature at all.
     bool CanTransfer() const;
+    // What a user is told when they cannot; empty when they can.
+    QString Refusal() const;
 
 private:
     TDatabase *m_database;

@@ -21,11 +21,11 @@ namespace {
 // A table of the game's database shown in a record grid, as a screen shows it.
 struct GridOnTable
 {
-    GridOnTable(TDatabase *database, const char *table)
+    GridOnTable(TDatabase *database, const char *table, const char *index = "ID")
     {
         rows.SetDatabase(database);
         rows.SetTableName(QLatin1String(table));
-        rows.SetIndexFieldNames(QStringLiteral("ID"));
+        rows.SetIndexFieldNames(QLatin1String(index));
         rows.Open();
         source.SetDataSet(&rows);
         grid.SetDataSource(&source);
@@ -163,6 +163,17 @@ TEST_F(GridDropTest, ASpellOnACreatureIsAcceptedAndChangesNothing)
     GridOnTable spells(gameData->db, "spells");
     GridOnTable creatures(gameData->db, "being");
     EXPECT_TRUE(drag(spells.grid, creatures.grid));
+    EXPECT_TRUE(TformDbTrans::Existing() == nullptr || !TformDbTrans::Existing()->isVisible());
+    // A creature's skill row cannot become another creature's: the drop says so at once.
+    add("char_skills", { { "Creat_id", 901 }, { "skill_id", 7 } });
+    GridOnTable skills(gameData->db, "char_skills", "skill_id");
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        EXPECT_TRUE(drag(skills.grid, creatures.grid));
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown()[0].text, "Records of \"char_skills\" cannot be given to a creature.");
+    }
     EXPECT_TRUE(TformDbTrans::Existing() == nullptr || !TformDbTrans::Existing()->isVisible());
     // Creatures are not dropped on one another.
     GridOnTable others(gameData->db, "being");
