@@ -15,12 +15,14 @@
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformDataInspector.h"
+#include "qordesk/shell/TformDatabaseTree.h"
 #include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformGuide.h"
 #include "qordesk/shell/TformListSelector.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMessage.h"
+#include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformROdazi.h"
 #include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TformScripChoose.h"
@@ -66,6 +68,7 @@ void ShellServices::Install()
     installed = true;
     static ShellFrame frame;
     ProgramFrame::Install(&frame);
+    InstallGameExplorer(ShowGameExplorerWindow);
     WidgetDialogs::install();
     HostDialogs::Install([](const QString &text, bool question, QString *input, const QString &prompt) {
         if (question)
@@ -85,6 +88,12 @@ void ShellServices::Install()
     ScreenService::OfferClass<TformExpression>();
     ScreenService::OfferClass<TformDataInspector>();
     ScreenService::OfferClass<TformROdazi>();
+    // The log window is one for the run, whether a line or a toolbar's "Show:TformMsg" makes it.
+    ScreenService::OfferClass(QStringLiteral("TformMsg"), [] {
+        if (!formMsg)
+            formMsg = new TformMsg;
+        return formMsg;
+    });
     // The monitor watches from start-up; the menu only shows it.
     ScreenService::OfferClass(
         QStringLiteral("TformResourceMon"), [] { return TformResourceMon::Instance(); });

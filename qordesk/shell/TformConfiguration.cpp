@@ -14,9 +14,9 @@
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptAssembly.h"
-#include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformDbDef.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 
@@ -258,7 +258,7 @@ void TformConfiguration::butConfigDbCreaturesClick()
 
 void TformConfiguration::Button24Click()
 {
-    NotBuiltYet("ShowDbDefinitions");
+    ShowDbDefinitions();
 }
 
 void TformConfiguration::Button33Click()

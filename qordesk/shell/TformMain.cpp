@@ -34,6 +34,7 @@
 #include "qordesk/shell/ActionKeyPriority.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
+#include "qordesk/shell/GridDragHooks.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/ProgramClosing.h"
@@ -203,6 +204,7 @@ TformMain::TformMain(QWidget *parent)
 
     buildOutlook();
     buildPopups();
+    GridDragHooks::Install(popup);
     buildMenus();
     new ActionKeyPriority(this, MainMenu1, actList->Actions() + menuActList->Actions());
 
@@ -226,6 +228,7 @@ TformMain::~TformMain()
     VeldrakonApplication::SetExceptionHandler({});
     TDBRichEdit98::DefaultURL = {};
     QORtoolbar::SetButtonHook({});
+    GridDragHooks::Uninstall();
     if (QORtoolbar::PrimaryDockSite() == pageMain)
         QORtoolbar::SetPrimaryDockSite(nullptr);
     if (formMain == this) {
@@ -415,10 +418,16 @@ void TformMain::buildPopups()
 
     popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("popup"));
-    // The grids' context menu; its record, help and report views come with the drag-and-drop registry.
-    popup->addAction(QStringLiteral("&View"))->setObjectName(QStringLiteral("m_popup_view"));
-    popup->addAction(QStringLiteral("Help"))->setObjectName(QStringLiteral("m_popup_help"));
-    popup->addAction(QStringLiteral("&Report"))->setObjectName(QStringLiteral("m_popup_report"));
+    // The grids' context menu: the record's screen, its help page and its report view.
+    QAction *view = popup->addAction(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("m_popup_view"));
+    connect(view, &QAction::triggered, this, [] { ViewContextRecord(); });
+    QAction *help = popup->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("m_popup_help"));
+    connect(help, &QAction::triggered, this, [] { ShowContextHelp(QString()); });
+    QAction *report = popup->addAction(QStringLiteral("&Report"));
+    report->setObjectName(QStringLiteral("m_popup_report"));
+    connect(report, &QAction::triggered, this, [] { ViewContextXML(); });
 
     popupAction = new QMenu(this);
     popupAction->setObjectName(QStringLiteral("popupAction"));

@@ -413,10 +413,28 @@ int NextID(const QString &counterName)
     return dmDb ? dmDb->NextID(counterName) : 0;
 }
 
+namespace {
+
+std::function<bool()> &gameExplorer()
+{
+    static std::function<bool()> installed;
+    return installed;
+}
+
+} // namespace
+
+void InstallGameExplorer(std::function<bool()> show)
+{
+    gameExplorer() = std::move(show);
+}
+
 bool ShowGameExplorer()
 {
-    NotBuiltYet("ShowGameExplorer");
-    return false;
+    if (!gameExplorer()) {
+        NotBuiltYet("ShowGameExplorer");
+        return false;
+    }
+    return gameExplorer()();
 }
 
 namespace {

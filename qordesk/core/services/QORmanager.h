@@ -181,6 +181,8 @@ QORDESK_CORE_EXPORT void InstallModifierWindows(ModifierWindowsBinding binding);
 QORDESK_CORE_EXPORT int NextID(const QString &counterName);
 // Opens the game explorer, made on first use; false while the program has none.
 QORDESK_CORE_EXPORT bool ShowGameExplorer();
+// The game explorer, which the shell installs at start-up.
+QORDESK_CORE_EXPORT void InstallGameExplorer(std::function<bool()> show);
 // The creature templates dialog, shown modally; true on OK.
 QORDESK_CORE_EXPORT bool ShowCreatureTemplates();
 // The templates dialog, which the creature windows install at start-up.
