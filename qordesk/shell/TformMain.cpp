@@ -1376,7 +1376,11 @@ void TformMain::SelectSubRace()
         return;
     formListSelect->list->clear();
     const QString subRaces = dmDb->tabRace->FieldByName(QStringLiteral("SubRaces"))->AsString();
-    formListSelect->list->addItems(subRaces.split(QRegularExpression(QStringLiteral("\r?\n"))));
+    QStringList lines = subRaces.split(QRegularExpression(QStringLiteral("\r?\n")));
+    // A memo's closing line break ends its last line; it starts no empty one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    formListSelect->list->addItems(lines);
     if (formListSelect->Execute() != DialogResult::Ok || !formListSelect->list->currentItem()
         || formListSelect->list->currentRow() < 0)
         return;
@@ -1662,7 +1666,8 @@ void TformMain::butStatusUpdateClick()
 void TformMain::Button33Click()
 {
     if (dmDb)
-        CampaignMaintenance::CopyItemTypeVarsToInstances(*dmDb, {});
+        // A catalogue line "X=" sets the instance's X to nothing, which removes it.
+        CampaignMaintenance::CopyItemTypeVarsToInstances(*dmDb, { .emptyValueRemoves = true });
 }
 
 void TformMain::butConfigCampaignSelectionClick()

@@ -94,7 +94,8 @@ void DatabaseOpener::bindVariableEditors()
     }
     if (raceVariables) {
         raceVariables->SetDataSource(dmDb->dsRace);
-        raceVariables->SetVarsField(nullptr);
+        // The race's own Vars: bound to no field, the race screen's "Save Edits" would save nothing.
+        raceVariables->SetVarsField(dmDb->tabRace);
         raceVariables->TypeField = QStringLiteral("Race");
         raceVariables->Category = QStringLiteral("Race");
     }

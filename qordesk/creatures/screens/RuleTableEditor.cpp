@@ -1,12 +1,15 @@
 #include "qordesk/creatures/screens/RuleTableEditor.h"
 
+#include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
+#include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
@@ -225,14 +228,51 @@ void RuleTableEditor::EditModifiers(const QString &category, const QString &expr
             category, m_source, QStringLiteral("Name"), expressionField, QStringLiteral("Desc"));
 }
 
+AttributeGrid *RuleTableEditor::addVariablesGrid(
+    QWidget *page, ItemVariables *variables, const char *gridName)
+{
+    QWidget *host = page;
+    if (auto *scroll = qobject_cast<QScrollArea *>(page))
+        host = scroll->widget();
+    QLayout *layout = host->layout() ? host->layout() : new QVBoxLayout(host);
+    auto *grid = new AttributeGrid(host);
+    grid->setObjectName(QLatin1String(gridName));
+    grid->setMinimumHeight(120);
+    layout->addWidget(grid);
+    QPushButton *save = Controls::button(QStringLiteral("Save Edits"), "butSaveVars", host);
+    layout->addWidget(save);
+    connect(save, &QPushButton::clicked, this, [variables] {
+        if (variables)
+            DataSetAction::run([variables] { variables->Save(); });
+    });
+    if (variables)
+        m_variableGrids.append({ variables, grid });
+    return grid;
+}
+
+RuleTableEditor::~RuleTableEditor()
+{
+    for (const auto &[variables, grid] : std::as_const(m_variableGrids))
+        if (variables->Grid() == grid)
+            variables->SetGrid(nullptr);
+}
+
 void RuleTableEditor::showEvent(QShowEvent *event)
 {
     ApplyDeveloperMode();
+    // The variables editors are lent while the screen is shown.
+    for (const auto &[variables, grid] : std::as_const(m_variableGrids)) {
+        variables->SetGrid(grid);
+        variables->Reload();
+    }
     QWidget::showEvent(event);
 }
 
 void RuleTableEditor::closeEvent(QCloseEvent *event)
 {
+    for (const auto &[variables, grid] : std::as_const(m_variableGrids))
+        if (variables->Grid() == grid)
+            variables->SetGrid(nullptr);
     closing();
     if (!m_forget) {
         // A screen without an instance variable is only hidden and kept for the next opening.

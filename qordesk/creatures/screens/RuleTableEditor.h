@@ -17,6 +17,8 @@ class QPushButton;
 class QShowEvent;
 class QTabWidget;
 class QorDBgrid;
+class AttributeGrid;
+class ItemVariables;
 class TDBNavigator;
 class TDataSource;
 
@@ -42,6 +44,8 @@ public:
         int width;
         bool check = false; // a logical field shown as a check box
     };
+
+    ~RuleTableEditor() override;
 
     TDataSource *MainSource() const { return m_source; }
     // Shows or hides what only a developer sees, as the manager's developer mode says.
@@ -72,6 +76,9 @@ protected:
     // A page of a navigator over a grid of a detail source; the navigator's name is "nav" + name.
     QWidget *addGridPage(const QString &title, const char *name, TDataSource *source,
         std::initializer_list<Column> columns, TDBNavigator **navigator = nullptr);
+    // The typed script variables of the main record under a page's fields: a grid over a variables editor
+    // lent to the screen while it is shown, and "Save Edits" writing the grid into the record's Vars.
+    AttributeGrid *addVariablesGrid(QWidget *page, ItemVariables *variables, const char *gridName);
     // A page kept in the screen but never shown.
     void hidePage(QWidget *page);
     // Fields shown above the pages whatever page is open.
@@ -93,6 +100,7 @@ private:
     TDataSource *m_source = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QList<const QWidget *> m_developerOnly;
+    QList<std::pair<ItemVariables *, AttributeGrid *>> m_variableGrids;
     std::function<void()> m_forget;
     bool m_dockedByDesign = true;
 };

@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/TformAddCreature.h"
 
 #include "qordesk/creatures/AbilityRollTable.h"
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
@@ -392,9 +393,7 @@ void TformAddCreature::makeItemsPage()
     tab->layout()->addWidget(gridItems);
     auto *navItems = SheetControls::navigator(tab, "navItems", items);
     // Adding an item goes through the item selection.
-    SheetControls::replaceInsert(navItems, [] {
-        ScreenService::ShowOrReport(QStringLiteral("TformItemSelect"), QStringLiteral("Item Selection"));
-    });
+    SheetControls::replaceInsert(navItems, [items] { CreatureScreenLinks::selectItems(items->DataSet()); });
     tab->layout()->addWidget(navItems);
     auto *details = SheetControls::button(tab, "butDetails", QStringLiteral("Details"));
     tab->layout()->addWidget(details);
@@ -404,8 +403,7 @@ void TformAddCreature::makeItemsPage()
             { "Gold", "Gold" } },
         0);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(totals);
-    connect(details, &QPushButton::clicked, this,
-        [] { ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item")); });
+    connect(details, &QPushButton::clicked, this, [items] { CreatureScreenLinks::editItem(items); });
     addNext(tab);
 }
 

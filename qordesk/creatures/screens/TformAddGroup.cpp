@@ -63,6 +63,7 @@ bool TformAddGroup::GenerateGroup()
         return false;
     if (!DataSetAction::run([groups] { groups->Append(); }))
         return false;
+    const int newGroup = groups->FieldByName(QStringLiteral("ID"))->AsInteger();
     TformAddGroup dialog;
     const DialogRequest request { DialogKind::Window, dialog.windowTitle(), QString(), QString() };
     const DialogAnswer answer = Dialogs::answerOrShow(request, [&dialog] {
@@ -85,10 +86,12 @@ bool TformAddGroup::GenerateGroup()
         ScreenService::ShowScreen(QStringLiteral("TformGroups"), true, true);
         return true;
     }
-    DataSetAction::run([groups] {
+    // Only the group appended here goes again, never one that was there before.
+    DataSetAction::run([groups, newGroup] {
         if (groups->State() == TDataSetState::dsInsert)
             groups->Cancel();
-        else if (!groups->IsEmpty())
+        else if (newGroup != 0 && !groups->IsEmpty()
+            && groups->FieldByName(QStringLiteral("ID"))->AsInteger() == newGroup)
             groups->Delete();
     });
     return true;

@@ -6,6 +6,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "qordesk/core/data/DSdef.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/records/ItemVariables.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -46,7 +47,8 @@ TformItems::TformItems(QWidget *parent)
             { "Weight", "Weight", Control::Number }, { "Cost", "Cost", Control::Number },
             { "Source", "Source" }, { "IsWeapon", "Is Weapon", Control::Check },
             { "Desc", "Description", Control::Memo } });
-    addMemoPage(QStringLiteral("Vars"), "Vars", true);
+    gridItems
+        = addVariablesGrid(addMemoPage(QStringLiteral("Vars"), "Vars", true), itemVariables, "gridItems");
     addMemoPage(QStringLiteral("Expr"), "Expr", true);
     butModifiers = addButton(QStringLiteral("Modifiers"), "butModifiers");
     connect(butModifiers, &QPushButton::clicked, this, [this] { EditModifiers(QStringLiteral("Items")); });

@@ -2,6 +2,7 @@
 
 #include "qordesk/creatures/screens/RuleTableEditor.h"
 
+class AttributeGrid;
 class QPushButton;
 
 // "Items": the item catalogue by item type. Choosing a type keeps it as the configuration's item
@@ -22,6 +23,7 @@ public:
     QorDBgrid *gridCatalogue = nullptr;
     QPushButton *butModifiers = nullptr;
     QPushButton *butCopy = nullptr;
+    AttributeGrid *gridItems = nullptr;
 
 private:
     TDataSource *m_typeWatch = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/TDBImage.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/records/RecordSelector.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformMessage.h"
@@ -98,7 +99,8 @@ TformRace::TformRace(QWidget *parent)
     abilities->layout()->addWidget(butViewAbility);
     connect(butViewAbility, &QPushButton::clicked, this, &TformRace::butViewAbilityClick);
 
-    addMemoPage(QStringLiteral("Vars"), "Vars", true);
+    gridRaceVars
+        = addVariablesGrid(addMemoPage(QStringLiteral("Vars"), "Vars", true), raceVariables, "gridRaceVars");
     addMemoPage(QStringLiteral("Expr"), "Expr", true);
     pageItems = new RuleItemsPage(sharedOr(&TdmAccessDb::dsRaceItems), pages);
     pages->addTab(pageItems, QStringLiteral("Items"));

@@ -2,6 +2,7 @@
 
 #include "qordesk/creatures/screens/RuleTableEditor.h"
 
+class AttributeGrid;
 class QPushButton;
 class RuleItemsPage;
 class TDBImage;
@@ -36,6 +37,7 @@ public:
     QPushButton *butClearAdvance = nullptr;
     QPushButton *butClearFavoured = nullptr;
     QPushButton *butCopy = nullptr;
+    AttributeGrid *gridRaceVars = nullptr;
     RuleItemsPage *pageItems = nullptr;
 
 private:

@@ -1,5 +1,7 @@
 #include "qordesk/creatures/screens/TformSpells.h"
 
+#include "platform/db/TDataSource.h"
+
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 
 #include "qordesk/core/services/QORmanager.h"
@@ -21,12 +23,24 @@ TformSpells::TformSpells(QWidget *parent)
     update->setObjectName(QStringLiteral("tbUpdateClasses"));
     connect(update, &QAction::triggered, this, &TformSpells::butUpdateClassesClick);
     addListPage({ { "Name", "Name", 180 }, { "TypeSp", "Type", 110 }, { "Levels", "Levels", 160 } });
-    addFieldsPage(QStringLiteral("Desc"),
+    QWidget *desc = addFieldsPage(QStringLiteral("Desc"),
         { { "ID", "ID", Control::ReadOnly, true }, { "Name", "Name" }, { "TypeSp", "Type" },
             { "Levels", "Levels" }, { "CastTime", "Casting Time" }, { "Range", "Range" },
             { "Duration", "Duration" }, { "Save", "Saving Throw" }, { "Resistance", "Spell Resistance" },
             { "Target", "Target" }, { "Components", "Components" }, { "Source", "Source" },
             { "Desc", "Description", Control::Memo } });
+    // The spell's own variables editor, over the spell the screen stands on.
+    m_variables.Category = QStringLiteral("Spells");
+    m_variables.TypeField = QStringLiteral("Spell");
+    m_variables.SetDataSource(MainSource());
+    m_variables.SetVarsField(MainSource() ? MainSource()->DataSet() : nullptr);
+    gridVars = addVariablesGrid(desc, &m_variables, "gridVars");
+    m_spellWatch = new TDataSource(this);
+    m_spellWatch->SetDataSet(MainSource() ? MainSource()->DataSet() : nullptr);
+    m_spellWatch->SetOnDataChange([this](TDataSource *, TField *field) {
+        if (!field && isVisible())
+            m_variables.Reload();
+    });
     addMemoPage(QStringLiteral("Expr"), "Expr", true);
     addMemoPage(QStringLiteral("Vars"), "Vars", true);
     butUpdateClasses = addButton(QStringLiteral("Update Classes"), "butUpdateClasses");

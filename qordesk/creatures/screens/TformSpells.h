@@ -2,7 +2,11 @@
 
 #include "qordesk/creatures/screens/RuleTableEditor.h"
 
+#include "qordesk/core/records/ItemVariables.h"
+
+class AttributeGrid;
 class QPushButton;
+class TDataSource;
 
 // "Spells": the spells of the rule set; "Update Classes" rebuilds the class spell lists.
 class QORDESK_CREATURES_SCREENS_EXPORT TformSpells : public RuleTableEditor
@@ -15,6 +19,11 @@ public:
     void butUpdateClassesClick();
 
     QPushButton *butUpdateClasses = nullptr;
+    AttributeGrid *gridVars = nullptr;
+
+private:
+    ItemVariables m_variables;
+    TDataSource *m_spellWatch = nullptr;
 };
 
 extern QORDESK_CREATURES_SCREENS_EXPORT TformSpells *formSpells;

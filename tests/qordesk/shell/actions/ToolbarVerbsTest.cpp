@@ -142,8 +142,12 @@ TEST_F(ToolbarVerbsTest, EveryFunctionsMenuEntryAnswers)
                 walk(entry->menu(), where);
                 continue;
             }
-            // The spare mode entry does nothing, on purpose.
-            if (entry->text() == QLatin1String("Play-Only"))
+            // The spare mode entry does nothing, on purpose; these run a rule script or copy a record, with
+            // no window of their own (their commands are tested with the main window's commands).
+            static const QSet<QString> quiet { QStringLiteral("Play-Only"),
+                QStringLiteral("Current Initiative Creature"), QStringLiteral("Current Creature Done"),
+                QStringLiteral("Enter Damage"), QStringLiteral("Copy Current") };
+            if (quiet.contains(entry->text().section(u'\t', 0, 0)))
                 continue;
             QSet<QWidget *> before;
             for (QWidget *top : QApplication::topLevelWidgets())

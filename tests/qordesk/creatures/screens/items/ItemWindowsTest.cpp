@@ -24,6 +24,7 @@
 #include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/creatures/screens/TformItemSize.h"
 #include "qordesk/creatures/screens/TformItemTransfer.h"
+#include "qordesk/creatures/screens/TformRace.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
@@ -354,7 +355,7 @@ TEST_F(ItemWindowsTest, TheMainWindowsItemVariablesFollowTheCatalogueAndTheExitD
     EXPECT_EQ(itemVariables->DataSource(), dmDb->dsItems);
     EXPECT_EQ(itemVariables->Category, "Items");
     EXPECT_EQ(raceVariables->DataSource(), dmDb->dsRace);
-    EXPECT_EQ(raceVariables->VarsField(), nullptr);
+    EXPECT_EQ(raceVariables->VarsField(), dmDb->tabRace->FindField(QStringLiteral("Vars")));
     // The selection window lends its details grid to them: the current catalogue item's attributes.
     TformItemSelect *selection = openSelection(dmDb->tabItemInst);
     ASSERT_TRUE(selection);
@@ -698,3 +699,29 @@ TEST_F(ItemWindowsTest, SelectAnyListsEveryItemAndShowDetailsOpensTheEditorOnThe
 }
 
 } // namespace
+
+// The race screen borrows the main window's race variables while it is shown: its grid shows the race's
+// variables and "Save Edits" writes them into the race's Vars.
+TEST_F(ItemWindowsTest, TheRaceScreenEditsTheRacesVariables)
+{
+    ASSERT_TRUE(raceVariables);
+    TTable *races = dmDb->tabRace;
+    ASSERT_TRUE(races->Locate(QStringLiteral("ID"), 2, {}));
+    races->Edit();
+    races->FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Stonecunning=2\r\n"));
+    races->Post();
+    auto *screen = new TformRace;
+    screen->show();
+    ASSERT_EQ(raceVariables->Grid(), screen->gridRaceVars);
+    AttributeGrid *grid = screen->gridRaceVars;
+    ASSERT_EQ(grid->Rows(), 1);
+    EXPECT_EQ(grid->Cell(1, 1).toString(), "Stonecunning");
+    EXPECT_TRUE(grid->editCell(2, 1, QStringLiteral("4")));
+    screen->findChild<QPushButton *>(QStringLiteral("butSaveVars"))->click();
+    if (races->State() != TDataSetState::dsBrowse)
+        races->Post();
+    EXPECT_EQ(races->FieldByName(QStringLiteral("Vars"))->AsString(), "V_Stonecunning=4\r\n");
+    screen->close();
+    delete screen;
+    EXPECT_EQ(raceVariables->Grid(), nullptr);
+}
