@@ -85,7 +85,10 @@ void CharacterAdvancement::AddLevels(const LevelAddition &addition, int hitPoint
     const int creatureId = CreatureId();
     inTransaction([&] {
         DbEnsureEditable editable(being);
-        field(being, "HP_Base")->SetAsInteger(field(being, "HP_Base")->AsInteger() + hitPoints);
+        // HP_Base holds the dice before Constitution, which the rules add per Hit Die: the bonus the
+        // dialog showed with the roll is not stored a second time.
+        field(being, "HP_Base")
+            ->SetAsInteger(field(being, "HP_Base")->AsInteger() + hitPoints - addition.constitutionBonus);
         if (advanceRace && addition.advancedRace > 0)
             field(being, "race_id")->SetAsInteger(addition.advancedRace);
         if (locateRow(classes, QStringLiteral("Class_ID"), addition.className)) {

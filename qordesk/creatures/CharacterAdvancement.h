@@ -24,9 +24,9 @@ public:
         int advancedRace = 0; // racial levels only: the race the creature advances to, 0 for none
     };
     static LevelAddition PrepareLevels(const QString &className, int levels);
-    // Adds the hit points to HP_Base and the levels to the creature's class row, appending one when it
-    // has none (the first racial level makes the creature no pure character); a racial advancement
-    // changes the creature's race. One transaction.
+    // Adds the hit points less the Constitution bonus to HP_Base and the levels to the creature's class row,
+    // appending one when it has none (the first racial level makes the creature no pure character); a racial
+    // advancement changes the creature's race. One transaction.
     static void AddLevels(const LevelAddition &addition, int hitPoints, bool advanceRace);
 
     // Why the creature cannot take the feat; none when it can. `qualifies` is the requirement result.

@@ -41,6 +41,7 @@
 #include "qordesk/shell/ReportCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
+#include "qordesk/shell/TformDbDef.h"
 #include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformListSelect.h"
 #include "qordesk/shell/TformMessage.h"
@@ -1522,7 +1523,7 @@ void TformMain::Reports1Click()
 
 void TformMain::Button24Click()
 {
-    ScreenService::ReportNotAccessible(QStringLiteral("Database Definitions"), "ShowDbDefinitions");
+    ShowDbDefinitions();
 }
 
 void TformMain::Button1Click()

@@ -57,7 +57,8 @@ TEST(ShippedStarterData, ConfigurationRecordStartsAtTheIdBase)
         EXPECT_EQ(record.value(counter.Counter.toLower()).toInt(), 100000) << counter.Counter.toStdString();
     EXPECT_EQ(record.value("iditemtype").toInt(), 100000);
     EXPECT_EQ(record.value("defaultsource").toString(), "Core");
-    EXPECT_EQ(record.value("itemfilter").toString(), "(All)");
+    // The item lists follow the chosen item type from the start.
+    EXPECT_EQ(record.value("itemfilter").toString(), "Weapon");
     EXPECT_FALSE(record.value("netwrk_active").toBool());
     EXPECT_FALSE(record.value("netwrk_server").toBool());
     EXPECT_FALSE(record.value("proxyinuse").toBool());

@@ -637,6 +637,7 @@ TEST_F(ItemWindowsTest, TheListSelectionsRowOperationMakesAnInstanceOfTheChosenC
 {
     makeCurrent(wizard);
     const int before = ownedBy(wizard);
+    ASSERT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), QStringLiteral("Armor")));
     ASSERT_TRUE(dmDb->tabItems->Locate(QStringLiteral("Name"), QStringLiteral("Chain shirt")));
     CreatItemSelector selector;
     selector.Target = dmDb->tabItemInst;
@@ -724,4 +725,21 @@ TEST_F(ItemWindowsTest, TheRaceScreenEditsTheRacesVariables)
     screen->close();
     delete screen;
     EXPECT_EQ(raceVariables->Grid(), nullptr);
+}
+
+// The catalogue lists the items of the type chosen beside it.
+TEST_F(ItemWindowsTest, TheCatalogueListsTheItemsOfTheChosenType)
+{
+    TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+    ASSERT_TRUE(selection);
+    for (const QString &type : { QStringLiteral("Armor"), QStringLiteral("Potion") }) {
+        ASSERT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), type));
+        TTable *items = dmDb->tabItems;
+        int shown = 0;
+        for (items->First(); !items->Eof(); items->Next(), ++shown)
+            EXPECT_EQ(items->FieldByName(QStringLiteral("TypeItem"))->AsString(), type)
+                << items->FieldByName(QStringLiteral("Name"))->AsString().toStdString();
+        EXPECT_GT(shown, 0) << type.toStdString();
+    }
+    selection->close();
 }

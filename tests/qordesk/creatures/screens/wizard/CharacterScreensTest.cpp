@@ -15,6 +15,7 @@
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/CharacterAdvancement.h"
 #include "qordesk/creatures/ClassSkillText.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
@@ -287,6 +288,30 @@ TEST_F(CharacterScreensTest, LevelsACharacterFromOneToTwenty)
         count(QStringLiteral("select Level from char_classes where being_id = :id and Class_ID = 'Cleric'"),
             { { "id", id } }),
         20);
+}
+
+// Rolled hit points: the roll with its Constitution bonus is shown, but HP_Base keeps the dice alone, as
+// the rules add Constitution per Hit Die (a fighter with Con 14 rolling 7 on his second level gains 9).
+TEST_F(CharacterScreensTest, ALevelsRolledHitPointsCountConstitutionOnce)
+{
+    manager->SetOption(QStringLiteral("AverageHitPoints"), false);
+    const int id = makeCharacter(QStringLiteral("Garrick"), QStringLiteral("Fighter"));
+    ASSERT_GT(id, 0);
+    dmDb->tabBeing->Edit();
+    dmDb->tabBeing->FieldByName(QStringLiteral("Con_Base"))->SetAsInteger(14);
+    dmDb->tabBeing->Post();
+    RecalcQueue::Program().SetFlags(id, 0xFFFFFFFFu, true);
+    RecalcQueue::Program().Recalculate(id);
+    const int baseBefore = being("HP_Base").toInt();
+    const int hpBefore = being("Hp").toInt();
+    const CharacterAdvancement::LevelAddition addition
+        = CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1);
+    ASSERT_EQ(addition.constitutionBonus, 2);
+    CharacterAdvancement::AddLevels(addition, 7 + addition.constitutionBonus, false);
+    RecalcQueue::Program().SetFlags(id, 0xFFFFFFFFu, true);
+    RecalcQueue::Program().Recalculate(id);
+    EXPECT_EQ(being("HP_Base").toInt(), baseBefore + 7);
+    EXPECT_EQ(being("Hp").toInt(), hpBefore + 9);
 }
 
 TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAndNothingIsWritten)
