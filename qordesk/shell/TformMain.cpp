@@ -7,6 +7,7 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/TextFile.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
 #include "qor/QORnetwork.h"
@@ -1669,6 +1670,18 @@ void TformMain::Button33Click()
     if (dmDb)
         // A catalogue line "X=" sets the instance's X to nothing, which removes it.
         CampaignMaintenance::CopyItemTypeVarsToInstances(*dmDb, { .emptyValueRemoves = true });
+}
+
+void TformMain::butItemVarsSaveClick()
+{
+    if (itemVariables)
+        DataSetAction::run([] { itemVariables->Save(); });
+}
+
+void TformMain::butRaceVarsEditClick()
+{
+    if (raceVariables)
+        DataSetAction::run([] { raceVariables->Save(); });
 }
 
 void TformMain::butConfigCampaignSelectionClick()

@@ -191,6 +191,9 @@ public:
     void butStatusUpdateClick();
     // Item variables of the catalogue merged into every item instance.
     void Button33Click();
+    // The item and race variables editors' "Save Edits".
+    void butItemVarsSaveClick();
+    void butRaceVarsEditClick();
     // The rule records of the sources in use only.
     void butConfigCampaignSelectionClick();
     // The races' attack texts into attack records, traced into "RaceAttacks.txt".

@@ -722,6 +722,12 @@ TEST_F(ItemWindowsTest, TheRaceScreenEditsTheRacesVariables)
     if (races->State() != TDataSetState::dsBrowse)
         races->Post();
     EXPECT_EQ(races->FieldByName(QStringLiteral("Vars"))->AsString(), "V_Stonecunning=4\r\n");
+    // The main window's save of the race variables writes the same grid.
+    EXPECT_TRUE(grid->editCell(2, 1, QStringLiteral("6")));
+    formMain->butRaceVarsEditClick();
+    if (races->State() != TDataSetState::dsBrowse)
+        races->Post();
+    EXPECT_EQ(races->FieldByName(QStringLiteral("Vars"))->AsString(), "V_Stonecunning=6\r\n");
     screen->close();
     delete screen;
     EXPECT_EQ(raceVariables->Grid(), nullptr);
