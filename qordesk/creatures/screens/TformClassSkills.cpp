@@ -78,6 +78,7 @@ TformClassSkills::TformClassSkills(QWidget *parent)
     ds->setObjectName(QStringLiteral("ds"));
     grid = SheetControls::grid(this, "grid", ds, { { "Name", "Name" } }, true);
     left->addWidget(grid, 1);
+    left->addWidget(SheetControls::navigator(this, "navClasses", ds));
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
     edName->setReadOnly(true);

@@ -419,6 +419,7 @@ QWidget *TformLevelUp::makeSkillPage()
             { "Ability", "Ability" }, { "Ranks_Inherent", "Inherent" } },
         true);
     right->addWidget(gridCreatSkills, 1);
+    gridCreatSkills->SetOnClickCell([this](TtsCustomGrid *, int, int) { gridCreatSkillsClick(); });
     auto *del = SheetControls::button(tab, "butDeleteSkill", QStringLiteral("Delete"));
     right->addWidget(del);
     layout->addLayout(right, 1);
@@ -873,6 +874,18 @@ void TformLevelUp::grdSkillsRowChanged()
         return;
     PendingSkillID = cell(grdSkills, row, colID).toInt();
     PendingSubType = QStringLiteral("XYX");
+}
+
+void TformLevelUp::gridCreatSkillsClick()
+{
+    if (PendingSkillID != -1 || !dmDb)
+        return;
+    TDataSet *rows = dmDb->tabCreat_Skills;
+    const int skill = rows->Active() && !rows->IsEmpty() ? field(rows, "skill_id")->AsInteger() : 0;
+    if (skill > 0) {
+        PendingSkillID = skill;
+        PendingSubType = field(rows, "SubType")->AsString();
+    }
 }
 
 void TformLevelUp::cmbSubSkillChange()

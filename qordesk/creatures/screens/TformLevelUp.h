@@ -63,6 +63,8 @@ public:
     void grdFeatsRowChanged();
     void grdClassRowChanged();
     void grdSkillsRowChanged();
+    // A click on the creature's skill rows selects that skill and sub-type in the skill list.
+    void gridCreatSkillsClick();
     void cmbSubSkillChange();
     void butDeleteFeatClick();
     void butDeleteSkillClick();

@@ -378,6 +378,15 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(count(spent, { { "id", id } }), 4);
     EXPECT_EQ(
         count(QStringLiteral("select RanksFull from char_skills where Creat_id = :id"), { { "id", id } }), 4);
+
+    // Clicking the creature's Climb row selects Climb in the skill list again.
+    ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Jump")));
+    screen->timerTimer();
+    ASSERT_TRUE(dmDb->tabCreat_Skills->Locate(QStringLiteral("Creat_id"), id));
+    screen->gridCreatSkillsClick();
+    screen->timerTimer();
+    EXPECT_EQ(
+        screen->grdSkills->item(screen->grdSkills->currentRow(), TformLevelUp::colName)->text(), "Climb");
     // A cross-class skill costs a point for half a rank.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Hide")));
     screen->timerTimer();
