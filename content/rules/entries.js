@@ -294,6 +294,17 @@ CreatureRecord.prototype.toRuleInput = function () {
         var base = this[D20.abilityNames[a] + "_base"];
         c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
     }
+    // The ability scores dialog's "Levels" and "Other" rows: one entry per ability, "*" or empty for none.
+    var adjustments = [this.getVar("V_Keep_AbilityLevels"), this.getVar("V_Keep_AbilityOther")];
+    for (var j = 0; j < adjustments.length; ++j) {
+        var entries = String(adjustments[j] || "").split(":");
+        for (var e = 0; e < D20.abilityNames.length && e < entries.length; ++e) {
+            var change = Number(entries[e]);
+            var ability = D20.abilityNames[e];
+            if (entries[e] !== "" && isFinite(change) && change !== 0 && c.abilities[ability] !== null)
+                c.abilities[ability] = Number(c.abilities[ability]) + change;
+        }
+    }
     c.size = this.size || "";
     if (this.Speed_base)
         c.speed = this.Speed_base;
@@ -939,8 +950,9 @@ function g_modsCreate(record) {
 function g_clearVars(record, prefix, keep) {
     record = record || global.Creatures.getCurrent();
     prefix = prefix || "";
+    // "V_Keep_" variables hold the game master's own entries (ability adjustments): no pass clears them.
     for (var name in record.vars)
-        if (name.indexOf(prefix) === 0 && !(keep && keep[name]))
+        if (name.indexOf(prefix) === 0 && name.indexOf("V_Keep_") !== 0 && !(keep && keep[name]))
             delete record.vars[name];
     record.stale = true;
 }

@@ -269,6 +269,25 @@ TEST_F(ProgramRecalculationTest, SkillRowsOfTheCurrentCreatureGetTheirTotalBonus
                       << error.sourceLine.toStdString();
 }
 
+// The ability scores dialog's "Levels" and "Other" rows count in the scores, and full recalculations keep
+// them: Tharn's Strength 16 with +1 from levels and +1 from elsewhere is 18 (modifier +4).
+TEST_F(ProgramRecalculationTest, AbilityAdjustmentsOfTheScoresDialogCountAndStay)
+{
+    ASSERT_TRUE(program->makeCurrent(2001));
+    ASSERT_TRUE(program->recalculate(2001));
+    ASSERT_EQ(program->stored("Str_mod").toInt(), 3);
+    program->rules().Evaluate(QStringLiteral(
+        "var c = global.Creatures.getRecord(2001); c.setVar('V_Keep_AbilityLevels', '1:*:0:0:0:0');"
+        "c.setVar('V_Keep_AbilityOther', '1:0:0:0:0:0'); c.updateToDb(true);"));
+    ASSERT_TRUE(program->recalculate(2001));
+    EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
+    EXPECT_EQ(program->stored("Dex_mod").toInt(), 1);
+    // A full pass clears the variables the rules derive, never these.
+    ASSERT_TRUE(program->recalculate(2001));
+    EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A caster's spell class row holds its spells per day ("Max Per Day") at the caster's level in the class:
 // the class's table, the bonus spells of a high key ability and a cleric's domain slot, none of a level
 // the ability is too low for.
