@@ -241,8 +241,34 @@ CreatureRecord.prototype.setVar = function (name, value) {
         this.set(name, value);
     else
         this.vars[name] = value;
+    // The game master's own entries ("V_Keep_") are kept in the creature's Vars memo, so the next run has them.
+    if (String(name).indexOf("V_Keep_") === 0)
+        this.set("Vars", varsMemoWith(this.Vars, name, value));
     this.stale = true;
 };
+
+// A Vars memo ("name=value" lines) with one variable set; an empty value removes its line.
+function varsMemoWith(memo, name, value) {
+    var lines = String(memo === null || memo === undefined ? "" : memo).split(/\r?\n/), out = [], text = "";
+    text = value === null || value === undefined ? "" : String(value);
+    for (var i = 0; i < lines.length; ++i)
+        if (lines[i] !== "" && lines[i].split("=")[0].trim() !== name)
+            out.push(lines[i]);
+    if (text !== "")
+        out.push(name + "=" + text);
+    return out.length ? out.join("\r\n") + "\r\n" : "";
+}
+
+// A variable of the creature's Vars memo; null when it has none.
+function varsMemoValue(memo, name) {
+    var lines = String(memo === null || memo === undefined ? "" : memo).split(/\r?\n/);
+    for (var i = 0; i < lines.length; ++i) {
+        var at = lines[i].indexOf("=");
+        if (at > 0 && lines[i].substring(0, at).trim() === name)
+            return lines[i].substring(at + 1);
+    }
+    return null;
+}
 
 // A variable the rules themselves derive.
 CreatureRecord.prototype.putVar = function (name, value) {
@@ -250,7 +276,9 @@ CreatureRecord.prototype.putVar = function (name, value) {
 };
 
 CreatureRecord.prototype.getVar = function (name) {
-    return Object.prototype.hasOwnProperty.call(this.vars, name) ? this.vars[name] : null;
+    if (Object.prototype.hasOwnProperty.call(this.vars, name))
+        return this.vars[name];
+    return String(name).indexOf("V_Keep_") === 0 ? varsMemoValue(this.Vars, name) : null;
 };
 
 CreatureRecord.prototype.isCurrent = function () {
@@ -807,6 +835,9 @@ CreatureRecord.prototype.updateToDb = function (force) {
         if ((force || this.dirty[name]) && this[name] !== undefined)
             names.push(name);
     }
+    // The Vars memo is the game master's: written only when a kept variable changed it.
+    if (this.dirty.Vars)
+        names.push("Vars");
     // Several figures go into the record in one edit, posted once (a post per field would run the
     // program's bookkeeping for each).
     var table = names.length > 1 ? creatureTableToEdit() : null;

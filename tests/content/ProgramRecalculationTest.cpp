@@ -270,7 +270,8 @@ TEST_F(ProgramRecalculationTest, SkillRowsOfTheCurrentCreatureGetTheirTotalBonus
 }
 
 // The ability scores dialog's "Levels" and "Other" rows count in the scores, and full recalculations keep
-// them: Tharn's Strength 16 with +1 from levels and +1 from elsewhere is 18 (modifier +4).
+// them, and so does the next run: Tharn's Strength 16 with +1 from levels and +1 from elsewhere is 18
+// (modifier +4).
 TEST_F(ProgramRecalculationTest, AbilityAdjustmentsOfTheScoresDialogCountAndStay)
 {
     ASSERT_TRUE(program->makeCurrent(2001));
@@ -283,6 +284,13 @@ TEST_F(ProgramRecalculationTest, AbilityAdjustmentsOfTheScoresDialogCountAndStay
     EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
     EXPECT_EQ(program->stored("Dex_mod").toInt(), 1);
     // A full pass clears the variables the rules derive, never these.
+    ASSERT_TRUE(program->recalculate(2001));
+    EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
+    // They are kept in the creature's Vars, so the next run (a new record) still counts them.
+    EXPECT_TRUE(
+        program->stored("Vars").toString().contains(QLatin1String("V_Keep_AbilityLevels=1:*:0:0:0:0")))
+        << program->stored("Vars").toString().toStdString();
+    program->rules().Evaluate(QStringLiteral("global.Creatures.records = {};"));
     ASSERT_TRUE(program->recalculate(2001));
     EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
     EXPECT_TRUE(program->scriptErrors.empty());
