@@ -32,6 +32,7 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/data/QorTable.h"
+#include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/TestFolders.h"
 
 #include <QCheckBox>
@@ -80,69 +81,20 @@ int ownerOf(int item)
     return count(QStringLiteral("select OwnerCreatID from itemInst where ID = %1").arg(item));
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir target(to);
-    if (!target.mkpath(QStringLiteral(".")))
-        return false;
-    const QDir source(from);
-    for (const QString &file : source.entryList(QDir::Files))
-        if (!QFile::copy(source.filePath(file), target.filePath(file)))
-            return false;
-    return true;
-}
-
-// One program for the suite: a first start in a fresh folder creates the starter campaign.
 class ItemWindowsTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        const QDir target(folder->path());
-        const QDir program(TestFolders::programFolder());
-        for (const char *sub : { "schema", "rules" })
-            ASSERT_TRUE(
-                copyFolder(program.filePath(QLatin1String(sub)), target.filePath(QLatin1String(sub))));
-        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
-            ASSERT_TRUE(
-                QFile::copy(program.filePath(QLatin1String(file)), target.filePath(QLatin1String(file))));
-        for (const char *name : { "agreed.dat", "personal.dat" }) {
-            QFile marker(target.filePath(QLatin1String(name)));
-            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-            if (QByteArray(name) == "personal.dat")
-                marker.write("GenerateID=300000\nUserID=GM7\n");
-        }
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        PrepareEnvironment(folder->path());
-        DialogHook quiet;
-        forms = new ProgramForms;
-        forms->Create(folder->path());
-        formSplash->timerTimer();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CreatureScreens::Install();
-        ASSERT_TRUE(ScriptReady);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(FirstStartProgram::Start()); }
     static void TearDownTestSuite()
     {
         // The exit saves and detaches the item variables and lets the item editor go with the program.
         openEditor();
-        {
-            DialogHook hook;
-            hook.answer(DialogResult::Yes);
-            formMain->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr);
-        EXPECT_EQ(formItem, nullptr);
-        EXPECT_EQ(itemVariables ? itemVariables->DataSource() : nullptr, nullptr);
-        delete forms;
-        forms = nullptr;
-        QDir::setCurrent(previousFolder);
-        delete folder;
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        ProgramClosing = false;
-        ScriptReady = false;
+        FirstStartProgram::Stop([] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformItem")), nullptr);
+            EXPECT_EQ(formItem, nullptr);
+            EXPECT_EQ(itemVariables ? itemVariables->DataSource() : nullptr, nullptr);
+        });
     }
     void TearDown() override
     {
@@ -214,9 +166,6 @@ protected:
     }
 
     DialogHook hook;
-    static inline QTemporaryDir *folder = nullptr;
-    static inline ProgramForms *forms = nullptr;
-    static inline QString previousFolder = QDir::currentPath();
 };
 
 TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDefendsAsTheRulesSay)

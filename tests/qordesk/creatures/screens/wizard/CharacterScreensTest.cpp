@@ -31,6 +31,7 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/data/QorTable.h"
+#include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/TestFolders.h"
 
 #include <QComboBox>
@@ -59,18 +60,6 @@ int count(const QString &sql, const QVariantMap &params = {})
     return query.Fields().isEmpty() ? 0 : query.Fields().first()->AsInteger();
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir target(to);
-    if (!target.mkpath(QStringLiteral(".")))
-        return false;
-    const QDir source(from);
-    for (const QString &file : source.entryList(QDir::Files))
-        if (!QFile::copy(source.filePath(file), target.filePath(file)))
-            return false;
-    return true;
-}
-
 QVariant being(const char *fieldName)
 {
     return dmDb->tabBeing->FieldByName(QLatin1String(fieldName))->Value();
@@ -79,48 +68,8 @@ QVariant being(const char *fieldName)
 class CharacterScreensTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        const QDir target(folder->path());
-        const QDir program(TestFolders::programFolder());
-        for (const char *sub : { "schema", "rules" })
-            ASSERT_TRUE(
-                copyFolder(program.filePath(QLatin1String(sub)), target.filePath(QLatin1String(sub))));
-        for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
-            ASSERT_TRUE(
-                QFile::copy(program.filePath(QLatin1String(file)), target.filePath(QLatin1String(file))));
-        for (const char *name : { "agreed.dat", "personal.dat" }) {
-            QFile marker(target.filePath(QLatin1String(name)));
-            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-            if (QByteArray(name) == "personal.dat")
-                marker.write("GenerateID=300000\nUserID=GM7\n");
-        }
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        PrepareEnvironment(folder->path());
-        DialogHook quiet;
-        forms = new ProgramForms;
-        forms->Create(folder->path());
-        formSplash->timerTimer();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CreatureScreens::Install();
-        ASSERT_TRUE(ScriptReady);
-    }
-    static void TearDownTestSuite()
-    {
-        {
-            DialogHook hook;
-            hook.answer(DialogResult::Yes);
-            formMain->close();
-        }
-        delete forms;
-        forms = nullptr;
-        QDir::setCurrent(previousFolder);
-        delete folder;
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        ProgramClosing = false;
-        ScriptReady = false;
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(FirstStartProgram::Start()); }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
     void TearDown() override
     {
         for (const char *screen : { "TformLevelUp", "TformClassSkills" })
@@ -191,10 +140,6 @@ protected:
         RecalcQueue::Program().Recalculate(id);
         return id;
     }
-
-    static inline QTemporaryDir *folder = nullptr;
-    static inline ProgramForms *forms = nullptr;
-    static inline QString previousFolder = QDir::currentPath();
 };
 
 TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature)
