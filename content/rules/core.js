@@ -970,15 +970,15 @@ var D20 = (function () {
             attackRoutines.push(attacksOf(routines[i], bab, abilities, size.rules, mods, featList));
         var effectiveLevel = levels.hitDice + num(c.race && c.race.levelAdjustment, 0);
 
-        var skillPoints = 0;
+        var skillPoints = 0, classSkillPoints = {};
         for (i = 0; i < (c.classes || []).length; ++i) {
             var perLevel = Math.max(1, num(c.classes[i].skillPoints, 2) + abilities.Intel.mod
                 + num(c.race && c.race.skillPointsPerLevel, 0) + mods.total("V_SkillPts"));
             // The first level of a character without racial dice gives four times the points.
             var first = (i === 0 && levels.raceDice === 0 && num(c.classes[i].level, 0) > 0) ? 3 : 0;
-            skillPoints += perLevel * (num(c.classes[i].level, 0) + first);
-            if (first)
-                skillPoints += mods.total("V_SkillPts1");
+            var earned = perLevel * (num(c.classes[i].level, 0) + first) + (first ? mods.total("V_SkillPts1") : 0);
+            classSkillPoints[String(c.classes[i].name || "").toLowerCase()] = earned;
+            skillPoints += earned;
         }
 
         return {
@@ -1011,6 +1011,7 @@ var D20 = (function () {
             checkPenalty: gear.checkPenalty,
             skills: skills,
             skillPoints: skillPoints,
+            classSkillPoints: classSkillPoints,
             feats: feats,
             featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0)
                 + mods.total("V_FeatsBonus"),

@@ -209,7 +209,7 @@ function numberIn(text, fallback) {
 // The creature fields the rules read, and those they write.
 var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
     "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter",
-    "OffHand_item", "group_id"];
+    "OffHand_item", "group_id", "Templates", "AgeCategory"];
 // Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
 // roll); the rules read them and never compute them.
 var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result", "Str_roll", "Dex_roll", "Con_roll",
@@ -270,6 +270,40 @@ function varsMemoValue(memo, name) {
     return null;
 }
 
+// The ability row of the creature's racial templates (one race name a line): the templates' adjustments
+// summed; an ability a template sets ("10") or takes away ("none") reads "*10" or "*none".
+function templateAbilityRow(templates) {
+    var sums = [0, 0, 0, 0, 0, 0], fixed = [], names = String(templates || "").split(/\r?\n|\r/);
+    var words = ["Str", "Dex", "Con", "Int", "Wis", "Cha"];
+    for (var i = 0; i < names.length; ++i) {
+        var template = names[i].trim() ? ruleRow("race", "Name", names[i].trim()) : null;
+        if (!template || !template.IsTemplate)
+            continue; // only races marked as templates adjust
+        var vars = parseVars(template.Vars);
+        for (var a = 0; a < words.length; ++a) {
+            var adjust = numberIn(template[D20.abilityNames[a] + "_adj"], 0);
+            var text = String(vars["V_Template" + words[a]] || "").trim();
+            if (adjust === 0 && /^[+-]\d+$/.test(text))
+                adjust = Number(text);
+            else if (/^(none|\d+)$/i.test(text))
+                fixed[a] = "*" + text.toLowerCase();
+            sums[a] += adjust;
+        }
+    }
+    for (var f = 0; f < sums.length; ++f)
+        if (fixed[f])
+            sums[f] = fixed[f];
+    return sums.join(":");
+}
+
+// Aging: each category past adult takes 1, 2 and 3 more from the physical abilities and gives 1 more to the
+// mental ones, the steps adding up.
+function ageAbilityRow(category) {
+    var steps = Math.max(0, Math.min(3, Math.floor(Number(category) || 0)));
+    var physical = -steps * (steps + 1) / 2;
+    return [physical, physical, physical, steps, steps, steps].join(":");
+}
+
 // A variable the rules themselves derive.
 CreatureRecord.prototype.putVar = function (name, value) {
     this.vars[name] = value;
@@ -322,14 +356,19 @@ CreatureRecord.prototype.toRuleInput = function () {
         var base = this[D20.abilityNames[a] + "_base"];
         c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
     }
-    // The ability scores dialog's "Levels" and "Other" rows: one entry per ability, "*" or empty for none.
-    var adjustments = [this.getVar("V_Keep_AbilityLevels"), this.getVar("V_Keep_AbilityOther")];
+    // The ability scores dialog's "Levels", "Other", "Templates" and "Age" rows: one entry per ability,
+    // "*" or empty for none.
+    // A template's "*" entry sets the score ("*10") or takes the ability away ("*none").
+    var adjustments = [this.getVar("V_Keep_AbilityLevels"), this.getVar("V_Keep_AbilityOther"),
+        templateAbilityRow(this.Templates), ageAbilityRow(this.AgeCategory)];
     for (var j = 0; j < adjustments.length; ++j) {
         var entries = String(adjustments[j] || "").split(":");
         for (var e = 0; e < D20.abilityNames.length && e < entries.length; ++e) {
             var change = Number(entries[e]);
             var ability = D20.abilityNames[e];
-            if (entries[e] !== "" && isFinite(change) && change !== 0 && c.abilities[ability] !== null)
+            if (j === 2 && entries[e].charAt(0) === "*")
+                c.abilities[ability] = entries[e] === "*none" ? null : Number(entries[e].slice(1));
+            else if (entries[e] !== "" && isFinite(change) && change !== 0 && c.abilities[ability] !== null)
                 c.abilities[ability] = Number(c.abilities[ability]) + change;
         }
     }
@@ -568,6 +607,7 @@ var stepWriters = {
         r.set("Will_base", d.baseSaves.Will);
         r.set("CR", d.cr);
         r.set("Skill_pts_earned", d.skillPoints);
+        writeClassSkillPoints(r, d);
         r.set("Feats_earned", d.featsAllowed);
         // What requirement expressions of feats and classes read.
         for (var name in r.vars)
@@ -657,6 +697,51 @@ var stepWriters = {
 // ability included, and the creature's level in the class. A spell class the creature has no levels in
 // casts at the level its row gives; a class the rules data has no spell table for is left as typed.
 // Only the current creature's rows can be written, and only changed rows are.
+// Writes the fields of the table's current row; a refused post leaves the row as it was.
+function postRowFields(table, values) {
+    table.Edit();
+    try {
+        for (var name in values)
+            table.SetFieldValue(name, values[name]);
+        table.Post();
+    } catch (e) {
+        table.Cancel();
+        throw e;
+    }
+}
+
+// Each class row of the current creature holds the skill points its levels earn (what the level-up screen
+// spends from).
+function writeClassSkillPoints(r, d) {
+    if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")
+        || writeClassSkillPoints.writing)
+        return;
+    var rows = ruleRows("char_classes", "being_id", r.ID), earned = {}, changed = false;
+    for (var i = 0; i < rows.length; ++i) {
+        var points = d.classSkillPoints[String(rows[i].Class_ID).trim().toLowerCase()] || 0;
+        earned[rows[i].Class_ID] = points;
+        changed = changed || rows[i].Skill_pts_earned === null || Number(rows[i].Skill_pts_earned) !== points;
+    }
+    var table = changed ? getDbTable("CreatureClasses") : null;
+    if (!table || !table.Active || table.RecordCount === 0)
+        return;
+    // A class row's post marks the classes step again, which would write the rows again from inside.
+    writeClassSkillPoints.writing = true;
+    var current = table.FieldValue("Class_ID");
+    try {
+        for (table.First(); !table.Eof; table.Next()) {
+            var want = earned[table.FieldValue("Class_ID")];
+            var stored = table.FieldValue("Skill_pts_earned");
+            if (want === undefined || (stored !== null && stored !== undefined && Number(stored) === want))
+                continue;
+            postRowFields(table, { Skill_pts_earned: want });
+        }
+    } finally {
+        writeClassSkillPoints.writing = false;
+        table.Locate("Class_ID", current);
+    }
+}
+
 function writeSpellSlots(r, d) {
     if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
         return;
@@ -686,15 +771,7 @@ function writeSpellSlots(r, d) {
     for (var c = 0; c < changes.length; ++c) {
         if (!table.Locate("Class_ID", changes[c].classId))
             continue;
-        table.Edit();
-        try {
-            for (var name in changes[c].values)
-                table.SetFieldValue(name, changes[c].values[name]);
-            table.Post();
-        } catch (e) {
-            table.Cancel();
-            throw e;
-        }
+        postRowFields(table, changes[c].values);
     }
     if (current !== null)
         table.Locate("Class_ID", current);
@@ -736,14 +813,7 @@ function writeSkillRows(table, totals) {
         var stored = table.FieldValue("FullBonus");
         if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
             continue;
-        table.Edit();
-        try {
-            table.SetFieldValue("FullBonus", total);
-            table.Post();
-        } catch (e) {
-            table.Cancel();
-            throw e;
-        }
+        postRowFields(table, { FullBonus: total });
     }
     for (table.First(); !table.Eof; table.Next())
         if (skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType")) === current)
@@ -950,7 +1020,7 @@ var changeSets = {
     encounter: "inencounter,playerencounter,id_adventure",
     race: "race_id,subrace,templates",
     init: "init_order,init_result,init_mod,init_roll",
-    abilities: "str_base,dex_base,con_base,intel_base,wis_base,cha_base"
+    abilities: "str_base,dex_base,con_base,intel_base,wis_base,cha_base,agecategory"
 };
 function g_bngChng() {
     if (typeof regChangeSet === "function") {
@@ -1089,7 +1159,8 @@ function g_updateAbilityRolls() {
     var none = "0:0:0:0:0:0";
     return "V_Keep_AbilityLevels=" + (record.getVar("V_Keep_AbilityLevels") || none) + "\r\n"
         + "V_Keep_AbilityOther=" + (record.getVar("V_Keep_AbilityOther") || none) + "\r\n"
-        + "V_AbilityTemplates=" + none + "\r\n" + "V_AbilityAge=" + none + "\r\n"
+        + "V_AbilityTemplates=" + templateAbilityRow(record.Templates) + "\r\n"
+        + "V_AbilityAge=" + ageAbilityRow(record.AgeCategory) + "\r\n"
         + "RaceAdj=" + adj.join(":") + "\r\n" + "RaceStd=" + std.join(":") + "\r\n"
         + "PointBuy=" + points + "\r\n";
 }

@@ -296,6 +296,67 @@ TEST_F(ProgramRecalculationTest, AbilityAdjustmentsOfTheScoresDialogCountAndStay
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// The creature's age category and racial templates change its scores, and the ability scores dialog's
+// "Templates" and "Age" rows show by how much: aging takes 1, 2 and 3 more from the physical abilities and
+// gives 1 more to the mental ones, step by step; a zombie gets Str +2 and Dex -2, loses Con and Int, and has
+// Wis 10 and Cha 1 whatever they were.
+TEST_F(ProgramRecalculationTest, AgeAndTemplatesAdjustTheScores)
+{
+    TdmDb &data = program->data();
+    const QStringList abilities { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
+    const auto scores = [&] {
+        QStringList figures;
+        for (const QString &ability : abilities)
+            figures << program->stored(ability).toString();
+        return figures;
+    };
+    ASSERT_TRUE(program->makeCurrent(2001));
+    ASSERT_TRUE(program->recalculate(2001));
+    const QStringList adult = scores();
+    const auto shifted = [&](std::initializer_list<int> by) {
+        QStringList figures;
+        int i = 0;
+        for (int change : by) {
+            figures << QString::number(adult[i].toInt() + change);
+            ++i;
+        }
+        return figures;
+    };
+    struct Case
+    {
+        int age;
+        const char *templates;
+        QStringList scores;
+        const char *templateRow;
+        const char *ageRow;
+    };
+    const Case cases[] = {
+        { 1, "", shifted({ -1, -1, -1, 1, 1, 1 }), "0:0:0:0:0:0", "-1:-1:-1:1:1:1" },
+        { 3, "", shifted({ -6, -6, -6, 3, 3, 3 }), "0:0:0:0:0:0", "-6:-6:-6:3:3:3" },
+        { 2, "Celestial", shifted({ -3, -3, -3, 2, 2, 2 }), "0:0:0:0:0:0", "-3:-3:-3:2:2:2" },
+        { 0, "Zombie\r\nSkeleton", { QString::number(adult[0].toInt() + 2), adult[1], "", "", "10", "1" },
+            "2:0:*none:*none:*10:*1", "0:0:0:0:0:0" },
+        { 0, "Human", adult, "0:0:0:0:0:0", "0:0:0:0:0:0" }, // not a template
+        { 0, "", adult, "0:0:0:0:0:0", "0:0:0:0:0:0" },
+    };
+    for (const Case &c : cases) {
+        const std::string where = std::to_string(c.age) + " " + c.templates;
+        data.tabBeing->Edit();
+        data.tabBeing->FieldByName("AgeCategory")->SetAsInteger(c.age);
+        data.tabBeing->FieldByName("Templates")->SetAsString(QLatin1String(c.templates));
+        data.tabBeing->Post();
+        ASSERT_TRUE(program->recalculate(2001)) << where;
+        EXPECT_EQ(scores(), c.scores) << where;
+        const QString table = program->rules().Evaluate(QStringLiteral("g_updateAbilityRolls()")).toString();
+        EXPECT_TRUE(
+            table.contains(QLatin1String("V_AbilityTemplates=") + QLatin1String(c.templateRow) + "\r\n"))
+            << where << table.toStdString();
+        EXPECT_TRUE(table.contains(QLatin1String("V_AbilityAge=") + QLatin1String(c.ageRow) + "\r\n"))
+            << where << table.toStdString();
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A caster's spell class row holds its spells per day ("Max Per Day") at the caster's level in the class:
 // the class's table, the bonus spells of a high key ability and a cleric's domain slot, none of a level
 // the ability is too low for.

@@ -13,7 +13,9 @@
 #include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/DataSetAction.h"
+#include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
@@ -153,14 +155,28 @@ TformLevelUp::TformLevelUp(QWidget *parent)
     auto *header = new QGridLayout;
     header->setContentsMargins(6, 0, 6, 0);
     const QList<std::pair<const char *, const char *>> headerFields { { "Name", "Name" },
-        { "RaceDesc", "Race" }, { "SubRace", "SubRace" }, { "Level", "Level" }, { "LevelEarned", "Earned" },
-        { "Xp", "Xp" }, { "Feats_earned", "Feats Earned" }, { "Feats_spent", "Feats Spent" },
+        { "RaceDesc", "Race" }, { "SubRace", "SubRace" }, { "Templates", "Templates" }, { "Level", "Level" },
+        { "LevelEarned", "Earned" }, { "Xp", "Xp" }, { "IsPureCharacter", "" },
+        { "Feats_earned", "Feats Earned" }, { "Feats_spent", "Feats Spent" },
         { "Ability_pts_earned", "Ability Pts Earned" }, { "Ability_pts_total", "Ability Pts Spent" } };
+    constexpr int perRow = 6;
     int at = 0;
     for (const auto &[name, caption] : headerFields) {
-        header->addWidget(new QLabel(QLatin1String(caption), this), at / 5 * 2, at % 5);
+        header->addWidget(new QLabel(QLatin1String(caption), this), at / perRow * 2, at % perRow);
         QWidget *shown = nullptr;
-        if (QByteArray(name).startsWith("Ability_pts")) {
+        if (QByteArray(name) == "Templates") {
+            auto *memo = bound<TDBMemo>(this, QStringLiteral("memTemplates"), being, QLatin1String(name));
+            memo->setReadOnly(true);
+            memo->setMaximumHeight(40);
+            shown = memo;
+        } else if (QByteArray(name) == "IsPureCharacter") {
+            auto *check
+                = bound<TDBCheckBox>(this, QStringLiteral("chkPureCharacter"), being, QLatin1String(name));
+            check->setText(QStringLiteral("Player Char"));
+            check->SetValueChecked(QStringLiteral("True"));
+            check->SetValueUnchecked(QStringLiteral("False"));
+            shown = check;
+        } else if (QByteArray(name).startsWith("Ability_pts")) {
             // The ability points are typed in; a change recolours the spent points.
             auto *edit = bound<TDBEdit>(this,
                 QByteArray(name) == "Ability_pts_total" ? QStringLiteral("abSpent")
@@ -175,7 +191,7 @@ TformLevelUp::TformLevelUp(QWidget *parent)
             shown = bound<TDBText>(
                 this, QStringLiteral("txt") + QLatin1String(name), being, QLatin1String(name));
         }
-        header->addWidget(shown, at / 5 * 2 + 1, at % 5);
+        header->addWidget(shown, at / perRow * 2 + 1, at % perRow);
         ++at;
     }
     layout->addLayout(header);
@@ -404,8 +420,8 @@ QWidget *TformLevelUp::makeSkillPage()
     points->addWidget(
         bound<TDBText>(tab, QStringLiteral("txtClass_ID"), dsCreatClass, QStringLiteral("Class_ID")), 1);
     points->addWidget(new QLabel(QStringLiteral("Earned"), tab));
-    points->addWidget(bound<TDBText>(tab, QStringLiteral("txtSkill_pts_earned"),
-        shared(&TdmAccessDb::dsBeing), QStringLiteral("Skill_pts_earned")));
+    points->addWidget(bound<TDBText>(
+        tab, QStringLiteral("txtSkill_pts_earned"), dsCreatClass, QStringLiteral("Skill_pts_earned")));
     points->addWidget(new QLabel(QStringLiteral("Spent"), tab));
     edPtsSpent
         = bound<TDBText>(tab, QStringLiteral("edPtsSpent"), dsCreatClass, QStringLiteral("Skill_pts_spent"));
@@ -627,7 +643,7 @@ void TformLevelUp::timerTimer()
         TDataSet *classes = dmDb->tabCharClasses;
         if (classes->Active() && !classes->IsEmpty())
             colourEdit(edPtsSpent,
-                field(dmDb->tabBeing, "Skill_pts_earned")->AsInteger()
+                field(classes, "Skill_pts_earned")->AsInteger()
                         >= field(classes, "Skill_pts_spent")->AsInteger()
                     ? windowColour()
                     : red);

@@ -7,6 +7,7 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBText.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -228,6 +229,12 @@ TEST_F(CharacterScreensTest, LevelsACharacterFromOneToTwenty)
         EXPECT_EQ(being("Hp").toInt(), row[5]);
         EXPECT_EQ(being("Skill_pts_earned").toInt(), row[6]);
         EXPECT_EQ(being("Feats_earned").toInt(), row[7]);
+        // The class row holds what its levels earn; the skills page shows it.
+        EXPECT_EQ(count(QStringLiteral("select Skill_pts_earned from char_classes where being_id = :id"),
+                      { { "id", id } }),
+            row[6]);
+        EXPECT_EQ(
+            screen->findChild<TDBText *>(QStringLiteral("txtSkill_pts_earned"))->text().toInt(), row[6]);
     }
     EXPECT_EQ(
         count(QStringLiteral("select Level from char_classes where being_id = :id and Class_ID = 'Cleric'"),
