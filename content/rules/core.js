@@ -13,7 +13,7 @@
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
 //               skillPoints, classSkills [names], spellAbility, spellsPerDay [per class level
-//               [spell level 0..9, null where none]], domainSlots, npc } ],
+//               [spell level 0..9, null where none]], domainSlots, bonusFeats, npc } ],
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
@@ -970,7 +970,7 @@ var D20 = (function () {
             attackRoutines.push(attacksOf(routines[i], bab, abilities, size.rules, mods, featList));
         var effectiveLevel = levels.hitDice + num(c.race && c.race.levelAdjustment, 0);
 
-        var skillPoints = 0, classSkillPoints = {};
+        var skillPoints = 0, classSkillPoints = {}, bonusFeatsOfClasses = 0;
         for (i = 0; i < (c.classes || []).length; ++i) {
             var perLevel = Math.max(1, num(c.classes[i].skillPoints, 2) + abilities.Intel.mod
                 + num(c.race && c.race.skillPointsPerLevel, 0) + mods.total("V_SkillPts"));
@@ -978,6 +978,7 @@ var D20 = (function () {
             var first = (i === 0 && levels.raceDice === 0 && num(c.classes[i].level, 0) > 0) ? 3 : 0;
             var earned = perLevel * (num(c.classes[i].level, 0) + first) + (first ? mods.total("V_SkillPts1") : 0);
             classSkillPoints[String(c.classes[i].name || "").toLowerCase()] = earned;
+            bonusFeatsOfClasses += num(c.classes[i].bonusFeats, 0);
             skillPoints += earned;
         }
 
@@ -1014,7 +1015,7 @@ var D20 = (function () {
             classSkillPoints: classSkillPoints,
             feats: feats,
             featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0)
-                + mods.total("V_FeatsBonus"),
+                + bonusFeatsOfClasses + mods.total("V_FeatsBonus"),
             classLevels: classLevels,
             casterLevel: casterLevel,
             abilityIncreases: Math.floor(effectiveLevel / 4),

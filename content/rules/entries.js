@@ -464,7 +464,20 @@ function classInput(row) {
         skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
         spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
-        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1 };
+        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1,
+        bonusFeats: classBonusFeats(row.Class_ID, Number(row.Level) || 0) };
+}
+
+// The feats a class lets its levels choose besides the general ones (a fighter's, a monk's, a wizard's
+// "Bonus feat" features); a feat the class grants by name is not a choice.
+function classBonusFeats(classId, level) {
+    var features = ruleRows("class_features", "Class_ID", classId), count = 0;
+    for (var i = 0; i < features.length; ++i) {
+        var ability = Number(features[i].Level) <= level ? ruleRow("abilities", "ID", features[i].Ab_ID) : null;
+        if (ability && /^bonus feat/i.test(String(ability.Name || "")))
+            ++count;
+    }
+    return count;
 }
 
 // An item of the creature: its figures come from its Vars; its modifier lines count while it is

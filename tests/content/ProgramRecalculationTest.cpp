@@ -633,6 +633,8 @@ TEST_F(ProgramRecalculationTest, TheSampleCreaturesGetTheirHandWorkedFiguresThro
     const QHash<QString, QString> differs {
         // The starter items give a composite bow no strength rating.
         { "HumanFighter6:attackRoutines.1.0.damage", R"("1d8")" },
+        // The starter fighter's bonus feats (levels 1, 2, 4 and 6) count with the three general ones.
+        { "HumanFighter6:featsAllowed", "7" },
         // Jump is a rogue's class skill in the starter classes: (5 + 3) ranks at most.
         { "HalflingRogue3Wizard2Shaken:skills.Jump.max", "8" },
         // The starter cleric has a domain slot of each spell level from 1.

@@ -162,14 +162,17 @@ TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
     struct Expected
     {
         const char *className;
-        int bab, fort, ref, will, hitDie, skillPoints;
+        int bab, fort, ref, will, hitDie, skillPoints, feats;
     };
     // Figures of a 1st-level human with Con 14 (+2) and Int 12 (+1): hit points the full die plus 2;
-    // skill points four times (class points + 1 + 1 for a human).
-    const Expected classes[] = { { "Barbarian", 1, 2, 0, 0, 12, 24 }, { "Bard", 0, 0, 2, 2, 6, 32 },
-        { "Cleric", 0, 2, 0, 2, 8, 16 }, { "Druid", 0, 2, 0, 2, 8, 24 }, { "Fighter", 1, 2, 0, 0, 10, 16 },
-        { "Monk", 0, 2, 2, 2, 8, 24 }, { "Paladin", 1, 2, 0, 0, 10, 16 }, { "Ranger", 1, 2, 2, 0, 8, 32 },
-        { "Rogue", 0, 0, 2, 0, 6, 40 }, { "Sorcerer", 0, 0, 0, 2, 4, 16 }, { "Wizard", 0, 0, 0, 2, 4, 16 } };
+    // skill points four times (class points + 1 + 1 for a human); feats one, the human's bonus feat and
+    // a fighter's or monk's bonus feat.
+    const Expected classes[] = { { "Barbarian", 1, 2, 0, 0, 12, 24, 2 }, { "Bard", 0, 0, 2, 2, 6, 32, 2 },
+        { "Cleric", 0, 2, 0, 2, 8, 16, 2 }, { "Druid", 0, 2, 0, 2, 8, 24, 2 },
+        { "Fighter", 1, 2, 0, 0, 10, 16, 3 }, { "Monk", 0, 2, 2, 2, 8, 24, 3 },
+        { "Paladin", 1, 2, 0, 0, 10, 16, 2 }, { "Ranger", 1, 2, 2, 0, 8, 32, 2 },
+        { "Rogue", 0, 0, 2, 0, 6, 40, 2 }, { "Sorcerer", 0, 0, 0, 2, 4, 16, 2 },
+        { "Wizard", 0, 0, 0, 2, 4, 16, 2 } };
     manager->SetOption(QStringLiteral("AverageHitPoints"), true);
     for (const Expected &expected : classes) {
         const QString name = QStringLiteral("New %1").arg(QLatin1String(expected.className));
@@ -189,7 +192,7 @@ TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
         EXPECT_EQ(being("Will_base").toInt(), expected.will);
         EXPECT_EQ(being("Hp").toInt(), expected.hitDie + 2);
         EXPECT_EQ(being("Skill_pts_earned").toInt(), expected.skillPoints);
-        EXPECT_EQ(being("Feats_earned").toInt(), 2) << "one feat and the human's bonus feat";
+        EXPECT_EQ(being("Feats_earned").toInt(), expected.feats);
     }
 }
 
