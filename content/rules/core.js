@@ -7,6 +7,7 @@
 // Input creature (every part optional):
 //   name, size ("F" "D" "T" "S" "M" "L" "H" "G" "C"), speed, hpOption ("average" | "rolled"),
 //   hpRolls [one roll per hit die, racial dice first], hpBase (a stored dice total, used instead),
+//   xp (experience points),
 //   abilities { Str, Dex, Con, Intel, Wis, Cha } (null for a nonability), attackRoutines
 //   [ [ { item (index into items), secondary, hand, numRepeat, melee ("Melee" "Ranged") } ] ],
 //   race { name, size, speed, steadySpeed, naturalArmour, hitDice, hitDie, attackColumn, goodSaves,
@@ -1021,7 +1022,8 @@ var D20 = (function () {
             abilityIncreases: Math.floor(effectiveLevel / 4),
             spells: spells,
             cr: cr,
-            xpForNextLevel: experienceForLevel(effectiveLevel + 1)
+            xpForNextLevel: experienceForLevel(effectiveLevel + 1),
+            levelEarned: levelForExperience(num(c.xp, 0)) - num(c.race && c.race.levelAdjustment, 0)
         };
     }
 
@@ -1055,6 +1057,16 @@ var D20 = (function () {
 
     function experienceForLevel(level) {
         return 1000 * level * (level - 1) / 2;
+    }
+
+    // The character level the experience points reach (effective level, counting a level adjustment).
+    function levelForExperience(xp) {
+        var level = Math.max(1, Math.floor((1 + Math.sqrt(1 + 8 * Math.max(0, xp) / 1000)) / 2));
+        while (experienceForLevel(level + 1) <= xp)
+            ++level;
+        while (level > 1 && experienceForLevel(level) > xp)
+            --level;
+        return level;
     }
 
     // The award of one monster for one character: 300 times the level for a monster of the

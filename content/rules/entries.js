@@ -217,7 +217,7 @@ var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result", "St
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
-    "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
+    "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "LevelEarned", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
     "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary", "SpellSummary"];
 
 function CreatureRecord(id) {
@@ -373,6 +373,7 @@ CreatureRecord.prototype.toRuleInput = function () {
         }
     }
     c.size = this.size || "";
+    c.xp = Number(this.Xp) || 0;
     if (this.Speed_base)
         c.speed = this.Speed_base;
     // The stored dice total (rolled, or given by the rules data) counts, unless the option asks for
@@ -613,6 +614,7 @@ var stepWriters = {
         r.set("Class_HD", dice.join("+").slice(0, 40));
         r.set("hd", String(d.hitDice));
         r.set("Level", d.level);
+        r.set("LevelEarned", d.levelEarned);
         r.set("BAB_Num", d.baseAttacks.length);
         r.set("Melee_Base", d.bab);
         r.set("Fort_base", d.baseSaves.Fort);
@@ -1031,7 +1033,8 @@ var changeSets = {
     modifiers: "modifiers,mods_personal,mods_items,mods_temp",
     location: "loc_x,loc_y,loc_z,id_map",
     encounter: "inencounter,playerencounter,id_adventure",
-    race: "race_id,subrace,templates",
+    // Experience points count with the race and classes: they give the level earned.
+    race: "race_id,subrace,templates,xp",
     init: "init_order,init_result,init_mod,init_roll",
     abilities: "str_base,dex_base,con_base,intel_base,wis_base,cha_base,agecategory"
 };

@@ -357,6 +357,24 @@ TEST_F(ProgramRecalculationTest, AgeAndTemplatesAdjustTheScores)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// The level a creature's experience points reach, as the level-up screen compares it with the creature's
+// level: the experience table (1,000 points for 2nd level, 3,000 for 3rd, then 1,000 more for each level
+// than the last step), less the race's level adjustment.
+TEST_F(ProgramRecalculationTest, TheLevelEarnedFollowsTheExperienceTable)
+{
+    TdmDb &data = program->data();
+    ASSERT_TRUE(program->makeCurrent(2001)); // a human: no level adjustment
+    for (const auto &[xp, level] : { std::pair { 0, 1 }, { 999, 1 }, { 1000, 2 }, { 2999, 2 }, { 3000, 3 },
+             { 45000, 10 }, { 189999, 19 }, { 190000, 20 } }) {
+        data.tabBeing->Edit();
+        data.tabBeing->FieldByName("Xp")->SetAsInteger(xp);
+        data.tabBeing->Post();
+        ASSERT_TRUE(program->recalculate(2001)) << xp;
+        EXPECT_EQ(program->stored("LevelEarned").toInt(), level) << xp;
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A caster's spell class row holds its spells per day ("Max Per Day") at the caster's level in the class:
 // the class's table, the bonus spells of a high key ability and a cleric's domain slot, none of a level
 // the ability is too low for.

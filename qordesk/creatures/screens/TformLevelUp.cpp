@@ -167,7 +167,7 @@ TformLevelUp::TformLevelUp(QWidget *parent)
         if (QByteArray(name) == "Templates") {
             auto *memo = bound<TDBMemo>(this, QStringLiteral("memTemplates"), being, QLatin1String(name));
             memo->setReadOnly(true);
-            memo->setMaximumHeight(40);
+            memo->setMaximumSize(220, 40);
             shown = memo;
         } else if (QByteArray(name) == "IsPureCharacter") {
             auto *check

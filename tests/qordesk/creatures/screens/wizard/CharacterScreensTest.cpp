@@ -126,10 +126,10 @@ protected:
         EXPECT_TRUE(formLevelUp);
         if (formLevelUp) {
             EXPECT_TRUE(formLevelUp->SelectRow(formLevelUp->grdClass, className)) << className.toStdString();
+            // A new creature has earned its first level: no question before the dialog.
             DialogHook hook;
-            hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Window, DialogResult::Ok);
+            hook.expect(DialogKind::Window, DialogResult::Ok);
             formLevelUp->butLevelAdd->click();
-            EXPECT_EQ(hook.shown().first().text, "No Levels to assign (not enough XP).\nAre you sure?");
         }
         for (int page = 5; page < 8; ++page)
             next(wizard);
@@ -219,9 +219,11 @@ TEST_F(CharacterScreensTest, LevelsACharacterFromOneToTwenty)
     for (const auto &row : table) {
         SCOPED_TRACE(row[0]);
         if (row[0] > 1) {
+            // Without the experience points for it, a level is asked about first.
             DialogHook hook;
             hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Window, DialogResult::Ok);
             screen->butLevelAdd->click();
+            EXPECT_EQ(hook.shown().first().text, "No Levels to assign (not enough XP).\nAre you sure?");
         }
         screen->timerTimer();
         EXPECT_EQ(being("Level").toInt(), row[0]);
