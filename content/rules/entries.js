@@ -1168,7 +1168,8 @@ function g_updateAbilityRolls() {
                 Host.write(name + "_base", base);
             }
         }
-        points += pointBuyCost(roll);
+        if (roll > 0) // no roll yet costs nothing
+            points += pointBuyCost(roll);
         adj.push(numberIn(race[name + "_adj"], 0));
         std.push(race[name + "_base"] === null || race[name + "_base"] === undefined ? "*" : race[name + "_base"]);
     }
