@@ -395,6 +395,23 @@ void TformAddCreature::makeItemsPage()
     // Adding an item goes through the item selection.
     SheetControls::replaceInsert(navItems, [items] { CreatureScreenLinks::selectItems(items->DataSet()); });
     tab->layout()->addWidget(navItems);
+    // The selected item.
+    auto *selected = new QGridLayout;
+    int column = 0;
+    for (const auto &[field, caption] :
+        { std::pair { "Name", "Name" }, { "SubType", "SubType" }, { "weight", "Weight" } }) {
+        selected->addWidget(new QLabel(QLatin1String(caption), tab), 0, column++);
+        selected->addWidget(bound<TDBEdit>(tab, QStringLiteral("dbItem") + QLatin1String(caption), items,
+                                QLatin1String(field)),
+            0, column++);
+    }
+    auto *weapon = bound<TDBCheckBox>(tab, QStringLiteral("chkIsWeapon"), items, QStringLiteral("IsWeapon"));
+    weapon->setText(QStringLiteral("Weapon"));
+    selected->addWidget(weapon, 1, 0);
+    auto *description = bound<TDBMemo>(tab, QStringLiteral("memItemDesc"), items, QStringLiteral("Desc"));
+    description->setMaximumHeight(60);
+    selected->addWidget(description, 2, 0, 1, 6);
+    static_cast<QVBoxLayout *>(tab->layout())->addLayout(selected);
     auto *details = SheetControls::button(tab, "butDetails", QStringLiteral("Details"));
     tab->layout()->addWidget(details);
     auto *totals = new QGridLayout;
