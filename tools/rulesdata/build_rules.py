@@ -52,6 +52,7 @@ def main():
     spell_table, class_spells = spells.build()
     out += [spell_table, class_spells, items.build(spells.SPELL_ID), conditions.build()]
     out += items.build_types()
+    out.append(items.build_effects())
     race_tables = races.build()
     import bestiary  # noqa: E402 (needs the ids above)
     out += bestiary.build(race_tables)

@@ -309,3 +309,79 @@ def build_types():
         for name in names:
             attributes.add(Category="Items", TypeAtt=kind, Attribute=name)
     return types, attributes
+
+
+# Special abilities of magic weapons (effects group 1) and of magic armour and shields (group 2), for the
+# enchantments dialog: name, market bonus (a price in gold when it has none), caster level, what the
+# crafting needs besides the item feat, what it applies to, what it does.
+WEAPON_EFFECTS = [
+    ("Bane", 1, 8, "summon monster I", "", "Against its designated foe the enhancement bonus is 2 better and "
+     "the weapon deals +2d6 damage."),
+    ("Defending", 1, 8, "shield or shield of faith", "Melee", "The wielder may move some or all of the "
+     "enhancement bonus to Armor Class until his next turn."),
+    ("Distance", 1, 6, "clairaudience/clairvoyance", "Ranged", "Doubles the range increment."),
+    ("Flaming", 1, 10, "flame blade, flame strike or fireball", "", "+1d6 fire damage on a hit."),
+    ("Frost", 1, 8, "chill metal or ice storm", "", "+1d6 cold damage on a hit."),
+    ("Ghost touch", 1, 9, "plane shift", "", "Deals damage normally against incorporeal creatures."),
+    ("Keen", 1, 10, "keen edge", "Piercing or slashing", "Doubles the threat range."),
+    ("Merciful", 1, 5, "cure light wounds", "", "+1d6 damage, and all its damage is nonlethal."),
+    ("Returning", 1, 7, "telekinesis", "Thrown", "Flies back to the thrower's hand."),
+    ("Shock", 1, 8, "call lightning or lightning bolt", "", "+1d6 electricity damage on a hit."),
+    ("Thundering", 1, 5, "blindness/deafness", "", "+1d8 sonic damage on a critical hit (2d8 for x3, 3d8 "
+     "for x4)."),
+    ("Anarchic", 2, 7, "chaos hammer", "", "+2d6 damage against lawful creatures."),
+    ("Axiomatic", 2, 7, "order's wrath", "", "+2d6 damage against chaotic creatures."),
+    ("Flaming burst", 2, 12, "flame blade, flame strike or fireball", "", "+1d6 fire damage; on a critical "
+     "hit +1d10 more (2d10 for x3, 3d10 for x4)."),
+    ("Holy", 2, 7, "holy smite", "", "+2d6 damage against evil creatures."),
+    ("Icy burst", 2, 10, "chill metal or ice storm", "", "+1d6 cold damage; on a critical hit +1d10 more "
+     "(2d10 for x3, 3d10 for x4)."),
+    ("Shocking burst", 2, 10, "call lightning or lightning bolt", "", "+1d6 electricity damage; on a critical "
+     "hit +1d10 more (2d10 for x3, 3d10 for x4)."),
+    ("Unholy", 2, 7, "unholy blight", "", "+2d6 damage against good creatures."),
+    ("Speed", 3, 7, "haste", "", "One extra attack at the full bonus in a full attack."),
+    ("Brilliant energy", 4, 16, "gaseous form and continual flame", "", "Ignores nonliving matter: armour "
+     "and shield bonuses do not count against it."),
+    ("Dancing", 4, 15, "animate objects", "Melee", "Fights on its own for 4 rounds."),
+    ("Vorpal", 5, 18, "circle of death and keen edge", "Slashing", "On a natural 20 confirmed as a critical "
+     "hit, severs the opponent's head."),
+]
+ARMOUR_EFFECTS = [
+    ("Bashing", 1, 8, "bull's strength", "Shield", "Bashes as a weapon two sizes larger, +1 on attack and "
+     "damage."),
+    ("Blinding", 1, 7, "searing light", "Shield", "Twice a day flashes: creatures within 20 ft. are blinded "
+     "(Reflex DC 14)."),
+    ("Light fortification", 1, 13, "limited wish or miracle", "", "25% chance to ignore a critical hit or "
+     "sneak attack."),
+    ("Arrow deflection", 2, 5, "shield", "Shield", "Deflects one ranged attack a round (as the feat)."),
+    ("Animated", 2, 12, "animate objects", "Shield", "Protects its wielder without being held."),
+    ("Spell resistance (13)", 2, 15, "spell resistance", "", "Spell resistance 13."),
+    ("Ghost touch", 3, 15, "etherealness", "", "Its bonus counts against incorporeal touch attacks."),
+    ("Moderate fortification", 3, 13, "limited wish or miracle", "", "75% chance to ignore a critical hit or "
+     "sneak attack."),
+    ("Heavy fortification", 5, 13, "limited wish or miracle", "", "Ignores critical hits and sneak attacks."),
+    ("Reflecting", 5, 14, "spell turning", "Shield", "Once a day reflects a spell back at its caster."),
+    ("Glamered", 2700, 10, "disguise self", "Armor", "Looks like normal clothing on command."),
+    ("Slick", 3750, 4, "grease", "", "+5 competence bonus on Escape Artist checks."),
+    ("Shadow", 3750, 5, "invisibility", "", "+5 competence bonus on Hide checks."),
+    ("Silent moves", 3750, 5, "silence", "", "+5 competence bonus on Move Silently checks."),
+    ("Acid resistance", 18000, 3, "resist energy", "", "Resistance to acid 10."),
+    ("Cold resistance", 18000, 3, "resist energy", "", "Resistance to cold 10."),
+    ("Electricity resistance", 18000, 3, "resist energy", "", "Resistance to electricity 10."),
+    ("Fire resistance", 18000, 3, "resist energy", "", "Resistance to fire 10."),
+    ("Sonic resistance", 18000, 3, "resist energy", "", "Resistance to sonic 10."),
+]
+
+
+def build_effects():
+    table = Table("effects")
+    number = 0
+    feat = "Craft Magic Arms and Armor"
+    for group, effects in ((1, WEAPON_EFFECTS), (2, ARMOUR_EFFECTS)):
+        for name, bonus, caster, needs, applies, desc in effects:
+            number += 1
+            # A bonus of 100 or more is a flat price in gold pieces.
+            price = {"V_Cost": bonus} if bonus >= 100 else {"V_MarketBonus": bonus}
+            table.add(Id=number, Name=name, Desc=desc, Owner=group, ApplyFor=applies or None,
+                      Vars=vars_memo(dict(price, V_CasterLevel=caster, V_PreRequisites="%s, %s" % (feat, needs))))
+    return table

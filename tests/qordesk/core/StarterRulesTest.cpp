@@ -116,6 +116,7 @@ const Reference references[] = {
     { "itemrace", "OwnerCreatID", "race", "ID" },
     { "itemrace", "OriginItemID", "items", "ID" },
     { "items", "TypeItem", "itemTypes", "Name" },
+    { "effects", "Owner", "itemTypes", "EffectGroup" },
     { "being", "race_id", "race", "ID" },
     { "being", "Id_adventure", "adventure", "ID", "Id_adventure <> 0" },
     { "being", "group_id", "groups", "ID", "group_id <> 0" },

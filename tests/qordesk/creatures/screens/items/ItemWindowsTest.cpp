@@ -484,6 +484,8 @@ namespace {
 TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWritesTheChosenEffects)
 {
     makeCurrent(fighter);
+    // Effects of its own instead of the starter ones.
+    dmDb->ExecSQL(QStringLiteral("delete from effects"));
     TTable effects;
     effects.SetDatabase(dmDb->db);
     effects.SetTableName(QStringLiteral("effects.DB"));
