@@ -614,7 +614,6 @@ var stepWriters = {
         r.set("Class_HD", dice.join("+").slice(0, 40));
         r.set("hd", String(d.hitDice));
         r.set("Level", d.level);
-        r.set("LevelEarned", d.levelEarned);
         r.set("BAB_Num", d.baseAttacks.length);
         r.set("Melee_Base", d.bab);
         r.set("Fort_base", d.baseSaves.Fort);
@@ -659,6 +658,8 @@ var stepWriters = {
         r.set("Init_mod", d.initiative);
         r.set("Speed", d.speed);
         r.set("ItemsWt", d.carried);
+        // Experience changes outside any step (awards, typing): this step follows every change.
+        r.set("LevelEarned", d.levelEarned);
     },
     attacks: function (r, d) {
         var first = d.attacks[0], off = null;
@@ -1033,8 +1034,7 @@ var changeSets = {
     modifiers: "modifiers,mods_personal,mods_items,mods_temp",
     location: "loc_x,loc_y,loc_z,id_map",
     encounter: "inencounter,playerencounter,id_adventure",
-    // Experience points count with the race and classes: they give the level earned.
-    race: "race_id,subrace,templates,xp",
+    race: "race_id,subrace,templates",
     init: "init_order,init_result,init_mod,init_roll",
     abilities: "str_base,dex_base,con_base,intel_base,wis_base,cha_base,agecategory"
 };

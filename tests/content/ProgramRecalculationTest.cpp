@@ -345,7 +345,8 @@ TEST_F(ProgramRecalculationTest, AgeAndTemplatesAdjustTheScores)
         data.tabBeing->FieldByName("AgeCategory")->SetAsInteger(c.age);
         data.tabBeing->FieldByName("Templates")->SetAsString(QLatin1String(c.templates));
         data.tabBeing->Post();
-        ASSERT_TRUE(program->recalculate(2001)) << where;
+        program->queue().Recalculate(2001); // the steps the edit marked
+
         EXPECT_EQ(scores(), c.scores) << where;
         const QString table = program->rules().Evaluate(QStringLiteral("g_updateAbilityRolls()")).toString();
         EXPECT_TRUE(
@@ -358,8 +359,8 @@ TEST_F(ProgramRecalculationTest, AgeAndTemplatesAdjustTheScores)
 }
 
 // The level a creature's experience points reach, as the level-up screen compares it with the creature's
-// level: the experience table (1,000 points for 2nd level, 3,000 for 3rd, then 1,000 more for each level
-// than the last step), less the race's level adjustment.
+// level, recalculated after an edit of the points: the experience table (1,000 points for 2nd level, 3,000
+// for 3rd, then 1,000 more for each level than the last step), less the race's level adjustment.
 TEST_F(ProgramRecalculationTest, TheLevelEarnedFollowsTheExperienceTable)
 {
     TdmDb &data = program->data();
@@ -369,7 +370,8 @@ TEST_F(ProgramRecalculationTest, TheLevelEarnedFollowsTheExperienceTable)
         data.tabBeing->Edit();
         data.tabBeing->FieldByName("Xp")->SetAsInteger(xp);
         data.tabBeing->Post();
-        ASSERT_TRUE(program->recalculate(2001)) << xp;
+        program->queue().Recalculate(2001); // the steps the edit marked
+
         EXPECT_EQ(program->stored("LevelEarned").toInt(), level) << xp;
     }
     EXPECT_TRUE(program->scriptErrors.empty());
