@@ -3,6 +3,7 @@
 #include "qordesk/creatures/AbilityRollTable.h"
 #include "qordesk/creatures/CharacterAdvancement.h"
 #include "qordesk/creatures/screens/SheetControls.h"
+#include "qordesk/creatures/screens/SpinCellDelegate.h"
 
 #include "platform/db/TField.h"
 #include "platform/ui/DataSetAction.h"
@@ -99,6 +100,10 @@ TformAbilityScores::TformAbilityScores(QWidget *parent)
             grid->setItem(row, column, item);
         }
     }
+    // The roll and the two adjustments the game master types are changed with spin buttons.
+    grid->setItemDelegateForRow(rollRow, new SpinCellDelegate(0, 99, false, grid));
+    for (int row = rollRow + 1; row < 3; ++row)
+        grid->setItemDelegateForRow(row, new SpinCellDelegate(-99, 99, true, grid));
     grid->viewport()->installEventFilter(this);
     layout->addWidget(grid, 1);
 

@@ -44,11 +44,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -475,6 +478,20 @@ TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
     EXPECT_TRUE(dialog.DropRoll(0, 1, 0, 2));
     EXPECT_EQ(being("Str_roll").toInt(), 9);
     EXPECT_EQ(being("Dex_roll").toInt(), 15);
+
+    // A level adjustment set with the spin buttons is kept in the creature's variables, signed.
+    const QModelIndex levelsStr = dialog.grid->model()->index(1, 1);
+    QAbstractItemDelegate *delegate = dialog.grid->itemDelegateForRow(1);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(dialog.grid, {}, levelsStr));
+    auto *spin = qobject_cast<QSpinBox *>(editor.get());
+    ASSERT_TRUE(spin);
+    spin->setValue(2);
+    delegate->setModelData(spin, dialog.grid->model(), levelsStr);
+    EXPECT_EQ(dialog.grid->item(1, 1)->text(), "+2");
+    QVariant kept;
+    manager->RunScript(
+        QStringLiteral("global.Creatures.getRecord(2001).getVar('V_Keep_AbilityLevels')"), &kept);
+    EXPECT_EQ(kept.toString(), "+2:+0:+0:+0:+0:+0");
 }
 
 TEST_F(CharacterScreensTest, ClassSkillsAreMovedInMemoryAndSavedIntoTheClassVars)
