@@ -6,9 +6,11 @@
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
@@ -140,6 +142,15 @@ QWidget *RuleTableEditor::addFieldsPage(
         case Control::ReadOnly:
             control = Controls::bound<TDBText>(inner, controlName("txt", each.field), bindTo, fieldName);
             break;
+        case Control::SourceLookup: {
+            auto *lookup = Controls::bound<TDBLookupComboBox>(
+                inner, controlName("cmb", each.field), bindTo, fieldName);
+            lookup->SetListSource(dmAccessDb ? dmAccessDb->dsSrc : nullptr);
+            lookup->SetKeyField(QStringLiteral("Source"));
+            lookup->SetListField(QStringLiteral("Source"));
+            control = lookup;
+            break;
+        }
         }
         auto *label
             = new QLabel(each.control == Control::Check ? QString() : QLatin1String(each.label), inner);

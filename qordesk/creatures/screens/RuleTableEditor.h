@@ -29,7 +29,8 @@ class QORDESK_CREATURES_SCREENS_EXPORT RuleTableEditor : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Control { Edit, Memo, Check, Number, ReadOnly };
+    // SourceLookup: a rule source picked from the sources table.
+    enum class Control { Edit, Memo, Check, Number, ReadOnly, SourceLookup };
     struct Field
     {
         const char *field;

@@ -64,7 +64,7 @@ TformRace::TformRace(QWidget *parent)
     addFieldsPage(QStringLiteral("Details"),
         { { "Climate", "Climate" }, { "Treasure", "Treasure" }, { "Organization", "Organization" },
             { "Alignment", "Alignment" }, { "AdvancementRange", "Advancement Range" },
-            { "Languages", "Languages", Control::Memo }, { "Source", "Source" },
+            { "Languages", "Languages", Control::Memo }, { "Source", "Source", Control::SourceLookup },
             { "FaceReach", "Face/Reach" }, { "TypeRace", "Type" }, { "Saves", "Saves" },
             { "Damage", "Damage" }, { "Attacks", "Attacks" } });
     addMemoPage(QStringLiteral("Description"), "Desc");

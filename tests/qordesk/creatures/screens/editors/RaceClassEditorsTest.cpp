@@ -2,6 +2,7 @@
 
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/records/ListSelector.h"
 #include "qordesk/creatures/ClassSkillNames.h"
@@ -81,6 +82,14 @@ protected:
 
     QPointer<TformRace> race;
 };
+
+TEST_F(RaceEditor, TheSourceIsPickedFromTheRuleSources)
+{
+    auto *source = race->findChild<TDBLookupComboBox *>(QStringLiteral("cmbSource"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->currentText(), "Core");
+    EXPECT_NE(source->findText(QStringLiteral("Core")), -1);
+}
 
 TEST_F(RaceEditor, CopyIsNamedAfterItsSourceAndHasItsOwnDetails)
 {
