@@ -5,6 +5,7 @@
 #include "platform/ui/TtsComboGrid.h"
 #include "platform/ui/TtsGrid.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
+#include "qordesk/creatures/screens/ValueListComboBox.h"
 #include "qorparts/QorDBgrid.h"
 
 #include <QGridLayout>
@@ -62,6 +63,18 @@ void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
         layout->addWidget(edit, row, column + 1);
         ++index;
     }
+}
+
+QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being)
+{
+    auto *made = new ValueListComboBox(parent);
+    made->setObjectName(QStringLiteral("cmbAgeCategory"));
+    for (const auto &[stored, shown] :
+        { std::pair { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } })
+        made->AddValue(QLatin1String(stored), QLatin1String(shown));
+    made->SetDataSource(being);
+    made->SetDataField(QStringLiteral("AgeCategory"));
+    return made;
 }
 
 void replaceInsert(TDBNavigator *navigator, std::function<void()> work)

@@ -47,6 +47,9 @@ QORDESK_CREATURES_SCREENS_EXPORT void replaceInsert(TDBNavigator *navigator, std
 // The item grid's column of activity letters as a drop-down of three rows: letter and meaning.
 QORDESK_CREATURES_SCREENS_EXPORT void itemActivityChoice(QorDBgrid *grid, int col);
 
+// The creature's age category ("cmbAgeCategory"): stores 0 to 3, shows "Adult" to "Venerable".
+QORDESK_CREATURES_SCREENS_EXPORT QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being);
+
 // Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
 // edit refuses values outside the field's range. Edits are named "db<field>".
 QORDESK_CREATURES_SCREENS_EXPORT void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,

@@ -250,9 +250,7 @@ void TformAddCreature::makeNamePage()
     grid->addWidget(templates, 2, 0);
     grid->addWidget(memo, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Age"), tab), 3, 0);
-    grid->addWidget(valueList(tab, "cmbAgeCategory", "AgeCategory",
-                        { { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } }),
-        3, 1);
+    grid->addWidget(SheetControls::ageCategoryChoice(tab, shared(&TdmAccessDb::dsBeing)), 3, 1);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
     connect(templates, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
     addNext(tab);

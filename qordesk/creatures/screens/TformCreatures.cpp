@@ -400,10 +400,7 @@ QWidget *TformCreatures::makeNotesPage()
     auto *fields = new QGridLayout;
     addFieldEdits(fields, page, being, { { "Deity", "Deity" }, { "Languages", "Languages" } }, 0);
     fields->addWidget(new QLabel(QStringLiteral("Age"), page), 1, 0);
-    fields->addWidget(
-        choices(page, QStringLiteral("cmbAgeCategory"), being, QStringLiteral("AgeCategory"),
-            { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }),
-        1, 1);
+    fields->addWidget(ageCategoryChoice(page, being), 1, 1);
     layout->addLayout(fields);
     layout->addWidget(
         bound<TDBRichEdit98>(page, QStringLiteral("richNotes"), being, QStringLiteral("Notes")), 1);
