@@ -705,16 +705,20 @@ function writeSpellSlots(r, d) {
 function writeSkillBonuses(r, d) {
     if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
         return;
-    var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = false;
+    var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = [], skillRows = {};
+    var oneRowPerSkill = true;
     for (var i = 0; i < rows.length; ++i) {
+        var id = Number(rows[i].skill_id);
+        oneRowPerSkill = oneRowPerSkill && !skillRows[id];
+        skillRows[id] = true;
         var skill = d.skills[skillRowName(rows[i])];
         if (!skill)
             continue;
         totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
-        changed = changed || rows[i].FullBonus === null || rows[i].FullBonus === undefined
-            || Number(rows[i].FullBonus) !== skill.total;
+        if (rows[i].FullBonus === null || rows[i].FullBonus === undefined || Number(rows[i].FullBonus) !== skill.total)
+            changed.push(id);
     }
-    if (!changed)
+    if (!changed.length)
         return;
     var table = getDbTable("CreatureSkills");
     if (!table || !table.Active || table.RecordCount === 0 || writeSkillBonuses.writing)
@@ -722,29 +726,51 @@ function writeSkillBonuses(r, d) {
     // A skill row's post runs the skills step again, which would write the rows again from inside.
     writeSkillBonuses.writing = true;
     try {
-        writeSkillRows(table, totals);
+        if (oneRowPerSkill)
+            writeChangedSkillRows(table, changed, totals);
+        else
+            writeSkillRows(table, totals);
+        // The totals are no input of the rules: the figures still stand for what the rows now hold.
+        if (r.sourceTables)
+            r.sourceKey = inputSourceKey(r, r.sourceTables);
     } finally {
         writeSkillBonuses.writing = false;
+    }
+}
+
+// The rows found by their skill, where no skill has two rows (subjects).
+function writeChangedSkillRows(table, skillIds, totals) {
+    // The windows show the table: its current row is kept.
+    var current = table.FieldValue("skill_id");
+    for (var i = 0; i < skillIds.length; ++i) {
+        if (!table.Locate("skill_id", skillIds[i]))
+            continue;
+        writeSkillTotal(table, totals[skillRowKey(skillIds[i], table.FieldValue("SubType"))]);
+    }
+    if (current !== null && current !== undefined)
+        table.Locate("skill_id", current);
+}
+
+// Writes the total into the table's current skill row unless it holds it already.
+function writeSkillTotal(table, total) {
+    var stored = table.FieldValue("FullBonus");
+    if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
+        return;
+    table.Edit();
+    try {
+        table.SetFieldValue("FullBonus", total);
+        table.Post();
+    } catch (e) {
+        table.Cancel();
+        throw e;
     }
 }
 
 function writeSkillRows(table, totals) {
     // The windows show the table: its current row is kept.
     var current = skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"));
-    for (table.First(); !table.Eof; table.Next()) {
-        var total = totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))];
-        var stored = table.FieldValue("FullBonus");
-        if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
-            continue;
-        table.Edit();
-        try {
-            table.SetFieldValue("FullBonus", total);
-            table.Post();
-        } catch (e) {
-            table.Cancel();
-            throw e;
-        }
-    }
+    for (table.First(); !table.Eof; table.Next())
+        writeSkillTotal(table, totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))]);
     for (table.First(); !table.Eof; table.Next())
         if (skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType")) === current)
             break;
@@ -939,7 +965,11 @@ function g_updt_CreatureAttacks() { currentStep(["attacks"]); }
 function g_updateStatblock() { currentStep(["statblock"]); }
 function g_ClassUpdate() { currentStep(["classes"]); }
 function g_RaceUpdate() { currentStep(["race"]); }
-function g_updateCreatureSkillRanks() { currentStep(["skills"]); }
+// A skill row the skills step writes itself (its total) changes nothing the step reads.
+function g_updateCreatureSkillRanks() {
+    if (!writeSkillBonuses.writing)
+        currentStep(["skills"]);
+}
 // The creature fields whose change matters to the program, by the category it acts on.
 var changeSets = {
     list: "name,status,level,cr,hp,hp_damage,ac,group_id,playerid,classdesc,activ",
@@ -962,9 +992,11 @@ function g_bngChng() {
 }
 function g_UpdateCreatureList() { }
 function g_setSubClasses() { }
-// A record of a rule table changed: the definitions are read again when next needed.
+// A record of a rule table changed: the definitions are read again when next needed. A creature's own
+// rows (its skills, its feats) are no definitions.
 function g_ObjectUpdateFunction(tableDescription, value) {
-    global.RuleDefinitions = null;
+    if (String(tableDescription).indexOf("Creature") !== 0)
+        global.RuleDefinitions = null;
     for (var id in global.Creatures.records)
         global.Creatures.records[id].stale = true;
 }
