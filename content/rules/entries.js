@@ -227,6 +227,7 @@ function CreatureRecord(id) {
     this.Modifiers = "";
     this.dirty = {};
     this.derived = null;
+    this.undo = null; // what the running step changed (see noteField)
     // One computation serves the steps of a pass: it is made again after a write-back and after a
     // change of the creature's fields (its Modifiers memo among them) or variables.
     this.stale = true;
@@ -237,10 +238,12 @@ function CreatureRecord(id) {
 // A variable set from outside the rules (an option, a script) changes what they compute; a field the
 // windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
-    if (creatureStateFields.indexOf(name) >= 0)
+    if (creatureStateFields.indexOf(name) >= 0) {
         this.set(name, value);
-    else
+    } else {
+        this.noteVar(name);
         this.vars[name] = value;
+    }
     // The game master's own entries ("V_Keep_") are kept in the creature's Vars memo, so the next run has them.
     if (String(name).indexOf("V_Keep_") === 0)
         this.set("Vars", varsMemoWith(this.Vars, name, value));
@@ -272,7 +275,28 @@ function varsMemoValue(memo, name) {
 
 // A variable the rules themselves derive.
 CreatureRecord.prototype.putVar = function (name, value) {
+    this.noteVar(name);
     this.vars[name] = value;
+};
+
+CreatureRecord.prototype.dropVar = function (name) {
+    this.noteVar(name);
+    delete this.vars[name];
+};
+
+// While a step runs, the first change of each field and variable is noted, so that a step that fails can
+// put the record back as it was (cheaper than a copy of the whole record before every step).
+CreatureRecord.prototype.noteField = function (name) {
+    var undo = this.undo;
+    if (undo && !Object.prototype.hasOwnProperty.call(undo.fields, name))
+        undo.fields[name] = { own: Object.prototype.hasOwnProperty.call(this, name), value: this[name],
+            dirty: this.dirty[name] === true };
+};
+
+CreatureRecord.prototype.noteVar = function (name) {
+    var undo = this.undo;
+    if (undo && !Object.prototype.hasOwnProperty.call(undo.vars, name))
+        undo.vars[name] = { own: Object.prototype.hasOwnProperty.call(this.vars, name), value: this.vars[name] };
 };
 
 CreatureRecord.prototype.getVar = function (name) {
@@ -309,6 +333,7 @@ CreatureRecord.prototype.loadFields = function () {
 
 CreatureRecord.prototype.set = function (name, value) {
     if (this[name] !== value) {
+        this.noteField(name);
         this[name] = value;
         this.dirty[name] = true;
     }
@@ -572,7 +597,7 @@ var stepWriters = {
         // What requirement expressions of feats and classes read.
         for (var name in r.vars)
             if (name.indexOf("V_ClassLevel_") === 0)
-                delete r.vars[name];
+                r.dropVar(name);
         for (var k = 0; k < r.input.classes.length; ++k)
             r.putVar("V_ClassLevel_" + compactName(r.input.classes[k].name), d.classLevels[r.input.classes[k].name.toLowerCase()]);
         r.putVar("V_CasterLevel", d.casterLevel);
@@ -632,7 +657,7 @@ var stepWriters = {
         r.putVar("V_Stat_Skills", stat.join(", "));
         for (var v in r.vars)
             if (v.indexOf("V_Ranks_") === 0)
-                delete r.vars[v];
+                r.dropVar(v);
         for (var n = 0; n < input.length; ++n)
             r.putVar("V_Ranks_" + compactName(input[n].name), input[n].ranks);
         for (var i = 0; i < input.length; ++i)
@@ -819,29 +844,48 @@ function statBlockText(r, d) {
 // Runs one step on the record. On an error the record is put back as it was and the error goes on
 // to the program, which reports it once.
 CreatureRecord.prototype.runStep = function (writers, fresh) {
-    var saved = {}, savedVars = {}, name;
-    for (name in this)
-        if (Object.prototype.hasOwnProperty.call(this, name) && typeof this[name] !== "object")
-            saved[name] = this[name];
-    for (name in this.vars)
-        savedVars[name] = this.vars[name];
-    var savedDirty = {}, savedInput = this.input, savedDerived = this.derived;
-    for (name in this.dirty)
-        savedDirty[name] = true;
+    var outer = this.undo, undo = { fields: {}, vars: {} }, name;
+    var kept = { input: this.input, derived: this.derived, inputDefs: this.inputDefs,
+        sourceTables: this.sourceTables, sourceKey: this.sourceKey, V_RaceIDs: this.V_RaceIDs };
+    this.undo = undo;
     try {
         var d = fresh || this.stale || !this.derived ? this.recalculate() : this.derived;
         this.stale = false;
         for (var i = 0; i < writers.length; ++i)
             stepWriters[writers[i]](this, d);
     } catch (e) {
-        for (name in saved)
-            this[name] = saved[name];
-        this.vars = savedVars;
-        this.dirty = savedDirty;
-        this.input = savedInput;
-        this.derived = savedDerived;
+        this.undo = outer;
+        for (name in undo.fields) {
+            var field = undo.fields[name];
+            if (field.own)
+                this[name] = field.value;
+            else
+                delete this[name];
+            if (field.dirty)
+                this.dirty[name] = true;
+            else
+                delete this.dirty[name];
+        }
+        for (name in undo.vars) {
+            if (undo.vars[name].own)
+                this.vars[name] = undo.vars[name].value;
+            else
+                delete this.vars[name];
+        }
+        for (name in kept)
+            this[name] = kept[name];
         this.stale = true;
         throw e;
+    }
+    this.undo = outer;
+    // A step run from inside another is put back with it when the other fails.
+    if (outer) {
+        for (name in undo.fields)
+            if (!Object.prototype.hasOwnProperty.call(outer.fields, name))
+                outer.fields[name] = undo.fields[name];
+        for (name in undo.vars)
+            if (!Object.prototype.hasOwnProperty.call(outer.vars, name))
+                outer.vars[name] = undo.vars[name];
     }
 };
 
