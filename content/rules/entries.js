@@ -71,13 +71,20 @@ function ruleRows(table, field, value) {
         rows = global.RuleRows(table, field, value) || [];
         if (ruleRowMemo)
             ruleRowMemo["\u0003"] = true; // rows with no write counter
-    }
-    // Asked of the global object itself: an unknown name would go to the program's variables.
-    else if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
+    } else if (rowsFromDatabase()) {
         rows = databaseRows(table, field, value);
+    }
     if (ruleRowMemo)
         ruleRowMemo[memoKey] = rows;
     return rows;
+}
+
+// Whether rule rows come from the program's game database (read again only after a write, so a row
+// object stands for the same row while it is kept).
+function rowsFromDatabase() {
+    // Asked of the global object itself: an unknown name would go to the program's variables.
+    return !(global && typeof global.RuleRows === "function")
+        && Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && !!ruleDatabase;
 }
 
 // Rows read from the game database, kept by table while the table's write counter stays the same (any
@@ -376,12 +383,14 @@ CreatureRecord.prototype.toRuleInput = function () {
     for (var k = 0; k < classRows.length; ++k)
         c.classes.push(classInput(classRows[k]));
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
-    var items = ruleRows("itemInst", "OwnerCreatID", id);
+    var items = ruleRows("itemInst", "OwnerCreatID", id), fromDatabase = rowsFromDatabase();
     for (var i = 0; i < items.length; ++i) {
-        var item = itemInput(items[i], smallDamage);
+        var item = fromDatabase ? keptItemInput(items[i], smallDamage) : itemInput(items[i], smallDamage);
         // The item the creature holds in its off hand is the one its OffHand_item field names.
-        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item))
+        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item)) {
+            item = Object.assign({}, item);
             item.hand = "off";
+        }
         c.items.push(item);
     }
     c.attackRoutines = attackRoutinesOf(id, items);
@@ -451,6 +460,17 @@ function classInput(row) {
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
         spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
         halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1 };
+}
+
+// What an item row of the game database gives, kept with the row (nothing changes what was made of it).
+// It is kept in a property of the row that no listing of the row's fields sees.
+function keptItemInput(row, smallDamage) {
+    var kept = row["\u0001item"];
+    if (!kept || kept.smallDamage !== smallDamage) {
+        kept = { smallDamage: smallDamage, item: itemInput(row, smallDamage) };
+        Object.defineProperty(row, "\u0001item", { value: kept, writable: true, configurable: true });
+    }
+    return kept.item;
 }
 
 // An item of the creature: its figures come from its Vars; its modifier lines count while it is
@@ -526,11 +546,11 @@ function inputSourceKey(record, tables) {
     var parts = [global.Options && global.Options.AverageHitPoints ? 1 : 0];
     for (var i = 0; i < creatureInputFields.length; ++i)
         parts.push(record[creatureInputFields[i]]);
+    var counts = tables.length ? ruleDatabase.ChangeCounts(tables) : [];
     for (var t = 0; t < tables.length; ++t) {
-        var count = ruleDatabase.ChangeCount(tables[t]);
-        if (count < 0)
+        if (!(counts[t] >= 0))
             return null;
-        parts.push(count);
+        parts.push(counts[t]);
     }
     return JSON.stringify(parts);
 }

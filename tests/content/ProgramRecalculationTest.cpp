@@ -634,8 +634,16 @@ TEST_F(ProgramRecalculationTest, RuleRowsCheckTheirNamesAndBindTheValue)
     }
     // Rows the library keeps are read again once the table was written.
     EXPECT_EQ(rules.Evaluate("ruleRows('race', 'ID', 1)[0].Name").toString(), "Human");
+    const QString counts = QStringLiteral(
+        "JSON.stringify([ruleDatabase.ChangeCounts(['race', 'feats']), ruleDatabase.ChangeCount('race'), "
+        "ruleDatabase.ChangeCount('feats')])");
+    const QString before = rules.Evaluate(counts).toString();
     program->data().db->Execute("update race set Name = 'Humans' where ID = 1");
     EXPECT_EQ(rules.Evaluate("ruleRows('race', 'ID', 1)[0].Name").toString(), "Humans");
+    // The counters of several tables at once are each table's own.
+    const QJsonArray after = QJsonDocument::fromJson(rules.Evaluate(counts).toString().toUtf8()).array();
+    EXPECT_NE(rules.Evaluate(counts).toString(), before);
+    EXPECT_EQ(after[0].toArray(), (QJsonArray { after[1], after[2] }));
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', '', null).length").toInt(),
         rules.Evaluate("ruleDatabase.Rows('race', 'InSource', true).length").toInt());
 }
