@@ -439,13 +439,26 @@ function raceInput(race) {
 
 function classInput(row) {
     var def = ruleRow("classes", "name", row.Class_ID) || {};
-    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
+    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID);
+    var memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    var made = rowsFromDatabase() ? keptClassTables(def, skills, memoRows) : classTables(skills, memoRows);
+    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
+        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
+        skillPoints: numberIn(def.SkillPts, 2), classSkills: made.classSkills,
+        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
+        spellsPerDay: made.spellsPerDay, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
+        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1 };
+}
+
+// A class's skill names and spells per day by level (none for a class without spells).
+function classTables(skills, memoRows) {
+    var names = [];
     for (var s = 0; s < skills.length; ++s) {
         var skill = skillRow(skills[s].skill_id);
         if (skill)
             names.push(skill.Name);
     }
-    var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    var table = [];
     for (var m = 0; m < memoRows.length; ++m) {
         var perDay = [];
         for (var l = 0; l < 10; ++l) {
@@ -454,12 +467,18 @@ function classInput(row) {
         }
         table[Number(memoRows[m].Level) - 1] = perDay;
     }
-    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
-        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
-        skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
-        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
-        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
-        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1 };
+    return { classSkills: names, spellsPerDay: memoRows.length ? table : null };
+}
+
+// The same, kept with the class's row of the game database while the rows they come from are the same
+// (rows are read again after a write of their table).
+function keptClassTables(def, skills, memoRows) {
+    var skillDefs = ruleRows("skills", null, null), kept = def["\u0001tables"];
+    if (!kept || kept.skills !== skills || kept.memoRows !== memoRows || kept.skillDefs !== skillDefs) {
+        kept = { skills: skills, memoRows: memoRows, skillDefs: skillDefs, made: classTables(skills, memoRows) };
+        Object.defineProperty(def, "\u0001tables", { value: kept, writable: true, configurable: true });
+    }
+    return kept.made;
 }
 
 // What an item row of the game database gives, kept with the row (nothing changes what was made of it).
