@@ -66,12 +66,12 @@ function ruleRows(table, field, value) {
     var memoKey = table + "\u0001" + field + "\u0001" + value;
     if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey))
         return ruleRowMemo[memoKey];
-    var rows = [];
-    if (global && typeof global.RuleRows === "function") {
-        rows = global.RuleRows(table, field, value) || [];
+    var rows = [], source = ruleRowSource();
+    if (source.rules) {
+        rows = source.rules.RuleRows(table, field, value) || [];
         if (ruleRowMemo)
             ruleRowMemo["\u0003"] = true; // rows with no write counter
-    } else if (rowsFromDatabase()) {
+    } else if (source.database) {
         rows = databaseRows(table, field, value);
     }
     if (ruleRowMemo)
@@ -79,12 +79,26 @@ function ruleRows(table, field, value) {
     return rows;
 }
 
+// Where rule rows come from: `rules` (the value whose RuleRows function gives them) or `database`; asked
+// of the program once while a creature's input is read (every read of `global` is a call to the program).
+function ruleRowSource() {
+    if (ruleRowMemo && ruleRowMemo["\u0004"])
+        return ruleRowMemo["\u0004"];
+    var kept = global, source = {};
+    if (kept && typeof kept.RuleRows === "function")
+        source.rules = kept;
+    // Asked of the global object itself: an unknown name would go to the program's variables.
+    else
+        source.database = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && !!ruleDatabase;
+    if (ruleRowMemo)
+        ruleRowMemo["\u0004"] = source;
+    return source;
+}
+
 // Whether rule rows come from the program's game database (read again only after a write, so a row
 // object stands for the same row while it is kept).
 function rowsFromDatabase() {
-    // Asked of the global object itself: an unknown name would go to the program's variables.
-    return !(global && typeof global.RuleRows === "function")
-        && Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && !!ruleDatabase;
+    return !!ruleRowSource().database;
 }
 
 // Rows read from the game database, kept by table while the table's write counter stays the same (any
