@@ -332,8 +332,9 @@ CreatureRecord.prototype.isCurrent = function () {
 };
 
 // Takes the fields of the creature from the program while it is the current creature.
-CreatureRecord.prototype.loadFields = function () {
-    if (!this.isCurrent())
+// `current` says whether it is the current creature when the caller has just asked.
+CreatureRecord.prototype.loadFields = function (current) {
+    if (current === undefined ? !this.isCurrent() : !current)
         return;
     // Unchanged since they were read (each step of a pass asks again).
     var stamp = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase
@@ -997,20 +998,28 @@ function CreatureList() {
 }
 
 CreatureList.prototype.getRecord = function (id) {
+    var record = this.recordOf(id);
+    record.loadFields();
+    return record;
+};
+
+// The record of the ID, made on first use.
+CreatureList.prototype.recordOf = function (id) {
     id = Number(id) || 0;
     var record = this.records[id];
     if (record === undefined) {
         record = new CreatureRecord(id);
         this.records[id] = record;
     }
-    record.loadFields();
     return record;
 };
 
 // The record of the current creature; with no creature record at hand, the record of ID 0.
 CreatureList.prototype.getCurrent = function () {
     var id = Host.read("ID");
-    return this.getRecord(id === undefined || id === null ? 0 : id);
+    var record = this.recordOf(id === undefined || id === null ? 0 : id);
+    record.loadFields(id !== undefined && id !== null && Number(id) === Number(record.ID));
+    return record;
 };
 
 CreatureList.prototype.updateCurrentToDb = function () {
