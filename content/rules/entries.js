@@ -786,16 +786,24 @@ function writeSkillBonuses(r, d) {
         return;
     var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = [], skillRows = {};
     var oneRowPerSkill = true;
-    for (var i = 0; i < rows.length; ++i) {
-        var id = Number(rows[i].skill_id);
-        oneRowPerSkill = oneRowPerSkill && !skillRows[id];
-        skillRows[id] = true;
-        var skill = d.skills[skillRowName(rows[i])];
-        if (!skill)
-            continue;
-        totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
-        if (rows[i].FullBonus === null || rows[i].FullBonus === undefined || Number(rows[i].FullBonus) !== skill.total)
-            changed.push(id);
+    // The rows' skills are looked up in the skills table read once (not asked for row by row).
+    var outerMemo = ruleRowMemo;
+    ruleRowMemo = ruleRowMemo || {};
+    try {
+        for (var i = 0; i < rows.length; ++i) {
+            var id = Number(rows[i].skill_id);
+            oneRowPerSkill = oneRowPerSkill && !skillRows[id];
+            skillRows[id] = true;
+            var skill = d.skills[skillRowName(rows[i])];
+            if (!skill)
+                continue;
+            totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
+            if (rows[i].FullBonus === null || rows[i].FullBonus === undefined
+                || Number(rows[i].FullBonus) !== skill.total)
+                changed.push(id);
+        }
+    } finally {
+        ruleRowMemo = outerMemo;
     }
     if (!changed.length)
         return;
