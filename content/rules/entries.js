@@ -66,18 +66,39 @@ function ruleRows(table, field, value) {
     var memoKey = table + "\u0001" + field + "\u0001" + value;
     if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey))
         return ruleRowMemo[memoKey];
-    var rows = [];
-    if (global && typeof global.RuleRows === "function") {
-        rows = global.RuleRows(table, field, value) || [];
+    var rows = [], source = ruleRowSource();
+    if (source.rules) {
+        rows = source.rules.RuleRows(table, field, value) || [];
         if (ruleRowMemo)
             ruleRowMemo["\u0003"] = true; // rows with no write counter
-    }
-    // Asked of the global object itself: an unknown name would go to the program's variables.
-    else if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase)
+    } else if (source.database) {
         rows = databaseRows(table, field, value);
+    }
     if (ruleRowMemo)
         ruleRowMemo[memoKey] = rows;
     return rows;
+}
+
+// Where rule rows come from: `rules` (the value whose RuleRows function gives them) or `database`; asked
+// of the program once while a creature's input is read (every read of `global` is a call to the program).
+function ruleRowSource() {
+    if (ruleRowMemo && ruleRowMemo["\u0004"])
+        return ruleRowMemo["\u0004"];
+    var kept = global, source = {};
+    if (kept && typeof kept.RuleRows === "function")
+        source.rules = kept;
+    // Asked of the global object itself: an unknown name would go to the program's variables.
+    else
+        source.database = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && !!ruleDatabase;
+    if (ruleRowMemo)
+        ruleRowMemo["\u0004"] = source;
+    return source;
+}
+
+// Whether rule rows come from the program's game database (read again only after a write, so a row
+// object stands for the same row while it is kept).
+function rowsFromDatabase() {
+    return !!ruleRowSource().database;
 }
 
 // Rows read from the game database, kept by table while the table's write counter stays the same (any
@@ -227,6 +248,7 @@ function CreatureRecord(id) {
     this.Modifiers = "";
     this.dirty = {};
     this.derived = null;
+    this.undo = null; // what the running step changed (see noteField)
     // One computation serves the steps of a pass: it is made again after a write-back and after a
     // change of the creature's fields (its Modifiers memo among them) or variables.
     this.stale = true;
@@ -237,10 +259,12 @@ function CreatureRecord(id) {
 // A variable set from outside the rules (an option, a script) changes what they compute; a field the
 // windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
-    if (creatureStateFields.indexOf(name) >= 0)
+    if (creatureStateFields.indexOf(name) >= 0) {
         this.set(name, value);
-    else
+    } else {
+        this.noteVar(name);
         this.vars[name] = value;
+    }
     // The game master's own entries ("V_Keep_") are kept in the creature's Vars memo, so the next run has them.
     if (String(name).indexOf("V_Keep_") === 0)
         this.set("Vars", varsMemoWith(this.Vars, name, value));
@@ -306,7 +330,28 @@ function ageAbilityRow(category) {
 
 // A variable the rules themselves derive.
 CreatureRecord.prototype.putVar = function (name, value) {
+    this.noteVar(name);
     this.vars[name] = value;
+};
+
+CreatureRecord.prototype.dropVar = function (name) {
+    this.noteVar(name);
+    delete this.vars[name];
+};
+
+// While a step runs, the first change of each field and variable is noted, so that a step that fails can
+// put the record back as it was (cheaper than a copy of the whole record before every step).
+CreatureRecord.prototype.noteField = function (name) {
+    var undo = this.undo;
+    if (undo && !Object.prototype.hasOwnProperty.call(undo.fields, name))
+        undo.fields[name] = { own: Object.prototype.hasOwnProperty.call(this, name), value: this[name],
+            dirty: this.dirty[name] === true };
+};
+
+CreatureRecord.prototype.noteVar = function (name) {
+    var undo = this.undo;
+    if (undo && !Object.prototype.hasOwnProperty.call(undo.vars, name))
+        undo.vars[name] = { own: Object.prototype.hasOwnProperty.call(this.vars, name), value: this.vars[name] };
 };
 
 CreatureRecord.prototype.getVar = function (name) {
@@ -321,8 +366,9 @@ CreatureRecord.prototype.isCurrent = function () {
 };
 
 // Takes the fields of the creature from the program while it is the current creature.
-CreatureRecord.prototype.loadFields = function () {
-    if (!this.isCurrent())
+// `current` says whether it is the current creature when the caller has just asked.
+CreatureRecord.prototype.loadFields = function (current) {
+    if (current === undefined ? !this.isCurrent() : !current)
         return;
     // Unchanged since they were read (each step of a pass asks again).
     var stamp = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase
@@ -343,6 +389,7 @@ CreatureRecord.prototype.loadFields = function () {
 
 CreatureRecord.prototype.set = function (name, value) {
     if (this[name] !== value) {
+        this.noteField(name);
         this[name] = value;
         this.dirty[name] = true;
     }
@@ -391,12 +438,14 @@ CreatureRecord.prototype.toRuleInput = function () {
     for (var k = 0; k < classRows.length; ++k)
         c.classes.push(classInput(classRows[k]));
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
-    var items = ruleRows("itemInst", "OwnerCreatID", id);
+    var items = ruleRows("itemInst", "OwnerCreatID", id), fromDatabase = rowsFromDatabase();
     for (var i = 0; i < items.length; ++i) {
-        var item = itemInput(items[i], smallDamage);
+        var item = fromDatabase ? keptItemInput(items[i], smallDamage) : itemInput(items[i], smallDamage);
         // The item the creature holds in its off hand is the one its OffHand_item field names.
-        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item))
+        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item)) {
+            item = Object.assign({}, item);
             item.hand = "off";
+        }
         c.items.push(item);
     }
     c.attackRoutines = attackRoutinesOf(id, items);
@@ -445,13 +494,27 @@ function raceInput(race) {
 
 function classInput(row) {
     var def = ruleRow("classes", "name", row.Class_ID) || {};
-    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID), names = [];
+    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID);
+    var memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    var made = rowsFromDatabase() ? keptClassTables(def, skills, memoRows) : classTables(skills, memoRows);
+    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
+        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
+        skillPoints: numberIn(def.SkillPts, 2), classSkills: made.classSkills,
+        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
+        spellsPerDay: made.spellsPerDay, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
+        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1,
+        bonusFeats: classBonusFeats(row.Class_ID, Number(row.Level) || 0) };
+}
+
+// A class's skill names and spells per day by level (none for a class without spells).
+function classTables(skills, memoRows) {
+    var names = [];
     for (var s = 0; s < skills.length; ++s) {
         var skill = skillRow(skills[s].skill_id);
         if (skill)
             names.push(skill.Name);
     }
-    var table = [], memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
+    var table = [];
     for (var m = 0; m < memoRows.length; ++m) {
         var perDay = [];
         for (var l = 0; l < 10; ++l) {
@@ -460,13 +523,29 @@ function classInput(row) {
         }
         table[Number(memoRows[m].Level) - 1] = perDay;
     }
-    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
-        attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
-        skillPoints: numberIn(def.SkillPts, 2), classSkills: names,
-        spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
-        spellsPerDay: memoRows.length ? table : null, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
-        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1,
-        bonusFeats: classBonusFeats(row.Class_ID, Number(row.Level) || 0) };
+    return { classSkills: names, spellsPerDay: memoRows.length ? table : null };
+}
+
+// The same, kept with the class's row of the game database while the rows they come from are the same
+// (rows are read again after a write of their table).
+function keptClassTables(def, skills, memoRows) {
+    var skillDefs = ruleRows("skills", null, null), kept = def["\u0001tables"];
+    if (!kept || kept.skills !== skills || kept.memoRows !== memoRows || kept.skillDefs !== skillDefs) {
+        kept = { skills: skills, memoRows: memoRows, skillDefs: skillDefs, made: classTables(skills, memoRows) };
+        Object.defineProperty(def, "\u0001tables", { value: kept, writable: true, configurable: true });
+    }
+    return kept.made;
+}
+
+// What an item row of the game database gives, kept with the row (nothing changes what was made of it).
+// It is kept in a property of the row that no listing of the row's fields sees.
+function keptItemInput(row, smallDamage) {
+    var kept = row["\u0001item"];
+    if (!kept || kept.smallDamage !== smallDamage) {
+        kept = { smallDamage: smallDamage, item: itemInput(row, smallDamage) };
+        Object.defineProperty(row, "\u0001item", { value: kept, writable: true, configurable: true });
+    }
+    return kept.item;
 }
 
 // The feats a class lets its levels choose besides the general ones (a fighter's, a monk's, a wizard's
@@ -554,11 +633,11 @@ function inputSourceKey(record, tables) {
     var parts = [global.Options && global.Options.AverageHitPoints ? 1 : 0];
     for (var i = 0; i < creatureInputFields.length; ++i)
         parts.push(record[creatureInputFields[i]]);
+    var counts = tables.length ? ruleDatabase.ChangeCounts(tables) : [];
     for (var t = 0; t < tables.length; ++t) {
-        var count = ruleDatabase.ChangeCount(tables[t]);
-        if (count < 0)
+        if (!(counts[t] >= 0))
             return null;
-        parts.push(count);
+        parts.push(counts[t]);
     }
     return JSON.stringify(parts);
 }
@@ -626,7 +705,7 @@ var stepWriters = {
         // What requirement expressions of feats and classes read.
         for (var name in r.vars)
             if (name.indexOf("V_ClassLevel_") === 0)
-                delete r.vars[name];
+                r.dropVar(name);
         for (var k = 0; k < r.input.classes.length; ++k)
             r.putVar("V_ClassLevel_" + compactName(r.input.classes[k].name), d.classLevels[r.input.classes[k].name.toLowerCase()]);
         r.putVar("V_CasterLevel", d.casterLevel);
@@ -688,7 +767,7 @@ var stepWriters = {
         r.putVar("V_Stat_Skills", stat.join(", "));
         for (var v in r.vars)
             if (v.indexOf("V_Ranks_") === 0)
-                delete r.vars[v];
+                r.dropVar(v);
         for (var n = 0; n < input.length; ++n)
             r.putVar("V_Ranks_" + compactName(input[n].name), input[n].ranks);
         for (var i = 0; i < input.length; ++i)
@@ -798,16 +877,28 @@ function writeSpellSlots(r, d) {
 function writeSkillBonuses(r, d) {
     if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
         return;
-    var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = false;
-    for (var i = 0; i < rows.length; ++i) {
-        var skill = d.skills[skillRowName(rows[i])];
-        if (!skill)
-            continue;
-        totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
-        changed = changed || rows[i].FullBonus === null || rows[i].FullBonus === undefined
-            || Number(rows[i].FullBonus) !== skill.total;
+    var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = [], skillRows = {};
+    var oneRowPerSkill = true;
+    // The rows' skills are looked up in the skills table read once (not asked for row by row).
+    var outerMemo = ruleRowMemo;
+    ruleRowMemo = ruleRowMemo || {};
+    try {
+        for (var i = 0; i < rows.length; ++i) {
+            var id = Number(rows[i].skill_id);
+            oneRowPerSkill = oneRowPerSkill && !skillRows[id];
+            skillRows[id] = true;
+            var skill = d.skills[skillRowName(rows[i])];
+            if (!skill)
+                continue;
+            totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
+            if (rows[i].FullBonus === null || rows[i].FullBonus === undefined
+                || Number(rows[i].FullBonus) !== skill.total)
+                changed.push(id);
+        }
+    } finally {
+        ruleRowMemo = outerMemo;
     }
-    if (!changed)
+    if (!changed.length)
         return;
     var table = getDbTable("CreatureSkills");
     if (!table || !table.Active || table.RecordCount === 0 || writeSkillBonuses.writing)
@@ -815,22 +906,44 @@ function writeSkillBonuses(r, d) {
     // A skill row's post runs the skills step again, which would write the rows again from inside.
     writeSkillBonuses.writing = true;
     try {
-        writeSkillRows(table, totals);
+        if (oneRowPerSkill)
+            writeChangedSkillRows(table, changed, totals);
+        else
+            writeSkillRows(table, totals);
+        // The totals are no input of the rules: the figures still stand for what the rows now hold.
+        if (r.sourceTables)
+            r.sourceKey = inputSourceKey(r, r.sourceTables);
     } finally {
         writeSkillBonuses.writing = false;
     }
 }
 
+// The rows found by their skill, where no skill has two rows (subjects).
+function writeChangedSkillRows(table, skillIds, totals) {
+    // The windows show the table: its current row is kept.
+    var current = table.FieldValue("skill_id");
+    for (var i = 0; i < skillIds.length; ++i) {
+        if (!table.Locate("skill_id", skillIds[i]))
+            continue;
+        writeSkillTotal(table, totals[skillRowKey(skillIds[i], table.FieldValue("SubType"))]);
+    }
+    if (current !== null && current !== undefined)
+        table.Locate("skill_id", current);
+}
+
+// Writes the total into the table's current skill row unless it holds it already.
+function writeSkillTotal(table, total) {
+    var stored = table.FieldValue("FullBonus");
+    if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
+        return;
+    postRowFields(table, { FullBonus: total });
+}
+
 function writeSkillRows(table, totals) {
     // The windows show the table: its current row is kept.
     var current = skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"));
-    for (table.First(); !table.Eof; table.Next()) {
-        var total = totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))];
-        var stored = table.FieldValue("FullBonus");
-        if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
-            continue;
-        postRowFields(table, { FullBonus: total });
-    }
+    for (table.First(); !table.Eof; table.Next())
+        writeSkillTotal(table, totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))]);
     for (table.First(); !table.Eof; table.Next())
         if (skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType")) === current)
             break;
@@ -879,29 +992,48 @@ function statBlockText(r, d) {
 // Runs one step on the record. On an error the record is put back as it was and the error goes on
 // to the program, which reports it once.
 CreatureRecord.prototype.runStep = function (writers, fresh) {
-    var saved = {}, savedVars = {}, name;
-    for (name in this)
-        if (Object.prototype.hasOwnProperty.call(this, name) && typeof this[name] !== "object")
-            saved[name] = this[name];
-    for (name in this.vars)
-        savedVars[name] = this.vars[name];
-    var savedDirty = {}, savedInput = this.input, savedDerived = this.derived;
-    for (name in this.dirty)
-        savedDirty[name] = true;
+    var outer = this.undo, undo = { fields: {}, vars: {} }, name;
+    var kept = { input: this.input, derived: this.derived, inputDefs: this.inputDefs,
+        sourceTables: this.sourceTables, sourceKey: this.sourceKey, V_RaceIDs: this.V_RaceIDs };
+    this.undo = undo;
     try {
         var d = fresh || this.stale || !this.derived ? this.recalculate() : this.derived;
         this.stale = false;
         for (var i = 0; i < writers.length; ++i)
             stepWriters[writers[i]](this, d);
     } catch (e) {
-        for (name in saved)
-            this[name] = saved[name];
-        this.vars = savedVars;
-        this.dirty = savedDirty;
-        this.input = savedInput;
-        this.derived = savedDerived;
+        this.undo = outer;
+        for (name in undo.fields) {
+            var field = undo.fields[name];
+            if (field.own)
+                this[name] = field.value;
+            else
+                delete this[name];
+            if (field.dirty)
+                this.dirty[name] = true;
+            else
+                delete this.dirty[name];
+        }
+        for (name in undo.vars) {
+            if (undo.vars[name].own)
+                this.vars[name] = undo.vars[name].value;
+            else
+                delete this.vars[name];
+        }
+        for (name in kept)
+            this[name] = kept[name];
         this.stale = true;
         throw e;
+    }
+    this.undo = outer;
+    // A step run from inside another is put back with it when the other fails.
+    if (outer) {
+        for (name in undo.fields)
+            if (!Object.prototype.hasOwnProperty.call(outer.fields, name))
+                outer.fields[name] = undo.fields[name];
+        for (name in undo.vars)
+            if (!Object.prototype.hasOwnProperty.call(outer.vars, name))
+                outer.vars[name] = undo.vars[name];
     }
 };
 
@@ -960,20 +1092,28 @@ function CreatureList() {
 }
 
 CreatureList.prototype.getRecord = function (id) {
+    var record = this.recordOf(id);
+    record.loadFields();
+    return record;
+};
+
+// The record of the ID, made on first use.
+CreatureList.prototype.recordOf = function (id) {
     id = Number(id) || 0;
     var record = this.records[id];
     if (record === undefined) {
         record = new CreatureRecord(id);
         this.records[id] = record;
     }
-    record.loadFields();
     return record;
 };
 
 // The record of the current creature; with no creature record at hand, the record of ID 0.
 CreatureList.prototype.getCurrent = function () {
     var id = Host.read("ID");
-    return this.getRecord(id === undefined || id === null ? 0 : id);
+    var record = this.recordOf(id === undefined || id === null ? 0 : id);
+    record.loadFields(id !== undefined && id !== null && Number(id) === Number(record.ID));
+    return record;
 };
 
 CreatureList.prototype.updateCurrentToDb = function () {
@@ -1025,7 +1165,11 @@ function g_updt_CreatureAttacks() { currentStep(["attacks"]); }
 function g_updateStatblock() { currentStep(["statblock"]); }
 function g_ClassUpdate() { currentStep(["classes"]); }
 function g_RaceUpdate() { currentStep(["race"]); }
-function g_updateCreatureSkillRanks() { currentStep(["skills"]); }
+// A skill row the skills step writes itself (its total) changes nothing the step reads.
+function g_updateCreatureSkillRanks() {
+    if (!writeSkillBonuses.writing)
+        currentStep(["skills"]);
+}
 // The creature fields whose change matters to the program, by the category it acts on.
 var changeSets = {
     list: "name,status,level,cr,hp,hp_damage,ac,group_id,playerid,classdesc,activ",
@@ -1048,9 +1192,11 @@ function g_bngChng() {
 }
 function g_UpdateCreatureList() { }
 function g_setSubClasses() { }
-// A record of a rule table changed: the definitions are read again when next needed.
+// A record of a rule table changed: the definitions are read again when next needed. A creature's own
+// rows (its skills, its feats) are no definitions.
 function g_ObjectUpdateFunction(tableDescription, value) {
-    global.RuleDefinitions = null;
+    if (String(tableDescription).indexOf("Creature") !== 0)
+        global.RuleDefinitions = null;
     for (var id in global.Creatures.records)
         global.Creatures.records[id].stale = true;
 }

@@ -269,6 +269,35 @@ TEST_F(ProgramRecalculationTest, SkillRowsOfTheCurrentCreatureGetTheirTotalBonus
                       << error.sourceLine.toStdString();
 }
 
+// What the library makes of rule rows is kept while their tables are not written: a write through a data
+// set of one table counts at the next recalculation.
+TEST_F(ProgramRecalculationTest, ARowWrittenBetweenRecalculationsCounts)
+{
+    const auto write = [this](const char *table, const char *keyFields, const QVariantList &key,
+                           const char *field, const QVariant &value) {
+        TTable rows;
+        rows.SetDatabase(program->data().db);
+        rows.SetTableName(QLatin1String(table));
+        rows.Open();
+        ASSERT_TRUE(rows.Locate(QLatin1String(keyFields), key)) << table;
+        rows.Edit();
+        rows.FieldByName(QLatin1String(field))->SetValue(value);
+        rows.Post();
+    };
+    ASSERT_TRUE(program->recalculate(2001));
+    EXPECT_EQ(program->stored("AC").toInt(), 18);
+    write("itemInst", "OwnerCreatID;TypeItem", { 2001, "Armor" }, "isActive", "C"); // the chainmail taken off
+    ASSERT_TRUE(program->recalculate(2001));
+    EXPECT_EQ(program->stored("AC").toInt(), 13);
+
+    ASSERT_TRUE(program->recalculate(2004));
+    EXPECT_EQ(program->stored("SpellSummary").toString(), "Wizard (caster level 1): 3/2");
+    write("spell_class_memo", "Class_ID;Level", { "Wizard", 1 }, "Memoriz_1", 2);
+    ASSERT_TRUE(program->recalculate(2004));
+    EXPECT_EQ(program->stored("SpellSummary").toString(), "Wizard (caster level 1): 3/3");
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // The ability scores dialog's "Levels" and "Other" rows count in the scores, and full recalculations keep
 // them, and so does the next run: Tharn's Strength 16 with +1 from levels and +1 from elsewhere is 18
 // (modifier +4).
@@ -717,8 +746,16 @@ TEST_F(ProgramRecalculationTest, RuleRowsCheckTheirNamesAndBindTheValue)
     }
     // Rows the library keeps are read again once the table was written.
     EXPECT_EQ(rules.Evaluate("ruleRows('race', 'ID', 1)[0].Name").toString(), "Human");
+    const QString counts = QStringLiteral(
+        "JSON.stringify([ruleDatabase.ChangeCounts(['race', 'feats']), ruleDatabase.ChangeCount('race'), "
+        "ruleDatabase.ChangeCount('feats')])");
+    const QString before = rules.Evaluate(counts).toString();
     program->data().db->Execute("update race set Name = 'Humans' where ID = 1");
     EXPECT_EQ(rules.Evaluate("ruleRows('race', 'ID', 1)[0].Name").toString(), "Humans");
+    // The counters of several tables at once are each table's own.
+    const QJsonArray after = QJsonDocument::fromJson(rules.Evaluate(counts).toString().toUtf8()).array();
+    EXPECT_NE(rules.Evaluate(counts).toString(), before);
+    EXPECT_EQ(after[0].toArray(), (QJsonArray { after[1], after[2] }));
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', '', null).length").toInt(),
         rules.Evaluate("ruleDatabase.Rows('race', 'InSource', true).length").toInt());
 }

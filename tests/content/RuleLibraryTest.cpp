@@ -483,6 +483,46 @@ TEST_F(ProgramSideTest, AFailingStepIsReportedOnceWithItsLineAndLeavesTheStoredF
     EXPECT_EQ(engine.Evaluate("global.Creatures.records[7].Feats_spent").toInt(), 2);
 }
 
+TEST_F(ProgramSideTest, AStepThatFailsAfterSettingSomeFiguresPutsThemAllBack)
+{
+    UseFullCreature();
+    engine.Evaluate("g_updateAbilities(); g_updateSkills( true ); global.Creatures.updateCurrentToDb();");
+    ASSERT_FALSE(engine.Failed());
+    const QVariantMap before = fields;
+    const auto variables = [this] {
+        return engine
+            .Evaluate(
+                "var r = global.Creatures.getCurrent(); "
+                "[r.getVar('V_skills'), r.getVar('V_Ranks_Climb'), r.getVar('V_Stat_Skills')].join('|')")
+            .toString();
+    };
+    const QString variablesBefore = variables();
+    // New scores and ranks; the skill rows' table refuses the total after the step has set the scores and
+    // the skill variables.
+    fields["Str_base"] = 18;
+    engine.Evaluate("ruleTables.char_skills[0].Ranks = 4; g_ObjectUpdateFunction( \"Skills\", false ); "
+                    "var getDbTable = function () { return { Active: true, RecordCount: 1, "
+                    "FieldValue: function () { return null; }, Locate: function () { return true; }, "
+                    "Edit: function () { throw new Error('table locked'); }, Cancel: function () { } }; };");
+    errors.clear();
+    written.clear();
+    engine.Evaluate("global.Creatures.getCurrent().runStep([\"abilities\", \"skills\"]);");
+    EXPECT_TRUE(engine.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.contains("table locked")) << errors[0].message.toStdString();
+    EXPECT_EQ(variables(), variablesBefore);
+    EXPECT_EQ(engine.Evaluate("global.Creatures.getCurrent().Str"), before.value("Str"));
+    engine.Evaluate("getDbTable = function () { return null; }; global.Creatures.updateCurrentToDb();");
+    EXPECT_TRUE(written.isEmpty()) << written.join(u',').toStdString();
+    EXPECT_EQ(fields.value("Str"), before.value("Str"));
+
+    // Once the table takes it, the same step gives the new figures.
+    engine.Evaluate("global.Creatures.getCurrent().runStep([\"abilities\", \"skills\"]); "
+                    "global.Creatures.updateCurrentToDb();");
+    EXPECT_EQ(fields.value("Str").toInt(), 18);
+    EXPECT_EQ(engine.Evaluate("global.Creatures.getCurrent().getVar('V_Ranks_Climb')").toInt(), 4);
+}
+
 TEST_F(ProgramSideTest, StoredHitDiceCountUnlessTheOptionAsksForAverages)
 {
     UseFullCreature();

@@ -43,6 +43,22 @@ void CreatModList::Recalculate()
         return;
     m_selector = QStringLiteral(":");
     const ScriptErrorReporter::Batch oneReportPerFailingLine;
+    m_host.BeginWrites();
+    try {
+        runPasses(full);
+    } catch (...) {
+        // What was written before the failure stays written, as it would with a commit per post.
+        try {
+            m_host.CommitWrites();
+        } catch (...) {
+        }
+        throw;
+    }
+    m_host.CommitWrites();
+}
+
+void CreatModList::runPasses(bool full)
+{
     const bool wasEditing = m_host.CreatureBeingEdited();
 
     quint32 snapshot = 0;

@@ -31,6 +31,7 @@ public:
 
 private:
     bool has(quint32 bits) const { return (m_flags & bits) != 0; }
+    void runPasses(bool full);
     // Runs a step's script, notes its modifier categories and moves its bits.
     void step(const QString &script, const QString &categories, quint32 clears, quint32 sets);
     void modifiersStep(bool full);

@@ -187,7 +187,8 @@ void ModifierCollector::Collect(
                 = selector == QLatin1String(":ALL:") ? QString() : text(*ownerData, modifiersField);
             const QString rebuilt = ModifierLine::joinLines(
                 keptLines(ownerText, selector, true) + creatureSourceLines(ownerId, selector));
-            {
+            // Lines as they stand are not written again (a post of the creature runs its bookkeeping).
+            if (rebuilt != text(*ownerData, modifiersField)) {
                 DbEnsureEditable editable(ownerData);
                 ownerData->FieldByName(modifiersField)->SetAsString(rebuilt);
             }

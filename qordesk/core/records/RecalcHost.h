@@ -12,6 +12,10 @@ public:
     virtual ~RecalcHost() = default;
 
     virtual void RunScript(const QString &text) = 0;
+    // The writes of a recalculation are committed together when it ends (one sync of the disk instead
+    // of one per posted record). Calls nest: the outermost commit counts.
+    virtual void BeginWrites() = 0;
+    virtual void CommitWrites() = 0;
     // The script option "StatblockUpdate" as a truth value (empty is false).
     virtual bool StatblockUpdateOption() = 0;
     // True while the start-up window shows: recalculations wait until it has gone.

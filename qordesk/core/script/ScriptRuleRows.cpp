@@ -40,15 +40,17 @@ QVariantList ScriptRuleRows::Rows(const QString &table, const QString &field, co
         if (!field.isEmpty())
             statement->bind(1, TScriptValues::IsNull(value) ? QVariant() : value);
         QList<TFieldType> types;
+        QStringList names;
         for (int column = 0; column < statement->columnCount(); ++column) {
-            const TFieldDef *def = description.findField(statement->columnName(column));
+            names.append(statement->columnName(column));
+            const TFieldDef *def = description.findField(names.last());
             types.append(def ? def->DataType : TFieldType::ftUnknown);
         }
         QVariantList rows;
         while (statement->step()) {
             QVariantMap row;
             for (int column = 0; column < types.size(); ++column)
-                row.insert(statement->columnName(column),
+                row.insert(names.at(column),
                     statement->columnIsNull(column) ? QVariant::fromValue(nullptr)
                                                     : statement->column(column, types.at(column)));
             rows.append(row);
@@ -66,6 +68,15 @@ double ScriptRuleRows::ChangeCount(const QString &table)
     if (!database || !database->Connected())
         return -1;
     return double(database->changeCount(SqlDialect::bareTableName(table)));
+}
+
+QVariantList ScriptRuleRows::ChangeCounts(const QStringList &tables)
+{
+    QVariantList counts;
+    counts.reserve(tables.size());
+    for (const QString &table : tables)
+        counts.append(ChangeCount(table));
+    return counts;
 }
 
 double ScriptRuleRows::CreatureFieldsStamp()

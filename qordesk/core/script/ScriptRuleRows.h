@@ -20,6 +20,8 @@ public:
     // The table's write counter: it changes with every write to the table, so rows read while it stays
     // the same are still the table's rows. -1 while no game database is open.
     Q_INVOKABLE double ChangeCount(const QString &table);
+    // The write counters of several tables in one call (each as ChangeCount gives it).
+    Q_INVOKABLE QVariantList ChangeCounts(const QStringList &tables);
     // A number that stays the same while the fields of the current creature record stay as stored (the
     // creature table unwritten and its record not being edited); -1 when they may differ.
     Q_INVOKABLE double CreatureFieldsStamp();

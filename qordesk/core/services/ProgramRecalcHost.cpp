@@ -1,7 +1,9 @@
 #include "qordesk/core/services/ProgramRecalcHost.h"
 
 #include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/ProgramFrame.h"
@@ -23,10 +25,40 @@ void postWhileEdited(TDataSet *table)
 
 } // namespace
 
+ProgramRecalcHost::ProgramRecalcHost() = default;
+
+ProgramRecalcHost::~ProgramRecalcHost() = default;
+
 void ProgramRecalcHost::RunScript(const QString &text)
 {
     if (manager)
         manager->RunScript(text);
+}
+
+void ProgramRecalcHost::BeginWrites()
+{
+    // Joins a transaction that runs already: whoever began it commits.
+    if (m_writeDepth++ == 0 && dmDb && dmDb->db) {
+        m_writesDatabase = dmDb->db;
+        m_writes = std::make_unique<DbTransaction>(m_writesDatabase);
+    }
+}
+
+void ProgramRecalcHost::CommitWrites()
+{
+    if (m_writeDepth == 0 || --m_writeDepth > 0)
+        return;
+    const std::unique_ptr<DbTransaction> writes = std::move(m_writes);
+    if (!writes || !writes->Owns())
+        return;
+    try {
+        writes->Commit();
+    } catch (...) {
+        // A commit that failed leaves nothing half done: the data sets read their rows again.
+        if (m_writesDatabase->InTransaction())
+            m_writesDatabase->Rollback();
+        throw;
+    }
 }
 
 bool ProgramRecalcHost::StatblockUpdateOption()

@@ -19,6 +19,9 @@ class RecordingHost : public RecalcHost
 {
 public:
     void RunScript(const QString &text) override { scripts << text; }
+    // Where the writes were grouped: the number of scripts run by then.
+    void BeginWrites() override { writes << QStringLiteral("begin %1").arg(scripts.size()); }
+    void CommitWrites() override { writes << QStringLiteral("commit %1").arg(scripts.size()); }
     bool StatblockUpdateOption() override { return statblockOption; }
     bool StartingUp() override { return startingUp; }
     int CurrentCreatureId() override { return currentId; }
@@ -41,6 +44,7 @@ public:
     void RefreshItems() override { scripts << QStringLiteral("<refresh items>"); }
 
     QStringList scripts;
+    QStringList writes;
     QStringList selectors;
     bool statblockOption = false;
     bool startingUp = false;
@@ -200,6 +204,37 @@ TEST_F(CreatModListTest, AFailedAttackPostKeepsTheStepsNotYetRun)
     EXPECT_TRUE(host.scripts.contains("g_updateFeats();"));
     EXPECT_EQ(entry().Flags() & mfFeats, 0u);
     EXPECT_EQ(entry().Flags() & mfAttacks, mfAttacks);
+}
+
+TEST_F(CreatModListTest, TheWritesOfACallAreCommittedOnceAtItsEnd)
+{
+    struct Case
+    {
+        quint32 bits;
+        bool attackPostFails;
+    };
+    // A failed post keeps what was written before it, as a commit per post did.
+    for (const Case &c : { Case { mfAll, false }, Case { mfConditions, false }, Case { mfFeats, true } }) {
+        RecordingHost recording;
+        recording.attackPostFails = c.attackPostFails;
+        CreatModListManager calls { recording };
+        calls.SetFlags(creature, c.bits, true);
+        if (c.attackPostFails)
+            EXPECT_THROW(calls.Recalculate(creature), std::runtime_error);
+        else
+            calls.Recalculate(creature);
+        ASSERT_FALSE(recording.scripts.isEmpty());
+        EXPECT_EQ(recording.writes,
+            QStringList(
+                { QStringLiteral("begin 0"), QStringLiteral("commit %1").arg(recording.scripts.size()) }))
+            << c.bits;
+    }
+    RecordingHost starting;
+    starting.startingUp = true;
+    CreatModListManager waiting { starting };
+    waiting.SetFlags(creature, mfRace, true);
+    waiting.Recalculate(creature);
+    EXPECT_TRUE(starting.writes.isEmpty()) << "nothing runs, nothing is begun";
 }
 
 TEST_F(CreatModListTest, EntriesLiveForTheRunAndStartWithModifiersToCreate)

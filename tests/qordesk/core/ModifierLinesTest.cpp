@@ -124,6 +124,26 @@ TEST_F(ModifierCollectionTest, ANamedCategoryIsReplacedAndTheOthersStayInFront)
     EXPECT_EQ(creatureLines(), QStringList { line(8, "AC", "I") });
 }
 
+TEST_F(ModifierCollectionTest, LinesAsTheyStandAreNotWrittenAgain)
+{
+    addCreatureRows(603);
+    setModifiers(QStringLiteral("char_feats"), QStringLiteral("char_id = 603"), line(8, "AC"));
+    makeCurrent(603);
+    collect(QStringLiteral(":FEATS:"));
+    // An edit of the creature record runs the scripts' write-back and its post the creature's bookkeeping.
+    int edits = 0;
+    gameData->tabBeing->SetBeforeEdit([&edits](TDataSet *) { ++edits; });
+    collect(QStringLiteral(":FEATS:"));
+    EXPECT_EQ(edits, 0) << "nothing changed, nothing edited";
+    EXPECT_EQ(creatureLines(), QStringList { line(8, "AC", "I") });
+
+    setModifiers(QStringLiteral("char_feats"), QStringLiteral("char_id = 603"), line(8, "Init_mod"));
+    collect(QStringLiteral(":FEATS:"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(creatureLines(), QStringList { line(8, "Init_mod", "I") });
+    gameData->tabBeing->SetBeforeEdit(nullptr);
+}
+
 TEST_F(ModifierCollectionTest, ShortTextsAddNothingButAConditionsOwnTextCounts)
 {
     addCreatureRows(601);
