@@ -64,8 +64,11 @@ var Host = (function () {
 // database (`ruleDatabase`), else none.
 function ruleRows(table, field, value) {
     var memoKey = table + "\u0001" + field + "\u0001" + value;
-    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey))
+    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, memoKey)) {
+        if (tablesReadForPart)
+            tableChangeCount(table);
         return ruleRowMemo[memoKey];
+    }
     var rows = [], source = ruleRowSource();
     if (source.rules) {
         rows = source.rules.RuleRows(table, field, value) || [];
@@ -105,14 +108,7 @@ function rowsFromDatabase() {
 // write to the table, through any data set or statement, changes it).
 var databaseRowCache = {};
 function databaseRows(table, field, value) {
-    var countKey = "\u0002" + table, count;
-    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, countKey)) {
-        count = ruleRowMemo[countKey];
-    } else {
-        count = ruleDatabase.ChangeCount(table);
-        if (ruleRowMemo)
-            ruleRowMemo[countKey] = count;
-    }
+    var count = tableChangeCount(table);
     var cache = databaseRowCache[table];
     if (!cache || cache.count !== count || count < 0)
         cache = databaseRowCache[table] = { count: count, rows: {} };
@@ -125,6 +121,24 @@ function databaseRows(table, field, value) {
 // While a creature's rule input is read: the rows already asked for, by table, field and value (the rows
 // do not change meanwhile).
 var ruleRowMemo = null;
+
+// The tables read while a part of a creature's input is made, with their write counters (see inputPart).
+var tablesReadForPart = null;
+
+// A table's write counter, asked of the program once while a creature's input is read.
+function tableChangeCount(table) {
+    var countKey = "\u0002" + table, count;
+    if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, countKey)) {
+        count = ruleRowMemo[countKey];
+    } else {
+        count = ruleDatabase.ChangeCount(table);
+        if (ruleRowMemo)
+            ruleRowMemo[countKey] = count;
+    }
+    if (tablesReadForPart)
+        tablesReadForPart[table] = count;
+    return count;
+}
 
 // The definitions the rule core checks against: feats with their prerequisites, skills with their
 // ability, armour check and synergies. Read once, and again after a rule record changed; none while
@@ -162,6 +176,8 @@ function skillRow(id) {
     if (!ruleRowMemo)
         return ruleRow("skills", "ID", id);
     var byId = ruleRowMemo.skillsById;
+    if (byId && tablesReadForPart)
+        tableChangeCount("skills");
     if (!byId) {
         byId = ruleRowMemo.skillsById = {};
         var rows = ruleRows("skills", null, null);
@@ -395,6 +411,35 @@ CreatureRecord.prototype.set = function (name, value) {
     }
 };
 
+// A part of the rule input made from rule rows of the game database (make()), kept with the record while
+// none of the tables it read was written and the creature's fields it depends on (key) are the same: an
+// edit of the creature then reads again only what it changed.
+CreatureRecord.prototype.inputPart = function (name, key, make) {
+    if (!rowsFromDatabase())
+        return make();
+    var parts = this.inputParts || (this.inputParts = {}), kept = parts[name], table;
+    if (kept && kept.key === key) {
+        var same = true;
+        for (table in kept.tables)
+            if (!(kept.tables[table] >= 0) || tableChangeCount(table) !== kept.tables[table])
+                same = false; // every table is still asked, so that the input's source key names it
+        if (same)
+            return kept.value;
+    }
+    var outer = tablesReadForPart, tables = {};
+    tablesReadForPart = tables;
+    try {
+        kept = { key: key, value: make(), tables: tables };
+    } finally {
+        tablesReadForPart = outer;
+    }
+    if (outer)
+        for (table in tables)
+            outer[table] = tables[table];
+    parts[name] = kept;
+    return kept.value;
+};
+
 // The record as the rule core takes it, from the creature's fields and its rule rows.
 CreatureRecord.prototype.toRuleInput = function () {
     var id = this.ID, c = { name: this.Name || "", abilities: {}, classes: [], items: [], feats: [], skills: [],
@@ -427,48 +472,69 @@ CreatureRecord.prototype.toRuleInput = function () {
     // averages; without one, the average.
     if (Number(this.Hp_base) > 0 && !(global.Options && global.Options.AverageHitPoints))
         c.hpBase = Number(this.Hp_base);
-    var race = this.race_id ? ruleRow("race", "ID", this.race_id) : null;
+    var raceId = this.race_id;
+    var race = this.inputPart("race", raceId, function () {
+        var row = raceId ? ruleRow("race", "ID", raceId) : null;
+        return row ? { id: String(row.ID), input: raceInput(row) } : null;
+    });
     if (race)
-        c.race = raceInput(race);
-    this.V_RaceIDs = race ? String(race.ID) : "";
+        c.race = race.input;
+    this.V_RaceIDs = race ? race.id : "";
     if (race && c.race.noAbilities)
         for (var n = 0; n < c.race.noAbilities.length; ++n)
             c.abilities[c.race.noAbilities[n]] = null;
-    var classRows = ruleRows("char_classes", "being_id", id);
-    for (var k = 0; k < classRows.length; ++k)
-        c.classes.push(classInput(classRows[k]));
+    c.classes = this.inputPart("classes", "", function () {
+        var classRows = ruleRows("char_classes", "being_id", id), classes = [];
+        for (var k = 0; k < classRows.length; ++k)
+            classes.push(classInput(classRows[k]));
+        return classes;
+    }).slice();
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
-    var items = ruleRows("itemInst", "OwnerCreatID", id), fromDatabase = rowsFromDatabase();
-    for (var i = 0; i < items.length; ++i) {
-        var item = fromDatabase ? keptItemInput(items[i], smallDamage) : itemInput(items[i], smallDamage);
-        // The item the creature holds in its off hand is the one its OffHand_item field names.
-        if (Number(this.OffHand_item) > 0 && Number(items[i].ID) === Number(this.OffHand_item)) {
-            item = Object.assign({}, item);
-            item.hand = "off";
+    var offHand = Number(this.OffHand_item) || 0;
+    var gear = this.inputPart("items", smallDamage + ":" + offHand, function () {
+        var items = ruleRows("itemInst", "OwnerCreatID", id), fromDatabase = rowsFromDatabase(), made = [];
+        for (var i = 0; i < items.length; ++i) {
+            var item = fromDatabase ? keptItemInput(items[i], smallDamage) : itemInput(items[i], smallDamage);
+            // The item the creature holds in its off hand is the one its OffHand_item field names.
+            if (offHand > 0 && Number(items[i].ID) === offHand) {
+                item = Object.assign({}, item);
+                item.hand = "off";
+            }
+            made.push(item);
         }
-        c.items.push(item);
-    }
-    c.attackRoutines = attackRoutinesOf(id, items);
-    var feats = ruleRows("char_feats", "char_id", id);
-    for (var f = 0; f < feats.length; ++f) {
-        if (feats[f].Active === false || feats[f].Active === 0)
-            continue; // a feat the creature does not use now
-        var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
-        var own = parseModifierLines(feats[f].Modifiers || featDef.Modifiers);
-        c.feats.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
-            modifiers: own.length ? own : undefined });
-    }
-    var skillRows = ruleRows("char_skills", "Creat_id", id);
-    for (var r = 0; r < skillRows.length; ++r) {
-        var name = skillRowName(skillRows[r]);
-        var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
-            ? skillRows[r].RanksFull : skillRows[r].Ranks;
-        c.skills.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
-    }
-    var conditions = ruleRows("beingConditions", "BeingID", id);
-    for (var d = 0; d < conditions.length; ++d)
-        if (conditions[d].Active !== false && conditions[d].Active !== 0)
-            c.conditions.push(conditionInput(conditions[d]));
+        return { items: made, attackRoutines: attackRoutinesOf(id, items) };
+    });
+    c.items = gear.items.slice();
+    c.attackRoutines = gear.attackRoutines;
+    c.feats = this.inputPart("feats", "", function () {
+        var feats = ruleRows("char_feats", "char_id", id), made = [];
+        for (var f = 0; f < feats.length; ++f) {
+            if (feats[f].Active === false || feats[f].Active === 0)
+                continue; // a feat the creature does not use now
+            var featDef = ruleRow("feats", "ID", feats[f].feat_id) || {};
+            var own = parseModifierLines(feats[f].Modifiers || featDef.Modifiers);
+            made.push({ name: featDef.name || "", subType: feats[f].SubType || "", prereq: featDef.PreReq || "",
+                modifiers: own.length ? own : undefined });
+        }
+        return made;
+    }).slice();
+    c.skills = this.inputPart("skills", "", function () {
+        var skillRows = ruleRows("char_skills", "Creat_id", id), made = [];
+        for (var r = 0; r < skillRows.length; ++r) {
+            var name = skillRowName(skillRows[r]);
+            var ranks = skillRows[r].RanksFull !== undefined && skillRows[r].RanksFull !== null && skillRows[r].RanksFull !== ""
+                ? skillRows[r].RanksFull : skillRows[r].Ranks;
+            made.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
+        }
+        return made;
+    }).slice();
+    c.conditions = this.inputPart("conditions", "", function () {
+        var conditions = ruleRows("beingConditions", "BeingID", id), made = [];
+        for (var d = 0; d < conditions.length; ++d)
+            if (conditions[d].Active !== false && conditions[d].Active !== 0)
+                made.push(conditionInput(conditions[d]));
+        return made;
+    }).slice();
     return c;
 };
 
@@ -1050,7 +1116,11 @@ CreatureRecord.prototype.updateToDb = function (force) {
     var fields = creatureOutputFields.concat(creatureStateFields);
     for (var i = 0; i < fields.length; ++i) {
         var name = fields[i];
-        if ((force || this.dirty[name]) && this[name] !== undefined)
+        if (this[name] === undefined)
+            continue;
+        // A forced write leaves alone the fields that hold the figure already: each write is a field
+        // change the program acts on.
+        if (this.dirty[name] || (force && Host.read(name) !== this[name]))
             names.push(name);
     }
     // The Vars memo is the game master's: written only when a kept variable changed it.

@@ -273,28 +273,42 @@ TEST_F(ProgramRecalculationTest, SkillRowsOfTheCurrentCreatureGetTheirTotalBonus
 // set of one table counts at the next recalculation.
 TEST_F(ProgramRecalculationTest, ARowWrittenBetweenRecalculationsCounts)
 {
-    const auto write = [this](const char *table, const char *keyFields, const QVariantList &key,
-                           const char *field, const QVariant &value) {
+    // Each part of a creature's rule input read again after a write of a table it was made from.
+    struct Case
+    {
+        const char *table, *keyFields;
+        QVariantList key;
+        const char *field;
+        QVariant value;
+        int creature;
+        const char *figure;
+        QVariant before, after;
+    };
+    const Case cases[] = {
+        // The chainmail taken off.
+        { "itemInst", "OwnerCreatID;TypeItem", { 2001, "Armor" }, "isActive", "C", 2001, "AC", 18, 13 },
+        { "spell_class_memo", "Class_ID;Level", { "Wizard", 1 }, "Memoriz_1", 2, 2004, "SpellSummary",
+            "Wizard (caster level 1): 3/2", "Wizard (caster level 1): 3/3" },
+        { "race", "ID", { 1 }, "Dex_adj", "2", 2001, "Dex", 13, 15 },
+        // Cleave given a line of +1 to Will saves.
+        { "feats", "ID", { 12 }, "Modifiers", "D:1:1:8:12:Will:5:1:true:Add:true:Cleave:true:::untyped::", 2001,
+            "Will", 1, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(program->recalculate(c.creature));
+        EXPECT_EQ(program->stored(QLatin1String(c.figure)).toString(), c.before.toString());
         TTable rows;
         rows.SetDatabase(program->data().db);
-        rows.SetTableName(QLatin1String(table));
+        rows.SetTableName(QLatin1String(c.table));
         rows.Open();
-        ASSERT_TRUE(rows.Locate(QLatin1String(keyFields), key)) << table;
+        ASSERT_TRUE(rows.Locate(QLatin1String(c.keyFields), c.key.size() == 1 ? c.key[0] : QVariant(c.key)));
         rows.Edit();
-        rows.FieldByName(QLatin1String(field))->SetValue(value);
+        rows.FieldByName(QLatin1String(c.field))->SetValue(c.value);
         rows.Post();
-    };
-    ASSERT_TRUE(program->recalculate(2001));
-    EXPECT_EQ(program->stored("AC").toInt(), 18);
-    write("itemInst", "OwnerCreatID;TypeItem", { 2001, "Armor" }, "isActive", "C"); // the chainmail taken off
-    ASSERT_TRUE(program->recalculate(2001));
-    EXPECT_EQ(program->stored("AC").toInt(), 13);
-
-    ASSERT_TRUE(program->recalculate(2004));
-    EXPECT_EQ(program->stored("SpellSummary").toString(), "Wizard (caster level 1): 3/2");
-    write("spell_class_memo", "Class_ID;Level", { "Wizard", 1 }, "Memoriz_1", 2);
-    ASSERT_TRUE(program->recalculate(2004));
-    EXPECT_EQ(program->stored("SpellSummary").toString(), "Wizard (caster level 1): 3/3");
+        ASSERT_TRUE(program->recalculate(c.creature));
+        EXPECT_EQ(program->stored(QLatin1String(c.figure)).toString(), c.after.toString());
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
