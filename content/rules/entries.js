@@ -14,10 +14,38 @@ var NULL = null;
 // The engine's global object (`this` at the top level of a script).
 var scriptGlobalObject = this;
 
-// Evaluates a text the program built or a user typed, and gives its value. The parameter's name is
-// one no field or script uses, since the text sees it.
-function evalExp(__expressionText) {
-    return eval(__expressionText);
+// Evaluates a text the program built or a user typed, and gives its value (none when the program says it
+// wants none). The parameters' names are ones no field or script uses, since the text sees them.
+function evalExp(__expressionText, __noValue) {
+    var compiled = compiledText(__expressionText, !__noValue);
+    return compiled ? compiled() : eval(__expressionText);
+}
+
+// The program runs the same texts again and again (each recalculation step is one): each is compiled once
+// and kept, a text that is one expression as a function that gives its value, any text whose value is not
+// wanted as a function of its statements; null when it cannot be (it is then run through eval). They are
+// made by a direct eval (hostFunction), so they see what the text sees run through eval.
+var compiledTexts = { count: 0, expressions: {}, statements: {} };
+function compiledText(text, wantsValue) {
+    var kind = wantsValue ? "expressions" : "statements";
+    if (Object.prototype.hasOwnProperty.call(compiledTexts[kind], text))
+        return compiledTexts[kind][text];
+    // Texts with values in them (an ID) differ: the kept ones are dropped now and then.
+    if (compiledTexts.count >= 2000)
+        compiledTexts = { count: 0, expressions: {}, statements: {} };
+    var body = String(text), made = null;
+    try {
+        if (!wantsValue)
+            made = hostFunction("(function () { " + body + "\n})");
+        // A text that begins with a brace or a declaration reads differently as an expression.
+        else if (!/^\s*(\{|function\b|class\b)/.test(body))
+            made = hostFunction("(function () { return (" + body.replace(/[\s;]+$/, "") + "\n); })");
+    } catch (e) {
+        made = null; // not an expression, or not a script at all: eval says so
+    }
+    compiledTexts[kind][text] = made;
+    ++compiledTexts.count;
+    return made;
 }
 
 // ---- Program variables --------------------------------------------------------------------------
@@ -1116,11 +1144,7 @@ CreatureRecord.prototype.updateToDb = function (force) {
     var fields = creatureOutputFields.concat(creatureStateFields);
     for (var i = 0; i < fields.length; ++i) {
         var name = fields[i];
-        if (this[name] === undefined)
-            continue;
-        // A forced write leaves alone the fields that hold the figure already: each write is a field
-        // change the program acts on.
-        if (this.dirty[name] || (force && Host.read(name) !== this[name]))
+        if ((force || this.dirty[name]) && this[name] !== undefined)
             names.push(name);
     }
     // The Vars memo is the game master's: written only when a kept variable changed it.

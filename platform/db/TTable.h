@@ -78,6 +78,8 @@ public:
     void DeleteTable();
     void EmptyTable();
     bool Exists() const;
+    // Reads the rows again only when the table was written since the view was read.
+    void RefreshIfOutdated() { refreshIfOutdated(); }
 
     QString displayName() const override;
 

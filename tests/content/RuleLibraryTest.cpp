@@ -483,6 +483,51 @@ TEST_F(ProgramSideTest, AFailingStepIsReportedOnceWithItsLineAndLeavesTheStoredF
     EXPECT_EQ(engine.Evaluate("global.Creatures.records[7].Feats_spent").toInt(), 2);
 }
 
+// The program's texts run as eval runs them, the first time and when kept compiled after it: their values,
+// the program's names they read and write, the globals they make or do not, their errors and lines.
+TEST_F(ProgramSideTest, EvalExpRunsATextAsEvalDoesEveryTime)
+{
+    UseFullCreature();
+    struct Case
+    {
+        const char *text;
+        bool noValue;
+        QVariant value; // invalid: the text fails
+        int errorLine = 0;
+    };
+    const Case cases[] = {
+        { "1 + 2;", false, 3 },
+        { "Name", false, "Brenna" },
+        { "{ 1; 2 }", false, 2 },
+        { "var evalLocal = 5; evalLocal * 2", false, 10 },
+        { "var evalLocal = 5;", true, QVariant() },
+        { "Hp_damage = 3", true, QVariant() },
+        { "evalGlobal = 4", true, QVariant() },
+        { "1 +", false, QVariant(), 1 },
+        { "1;\nnoSuchFunction()", true, QVariant(), 2 },
+    };
+    for (int run = 0; run < 2; ++run)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.text);
+            errors.clear();
+            const QVariant value = engine.CallFunction(
+                "evalExp", c.noValue ? QVariantList { c.text, true } : QVariantList { c.text });
+            if (c.errorLine) {
+                EXPECT_TRUE(engine.Failed());
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_EQ(errors[0].line, c.errorLine);
+                continue;
+            }
+            EXPECT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+            if (!c.noValue) {
+                EXPECT_EQ(value.toString(), c.value.toString());
+            }
+        }
+    EXPECT_EQ(engine.Evaluate("typeof evalLocal").toString(), "undefined");
+    EXPECT_EQ(engine.Evaluate("evalGlobal").toInt(), 4);
+    EXPECT_EQ(fields.value("Hp_damage").toInt(), 3);
+}
+
 TEST_F(ProgramSideTest, AStepThatFailsAfterSettingSomeFiguresPutsThemAllBack)
 {
     UseFullCreature();

@@ -20,6 +20,15 @@ namespace {
 const QString modifiersField = QStringLiteral("Modifiers");
 constexpr int maxRaceIds = 19;
 
+// The windows see the lines written: a table's rows are read again when it was written, a query's always.
+void refreshRows(TDataSet &dataSet)
+{
+    if (auto *table = qobject_cast<TTable *>(&dataSet))
+        table->RefreshIfOutdated();
+    else
+        dataSet.Refresh();
+}
+
 QString text(TDataSet &dataSet, const QString &field)
 {
     TField *found = dataSet.FindField(field);
@@ -209,5 +218,5 @@ void ModifierCollector::Collect(
              static_cast<TDataSet *>(dmDb->tabCreat_Feats), static_cast<TDataSet *>(dmDb->tabCreat_Skills),
              static_cast<TDataSet *>(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr) })
         if (usable(refreshed) && refreshed->State() == TDataSetState::dsBrowse)
-            refreshed->Refresh();
+            refreshRows(*refreshed);
 }

@@ -31,7 +31,9 @@ bool ScriptRunner::CallScriptMethod(QVariant &result, const QString &name, const
 bool ScriptRunner::RunScript(const QString &text, QVariant *result)
 {
     QVariant value;
-    const bool succeeded = CallScriptMethod(value, evalExpName, { text });
+    // Told that no value is wanted, the scripts may keep the text compiled.
+    const bool succeeded = CallScriptMethod(
+        value, evalExpName, result ? QVariantList { text } : QVariantList { text, true });
     if (result)
         *result = value;
     return succeeded;

@@ -118,5 +118,5 @@ void ProgramRecalcHost::CollectModifiers(const QString &selector)
 void ProgramRecalcHost::RefreshItems()
 {
     if (dmDb && dmDb->tabItemInst && dmDb->tabItemInst->Active())
-        dmDb->tabItemInst->Refresh();
+        dmDb->tabItemInst->RefreshIfOutdated();
 }
