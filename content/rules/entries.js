@@ -57,13 +57,16 @@ function hostFunction(__hostText) {
 }
 
 var Host = (function () {
-    var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/, readers = {}, writers = {};
+    var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/, readers = Object.create(null), writers = Object.create(null);
 
     // A field of the current records by name; undefined when the program has no such name.
     function read(name) {
-        if (!plainName.test(name))
-            return undefined;
-        var reader = readers[name] || (readers[name] = hostFunction("(function () { return " + name + "; })"));
+        var reader = readers[name];
+        if (!reader) {
+            if (!plainName.test(name))
+                return undefined;
+            reader = readers[name] = hostFunction("(function () { return " + name + "; })");
+        }
         try {
             return reader();
         } catch (e) {
@@ -444,7 +447,7 @@ CreatureRecord.prototype.set = function (name, value) {
 // edit of the creature then reads again only what it changed.
 CreatureRecord.prototype.inputPart = function (name, key, make) {
     if (!rowsFromDatabase())
-        return make();
+        return make(key);
     var parts = this.inputParts || (this.inputParts = {}), kept = parts[name], table;
     if (kept && kept.key === key) {
         var same = true;
@@ -457,7 +460,7 @@ CreatureRecord.prototype.inputPart = function (name, key, make) {
     var outer = tablesReadForPart, tables = {};
     tablesReadForPart = tables;
     try {
-        kept = { key: key, value: make(), tables: tables };
+        kept = { key: key, value: make(key), tables: tables };
     } finally {
         tablesReadForPart = outer;
     }
@@ -471,7 +474,9 @@ CreatureRecord.prototype.inputPart = function (name, key, make) {
 // The record as the rule core takes it, from the creature's fields and its rule rows.
 CreatureRecord.prototype.toRuleInput = function () {
     var id = this.ID, c = { name: this.Name || "", abilities: {}, classes: [], items: [], feats: [], skills: [],
-        conditions: [], modifiers: parseModifierLines(this.Modifiers, "D") };
+        conditions: [], modifiers: this.inputPart("modifiers", String(this.Modifiers || ""), function (text) {
+            return parseModifierLines(text, "D");
+        }).slice() };
     for (var a = 0; a < D20.abilityNames.length; ++a) {
         var base = this[D20.abilityNames[a] + "_base"];
         c.abilities[D20.abilityNames[a]] = base === undefined ? 10 : base;
