@@ -729,7 +729,8 @@ function conditionInput(row) {
 function inputSourceKey(record, tables) {
     if (!tables)
         return null;
-    var parts = [global.Options && global.Options.AverageHitPoints ? 1 : 0];
+    var options = global.Options;
+    var parts = [options && options.AverageHitPoints ? 1 : 0];
     for (var i = 0; i < creatureInputFields.length; ++i)
         parts.push(record[creatureInputFields[i]]);
     var counts = tables.length ? ruleDatabase.ChangeCounts(tables) : [];
@@ -738,7 +739,17 @@ function inputSourceKey(record, tables) {
             return null;
         parts.push(counts[t]);
     }
-    return JSON.stringify(parts);
+    return parts;
+}
+
+// Whether two source keys (inputSourceKey) say the same.
+function sameSourceKey(a, b) {
+    if (!a || !b || a.length !== b.length)
+        return false;
+    for (var i = 0; i < a.length; ++i)
+        if (a[i] !== b[i] && !(a[i] !== a[i] && b[i] !== b[i]))
+            return false; // NaN is the same as NaN
+    return true;
 }
 
 CreatureRecord.prototype.recalculate = function () {
@@ -746,7 +757,7 @@ CreatureRecord.prototype.recalculate = function () {
     // Nothing it is read from changed: the input and the figures stand.
     if (this.derived && this.sourceTables && defs === this.inputDefs) {
         var sourceKey = inputSourceKey(this, this.sourceTables);
-        if (sourceKey !== null && sourceKey === this.sourceKey)
+        if (sameSourceKey(sourceKey, this.sourceKey))
             return this.derived;
     }
     var tables = [];
