@@ -87,7 +87,33 @@ var Host = (function () {
         return true;
     }
 
-    return { read: read, write: write };
+    // Several fields in one call to the program, through the rule rows' object where it offers that; a
+    // name the scripts define themselves hides the program's, so a list with one goes name by name.
+    function batch(names) {
+        if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") || !ruleDatabase
+            || typeof ruleDatabase.ReadFields !== "function")
+            return null;
+        for (var i = 0; i < names.length; ++i)
+            if (names[i] in scriptGlobalObject)
+                return null;
+        return ruleDatabase;
+    }
+
+    function readAll(names) {
+        var rows = batch(names);
+        return rows ? rows.ReadFields(names) : names.map(read);
+    }
+
+    function writeAll(names, values) {
+        var rows = batch(names);
+        if (rows)
+            rows.WriteFields(names, values);
+        else
+            for (var i = 0; i < names.length; ++i)
+                write(names[i], values[i]);
+    }
+
+    return { read: read, write: write, readAll: readAll, writeAll: writeAll };
 })();
 
 // Rule rows: the rows whose field holds the value (every row with no field), from
@@ -423,9 +449,9 @@ CreatureRecord.prototype.loadFields = function (current) {
     if (stamp >= 0 && stamp === this.fieldsStamp)
         return;
     this.fieldsStamp = stamp;
-    var names = creatureInputFields.concat(creatureStateFields);
+    var names = creatureInputFields.concat(creatureStateFields), values = Host.readAll(names);
     for (var i = 0; i < names.length; ++i) {
-        var value = Host.read(names[i]);
+        var value = values[i];
         // A value set but not yet written back stays.
         if (value !== undefined && !this.dirty[names[i]] && this[names[i]] !== value) {
             this[names[i]] = value;
@@ -1172,8 +1198,10 @@ CreatureRecord.prototype.updateToDb = function (force) {
     if (table)
         table.Edit();
     try {
+        var values = [];
         for (var n = 0; n < names.length; ++n)
-            Host.write(names[n], this[names[n]]);
+            values.push(this[names[n]]);
+        Host.writeAll(names, values);
         if (table)
             table.Post();
     } catch (e) {

@@ -775,3 +775,28 @@ TEST_F(ProgramRecalculationTest, RuleRowsCheckTheirNamesAndBindTheValue)
 }
 
 } // namespace
+
+// Fields read and written several at a time are what the scripts read and write name by name.
+TEST_F(ProgramRecalculationTest, FieldsReadAndWrittenTogetherAreTheFieldsByName)
+{
+    ASSERT_TRUE(program->makeCurrent(2001));
+    TDCScripter &rules = program->rules();
+    const QString names = QStringLiteral(
+        "['Name', 'Str_base', 'Hp_damage', 'IsPureCharacter', 'Templates', 'ItemsWt', 'NoSuchField']");
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("JSON.stringify(Host.readAll(%1))").arg(names)).toString(),
+        rules.Evaluate(QStringLiteral("JSON.stringify(%1.map(Host.read))").arg(names)).toString());
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("Host.readAll(%1)[6] === undefined").arg(names)).toBool(), true);
+
+    TDataSet *being = program->data().tabBeing;
+    being->Edit();
+    rules.Evaluate("Host.writeAll(['Str_base', 'ItemsWt', 'Templates', 'NoSuchField'], [17, 2.5, null, 1])");
+    EXPECT_TRUE(program->scriptErrors.empty());
+    EXPECT_EQ(program->stored("Str_base"), QVariant(17));
+    EXPECT_DOUBLE_EQ(program->stored("ItemsWt").toDouble(), 2.5);
+    EXPECT_FALSE(program->stored("Templates").isValid());
+    // An unknown name is left alone: no script global hides the program's names from then on.
+    EXPECT_EQ(rules.Evaluate("typeof NoSuchField === 'undefined' && !('NoSuchField' in scriptGlobalObject)")
+                  .toBool(),
+        true);
+    being->Cancel();
+}

@@ -9,6 +9,7 @@ ScriptHost::ScriptHost(QObject *owner)
     : QObject(owner)
     , m_runner(script2, m_variables)
     , m_variables(m_runner)
+    , m_ruleRows(m_variables)
 {
     Attach(script);
     Attach(script2);

@@ -1,17 +1,23 @@
 #include "qordesk/core/script/ScriptRuleRows.h"
 
+#include "platform/db/DayCount.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptField.h"
+#include "qordesk/core/script/ScriptVariables.h"
 #include "qorparts/data/QorTable.h"
 
 #include <QVariantMap>
 
-ScriptRuleRows::ScriptRuleRows(QObject *owner)
+#include <cmath>
+#include <limits>
+
+ScriptRuleRows::ScriptRuleRows(ScriptVariables &variables, QObject *owner)
     : QObject(owner)
+    , m_variables(variables)
 {
     setObjectName(QStringLiteral("ruleDatabase"));
 }
@@ -85,4 +91,52 @@ double ScriptRuleRows::CreatureFieldsStamp()
     if (!being || !being->Active() || being->State() != TDataSetState::dsBrowse || !dmDb->db->Connected())
         return -1;
     return ChangeCount(being->TableName());
+}
+
+QVariantList ScriptRuleRows::ReadFields(const QStringList &names)
+{
+    QVariantList values;
+    values.reserve(names.size());
+    try {
+        for (const QString &name : names) {
+            int id = 0;
+            m_variables.GetUserVarID(name, id);
+            QVariant value;
+            if (id == ScriptVariables::UserVarId)
+                m_variables.GetUserVar(name, id, value);
+            // Dates as a script reads them by name: a count of days.
+            if (value.typeId() == QMetaType::QDateTime)
+                value = TScriptValues::DateTimeToDays(value.toDateTime());
+            else if (value.typeId() == QMetaType::QDate)
+                value = DayCount::fromDate(value.toDate());
+            values.append(value);
+        }
+    } catch (const std::exception &error) {
+        ThrowToScript(this, QString::fromUtf8(error.what()));
+        return {};
+    }
+    return values;
+}
+
+void ScriptRuleRows::WriteFields(const QStringList &names, const QVariantList &values)
+{
+    try {
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
+            int id = 0;
+            m_variables.GetUserVarID(names.at(i), id);
+            if (id != ScriptVariables::UserVarId)
+                continue;
+            // A whole number arrives as a double; a script's own write gives an integer.
+            QVariant value = values.at(i);
+            if (value.typeId() == QMetaType::Double) {
+                const double number = value.toDouble();
+                if (std::trunc(number) == number && !(number == 0 && std::signbit(number))
+                    && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+                    value = int(number);
+            }
+            m_variables.SetUserVar(names.at(i), id, value);
+        }
+    } catch (const std::exception &error) {
+        ThrowToScript(this, QString::fromUtf8(error.what()));
+    }
 }

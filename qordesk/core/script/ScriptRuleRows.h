@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QVariant>
 
+class ScriptVariables;
+
 // The game database's rows as the rule library reads them ("ruleDatabase" to the scripts): the rows of a
 // table whose field holds a value, each as an object of its fields. Table and field names are checked
 // against the database's own description and the value is bound, so a script cannot change what the
@@ -13,7 +15,7 @@ class QORDESK_CORE_EXPORT ScriptRuleRows : public QObject
 {
     Q_OBJECT
 public:
-    explicit ScriptRuleRows(QObject *owner = nullptr);
+    explicit ScriptRuleRows(ScriptVariables &variables, QObject *owner = nullptr);
 
     // Every row of the table when the field is empty; no rows while no game database is open.
     Q_INVOKABLE QVariantList Rows(const QString &table, const QString &field, const QVariant &value);
@@ -25,4 +27,11 @@ public:
     // A number that stays the same while the fields of the current creature record stay as stored (the
     // creature table unwritten and its record not being edited); -1 when they may differ.
     Q_INVOKABLE double CreatureFieldsStamp();
+    // Program variables (the current records' fields) in one call, each read or written as a script
+    // reads or writes the name: a name the program has none of reads undefined and is not written.
+    Q_INVOKABLE QVariantList ReadFields(const QStringList &names);
+    Q_INVOKABLE void WriteFields(const QStringList &names, const QVariantList &values);
+
+private:
+    ScriptVariables &m_variables;
 };
