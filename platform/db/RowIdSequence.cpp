@@ -145,7 +145,7 @@ void RowIdSequence::clear()
     m_indexedBelow = 0;
 }
 
-void RowIdSequence::append(qint64 id)
+void RowIdSequence::appendOutsideRun(qint64 id)
 {
     if (m_blocks.empty()) {
         m_blocks.push_back(runOf(id, 1));
@@ -158,10 +158,6 @@ void RowIdSequence::append(qint64 id)
     const bool next = follows(id, last.idAt(last.count - 1));
     m_tailRun = next ? m_tailRun + 1 : 1;
     ++m_size;
-    if (last.isRun() && next) {
-        ++last.count;
-        return;
-    }
     if ((last.isRun() && last.count >= minRun) || last.count >= maxBlock) {
         Block run = runOf(id, 1);
         run.start = m_size - 1;
@@ -294,7 +290,7 @@ void RowIdSequence::insert(int index, qint64 id)
         block = blockOf(ids);
         block.start = start;
     }
-    if (m_blocks[size_t(b)].count > maxBlock) {
+    if (!m_blocks[size_t(b)].isRun() && m_blocks[size_t(b)].count > maxBlock) {
         idsOf(m_blocks[size_t(b)], ids);
         const auto half = ids.begin() + qsizetype(ids.size() / 2);
         Block second = blockOf(std::vector<qint64>(half, ids.end()));
@@ -356,6 +352,11 @@ void RowIdSequence::tidy(int block)
             return;
         Block &a = m_blocks[size_t(first)];
         const Block &b = m_blocks[size_t(first) + 1];
+        if (a.isRun() && b.isRun() && follows(b.base, a.base + a.count - 1)) {
+            a.count += b.count;
+            m_blocks.erase(m_blocks.begin() + first + 1);
+            return;
+        }
         if (!isShort(a) || !isShort(b) || a.count + b.count > maxBlock)
             return;
         idsOf(a, ids);

@@ -18,7 +18,19 @@ public:
     // Empties the sequence, keeping its room.
     void clear();
     // Adds an id at the end, as a view loads.
-    void append(qint64 id);
+    void append(qint64 id)
+    {
+        if (!m_blocks.empty()) {
+            Block &last = m_blocks.back();
+            if (last.isRun() && quint64(id) == quint64(last.base) + quint64(last.count)) {
+                ++last.count;
+                ++m_size;
+                ++m_tailRun;
+                return;
+            }
+        }
+        appendOutsideRun(id);
+    }
     qint64 at(int index) const;
     // The index of an id; -1 when it is not in the sequence. The ids outside runs are looked up in a
     // hash built when first asked, again only from the first place that changed since.
@@ -42,6 +54,7 @@ private:
         bool contains(int index) const { return index >= start && index - start < count; }
     };
 
+    void appendOutsideRun(qint64 id);
     static Block runOf(qint64 first, int count);
     static Block blockOf(const std::vector<qint64> &ids);
     static void idsOf(const Block &block, std::vector<qint64> &ids);
@@ -50,8 +63,8 @@ private:
     static void putOffset(Block &block, int k, qint64 id);
     // The block holding index (the last block for the index just past the end).
     int blockAt(int index) const;
-    // Joins neighbours of a block that are short, so that scattered inserts and deletes do not leave a
-    // block an id.
+    // Joins a block with its neighbours where one run goes on in the next, or both are short, so that
+    // scattered inserts and deletes do not leave a block an id.
     void tidy(int block);
     void renumberFrom(int block);
     void invalidateFrom(int index) { m_indexedBelow = qMin(m_indexedBelow, index); }

@@ -170,6 +170,21 @@ TEST(RowIdSequence, RandomEditsMatchAPlainList)
     EXPECT_LT(sequence.blockCount(), int(model.size()) / 8);
 }
 
+// A run stays one block however it grows, and is one again when an id put into its middle is taken out.
+TEST(RowIdSequence, RunsStayRunsThroughEdits)
+{
+    RowIdSequence sequence = loaded(range(1, 1000));
+    for (qint64 id = 1001; id <= 3000; ++id)
+        sequence.insert(sequence.size(), id);
+    sequence.insert(0, 0);
+    EXPECT_EQ(sequence.blockCount(), 1);
+    sequence.insert(1500, 9999);
+    EXPECT_EQ(sequence.blockCount(), 3);
+    sequence.erase(1500);
+    expectHolds(sequence, range(0, 3000));
+    EXPECT_EQ(sequence.blockCount(), 1);
+}
+
 TEST(RowIdSequence, ClearedSequenceLoadsAgain)
 {
     RowIdSequence sequence = loaded(shuffled(2000));
