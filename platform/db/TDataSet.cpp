@@ -320,16 +320,14 @@ void TDataSet::loadView()
 {
     // The row list of the view before last is reused, so a detail reloading on every move of its
     // master does not grow a new one each time.
-    ViewRows rows = std::move(m_spareRows);
-    rows.clear();
+    m_spareRows.clear();
     const bool filtering = m_filtered && (m_filterExpression || m_onFilterRecord);
     m_arena.beginLoad();
-    LoadRecords(rows, filtering);
+    LoadRecords(m_spareRows, filtering);
     if (filtering)
-        applyFilterTo(rows);
-    std::swap(m_rows, rows);
-    rows.clear(); // with the window: the rows it was read for are gone
-    m_spareRows = std::move(rows);
+        applyFilterTo(m_spareRows);
+    m_rows.swap(m_spareRows);
+    m_spareRows.clear(); // with the window: the rows it was read for are gone
     m_arena.finishLoad();
     m_windowArena.clear();
     m_windowFirst = -1;
@@ -362,7 +360,7 @@ void TDataSet::applyFilterTo(ViewRows &rows)
         else
             kept.appendValues(id, values);
     }
-    std::swap(rows, kept);
+    rows.swap(kept);
 }
 
 bool TDataSet::acceptsRecord(const QVariantList &values)

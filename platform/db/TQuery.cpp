@@ -447,7 +447,7 @@ void TQuery::LoadRecords(ViewRows &rows, bool)
         d->readRows(m_params, DataSource(), displayName(), loadingArena(), rows);
         return;
     }
-    std::swap(rows, d->pendingRows);
+    rows.swap(d->pendingRows);
     d->pendingRows.clear();
     d->pendingValid = false;
 }

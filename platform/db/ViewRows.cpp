@@ -1,5 +1,7 @@
 #include "platform/db/ViewRows.h"
 
+#include <utility>
+
 const QVariantList &ViewRows::noValues()
 {
     static const QVariantList none;
@@ -14,11 +16,13 @@ void ViewRows::clear()
     clearWindow();
 }
 
-void ViewRows::appendPacked(qint64 id, const char *packed)
+void ViewRows::swap(ViewRows &other) noexcept
 {
-    Q_ASSERT(m_slots.size() == size_t(m_ids.size()));
-    m_ids.append(id);
-    m_slots.emplace_back().packed = packed;
+    std::swap(m_ids, other.m_ids);
+    m_slots.swap(other.m_slots);
+    m_farRows.swap(other.m_farRows);
+    std::swap(m_windowFirst, other.m_windowFirst);
+    m_window.swap(other.m_window);
 }
 
 void ViewRows::appendValues(qint64 id, QVariantList values)

@@ -20,7 +20,13 @@ class PLATFORM_CORE_EXPORT ViewRows
 public:
     // Loading, in view order: the rows held in memory, then the ids of the rest.
     void clear(); // keeps the room of the in-memory part for the next load
-    void appendPacked(qint64 id, const char *packed);
+    void swap(ViewRows &other) noexcept;
+    void appendPacked(qint64 id, const char *packed)
+    {
+        Q_ASSERT(m_slots.size() == size_t(m_ids.size()));
+        m_ids.append(id);
+        m_slots.emplace_back().packed = packed;
+    }
     void appendValues(qint64 id, QVariantList values);
     void appendId(qint64 id) { m_ids.append(id); }
 
