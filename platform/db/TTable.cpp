@@ -71,6 +71,7 @@ struct TTable::Impl
     QString quotedTable;
     QString columnList;
     QString blockReadSql;  // rows by rowid, a block of them at a time
+    QString rangeReadSql;  // rows of consecutive rowids
     QList<OrderKey> order; // the current index's fields
     QString orderBy;
 
@@ -649,6 +650,8 @@ QList<TFieldDef> TTable::OpenCursor()
         columns.append(SqlDialect::quoteIdentifier(field.Name));
     d->columnList = columns.join(QLatin1String(", "));
     d->blockReadSql.clear();
+    d->rangeReadSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
+                          .arg(d->columnList, d->quotedTable);
     QStringList placeholders;
     for (int c = 1; c <= columns.size(); ++c)
         placeholders.append(QStringLiteral("?%1").arg(c));
@@ -750,6 +753,21 @@ bool TTable::PackRecords(const std::vector<qint64> &ids, RowArena &arena, std::v
     }
     rows.assign(ids.size(), nullptr);
     const int columns = int(d->description.Fields.size());
+    // Consecutive ids, as a view in id order has, are read as one range instead of one seek an id.
+    bool consecutive = !ids.empty();
+    for (size_t k = 1; consecutive && k < ids.size(); ++k)
+        consecutive = quint64(ids[k]) == quint64(ids[0]) + k;
+    if (consecutive) {
+        StatementUse query(d->db->statement(d->rangeReadSql));
+        sqlite3_bind_int64(query->handle(), 1, ids.front());
+        sqlite3_bind_int64(query->handle(), 2, ids.back());
+        while (query->step()) {
+            qsizetype size = 0;
+            rows[size_t(query->columnInt64(0) - ids.front())]
+                = PackedRow::pack(*query, 1, columns, arena, size);
+        }
+        return true;
+    }
     QHash<qint64, size_t> slotOf;
     for (size_t first = 0; first < ids.size(); first += perStatement) {
         const size_t count = std::min(ids.size() - first, size_t(perStatement));

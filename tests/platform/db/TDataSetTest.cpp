@@ -554,6 +554,23 @@ TEST_F(DataSetTest, RowsPastTheKeptOnesReadAsThemselvesInAnyOrder)
     EXPECT_EQ(text->AsString(), QStringLiteral("2901:again"));
 }
 
+// Rows past the in-memory part are read when the cursor or a grid gets near them: a row deleted before then
+// reads as deleted (null), its neighbours as themselves.
+TEST_F(DataSetTest, RowsDeletedBeforeTheirWindowIsReadReadAsDeleted)
+{
+    auto big = openBig(3000);
+    database.Execute(QStringLiteral("DELETE FROM big WHERE ID IN (2600, 2601)"));
+    TField *id = big->FieldByName(QStringLiteral("ID"));
+    TField *text = big->FieldByName(QStringLiteral("Text"));
+    EXPECT_EQ(big->FieldValueAt(2598, id).toInt(), 2599);
+    EXPECT_TRUE(big->FieldValueAt(2599, id).isNull());
+    EXPECT_TRUE(big->FieldValueAt(2600, text).isNull());
+    EXPECT_TRUE(big->FieldValueAt(2601, text).toString().startsWith(QStringLiteral("2602:")));
+    EXPECT_EQ(big->RecordCount(), 3000); // until the view is read again
+    big->Refresh();
+    EXPECT_EQ(big->RecordCount(), 2998);
+}
+
 // The view's id index is redone only from the first row that moved; every row must still be found
 // by its bookmark after inserts, deletes and re-keyed rows in the middle of the view.
 TEST_F(DataSetTest, BookmarksFindTheirRowsAfterChangesInTheMiddleOfTheView)
