@@ -120,6 +120,13 @@ protected:
             ->AsString()
             .startsWith(QStringLiteral("%1:").arg(big.FieldByName(QStringLiteral("ID"))->AsInteger()));
     }
+    static QList<int> oneTo(int count)
+    {
+        QList<int> numbers;
+        for (int i = 1; i <= count; ++i)
+            numbers.append(i);
+        return numbers;
+    }
     // The rows around the cursor read, as a grid reads them, as the IDs at their places.
     static void expectAround(TDataSet &big, const QList<int> &ids)
     {
@@ -527,9 +534,7 @@ TEST_F(DataSetTest, RowsPastTheKeptOnesReadAsThemselvesInAnyOrder)
     auto big = openBig(rowCount);
     TField *id = big->FieldByName(QStringLiteral("ID"));
     TField *text = big->FieldByName(QStringLiteral("Text"));
-    QList<int> ids;
-    for (int i = 1; i <= rowCount; ++i)
-        ids.append(i);
+    QList<int> ids = oneTo(rowCount);
     expectView(*big, ids);
     for (const int index : { 2999, 10, 2500, 2501, 1500, 2998, 0 })
         EXPECT_EQ(big->FieldValueAt(index, id).toInt(), index + 1);
@@ -625,9 +630,7 @@ TEST_F(DataSetTest, WritesPastTheKeptRowsKeepTheViewInOrder)
     auto big = openBig(rowCount);
     TField *id = big->FieldByName(QStringLiteral("ID"));
     TField *text = big->FieldByName(QStringLiteral("Text"));
-    QList<int> ids;
-    for (int i = 1; i <= rowCount; ++i)
-        ids.append(i);
+    QList<int> ids = oneTo(rowCount);
     const auto write = [&](int newId, bool inserting) {
         if (!inserting)
             big->Edit();
