@@ -2,7 +2,8 @@
 // 10,000 rows in one transaction, scanning 10,000 rows reading five fields, 10,000 key searches on the
 // primary index, and walking a master of 1,000 rows reading its 10 detail rows each. Also the heap a
 // table of 10,000 wide rows costs when it opens. And scanning 100,000 and 1,000,000 rows of a 20-field table
-// reading every field, past the rows the view keeps in memory, with the memory that takes.
+// reading every field, past the rows the view keeps in memory, with the memory that takes, and the memory a
+// large view in another order than by row id costs a row.
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
@@ -485,6 +486,31 @@ double wideTableOpenMegabytes()
     return (double(after) - double(before)) / (1024.0 * 1024.0);
 }
 
+// Heap a row of a view ordered by a field that is not in row id order, standing on its last row, and then
+// with the index of row ids that a bookmark search builds: the heap of such views of 100,000 and 1,000,000
+// rows, the difference divided by the difference of rows.
+std::pair<double, double> otherOrderBytesPerRow()
+{
+    auto heapOf = [](int rows) {
+        Fixture &f = Shared();
+        malloc_trim(0);
+        const std::size_t before = heapInUse();
+        TTable table;
+        f.attach(table, largeTable(rows));
+        table.SetIndexFieldNames(QStringLiteral("F7"));
+        table.Open();
+        const TBookmark first = table.GetBookmark();
+        table.Last();
+        const double opened = double(heapInUse()) - double(before);
+        table.GotoBookmark(first);
+        table.Last();
+        return std::make_pair(opened, double(heapInUse()) - double(before));
+    };
+    const auto small = heapOf(100000);
+    const auto large = heapOf(1000000);
+    return { (large.first - small.first) / 900000, (large.second - small.second) / 900000 };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -508,6 +534,10 @@ int main(int argc, char **argv)
             rows, memory.first, memory.second);
     std::printf("Opening a table of 10,000 rows of 144 fields: %.1f MB of heap (goal under 20 MB)\n",
         wideTableOpenMegabytes());
+    const auto [opened, searched] = otherOrderBytesPerRow();
+    std::printf("A view in another order than by row id: %.1f bytes of heap a row, %.1f after a bookmark "
+                "search\n",
+        opened, searched);
     benchmark::Shutdown();
     return 0;
 }

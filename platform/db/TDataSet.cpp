@@ -61,12 +61,6 @@ bool valuesEqual(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-const QVariantList &TDataSet::RowValues::noValues()
-{
-    static const QVariantList none;
-    return none;
-}
-
 TDataSet::TDataSet(QObject *owner)
     : QObject(owner)
 {
@@ -194,9 +188,8 @@ bool TDataSet::ReadRecord(qint64 id, QVariantList &values)
     const int index = indexOfId(id);
     if (index < 0)
         return false;
-    const Record &record = m_records[size_t(index)];
-    values = record.values.isEmpty() && record.packed ? PackedRow::unpack(record.packed, m_dataTypes)
-                                                      : static_cast<const QVariantList &>(record.values);
+    const char *packed = m_rows.packed(index);
+    values = packed ? PackedRow::unpack(packed, m_dataTypes) : m_rows.values(index);
     return true;
 }
 
@@ -282,14 +275,14 @@ void TDataSet::openDataSet()
         loadView();
     } catch (...) {
         m_state = TDataSetState::dsInactive;
-        m_records.clear();
+        m_rows.clear();
         CloseCursor();
         throw;
     }
     m_state = TDataSetState::dsInactive;
-    m_current = m_records.empty() ? -1 : 0;
+    m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_records.empty();
+    m_eof = m_rows.isEmpty();
     m_modified = false;
     m_calcValid = false;
     setState(TDataSetState::dsBrowse);
@@ -305,15 +298,11 @@ void TDataSet::closeDataSet()
     m_modified = false;
     setState(TDataSetState::dsInactive);
     CloseCursor();
-    m_records.clear();
-    m_records.shrink_to_fit();
-    m_spareRecords = {};
+    m_rows = ViewRows();
+    m_spareRows = ViewRows();
     m_arena.clear();
-    m_windowRows.clear();
     m_windowArena.clear();
     m_windowFirst = -1;
-    m_indexOfId.clear();
-    m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
     m_lookupIndexes.clear();
     m_editBuffer.clear();
@@ -331,47 +320,47 @@ void TDataSet::loadView()
 {
     // The row list of the view before last is reused, so a detail reloading on every move of its
     // master does not grow a new one each time.
-    std::vector<Record> rows = std::move(m_spareRecords);
-    rows.clear();
+    m_spareRows.clear();
     const bool filtering = m_filtered && (m_filterExpression || m_onFilterRecord);
     m_arena.beginLoad();
-    LoadRecords(rows, filtering);
+    LoadRecords(m_spareRows, filtering);
     if (filtering)
-        applyFilterTo(rows);
-    m_records.swap(rows);
-    rows.clear();
-    m_spareRecords = std::move(rows);
+        applyFilterTo(m_spareRows);
+    m_rows.swap(m_spareRows);
+    m_spareRows.clear(); // with the window: the rows it was read for are gone
     m_arena.finishLoad();
-    m_windowRows.clear(); // the rows it was read for are gone
     m_windowArena.clear();
     m_windowFirst = -1;
-    m_indexOfId.clear();
-    m_idsIndexedBelow = 0;
     m_fetchedIds.clear();
     m_calcValid = false;
     ++m_viewVersion;
     ViewLoaded();
 }
 
-void TDataSet::applyFilterTo(std::vector<Record> &records)
+void TDataSet::applyFilterTo(ViewRows &rows)
 {
-    std::vector<Record> kept;
-    kept.reserve(records.size());
-    for (Record &record : records) {
-        if (record.values.isEmpty() && record.packed) {
-            record.values = PackedRow::unpack(record.packed, m_dataTypes);
-            record.packed = nullptr;
-        }
-        if (record.values.isEmpty() && m_dataFieldCount > 0) {
-            QVariantList read;
-            if (!ReadRecord(record.id, read))
-                continue;
-            record.values = std::move(read);
-        }
-        if (acceptsRecord(record.values))
-            kept.push_back(std::move(record));
+    // A row kept as read stays packed: the filter reads its values unpacked for the test only.
+    ViewRows kept;
+    QVariantList values;
+    for (int i = 0; i < rows.size(); ++i) {
+        const qint64 id = rows.idAt(i);
+        const char *packed = rows.packed(i);
+        if (packed)
+            values = PackedRow::unpack(packed, m_dataTypes);
+        else if (rows.hasValues(i))
+            values = rows.values(i);
+        else if (m_dataFieldCount == 0)
+            values.clear();
+        else if (!ReadRecord(id, values))
+            continue;
+        if (!acceptsRecord(values))
+            continue;
+        if (packed)
+            kept.appendPacked(id, packed);
+        else
+            kept.appendValues(id, values);
     }
-    records.swap(kept);
+    rows.swap(kept);
 }
 
 bool TDataSet::acceptsRecord(const QVariantList &values)
@@ -407,48 +396,41 @@ std::shared_ptr<FilterExpression> TDataSet::parseFilter(const QString &text, TFi
 const QVariantList &TDataSet::recordValues(int index)
 {
     fetchWindowAt(index);
-    Record &record = m_records[size_t(index)];
-    if (record.values.isEmpty() && record.packed) {
-        record.values = PackedRow::unpack(record.packed, m_dataTypes);
-        record.packed = nullptr;
-        if (std::exchange(record.windowed, false))
-            noteFetched(index, record.id);
+    if (const char *packed = m_rows.packed(index)) {
+        m_rows.setValues(index, PackedRow::unpack(packed, m_dataTypes));
+        noteFetched(index);
     }
     QVariantList read;
-    if (record.values.isEmpty() && m_dataFieldCount > 0) {
-        if (record.missing || !ReadRecord(record.id, read)) {
-            record.missing = true;
-            record.values = nulls(m_dataFieldCount);
+    if (!m_rows.hasValues(index) && m_dataFieldCount > 0) {
+        if (m_rows.missing(index) || !ReadRecord(m_rows.idAt(index), read)) {
+            m_rows.setMissing(index, m_dataFieldCount);
         } else {
-            record.values = std::move(read);
-            noteFetched(index, record.id);
+            m_rows.setValues(index, std::move(read));
+            noteFetched(index);
         }
     }
-    return record.values;
+    return m_rows.values(index);
 }
 
 QVariant TDataSet::storedCellAt(int index, int column)
 {
     fetchWindowAt(index);
-    const Record &record = m_records[size_t(index)];
-    if (record.values.isEmpty() && record.packed)
-        return PackedRow::cell(record.packed, column, m_dataTypes[column]);
+    if (const char *packed = m_rows.packed(index))
+        return PackedRow::cell(packed, column, m_dataTypes[column]);
     return recordValues(index).value(column);
 }
 
-void TDataSet::noteFetched(int index, qint64 id)
+void TDataSet::noteFetched(int index)
 {
-    m_fetchedIds.emplace_back(index, id);
+    // A row of the in-memory part keeps its values: they take the place of its cells as read.
+    if (m_rows.inMemory(index))
+        return;
+    m_fetchedIds.push_back(m_rows.idAt(index));
     while (m_fetchedIds.size() > maxFetchedRecords) {
-        const auto [knownIndex, oldest] = m_fetchedIds.front();
+        const qint64 oldest = m_fetchedIds.front();
         m_fetchedIds.pop_front();
-        // Looked up by id only when rows inserted or deleted before it moved it: a scan of a large view
-        // then builds no index of every id.
-        const bool inPlace = knownIndex >= 0 && knownIndex < int(m_records.size())
-            && m_records[size_t(knownIndex)].id == oldest;
-        const int at = inPlace ? knownIndex : indexOfId(oldest);
-        if (at >= 0 && at != m_current && !m_records[size_t(at)].missing)
-            m_records[size_t(at)].values = QVariantList(); // clear() would keep the list's capacity
+        if (m_current < 0 || m_current >= m_rows.size() || m_rows.idAt(m_current) != oldest)
+            m_rows.dropValues(oldest);
     }
 }
 
@@ -460,25 +442,25 @@ bool TDataSet::PackRecords(const std::vector<qint64> &, RowArena &, std::vector<
 void TDataSet::fetchWindowAt(int index)
 {
     constexpr int windowRows = 1024;
-    if (index < 0 || index >= int(m_records.size()) || m_dataFieldCount == 0)
-        return;
-    const Record &wanted = m_records[size_t(index)];
-    if (!wanted.values.isEmpty() || wanted.packed || wanted.missing)
+    // Rows of the in-memory part and rows holding anything are not read again: they end a window.
+    const auto wanted = [this](int i) { return !m_rows.inMemory(i) && m_rows.holdsNothing(i); };
+    if (index < 0 || index >= m_rows.size() || m_dataFieldCount == 0 || !wanted(index))
         return;
     // Read in the direction the cursor goes: backwards when it stands before the last window.
     const bool backwards = index < m_windowFirst;
-    std::vector<int> indexes;
-    for (int i = index; i >= 0 && i < int(m_records.size()) && int(indexes.size()) < windowRows;
-         i += backwards ? -1 : 1) {
-        const Record &record = m_records[size_t(i)];
-        if (!record.values.isEmpty() || record.packed || record.missing)
-            break;
-        indexes.push_back(i);
+    int first = index;
+    int last = index;
+    if (backwards) {
+        while (first > 0 && last - first + 1 < windowRows && wanted(first - 1))
+            --first;
+    } else {
+        while (last + 1 < m_rows.size() && last - first + 1 < windowRows && wanted(last + 1))
+            ++last;
     }
     std::vector<qint64> ids;
-    ids.reserve(indexes.size());
-    for (const int i : indexes)
-        ids.push_back(m_records[size_t(i)].id);
+    ids.reserve(size_t(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        ids.push_back(m_rows.idAt(i));
     dropWindow();
     std::vector<const char *> rows;
     m_windowArena.beginLoad();
@@ -486,78 +468,33 @@ void TDataSet::fetchWindowAt(int index)
     m_windowArena.finishLoad();
     if (!packed)
         return;
-    m_windowFirst = backwards ? indexes.back() : index;
-    m_windowRows.reserve(indexes.size());
-    for (size_t k = 0; k < indexes.size(); ++k) {
-        Record &record = m_records[size_t(indexes[k])];
-        if (!rows[k]) {
-            record.missing = true;
-            record.values = nulls(m_dataFieldCount);
-            continue;
-        }
-        record.packed = rows[k];
-        record.windowed = true;
-        m_windowRows.emplace_back(indexes[k], ids[k]);
-    }
+    m_windowFirst = first;
+    m_rows.setWindow(first, rows);
+    for (int i = first; i <= last; ++i)
+        if (!m_rows.packed(i))
+            m_rows.setMissing(i, m_dataFieldCount);
 }
 
 void TDataSet::dropWindow()
 {
-    for (const auto &[knownIndex, id] : m_windowRows) {
-        // Rows inserted or deleted before it since may have moved it.
-        const bool inPlace = knownIndex < int(m_records.size()) && m_records[size_t(knownIndex)].id == id;
-        const int index = inPlace ? knownIndex : indexOfId(id);
-        if (index < 0)
-            continue;
-        Record &record = m_records[size_t(index)];
-        if (std::exchange(record.windowed, false))
-            record.packed = nullptr;
-    }
-    m_windowRows.clear();
+    m_rows.clearWindow();
 }
 
 // Another data set wrote to the table since the view was read: the row moved onto is read again, so that
 // a row deleted there reads as deleted (null) here and a changed one shows its new values.
 void TDataSet::recheckCurrentIfOutdated()
 {
-    if (m_current < 0 || m_current >= int(m_records.size()) || m_dataFieldCount == 0 || !ViewOutdated())
+    if (m_current < 0 || m_current >= m_rows.size() || m_dataFieldCount == 0 || !ViewOutdated())
         return;
-    Record &record = m_records[size_t(m_current)];
-    if (record.missing)
+    if (m_rows.missing(m_current))
         return;
     QVariantList fresh;
-    record.packed = nullptr;
-    record.windowed = false;
-    if (ReadRecord(record.id, fresh)) {
-        record.values = std::move(fresh);
-        noteFetched(m_current, record.id);
+    if (ReadRecord(m_rows.idAt(m_current), fresh)) {
+        m_rows.setValues(m_current, std::move(fresh));
+        noteFetched(m_current);
     } else {
-        record.missing = true;
-        record.values = nulls(m_dataFieldCount);
+        m_rows.setMissing(m_current, m_dataFieldCount);
     }
-}
-
-int TDataSet::indexOfId(qint64 id)
-{
-    const int known = m_indexOfId.value(id, -1);
-    if (known >= 0 && known < m_idsIndexedBelow)
-        return known;
-    const int count = int(m_records.size());
-    if (m_idsIndexedBelow >= count)
-        return -1;
-    // Only the rows from the first change on are indexed again: the rows before it kept their places.
-    if (m_idsIndexedBelow == 0)
-        m_indexOfId.reserve(count);
-    for (int i = m_idsIndexedBelow; i < count; ++i)
-        m_indexOfId.insert(m_records[size_t(i)].id, i);
-    m_idsIndexedBelow = count;
-    return m_indexOfId.value(id, -1);
-}
-
-void TDataSet::rowsChangedFrom(int index)
-{
-    m_idsIndexedBelow = qMin(m_idsIndexedBelow, index);
-    ++m_viewVersion;
 }
 
 void TDataSet::reloadAndFirst()
@@ -572,9 +509,9 @@ void TDataSet::moveToFirst(bool reload)
     // Asked only now: the pending post and the BeforeScroll handlers may have written rows.
     if (reload || ViewOutdated())
         loadView();
-    m_current = m_records.empty() ? -1 : 0;
+    m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_records.empty();
+    m_eof = m_rows.isEmpty();
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
     DoAfterScroll();
@@ -582,17 +519,16 @@ void TDataSet::moveToFirst(bool reload)
 
 void TDataSet::reloadKeepingPosition()
 {
-    const qint64 id
-        = m_current >= 0 && m_current < int(m_records.size()) ? m_records[size_t(m_current)].id : 0;
+    const qint64 id = m_current >= 0 && m_current < m_rows.size() ? m_rows.idAt(m_current) : 0;
     const bool hadCurrent = m_current >= 0;
     const int oldIndex = m_current;
     loadView();
     int index = hadCurrent ? indexOfId(id) : -1;
-    if (index < 0 && !m_records.empty())
-        index = qBound(0, oldIndex, int(m_records.size()) - 1);
+    if (index < 0 && !m_rows.isEmpty())
+        index = qBound(0, oldIndex, m_rows.size() - 1);
     m_current = index;
-    m_bof = m_records.empty();
-    m_eof = m_records.empty();
+    m_bof = m_rows.isEmpty();
+    m_eof = m_rows.isEmpty();
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
 }
@@ -616,16 +552,16 @@ void TDataSet::SetRecNo(int recNo)
 {
     checkActive();
     CheckBrowseMode();
-    if (m_records.empty())
+    if (m_rows.isEmpty())
         return;
-    const int target = qBound(1, recNo, int(m_records.size()));
+    const int target = qBound(1, recNo, m_rows.size());
     if (target != RecNo())
         MoveBy(target - RecNo());
 }
 
 int TDataSet::RecordCount() const
 {
-    return int(m_records.size());
+    return m_rows.size();
 }
 
 void TDataSet::First()
@@ -639,9 +575,9 @@ void TDataSet::Last()
     checkActive();
     CheckBrowseMode();
     DoBeforeScroll();
-    m_current = int(m_records.size()) - 1;
+    m_current = m_rows.size() - 1;
     m_eof = true;
-    m_bof = m_records.empty();
+    m_bof = m_rows.isEmpty();
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);
     DoAfterScroll();
@@ -655,7 +591,7 @@ int TDataSet::MoveBy(int distance)
     int moved = 0;
     if ((distance > 0 && !m_eof) || (distance < 0 && !m_bof)) {
         m_bof = m_eof = false;
-        const int count = int(m_records.size());
+        const int count = m_rows.size();
         int target = m_current + distance;
         if (target >= count) {
             target = count - 1;
@@ -681,7 +617,7 @@ void TDataSet::moveToIndex(int index)
 {
     DoBeforeScroll();
     m_current = index;
-    m_bof = m_eof = m_records.empty();
+    m_bof = m_eof = m_rows.isEmpty();
     recheckCurrentIfOutdated();
     fetchWindowAt(m_current);
     recalculate();
@@ -760,7 +696,7 @@ void TDataSet::beginInsert(bool append)
     DoBeforeInsert();
     DoBeforeScroll();
     m_currentBeforeInsert = m_current;
-    m_insertIndex = append || m_current < 0 ? int(m_records.size()) : m_current;
+    m_insertIndex = append || m_current < 0 ? m_rows.size() : m_current;
     m_editBuffer = nulls(m_dataFieldCount);
     m_calcValues = nulls(int(m_fields.size()) - m_dataFieldCount);
     m_bof = false;
@@ -783,7 +719,7 @@ void TDataSet::beginInsert(bool append)
 void TDataSet::restoreAfterFailedInsert()
 {
     m_current = m_currentBeforeInsert;
-    m_bof = m_eof = m_records.empty();
+    m_bof = m_eof = m_rows.isEmpty();
     m_modified = false;
     m_editBuffer.clear();
     setState(TDataSetState::dsBrowse);
@@ -796,7 +732,7 @@ void TDataSet::Edit()
     checkActive();
     if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
         return;
-    if (m_records.empty()) {
+    if (m_rows.isEmpty()) {
         Insert();
         return;
     }
@@ -806,18 +742,15 @@ void TDataSet::Edit()
     DoBeforeEdit();
     checkOperation(
         [this] {
-            Record &record = m_records[size_t(m_current)];
             QVariantList fresh;
-            if (record.missing || !ReadRecord(record.id, fresh)) {
-                record.missing = true;
-                record.values = nulls(m_dataFieldCount);
+            if (m_rows.missing(m_current) || !ReadRecord(m_rows.idAt(m_current), fresh)) {
+                m_rows.setMissing(m_current, m_dataFieldCount);
                 raiseError(QStringLiteral("Record/key deleted."));
             }
-            record.values = fresh;
-            record.packed = nullptr;
+            m_rows.setValues(m_current, fresh);
         },
         m_onEditError);
-    m_editBuffer = m_records[size_t(m_current)].values;
+    m_editBuffer = m_rows.values(m_current);
     m_modified = false;
     setState(TDataSetState::dsEdit);
     recalculate();
@@ -859,31 +792,28 @@ void TDataSet::Post()
             if (inserting) {
                 id = WriteNewRecord(values);
             } else {
-                id = m_records[size_t(m_current)].id;
-                WriteChangedRecord(id, values, m_records[size_t(m_current)].values);
+                id = m_rows.idAt(m_current);
+                WriteChangedRecord(id, values, m_rows.values(m_current));
             }
         },
         m_onPostError);
 
     const int suggested = inserting ? m_insertIndex : m_current;
     int target = PlaceForPostedRecord(id, values, suggested);
-    target = qBound(0, target, int(m_records.size()));
+    target = qBound(0, target, m_rows.size());
     if (inserting) {
-        m_records.insert(m_records.begin() + target, Record { id, values, nullptr, false });
-        rowsChangedFrom(target);
+        m_rows.insert(target, id, values);
         m_current = target;
     } else if (target == m_current || target == m_current + 1) {
-        m_records[size_t(m_current)].values = values;
-        m_records[size_t(m_current)].packed = nullptr;
-        ++m_viewVersion;
+        m_rows.setValues(m_current, values);
     } else {
-        m_records.erase(m_records.begin() + m_current);
+        m_rows.erase(m_current);
         if (target > m_current)
             --target;
-        m_records.insert(m_records.begin() + target, Record { id, values, nullptr, false });
-        rowsChangedFrom(qMin(m_current, target));
+        m_rows.insert(target, id, values);
         m_current = target;
     }
+    ++m_viewVersion;
     m_editBuffer.clear();
     m_modified = false;
     m_bof = m_eof = false;
@@ -912,9 +842,9 @@ void TDataSet::Cancel()
 
 void TDataSet::returnToBrowse()
 {
-    if (m_current >= int(m_records.size()))
-        m_current = int(m_records.size()) - 1;
-    m_bof = m_eof = m_records.empty();
+    if (m_current >= m_rows.size())
+        m_current = m_rows.size() - 1;
+    m_bof = m_eof = m_rows.isEmpty();
     m_editBuffer.clear();
     m_modified = false;
     setState(TDataSetState::dsBrowse);
@@ -929,25 +859,23 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
-    if (m_records.empty())
+    if (m_rows.isEmpty())
         raiseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (!CanModify())
         raiseError(QStringLiteral("Cannot modify a read-only dataset"));
     dataEvent(TDataEvent::deCheckBrowseMode);
     DoBeforeDelete();
     DoBeforeScroll();
-    if (m_current < 0 || m_current >= int(m_records.size()))
+    if (m_current < 0 || m_current >= m_rows.size())
         raiseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkOperation(
         [this] {
-            const Record &record = m_records[size_t(m_current)];
-            if (!record.missing)
-                RemoveRecord(record.id);
+            if (!m_rows.missing(m_current))
+                RemoveRecord(m_rows.idAt(m_current));
         },
         m_onDeleteError);
-    m_indexOfId.remove(m_records[size_t(m_current)].id);
-    m_records.erase(m_records.begin() + m_current);
-    rowsChangedFrom(m_current);
+    m_rows.erase(m_current);
+    ++m_viewVersion;
     returnToBrowse();
     DoAfterDelete();
     DoAfterScroll();
@@ -988,7 +916,7 @@ const QVariantList &TDataSet::currentValues()
     case TDataSetState::dsCalcFields:
         return m_tempValues ? *m_tempValues : none;
     case TDataSetState::dsBrowse:
-        if (m_current >= 0 && m_current < int(m_records.size()))
+        if (m_current >= 0 && m_current < m_rows.size())
             return recordValues(m_current);
         return none;
     case TDataSetState::dsInactive:
@@ -1026,7 +954,7 @@ QVariant TDataSet::oldFieldValue(const TField *field)
 {
     const int index = field->Index();
     if (index < 0 || index >= m_dataFieldCount || m_state == TDataSetState::dsInsert || m_current < 0
-        || m_current >= int(m_records.size()))
+        || m_current >= m_rows.size())
         return QVariant();
     return recordValues(m_current).value(index);
 }
@@ -1145,15 +1073,13 @@ QVariant TDataSet::lookupValue(
 
 QVariant TDataSet::FieldValueAt(int index, const TField *field)
 {
-    if (!Active() || index < 0 || index >= int(m_records.size()) || !field || field->DataSet() != this)
+    if (!Active() || index < 0 || index >= m_rows.size() || !field || field->DataSet() != this)
         return QVariant();
     if (index == m_current && m_state != TDataSetState::dsInsert)
         return field->Value();
     if (field->Index() < m_dataFieldCount) {
-        const Record &record = m_records[size_t(index)];
-        if (record.values.isEmpty() && record.packed)
-            return field->presentStored(
-                PackedRow::cell(record.packed, field->Index(), m_dataTypes[field->Index()]));
+        if (const char *packed = m_rows.packed(index))
+            return field->presentStored(PackedRow::cell(packed, field->Index(), m_dataTypes[field->Index()]));
         return field->presentStored(recordValues(index).value(field->Index()));
     }
     const QVariantList values = recordValues(index);
@@ -1167,9 +1093,9 @@ QVariant TDataSet::FieldValueAt(int index, const TField *field)
 
 TBookmark TDataSet::BookmarkAt(int index) const
 {
-    if (index < 0 || index >= int(m_records.size()))
+    if (index < 0 || index >= m_rows.size())
         return TBookmark();
-    return TBookmark(m_records[size_t(index)].id);
+    return TBookmark(m_rows.idAt(index));
 }
 
 // ---- fields ----
@@ -1323,28 +1249,28 @@ int TDataSet::findRecord(const QList<TField *> &fields, const QVariantList &valu
             index.viewVersion = m_viewVersion;
             index.firstIndexOfKey.clear();
             QString rowKey;
-            for (int i = 0; i < int(m_records.size()) && found < 0; ++i) {
+            for (int i = 0; i < m_rows.size() && found < 0; ++i) {
                 keyOfRow(i, rowKey);
                 if (rowKey == key)
                     found = i;
             }
         } else {
             if (index.firstIndexOfKey.isEmpty()) {
-                index.firstIndexOfKey.reserve(qsizetype(m_records.size()));
+                index.firstIndexOfKey.reserve(qsizetype(m_rows.size()));
                 QString rowKey;
-                for (int i = int(m_records.size()) - 1; i >= 0; --i) {
+                for (int i = m_rows.size() - 1; i >= 0; --i) {
                     keyOfRow(i, rowKey);
                     index.firstIndexOfKey.insert(rowKey, i);
                 }
             }
             found = index.firstIndexOfKey.value(key, -1);
         }
-        if (found >= 0 && found < int(m_records.size()) && recordMatches(found, fields, values, options))
+        if (found >= 0 && found < m_rows.size() && recordMatches(found, fields, values, options))
             return found;
         if (found < 0)
             return -1;
     }
-    for (int i = 0; i < int(m_records.size()); ++i)
+    for (int i = 0; i < m_rows.size(); ++i)
         if (recordMatches(i, fields, values, options))
             return i;
     return -1;
@@ -1392,10 +1318,9 @@ QVariant TDataSet::Lookup(const QString &keyFields, const QVariant &keyValues, c
 
 TBookmark TDataSet::GetBookmark() const
 {
-    if (!Active() || m_state == TDataSetState::dsInsert || m_current < 0
-        || m_current >= int(m_records.size()))
+    if (!Active() || m_state == TDataSetState::dsInsert || m_current < 0 || m_current >= m_rows.size())
         return TBookmark();
-    return TBookmark(m_records[size_t(m_current)].id);
+    return TBookmark(m_rows.idAt(m_current));
 }
 
 void TDataSet::GotoBookmark(const TBookmark &bookmark)
@@ -1532,8 +1457,8 @@ void TDataSet::SetOnFilterRecord(TFilterRecordEvent handler)
 void TDataSet::positionAt(int index, bool atEnd)
 {
     m_current = index;
-    m_bof = m_records.empty();
-    m_eof = m_records.empty() || atEnd;
+    m_bof = m_rows.isEmpty();
+    m_eof = m_rows.isEmpty() || atEnd;
     fetchWindowAt(index);
     recalculate();
     dataEvent(TDataEvent::deDataSetChange);

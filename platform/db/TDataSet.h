@@ -7,6 +7,7 @@
 #include "platform/db/PackedRow.h"
 #include "platform/db/TField.h"
 #include "platform/db/TFieldDefs.h"
+#include "platform/db/ViewRows.h"
 
 #include <QHash>
 #include <QList>
@@ -229,56 +230,12 @@ protected:
     virtual void DoOnCalcFields();
     virtual void DoOnNewRecord();
 
-    // A row's values while it holds them. Only a pointer when it holds none, as most rows of a large
-    // view do (they are packed or read on demand). Assigning an empty list drops them.
-    class RowValues
-    {
-    public:
-        RowValues() = default;
-        RowValues(QVariantList values) { *this = std::move(values); }
-        RowValues(const RowValues &other) { *this = other; }
-        RowValues(RowValues &&) noexcept = default;
-        RowValues &operator=(const RowValues &other)
-        {
-            if (this != &other)
-                m_values = other.m_values ? std::make_unique<QVariantList>(*other.m_values) : nullptr;
-            return *this;
-        }
-        RowValues &operator=(RowValues &&) noexcept = default;
-        RowValues &operator=(QVariantList values)
-        {
-            if (values.isEmpty())
-                m_values.reset();
-            else if (m_values)
-                *m_values = std::move(values);
-            else
-                m_values = std::make_unique<QVariantList>(std::move(values));
-            return *this;
-        }
-        bool isEmpty() const { return !m_values; }
-        operator const QVariantList &() const { return m_values ? *m_values : noValues(); }
-
-    private:
-        static const QVariantList &noValues();
-        std::unique_ptr<QVariantList> m_values;
-    };
-
-    // One row of the view. values is empty for a row whose values are read on demand (ReadRecord).
-    struct Record
-    {
-        qint64 id = 0;
-        RowValues values;
-        const char *packed
-            = nullptr;         // the cells as read (PackedRow, in the view's arena) until values is set
-        bool missing = false;  // deleted through another data set
-        bool windowed = false; // packed is in the window of rows read past the view's memory budget
-    };
-
     // What a concrete data set supplies. OpenCursor gives the data fields in column order;
-    // LoadRecords fills the view in order (with every row's values when needValues).
+    // LoadRecords fills the view in order: rows with their cells (packed into loadingArena()) or
+    // values, then, past what the view keeps in memory, ids alone (never when needValues).
     virtual QList<TFieldDef> OpenCursor() = 0;
     virtual void CloseCursor() { }
-    virtual void LoadRecords(std::vector<Record> &records, bool needValues) = 0;
+    virtual void LoadRecords(ViewRows &rows, bool needValues) = 0;
     virtual bool ReadRecord(qint64 id, QVariantList &values);
     // Reads the rows of these ids packed (PackedRow) into the arena, rows[i] for ids[i], null for a row
     // that is gone. False when the data set cannot; its rows are then read one at a time (ReadRecord).
@@ -305,7 +262,7 @@ protected:
     void reloadKeepingPosition();
     // Reloads only when ViewOutdated().
     void refreshIfOutdated();
-    const std::vector<Record> &records() const { return m_records; }
+    const ViewRows &viewRows() const { return m_rows; }
     int currentIndex() const { return m_current; }
     void moveToIndex(int index); // with BeforeScroll/AfterScroll and deDataSetChange
     // Stands on a row without scroll events (recalculates and sends deDataSetChange); atEnd leaves Eof
@@ -346,19 +303,18 @@ private:
     void closeDataSet();
     void loadView();
     void moveToFirst(bool reload); // reloads the view when asked to or when it is outdated
-    void applyFilterTo(std::vector<Record> &records);
+    void applyFilterTo(ViewRows &rows);
     bool acceptsRecord(const QVariantList &values);
     const QVariantList &recordValues(int index);
     // One data cell of a row in stored form; a row still packed as read is not unpacked for it.
     QVariant storedCellAt(int index, int column);
-    void noteFetched(int index, qint64 id);
+    // A row past the in-memory part read its values; the oldest such rows give them back.
+    void noteFetched(int index);
     void recheckCurrentIfOutdated();
     // Rows the view holds no values for are read a window at a time, around the row asked for.
     void fetchWindowAt(int index);
     void dropWindow();
-    int indexOfId(qint64 id);
-    // The rows from index on moved (a row inserted, deleted or re-placed there).
-    void rowsChangedFrom(int index);
+    int indexOfId(qint64 id) const { return m_rows.indexOf(id); }
     // A lookup or calculated field, placed after the data fields while the data set is closed.
     TField *addFieldAfterData(const QString &fieldName, TFieldType dataType, int size, TFieldKind kind);
     void beginInsert(bool append);
@@ -376,12 +332,12 @@ private:
     bool packedCell(int index, StoredCell &cell) const
     {
         if (m_state != TDataSetState::dsBrowse || index < 0 || index >= m_dataFieldCount || m_current < 0
-            || m_current >= int(m_records.size()))
+            || m_current >= m_rows.size())
             return false;
-        const Record &record = m_records[size_t(m_current)];
-        if (!record.values.isEmpty() || !record.packed)
+        const char *packed = m_rows.packed(m_current);
+        if (!packed)
             return false;
-        cell = PackedRow::storedCell(record.packed, index);
+        cell = PackedRow::storedCell(packed, index);
         return true;
     }
     QVariant oldFieldValue(const TField *field);
@@ -402,19 +358,14 @@ private:
     }
 
     TDataSetState m_state = TDataSetState::dsInactive;
-    std::vector<Record> m_records;
-    std::vector<Record> m_spareRecords; // emptied, kept for its room
+    ViewRows m_rows;
+    ViewRows m_spareRows; // emptied, kept for its room
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    // Row index by id, right for the rows below m_idsIndexedBelow; the rest is indexed when asked.
-    // Holds no id that left the view.
-    QHash<qint64, int> m_indexOfId;
-    int m_idsIndexedBelow = 0;
-    // Rows read on demand (index when read, id), oldest first, dropped past a bound.
-    std::deque<std::pair<int, qint64>> m_fetchedIds;
-    RowArena m_windowArena;
-    std::vector<std::pair<int, qint64>> m_windowRows; // index and id of the rows packed in m_windowArena
+    // Ids of the rows past the in-memory part that read their values, oldest first, dropped past a bound.
+    std::deque<qint64> m_fetchedIds;
+    RowArena m_windowArena;    // the cells of the rows in the window
     int m_windowFirst = -1;    // where the last window started, to read the next one the same way
     quint64 m_viewVersion = 0; // grows on every change of the view's rows
 

@@ -67,7 +67,7 @@ struct TQuery::Impl
     QStringList attachedAliases;
 
     QList<TFieldDef> fields;
-    std::vector<Record> pendingRows;
+    ViewRows pendingRows;
     bool pendingValid = false;
     qint64 nextId = 1;
 
@@ -87,8 +87,7 @@ struct TQuery::Impl
     void detachFiles();
     bool describe(const SqliteStatement &query);
     void describeFromValues(TParams &params, TDataSource *source, const QString &who);
-    void readRows(
-        TParams &params, TDataSource *source, const QString &who, RowArena &arena, std::vector<Record> &rows);
+    void readRows(TParams &params, TDataSource *source, const QString &who, RowArena &arena, ViewRows &rows);
     void detectLive(bool requested);
 };
 
@@ -329,15 +328,14 @@ void TQuery::Impl::describeFromValues(TParams &params, TDataSource *source, cons
         }
     }
     pendingRows.clear();
-    pendingRows.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
-        pendingRows.push_back(Record { ids[qsizetype(i)], std::move(raw[i]), nullptr, false });
+        pendingRows.appendValues(ids[qsizetype(i)], std::move(raw[i]));
     pendingValid = true;
 }
 
 // Runs the SELECT and packs its rows into the arena of the view being loaded.
 void TQuery::Impl::readRows(
-    TParams &params, TDataSource *source, const QString &who, RowArena &arena, std::vector<Record> &rows)
+    TParams &params, TDataSource *source, const QString &who, RowArena &arena, ViewRows &rows)
 {
     StatementUse query(db->statement(selectSql));
     bindParameters(*query, params, source, who);
@@ -347,10 +345,9 @@ void TQuery::Impl::readRows(
         throw EDatabaseError(QStringLiteral("%1The columns of the statement changed; open it again")
                                  .arg(who.isEmpty() ? QString() : who + QLatin1String(": ")));
     while (query->step()) {
-        Record &record = rows.emplace_back();
-        record.id = live ? query->columnInt64(0) : nextId++;
+        const qint64 id = live ? query->columnInt64(0) : nextId++;
         qsizetype size = 0;
-        record.packed = PackedRow::pack(*query, first, columns, arena, size);
+        rows.appendPacked(id, PackedRow::pack(*query, first, columns, arena, size));
     }
 }
 
@@ -444,13 +441,13 @@ void TQuery::CloseCursor()
         d->detachFiles();
 }
 
-void TQuery::LoadRecords(std::vector<Record> &records, bool)
+void TQuery::LoadRecords(ViewRows &rows, bool)
 {
     if (!d->pendingValid) {
-        d->readRows(m_params, DataSource(), displayName(), loadingArena(), records);
+        d->readRows(m_params, DataSource(), displayName(), loadingArena(), rows);
         return;
     }
-    records = std::move(d->pendingRows);
+    rows.swap(d->pendingRows);
     d->pendingRows.clear();
     d->pendingValid = false;
 }

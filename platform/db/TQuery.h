@@ -53,7 +53,7 @@ public:
 protected:
     QList<TFieldDef> OpenCursor() override;
     void CloseCursor() override;
-    void LoadRecords(std::vector<Record> &records, bool needValues) override;
+    void LoadRecords(ViewRows &rows, bool needValues) override;
     bool ReadRecord(qint64 id, QVariantList &values) override;
     qint64 WriteNewRecord(QVariantList &values) override;
     void WriteChangedRecord(qint64 id, QVariantList &values, const QVariantList &oldValues) override;

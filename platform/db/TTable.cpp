@@ -71,6 +71,7 @@ struct TTable::Impl
     QString quotedTable;
     QString columnList;
     QString blockReadSql;  // rows by rowid, a block of them at a time
+    QString rangeReadSql;  // rows of consecutive rowids
     QList<OrderKey> order; // the current index's fields
     QString orderBy;
 
@@ -649,6 +650,8 @@ QList<TFieldDef> TTable::OpenCursor()
         columns.append(SqlDialect::quoteIdentifier(field.Name));
     d->columnList = columns.join(QLatin1String(", "));
     d->blockReadSql.clear();
+    d->rangeReadSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
+                          .arg(d->columnList, d->quotedTable);
     QStringList placeholders;
     for (int c = 1; c <= columns.size(); ++c)
         placeholders.append(QStringLiteral("?%1").arg(c));
@@ -680,7 +683,7 @@ void TTable::CloseCursor()
     d->rangeSet = false;
 }
 
-void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
+void TTable::LoadRecords(ViewRows &rows, bool needValues)
 {
     if (!std::exchange(d->linkValuesFresh, false))
         updateLinkValues();
@@ -693,10 +696,9 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     qsizetype packedBytes = 0;
     RowArena &arena = loadingArena();
     while (query->step()) {
-        Record &record = records.emplace_back();
-        record.id = query->columnInt64(0);
+        const qint64 id = query->columnInt64(0);
         qsizetype size = 0;
-        record.packed = PackedRow::pack(*query, 1, columns, arena, size);
+        rows.appendPacked(id, PackedRow::pack(*query, 1, columns, arena, size));
         packedBytes += size;
         if (!needValues && packedBytes >= byteBudget)
             break;
@@ -707,11 +709,11 @@ void TTable::LoadRecords(std::vector<Record> &records, bool needValues)
     // are read a window at a time when the cursor gets there. The order ends in the rowid, so both
     // statements give the rows in the same order.
     Prepared rest = d->viewQuery(true, Seek::None, {}, values);
-    rest.sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(records.size());
+    rest.sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(rows.size());
     StatementUse ids(d->db->statement(rest.sql));
     Impl::bindSlots(*ids, values);
     while (ids->step())
-        records.emplace_back().id = ids->columnInt64(0);
+        rows.appendId(ids->columnInt64(0));
 }
 
 void TTable::ViewLoaded()
@@ -751,6 +753,21 @@ bool TTable::PackRecords(const std::vector<qint64> &ids, RowArena &arena, std::v
     }
     rows.assign(ids.size(), nullptr);
     const int columns = int(d->description.Fields.size());
+    // Consecutive ids, as a view in id order has, are read as one range instead of one seek an id.
+    bool consecutive = !ids.empty();
+    for (size_t k = 1; consecutive && k < ids.size(); ++k)
+        consecutive = quint64(ids[k]) == quint64(ids[0]) + k;
+    if (consecutive) {
+        StatementUse query(d->db->statement(d->rangeReadSql));
+        sqlite3_bind_int64(query->handle(), 1, ids.front());
+        sqlite3_bind_int64(query->handle(), 2, ids.back());
+        while (query->step()) {
+            qsizetype size = 0;
+            rows[size_t(query->columnInt64(0) - ids.front())]
+                = PackedRow::pack(*query, 1, columns, arena, size);
+        }
+        return true;
+    }
     QHash<qint64, size_t> slotOf;
     for (size_t first = 0; first < ids.size(); first += perStatement) {
         const size_t count = std::min(ids.size() - first, size_t(perStatement));
@@ -859,7 +876,8 @@ void TTable::RemoveRecord(qint64 id)
 
 int TTable::PlaceForPostedRecord(qint64 id, const QVariantList &values, int suggested)
 {
-    if (State() == TDataSetState::dsEdit && suggested >= 0 && suggested < int(records().size())) {
+    const ViewRows &rows = viewRows();
+    if (State() == TDataSetState::dsEdit && suggested >= 0 && suggested < rows.size()) {
         const QVariantList old = valuesAt(suggested);
         const bool keyKept = std::all_of(d->order.begin(), d->order.end(),
             [&](const OrderKey &key) { return sameStored(old.value(key.column), values.value(key.column)); });
@@ -867,9 +885,9 @@ int TTable::PlaceForPostedRecord(qint64 id, const QVariantList &values, int sugg
             return suggested;
     }
     if (State() == TDataSetState::dsInsert
-        && (records().empty()
-            || d->sortsAfterLast(valuesAt(int(records().size()) - 1), records().back().id, id, values)))
-        return int(records().size());
+        && (rows.isEmpty()
+            || d->sortsAfterLast(valuesAt(rows.size() - 1), rows.idAt(rows.size() - 1), id, values)))
+        return rows.size();
     QVariantList key;
     for (const OrderKey &field : d->order)
         key.append(values.value(field.column));
@@ -878,7 +896,7 @@ int TTable::PlaceForPostedRecord(qint64 id, const QVariantList &values, int sugg
     const int index = d->firstHeld(this, d->viewQuery(true, Seek::After, key, bound), bound, id);
     if (index >= 0)
         return index;
-    return int(records().size());
+    return rows.size();
 }
 
 // ---- keys and ranges ----
@@ -971,7 +989,7 @@ void TTable::GotoNearest()
     if (index >= 0)
         positionAt(index);
     else
-        positionAt(int(records().size()) - 1, true);
+        positionAt(viewRows().size() - 1, true);
     DoAfterScroll();
 }
 

@@ -86,7 +86,7 @@ public:
 protected:
     QList<TFieldDef> OpenCursor() override;
     void CloseCursor() override;
-    void LoadRecords(std::vector<Record> &records, bool needValues) override;
+    void LoadRecords(ViewRows &rows, bool needValues) override;
     bool ReadRecord(qint64 id, QVariantList &values) override;
     bool PackRecords(
         const std::vector<qint64> &ids, RowArena &arena, std::vector<const char *> &rows) override;

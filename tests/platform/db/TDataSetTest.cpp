@@ -97,6 +97,66 @@ protected:
         DbTest::SetUp();
         beings = openBeings();
     }
+
+    // big(ID, Rank, Text): rows of 4 kB each, more than a view keeps as read. Text starts with "<ID>:";
+    // Rank, indexed, orders the rows otherwise (every number below rowCount once).
+    std::unique_ptr<TTable> openBig(int rowCount, const QString &indexFieldNames = {})
+    {
+        database.CreateTable(describe(QStringLiteral("big"),
+            { { "ID", TFieldType::ftInteger, 0, true }, { "Rank", TFieldType::ftInteger, 0, false },
+                { "Text", TFieldType::ftMemo, 0, false } },
+            QStringLiteral("ID"), { { "by_rank", "Rank", {} } }));
+        database.Execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO big SELECT i, i * 7919 % %1, i || ':' || hex(zeroblob(2000)) FROM n")
+                .arg(rowCount));
+        auto big = table(QStringLiteral("big"), indexFieldNames);
+        big->Open();
+        return big;
+    }
+    static bool readsAsItself(TDataSet &big)
+    {
+        return big.FieldByName(QStringLiteral("Text"))
+            ->AsString()
+            .startsWith(QStringLiteral("%1:").arg(big.FieldByName(QStringLiteral("ID"))->AsInteger()));
+    }
+    static QList<int> oneTo(int count)
+    {
+        QList<int> numbers;
+        for (int i = 1; i <= count; ++i)
+            numbers.append(i);
+        return numbers;
+    }
+    // The rows around the cursor read, as a grid reads them, as the IDs at their places.
+    static void expectAround(TDataSet &big, const QList<int> &ids)
+    {
+        TField *id = big.FieldByName(QStringLiteral("ID"));
+        TField *text = big.FieldByName(QStringLiteral("Text"));
+        const int current = big.RecNo() - 1;
+        for (int i = qMax(0, current - 3); i <= qMin(int(ids.size()) - 1, current + 3); ++i) {
+            EXPECT_EQ(big.FieldValueAt(i, id).toInt(), ids[i]) << i;
+            EXPECT_TRUE(big.FieldValueAt(i, text).toString().startsWith(QStringLiteral("%1:").arg(ids[i])))
+                << i;
+        }
+    }
+    // The view holds these IDs in order, forwards and backwards, each row reading as itself.
+    static void expectView(TDataSet &big, const QList<int> &ids)
+    {
+        TField *id = big.FieldByName(QStringLiteral("ID"));
+        QList<int> forwards;
+        for (big.First(); !big.Eof(); big.Next()) {
+            forwards.append(id->AsInteger());
+            ASSERT_TRUE(readsAsItself(big)) << id->AsInteger();
+        }
+        EXPECT_EQ(forwards, ids);
+        QList<int> backwards;
+        for (big.Last(); !big.Bof(); big.Prior()) {
+            backwards.prepend(id->AsInteger());
+            ASSERT_TRUE(readsAsItself(big)) << id->AsInteger();
+        }
+        EXPECT_EQ(backwards, ids);
+    }
+
     std::unique_ptr<TTable> beings;
 };
 
@@ -470,30 +530,12 @@ TEST_F(DataSetTest, LargeTableOpensAndRereadsRowsPastItsKeptValues)
 // read as itself, forwards, backwards, by index as a grid reads, and after writes by another cursor.
 TEST_F(DataSetTest, RowsPastTheKeptOnesReadAsThemselvesInAnyOrder)
 {
-    constexpr int rowCount = 3000; // of 4 kB each, past the rows kept packed as read
-    database.CreateTable(describe(QStringLiteral("big"),
-        { { "ID", TFieldType::ftInteger, 0, true }, { "Text", TFieldType::ftMemo, 0, false } },
-        QStringLiteral("ID")));
-    database.Execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO big SELECT i, i || ':' || hex(zeroblob(2000)) FROM n")
-            .arg(rowCount));
-    auto big = table(QStringLiteral("big"));
-    big->Open();
+    constexpr int rowCount = 3000;
+    auto big = openBig(rowCount);
     TField *id = big->FieldByName(QStringLiteral("ID"));
     TField *text = big->FieldByName(QStringLiteral("Text"));
-    const auto readsAsItself
-        = [&] { return text->AsString().startsWith(QStringLiteral("%1:").arg(id->AsInteger())); };
-    int expected = 1;
-    for (big->First(); !big->Eof(); big->Next(), ++expected) {
-        ASSERT_EQ(id->AsInteger(), expected);
-        ASSERT_TRUE(readsAsItself()) << expected;
-    }
-    EXPECT_EQ(expected, rowCount + 1);
-    for (big->Last(); !big->Bof(); big->Prior()) {
-        ASSERT_EQ(id->AsInteger(), --expected);
-        ASSERT_TRUE(readsAsItself()) << expected;
-    }
+    QList<int> ids = oneTo(rowCount);
+    expectView(*big, ids);
     for (const int index : { 2999, 10, 2500, 2501, 1500, 2998, 0 })
         EXPECT_EQ(big->FieldValueAt(index, id).toInt(), index + 1);
 
@@ -515,6 +557,23 @@ TEST_F(DataSetTest, RowsPastTheKeptOnesReadAsThemselvesInAnyOrder)
     big->SetRecNo(10);
     big->SetRecNo(2901);
     EXPECT_EQ(text->AsString(), QStringLiteral("2901:again"));
+}
+
+// Rows past the in-memory part are read when the cursor or a grid gets near them: a row deleted before then
+// reads as deleted (null), its neighbours as themselves.
+TEST_F(DataSetTest, RowsDeletedBeforeTheirWindowIsReadReadAsDeleted)
+{
+    auto big = openBig(3000);
+    database.Execute(QStringLiteral("DELETE FROM big WHERE ID IN (2600, 2601)"));
+    TField *id = big->FieldByName(QStringLiteral("ID"));
+    TField *text = big->FieldByName(QStringLiteral("Text"));
+    EXPECT_EQ(big->FieldValueAt(2598, id).toInt(), 2599);
+    EXPECT_TRUE(big->FieldValueAt(2599, id).isNull());
+    EXPECT_TRUE(big->FieldValueAt(2600, text).isNull());
+    EXPECT_TRUE(big->FieldValueAt(2601, text).toString().startsWith(QStringLiteral("2602:")));
+    EXPECT_EQ(big->RecordCount(), 3000); // until the view is read again
+    big->Refresh();
+    EXPECT_EQ(big->RecordCount(), 2998);
 }
 
 // The view's id index is redone only from the first row that moved; every row must still be found
@@ -561,6 +620,103 @@ TEST_F(DataSetTest, BookmarksFindTheirRowsAfterChangesInTheMiddleOfTheView)
     beings->Post();
     addBeing(*beings, 1, QStringLiteral("B1")); // at the front
     expectBookmarksFindTheirRows({ 1, 2, 5, 6, 10, 12, 14, 15, 16, 18, 20 });
+}
+
+// Past the in-memory part a row holds nothing until it is read: deletes, edits, inserts and posts that
+// re-place a row there, by this cursor, must keep the view in order and every row reading as itself.
+TEST_F(DataSetTest, WritesPastTheKeptRowsKeepTheViewInOrder)
+{
+    constexpr int rowCount = 5000; // a few windows past the in-memory part
+    auto big = openBig(rowCount);
+    TField *id = big->FieldByName(QStringLiteral("ID"));
+    TField *text = big->FieldByName(QStringLiteral("Text"));
+    QList<int> ids = oneTo(rowCount);
+    const auto write = [&](int newId, bool inserting) {
+        if (!inserting)
+            big->Edit();
+        id->SetAsInteger(newId);
+        text->SetAsString(QStringLiteral("%1:written").arg(newId));
+        big->Post();
+        EXPECT_EQ(id->AsInteger(), newId);
+        EXPECT_TRUE(readsAsItself(*big));
+    };
+    // gone leaves the view (-1: none), newId comes before the ID before (-1: at the end).
+    const auto moved = [&](int gone, int newId, int before) {
+        ids.removeAll(gone);
+        ids.insert(before < 0 ? ids.size() : ids.indexOf(before), newId);
+        expectAround(*big, ids);
+    };
+
+    big->SetRecNo(4000);
+    big->Delete();
+    ids.removeAll(4000);
+    EXPECT_EQ(id->AsInteger(), 4001);
+    expectAround(*big, ids);
+    ASSERT_TRUE(big->Locate(QStringLiteral("ID"), 4500));
+    write(4500, false);
+    expectAround(*big, ids);
+    big->Insert(); // lands in its place by key, past the in-memory part
+    write(4000, true);
+    moved(-1, 4000, 4001);
+    big->Append();
+    write(9000, true);
+    moved(-1, 9000, -1);
+    ASSERT_TRUE(big->Locate(QStringLiteral("ID"), 4600));
+    write(0, false); // from past the window to the front
+    moved(4600, 0, 1);
+    ASSERT_TRUE(big->Locate(QStringLiteral("ID"), 20));
+    write(8000, false); // from the in-memory part to near the end
+    moved(20, 8000, 9000);
+    expectView(*big, ids);
+
+    ASSERT_TRUE(big->Locate(QStringLiteral("ID"), 4999));
+    const TBookmark mark = big->GetBookmark();
+    big->First();
+    big->GotoBookmark(mark);
+    EXPECT_EQ(id->AsInteger(), 4999);
+    big->Refresh();
+    expectView(*big, ids);
+}
+
+// A view ordered otherwise than by row id reads past its in-memory part as well: key search, bookmarks and
+// a re-placed row find their rows.
+TEST_F(DataSetTest, AViewInAnotherOrderReadsPastItsKeptRows)
+{
+    constexpr int rowCount = 5000;
+    auto big = openBig(rowCount, QStringLiteral("Rank"));
+    TField *id = big->FieldByName(QStringLiteral("ID"));
+    TField *rank = big->FieldByName(QStringLiteral("Rank"));
+    QList<int> idOfRank(rowCount);
+    for (int i = 1; i <= rowCount; ++i)
+        idOfRank[i * 7919 % rowCount] = i;
+    QList<int> ids = idOfRank;
+    expectView(*big, ids);
+
+    for (const int wanted : { 4999, 3100, 2500, 4000 }) {
+        ASSERT_TRUE(big->FindKey({ wanted }));
+        EXPECT_EQ(id->AsInteger(), idOfRank[wanted]);
+        EXPECT_TRUE(readsAsItself(*big));
+    }
+    const TBookmark mark = big->GetBookmark(); // rank 4000
+    big->First();
+    big->GotoBookmark(mark);
+    EXPECT_EQ(rank->AsInteger(), 4000);
+
+    big->Delete();
+    ids.removeAll(idOfRank[4000]);
+    expectAround(*big, ids);
+    ASSERT_TRUE(big->FindKey({ 4500 }));
+    big->Edit();
+    rank->SetAsInteger(-1); // to the front
+    big->Post();
+    EXPECT_EQ(big->RecNo(), 1);
+    ids.removeAll(idOfRank[4500]);
+    ids.prepend(idOfRank[4500]);
+    expectAround(*big, ids);
+    big->SetRecNo(4500);
+    expectAround(*big, ids);
+    expectView(*big, ids);
+    EXPECT_FALSE(big->BookmarkValid(mark));
 }
 
 } // namespace
