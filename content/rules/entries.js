@@ -30,8 +30,9 @@ function compiledText(text, wantsValue) {
     var kind = wantsValue ? "expressions" : "statements";
     if (Object.prototype.hasOwnProperty.call(compiledTexts[kind], text))
         return compiledTexts[kind][text];
-    // Texts with values in them (an ID) differ: the kept ones are dropped now and then.
-    if (compiledTexts.count >= 2000)
+    // Texts with values in them (a creature's ID) differ: the kept ones are dropped now and then, so that a
+    // run over many creatures does not keep the compiled code of each.
+    if (compiledTexts.count >= 256)
         compiledTexts = { count: 0, expressions: {}, statements: {} };
     var body = String(text), made = null;
     try {
