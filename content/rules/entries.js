@@ -821,12 +821,10 @@ var stepWriters = {
         r.set("Race_HD", r.input.race && r.input.race.hitDice ? r.input.race.hitDice + "d" + r.input.race.hitDie : "");
     },
     classes: function (r, d) {
-        var parts = [], dice = [];
-        for (var i = 0; i < r.input.classes.length; ++i) {
-            parts.push(r.input.classes[i].name + " " + r.input.classes[i].level);
+        var dice = [];
+        for (var i = 0; i < r.input.classes.length; ++i)
             dice.push(r.input.classes[i].level + "d" + r.input.classes[i].hitDie);
-        }
-        r.set("ClassDesc", parts.join("/").slice(0, 50));
+        r.set("ClassDesc", classDescription(r.input));
         r.set("Class_HD", dice.join("+").slice(0, 40));
         r.set("hd", String(d.hitDice));
         r.set("Level", d.level);
@@ -1105,6 +1103,14 @@ function signed(n) {
     return (n >= 0 ? "+" : "") + n;
 }
 
+// The creature's classes as its "Class/levels description" holds them: "Fighter 4/Rogue 6".
+function classDescription(input) {
+    var parts = [];
+    for (var i = 0; i < input.classes.length; ++i)
+        parts.push(input.classes[i].name + " " + input.classes[i].level);
+    return parts.join("/").slice(0, 50);
+}
+
 function statBlockText(r, d) {
     var lines = [], a = d.abilities, attacks = [];
     for (var i = 0; i < d.attacks.length; ++i)
@@ -1115,7 +1121,8 @@ function statBlockText(r, d) {
         var s = a[D20.abilityNames[n]];
         scores.push(D20.abilityNames[n].slice(0, 3) + " " + (s.score === null ? "-" : s.score));
     }
-    lines.push((r.Name || "") + ": " + (r.ClassDesc || "") + "; " + D20.sizes[d.size].name);
+    // From the rule input: the record's ClassDesc is only set once the classes step ran in this session.
+    lines.push((r.Name || "") + ": " + classDescription(r.input) + "; " + D20.sizes[d.size].name);
     lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
     lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
     // A creature without Strength cannot grapple.

@@ -800,3 +800,22 @@ TEST_F(ProgramRecalculationTest, FieldsReadAndWrittenTogetherAreTheFieldsByName)
         true);
     being->Cancel();
 }
+
+// The program started again knows the creature only by its fields: an edit that runs only some steps still
+// writes a whole statistics block.
+TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)
+{
+    ASSERT_TRUE(program->recalculate(2001));
+    ASSERT_TRUE(program->stored("StatBlock").toString().startsWith("Tharn Ironhand: Fighter 1; Medium"));
+    program->rules().Evaluate("delete global.Creatures.records[2001];");
+    TDataSet *being = program->data().tabBeing;
+    being->Edit();
+    being->FieldByName("Str_base")->SetAsInteger(18);
+    being->Post();
+    program->queue().Recalculate(2001);
+    being->Refresh();
+    EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
+    const QString block = program->stored("StatBlock").toString();
+    EXPECT_TRUE(block.startsWith("Tharn Ironhand: Fighter 1; Medium")) << block.toStdString();
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
