@@ -552,14 +552,12 @@ CreatureRecord.prototype.toRuleInput = function () {
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
     var offHand = Number(this.OffHand_item) || 0;
     var gear = this.inputPart("items", smallDamage + ":" + offHand, function () {
-        var items = ruleRows("itemInst", "OwnerCreatID", id), fromDatabase = rowsFromDatabase(), made = [];
+        var items = ruleRows("itemInst", "OwnerCreatID", id), made = [];
         for (var i = 0; i < items.length; ++i) {
-            var item = fromDatabase ? keptItemInput(items[i], smallDamage) : itemInput(items[i], smallDamage);
+            var item = itemInput(items[i], smallDamage);
             // The item the creature holds in its off hand is the one its OffHand_item field names.
-            if (offHand > 0 && Number(items[i].ID) === offHand) {
-                item = Object.assign({}, item);
+            if (offHand > 0 && Number(items[i].ID) === offHand)
                 item.hand = "off";
-            }
             made.push(item);
         }
         return { items: made, attackRoutines: attackRoutinesOf(id, items) };
@@ -661,17 +659,6 @@ function keptClassTables(def, skills, memoRows) {
         Object.defineProperty(def, "\u0001tables", { value: kept, writable: true, configurable: true });
     }
     return kept.made;
-}
-
-// What an item row of the game database gives, kept with the row (nothing changes what was made of it).
-// It is kept in a property of the row that no listing of the row's fields sees.
-function keptItemInput(row, smallDamage) {
-    var kept = row["\u0001item"];
-    if (!kept || kept.smallDamage !== smallDamage) {
-        kept = { smallDamage: smallDamage, item: itemInput(row, smallDamage) };
-        Object.defineProperty(row, "\u0001item", { value: kept, writable: true, configurable: true });
-    }
-    return kept.item;
 }
 
 // The feats a class lets its levels choose besides the general ones (a fighter's, a monk's, a wizard's
