@@ -1,6 +1,5 @@
 #include "platform/script/TDCScripter.h"
 
-#include "platform/db/DayCount.h"
 #include "platform/script/TScriptBridge.h"
 #include "platform/script/TScriptObject.h"
 #include "platform/script/TScriptSignature.h"
@@ -302,9 +301,8 @@ QJSValue TDCScripter::ToScript(const QVariant &value)
     case QMetaType::QString:
         return QJSValue(value.toString());
     case QMetaType::QDateTime:
-        return QJSValue(TScriptValues::DateTimeToDays(value.toDateTime()));
     case QMetaType::QDate:
-        return QJSValue(DayCount::fromDate(value.toDate()));
+        return QJSValue(TScriptValues::WithDatesAsDays(value).toDouble());
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         const QVariantList list = value.toList();
@@ -341,13 +339,8 @@ QVariant TDCScripter::FromScript(const QJSValue &value)
         return TScriptValues::Null();
     if (value.isBool())
         return value.toBool();
-    if (value.isNumber()) {
-        const double number = value.toNumber();
-        const bool whole = std::trunc(number) == number && !(number == 0 && std::signbit(number));
-        if (whole && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-            return int(number);
-        return number;
-    }
+    if (value.isNumber())
+        return TScriptValues::FromScriptNumber(value.toNumber());
     if (value.isString())
         return value.toString();
     if (value.isQObject())

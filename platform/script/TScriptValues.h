@@ -19,4 +19,8 @@ public:
 
     static double DateTimeToDays(const QDateTime &dateTime);
     static QDateTime DaysToDateTime(double days);
+    // A script number as the host takes it: a whole number that fits is an int, any other a double.
+    static QVariant FromScriptNumber(double number);
+    // A host value as the scripts see it: a date or date-time as its day count, anything else as it is.
+    static QVariant WithDatesAsDays(const QVariant &value);
 };

@@ -1,6 +1,5 @@
 #include "qordesk/core/script/ScriptRuleRows.h"
 
-#include "platform/db/DayCount.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
@@ -11,9 +10,6 @@
 #include "qorparts/data/QorTable.h"
 
 #include <QVariantMap>
-
-#include <cmath>
-#include <limits>
 
 ScriptRuleRows::ScriptRuleRows(ScriptVariables &variables, QObject *owner)
     : QObject(owner)
@@ -104,12 +100,7 @@ QVariantList ScriptRuleRows::ReadFields(const QStringList &names)
             QVariant value;
             if (id == ScriptVariables::UserVarId)
                 m_variables.GetUserVar(name, id, value);
-            // Dates as a script reads them by name: a count of days.
-            if (value.typeId() == QMetaType::QDateTime)
-                value = TScriptValues::DateTimeToDays(value.toDateTime());
-            else if (value.typeId() == QMetaType::QDate)
-                value = DayCount::fromDate(value.toDate());
-            values.append(value);
+            values.append(TScriptValues::WithDatesAsDays(value));
         }
     } catch (const std::exception &error) {
         ThrowToScript(this, QString::fromUtf8(error.what()));
@@ -127,14 +118,10 @@ void ScriptRuleRows::WriteFields(const QStringList &names, const QVariantList &v
             if (id != ScriptVariables::UserVarId)
                 continue;
             // A whole number arrives as a double; a script's own write gives an integer.
-            QVariant value = values.at(i);
-            if (value.typeId() == QMetaType::Double) {
-                const double number = value.toDouble();
-                if (std::trunc(number) == number && !(number == 0 && std::signbit(number))
-                    && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-                    value = int(number);
-            }
-            m_variables.SetUserVar(names.at(i), id, value);
+            const QVariant &value = values.at(i);
+            m_variables.SetUserVar(names.at(i), id,
+                value.typeId() == QMetaType::Double ? TScriptValues::FromScriptNumber(value.toDouble())
+                                                    : value);
         }
     } catch (const std::exception &error) {
         ThrowToScript(this, QString::fromUtf8(error.what()));
