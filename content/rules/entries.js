@@ -100,9 +100,25 @@ var Host = (function () {
         return ruleDatabase;
     }
 
+    // The program asks "g_getUserVariable" before each field it reads; a batch asks it here, name by
+    // name, since a call into the scripts per name from the program costs more than the reads.
     function readAll(names) {
         var rows = batch(names);
-        return rows ? rows.ReadFields(names) : names.map(read);
+        if (!rows)
+            return names.map(read);
+        var hook = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "g_getUserVariable")
+            && typeof g_getUserVariable === "function" ? g_getUserVariable : null;
+        var values = rows.ReadFields(names, !!hook);
+        if (hook)
+            for (var i = 0; i < names.length; ++i) {
+                // Names the program has none of, and the creature's variables, are not asked.
+                if (values[i] === undefined || names[i].indexOf("V_") === 0)
+                    continue;
+                var answer = hook(names[i]);
+                if (answer !== null && answer !== undefined && answer !== "")
+                    values[i] = answer;
+            }
+        return values;
     }
 
     function writeAll(names, values) {
@@ -404,8 +420,19 @@ function ageAbilityRow(category) {
 
 // A variable the rules themselves derive.
 CreatureRecord.prototype.putVar = function (name, value) {
+    if (Object.prototype.hasOwnProperty.call(this.vars, name) && this.vars[name] === value)
+        return;
     this.noteVar(name);
     this.vars[name] = value;
+};
+
+// The variables whose names begin with the prefix become `values` (by name): those it does not name go.
+CreatureRecord.prototype.replaceVars = function (prefix, values) {
+    for (var name in this.vars)
+        if (name.indexOf(prefix) === 0 && !Object.prototype.hasOwnProperty.call(values, name))
+            this.dropVar(name);
+    for (name in values)
+        this.putVar(name, values[name]);
 };
 
 CreatureRecord.prototype.dropVar = function (name) {
@@ -442,7 +469,9 @@ CreatureRecord.prototype.isCurrent = function () {
 // Takes the fields of the creature from the program while it is the current creature.
 // `current` says whether it is the current creature when the caller has just asked.
 CreatureRecord.prototype.loadFields = function (current) {
-    if (current === undefined ? !this.isCurrent() : !current)
+    // While the record posts its own figures, the record holds what is being stored; the post changes
+    // the stamp, so the next read takes whatever else the program's hooks changed.
+    if (this.posting || (current === undefined ? !this.isCurrent() : !current))
         return;
     // Unchanged since they were read (each step of a pass asks again).
     var stamp = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase
@@ -767,15 +796,21 @@ function sameSourceKey(a, b) {
 }
 
 CreatureRecord.prototype.recalculate = function () {
-    var defs = ruleDefinitions();
+    var defs = ruleDefinitions(), sourceKey = null;
     // Nothing it is read from changed: the input and the figures stand.
     if (this.derived && this.sourceTables && defs === this.inputDefs) {
-        var sourceKey = inputSourceKey(this, this.sourceTables);
+        sourceKey = inputSourceKey(this, this.sourceTables);
         if (sameSourceKey(sourceKey, this.sourceKey))
             return this.derived;
     }
     var tables = [];
     ruleRowMemo = {};
+    // The write counters just asked for stand while the input is read (nothing writes meanwhile).
+    if (sourceKey) {
+        var first = sourceKey.length - this.sourceTables.length;
+        for (var t = 0; t < this.sourceTables.length; ++t)
+            ruleRowMemo["\u0002" + this.sourceTables[t]] = sourceKey[first + t];
+    }
     try {
         this.input = this.toRuleInput();
         for (var name in ruleRowMemo)
@@ -825,11 +860,10 @@ var stepWriters = {
         writeClassSkillPoints(r, d);
         r.set("Feats_earned", d.featsAllowed);
         // What requirement expressions of feats and classes read.
-        for (var name in r.vars)
-            if (name.indexOf("V_ClassLevel_") === 0)
-                r.dropVar(name);
+        var levels = {};
         for (var k = 0; k < r.input.classes.length; ++k)
-            r.putVar("V_ClassLevel_" + compactName(r.input.classes[k].name), d.classLevels[r.input.classes[k].name.toLowerCase()]);
+            levels["V_ClassLevel_" + compactName(r.input.classes[k].name)] = d.classLevels[r.input.classes[k].name.toLowerCase()];
+        r.replaceVars("V_ClassLevel_", levels);
         r.putVar("V_CasterLevel", d.casterLevel);
     },
     spells: function (r, d) {
@@ -887,11 +921,10 @@ var stepWriters = {
             stat.push(name + " " + sign + s.total);
         }
         r.putVar("V_Stat_Skills", stat.join(", "));
-        for (var v in r.vars)
-            if (v.indexOf("V_Ranks_") === 0)
-                r.dropVar(v);
+        var ranks = {};
         for (var n = 0; n < input.length; ++n)
-            r.putVar("V_Ranks_" + compactName(input[n].name), input[n].ranks);
+            ranks["V_Ranks_" + compactName(input[n].name)] = input[n].ranks;
+        r.replaceVars("V_Ranks_", ranks);
         for (var i = 0; i < input.length; ++i)
             if (d.skills[input[i].name] && input[i].skillId !== undefined)
                 byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
@@ -1028,10 +1061,9 @@ function writeSkillBonuses(r, d) {
     // A skill row's post runs the skills step again, which would write the rows again from inside.
     writeSkillBonuses.writing = true;
     try {
-        if (oneRowPerSkill)
-            writeChangedSkillRows(table, changed, totals);
-        else
-            writeSkillRows(table, totals);
+        var countBefore = rowsFromDatabase() ? ruleDatabase.ChangeCount("char_skills") : -1;
+        var posts = oneRowPerSkill ? writeChangedSkillRows(table, changed, totals) : writeSkillRows(table, totals);
+        keepWrittenSkillRows(r, rows, totals, countBefore, posts);
         // The totals are no input of the rules: the figures still stand for what the rows now hold.
         if (r.sourceTables)
             r.sourceKey = inputSourceKey(r, r.sourceTables);
@@ -1043,32 +1075,58 @@ function writeSkillBonuses(r, d) {
 // The rows found by their skill, where no skill has two rows (subjects).
 function writeChangedSkillRows(table, skillIds, totals) {
     // The windows show the table: its current row is kept.
-    var current = table.FieldValue("skill_id");
+    var current = table.FieldValue("skill_id"), posts = 0;
     for (var i = 0; i < skillIds.length; ++i) {
         if (!table.Locate("skill_id", skillIds[i]))
             continue;
-        writeSkillTotal(table, totals[skillRowKey(skillIds[i], table.FieldValue("SubType"))]);
+        if (writeSkillTotal(table, totals[skillRowKey(skillIds[i], table.FieldValue("SubType"))]))
+            ++posts;
     }
     if (current !== null && current !== undefined)
         table.Locate("skill_id", current);
+    return posts;
 }
 
-// Writes the total into the table's current skill row unless it holds it already.
+// Writes the total into the table's current skill row unless it holds it already; whether it wrote.
 function writeSkillTotal(table, total) {
     var stored = table.FieldValue("FullBonus");
     if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
-        return;
+        return false;
     postRowFields(table, { FullBonus: total });
+    return true;
+}
+
+// The creature's skill rows as kept (databaseRows) now hold the totals written. When nothing but those
+// posts wrote the table, the kept rows and the creature's skills input stand for the table as it is now
+// (the totals are no input of the rules), so the next pass does not read them again.
+function keepWrittenSkillRows(r, rows, totals, countBefore, posts) {
+    var cache = databaseRowCache.char_skills, key = "Creat_id\u0001" + r.ID;
+    if (countBefore < 0 || !cache || cache.count !== countBefore || cache.rows[key] !== rows
+        || ruleDatabase.ChangeCount("char_skills") !== countBefore + posts)
+        return;
+    for (var i = 0; i < rows.length; ++i) {
+        var total = totals[skillRowKey(rows[i].skill_id, rows[i].SubType)];
+        if (total !== undefined)
+            rows[i].FullBonus = total;
+    }
+    // Rows kept for other questions may be the same rows, unchanged: they are read again.
+    databaseRowCache.char_skills = { count: countBefore + posts, rows: {} };
+    databaseRowCache.char_skills.rows[key] = rows;
+    var part = r.inputParts && r.inputParts.skills;
+    if (part && part.tables.char_skills === countBefore)
+        part.tables.char_skills = countBefore + posts;
 }
 
 function writeSkillRows(table, totals) {
     // The windows show the table: its current row is kept.
-    var current = skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"));
+    var current = skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType")), posts = 0;
     for (table.First(); !table.Eof; table.Next())
-        writeSkillTotal(table, totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))]);
+        if (writeSkillTotal(table, totals[skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType"))]))
+            ++posts;
     for (table.First(); !table.Eof; table.Next())
         if (skillRowKey(table.FieldValue("skill_id"), table.FieldValue("SubType")) === current)
             break;
+    return posts;
 }
 
 // A creature's skill row as the rules name it: the skill, and its subject in parentheses when it has one.
@@ -1175,6 +1233,10 @@ CreatureRecord.prototype.updateModifiers = function () {
 // Stores the changed figures in the creature's fields; with `force`, every figure the rules own.
 // Only the current creature's fields can be written.
 CreatureRecord.prototype.updateToDb = function (force) {
+    // Called again by the program's hooks of the record's own edit and post: those figures are being
+    // stored already.
+    if (this.posting)
+        return true;
     if (!this.isCurrent())
         return false;
     var names = [];
@@ -1190,9 +1252,10 @@ CreatureRecord.prototype.updateToDb = function (force) {
     // Several figures go into the record in one edit, posted once (a post per field would run the
     // program's bookkeeping for each).
     var table = names.length > 1 ? creatureTableToEdit() : null;
-    if (table)
-        table.Edit();
+    this.posting = !!table;
     try {
+        if (table)
+            table.Edit();
         var values = [];
         for (var n = 0; n < names.length; ++n)
             values.push(this[names[n]]);
@@ -1203,6 +1266,8 @@ CreatureRecord.prototype.updateToDb = function (force) {
         if (table)
             table.Cancel();
         throw e;
+    } finally {
+        this.posting = false;
     }
     this.dirty = {};
     this.stale = true;

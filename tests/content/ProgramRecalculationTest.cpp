@@ -252,18 +252,49 @@ TEST_F(ProgramRecalculationTest, SkillRowsOfTheCurrentCreatureGetTheirTotalBonus
 {
     ASSERT_TRUE(program->makeCurrent(2001));
     ASSERT_TRUE(program->recalculate(2001));
-    const QJsonArray rows = QJsonDocument::fromJson(
-        program->rules()
-            .Evaluate(QStringLiteral("JSON.stringify(ruleDatabase.Rows('char_skills', 'Creat_id', 2001).map("
-                                     "function (r) { return [skillRow(r.skill_id).Name, r.FullBonus]; }))"))
-            .toString()
-            .toUtf8())
-                                .array();
-    QMap<QString, int> totals;
-    for (const QJsonValue row : rows)
-        totals.insert(row[0].toString(), row[1].toInt(-99));
+    const auto storedTotals = [&] {
+        const QJsonArray rows = QJsonDocument::fromJson(
+            program->rules()
+                .Evaluate(QStringLiteral("JSON.stringify(ruleDatabase.Rows('char_skills', 'Creat_id', 2001).map("
+                                         "function (r) { return [skillRow(r.skill_id).Name, r.FullBonus]; }))"))
+                .toString()
+                .toUtf8())
+                                    .array();
+        QMap<QString, int> totals;
+        for (const QJsonValue row : rows)
+            totals.insert(row[0].toString(), row[1].toInt(-99));
+        return totals;
+    };
     const QMap<QString, int> byHand { { "Climb", 0 }, { "Intimidate", 3 }, { "Ride", 5 } };
-    EXPECT_EQ(totals, byHand);
+    EXPECT_EQ(storedTotals(), byHand);
+    // The totals follow each edit of Strength (Climb), the rules' own writes of the rows included, and
+    // a write of the rows by anyone else (Ride's ranks) counts at the next pass.
+    struct Step
+    {
+        int strength;
+        const char *sql;
+        QMap<QString, int> totals;
+    };
+    const Step steps[] = {
+        { 18, nullptr, { { "Climb", 1 }, { "Intimidate", 3 }, { "Ride", 5 } } },
+        { 16, nullptr, byHand },
+        { 18, "update char_skills set Ranks = Ranks + 2, RanksFull = coalesce(RanksFull, Ranks) + 2 "
+              "where Creat_id = 2001 and skill_id = "
+              "(select ID from skills where Name = 'Ride')",
+            { { "Climb", 1 }, { "Intimidate", 3 }, { "Ride", 7 } } },
+        { 20, nullptr, { { "Climb", 2 }, { "Intimidate", 3 }, { "Ride", 7 } } },
+    };
+    TdmDb &data = program->data();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.strength);
+        if (step.sql)
+            data.db->Execute(QLatin1String(step.sql));
+        data.tabBeing->Edit();
+        data.tabBeing->FieldByName("Str_base")->SetAsInteger(step.strength);
+        data.tabBeing->Post();
+        program->recalculateCurrent(2001);
+        EXPECT_EQ(storedTotals(), step.totals);
+    }
     for (const TScriptError &error : program->scriptErrors)
         ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line << ": "
                       << error.sourceLine.toStdString();
@@ -786,6 +817,13 @@ TEST_F(ProgramRecalculationTest, FieldsReadAndWrittenTogetherAreTheFieldsByName)
     EXPECT_EQ(rules.Evaluate(QStringLiteral("JSON.stringify(Host.readAll(%1))").arg(names)).toString(),
         rules.Evaluate(QStringLiteral("JSON.stringify(%1.map(Host.read))").arg(names)).toString());
     EXPECT_EQ(rules.Evaluate(QStringLiteral("Host.readAll(%1)[6] === undefined").arg(names)).toBool(), true);
+    // A user variable the scripts give stands in for the field, in both.
+    rules.Evaluate("var keptHook = g_getUserVariable; "
+                   "g_getUserVariable = function (name) { return name === 'Templates' ? 'Zombie' : ''; };");
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("JSON.stringify(Host.readAll(%1))").arg(names)).toString(),
+        rules.Evaluate(QStringLiteral("JSON.stringify(%1.map(Host.read))").arg(names)).toString());
+    EXPECT_EQ(rules.Evaluate(QStringLiteral("Host.readAll(%1)[4]").arg(names)).toString(), "Zombie");
+    rules.Evaluate("g_getUserVariable = keptHook;");
 
     TDataSet *being = program->data().tabBeing;
     being->Edit();

@@ -89,7 +89,7 @@ double ScriptRuleRows::CreatureFieldsStamp()
     return ChangeCount(being->TableName());
 }
 
-QVariantList ScriptRuleRows::ReadFields(const QStringList &names)
+QVariantList ScriptRuleRows::ReadFields(const QStringList &names, bool hookAsked)
 {
     QVariantList values;
     values.reserve(names.size());
@@ -98,8 +98,12 @@ QVariantList ScriptRuleRows::ReadFields(const QStringList &names)
             int id = 0;
             m_variables.GetUserVarID(name, id);
             QVariant value;
-            if (id == ScriptVariables::UserVarId)
-                m_variables.GetUserVar(name, id, value);
+            if (id == ScriptVariables::UserVarId) {
+                if (hookAsked)
+                    m_variables.GetUserVarUnhooked(name, id, value);
+                else
+                    m_variables.GetUserVar(name, id, value);
+            }
             values.append(TScriptValues::WithDatesAsDays(value));
         }
     } catch (const std::exception &error) {

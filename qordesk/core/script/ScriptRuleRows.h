@@ -29,7 +29,9 @@ public:
     Q_INVOKABLE double CreatureFieldsStamp();
     // Program variables (the current records' fields) in one call, each read or written as a script
     // reads or writes the name: a name the program has none of reads undefined and is not written.
-    Q_INVOKABLE QVariantList ReadFields(const QStringList &names);
+    // `hookAsked`: the caller has asked "g_getUserVariable" for the names already (one call each from
+    // C++ would cost more than the reads).
+    Q_INVOKABLE QVariantList ReadFields(const QStringList &names, bool hookAsked = false);
     Q_INVOKABLE void WriteFields(const QStringList &names, const QVariantList &values);
 
 private:

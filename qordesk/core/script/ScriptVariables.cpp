@@ -55,6 +55,16 @@ void ScriptVariables::GetUserVarID(const QString &name, int &id) const
 
 void ScriptVariables::GetUserVar(const QString &name, int id, QVariant &value)
 {
+    read(name, id, value, UserVariableHook);
+}
+
+void ScriptVariables::GetUserVarUnhooked(const QString &name, int id, QVariant &value)
+{
+    read(name, id, value, false);
+}
+
+void ScriptVariables::read(const QString &name, int id, QVariant &value, bool askHook)
+{
     if (id != UserVarId)
         return;
     if (name == externStringName) {
@@ -71,7 +81,7 @@ void ScriptVariables::GetUserVar(const QString &name, int id, QVariant &value)
         value = !result.isValid() || TScriptValues::IsNull(result) ? QVariant(QString()) : result;
         return;
     }
-    if (UserVariableHook) {
+    if (askHook) {
         // Called with the name as its argument: no script text is built and compiled per read.
         QVariant answer;
         m_runner.CallScriptMethod(answer, userVariableFunction, { name });

@@ -37,11 +37,15 @@ public:
     void GetUserVarID(const QString &name, int &id) const;
     // Reads a name the program resolves; any other id leaves the value untouched.
     void GetUserVar(const QString &name, int id, QVariant &value);
+    // The same read for a caller that has asked the scripts' "g_getUserVariable" itself.
+    void GetUserVarUnhooked(const QString &name, int id, QVariant &value);
     // Writes a name the program resolves; any other id does nothing. A field write that the database
     // refuses raises its error to the caller, with the record's edit cancelled.
     void SetUserVar(const QString &name, int id, const QVariant &value);
 
 private:
+    void read(const QString &name, int id, QVariant &value, bool askHook);
+
     VarSearchStack m_searchStack;
     QVariant m_scriptGlobal;
     QString m_externString;
