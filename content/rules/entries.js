@@ -57,6 +57,21 @@ function hostFunction(__hostText) {
     return eval(__hostText);
 }
 
+// A method of one of the program's objects, looked up once: a lookup on the object makes a new function
+// each time, which costs many times the call itself. Call it with the object: method.call(object, ...).
+var hostMethods = { objects: [], methods: [] };
+function hostMethod(object, name) {
+    var i = hostMethods.objects.indexOf(object);
+    if (i < 0) {
+        if (hostMethods.objects.length >= 64)
+            hostMethods.objects.length = hostMethods.methods.length = 0;
+        i = hostMethods.objects.push(object) - 1;
+        hostMethods.methods.push(Object.create(null));
+    }
+    var kept = hostMethods.methods[i];
+    return kept[name] || (kept[name] = object[name]);
+}
+
 var Host = (function () {
     var plainName = /^[A-Za-z_][A-Za-z0-9_]*$/, readers = Object.create(null), writers = Object.create(null);
 
@@ -108,7 +123,7 @@ var Host = (function () {
             return names.map(read);
         var hook = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "g_getUserVariable")
             && typeof g_getUserVariable === "function" ? g_getUserVariable : null;
-        var values = rows.ReadFields(names, !!hook);
+        var values = hostMethod(rows, "ReadFields").call(rows, names, !!hook);
         if (hook)
             for (var i = 0; i < names.length; ++i) {
                 // Names the program has none of, and the creature's variables, are not asked.
@@ -124,7 +139,7 @@ var Host = (function () {
     function writeAll(names, values) {
         var rows = batch(names);
         if (rows)
-            rows.WriteFields(names, values);
+            hostMethod(rows, "WriteFields").call(rows, names, values);
         else
             for (var i = 0; i < names.length; ++i)
                 write(names[i], values[i]);
@@ -188,7 +203,8 @@ function databaseRows(table, field, value) {
         cache = databaseRowCache[table] = { count: count, rows: {} };
     var key = field + "\u0001" + value;
     if (!Object.prototype.hasOwnProperty.call(cache.rows, key))
-        cache.rows[key] = ruleDatabase.Rows(table, field || "", value === undefined ? null : value);
+        cache.rows[key] = hostMethod(ruleDatabase, "Rows").call(ruleDatabase, table, field || "",
+            value === undefined ? null : value);
     return cache.rows[key];
 }
 
@@ -205,7 +221,7 @@ function tableChangeCount(table) {
     if (ruleRowMemo && Object.prototype.hasOwnProperty.call(ruleRowMemo, countKey)) {
         count = ruleRowMemo[countKey];
     } else {
-        count = ruleDatabase.ChangeCount(table);
+        count = hostMethod(ruleDatabase, "ChangeCount").call(ruleDatabase, table);
         if (ruleRowMemo)
             ruleRowMemo[countKey] = count;
     }
@@ -475,7 +491,7 @@ CreatureRecord.prototype.loadFields = function (current) {
         return;
     // Unchanged since they were read (each step of a pass asks again).
     var stamp = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") && ruleDatabase
-        ? ruleDatabase.CreatureFieldsStamp() : -1;
+        ? hostMethod(ruleDatabase, "CreatureFieldsStamp").call(ruleDatabase) : -1;
     if (stamp >= 0 && stamp === this.fieldsStamp)
         return;
     this.fieldsStamp = stamp;
@@ -776,7 +792,7 @@ function inputSourceKey(record, tables) {
     var parts = [options && options.AverageHitPoints ? 1 : 0];
     for (var i = 0; i < creatureInputFields.length; ++i)
         parts.push(record[creatureInputFields[i]]);
-    var counts = tables.length ? ruleDatabase.ChangeCounts(tables) : [];
+    var counts = tables.length ? hostMethod(ruleDatabase, "ChangeCounts").call(ruleDatabase, tables) : [];
     for (var t = 0; t < tables.length; ++t) {
         if (!(counts[t] >= 0))
             return null;
@@ -949,13 +965,14 @@ var stepWriters = {
 // Only the current creature's rows can be written, and only changed rows are.
 // Writes the fields of the table's current row; a refused post leaves the row as it was.
 function postRowFields(table, values) {
-    table.Edit();
+    hostMethod(table, "Edit").call(table);
     try {
+        var set = hostMethod(table, "SetFieldValue");
         for (var name in values)
-            table.SetFieldValue(name, values[name]);
-        table.Post();
+            set.call(table, name, values[name]);
+        hostMethod(table, "Post").call(table);
     } catch (e) {
-        table.Cancel();
+        hostMethod(table, "Cancel").call(table);
         throw e;
     }
 }
@@ -1061,7 +1078,8 @@ function writeSkillBonuses(r, d) {
     // A skill row's post runs the skills step again, which would write the rows again from inside.
     writeSkillBonuses.writing = true;
     try {
-        var countBefore = rowsFromDatabase() ? ruleDatabase.ChangeCount("char_skills") : -1;
+        var countBefore
+            = rowsFromDatabase() ? hostMethod(ruleDatabase, "ChangeCount").call(ruleDatabase, "char_skills") : -1;
         var posts = oneRowPerSkill ? writeChangedSkillRows(table, changed, totals) : writeSkillRows(table, totals);
         keepWrittenSkillRows(r, rows, totals, countBefore, posts);
         // The totals are no input of the rules: the figures still stand for what the rows now hold.
@@ -1075,21 +1093,22 @@ function writeSkillBonuses(r, d) {
 // The rows found by their skill, where no skill has two rows (subjects).
 function writeChangedSkillRows(table, skillIds, totals) {
     // The windows show the table: its current row is kept.
-    var current = table.FieldValue("skill_id"), posts = 0;
+    var value = hostMethod(table, "FieldValue"), locate = hostMethod(table, "Locate");
+    var current = value.call(table, "skill_id"), posts = 0;
     for (var i = 0; i < skillIds.length; ++i) {
-        if (!table.Locate("skill_id", skillIds[i]))
+        if (!locate.call(table, "skill_id", skillIds[i]))
             continue;
-        if (writeSkillTotal(table, totals[skillRowKey(skillIds[i], table.FieldValue("SubType"))]))
+        if (writeSkillTotal(table, totals[skillRowKey(skillIds[i], value.call(table, "SubType"))]))
             ++posts;
     }
     if (current !== null && current !== undefined)
-        table.Locate("skill_id", current);
+        locate.call(table, "skill_id", current);
     return posts;
 }
 
 // Writes the total into the table's current skill row unless it holds it already; whether it wrote.
 function writeSkillTotal(table, total) {
-    var stored = table.FieldValue("FullBonus");
+    var stored = hostMethod(table, "FieldValue").call(table, "FullBonus");
     if (total === undefined || (stored !== null && stored !== undefined && Number(stored) === total))
         return false;
     postRowFields(table, { FullBonus: total });
@@ -1102,7 +1121,7 @@ function writeSkillTotal(table, total) {
 function keepWrittenSkillRows(r, rows, totals, countBefore, posts) {
     var cache = databaseRowCache.char_skills, key = "Creat_id\u0001" + r.ID;
     if (countBefore < 0 || !cache || cache.count !== countBefore || cache.rows[key] !== rows
-        || ruleDatabase.ChangeCount("char_skills") !== countBefore + posts)
+        || hostMethod(ruleDatabase, "ChangeCount").call(ruleDatabase, "char_skills") !== countBefore + posts)
         return;
     for (var i = 0; i < rows.length; ++i) {
         var total = totals[skillRowKey(rows[i].skill_id, rows[i].SubType)];
@@ -1255,16 +1274,16 @@ CreatureRecord.prototype.updateToDb = function (force) {
     this.posting = !!table;
     try {
         if (table)
-            table.Edit();
+            hostMethod(table, "Edit").call(table);
         var values = [];
         for (var n = 0; n < names.length; ++n)
             values.push(this[names[n]]);
         Host.writeAll(names, values);
         if (table)
-            table.Post();
+            hostMethod(table, "Post").call(table);
     } catch (e) {
         if (table)
-            table.Cancel();
+            hostMethod(table, "Cancel").call(table);
         throw e;
     } finally {
         this.posting = false;
@@ -1279,7 +1298,7 @@ CreatureRecord.prototype.updateToDb = function (force) {
 function creatureTableToEdit() {
     if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase")
         || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable") || !ruleDatabase
-        || ruleDatabase.CreatureFieldsStamp() < 0)
+        || hostMethod(ruleDatabase, "CreatureFieldsStamp").call(ruleDatabase) < 0)
         return null;
     var table = getDbTable("Creature");
     return table && table.Active ? table : null;
