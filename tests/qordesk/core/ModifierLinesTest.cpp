@@ -374,4 +374,96 @@ TEST_F(ModifierInstancesTest, InstancesOfCategoriesNotNamedStay)
     EXPECT_EQ(instanceRows(611), (QStringList { "///", "702/6//" }));
 }
 
+TEST_F(ModifierInstancesTest, EachSourceGivesItsInstancesAndItsLines)
+{
+    addCreatureRows(650); // one item (6501) and the condition "Dazed"
+    exec(QStringLiteral("update itemInst set isActive = 'E' where ID = 6501"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6501"), line(2, "AC"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6501"), line(2, "Haste"),
+        QStringLiteral("SpellEffects"));
+    defineModifier(800, 2, 6501, QStringLiteral("AC"));
+    exec(QStringLiteral(
+        "insert into itemInst (ID, OwnerCreatID, Name, isActive) values (6502, 650, 'Rope', 'C')"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6502"), line(2, "Str"));
+    defineModifier(801, 2, 6502, QStringLiteral("Str"));
+    exec(QStringLiteral("insert into race (ID, Name, InSource) values (60, 'Elf', 1)"));
+    setModifiers(QStringLiteral("race"), QStringLiteral("ID = 60"), line(6, "Speed"));
+    defineModifier(802, 6, 60, QStringLiteral("Speed"));
+    // The creature's first condition lost its definition; the walk goes on with the next.
+    exec(QStringLiteral("insert into conditions (ID, Name) values (70, 'Shaken')"));
+    setModifiers(QStringLiteral("conditions"), QStringLiteral("ID = 70"), line(3, "Will"));
+    defineModifier(803, 3, 70, QStringLiteral("Will"));
+    exec(QStringLiteral("update beingConditions set SrcID = 69, Active = 1 where BeingID = 650"));
+    exec(QStringLiteral(
+        "insert into beingConditions (BeingID, Name, SrcID, Active) values (650, 'Shaken', 70, 1)"));
+    makeCurrent(650);
+    ASSERT_TRUE(gameData->tabRace->Locate(QStringLiteral("ID"), 60));
+
+    struct Case
+    {
+        const char *selector;
+        QStringList modifiers, spellEffects, instances;
+    };
+    const Case cases[] = {
+        { ":ITEMINST:", { line(2, "AC", "I") }, { line(2, "Haste", "I") }, { "800/2/1/AC = AC + (1);" } },
+        { ":RACE:", { line(6, "Speed", "I") }, {}, { "802/6/1/Speed = Speed + (1);" } },
+        { ":CONDITIONS:", { line(3, "Will", "I") }, {}, { "803/3/1/Will = Will + (1);" } },
+        { ":RACE_AB:", {}, {}, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        exec(QStringLiteral("delete from Modifier_Inst where OwnerID = 650"));
+        exec(QStringLiteral("update being set Modifiers = '', SpellEffects = '' where ID = 650"));
+        update(QLatin1String(c.selector));
+        EXPECT_EQ(creatureLines(), c.modifiers);
+        EXPECT_EQ(creatureLines(QStringLiteral("SpellEffects")), c.spellEffects);
+        EXPECT_EQ(instanceRows(650), c.instances);
+    }
+}
+
+TEST_F(ModifierInstancesTest, BothRebuildsCountDetailRowsAsTheCategoryOfTheirDefinitions)
+{
+    // A creature's condition rows (4) go with the conditions (3) in both; its feat rows (5) go with the
+    // feats (8) only in the line collection, where ABILITIES also takes the class features (10) along.
+    const QList<int> all { 1, 3, 4, 5, 8, 9, 10 };
+    struct Case
+    {
+        const char *selector;
+        QList<int> collected, updated;
+    };
+    const Case cases[] = {
+        { ":CONDITIONS:", { 1, 5, 8, 9, 10 }, { 1, 5, 8, 9, 10 } },
+        { ":FEATS:", { 1, 3, 4, 9, 10 }, { 1, 3, 4, 5, 9, 10 } },
+        { ":CHAR_FEATS:", all, { 1, 3, 4, 8, 9, 10 } },
+        { ":BEINGCONDITIONS:", all, all },
+        { ":ABILITIES:", { 1, 3, 4, 5, 8 }, { 1, 3, 4, 5, 8, 10 } },
+    };
+    addCreatureRows(651);
+    makeCurrent(651);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        setModifiers(QStringLiteral("being"), QStringLiteral("ID = 651"), lineOfEachCategory(all));
+        collect(QLatin1String(c.selector));
+        EXPECT_EQ(creatureCategories(), c.collected);
+        setModifiers(QStringLiteral("being"), QStringLiteral("ID = 651"), lineOfEachCategory(all));
+        update(QLatin1String(c.selector));
+        EXPECT_EQ(creatureCategories(), c.updated);
+    }
+}
+
+TEST_F(ModifierInstancesTest, ACarriedItemInheritsItsCatalogueItemsModifiersAndKeepsItsText)
+{
+    addCreatureRows(652); // one item (6521)
+    exec(QStringLiteral("insert into items (ID, Name, InSource) values (91, 'Longsword', 1)"));
+    exec(QStringLiteral("update itemInst set OriginItemID = 91 where ID = 6521"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6521"), line(2, "AC"));
+    defineModifier(804, 7, 91, QStringLiteral("Attack"));
+    makeCurrent(652);
+    instances.UpdateInherited(
+        QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabItemInst);
+    EXPECT_EQ(instanceRows(6521, 2), QStringList { "804/7/1/Attack = Attack + (1);" });
+    gameData->tabItemInst->Refresh();
+    EXPECT_EQ(gameData->tabItemInst->FieldByName(QStringLiteral("Modifiers"))->AsString(), line(2, "AC"));
+}
+
 } // namespace
