@@ -122,6 +122,16 @@ const DataSetSetting<TdbCreature> dataSetSettings[] = {
 #undef QUERY
 #undef SOURCE
 
+// As the main window's creature-list handler does: the list is queried again by the view chosen in its
+// options window (none without that window).
+void requeryCreatureList()
+{
+    QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"));
+    QObject *views = options ? options->findChild<QObject *>(QStringLiteral("cmbBeingView")) : nullptr;
+    if (views && manager)
+        manager->SetCreatureListView(views->property("currentIndex").toInt());
+}
+
 using enum TFieldType;
 
 const LookupFieldSetting lookupFields[] = {
@@ -230,8 +240,7 @@ void TdbCreature::bindHandlers()
         if (map == m_lastCurrentMap)
             return;
         m_lastCurrentMap = map;
-        if (manager)
-            manager->SetCreatureListView(0);
+        requeryCreatureList();
     });
 }
 

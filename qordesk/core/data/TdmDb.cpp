@@ -511,10 +511,9 @@ void TdmDb::bindHandlers()
     dsGroup->SetOnDataChange([this](TDataSource *, TField *) { dsGroupDataChange(); });
     dsClasses->SetOnDataChange([this](TDataSource *, TField *) { dsClassesDataChange(); });
 
-    // The creature bookkeeping and the record handlers bind theirs next. Bound later, with the parts
-    // that own them:
-    // - the recalculation queue entry of the current creature (tabBeing AfterScroll);
-    // - the script variable callbacks and the error windows of the two script engines.
+    // The creature bookkeeping (the creature table's events, its AfterScroll giving the current creature
+    // its recalculation entry) and the record handlers bind theirs next. Bound later, with the parts that
+    // own them: the script variable callbacks and the error windows of the two script engines.
 }
 
 void TdmDb::AfterInsert(TDataSet *dataSet)

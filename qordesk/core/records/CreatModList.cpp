@@ -28,10 +28,11 @@ void CreatModList::SetFlags(quint32 bits, bool on)
     m_flags = on ? m_flags | bits : m_flags & ~bits;
 }
 
-void CreatModList::step(const QString &script, const QString &categories, quint32 clears, quint32 sets)
+void CreatModList::step(
+    const QString &script, QString &selector, const QString &categories, quint32 clears, quint32 sets)
 {
     m_host.RunScript(script);
-    m_selector += categories;
+    selector += categories;
     m_flags &= ~clears;
     m_flags |= sets;
 }
@@ -41,11 +42,11 @@ void CreatModList::Recalculate()
     const bool full = m_flags == mfAll;
     if (m_host.StartingUp())
         return;
-    m_selector = QStringLiteral(":");
+    QString selector = QStringLiteral(":");
     const ScriptErrorReporter::Batch oneReportPerFailingLine;
     m_host.BeginWrites();
     try {
-        runPasses(full);
+        runPasses(full, selector);
     } catch (...) {
         // What was written before the failure stays written, as it would with a commit per post.
         try {
@@ -57,7 +58,7 @@ void CreatModList::Recalculate()
     m_host.CommitWrites();
 }
 
-void CreatModList::runPasses(bool full)
+void CreatModList::runPasses(bool full, QString &selector)
 {
     const bool wasEditing = m_host.CreatureBeingEdited();
 
@@ -84,27 +85,27 @@ void CreatModList::runPasses(bool full)
             m_host.RunScript(
                 QStringLiteral("global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();"));
             if (has(mfRace))
-                step(QStringLiteral("g_updateRaceFeatures();"), raceCategories, mfRace,
+                step(QStringLiteral("g_updateRaceFeatures();"), selector, raceCategories, mfRace,
                     mfClass | mfModifiers | mfAttacks | mfItems);
             if (has(mfClass))
-                step(QStringLiteral("g_createClassDef();"), classCategories, mfClass,
+                step(QStringLiteral("g_createClassDef();"), selector, classCategories, mfClass,
                     mfModifiers | mfAttacks | mfSpellLists);
             if (has(mfAbilities))
-                step(QStringLiteral("g_updateAbilities();"), classCategories, mfAbilities,
+                step(QStringLiteral("g_updateAbilities();"), selector, classCategories, mfAbilities,
                     mfModifiers | mfAttacks | mfSpellLists);
             if (has(mfSpells))
-                step(QStringLiteral("g_spellUpdate();"), QString(), mfSpells, mfStatBlock);
+                step(QStringLiteral("g_spellUpdate();"), selector, QString(), mfSpells, mfStatBlock);
             if (has(mfConditions))
-                step(QStringLiteral("g_updateConditions();"), QStringLiteral("CONDITIONS:"), mfConditions,
-                    mfModifiers);
+                step(QStringLiteral("g_updateConditions();"), selector, QStringLiteral("CONDITIONS:"),
+                    mfConditions, mfModifiers);
             if (has(mfFeats))
-                step(QStringLiteral("g_updateFeats();"), QStringLiteral("FEATS:"), mfFeats,
+                step(QStringLiteral("g_updateFeats();"), selector, QStringLiteral("FEATS:"), mfFeats,
                     mfModifiers | mfAttacks);
             if (has(mfItems))
-                step(QStringLiteral("g_updateItems();"), QStringLiteral("ITEMINST:ABILITIES:"), mfItems,
-                    mfStatBlock | mfModifiers | mfAttacks);
+                step(QStringLiteral("g_updateItems();"), selector, QStringLiteral("ITEMINST:ABILITIES:"),
+                    mfItems, mfStatBlock | mfModifiers | mfAttacks);
             if (has(mfModifiers))
-                modifiersStep(full);
+                modifiersStep(full, selector);
             if (has(mfStats)) {
                 UpdateModifiers();
                 m_flags = (m_flags & ~mfStats) | mfStatBlock;
@@ -112,14 +113,15 @@ void CreatModList::runPasses(bool full)
             if (has(mfSkills | mfSkillsFull))
                 step(has(mfSkillsFull) ? QStringLiteral("g_updateSkills( true );")
                                        : QStringLiteral("g_updateSkills( false );"),
-                    QString(), mfSkills | mfSkillsFull, 0);
+                    selector, QString(), mfSkills | mfSkillsFull, 0);
             if (has(mfAttacks)) {
                 // A failing post leaves this step's bits and the later ones set.
                 m_host.PostAttackTables();
-                step(QStringLiteral("g_updt_CreatureAttacks();"), QString(), mfAttacks, mfStatBlock);
+                step(
+                    QStringLiteral("g_updt_CreatureAttacks();"), selector, QString(), mfAttacks, mfStatBlock);
             }
             if (has(mfStatBlock) && statBlockAllowed(full))
-                step(QStringLiteral("g_updateStatblock();"), QString(), mfStatBlock, 0);
+                step(QStringLiteral("g_updateStatblock();"), selector, QString(), mfStatBlock, 0);
             m_host.RunScript(QStringLiteral("global.Creatures.updateCurrentToDb();"));
             m_flags &= ~(mfStats | mfItems);
             m_host.RefreshItems();
@@ -131,12 +133,12 @@ void CreatModList::runPasses(bool full)
     } while (snapshot != 0);
 }
 
-void CreatModList::modifiersStep(bool full)
+void CreatModList::modifiersStep(bool full, QString &selector)
 {
     m_modifiersToCreate = true;
     if (full)
-        m_selector = QStringLiteral(":ALL:");
-    m_host.CollectModifiers(m_selector);
+        selector = QStringLiteral(":ALL:");
+    m_host.CollectModifiers(selector);
     // The creature's collection marks mfStats of the creature for every source it reads; the queue's
     // update of the current creature then makes the objects and updates them.
     const int current = m_host.CurrentCreatureId();

@@ -31,15 +31,17 @@ public:
 
 private:
     bool has(quint32 bits) const { return (m_flags & bits) != 0; }
-    void runPasses(bool full);
+    // The selector names the modifier categories of one call: a call nested in a step's script (a rule
+    // script that updates the creature's modifiers) has its own.
+    void runPasses(bool full, QString &selector);
     // Runs a step's script, notes its modifier categories and moves its bits.
-    void step(const QString &script, const QString &categories, quint32 clears, quint32 sets);
-    void modifiersStep(bool full);
+    void step(
+        const QString &script, QString &selector, const QString &categories, quint32 clears, quint32 sets);
+    void modifiersStep(bool full, QString &selector);
     bool statBlockAllowed(bool full);
 
     int m_creatureId;
     RecalcHost &m_host;
     quint32 m_flags = 0;
     bool m_modifiersToCreate = true;
-    QString m_selector; // the modifier categories named during one Recalculate
 };

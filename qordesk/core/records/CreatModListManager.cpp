@@ -9,10 +9,10 @@ CreatModListManager::~CreatModListManager() = default;
 
 CreatModList &CreatModListManager::Find(int creatureId)
 {
-    for (const std::unique_ptr<CreatModList> &entry : m_entries)
-        if (entry->CreatureId() == creatureId)
-            return *entry;
+    if (CreatModList *entry = m_byId.value(creatureId))
+        return *entry;
     m_entries.push_back(std::make_unique<CreatModList>(creatureId, m_host));
+    m_byId.insert(creatureId, m_entries.back().get());
     return *m_entries.back();
 }
 

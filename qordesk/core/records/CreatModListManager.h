@@ -3,6 +3,8 @@
 #include "qordesk/core/records/CreatModList.h"
 #include "qordesk/core/records/RecalcQueue.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,7 @@ public:
     // The creature's entry, made (without bits, modifiers to create) on first use.
     CreatModList &Find(int creatureId);
 
+    void EnsureEntry(int creatureId) override { Find(creatureId); }
     void SetFlags(int creatureId, quint32 bits, bool on) override;
     quint32 Flags(int creatureId) override;
     void Recalculate(int creatureId) override;
@@ -24,5 +27,7 @@ public:
 
 private:
     RecalcHost &m_host;
-    std::vector<std::unique_ptr<CreatModList>> m_entries;
+    std::vector<std::unique_ptr<CreatModList>> m_entries; // in creation order
+    // Found by ID at once: every move of the creature table looks its creature up.
+    QHash<int, CreatModList *> m_byId;
 };

@@ -79,6 +79,11 @@ void CreatureRecords::Bind()
     d.tabBeing->SetAfterCancel([this](TDataSet *) { m_copyAwaitingPost.reset(); });
     d.tabBeing->SetBeforeDelete([this](TDataSet *) { tabBeingBeforeDelete(); });
     d.tabBeing->SetAfterDelete([this](TDataSet *) { tabBeingAfterDelete(); });
+    // Every creature that becomes current has its recalculation entry.
+    d.tabBeing->SetAfterScroll([this](TDataSet *) {
+        if (const int id = CurrentCreatureId(); id > 0)
+            RecalcQueue::Program().EnsureEntry(id);
+    });
     d.dsBeing->SetOnDataChange([this](TDataSource *, TField *field) { dsBeingDataChange(field); });
     d.dsBeingsView->SetOnDataChange([this](TDataSource *, TField *) { dsBeingsViewDataChange(); });
     d.dsConfig->SetOnDataChange([this](TDataSource *, TField *field) { dsConfigDataChange(field); });

@@ -184,14 +184,24 @@ void ModifierCollector::Collect(
         rows = dmDb->tabCreatureItemList;
     else if (creature)
         rows = dataSetOf(allRows ? dmDb->dsBeingsView : dmDb->dsBeing);
-    if (!usable(rows) || (rows->IsEmpty() && rows->State() != TDataSetState::dsInsert))
-        return;
+    if (usable(rows) && (!rows->IsEmpty() || rows->State() == TDataSetState::dsInsert))
+        collectRows(*rows, creature, allRows, selector, ownerData);
+    // The windows over the creature's details show what the scripts and the collection wrote.
+    for (TDataSet *refreshed : { static_cast<TDataSet *>(dmDb->tabItemInst),
+             static_cast<TDataSet *>(dmDb->tabCreat_Feats), static_cast<TDataSet *>(dmDb->tabCreat_Skills),
+             static_cast<TDataSet *>(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr) })
+        if (usable(refreshed) && refreshed->State() == TDataSetState::dsBrowse)
+            refreshRows(*refreshed);
+}
 
+void ModifierCollector::collectRows(
+    TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData)
+{
     if (allRows)
-        rows->First();
-    while (!rows->Eof() || !allRows) {
+        rows.First();
+    while (!rows.Eof() || !allRows) {
         if (creature && usable(ownerData)) {
-            const int ownerId = rows->FieldByName(QStringLiteral("ID"))->AsInteger();
+            const int ownerId = rows.FieldByName(QStringLiteral("ID"))->AsInteger();
             const QString ownerText
                 = selector == QLatin1String(":ALL:") ? QString() : text(*ownerData, modifiersField);
             const QString rebuilt = ModifierLine::joinLines(
@@ -206,17 +216,12 @@ void ModifierCollector::Collect(
                     QStringLiteral("var __c = global.Creatures.getCurrent(); if (__c) __c.Modifiers = %1;")
                         .arg(ScriptLiteral::Quote(rebuilt)));
         } else if (!creature) {
-            collectItemInstance(*rows);
+            collectItemInstance(rows);
         }
         if (!allRows)
             break;
-        rows->Next();
+        rows.Next();
     }
     if (allRows)
-        rows->First();
-    for (TDataSet *refreshed : { static_cast<TDataSet *>(dmDb->tabItemInst),
-             static_cast<TDataSet *>(dmDb->tabCreat_Feats), static_cast<TDataSet *>(dmDb->tabCreat_Skills),
-             static_cast<TDataSet *>(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr) })
-        if (usable(refreshed) && refreshed->State() == TDataSetState::dsBrowse)
-            refreshRows(*refreshed);
+        rows.First();
 }

@@ -26,6 +26,8 @@ public:
 private:
     // The owner's lines that the selector does not name.
     QStringList keptLines(const QString &text, const QString &selector, bool mapDetailCategories);
+    void collectRows(
+        TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData);
     QStringList creatureSourceLines(int ownerId, const QString &selector);
     void collectItemInstance(TDataSet &item);
 

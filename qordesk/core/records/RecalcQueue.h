@@ -32,6 +32,10 @@ class QORDESK_CORE_EXPORT RecalcQueue
 public:
     virtual ~RecalcQueue();
 
+    // Makes sure the creature has an entry (a creature that becomes current); the recording queue keeps
+    // none of its own.
+    virtual void EnsureEntry(int creatureId) { Q_UNUSED(creatureId); }
+
     // Sets (on) or clears the bits of the creature's entry.
     virtual void SetFlags(int creatureId, quint32 bits, bool on);
     virtual quint32 Flags(int creatureId) { return m_flags.value(creatureId); }

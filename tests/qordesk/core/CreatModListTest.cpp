@@ -18,7 +18,12 @@ constexpr int creature = 501;
 class RecordingHost : public RecalcHost
 {
 public:
-    void RunScript(const QString &text) override { scripts << text; }
+    void RunScript(const QString &text) override
+    {
+        scripts << text;
+        if (onScript)
+            onScript(text);
+    }
     // Where the writes were grouped: the number of scripts run by then.
     void BeginWrites() override { writes << QStringLiteral("begin %1").arg(scripts.size()); }
     void CommitWrites() override { writes << QStringLiteral("commit %1").arg(scripts.size()); }
@@ -54,6 +59,7 @@ public:
     int edits = 0;
     bool attackPostFails = false;
     std::function<void()> onCollect;
+    std::function<void(const QString &)> onScript;
 };
 
 class CreatModListTest : public ::testing::Test
@@ -186,6 +192,20 @@ TEST_F(CreatModListTest, BitsMarkedByAScriptDuringAPassRunInTheNext)
     const QStringList scripts = recalculate(mfConditions);
     EXPECT_EQ(scripts.count("g_updateFeats();"), 1);
     EXPECT_EQ(scripts.count(current), 2);
+}
+
+TEST_F(CreatModListTest, ACallNestedInAStepScriptKeepsTheOuterCallsSelector)
+{
+    // A rule script that updates the creature's modifiers recalculates it inside the running call.
+    bool nested = false;
+    host.onScript = [&](const QString &text) {
+        if (text == "g_updateFeats();" && !nested) {
+            nested = true;
+            queue.Recalculate(creature);
+        }
+    };
+    recalculate(mfConditions | mfFeats);
+    EXPECT_EQ(host.selectors, (QStringList { ":FEATS:", ":CONDITIONS:FEATS:" }));
 }
 
 TEST_F(CreatModListTest, ScriptsThatMarkTheirCreatureInEveryPassDoNotLoopForever)

@@ -4,14 +4,15 @@
 #include "CreatureRecordsFixture.h"
 
 #include "platform/script/TDCScripter.h"
-
-#include <QDir>
-#include <QFile>
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
 #include "qordesk/core/records/ConditionTime.h"
 #include "qordesk/core/records/RecordHandlers.h"
 #include "qordesk/core/script/ScriptFlags.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -303,6 +304,23 @@ TEST_F(CreatureBookkeepingTest, AnItemsCostFollowsItsQuantity)
     }
 }
 
+TEST_F(CreatureBookkeepingTest, EveryCreatureThatBecomesCurrentHasARecalculationEntry)
+{
+    struct Entries : RecalcQueue
+    {
+        void EnsureEntry(int creatureId) override { ids.append(creatureId); }
+        QList<int> ids;
+    } entries;
+    RecalcQueue::Install(&entries);
+    const auto uninstall = qScopeGuard([] { RecalcQueue::Install(nullptr); });
+    exec("insert into being (ID, Name) values (501, 'Orc')");
+    exec("insert into being (ID, Name) values (502, 'Ogre')");
+    makeCurrent(501);
+    makeCurrent(502);
+    ASSERT_TRUE(entries.ids.contains(501));
+    EXPECT_EQ(entries.ids.last(), 502);
+}
+
 TEST_F(CreatureBookkeepingTest, TheSecondRaceChangeOfACurrentCreatureAsksForTheRaceStep)
 {
     addCreatureRows(501);
@@ -517,7 +535,8 @@ TEST_F(CreatureBookkeepingTest, TheShippedRulesRegisterTheCategoriesTheProgramAc
     gameData->tabBeing->Open();
     ScriptReady = false;
     EXPECT_EQ(records().Changes.Count(), 9);
-    const QStringList fields { QStringLiteral("Name"), QStringLiteral("race_id"), QStringLiteral("Str_base") };
+    const QStringList fields { QStringLiteral("Name"), QStringLiteral("race_id"),
+        QStringLiteral("Str_base") };
     records().Changes.BuildMasks(fields);
     for (int field = 0; field < fields.size(); ++field)
         EXPECT_NE(records().Changes.FieldMask(field), 0u) << fields.at(field).toStdString();

@@ -4,9 +4,12 @@
 
 #include "CreatureRecordsFixture.h"
 
+#include "RecordingFrame.h"
+
 #include "platform/db/TDataSource.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/records/ModifierLine.h"
+#include "qordesk/core/services/RefreshFlags.h"
 #include "qorparts/data/QorTable.h"
 
 namespace {
@@ -47,13 +50,17 @@ class CreatureDetailModuleTest : public CreatureRecordsFixture
 
 TEST_F(CreatureDetailModuleTest, NewModifiersGetTheirDefaultsAndInstancesTheirStatement)
 {
-    QorTable &modifiers = *creatureData->tabModifiers;
-    modifiers.Append();
-    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("Rank"))->AsInteger(), 5);
-    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("Value"))->AsString(), "1");
-    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("AdjustType"))->AsString(), "Add");
-    EXPECT_EQ(modifiers.FieldByName(QStringLiteral("ActiveExpr"))->AsString(), "true");
-    modifiers.Cancel();
+    // Every table over the modifiers gives a new one the same defaults.
+    for (QorTable *modifiers :
+        { creatureData->tabModifiers, creatureData->tabModifierLookup, creatureData->tabModInstModifier }) {
+        SCOPED_TRACE(modifiers->objectName().toStdString());
+        modifiers->Append();
+        EXPECT_EQ(modifiers->FieldByName(QStringLiteral("Rank"))->AsInteger(), 5);
+        EXPECT_EQ(modifiers->FieldByName(QStringLiteral("Value"))->AsString(), "1");
+        EXPECT_EQ(modifiers->FieldByName(QStringLiteral("AdjustType"))->AsString(), "Add");
+        EXPECT_EQ(modifiers->FieldByName(QStringLiteral("ActiveExpr"))->AsString(), "true");
+        modifiers->Cancel();
+    }
 
     exec(
         QStringLiteral("insert into modifiers (ID, CatId, OwnerID, Attribute, AdjustType, Value, ActiveExpr) "
@@ -95,6 +102,78 @@ TEST_F(CreatureDetailModuleTest, AClassFeatureWithoutAChosenAbilityLeavesNoRow)
     creatureData->tabClsFeatures->Append();
     EXPECT_NE(creatureData->tabClsFeatures->State(), TDataSetState::dsInsert);
     EXPECT_EQ(count(QStringLiteral("class_features")), 0);
+}
+
+// The creature-list options window as the core sees it: its view list by name.
+class OptionsFrame : public RecordingFrame
+{
+public:
+    OptionsFrame() { views.setParent(&options); }
+    QObject *LiveScreen(const QString &className) override
+    {
+        return className == QLatin1String("TformCreatureListOptions") ? &options : nullptr;
+    }
+    void chooseView(int index) { views.setProperty("currentIndex", index); }
+
+    QObject options;
+    QObject views { nullptr };
+};
+
+class CreatureListFollowsTest : public CreatureDetailModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        CreatureDetailModuleTest::SetUp();
+        frame.views.setObjectName(QStringLiteral("cmbBeingView"));
+        previousFrame = ProgramFrame::Install(&frame);
+    }
+    void TearDown() override
+    {
+        ProgramFrame::Install(previousFrame);
+        CreatureDetailModuleTest::TearDown();
+    }
+    void writeAdventure(const char *field, const QVariant &value)
+    {
+        QorTable &adventure = *creatureData->tabAdventureCurr;
+        adventure.Edit();
+        adventure.FieldByName(QLatin1String(field))->SetValue(value);
+        adventure.Post();
+    }
+
+    OptionsFrame frame;
+    ProgramFrame *previousFrame = nullptr;
+};
+
+TEST_F(CreatureListFollowsTest, TheListIsAskedForAgainOnlyWhenTheAdventuresMapChanges)
+{
+    exec(QStringLiteral("insert into adventure (ID, Name, CurrentMap) values (7, 'Moor', 0)"));
+    frame.chooseView(3);
+    // The first change after the start always asks, whatever the map: none was remembered yet.
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(7);
+    gameData->tabConfig->Post();
+    ASSERT_FALSE(creatureData->tabAdventureCurr->IsEmpty());
+    EXPECT_EQ(CreatureListView, 3) << "the view chosen in the options, not the first one";
+
+    frame.chooseView(5);
+    writeAdventure("Name", QStringLiteral("Misty Moor"));
+    EXPECT_EQ(CreatureListView, 3) << "the same map: the list stays as it was";
+    writeAdventure("CurrentMap", 12);
+    EXPECT_EQ(CreatureListView, 5);
+}
+
+TEST_F(CreatureListFollowsTest, APostedCreatureOfTheLookupRefreshesTheCreatureViews)
+{
+    addCreatureRows(701);
+    QorTable &creatures = *creatureData->tabBeingLookup;
+    creatures.Refresh();
+    ASSERT_TRUE(creatures.Locate(QStringLiteral("ID"), 701));
+    creatures.Edit();
+    creatures.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Ogre"));
+    EXPECT_TRUE(frame.commands.isEmpty());
+    creatures.Post();
+    EXPECT_EQ(frame.commands, QStringList { "BeingRefresh" });
 }
 
 } // namespace

@@ -4,10 +4,14 @@
 #include "CreatureRecordsFixture.h"
 
 #include "platform/db/TTable.h"
+#include "platform/script/TDCScripter.h"
+#include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/ModifierCollector.h"
 #include "qordesk/core/records/ModifierInstances.h"
 #include "qordesk/core/records/ModifierLine.h"
 #include "qordesk/core/records/ModifierSelector.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
+#include "qordesk/core/script/ScriptFlags.h"
 
 namespace {
 
@@ -82,18 +86,34 @@ protected:
         row.attribute = attribute;
         return row.format(1).replace(0, 1, kind).trimmed();
     }
-    void setModifiers(const QString &table, const QString &where, const QString &text)
+    void setModifiers(const QString &table, const QString &where, const QString &text,
+        const QString &field = QStringLiteral("Modifiers"))
     {
         TQuery query;
         query.SetDatabase(gameData->db);
-        query.SetSQL(QStringLiteral("update %1 set Modifiers = :m where %2").arg(table, where));
+        query.SetSQL(QStringLiteral("update %1 set %2 = :m where %3").arg(table, field, where));
         query.ParamByName(QStringLiteral("m")).SetAsString(text);
         query.ExecSQL();
     }
-    QStringList creatureLines()
+    QStringList creatureLines(const QString &field = QStringLiteral("Modifiers"))
     {
         gameData->tabBeing->Refresh();
-        return ModifierLine::lines(gameData->tabBeing->FieldByName(QStringLiteral("Modifiers"))->AsString());
+        return ModifierLine::lines(gameData->tabBeing->FieldByName(field)->AsString());
+    }
+    // A creature's memo holding one line of each category, the creature's own line first.
+    QString lineOfEachCategory(const QList<int> &categories)
+    {
+        QString text;
+        for (int category : categories)
+            text += line(category, QStringLiteral("Str"), category == 1 ? "D" : "I") + "\r\n";
+        return text;
+    }
+    QList<int> creatureCategories()
+    {
+        QList<int> categories;
+        for (const QString &kept : creatureLines())
+            categories.append(ModifierLine::categoryOf(kept));
+        return categories;
     }
     void collect(const QString &selector)
     {
@@ -163,6 +183,119 @@ TEST_F(ModifierCollectionTest, AnInactiveConditionFallsSilentAndAMissingDefiniti
     EXPECT_TRUE(creatureLines().isEmpty());
 }
 
+TEST_F(ModifierCollectionTest, EveryCreatureOfTheListIsCollectedAndTheListEndsOnItsFirst)
+{
+    for (int id : { 605, 606 }) {
+        exec(QStringLiteral("insert into being (ID, Name, Init_Order) values (%1, 'Orc', %1)").arg(id));
+        exec(QStringLiteral("insert into char_feats (char_id, feat_id, RepeatNo) values (%1, 7, 1)").arg(id));
+        setModifiers(QStringLiteral("char_feats"), QStringLiteral("char_id = %1").arg(id),
+            line(8, QStringLiteral("AC%1").arg(id)));
+    }
+    records().CreatureListView = CreatureListQuery::All;
+    records().CreatureListOrder = 0;
+    gameData->UpdateCreatureList();
+    collector.Collect(QStringLiteral("BEING"), true, QStringLiteral(":FEATS:"), gameData->tabBeing);
+    for (int id : { 605, 606 }) {
+        TQuery stored;
+        stored.SetDatabase(gameData->db);
+        stored.SetSQL(QStringLiteral("select Modifiers from being where ID = %1").arg(id));
+        stored.Open();
+        EXPECT_EQ(ModifierLine::lines(stored.Fields().at(0)->AsString()),
+            QStringList { line(8, QStringLiteral("AC%1").arg(id), "I") });
+    }
+    EXPECT_EQ(gameData->qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger(), 605);
+    EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), 605);
+}
+
+TEST_F(ModifierCollectionTest, WithNoRowsToWalkTheCreaturesDetailsAreStillReadAgain)
+{
+    // No row set for the kind, or a creature without items: only the closing refreshes run.
+    addCreatureRows(607);
+    exec(QStringLiteral("delete from itemInst where OwnerCreatID = 607"));
+    makeCurrent(607);
+    int skill = 1;
+    for (const char *kind : { "ITEMS", "ITEMINST" }) {
+        SCOPED_TRACE(kind);
+        const int shown = gameData->tabCreat_Skills->RecordCount();
+        exec(QStringLiteral("insert into char_skills (Creat_id, skill_id) values (607, %1)").arg(++skill));
+        collector.Collect(QLatin1String(kind), true, QStringLiteral(":ALL:"), gameData->tabBeing);
+        EXPECT_EQ(gameData->tabCreat_Skills->RecordCount(), shown + 1);
+    }
+}
+
+// Rule scripts just big enough for a collection: the creature's race IDs and the script creature.
+class ScriptedCollectionTest : public ModifierCollectionTest
+{
+protected:
+    void SetUp() override
+    {
+        ModifierCollectionTest::SetUp();
+        scripts->script2.Evaluate(QStringLiteral(
+            "var raceIds = ' 60 : 61 :: ';\n"
+            "var current = { Modifiers: '' };\n"
+            "var global = { Creatures: { getRecord: function (id) { return { V_RaceIDs: raceIds }; },\n"
+            "    getCurrent: function () { return current; } } };\n"
+            "function evalExp(text) { return (0, eval)(text); }\n"));
+        ScriptReady = true;
+        // The creature bookkeeping's own scripts find nothing here; their errors show no window.
+        previousReporter = ScriptErrorReporter::SetHandler([](TDCScripter &, const TScriptError &) {});
+    }
+    void TearDown() override
+    {
+        ScriptReady = false;
+        ScriptErrorReporter::SetHandler(previousReporter);
+        ModifierCollectionTest::TearDown();
+    }
+
+    ScriptErrorReporter::Handler previousReporter;
+};
+
+TEST_F(ScriptedCollectionTest, EachSourceAddsItsLinesMarksTheCreatureAndReachesTheScriptCreature)
+{
+    addCreatureRows(620); // one item (6201) and one special ability
+    exec(QStringLiteral("update itemInst set isActive = 'E' where ID = 6201"));
+    exec(QStringLiteral(
+        "insert into itemInst (ID, OwnerCreatID, Name, isActive) values (6202, 620, 'Rope', 'C')"));
+    exec(QStringLiteral("update char_Abilities set Ab_ID = 90 where BeingID = 620"));
+    exec(QStringLiteral("insert into abilities (ID, Name) values (90, 'Evasion')"));
+    for (int race : { 60, 61, 62 })
+        exec(QStringLiteral("insert into race (ID, Name, InSource) values (%1, 'Race%1', 1)").arg(race));
+    const struct
+    {
+        const char *table, *where;
+        int category;
+        const char *attribute;
+    } sources[] = { { "itemInst", "ID = 6201", 2, "AC" }, { "itemInst", "ID = 6202", 2, "Str" },
+        { "race", "ID = 60", 6, "Speed" }, { "race", "ID = 61", 6, "Darkvision" },
+        { "race", "ID = 62", 6, "Dex" }, { "abilities", "ID = 90", 9, "Reflex" } };
+    for (const auto &source : sources)
+        setModifiers(QLatin1String(source.table), QLatin1String(source.where),
+            line(source.category, QLatin1String(source.attribute)) + "\r\n");
+    makeCurrent(620);
+    ASSERT_TRUE(gameData->tabRace->Locate(QStringLiteral("ID"), 62));
+
+    // Only the equipped item; the races the scripts name, in their order; the creature's abilities.
+    const std::pair<const char *, QStringList> cases[] = {
+        { ":ITEMINST:", { line(2, "AC", "I") } },
+        { ":RACE:", { line(6, "Speed", "I"), line(6, "Darkvision", "I") } },
+        { ":ABILITIES:", { line(9, "Reflex", "I") } },
+        { ":RACE_AB:CLASS_FEATURES:", {} },
+    };
+    for (const auto &[selector, lines] : cases) {
+        SCOPED_TRACE(selector);
+        setModifiers(QStringLiteral("being"), QStringLiteral("ID = 620"), QString());
+        RecalcQueue::Program().Clear();
+        collect(QLatin1String(selector));
+        EXPECT_EQ(creatureLines(), lines);
+        EXPECT_EQ(RecalcQueue::Program().Flags(620) & CreatModFlags::mfStats,
+            lines.isEmpty() ? 0u : CreatModFlags::mfStats);
+        EXPECT_EQ(scripts->script2.Evaluate(QStringLiteral("current.Modifiers")).toString(),
+            ModifierLine::joinLines(lines));
+    }
+    EXPECT_EQ(gameData->tabRace->FieldByName(QStringLiteral("ID"))->AsInteger(), 60)
+        << "the race table is left on the creature's first race";
+}
+
 } // namespace
 
 namespace {
@@ -174,13 +307,14 @@ protected:
         : instances(collector)
     {
     }
-    QStringList instanceRows(int owner)
+    QStringList instanceRows(int owner, int ownerCategory = 1)
     {
         TQuery rows;
         rows.SetDatabase(gameData->db);
         rows.SetSQL(QStringLiteral("select ModID, MiscID2, Value, ModExp from Modifier_Inst where OwnerID = "
-                                   "%1 and MiscID = 1 order by ModID")
-                        .arg(owner));
+                                   "%1 and MiscID = %2 order by ModID")
+                        .arg(owner)
+                        .arg(ownerCategory));
         rows.Open();
         QStringList result;
         for (; !rows.Eof(); rows.Next())
@@ -196,6 +330,15 @@ protected:
                 static_cast<TDataSet *>(gameData->tabFeatLookup) })
             table->Refresh();
         instances.UpdateInherited(QStringLiteral("BEING"), false, selector, gameData->tabBeing);
+    }
+    void defineModifier(int id, int category, int owner, const QString &attribute)
+    {
+        exec(QStringLiteral("insert into modifiers (ID, CatId, OwnerID, Attribute, AdjustType, Value, "
+                            "ActiveExpr) values (%1, %2, %3, '%4', 'Add', '1', 'true')")
+                 .arg(id)
+                 .arg(category)
+                 .arg(owner)
+                 .arg(attribute));
     }
 
     ModifierInstances instances;
@@ -229,6 +372,98 @@ TEST_F(ModifierInstancesTest, InstancesOfCategoriesNotNamedStay)
     makeCurrent(611);
     update(QStringLiteral(":FEATS:"));
     EXPECT_EQ(instanceRows(611), (QStringList { "///", "702/6//" }));
+}
+
+TEST_F(ModifierInstancesTest, EachSourceGivesItsInstancesAndItsLines)
+{
+    addCreatureRows(650); // one item (6501) and the condition "Dazed"
+    exec(QStringLiteral("update itemInst set isActive = 'E' where ID = 6501"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6501"), line(2, "AC"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6501"), line(2, "Haste"),
+        QStringLiteral("SpellEffects"));
+    defineModifier(800, 2, 6501, QStringLiteral("AC"));
+    exec(QStringLiteral(
+        "insert into itemInst (ID, OwnerCreatID, Name, isActive) values (6502, 650, 'Rope', 'C')"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6502"), line(2, "Str"));
+    defineModifier(801, 2, 6502, QStringLiteral("Str"));
+    exec(QStringLiteral("insert into race (ID, Name, InSource) values (60, 'Elf', 1)"));
+    setModifiers(QStringLiteral("race"), QStringLiteral("ID = 60"), line(6, "Speed"));
+    defineModifier(802, 6, 60, QStringLiteral("Speed"));
+    // The creature's first condition lost its definition; the walk goes on with the next.
+    exec(QStringLiteral("insert into conditions (ID, Name) values (70, 'Shaken')"));
+    setModifiers(QStringLiteral("conditions"), QStringLiteral("ID = 70"), line(3, "Will"));
+    defineModifier(803, 3, 70, QStringLiteral("Will"));
+    exec(QStringLiteral("update beingConditions set SrcID = 69, Active = 1 where BeingID = 650"));
+    exec(QStringLiteral(
+        "insert into beingConditions (BeingID, Name, SrcID, Active) values (650, 'Shaken', 70, 1)"));
+    makeCurrent(650);
+    ASSERT_TRUE(gameData->tabRace->Locate(QStringLiteral("ID"), 60));
+
+    struct Case
+    {
+        const char *selector;
+        QStringList modifiers, spellEffects, instances;
+    };
+    const Case cases[] = {
+        { ":ITEMINST:", { line(2, "AC", "I") }, { line(2, "Haste", "I") }, { "800/2/1/AC = AC + (1);" } },
+        { ":RACE:", { line(6, "Speed", "I") }, {}, { "802/6/1/Speed = Speed + (1);" } },
+        { ":CONDITIONS:", { line(3, "Will", "I") }, {}, { "803/3/1/Will = Will + (1);" } },
+        { ":RACE_AB:", {}, {}, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        exec(QStringLiteral("delete from Modifier_Inst where OwnerID = 650"));
+        exec(QStringLiteral("update being set Modifiers = '', SpellEffects = '' where ID = 650"));
+        update(QLatin1String(c.selector));
+        EXPECT_EQ(creatureLines(), c.modifiers);
+        EXPECT_EQ(creatureLines(QStringLiteral("SpellEffects")), c.spellEffects);
+        EXPECT_EQ(instanceRows(650), c.instances);
+    }
+}
+
+TEST_F(ModifierInstancesTest, BothRebuildsCountDetailRowsAsTheCategoryOfTheirDefinitions)
+{
+    // A creature's condition rows (4) go with the conditions (3) in both; its feat rows (5) go with the
+    // feats (8) only in the line collection, where ABILITIES also takes the class features (10) along.
+    const QList<int> all { 1, 3, 4, 5, 8, 9, 10 };
+    struct Case
+    {
+        const char *selector;
+        QList<int> collected, updated;
+    };
+    const Case cases[] = {
+        { ":CONDITIONS:", { 1, 5, 8, 9, 10 }, { 1, 5, 8, 9, 10 } },
+        { ":FEATS:", { 1, 3, 4, 9, 10 }, { 1, 3, 4, 5, 9, 10 } },
+        { ":CHAR_FEATS:", all, { 1, 3, 4, 8, 9, 10 } },
+        { ":BEINGCONDITIONS:", all, all },
+        { ":ABILITIES:", { 1, 3, 4, 5, 8 }, { 1, 3, 4, 5, 8, 10 } },
+    };
+    addCreatureRows(651);
+    makeCurrent(651);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector);
+        setModifiers(QStringLiteral("being"), QStringLiteral("ID = 651"), lineOfEachCategory(all));
+        collect(QLatin1String(c.selector));
+        EXPECT_EQ(creatureCategories(), c.collected);
+        setModifiers(QStringLiteral("being"), QStringLiteral("ID = 651"), lineOfEachCategory(all));
+        update(QLatin1String(c.selector));
+        EXPECT_EQ(creatureCategories(), c.updated);
+    }
+}
+
+TEST_F(ModifierInstancesTest, ACarriedItemInheritsItsCatalogueItemsModifiersAndKeepsItsText)
+{
+    addCreatureRows(652); // one item (6521)
+    exec(QStringLiteral("insert into items (ID, Name, InSource) values (91, 'Longsword', 1)"));
+    exec(QStringLiteral("update itemInst set OriginItemID = 91 where ID = 6521"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6521"), line(2, "AC"));
+    defineModifier(804, 7, 91, QStringLiteral("Attack"));
+    makeCurrent(652);
+    instances.UpdateInherited(
+        QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabItemInst);
+    EXPECT_EQ(instanceRows(6521, 2), QStringList { "804/7/1/Attack = Attack + (1);" });
+    gameData->tabItemInst->Refresh();
+    EXPECT_EQ(gameData->tabItemInst->FieldByName(QStringLiteral("Modifiers"))->AsString(), line(2, "AC"));
 }
 
 } // namespace
