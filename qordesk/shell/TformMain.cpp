@@ -1083,10 +1083,8 @@ void TformMain::chkAdvCurrentClick()
 
 void TformMain::cmbBeingViewChange()
 {
-    QWidget *options = ScreenService::LiveScreen(QStringLiteral("TformCreatureListOptions"));
-    auto *views = options ? options->findChild<QComboBox *>(QStringLiteral("cmbBeingView")) : nullptr;
-    if (views && manager)
-        manager->SetCreatureListView(views->currentIndex());
+    if (manager)
+        manager->SetCreatureListViewAsChosen();
 }
 
 void TformMain::defaultURLClick(const QString &url)

@@ -122,16 +122,6 @@ const DataSetSetting<TdbCreature> dataSetSettings[] = {
 #undef QUERY
 #undef SOURCE
 
-// As the main window's creature-list handler does: the list is queried again by the view chosen in its
-// options window (none without that window).
-void requeryCreatureList()
-{
-    QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"));
-    QObject *views = options ? options->findChild<QObject *>(QStringLiteral("cmbBeingView")) : nullptr;
-    if (views && manager)
-        manager->SetCreatureListView(views->property("currentIndex").toInt());
-}
-
 using enum TFieldType;
 
 const LookupFieldSetting lookupFields[] = {
@@ -240,7 +230,9 @@ void TdbCreature::bindHandlers()
         if (map == m_lastCurrentMap)
             return;
         m_lastCurrentMap = map;
-        requeryCreatureList();
+        // As the main window's creature-list handler does.
+        if (manager)
+            manager->SetCreatureListViewAsChosen();
     });
 }
 

@@ -108,6 +108,14 @@ bool QORmanager::SetCreatureListView(int viewMode)
     return true;
 }
 
+void QORmanager::SetCreatureListViewAsChosen()
+{
+    QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"));
+    QObject *views = options ? options->findChild<QObject *>(QStringLiteral("cmbBeingView")) : nullptr;
+    if (views)
+        SetCreatureListView(views->property("currentIndex").toInt());
+}
+
 bool QORmanager::LocateRecord(TTable *table, const QString &fieldName, const QVariant &value)
 {
     return RecordLocator::Locate(table, fieldName, value);

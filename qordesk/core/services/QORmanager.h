@@ -112,6 +112,8 @@ public:
     bool EditRecord(TDataSet *dataSet);
     // Sets the creature list's view mode and asks for the list to be rebuilt on the next tick.
     bool SetCreatureListView(int viewMode);
+    // The same with the view chosen in the creature list's options window; nothing without that window.
+    void SetCreatureListViewAsChosen();
     void RequestRefresh(const QString &name, bool now) { RefreshFlags::Program().Request(name, now); }
     // Performs the pending refreshes and the named one; the main window's timer passes no name.
     void RefreshViews(const QString &name) { RefreshFlags::Program().Perform(name); }
