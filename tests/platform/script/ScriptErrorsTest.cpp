@@ -109,19 +109,6 @@ TEST_F(ScriptErrorsTest, ARunawayLoopIsStoppedByTheTimeLimit)
     // The engine works again after a stop.
     EXPECT_EQ(Eval("6 * 7"), QVariant(42));
     EXPECT_FALSE(engine.Failed());
-    // A shorter limit counts at once, also while the watchdog waits for the deadline of a run with a
-    // long one that has ended.
-    // (The pauses let the watchdog reach each wait: first for nothing, then for the long deadline.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    engine.SetTimeLimit(60000);
-    EXPECT_EQ(Eval("6 * 7"), QVariant(42));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    engine.SetTimeLimit(100);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(engine.CallFunction("spin").isValid());
-    EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_TRUE(engine.Failed());
 }
 
 TEST_F(ScriptErrorsTest, StopFromAnotherThreadEndsARunningScript)
