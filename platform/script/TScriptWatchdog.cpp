@@ -23,7 +23,6 @@ void TScriptWatchdog::Arm(int msecs)
     m_fired = false;
     if (msecs <= 0)
         return;
-    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
@@ -31,19 +30,19 @@ void TScriptWatchdog::Arm(int msecs)
         // The thread is only started for the first timed run; most engines never need it.
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Watch(); });
-        // A thread that wakes by then anyway finds the new deadline itself: runs come by the hundred
-        // a second, and a wake-up for each would cost more than many of them.
-        wake = m_deadline < m_sleepsUntil;
     }
-    if (wake)
-        m_wake.notify_all();
+    m_wake.notify_all();
 }
 
 void TScriptWatchdog::Disarm()
 {
-    // The thread wakes at the deadline it waits for, finds nothing armed and sleeps until the next Arm.
-    std::lock_guard lock(m_mutex);
-    m_armed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_armed)
+            return;
+        m_armed = false;
+    }
+    m_wake.notify_all();
 }
 
 void TScriptWatchdog::Watch()
@@ -55,10 +54,8 @@ void TScriptWatchdog::Watch()
             m_fired = true;
             m_engine.setInterrupted(true);
         } else if (m_armed) {
-            m_sleepsUntil = m_deadline;
             m_wake.wait_until(lock, m_deadline);
         } else {
-            m_sleepsUntil = std::chrono::steady_clock::time_point::max();
             m_wake.wait(lock);
         }
     }

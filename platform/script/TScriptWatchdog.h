@@ -33,8 +33,6 @@ private:
     std::condition_variable m_wake;
     std::thread m_thread;
     std::chrono::steady_clock::time_point m_deadline;
-    // When the thread wakes next by itself (it is woken for an earlier deadline).
-    std::chrono::steady_clock::time_point m_sleepsUntil = std::chrono::steady_clock::time_point::max();
     bool m_armed = false;
     bool m_quit = false;
     std::atomic<bool> m_fired = false;
