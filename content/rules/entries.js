@@ -444,11 +444,14 @@ CreatureRecord.prototype.putVar = function (name, value) {
 
 // The variables whose names begin with the prefix become `values` (by name): those it does not name go.
 CreatureRecord.prototype.replaceVars = function (prefix, values) {
-    for (var name in this.vars)
-        if (name.indexOf(prefix) === 0 && !Object.prototype.hasOwnProperty.call(values, name))
-            this.dropVar(name);
-    for (name in values)
-        this.putVar(name, values[name]);
+    // Object.keys: a for-in loop costs the engine several times as much per name.
+    var names = Object.keys(this.vars), i;
+    for (i = 0; i < names.length; ++i)
+        if (names[i].indexOf(prefix) === 0 && !Object.prototype.hasOwnProperty.call(values, names[i]))
+            this.dropVar(names[i]);
+    names = Object.keys(values);
+    for (i = 0; i < names.length; ++i)
+        this.putVar(names[i], values[names[i]]);
 };
 
 CreatureRecord.prototype.dropVar = function (name) {
@@ -520,11 +523,12 @@ CreatureRecord.prototype.set = function (name, value) {
 CreatureRecord.prototype.inputPart = function (name, key, make) {
     if (!rowsFromDatabase())
         return make(key);
-    var parts = this.inputParts || (this.inputParts = {}), kept = parts[name], table;
+    var parts = this.inputParts || (this.inputParts = {}), kept = parts[name], names, i;
     if (kept && kept.key === key) {
         var same = true;
-        for (table in kept.tables)
-            if (!(kept.tables[table] >= 0) || tableChangeCount(table) !== kept.tables[table])
+        names = Object.keys(kept.tables);
+        for (i = 0; i < names.length; ++i)
+            if (!(kept.tables[names[i]] >= 0) || tableChangeCount(names[i]) !== kept.tables[names[i]])
                 same = false; // every table is still asked, so that the input's source key names it
         if (same)
             return kept.value;
@@ -536,9 +540,11 @@ CreatureRecord.prototype.inputPart = function (name, key, make) {
     } finally {
         tablesReadForPart = outer;
     }
-    if (outer)
-        for (table in tables)
-            outer[table] = tables[table];
+    if (outer) {
+        names = Object.keys(tables);
+        for (i = 0; i < names.length; ++i)
+            outer[names[i]] = tables[names[i]];
+    }
     parts[name] = kept;
     return kept.value;
 };
@@ -829,9 +835,10 @@ CreatureRecord.prototype.recalculate = function () {
     }
     try {
         this.input = this.toRuleInput();
-        for (var name in ruleRowMemo)
-            if (name.charAt(0) === "\u0002")
-                tables.push(name.slice(1));
+        var memoKeys = Object.keys(ruleRowMemo);
+        for (var k = 0; k < memoKeys.length; ++k)
+            if (memoKeys[k].charAt(0) === "\u0002")
+                tables.push(memoKeys[k].slice(1));
         if (ruleRowMemo["\u0003"])
             tables = null;
     } finally {
@@ -931,10 +938,10 @@ var stepWriters = {
         r.set("Feats_spent", d.feats.length);
     },
     skills: function (r, d) {
-        var byId = [], stat = [], input = r.input.skills;
-        for (var name in d.skills) {
-            var s = d.skills[name], sign = s.total >= 0 ? "+" : "";
-            stat.push(name + " " + sign + s.total);
+        var byId = [], stat = [], input = r.input.skills, skillNames = Object.keys(d.skills);
+        for (var k = 0; k < skillNames.length; ++k) {
+            var s = d.skills[skillNames[k]], sign = s.total >= 0 ? "+" : "";
+            stat.push(skillNames[k] + " " + sign + s.total);
         }
         r.putVar("V_Stat_Skills", stat.join(", "));
         var ranks = {};
@@ -1431,9 +1438,12 @@ function g_clearVars(record, prefix, keep) {
     record = record || global.Creatures.getCurrent();
     prefix = prefix || "";
     // "V_Keep_" variables hold the game master's own entries (ability adjustments): no pass clears them.
-    for (var name in record.vars)
-        if (name.indexOf(prefix) === 0 && name.indexOf("V_Keep_") !== 0 && !(keep && keep[name]))
-            delete record.vars[name];
+    // Those that stay go into a new object, which costs far less than deleting the others one by one.
+    var names = Object.keys(record.vars), vars = {};
+    for (var i = 0; i < names.length; ++i)
+        if (names[i].indexOf(prefix) !== 0 || names[i].indexOf("V_Keep_") === 0 || (keep && keep[names[i]]))
+            vars[names[i]] = record.vars[names[i]];
+    record.vars = vars;
     record.stale = true;
 }
 

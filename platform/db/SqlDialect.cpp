@@ -546,10 +546,11 @@ QString quoteIdentifier(const QString &name)
 
 QString bareTableName(const QString &tableName)
 {
-    QString name = tableName.trimmed();
-    const qsizetype separator = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    name = name.mid(separator + 1);
-    return name.section(u'.', 0, 0).trimmed().toLower();
+    // On views of the name: asked for every table write counter a script reads, many times a second.
+    QStringView name = QStringView(tableName).trimmed();
+    name = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    return name.left(dot >= 0 ? dot : name.size()).trimmed().toString().toLower();
 }
 
 } // namespace SqlDialect

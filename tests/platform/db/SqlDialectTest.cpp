@@ -272,6 +272,7 @@ TEST(SqlDialect, NamesTablesAndQuotesIdentifiers)
     EXPECT_EQ(SqlDialect::bareTableName("being"), "being");
     EXPECT_EQ(SqlDialect::bareTableName("/home/gm/export/creat_Attacks.db"), "creat_attacks");
     EXPECT_EQ(SqlDialect::bareTableName("C:\\qor\\export\\maps.DB"), "maps");
+    EXPECT_EQ(SqlDialect::bareTableName("export/ maps "), "maps");
     EXPECT_EQ(SqlDialect::quoteIdentifier("Dice Total"), "\"Dice Total\"");
     EXPECT_EQ(SqlDialect::quoteIdentifier("a\"b"), "\"a\"\"b\"");
 }
