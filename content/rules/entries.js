@@ -635,6 +635,8 @@ CreatureRecord.prototype.toRuleInput = function () {
                 ? skillRows[r].RanksFull : skillRows[r].Ranks;
             made.push({ name: name, ranks: Number(ranks) || 0, skillId: skillRows[r].skill_id });
         }
+        // The rows the skills were named from: writing their totals needs the names again.
+        made.rows = skillRows;
         return made;
     }).slice();
     c.conditions = this.inputPart("conditions", "", function () {
@@ -1058,6 +1060,9 @@ function writeSkillBonuses(r, d) {
         return;
     var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = [], skillRows = {};
     var oneRowPerSkill = true;
+    // The skills of the creature's input, when they were named from these very rows.
+    var part = r.inputParts && r.inputParts.skills ? r.inputParts.skills.value : null;
+    var named = part && part.rows === rows ? part : null;
     // The rows' skills are looked up in the skills table read once (not asked for row by row).
     var outerMemo = ruleRowMemo;
     ruleRowMemo = ruleRowMemo || {};
@@ -1066,7 +1071,7 @@ function writeSkillBonuses(r, d) {
             var id = Number(rows[i].skill_id);
             oneRowPerSkill = oneRowPerSkill && !skillRows[id];
             skillRows[id] = true;
-            var skill = d.skills[skillRowName(rows[i])];
+            var skill = d.skills[named ? named[i].name : skillRowName(rows[i])];
             if (!skill)
                 continue;
             totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
@@ -1165,9 +1170,12 @@ function skillRowKey(skillId, subType) {
     return Number(skillId) + ":" + (subType === null || subType === undefined ? "" : String(subType));
 }
 
+var compactNames = Object.create(null);
 // A name as variable names carry it: without blanks and parentheses ("KnowledgeNature").
 function compactName(name) {
-    return String(name).replace(/[\s()]/g, "");
+    name = String(name);
+    // Kept by name: the same few names (skills, classes) are asked in every pass.
+    return compactNames[name] || (compactNames[name] = name.replace(/[\s()]/g, ""));
 }
 
 function signed(n) {
