@@ -107,7 +107,7 @@ var Host = (function () {
     // name the scripts define themselves hides the program's, so a list with one goes name by name.
     function batch(names) {
         if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") || !ruleDatabase
-            || typeof ruleDatabase.ReadFields !== "function")
+            || typeof hostMethod(ruleDatabase, "ReadFields") !== "function")
             return null;
         for (var i = 0; i < names.length; ++i)
             if (names[i] in scriptGlobalObject)
