@@ -854,12 +854,16 @@ CreatureRecord.prototype.recalculate = function () {
 };
 
 // The figures each step owns, written into the record.
+// Field names the writers use in every pass, made once (a name made anew is looked up anew).
+var abilityModFields = D20.abilityNames.map(function (name) { return name + "_mod"; });
+var meleeFields = ["Melee_1", "Melee_2", "Melee_3", "Melee_4"];
+
 var stepWriters = {
     abilities: function (r, d) {
         for (var i = 0; i < D20.abilityNames.length; ++i) {
             var name = D20.abilityNames[i], a = d.abilities[name];
             r.set(name, a.score);
-            r.set(name + "_mod", a.mod);
+            r.set(abilityModFields[i], a.mod);
         }
     },
     race: function (r, d) {
@@ -926,8 +930,8 @@ var stepWriters = {
         for (var i = 0; i < d.attacks.length; ++i)
             if (d.attacks[i].hand === "off")
                 off = d.attacks[i];
-        for (var n = 1; n <= 4; ++n)
-            r.set("Melee_" + n, first && first.attacks[n - 1] !== undefined ? first.attacks[n - 1] : 0);
+        for (var n = 0; n < meleeFields.length; ++n)
+            r.set(meleeFields[n], first && first.attacks[n] !== undefined ? first.attacks[n] : 0);
         r.set("Melee", first ? first.attacks[0] : d.bab);
         r.set("Melee_Normal", first ? first.attacks[0] : d.bab);
         r.set("Melee_OffHand", off ? off.attacks[0] : 0);
@@ -1058,7 +1062,8 @@ function writeSpellSlots(r, d) {
 function writeSkillBonuses(r, d) {
     if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
         return;
-    var rows = ruleRows("char_skills", "Creat_id", r.ID), totals = {}, changed = [], skillRows = {};
+    var rows = ruleRows("char_skills", "Creat_id", r.ID), keys = skillRowKeys(rows), totals = {}, changed = [];
+    var skillRows = {};
     var oneRowPerSkill = true;
     // The skills of the creature's input, when they were named from these very rows.
     var part = r.inputParts && r.inputParts.skills ? r.inputParts.skills.value : null;
@@ -1074,7 +1079,7 @@ function writeSkillBonuses(r, d) {
             var skill = d.skills[named ? named[i].name : skillRowName(rows[i])];
             if (!skill)
                 continue;
-            totals[skillRowKey(rows[i].skill_id, rows[i].SubType)] = skill.total;
+            totals[keys[i]] = skill.total;
             if (rows[i].FullBonus === null || rows[i].FullBonus === undefined
                 || Number(rows[i].FullBonus) !== skill.total)
                 changed.push(id);
@@ -1093,9 +1098,8 @@ function writeSkillBonuses(r, d) {
         var countBefore
             = rowsFromDatabase() ? hostMethod(ruleDatabase, "ChangeCount").call(ruleDatabase, "char_skills") : -1;
         var posts = oneRowPerSkill ? writeChangedSkillRows(table, changed, totals) : writeSkillRows(table, totals);
-        keepWrittenSkillRows(r, rows, totals, countBefore, posts);
         // The totals are no input of the rules: the figures still stand for what the rows now hold.
-        if (r.sourceTables)
+        if (!keepWrittenSkillRows(r, rows, totals, countBefore, posts) && r.sourceTables)
             r.sourceKey = inputSourceKey(r, r.sourceTables);
     } finally {
         writeSkillBonuses.writing = false;
@@ -1128,15 +1132,17 @@ function writeSkillTotal(table, total) {
 }
 
 // The creature's skill rows as kept (databaseRows) now hold the totals written. When nothing but those
-// posts wrote the table, the kept rows and the creature's skills input stand for the table as it is now
-// (the totals are no input of the rules), so the next pass does not read them again.
+// posts wrote the table, the kept rows, the creature's skills input and its source key stand for the table
+// as it is now (the totals are no input of the rules), so the next pass does not read them again; whether
+// they were kept.
 function keepWrittenSkillRows(r, rows, totals, countBefore, posts) {
     var cache = databaseRowCache.char_skills, key = "Creat_id\u0001" + r.ID;
     if (countBefore < 0 || !cache || cache.count !== countBefore || cache.rows[key] !== rows
         || hostMethod(ruleDatabase, "ChangeCount").call(ruleDatabase, "char_skills") !== countBefore + posts)
-        return;
+        return false;
+    var keys = skillRowKeys(rows);
     for (var i = 0; i < rows.length; ++i) {
-        var total = totals[skillRowKey(rows[i].skill_id, rows[i].SubType)];
+        var total = totals[keys[i]];
         if (total !== undefined)
             rows[i].FullBonus = total;
     }
@@ -1146,6 +1152,16 @@ function keepWrittenSkillRows(r, rows, totals, countBefore, posts) {
     var part = r.inputParts && r.inputParts.skills;
     if (part && part.tables.char_skills === countBefore)
         part.tables.char_skills = countBefore + posts;
+    var tables = r.sourceTables, at = tables ? tables.indexOf("char_skills") : -1;
+    if (at < 0)
+        return !tables || !!r.sourceKey;
+    var sourceKey = r.sourceKey, first = sourceKey ? sourceKey.length - tables.length : -1;
+    if (first < 0 || sourceKey[first + at] !== countBefore)
+        return false;
+    // A new key: a step that fails puts the record's key before it back.
+    r.sourceKey = sourceKey.slice();
+    r.sourceKey[first + at] = countBefore + posts;
+    return true;
 }
 
 function writeSkillRows(table, totals) {
@@ -1164,6 +1180,17 @@ function writeSkillRows(table, totals) {
 function skillRowName(row) {
     var def = skillRow(row.skill_id) || {};
     return (def.Name || "") + (row.SubType ? " (" + row.SubType + ")" : "");
+}
+
+// The keys of a creature's skill rows as read, made once for the rows (each pass asks again).
+function skillRowKeys(rows) {
+    if (!Object.prototype.hasOwnProperty.call(rows, "skillRowKeys")) {
+        var keys = [];
+        for (var i = 0; i < rows.length; ++i)
+            keys.push(skillRowKey(rows[i].skill_id, rows[i].SubType));
+        Object.defineProperty(rows, "skillRowKeys", { value: keys });
+    }
+    return rows.skillRowKeys;
 }
 
 function skillRowKey(skillId, subType) {

@@ -1,6 +1,8 @@
 #include "qordesk/core/records/ModifierCollector.h"
 
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
@@ -150,14 +152,40 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
     return ModifierLine::asInherited(collected);
 }
 
+QString ModifierCollector::catalogueLines(const QVariant &itemId)
+{
+    TTable *catalogue = dmDb->tabItemsLookup;
+    if (!manager || !usable(catalogue))
+        return {};
+    const TDatabase *database = catalogue->Database();
+    const quint64 changeCount
+        = database ? database->changeCount(SqlDialect::bareTableName(catalogue->TableName())) : 0;
+    if (!database || changeCount != m_catalogueChangeCount) {
+        m_catalogueLines.clear();
+        m_catalogueChangeCount = changeCount;
+        // Written since: the row it stands on may be an old copy.
+        if (catalogue->State() == TDataSetState::dsBrowse)
+            catalogue->RefreshIfOutdated();
+    }
+    bool isId = false;
+    const qint64 id = database ? itemId.toLongLong(&isId) : 0;
+    if (isId) {
+        const auto kept = m_catalogueLines.constFind(id);
+        if (kept != m_catalogueLines.constEnd())
+            return kept.value();
+    }
+    QString lines;
+    if (manager->LocateRecord(catalogue, QStringLiteral("ID"), itemId))
+        lines = ModifierLine::orEmpty(text(*catalogue, modifiersField));
+    if (isId)
+        m_catalogueLines.insert(id, lines);
+    return lines;
+}
+
 void ModifierCollector::collectItemInstance(TDataSet &item)
 {
     // An item a creature carries inherits the modifiers of its catalogue item; its own lines stay.
-    QString catalogue;
-    if (manager && usable(dmDb->tabItemsLookup)
-        && manager->LocateRecord(dmDb->tabItemsLookup, QStringLiteral("ID"),
-            item.FieldByName(QStringLiteral("OriginItemID"))->Value()))
-        catalogue = ModifierLine::orEmpty(text(*dmDb->tabItemsLookup, modifiersField));
+    const QString catalogue = catalogueLines(item.FieldByName(QStringLiteral("OriginItemID"))->Value());
     QStringList lines;
     for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
         if (line.startsWith(QLatin1Char('D')))
@@ -211,10 +239,16 @@ void ModifierCollector::collectRows(
                 DbEnsureEditable editable(ownerData);
                 ownerData->FieldByName(modifiersField)->SetAsString(rebuilt);
             }
-            if (manager)
-                manager->RunScript(
-                    QStringLiteral("var __c = global.Creatures.getCurrent(); if (__c) __c.Modifiers = %1;")
-                        .arg(ScriptLiteral::Quote(rebuilt)));
+            if (manager) {
+                // The same lines make the same text, which the scripts keep compiled.
+                if (rebuilt != m_handedLines || m_handingScript.isEmpty()) {
+                    m_handedLines = rebuilt;
+                    m_handingScript = QStringLiteral(
+                        "var __c = global.Creatures.getCurrent(); if (__c) __c.Modifiers = %1;")
+                                          .arg(ScriptLiteral::Quote(rebuilt));
+                }
+                manager->RunScript(m_handingScript);
+            }
         } else if (!creature) {
             collectItemInstance(rows);
         }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TDataSet;
 
@@ -30,7 +31,16 @@ private:
         TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData);
     QStringList creatureSourceLines(int ownerId, const QString &selector);
     void collectItemInstance(TDataSet &item);
+    // The lines of the catalogue item with this ID.
+    QString catalogueLines(const QVariant &itemId);
 
     QHash<int, QString> m_categories;
     bool m_categoriesRead = false;
+    // Catalogue lines by item ID, kept while the catalogue table's write counter stands: every pass
+    // asks for each item the creature carries.
+    QHash<qint64, QString> m_catalogueLines;
+    quint64 m_catalogueChangeCount = 0;
+    // The script text that hands the creature's lines to its script record, for the lines last handed.
+    QString m_handedLines;
+    QString m_handingScript;
 };

@@ -223,6 +223,34 @@ TEST_F(ModifierCollectionTest, WithNoRowsToWalkTheCreaturesDetailsAreStillReadAg
     }
 }
 
+TEST_F(ModifierCollectionTest, ACarriedItemFollowsItsCatalogueItemAfterEachKindOfCatalogueWrite)
+{
+    // The catalogue's lines are kept between collections: a write through a table or through SQL
+    // must reach the next one.
+    addCreatureRows(608); // one item (6081)
+    exec(QStringLiteral("insert into items (ID, Name, InSource) values (92, 'Mace', 1)"));
+    exec(QStringLiteral("update itemInst set OriginItemID = 92 where ID = 6081"));
+    makeCurrent(608);
+    const auto itemLines = [this] {
+        collector.Collect(QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabBeing);
+        gameData->tabItemInst->Refresh();
+        gameData->tabItemInst->Locate(QStringLiteral("ID"), 6081);
+        return ModifierLine::lines(
+            gameData->tabItemInst->FieldByName(QStringLiteral("Modifiers"))->AsString());
+    };
+    setModifiers(QStringLiteral("items"), QStringLiteral("ID = 92"), line(2, "AC"));
+    EXPECT_EQ(itemLines(), QStringList { line(2, "AC", "I") });
+    setModifiers(QStringLiteral("items"), QStringLiteral("ID = 92"), line(2, "Attack"));
+    EXPECT_EQ(itemLines(), QStringList { line(2, "Attack", "I") });
+    TTable *catalogue = gameData->tabItemsLookup;
+    catalogue->Refresh();
+    ASSERT_TRUE(catalogue->Locate(QStringLiteral("ID"), 92));
+    catalogue->Edit();
+    catalogue->FieldByName(QStringLiteral("Modifiers"))->SetAsString(line(2, "Speed"));
+    catalogue->Post();
+    EXPECT_EQ(itemLines(), QStringList { line(2, "Speed", "I") });
+}
+
 // Rule scripts just big enough for a collection: the creature's race IDs and the script creature.
 class ScriptedCollectionTest : public ModifierCollectionTest
 {
