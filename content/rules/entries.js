@@ -793,14 +793,15 @@ function conditionInput(row) {
 
 // What a creature's rule input was read from: the option, the creature's input fields and the write
 // counters of the game database's tables it read; null when the rows came from elsewhere.
-function inputSourceKey(record, tables) {
+function inputSourceKey(record, tables, knownCounts) {
     if (!tables)
         return null;
     var options = global.Options;
     var parts = [options && options.AverageHitPoints ? 1 : 0];
     for (var i = 0; i < creatureInputFields.length; ++i)
         parts.push(record[creatureInputFields[i]]);
-    var counts = tables.length ? hostMethod(ruleDatabase, "ChangeCounts").call(ruleDatabase, tables) : [];
+    var counts = knownCounts
+        || (tables.length ? hostMethod(ruleDatabase, "ChangeCounts").call(ruleDatabase, tables) : []);
     for (var t = 0; t < tables.length; ++t) {
         if (!(counts[t] >= 0))
             return null;
@@ -827,7 +828,7 @@ CreatureRecord.prototype.recalculate = function () {
         if (sameSourceKey(sourceKey, this.sourceKey))
             return this.derived;
     }
-    var tables = [];
+    var tables = [], counts = [];
     ruleRowMemo = {};
     // The write counters just asked for stand while the input is read (nothing writes meanwhile).
     if (sourceKey) {
@@ -839,8 +840,10 @@ CreatureRecord.prototype.recalculate = function () {
         this.input = this.toRuleInput();
         var memoKeys = Object.keys(ruleRowMemo);
         for (var k = 0; k < memoKeys.length; ++k)
-            if (memoKeys[k].charAt(0) === "\u0002")
+            if (memoKeys[k].charAt(0) === "\u0002") {
                 tables.push(memoKeys[k].slice(1));
+                counts.push(ruleRowMemo[memoKeys[k]]);
+            }
         if (ruleRowMemo["\u0003"])
             tables = null;
     } finally {
@@ -849,7 +852,8 @@ CreatureRecord.prototype.recalculate = function () {
     this.derived = D20.compute(this.input, defs);
     this.inputDefs = defs;
     this.sourceTables = tables;
-    this.sourceKey = inputSourceKey(this, tables);
+    // The counters asked while the input was read: nothing wrote since.
+    this.sourceKey = inputSourceKey(this, tables, counts);
     return this.derived;
 };
 
