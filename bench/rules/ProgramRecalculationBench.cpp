@@ -4,6 +4,9 @@
 // change of the rules and of the database, so that it reads and computes everything). Against them, the
 // same rule computation on plain script objects in the same engine; and the time per creature, cold,
 // over 50, 100 and 200 creatures, which should stay the same (linear in their number).
+// For the ratio of the recalculation to the plain computation, run them with repetitions and
+// --benchmark_enable_random_interleaving: on a machine whose speed changes from one minute to the next,
+// two benchmarks run one after the other are timed at different speeds.
 
 #include "ProgramRecalculationBench.h"
 
