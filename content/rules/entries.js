@@ -1188,13 +1188,15 @@ function skillRowName(row) {
 
 // The keys of a creature's skill rows as read, made once for the rows (each pass asks again).
 function skillRowKeys(rows) {
-    if (!Object.prototype.hasOwnProperty.call(rows, "skillRowKeys")) {
-        var keys = [];
-        for (var i = 0; i < rows.length; ++i)
-            keys.push(skillRowKey(rows[i].skill_id, rows[i].SubType));
+    if (Object.prototype.hasOwnProperty.call(rows, "skillRowKeys"))
+        return rows.skillRowKeys;
+    var keys = [];
+    for (var i = 0; i < rows.length; ++i)
+        keys.push(skillRowKey(rows[i].skill_id, rows[i].SubType));
+    // Rows a script's own source gave may be frozen: their keys are then made each time.
+    if (Object.isExtensible(rows))
         Object.defineProperty(rows, "skillRowKeys", { value: keys });
-    }
-    return rows.skillRowKeys;
+    return keys;
 }
 
 function skillRowKey(skillId, subType) {
