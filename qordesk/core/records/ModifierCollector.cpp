@@ -83,11 +83,14 @@ QStringList ModifierCollector::keptLines(
     QStringList kept;
     for (const QString &line : ModifierLine::lines(ownerText)) {
         int category = ModifierLine::categoryOf(line);
-        // A creature's condition and feat rows carry the categories of the definitions they stand for.
+        // A creature's condition and feat rows carry the categories of the definitions they stand for,
+        // and the catalogue's lines reach a creature only through the items it carries.
         if (mapDetailCategories && category == 4)
             category = 3;
         else if (mapDetailCategories && category == 5)
             category = 8;
+        else if (mapDetailCategories && category == 7)
+            category = 2;
         if (!ModifierSelector::NamesCategory(selector, category, Categories()))
             kept.append(line);
     }
@@ -152,11 +155,11 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
     return ModifierLine::asInherited(collected);
 }
 
-QString ModifierCollector::catalogueLines(const QVariant &itemId)
+std::optional<QString> ModifierCollector::catalogueLines(const QVariant &itemId)
 {
     TTable *catalogue = dmDb->tabItemsLookup;
     if (!manager || !usable(catalogue))
-        return {};
+        return std::nullopt;
     const TDatabase *database = catalogue->Database();
     const quint64 changeCount
         = database ? database->changeCount(SqlDialect::bareTableName(catalogue->TableName())) : 0;
@@ -185,12 +188,16 @@ QString ModifierCollector::catalogueLines(const QVariant &itemId)
 void ModifierCollector::collectItemInstance(TDataSet &item)
 {
     // An item a creature carries inherits the modifiers of its catalogue item; its own lines stay.
-    const QString catalogue = catalogueLines(item.FieldByName(QStringLiteral("OriginItemID"))->Value());
+    const std::optional<QString> catalogue
+        = catalogueLines(item.FieldByName(QStringLiteral("OriginItemID"))->Value());
+    // A catalogue that cannot be read leaves the item's lines as they are.
+    if (!catalogue)
+        return;
     QStringList lines;
     for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
         if (line.startsWith(QLatin1Char('D')))
             lines.append(line);
-    lines += ModifierLine::asInherited(catalogue);
+    lines += ModifierLine::asInherited(*catalogue);
     const QString rebuilt = ModifierLine::joinLines(lines);
     if (rebuilt == text(item, modifiersField))
         return;

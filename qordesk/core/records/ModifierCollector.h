@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class TDataSet;
 
 // Rebuilds the inherited lines of "Modifiers" memos from the records they come from: a creature's
@@ -31,8 +33,8 @@ private:
         TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData);
     QStringList creatureSourceLines(int ownerId, const QString &selector);
     void collectItemInstance(TDataSet &item);
-    // The lines of the catalogue item with this ID.
-    QString catalogueLines(const QVariant &itemId);
+    // The lines of the catalogue item with this ID; none when the catalogue cannot be read.
+    std::optional<QString> catalogueLines(const QVariant &itemId);
 
     QHash<int, QString> m_categories;
     bool m_categoriesRead = false;

@@ -251,6 +251,24 @@ TEST_F(ModifierCollectionTest, ACarriedItemFollowsItsCatalogueItemAfterEachKindO
     EXPECT_EQ(itemLines(), QStringList { line(2, "Speed", "I") });
 }
 
+TEST_F(ModifierCollectionTest, AnEquippedItemsLinesReachTheCreatureOnceInEveryPass)
+{
+    // The item's own line and the line it takes from its catalogue item; the queue collects the items,
+    // then the creature with the items named, pass after pass.
+    addCreatureRows(609); // one item (6091)
+    exec(QStringLiteral("insert into items (ID, Name, InSource) values (93, 'Shield', 1)"));
+    exec(QStringLiteral("update itemInst set OriginItemID = 93, IsActive = 'E' where ID = 6091"));
+    setModifiers(QStringLiteral("items"), QStringLiteral("ID = 93"), line(7, "AC"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6091"), line(2, "Attack"));
+    makeCurrent(609);
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        collector.Collect(QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabBeing);
+        collect(QStringLiteral(":ITEMINST:"));
+        EXPECT_EQ(creatureLines(), (QStringList { line(2, "Attack", "I"), line(7, "AC", "I") }));
+    }
+}
+
 // Rule scripts just big enough for a collection: the creature's race IDs and the script creature.
 class ScriptedCollectionTest : public ModifierCollectionTest
 {
