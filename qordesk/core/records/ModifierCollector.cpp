@@ -21,6 +21,9 @@ namespace {
 
 const QString modifiersField = QStringLiteral("Modifiers");
 constexpr int maxRaceIds = 19;
+// The categories of the catalogue's items and of the items creatures carry.
+constexpr int catalogueItemCategory = 7;
+constexpr int carriedItemCategory = 2;
 
 // The windows see the lines written: a table's rows are read again when it was written, a query's always.
 void refreshRows(TDataSet &dataSet)
@@ -89,8 +92,8 @@ QStringList ModifierCollector::keptLines(
             category = 3;
         else if (mapDetailCategories && category == 5)
             category = 8;
-        else if (mapDetailCategories && category == 7)
-            category = 2;
+        else if (mapDetailCategories && category == catalogueItemCategory)
+            category = carriedItemCategory;
         if (!ModifierSelector::NamesCategory(selector, category, Categories()))
             kept.append(line);
     }
@@ -99,7 +102,8 @@ QStringList ModifierCollector::keptLines(
 
 QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &selector)
 {
-    QString collected;
+    // Lines, not texts: a text without a last line end would run into the next one.
+    QStringList collected;
     const auto source = [&](const char *name) {
         return ModifierSelector::ReadsSource(selector, QLatin1String(name), ownerId);
     };
@@ -107,7 +111,7 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
         if (source("ITEMINST"))
             forEachRow(dmDb->tabCreatureItemList, [&](TDataSet &item) {
                 if (text(item, QStringLiteral("IsActive")) == QLatin1String("E"))
-                    collected += ModifierLine::orEmpty(text(item, modifiersField));
+                    collected += ModifierLine::lines(ModifierLine::orEmpty(text(item, modifiersField)));
             });
         if (ModifierSelector::Names(selector, QStringLiteral("RACE")) && manager && usable(dmDb->tabRace)) {
             QVariant raceIds;
@@ -121,7 +125,7 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
                 if (!manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), id))
                     continue;
                 source("RACE");
-                collected += ModifierLine::orEmpty(text(*dmDb->tabRace, modifiersField));
+                collected += ModifierLine::lines(ModifierLine::orEmpty(text(*dmDb->tabRace, modifiersField)));
             }
             if (!ids.isEmpty())
                 manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), ids.first());
@@ -133,29 +137,32 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
                     return;
                 const QString own = text(condition, modifiersField);
                 if (!own.isEmpty())
-                    collected += own;
+                    collected += ModifierLine::lines(own);
                 else if (usable(definitions)
                     && definitions->Locate(
                         QStringLiteral("Name"), condition.FieldByName(QStringLiteral("Name"))->Value()))
-                    collected += ModifierLine::orEmpty(text(*definitions, modifiersField));
+                    collected
+                        += ModifierLine::lines(ModifierLine::orEmpty(text(*definitions, modifiersField)));
             });
         }
         if (source("FEATS"))
-            forEachRow(dataSetOf(dbCreature ? dbCreature->dsCreat_Feats : nullptr),
-                [&](TDataSet &feat) { collected += ModifierLine::orEmpty(text(feat, modifiersField)); });
+            forEachRow(dataSetOf(dbCreature ? dbCreature->dsCreat_Feats : nullptr), [&](TDataSet &feat) {
+                collected += ModifierLine::lines(ModifierLine::orEmpty(text(feat, modifiersField)));
+            });
         if (source("ABILITIES") && usable(dmDb->tabAbilitiesLookup))
             forEachRow(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr, [&](TDataSet &ability) {
                 if (dmDb->tabAbilitiesLookup->Locate(
                         QStringLiteral("ID"), ability.FieldByName(QStringLiteral("Ab_ID"))->Value()))
-                    collected += ModifierLine::orEmpty(text(*dmDb->tabAbilitiesLookup, modifiersField));
+                    collected += ModifierLine::lines(
+                        ModifierLine::orEmpty(text(*dmDb->tabAbilitiesLookup, modifiersField)));
             });
     } catch (const std::exception &) {
         // A source that fails ends the collection; what was read so far is used.
     }
-    return ModifierLine::asInherited(collected);
+    return ModifierLine::asInherited(ModifierLine::joinLines(collected));
 }
 
-std::optional<QString> ModifierCollector::catalogueLines(const QVariant &itemId)
+std::optional<ModifierCollector::CatalogueItem> ModifierCollector::catalogueItem(const QVariant &itemId)
 {
     TTable *catalogue = dmDb->tabItemsLookup;
     if (!manager || !usable(catalogue))
@@ -164,7 +171,7 @@ std::optional<QString> ModifierCollector::catalogueLines(const QVariant &itemId)
     const quint64 changeCount
         = database ? database->changeCount(SqlDialect::bareTableName(catalogue->TableName())) : 0;
     if (!database || changeCount != m_catalogueChangeCount) {
-        m_catalogueLines.clear();
+        m_catalogueItems.clear();
         m_catalogueChangeCount = changeCount;
         // Written since: the row it stands on may be an old copy.
         if (catalogue->State() == TDataSetState::dsBrowse)
@@ -173,31 +180,36 @@ std::optional<QString> ModifierCollector::catalogueLines(const QVariant &itemId)
     bool isId = false;
     const qint64 id = database ? itemId.toLongLong(&isId) : 0;
     if (isId) {
-        const auto kept = m_catalogueLines.constFind(id);
-        if (kept != m_catalogueLines.constEnd())
+        const auto kept = m_catalogueItems.constFind(id);
+        if (kept != m_catalogueItems.constEnd())
             return kept.value();
     }
-    QString lines;
-    if (manager->LocateRecord(catalogue, QStringLiteral("ID"), itemId))
-        lines = ModifierLine::orEmpty(text(*catalogue, modifiersField));
+    CatalogueItem found;
+    found.found = manager->LocateRecord(catalogue, QStringLiteral("ID"), itemId);
+    if (found.found)
+        found.lines = ModifierLine::orEmpty(text(*catalogue, modifiersField));
     if (isId)
-        m_catalogueLines.insert(id, lines);
-    return lines;
+        m_catalogueItems.insert(id, found);
+    return found;
 }
 
 void ModifierCollector::collectItemInstance(TDataSet &item)
 {
     // An item a creature carries inherits the modifiers of its catalogue item; its own lines stay.
-    const std::optional<QString> catalogue
-        = catalogueLines(item.FieldByName(QStringLiteral("OriginItemID"))->Value());
+    const std::optional<CatalogueItem> catalogue
+        = catalogueItem(item.FieldByName(QStringLiteral("OriginItemID"))->Value());
     // A catalogue that cannot be read leaves the item's lines as they are.
     if (!catalogue)
         return;
     QStringList lines;
-    for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
-        if (line.startsWith(QLatin1Char('D')))
+    for (const QString &line : ModifierLine::lines(text(item, modifiersField))) {
+        // Direct lines of the catalogue's category are the copies made with the item from its catalogue
+        // item, whose lines it now inherits instead.
+        const bool copied = catalogue->found && ModifierLine::categoryOf(line) == catalogueItemCategory;
+        if (line.startsWith(QLatin1Char('D')) && !copied)
             lines.append(line);
-    lines += ModifierLine::asInherited(*catalogue);
+    }
+    lines += ModifierLine::asInherited(catalogue->lines);
     const QString rebuilt = ModifierLine::joinLines(lines);
     if (rebuilt == text(item, modifiersField))
         return;

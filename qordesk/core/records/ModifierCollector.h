@@ -33,14 +33,20 @@ private:
         TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData);
     QStringList creatureSourceLines(int ownerId, const QString &selector);
     void collectItemInstance(TDataSet &item);
-    // The lines of the catalogue item with this ID; none when the catalogue cannot be read.
-    std::optional<QString> catalogueLines(const QVariant &itemId);
+    // A catalogue item as the collection reads it.
+    struct CatalogueItem
+    {
+        bool found = false;
+        QString lines;
+    };
+    // The catalogue item with this ID; none when the catalogue cannot be read.
+    std::optional<CatalogueItem> catalogueItem(const QVariant &itemId);
 
     QHash<int, QString> m_categories;
     bool m_categoriesRead = false;
-    // Catalogue lines by item ID, kept while the catalogue table's write counter stands: every pass
+    // Catalogue items by ID, kept while the catalogue table's write counter stands: every pass
     // asks for each item the creature carries.
-    QHash<qint64, QString> m_catalogueLines;
+    QHash<qint64, CatalogueItem> m_catalogueItems;
     quint64 m_catalogueChangeCount = 0;
     // The script text that hands the creature's lines to its script record, for the lines last handed.
     QString m_handedLines;

@@ -170,13 +170,14 @@ void ModifierInstances::UpdateInherited(
                 // An item whose catalogue entry cannot be read keeps what it had.
             }
         } else if (usable(memoOwner)) {
-            QString modifiers;
-            QString effects;
+            // Lines, not texts: a text without a last line end would run into the next one.
+            QStringList modifiers;
+            QStringList effects;
             const auto take = [&](TDataSet &source, const QString &category) {
-                modifiers += text(source, QStringLiteral("Modifiers"));
+                modifiers += ModifierLine::lines(text(source, QStringLiteral("Modifiers")));
                 Copy(ownerCategory, ownerId, categoryId(category),
                     source.FieldByName(QStringLiteral("ID"))->AsInteger());
-                effects += text(source, QStringLiteral("SpellEffects"));
+                effects += ModifierLine::lines(text(source, QStringLiteral("SpellEffects")));
             };
             const auto source = [&](const char *name) {
                 return ModifierSelector::ReadsSource(selector, QLatin1String(name), ownerId);
@@ -212,10 +213,10 @@ void ModifierInstances::UpdateInherited(
             DbEnsureEditable editable(memoOwner);
             memoOwner->FieldByName(QStringLiteral("Modifiers"))
                 ->SetAsString(ModifierLine::joinLines(keptLines(text(*memoOwner, QStringLiteral("Modifiers")))
-                    + ModifierLine::asInherited(modifiers)));
+                    + ModifierLine::asInherited(ModifierLine::joinLines(modifiers))));
             if (TField *spellEffects = memoOwner->FindField(QStringLiteral("SpellEffects")))
-                spellEffects->SetAsString(ModifierLine::joinLines(
-                    keptLines(spellEffects->AsString()) + ModifierLine::asInherited(effects)));
+                spellEffects->SetAsString(ModifierLine::joinLines(keptLines(spellEffects->AsString())
+                    + ModifierLine::asInherited(ModifierLine::joinLines(effects))));
         }
         query(QStringLiteral(
                   "delete from Modifier_Inst where OwnerID = :owner and MiscID = :misc and Include = false"),

@@ -253,20 +253,47 @@ TEST_F(ModifierCollectionTest, ACarriedItemFollowsItsCatalogueItemAfterEachKindO
 
 TEST_F(ModifierCollectionTest, AnEquippedItemsLinesReachTheCreatureOnceInEveryPass)
 {
-    // The item's own line and the line it takes from its catalogue item; the queue collects the items,
-    // then the creature with the items named, pass after pass.
+    // The item holds its own line and the copy of its catalogue item's line made with it; the queue
+    // collects the items, then the creature with the items named, pass after pass. A second item,
+    // whose catalogue item is gone, keeps its own lines and loses what it inherited.
     addCreatureRows(609); // one item (6091)
     exec(QStringLiteral("insert into items (ID, Name, InSource) values (93, 'Shield', 1)"));
     exec(QStringLiteral("update itemInst set OriginItemID = 93, IsActive = 'E' where ID = 6091"));
+    exec(QStringLiteral("insert into itemInst (ID, OwnerCreatID, Name, OriginItemID, IsActive) "
+                        "values (6092, 609, 'Old cloak', 999, 'C')"));
     setModifiers(QStringLiteral("items"), QStringLiteral("ID = 93"), line(7, "AC"));
-    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6091"), line(2, "Attack"));
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6091"),
+        line(2, "Attack") + "\r\n" + line(7, "AC") + "\r\n");
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6092"),
+        line(7, "Saves") + "\r\n" + line(7, "Old", "I") + "\r\n");
     makeCurrent(609);
+    const auto itemLines = [this](int id) {
+        gameData->tabItemInst->Refresh();
+        gameData->tabItemInst->Locate(QStringLiteral("ID"), id);
+        return ModifierLine::lines(
+            gameData->tabItemInst->FieldByName(QStringLiteral("Modifiers"))->AsString());
+    };
     for (int pass = 1; pass <= 3; ++pass) {
         SCOPED_TRACE(pass);
         collector.Collect(QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabBeing);
         collect(QStringLiteral(":ITEMINST:"));
+        EXPECT_EQ(itemLines(6091), (QStringList { line(2, "Attack"), line(7, "AC", "I") }));
+        EXPECT_EQ(itemLines(6092), QStringList { line(7, "Saves") });
         EXPECT_EQ(creatureLines(), (QStringList { line(2, "Attack", "I"), line(7, "AC", "I") }));
     }
+}
+
+TEST_F(ModifierCollectionTest, SourceTextsWithoutALastLineEndStayApart)
+{
+    addCreatureRows(612); // holds feat 7
+    exec(QStringLiteral("insert into char_feats (char_id, feat_id, RepeatNo) values (612, 8, 1)"));
+    setModifiers(
+        QStringLiteral("char_feats"), QStringLiteral("char_id = 612 and feat_id = 7"), line(8, "AC"));
+    setModifiers(
+        QStringLiteral("char_feats"), QStringLiteral("char_id = 612 and feat_id = 8"), line(8, "Speed"));
+    makeCurrent(612);
+    collect(QStringLiteral(":FEATS:"));
+    EXPECT_EQ(creatureLines(), (QStringList { line(8, "AC", "I"), line(8, "Speed", "I") }));
 }
 
 // Rule scripts just big enough for a collection: the creature's race IDs and the script creature.
@@ -408,6 +435,20 @@ TEST_F(ModifierInstancesTest, ACreatureInheritsItsFeatsModifiersOnceAndLosesWhat
     // gave again is gone.
     EXPECT_EQ(instanceRows(610), (QStringList { "///", "700/8/1/AC = AC + (1);" }));
     EXPECT_EQ(creatureLines(), QStringList { line(8, "AC", "I") });
+}
+
+TEST_F(ModifierInstancesTest, SourceTextsWithoutALastLineEndStayApart)
+{
+    addCreatureRows(613); // holds feat 7
+    exec(QStringLiteral("insert into char_feats (char_id, feat_id, RepeatNo) values (613, 8, 1)"));
+    for (const auto &[id, attribute] : { std::pair { 7, "AC" }, std::pair { 8, "Speed" } })
+        exec(QStringLiteral(
+            "insert into feats (ID, name, Modifiers, InSource) values (%1, 'Feat %1', '%2', 1)")
+                 .arg(id)
+                 .arg(line(8, QLatin1String(attribute))));
+    makeCurrent(613);
+    update(QStringLiteral(":FEATS:"));
+    EXPECT_EQ(creatureLines(), (QStringList { line(8, "AC", "I"), line(8, "Speed", "I") }));
 }
 
 TEST_F(ModifierInstancesTest, InstancesOfCategoriesNotNamedStay)
