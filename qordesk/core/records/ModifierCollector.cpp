@@ -15,6 +15,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QorTable.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -162,6 +163,23 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
     return ModifierLine::asInherited(ModifierLine::joinLines(collected));
 }
 
+namespace {
+
+// Whether an item's direct line is a copy of its catalogue item's, made with the item: a line in the
+// catalogue's category, or the same modifier as one of the catalogue item's in the item's own. The item
+// inherits the catalogue item's lines instead.
+bool copiedFrom(const QString &line, const QList<ModifierLine> &catalogue)
+{
+    if (ModifierLine::categoryOf(line) == catalogueItemCategory)
+        return true;
+    const std::optional<ModifierLine> read = ModifierLine::read(line);
+    return read && std::any_of(catalogue.begin(), catalogue.end(), [&](const ModifierLine &modifier) {
+        return modifier.sameModifier(*read);
+    });
+}
+
+} // namespace
+
 std::optional<ModifierCollector::CatalogueItem> ModifierCollector::catalogueItem(const QVariant &itemId)
 {
     TTable *catalogue = dmDb->tabItemsLookup;
@@ -186,8 +204,10 @@ std::optional<ModifierCollector::CatalogueItem> ModifierCollector::catalogueItem
     }
     CatalogueItem found;
     found.found = manager->LocateRecord(catalogue, QStringLiteral("ID"), itemId);
-    if (found.found)
+    if (found.found) {
         found.lines = ModifierLine::orEmpty(text(*catalogue, modifiersField));
+        found.modifiers = ModifierLine::readAll(found.lines);
+    }
     if (isId)
         m_catalogueItems.insert(id, found);
     return found;
@@ -202,13 +222,10 @@ void ModifierCollector::collectItemInstance(TDataSet &item)
     if (!catalogue)
         return;
     QStringList lines;
-    for (const QString &line : ModifierLine::lines(text(item, modifiersField))) {
-        // Direct lines of the catalogue's category are the copies made with the item from its catalogue
-        // item, whose lines it now inherits instead.
-        const bool copied = catalogue->found && ModifierLine::categoryOf(line) == catalogueItemCategory;
-        if (line.startsWith(QLatin1Char('D')) && !copied)
+    for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
+        if (line.startsWith(QLatin1Char('D'))
+            && !(catalogue->found && copiedFrom(line, catalogue->modifiers)))
             lines.append(line);
-    }
     lines += ModifierLine::asInherited(catalogue->lines);
     const QString rebuilt = ModifierLine::joinLines(lines);
     if (rebuilt == text(item, modifiersField))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qordesk/core/CoreGlobal.h"
+#include "qordesk/core/records/ModifierLine.h"
 
 #include <QHash>
 #include <QString>
@@ -38,6 +39,7 @@ private:
     {
         bool found = false;
         QString lines;
+        QList<ModifierLine> modifiers;
     };
     // The catalogue item with this ID; none when the catalogue cannot be read.
     std::optional<CatalogueItem> catalogueItem(const QVariant &itemId);

@@ -118,6 +118,14 @@ int ModifierLine::categoryOf(const QString &line)
     return fields.size() > 3 ? leadingInteger(fields.at(3)) : 0;
 }
 
+bool ModifierLine::sameModifier(const ModifierLine &other) const
+{
+    return attribute == other.attribute && rank == other.rank && value == other.value
+        && activeExpr == other.activeExpr && adjustType == other.adjustType && include == other.include
+        && reason == other.reason && stacks == other.stacks && valueExpr == other.valueExpr
+        && modType == other.modType && effectType == other.effectType;
+}
+
 QString ModifierLine::orEmpty(const QString &text)
 {
     return text.size() < 6 ? QString() : text;

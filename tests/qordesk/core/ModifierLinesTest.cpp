@@ -253,17 +253,19 @@ TEST_F(ModifierCollectionTest, ACarriedItemFollowsItsCatalogueItemAfterEachKindO
 
 TEST_F(ModifierCollectionTest, AnEquippedItemsLinesReachTheCreatureOnceInEveryPass)
 {
-    // The item holds its own line and the copy of its catalogue item's line made with it; the queue
-    // collects the items, then the creature with the items named, pass after pass. A second item,
-    // whose catalogue item is gone, keeps its own lines and loses what it inherited.
+    // The item holds its own line and the copies of its catalogue item's lines made with it (in the
+    // catalogue's category, or in its own); the queue collects the items, then the creature with the
+    // items named, pass after pass. A second item, whose catalogue item is gone, keeps its own lines and
+    // loses what it inherited.
     addCreatureRows(609); // one item (6091)
     exec(QStringLiteral("insert into items (ID, Name, InSource) values (93, 'Shield', 1)"));
     exec(QStringLiteral("update itemInst set OriginItemID = 93, IsActive = 'E' where ID = 6091"));
     exec(QStringLiteral("insert into itemInst (ID, OwnerCreatID, Name, OriginItemID, IsActive) "
                         "values (6092, 609, 'Old cloak', 999, 'C')"));
-    setModifiers(QStringLiteral("items"), QStringLiteral("ID = 93"), line(7, "AC"));
+    setModifiers(
+        QStringLiteral("items"), QStringLiteral("ID = 93"), line(7, "AC") + "\r\n" + line(7, "Speed"));
     setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6091"),
-        line(2, "Attack") + "\r\n" + line(7, "AC") + "\r\n");
+        line(2, "Attack") + "\r\n" + line(7, "AC") + "\r\n" + line(2, "Speed") + "\r\n");
     setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6092"),
         line(7, "Saves") + "\r\n" + line(7, "Old", "I") + "\r\n");
     makeCurrent(609);
@@ -277,10 +279,17 @@ TEST_F(ModifierCollectionTest, AnEquippedItemsLinesReachTheCreatureOnceInEveryPa
         SCOPED_TRACE(pass);
         collector.Collect(QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabBeing);
         collect(QStringLiteral(":ITEMINST:"));
-        EXPECT_EQ(itemLines(6091), (QStringList { line(2, "Attack"), line(7, "AC", "I") }));
+        EXPECT_EQ(
+            itemLines(6091), (QStringList { line(2, "Attack"), line(7, "AC", "I"), line(7, "Speed", "I") }));
         EXPECT_EQ(itemLines(6092), QStringList { line(7, "Saves") });
-        EXPECT_EQ(creatureLines(), (QStringList { line(2, "Attack", "I"), line(7, "AC", "I") }));
+        EXPECT_EQ(creatureLines(),
+            (QStringList { line(2, "Attack", "I"), line(7, "AC", "I"), line(7, "Speed", "I") }));
     }
+    // A catalogue that cannot be read leaves the items as they are.
+    setModifiers(QStringLiteral("itemInst"), QStringLiteral("ID = 6091"), line(2, "Attack", "I"));
+    gameData->tabItemsLookup->Close();
+    collector.Collect(QStringLiteral("ITEMINST"), true, QStringLiteral(":ALL:"), gameData->tabBeing);
+    EXPECT_EQ(itemLines(6091), QStringList { line(2, "Attack", "I") });
 }
 
 TEST_F(ModifierCollectionTest, SourceTextsWithoutALastLineEndStayApart)
