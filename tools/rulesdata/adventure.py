@@ -1,5 +1,5 @@
 """A short sample adventure: a party of four 1st-level characters and the creatures of its first encounters."""
-from feats import FEAT_ID
+from feats import FEAT_ID, FEAT_MODIFIERS
 from skills import SKILL_ID
 from spells import SPELL_ID
 from classes import SPELL_TABLES, CLASSES
@@ -116,7 +116,7 @@ def build(b):
         for feat in feats:
             feat_name, _, sub = feat.partition(":")
             t["char_feats"].add(char_id=being, feat_id=FEAT_ID[feat_name], SubType=sub or None, RepeatNo=1,
-                                Active=True, From="Chosen", Include=True)
+                                Active=True, From="Chosen", Include=True, Modifiers=FEAT_MODIFIERS[feat_name])
         for skill, ranks in skills:
             t["char_skills"].add(Creat_id=being, skill_id=SKILL_ID[skill], Ranks=ranks, RanksFull=float(ranks),
                                  From="Class", ClassSpending="%s=%d\r\n" % (klass, ranks))

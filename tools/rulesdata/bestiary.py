@@ -2,7 +2,7 @@
 sample adventure. The figures are worked out here from the rules and must equal the printed ones."""
 from common import Table, MODS, ABILITIES, CAT_RACE, mod, vars_memo
 from classes import CLASSES, base_attack, base_save
-from feats import FEAT_ID
+from feats import FEAT_ID, FEAT_MODIFIERS
 from items import ITEM_ID, WEAPON, ARMOR, SHIELDS
 from races import RACE_TYPE
 from monsters import MONSTERS, KIND_MODS, SPECIAL, SKILLS
@@ -235,7 +235,7 @@ class Builder:
         for feat in m["feats"]:
             feat_name, _, sub = feat.partition(":")
             self.t["char_feats"].add(char_id=being_id, feat_id=FEAT_ID[feat_name], SubType=sub or None, RepeatNo=1,
-                                     Active=True, From="Race", Include=True)
+                                     Active=True, From="Race", Include=True, Modifiers=FEAT_MODIFIERS[feat_name])
         instances = {}
         for item in m["gear"] + sorted({a[0] for g in m["groups"] for a in g}):
             if item in instances:

@@ -184,6 +184,8 @@ FEATS = [
 ABILITY_WORDS = {"Str": "Str", "Dex": "Dex", "Con": "Con", "Int": "Intel", "Wis": "Wis", "Cha": "Cha"}
 CLASSES = {"Fighter", "Wizard", "Druid"}
 FEAT_ID = {}
+# Each feat's modifier lines, which a creature's feat row carries as the program copies them.
+FEAT_MODIFIERS = {}
 
 
 def prerequisite(tokens):
@@ -222,11 +224,12 @@ def build():
     table = Table("feats")
     for number, (name, kind, tokens, benefit, options) in enumerate(FEATS, 1):
         FEAT_ID[name] = number
+        FEAT_MODIFIERS[name] = MODS.memo(CAT_FEAT, number, name, options.get("mods", []))
         text, expr = prerequisite(tokens)
         pairs = {"V_SubTypes": ":".join(options["subs"]) if "subs" in options else None,
                  "V_Effect": options.get("effect")}
         table.add(ID=number, name=name, TypeFeat=kind, Benefit=benefit, PreReq=text, ExprPreReq=expr,
                   Multiples=options.get("multi", False), HasSubTypes=options.get("sub", False),
-                  Modifiers=MODS.memo(CAT_FEAT, number, name, options.get("mods", [])),
+                  Modifiers=FEAT_MODIFIERS[name],
                   Vars=vars_memo(pairs) or None, Source="Core", InSource=True)
     return table
