@@ -218,13 +218,13 @@ void ModifierCollector::collectItemInstance(TDataSet &item)
     // An item a creature carries inherits the modifiers of its catalogue item; its own lines stay.
     const std::optional<CatalogueItem> catalogue
         = catalogueItem(item.FieldByName(QStringLiteral("OriginItemID"))->Value());
-    // A catalogue that cannot be read leaves the item's lines as they are.
-    if (!catalogue)
+    // A catalogue that cannot be read, or a catalogue item that is gone, leaves the item's lines as they
+    // are: they are all it has left of them.
+    if (!catalogue || !catalogue->found)
         return;
     QStringList lines;
     for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
-        if (line.startsWith(QLatin1Char('D'))
-            && !(catalogue->found && copiedFrom(line, catalogue->modifiers)))
+        if (line.startsWith(QLatin1Char('D')) && !copiedFrom(line, catalogue->modifiers))
             lines.append(line);
     lines += ModifierLine::asInherited(catalogue->lines);
     const QString rebuilt = ModifierLine::joinLines(lines);

@@ -255,8 +255,7 @@ TEST_F(ModifierCollectionTest, AnEquippedItemsLinesReachTheCreatureOnceInEveryPa
 {
     // The item holds its own line and the copies of its catalogue item's lines made with it (in the
     // catalogue's category, or in its own); the queue collects the items, then the creature with the
-    // items named, pass after pass. A second item, whose catalogue item is gone, keeps its own lines and
-    // loses what it inherited.
+    // items named, pass after pass. A second item, whose catalogue item is gone, keeps all its lines.
     addCreatureRows(609); // one item (6091)
     exec(QStringLiteral("insert into items (ID, Name, InSource) values (93, 'Shield', 1)"));
     exec(QStringLiteral("update itemInst set OriginItemID = 93, IsActive = 'E' where ID = 6091"));
@@ -281,7 +280,7 @@ TEST_F(ModifierCollectionTest, AnEquippedItemsLinesReachTheCreatureOnceInEveryPa
         collect(QStringLiteral(":ITEMINST:"));
         EXPECT_EQ(
             itemLines(6091), (QStringList { line(2, "Attack"), line(7, "AC", "I"), line(7, "Speed", "I") }));
-        EXPECT_EQ(itemLines(6092), QStringList { line(7, "Saves") });
+        EXPECT_EQ(itemLines(6092), (QStringList { line(7, "Saves"), line(7, "Old", "I") }));
         EXPECT_EQ(creatureLines(),
             (QStringList { line(2, "Attack", "I"), line(7, "AC", "I"), line(7, "Speed", "I") }));
     }
