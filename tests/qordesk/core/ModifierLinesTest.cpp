@@ -183,6 +183,21 @@ TEST_F(ModifierCollectionTest, AnInactiveConditionFallsSilentAndAMissingDefiniti
     EXPECT_TRUE(creatureLines().isEmpty());
 }
 
+TEST_F(ModifierCollectionTest, AnActiveConditionTakesItsOwnLinesOrElseItsDefinitionsByName)
+{
+    addCreatureRows(614); // the condition "Dazed", with no text of its own
+    exec(QStringLiteral("update beingConditions set Active = 1 where BeingID = 614"));
+    exec(QStringLiteral("insert into beingConditions (BeingID, Name, Active) values (614, 'Shaken', 1)"));
+    setModifiers(QStringLiteral("beingConditions"), QStringLiteral("BeingID = 614 and Name = 'Shaken'"),
+        line(4, "Will"));
+    exec(QStringLiteral("insert into conditions (ID, Name) values (71, 'Dazed'), (72, 'Shaken')"));
+    setModifiers(QStringLiteral("conditions"), QStringLiteral("ID = 71"), line(3, "Attack"));
+    setModifiers(QStringLiteral("conditions"), QStringLiteral("ID = 72"), line(3, "Ignored"));
+    makeCurrent(614);
+    collect(QStringLiteral(":CONDITIONS:"));
+    EXPECT_EQ(creatureLines(), (QStringList { line(3, "Attack", "I"), line(4, "Will", "I") }));
+}
+
 TEST_F(ModifierCollectionTest, EveryCreatureOfTheListIsCollectedAndTheListEndsOnItsFirst)
 {
     for (int id : { 605, 606 }) {
