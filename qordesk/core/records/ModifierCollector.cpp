@@ -64,6 +64,19 @@ template<class Visit> void forEachRow(TDataSet *dataSet, Visit visit)
         dataSet->GotoBookmark(where);
 }
 
+// Whether an item's direct line is a copy of its catalogue item's, made with the item: a line in the
+// catalogue's category, or the same modifier as one of the catalogue item's in the item's own. The item
+// inherits the catalogue item's lines instead.
+bool copiedFrom(const QString &line, const QList<ModifierLine> &catalogue)
+{
+    if (ModifierLine::categoryOf(line) == catalogueItemCategory)
+        return true;
+    const std::optional<ModifierLine> read = ModifierLine::read(line);
+    return read && std::any_of(catalogue.begin(), catalogue.end(), [&](const ModifierLine &modifier) {
+        return modifier.sameModifier(*read);
+    });
+}
+
 } // namespace
 
 const QHash<int, QString> &ModifierCollector::Categories()
@@ -162,23 +175,6 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
     }
     return ModifierLine::asInherited(ModifierLine::joinLines(collected));
 }
-
-namespace {
-
-// Whether an item's direct line is a copy of its catalogue item's, made with the item: a line in the
-// catalogue's category, or the same modifier as one of the catalogue item's in the item's own. The item
-// inherits the catalogue item's lines instead.
-bool copiedFrom(const QString &line, const QList<ModifierLine> &catalogue)
-{
-    if (ModifierLine::categoryOf(line) == catalogueItemCategory)
-        return true;
-    const std::optional<ModifierLine> read = ModifierLine::read(line);
-    return read && std::any_of(catalogue.begin(), catalogue.end(), [&](const ModifierLine &modifier) {
-        return modifier.sameModifier(*read);
-    });
-}
-
-} // namespace
 
 std::optional<ModifierCollector::CatalogueItem> ModifierCollector::catalogueItem(const QVariant &itemId)
 {
