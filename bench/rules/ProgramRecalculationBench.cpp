@@ -2,13 +2,17 @@
 // creature's fields through the variable callbacks, the rule rows from the game database and the
 // write-back, on a new database with the starter rules: after an edit of the creature, and cold (after a
 // change of the rules and of the database, so that it reads and computes everything). Against them, the
-// same rule computation on plain script objects in the same engine; and the time per creature, cold,
-// over 50, 100 and 200 creatures, which should stay the same (linear in their number).
+// same rule computation on plain script objects in the same engine: the figures, and the fields and texts
+// the rule steps make of them, written into a record no database stands behind (the rule core's figures
+// alone are timed as well); and the time per creature, cold, over 50, 100 and 200 creatures, which should
+// stay the same (linear in their number).
 // For the ratio of the recalculation to the plain computation, run them with repetitions and
 // --benchmark_enable_random_interleaving: on a machine whose speed changes from one minute to the next,
 // two benchmarks run one after the other are timed at different speeds.
 
 #include "ProgramRecalculationBench.h"
+
+#include "PlainComputationScript.h"
 
 #include "StarterProgram.h"
 
@@ -72,12 +76,7 @@ struct Bench
             error = "the bench creature does not recalculate";
             return;
         }
-        // The plain side computes on the very input and definitions the program's pass read.
-        program.rules().Evaluate(QStringLiteral(
-            "var benchCreature = JSON.parse(JSON.stringify(global.Creatures.getRecord(%1).toRuleInput()));\n"
-            "var benchRules = JSON.parse(JSON.stringify(ruleDefinitions()));\n"
-            "function benchPlain() { return D20.compute(benchCreature, benchRules).hp; }")
-                                     .arg(benchCreature));
+        program.rules().Evaluate(PlainComputationScript(QString::number(benchCreature)));
         if (program.rules().Failed())
             error = program.rules().LastError().message.toStdString();
     }
@@ -150,9 +149,11 @@ template<typename Change> void FullRecalculationAfter(benchmark::State &state, C
     b.program.recalculateCurrent(benchCreature);
     if (!b.program.scriptErrors.empty())
         state.SkipWithError(b.program.scriptErrors.front().message.toUtf8().constData());
-    // The same figures as the plain computation, or the comparison means nothing.
+    // The same figures and texts as the plain computation, or the comparison means nothing.
     const QVariant plainHp = b.program.rules().CallFunction(QStringLiteral("benchPlain"));
-    if (b.program.stored(QStringLiteral("Hp")).toInt() != plainHp.toInt())
+    const QVariant plainStatBlock = b.program.rules().Evaluate(QStringLiteral("benchRecord.StatBlock"));
+    if (b.program.stored(QStringLiteral("Hp")).toInt() != plainHp.toInt()
+        || b.program.stored(QStringLiteral("StatBlock")).toString() != plainStatBlock.toString())
         state.SkipWithError("the program's recalculation and the plain computation disagree");
     state.counters["hp"] = b.program.stored(QStringLiteral("Hp")).toDouble();
 }
@@ -174,7 +175,9 @@ void ProgramColdRecalculation(benchmark::State &state)
     FullRecalculationAfter(state, [](Bench &b, int) { b.changeEverything(); });
 }
 
-void ProgramCreaturePlainObjects(benchmark::State &state)
+// The plain computation, `function` of the bench's script: "benchPlain" (figures, fields and texts) or
+// "benchPlainFigures" (the figures alone).
+void PlainComputation(benchmark::State &state, const QString &function)
 {
     Bench &b = Shared();
     if (!b.error.empty()) {
@@ -183,8 +186,18 @@ void ProgramCreaturePlainObjects(benchmark::State &state)
     }
     QVariant hp;
     for (auto _ : state)
-        benchmark::DoNotOptimize(hp = b.program.rules().CallFunction(QStringLiteral("benchPlain")));
+        benchmark::DoNotOptimize(hp = b.program.rules().CallFunction(function));
     state.counters["hp"] = hp.toDouble();
+}
+
+void ProgramCreaturePlainObjects(benchmark::State &state)
+{
+    PlainComputation(state, QStringLiteral("benchPlain"));
+}
+
+void ProgramCreaturePlainFigures(benchmark::State &state)
+{
+    PlainComputation(state, QStringLiteral("benchPlainFigures"));
 }
 
 // One after another, every creature of the database's `range(0)` copies; the time is per creature.
@@ -218,6 +231,8 @@ void RegisterProgramRecalculationBenchmarks()
     benchmark::RegisterBenchmark("ProgramColdRecalculation", ProgramColdRecalculation)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ProgramCreaturePlainObjects", ProgramCreaturePlainObjects)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ProgramCreaturePlainFigures", ProgramCreaturePlainFigures)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ProgramRecalculationOfManyCreatures", ProgramRecalculationOfManyCreatures)
         ->Arg(50)
