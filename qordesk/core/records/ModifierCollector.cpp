@@ -41,6 +41,12 @@ QString text(TDataSet &dataSet, const QString &field)
     return found ? found->AsString() : QString();
 }
 
+// The modifier lines of a data set's current row.
+QStringList modifierLines(TDataSet &dataSet)
+{
+    return ModifierLine::lines(ModifierLine::orEmpty(text(dataSet, modifiersField)));
+}
+
 TDataSet *dataSetOf(TDataSource *source)
 {
     return source ? source->DataSet() : nullptr;
@@ -125,7 +131,7 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
         if (source("ITEMINST"))
             forEachRow(dmDb->tabCreatureItemList, [&](TDataSet &item) {
                 if (text(item, QStringLiteral("IsActive")) == QLatin1String("E"))
-                    collected += ModifierLine::lines(ModifierLine::orEmpty(text(item, modifiersField)));
+                    collected += modifierLines(item);
             });
         if (ModifierSelector::Names(selector, QStringLiteral("RACE")) && manager && usable(dmDb->tabRace)) {
             QVariant raceIds;
@@ -139,7 +145,7 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
                 if (!manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), id))
                     continue;
                 source("RACE");
-                collected += ModifierLine::lines(ModifierLine::orEmpty(text(*dmDb->tabRace, modifiersField)));
+                collected += modifierLines(*dmDb->tabRace);
             }
             if (!ids.isEmpty())
                 manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), ids.first());
@@ -155,20 +161,17 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
                 else if (usable(definitions)
                     && definitions->Locate(
                         QStringLiteral("Name"), condition.FieldByName(QStringLiteral("Name"))->Value()))
-                    collected
-                        += ModifierLine::lines(ModifierLine::orEmpty(text(*definitions, modifiersField)));
+                    collected += modifierLines(*definitions);
             });
         }
         if (source("FEATS"))
-            forEachRow(dataSetOf(dbCreature ? dbCreature->dsCreat_Feats : nullptr), [&](TDataSet &feat) {
-                collected += ModifierLine::lines(ModifierLine::orEmpty(text(feat, modifiersField)));
-            });
+            forEachRow(dataSetOf(dbCreature ? dbCreature->dsCreat_Feats : nullptr),
+                [&](TDataSet &feat) { collected += modifierLines(feat); });
         if (source("ABILITIES") && usable(dmDb->tabAbilitiesLookup))
             forEachRow(dbCreature ? dbCreature->tabCreatAbilitiesCalc : nullptr, [&](TDataSet &ability) {
                 if (dmDb->tabAbilitiesLookup->Locate(
                         QStringLiteral("ID"), ability.FieldByName(QStringLiteral("Ab_ID"))->Value()))
-                    collected += ModifierLine::lines(
-                        ModifierLine::orEmpty(text(*dmDb->tabAbilitiesLookup, modifiersField)));
+                    collected += modifierLines(*dmDb->tabAbilitiesLookup);
             });
     } catch (const std::exception &) {
         // A source that fails ends the collection; what was read so far is used.
