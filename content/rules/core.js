@@ -14,20 +14,26 @@
 //          abilityAdj {Str..}, cr, levelAdjustment, skillPointsPerLevel, bonusFeats, modifiers [] },
 //   classes [ { name, level, hitDie, attackColumn (1 good, 2 average, 3 poor), goodSaves "Fort;Will",
 //               skillPoints, classSkills [names], spellAbility, spellsPerDay [per class level
-//               [spell level 0..9, null where none]], domainSlots, bonusFeats, npc } ],
+//               [spell level 0..9, null where none]], domainSlots, bonusFeats, npc,
+//               features [ { name, level, modifiers [] } ] (the class features up to its level) } ],
+//   monster (true: no class die counts in full, as for a monster kind's warriors),
 //   items [ { name, type ("weapon" "armour" "shield" "gear"), equipped, qty, weight, enhancement,
 //             armourBonus, armourType ("light" "medium" "heavy"), maxDex, checkPenalty, shieldBonus,
 //             damage "1d8", critRange 19, critMult 2, ranged, thrown, composite, strRating, light,
 //             twoHanded, hand ("primary" "off" "both"), attackBonus, baseName, natural, secondary,
-//             attackAbility, ammunition, crossbow, modifiers [] } ],
+//             attackAbility, ammunition, crossbow, modifiers [] } ] (weight: a Medium item's;
+//             a Small creature's weapons, armour and shields weigh half),
 //   feats [ { name, subType } ], skills [ { name, ranks } ], conditions [ { name, roundsLeft,
 //   modifiers [] } ], modifiers [],
 // and the rule definitions (D20.compute's second argument, also optional):
 //   { skills { name: { ability, armourCheck, trainedOnly } }, feats { name: { prereq } },
 //     synergies [ [from, to] ] }.
-// A modifier is { target, value, type, source, expr }: an expression, when given, is its value
-// over the ability names ("Math.max(1, Cha_mod)"); target "Str" "AC" "Fort" "Saves" "Attack"
-// "Melee" "Ranged" "Damage" "Init" "Grapple" "Speed" "Hp" "Skills" or "Skill:<name>".
+// A modifier is { target, value, type, source, expr, active }: an expression, when given, is its value
+// over the ability names ("Math.max(1, Cha_mod)"); `active`, when given, says when it counts, over the
+// ability names and V_Armored (armour, a shield or more than a light load), V_HeavyArmor and
+// V_HeavyLoad ("V_Armored != 1"); target "Str" "AC" "Fort" "Saves" "Attack" "Melee" "Ranged"
+// "Thrown" (thrown weapons and slings) "Damage" "Init" "Grapple" "Speed" "Hp" "Skills" or
+// "Skill:<name>".
 
 var D20 = (function () {
     "use strict";
@@ -142,10 +148,15 @@ var D20 = (function () {
 
     // ---- Modifiers and stacking ----
 
-    function modifier(target, value, type, source, expr) {
+    function modifier(target, value, type, source, expr, active) {
         var m = { target: target, value: num(value, 0), type: lower(type || "untyped"), source: source || "" };
         if (expr)
             m.expr = String(expr);
+        // A line that counts only in some state waits until that state is known (see activeModifiers).
+        if (active && lower(active) !== "true") {
+            m.active = String(active);
+            m.inactive = true;
+        }
         return m;
     }
 
@@ -166,6 +177,24 @@ var D20 = (function () {
         }
     }
 
+    // Whether a modifier's condition holds: arithmetic and comparisons on the abilities and the state
+    // names given; a condition the rules cannot read counts the line, as a line without one.
+    function activeValue(text, abilities, state) {
+        var t = String(text).replace(/\b(Str|Dex|Con|Intel|Wis|Cha)(_mod)?\b/g, function (all, name, isMod) {
+            var a = abilities[name];
+            return String(isMod ? (a.mod || 0) : (a.score || 0));
+        }).replace(/\bV_\w+\b/g, function (name) {
+            return Object.prototype.hasOwnProperty.call(state, name) ? String(state[name]) : name;
+        }).replace(/\btrue\b/g, "1").replace(/\bfalse\b/g, "0");
+        if (!/^[\d\s+\-*\/().,<>=!&|]*$/.test(t.replace(/Math\.(max|min|floor|ceil)/g, "")))
+            return true;
+        try {
+            return !!Function("return (" + t + ");")();
+        } catch (e) {
+            return true;
+        }
+    }
+
     function fromPairs(pairs, source) {
         var list = [];
         for (var i = 0; i < pairs.length; ++i)
@@ -178,6 +207,8 @@ var D20 = (function () {
         var best = {}, sum = {}, byType = {}, total = 0, type;
         for (var i = 0; i < mods.length; ++i) {
             var m = mods[i];
+            if (m.inactive)
+                continue;
             type = m.type || "untyped";
             if (stackingTypes[type] || m.value < 0)
                 sum[type] = (sum[type] || 0) + m.value;
@@ -301,9 +332,19 @@ var D20 = (function () {
         return String(damage);
     }
 
+    // The Medium loads (a third and two thirds of the heavy load, rounded down) times the size's factor,
+    // unrounded: a Small creature of Strength 10 carries 24.75 lb. as a light load.
     function carryingCapacity(strength, sizeLetter) {
-        var heavy = heavyLoad(strength) * sizeOf(sizeLetter).rules.carry;
-        return { light: Math.floor(heavy / 3), medium: Math.floor(heavy * 2 / 3), heavy: heavy };
+        var heavy = heavyLoad(strength), carry = sizeOf(sizeLetter).rules.carry;
+        return { light: Math.floor(heavy / 3) * carry, medium: Math.floor(heavy * 2 / 3) * carry,
+            heavy: heavy * carry };
+    }
+
+    // What an item weighs for its wearer: weapons, armour and shields made for a Small creature weigh half
+    // the Medium figure.
+    function carriedWeight(item, sizeLetter) {
+        var weight = num(item.weight, 0) * num(item.qty, 1);
+        return sizeLetter === "S" && /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? weight / 2 : weight;
     }
 
     // A speed under a medium or heavy burden: 20 of every 30 feet, and 5, 10, 10, 15, 20 of the rest.
@@ -376,10 +417,15 @@ var D20 = (function () {
         function addAll(source, owned) {
             for (var j = 0; owned && j < owned.length; ++j) {
                 var m = owned[j];
-                mods.push(modifier(m.target, m.value, m.type, m.source || source, m.expr));
+                mods.push(modifier(m.target, m.value, m.type, m.source || source, m.expr, m.active));
             }
         }
         addAll("race", c.race && c.race.modifiers);
+        for (i = 0; i < (c.classes || []).length; ++i) {
+            list = c.classes[i].features || [];
+            for (var f = 0; f < list.length; ++f)
+                addAll(list[f].name, list[f].modifiers);
+        }
         addAll("creature", c.modifiers);
         for (i = 0; i < (c.items || []).length; ++i)
             if (c.items[i].equipped)
@@ -400,15 +446,32 @@ var D20 = (function () {
         return mods;
     }
 
-    function conditionFlags(conditions) {
+    // Uncanny dodge keeps the Dexterity bonus of a creature caught flat-footed.
+    function conditionFlags(conditions, uncannyDodge) {
         var flags = { losesDex: false, dexZero: false, strZero: false };
         for (var i = 0; i < (conditions || []).length; ++i) {
             var known = conditionRules[lower(conditions[i].name)] || {};
             var own = conditions[i];
-            for (var flag in flags)
+            for (var flag in flags) {
+                if (flag === "losesDex" && uncannyDodge && lower(own.name) === "flat-footed")
+                    continue;
                 flags[flag] = flags[flag] || !!known[flag] || !!own[flag];
+            }
         }
         return flags;
+    }
+
+    // The class features of the creature whose names match, in the order of their levels.
+    function featuresNamed(c, pattern) {
+        var found = [];
+        for (var i = 0; i < (c.classes || []).length; ++i) {
+            var list = c.classes[i].features || [];
+            for (var f = 0; f < list.length; ++f)
+                if (pattern.test(String(list[f].name || "")))
+                    found.push(list[f]);
+        }
+        found.sort(function (a, b) { return num(a.level, 0) - num(b.level, 0); });
+        return found;
     }
 
     function featsOf(c) {
@@ -482,7 +545,8 @@ var D20 = (function () {
                 dice.push({ die: sources[i].hitDie, racial: sources[i].racial });
         var rolled = lower(c.hpOption) === "rolled", rolls = c.hpRolls || [];
         var firstClassDie = -1;
-        if (!c.race || num(c.race.hitDice, 0) === 0)
+        // A monster kind's warriors take the average of every die, as its statistics block does.
+        if ((!c.race || num(c.race.hitDice, 0) === 0) && !c.monster)
             for (i = 0; i < dice.length; ++i)
                 if (!dice[i].racial) {
                     firstClassDie = i;
@@ -543,7 +607,7 @@ var D20 = (function () {
             slowing: (armour && /medium|heavy/.test(lower(armour.armourType))) };
     }
 
-    function armourClassOf(c, sizeRules, abilities, gear, mods, flags) {
+    function armourClassOf(c, sizeRules, abilities, gear, mods, flags, uncannyDodge) {
         var acMods = mods.list("AC").slice();
         if (gear.armour)
             acMods.push(modifier("AC", num(gear.armour.armourBonus, 0) + num(gear.armour.enhancement, 0), "armour", gear.armour.name));
@@ -569,19 +633,29 @@ var D20 = (function () {
         }
         var total = 10 + stacked.total - (parts.dodge || 0) + dodge + dex;
         var touch = total - (parts.armour || 0) - (parts.shield || 0) - (parts.natural || 0);
-        var flat = total - Math.max(dex, 0) - Math.max(dodge, 0);
+        var flat = uncannyDodge ? total : total - Math.max(dex, 0) - Math.max(dodge, 0);
         return { ac: total, touch: touch, flatFooted: flat, dex: dex, parts: parts };
     }
 
-    function weaponsOf(c) {
+    // With no weapon in hand, the unarmed strike: 1d3 for a Medium creature, a monk's by his level, each
+    // scaled to the creature's size.
+    function weaponsOf(c, sizeLetter) {
         var list = [], items = c.items || [];
         for (var i = 0; i < items.length; ++i)
             if (items[i].equipped && lower(items[i].type) === "weapon" && !items[i].ammunition)
                 list.push(items[i]);
-        if (!list.length)
-            list.push({ name: "Unarmed strike", damage: "1d3", critRange: 20, critMult: 2, light: true, unarmed: true });
+        if (!list.length) {
+            var monk = featuresNamed(c, /^unarmed damage\s+\d+d\d+/i), medium = "1d3";
+            if (monk.length)
+                medium = /(\d+d\d+)/.exec(monk[monk.length - 1].name)[1];
+            list.push({ name: "Unarmed strike", damage: damageForSize(medium, "M", sizeLetter), critRange: 20,
+                critMult: 2, light: true, unarmed: true });
+        }
         return list;
     }
+
+    // Weapons the d20 rules let Weapon Finesse use although they are not light.
+    var finesseWeapons = { rapier: true, whip: true, "spiked chain": true };
 
     // An attack that deals no damage (a touch) shows none, whatever its bonus.
     function damageText(dice, bonus) {
@@ -632,11 +706,11 @@ var D20 = (function () {
             var ranged = !!w.ranged, subject = lower(w.baseName || w.name);
             var secondary = w.natural && (w.secondary || hand === "off");
             var ability = ranged || lower(w.attackAbility) === "dex" ? dex : str;
-            var light = w.light || w.unarmed || w.natural;
+            var light = w.light || w.unarmed || w.natural || finesseWeapons[subject];
             if (!ranged && light && hasFeat(featList, "weapon finesse"))
                 ability = Math.max(str, dex);
             var bonus = ability + sizeRules.mod + num(w.enhancement, 0) + num(w.attackBonus, 0)
-                + mods.total("Attack", ranged ? "Ranged" : "Melee");
+                + mods.total("Attack", ranged ? "Ranged" : "Melee") + (ranged && w.thrown ? mods.total("Thrown") : 0);
             if (hasFeat(featList, "weapon focus", subject))
                 bonus += 1;
             if (hasFeat(featList, "greater weapon focus", subject))
@@ -654,6 +728,10 @@ var D20 = (function () {
                     list.push(bab + bonus - 5);
                 if (hasFeat(featList, "greater two-weapon fighting"))
                     list.push(bab + bonus - 10);
+            } else if (w.crossbow && !(hasFeat(featList, "rapid reload") && !/heavy/.test(subject))) {
+                // Reloading takes the rest of the round: one bolt, unless Rapid Reload makes a light or
+                // hand crossbow's reload free.
+                list.push(bab + bonus);
             } else {
                 for (var a = 0; a < iteratives.length; ++a)
                     list.push(iteratives[a] + bonus);
@@ -673,7 +751,7 @@ var D20 = (function () {
                 strDamage = str;
             } else if (hand === "off" || secondary) {
                 strDamage = Math.floor(str / 2);
-            } else if (w.twoHanded || lower(w.hand) === "both" || (w.natural && onlyNatural)) {
+            } else if (w.twoHanded || lower(w.hand) === "both" || (w.natural && onlyNatural && !ranged)) {
                 strDamage = Math.floor(str * 3 / 2);
             } else {
                 strDamage = str;
@@ -683,9 +761,13 @@ var D20 = (function () {
                 damage += 2;
             if (hasFeat(featList, "greater weapon specialization", subject))
                 damage += 2;
+            // Improved Critical doubles the weapon's threat range (19-20 becomes 17-20).
+            var threat = num(w.critRange, 20);
+            if (hasFeat(featList, "improved critical", subject))
+                threat = 21 - 2 * (21 - threat);
             return { name: w.name, hand: secondary ? "secondary" : hand, ranged: ranged, attacks: list,
                 repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
-                damageBonus: damage, critical: critText(w.critRange, w.critMult) };
+                damageBonus: damage, critical: critText(threat, w.critMult) };
         }
         for (i = 0; i < primary.length; ++i)
             result.push(oneWeapon(primary[i], "primary"));
@@ -698,7 +780,7 @@ var D20 = (function () {
 
     // The routines the creature has (a list of { item: index into items, secondary, hand,
     // numRepeat } per routine); with none, one routine of every weapon it holds.
-    function routinesOf(c) {
+    function routinesOf(c, sizeLetter) {
         var routines = [], items = c.items || [];
         for (var r = 0; r < (c.attackRoutines || []).length; ++r) {
             var list = [];
@@ -728,7 +810,7 @@ var D20 = (function () {
             return routines;
         // Without routines of its own: each weapon held on its own, an off-hand weapon with the first
         // melee weapon, and the natural weapons together.
-        var weapons = weaponsOf(c), natural = [], off = null, melee = null, w;
+        var weapons = weaponsOf(c, sizeLetter), natural = [], off = null, melee = null, w;
         for (w = 0; w < weapons.length; ++w) {
             if (weapons[w].natural)
                 natural.push(weapons[w]);
@@ -876,16 +958,23 @@ var D20 = (function () {
         return result;
     }
 
+    // Levels of a player character's class count in full, those of NPC classes one less (a single NPC
+    // level counts 1/2). A kind whose creatures are 1st-level warriors (a goblin) has its own CR for that.
     function challengeRatingOf(c, levels) {
-        var race = c.race || {}, cr = num(race.cr, 0);
-        var classCr = 0;
+        var race = c.race || {}, cr = num(race.cr, 0), full = 0, npc = 0;
         for (var i = 0; i < (c.classes || []).length; ++i) {
             var k = c.classes[i], level = num(k.level, 0);
-            classCr += k.npc ? Math.max(0, level - 1) : level;
+            if (k.npc)
+                npc += level;
+            else
+                full += level;
         }
-        if (levels.raceDice === 0)
-            return Math.max(classCr + num(race.levelAdjustment, 0), classCr > 0 ? 1 : cr);
-        return cr + classCr;
+        var classCr = full + Math.max(0, npc - 1);
+        if (levels.raceDice > 0)
+            return cr + classCr;
+        if (classCr === 0)
+            return cr > 0 ? cr : npc > 0 ? 0.5 : 0;
+        return Math.max(1, classCr + num(race.levelAdjustment, 0));
     }
 
     function compute(creature, rules) {
@@ -894,7 +983,8 @@ var D20 = (function () {
         var featList = featsOf(c);
         var modList = collectModifiers(c, featList);
         var mods = modifierIndex(modList);
-        var flags = conditionFlags(c.conditions);
+        var uncannyDodge = featuresNamed(c, /^uncanny dodge$/i).length > 0;
+        var flags = conditionFlags(c.conditions, uncannyDodge);
         var size = sizeOf(c.size || (c.race && c.race.size));
         var abilities = abilitiesOf(c, mods, flags);
         var levels = levelsOf(c);
@@ -921,22 +1011,32 @@ var D20 = (function () {
 
         var carried = 0;
         for (i = 0; i < (c.items || []).length; ++i)
-            carried += num(c.items[i].weight, 0) * num(c.items[i].qty, 1);
+            carried += carriedWeight(c.items[i], size.letter);
         var capacity = carryingCapacity(abilities.Str.score === null ? 0 : abilities.Str.score, size.letter);
         var load = loadOf(carried, capacity);
         var gear = armourOf(c, load, mods);
 
-        var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30);
+        // Lines that count only unarmoured, unencumbered or out of heavy armour (a monk's AC bonus, a
+        // barbarian's fast movement) now that armour and load are known.
+        var state = { V_Armored: gear.armour || gear.shield || load.category !== "light" ? 1 : 0,
+            V_HeavyArmor: gear.armour && /heavy/.test(lower(gear.armour.armourType)) ? 1 : 0,
+            V_HeavyLoad: load.category === "heavy" || load.category === "overloaded" ? 1 : 0 };
+        for (e = 0; e < modList.length; ++e)
+            if (modList[e].active)
+                modList[e].inactive = !activeValue(modList[e].active, abilities, state);
+        mods.changed();
+
+        // Speed bonuses count before armour and load slow the creature.
+        var baseSpeed = num(c.speed, c.race ? num(c.race.speed, 30) : 30) + mods.total("Speed");
         var speed = baseSpeed;
         // Some races (dwarves) keep their speed in medium or heavy armour and under any load.
         if ((gear.slowing || load.category !== "light") && !(c.race && c.race.steadySpeed))
             speed = reducedSpeed(baseSpeed);
         if (load.category === "overloaded")
             speed = 5;
-        speed += mods.total("Speed");
 
         var hp = hitPointsOf(c, sources, abilities.Con.mod, mods);
-        var ac = armourClassOf(c, size.rules, abilities, gear, mods, flags);
+        var ac = armourClassOf(c, size.rules, abilities, gear, mods, flags, uncannyDodge);
 
         var classSkillSet = {}, classLevels = {};
         for (i = 0; i < (c.classes || []).length; ++i) {
@@ -966,7 +1066,7 @@ var D20 = (function () {
             casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks, feats: featList });
 
         var cr = challengeRatingOf(c, levels);
-        var attackRoutines = [], routines = routinesOf(c);
+        var attackRoutines = [], routines = routinesOf(c, size.letter);
         for (i = 0; i < routines.length; ++i)
             attackRoutines.push(attacksOf(routines[i], bab, abilities, size.rules, mods, featList));
         var effectiveLevel = levels.hitDice + num(c.race && c.race.levelAdjustment, 0);

@@ -294,8 +294,9 @@ function parseVars(text) {
 }
 
 // The modifier lines of a Modifiers memo that count: included, adding a number or an expression over
-// the creature's abilities (`ValueExpr` is not read). `kinds` names the
-// line kinds to take ("D" direct, "I" inherited); all when none is given.
+// the creature's abilities (`ValueExpr` is not read), with the condition under which each counts
+// (`ActiveExpr`, "V_Armored != 1"). `kinds` names the line kinds to take ("D" direct, "I" inherited);
+// all when none is given.
 function parseModifierLines(text, kinds) {
     var list = [], lines = String(text || "").split(/\r?\n/);
     for (var i = 0; i < lines.length; ++i) {
@@ -308,7 +309,8 @@ function parseModifierLines(text, kinds) {
             continue;
         var numeric = !isNaN(Number(f[7]));
         list.push({ target: modifierTarget(f[5]), value: numeric ? Number(f[7]) : 0, expr: numeric ? undefined : f[7],
-            type: f[15] || "untyped", source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0 });
+            type: f[15] || "untyped", source: f[11], category: Number(f[3]) || 0, owner: Number(f[4]) || 0,
+            active: f[8] && String(f[8]).trim().toLowerCase() !== "true" ? f[8] : undefined });
     }
     return list;
 }
@@ -316,7 +318,7 @@ function parseModifierLines(text, kinds) {
 // A modifier line's attribute as the rule core names its targets.
 function modifierTarget(attribute) {
     var named = { init_mod: "Init", checks: "Skills", v_ranged: "Ranged", v_attack: "Attack", v_damage: "Damage",
-        v_grapple: "Grapple", v_armorcheck: "ArmorCheck" };
+        v_grapple: "Grapple", v_armorcheck: "ArmorCheck", v_thrown: "Thrown" };
     var key = String(attribute).toLowerCase();
     if (named[key])
         return named[key];
@@ -477,7 +479,20 @@ CreatureRecord.prototype.noteVar = function (name) {
 CreatureRecord.prototype.getVar = function (name) {
     if (Object.prototype.hasOwnProperty.call(this.vars, name))
         return this.vars[name];
+    if (!this.varsDerived && derivedVarNames.test(name) && this.isCurrent()) {
+        this.deriveVars();
+        if (Object.prototype.hasOwnProperty.call(this.vars, name))
+            return this.vars[name];
+    }
     return String(name).indexOf("V_Keep_") === 0 ? varsMemoValue(this.Vars, name) : null;
+};
+
+// Derives the variables of varWriters from the creature's rows as they are now.
+CreatureRecord.prototype.deriveVars = function () {
+    this.varsDerived = true;
+    var d = this.stale || !this.derived ? this.recalculate() : this.derived;
+    for (var name in varWriters)
+        varWriters[name](this, d);
 };
 
 CreatureRecord.prototype.isCurrent = function () {
@@ -591,6 +606,8 @@ CreatureRecord.prototype.toRuleInput = function () {
     if (race)
         c.race = race.input;
     this.V_RaceIDs = race ? race.id : "";
+    // A creature of a monster kind that is not a player's character (a goblin warrior).
+    c.monster = !!race && !race.input.characterRace && !(this.IsPureCharacter === true || this.IsPureCharacter === 1);
     if (race && c.race.noAbilities)
         for (var n = 0; n < c.race.noAbilities.length; ++n)
             c.abilities[c.race.noAbilities[n]] = null;
@@ -600,6 +617,22 @@ CreatureRecord.prototype.toRuleInput = function () {
             classes.push(classInput(classRows[k]));
         return classes;
     }).slice();
+    // Special abilities given to the creature itself count with their modifier lines; class features count
+    // through its classes.
+    var classKey = c.classes.map(function (k) { return k.name + " " + k.level; }).join("/");
+    c.modifiers = c.modifiers.concat(this.inputPart("abilities", classKey, function () {
+        var rows = ruleRows("char_Abilities", "BeingID", id), made = [], seen = {};
+        for (var k = 0; k < c.classes.length; ++k)
+            for (var f = 0; f < c.classes[k].features.length; ++f)
+                seen[c.classes[k].features[f].id] = true;
+        for (var a = 0; a < rows.length; ++a) {
+            var ability = seen[rows[a].Ab_ID] ? null : ruleRow("abilities", "ID", rows[a].Ab_ID);
+            if (ability)
+                made = made.concat(parseModifierLines(ability.Modifiers));
+            seen[rows[a].Ab_ID] = true;
+        }
+        return made;
+    }));
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
     var offHand = Number(this.OffHand_item) || 0;
     var gear = this.inputPart("items", smallDamage + ":" + offHand, function () {
@@ -657,7 +690,7 @@ function raceInput(race) {
         hitDie: numberIn(String(race.hd || "").split("d")[1], type ? numberIn(type.HD, 8) : 8),
         attackColumn: Number(type && type.AttackColumn) || 2, goodSaves: race.SavesGood || (type && type.SavesGood) || "",
         cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
-        modifiers: parseModifierLines(race.Modifiers), noAbilities: [],
+        modifiers: parseModifierLines(race.Modifiers), noAbilities: [], characterRace: !!race.IsCharacterRace,
         // A dwarf keeps its speed in armour and under a load.
         steadySpeed: vars.V_SteadySpeed === "1" || /^dwarf$/i.test(race.TypeRace || race.Name || "") };
     for (var a = 0; a < D20.abilityNames.length; ++a)
@@ -670,17 +703,23 @@ function raceInput(race) {
 }
 
 function classInput(row) {
-    var def = ruleRow("classes", "name", row.Class_ID) || {};
+    var def = ruleRow("classes", "name", row.Class_ID) || {}, vars = parseVars(def.Vars);
     var skills = ruleRows("class_skills", "Class_ID", row.Class_ID);
     var memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
     var made = rowsFromDatabase() ? keptClassTables(def, skills, memoRows) : classTables(skills, memoRows);
-    return { name: row.Class_ID, level: Number(row.Level) || 0, hitDie: numberIn(def.HD, 6),
+    var level = Number(row.Level) || 0, features = classFeatures(row.Class_ID, level), bonusFeats = 0;
+    // The feats a class lets its levels choose besides the general ones (a fighter's, a monk's, a
+    // wizard's "Bonus feat" features); a feat the class grants by name is not a choice.
+    for (var f = 0; f < features.length; ++f)
+        if (/^bonus feat/i.test(features[f].name))
+            ++bonusFeats;
+    return { name: row.Class_ID, level: level, hitDie: numberIn(def.HD, 6),
         attackColumn: Number(row.AttackColumn || def.AttackColumn) || 3, goodSaves: def.SavesGood || "",
         skillPoints: numberIn(def.SkillPts, 2), classSkills: made.classSkills,
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
-        spellsPerDay: made.spellsPerDay, domainSlots: numberIn(parseVars(def.Vars).V_DomainSlots, 0),
-        halfCasterLevel: numberIn(parseVars(def.Vars).V_CasterStart, 1) > 1,
-        bonusFeats: classBonusFeats(row.Class_ID, Number(row.Level) || 0) };
+        spellsPerDay: made.spellsPerDay, domainSlots: numberIn(vars.V_DomainSlots, 0),
+        halfCasterLevel: numberIn(vars.V_CasterStart, 1) > 1, npc: vars.V_NPC === "1",
+        features: features, bonusFeats: bonusFeats };
 }
 
 // A class's skill names and spells per day by level (none for a class without spells).
@@ -714,16 +753,17 @@ function keptClassTables(def, skills, memoRows) {
     return kept.made;
 }
 
-// The feats a class lets its levels choose besides the general ones (a fighter's, a monk's, a wizard's
-// "Bonus feat" features); a feat the class grants by name is not a choice.
-function classBonusFeats(classId, level) {
-    var features = ruleRows("class_features", "Class_ID", classId), count = 0;
-    for (var i = 0; i < features.length; ++i) {
-        var ability = Number(features[i].Level) <= level ? ruleRow("abilities", "ID", features[i].Ab_ID) : null;
-        if (ability && /^bonus feat/i.test(String(ability.Name || "")))
-            ++count;
+// The features a class gives up to the level, with their modifier lines (the monk's AC bonus, a paladin's
+// divine grace): read from the class's own rows each time, so they count whatever rows the creature has.
+function classFeatures(classId, level) {
+    var rows = ruleRows("class_features", "Class_ID", classId), made = [];
+    for (var i = 0; i < rows.length; ++i) {
+        var ability = Number(rows[i].Level) <= level ? ruleRow("abilities", "ID", rows[i].Ab_ID) : null;
+        if (ability)
+            made.push({ id: ability.ID, name: String(ability.Name || ""), level: Number(rows[i].Level) || 0,
+                modifiers: parseModifierLines(ability.Modifiers) });
     }
-    return count;
+    return made;
 }
 
 // An item of the creature: its figures come from its Vars; its modifier lines count while it is
@@ -738,6 +778,7 @@ function itemInput(row, smallDamage) {
     if (masterwork && check < 0)
         check += 1;
     var isWeapon = row.IsWeapon === true || row.IsWeapon === 1 || type === "weapon";
+    var armourItem = type === "armor" || type === "armour" || type === "shield";
     return {
         name: row.Name, baseName: vars.V_WeaponGroup || row.Name, type: isWeapon ? "weapon" : type,
         equipped: row.isActive === "E", qty: row.Qty === undefined || row.Qty === null ? 1 : Number(row.Qty),
@@ -755,10 +796,15 @@ function itemInput(row, smallDamage) {
         light: hands === "light", twoHanded: hands === "two-handed", natural: sub === "natural weapons",
         secondary: vars.V_Primary === "0", attackAbility: vars.V_AttackAbility || "", ammunition: sub === "ammunition",
         crossbow: /crossbow/i.test(vars.V_WeaponGroup || row.Name || ""),
-        attackBonus: masterwork && isWeapon && !enhancement ? 1 : 0,
+        // A composite bow adds Strength up to the rating it was made for.
+        composite: vars.V_StrRating !== undefined || /composite/i.test(vars.V_WeaponGroup || row.Name || ""),
+        strRating: numberIn(vars.V_StrRating, 0),
+        // Masterwork, and a racial bonus the instance carries (a giant's +1 with thrown rocks).
+        attackBonus: (masterwork && isWeapon && !enhancement ? 1 : 0) + numberIn(vars.V_AttackBonus, 0),
         modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
-            // The armour bonus comes from the figures above; its line would count it twice.
-            return !(String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
+            // Armour's and shields' own bonus comes from the figures above; their line would count it twice.
+            // Other items (bracers of armor) give theirs through the line.
+            return !(armourItem && String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
         })
     };
 }
@@ -892,12 +938,7 @@ var stepWriters = {
         r.set("Skill_pts_earned", d.skillPoints);
         writeClassSkillPoints(r, d);
         r.set("Feats_earned", d.featsAllowed);
-        // What requirement expressions of feats and classes read.
-        var levels = {};
-        for (var k = 0; k < r.input.classes.length; ++k)
-            levels["V_ClassLevel_" + compactName(r.input.classes[k].name)] = d.classLevels[r.input.classes[k].name.toLowerCase()];
-        r.replaceVars("V_ClassLevel_", levels);
-        r.putVar("V_CasterLevel", d.casterLevel);
+        varWriters.classes(r, d);
     },
     spells: function (r, d) {
         var lines = [];
@@ -941,11 +982,44 @@ var stepWriters = {
         r.set("Melee_OffHand", off ? off.attacks[0] : 0);
     },
     feats: function (r, d) {
+        varWriters.feats(r, d);
+        r.set("Feats_spent", d.feats.length);
+    },
+    skills: function (r, d) {
+        varWriters.skills(r, d);
+        writeSkillBonuses(r, d);
+    },
+    conditions: function (r, d) {
+        varWriters.conditions(r, d);
+        r.set("CondSummary", r.input.conditions.map(function (c) { return c.name; }).join(", "));
+    },
+    statblock: function (r, d) {
+        r.set("StatBlock", statBlockText(r, d));
+    }
+};
+
+// The variables the rules derive for requirement expressions and the program's questions (HasFeat reads
+// V_feats, a feat's requirement V_ClassLevel_Fighter): kept for the run only, and derived when asked
+// before any step ran (after a restart), so a fighter with Power Attack may take Cleave at once.
+var varWriters = {
+    classes: function (r, d) {
+        var levels = {}, canTurn = 0;
+        for (var k = 0; k < r.input.classes.length; ++k) {
+            var k0 = r.input.classes[k];
+            levels["V_ClassLevel_" + compactName(k0.name)] = d.classLevels[k0.name.toLowerCase()];
+            for (var f = 0; f < (k0.features || []).length; ++f)
+                if (/^turn (or rebuke )?undead/i.test(k0.features[f].name))
+                    canTurn = 1;
+        }
+        r.replaceVars("V_ClassLevel_", levels);
+        r.putVar("V_CasterLevel", d.casterLevel);
+        r.putVar("V_CanTurn", canTurn);
+    },
+    feats: function (r, d) {
         var names = [];
         for (var i = 0; i < d.feats.length; ++i)
             names.push(d.feats[i].name);
         r.putVar("V_feats", ":" + names.join(":") + ":");
-        r.set("Feats_spent", d.feats.length);
     },
     skills: function (r, d) {
         var byId = [], stat = [], input = r.input.skills, skillNames = Object.keys(d.skills);
@@ -962,19 +1036,16 @@ var stepWriters = {
             if (d.skills[input[i].name] && input[i].skillId !== undefined)
                 byId.push(input[i].skillId + "=" + d.skills[input[i].name].total);
         r.putVar("V_skills", byId.length ? ":" + byId.join(":") + ":" : "");
-        writeSkillBonuses(r, d);
     },
     conditions: function (r, d) {
-        var names = [];
-        for (var i = 0; i < r.input.conditions.length; ++i)
-            names.push(r.input.conditions[i].name);
+        var names = r.input.conditions.map(function (c) { return c.name; });
         r.putVar("V_conditions", names.length ? ":" + names.join(":") + ":" : "");
-        r.set("CondSummary", names.join(", "));
-    },
-    statblock: function (r, d) {
-        r.set("StatBlock", statBlockText(r, d));
     }
 };
+var derivedVarNames = /^V_(feats|conditions|skills|Stat_Skills|CasterLevel|CanTurn|ClassLevel_|Ranks_)/;
+
+// Every step, as a full recalculation runs them.
+var allStepWriters = Object.keys(stepWriters);
 
 // The creature's spell classes get their spells per day ("Max Per Day"), the bonus spells of the key
 // ability included, and the creature's level in the class. A spell class the creature has no levels in
@@ -1455,8 +1526,25 @@ function g_bngChng() {
     }
     global.Creatures.getCurrent();
 }
-function g_UpdateCreatureList() { }
-function g_setSubClasses() { }
+// The creature list was built again (creatures deleted, copied, imported): the records of creatures the
+// game database no longer has go, so that nothing counted over the records (a group's encounter level)
+// counts them.
+function g_UpdateCreatureList() {
+    if (!rowsFromDatabase())
+        return; // no game database to ask
+    var ids = Object.keys(global.Creatures.records);
+    for (var i = 0; i < ids.length; ++i)
+        if (Number(ids[i]) > 0 && !ruleRow("being", "ID", Number(ids[i])))
+            delete global.Creatures.records[ids[i]];
+}
+// The current class row's sub-classes (a cleric's domains, a wizard's school) were edited and are to
+// count: the figures made from the class rows are made again and stored. The core classes' sub-classes
+// change no figure beyond those (a cleric's domain slot counts by class).
+function g_setSubClasses() {
+    var record = global.Creatures.getCurrent();
+    record.runStep(["classes", "spells"], true);
+    record.updateToDb();
+}
 // A record of a rule table changed: the definitions are read again when next needed. A creature's own
 // rows (its skills, its feats) are no definitions.
 function g_ObjectUpdateFunction(tableDescription, value) {
@@ -1465,7 +1553,15 @@ function g_ObjectUpdateFunction(tableDescription, value) {
     for (var id in global.Creatures.records)
         global.Creatures.records[id].stale = true;
 }
-function g_reAddCreature() { }
+// A creature made from a statistics text: any record kept under its ID is of an earlier creature, so the
+// creature gets a new record with every figure worked out from its rows and stored.
+function g_reAddCreature() {
+    var id = Number(Host.read("ID")) || 0;
+    delete global.Creatures.records[id];
+    var record = global.Creatures.getCurrent();
+    record.runStep(allStepWriters, true);
+    record.updateToDb(true);
+}
 function g_updateItemEnchantment(itemId) { currentStep(["stats", "attacks"]); }
 // A weapon's damage when it is made for another size (size letters, "M" when none is given).
 function g_itemDamageForSize(damage, fromSize, toSize) { return D20.damageForSize(damage, fromSize, toSize); }
@@ -1486,6 +1582,7 @@ function g_clearVars(record, prefix, keep) {
             vars[names[i]] = record.vars[names[i]];
     record.vars = vars;
     record.stale = true;
+    record.varsDerived = false;
 }
 
 // Option lines of the current creature ("name=value"); the rules have none of their own.

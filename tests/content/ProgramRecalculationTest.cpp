@@ -85,10 +85,10 @@ TEST_F(ProgramRecalculationTest, TheStarterCreaturesGetTheirRecordedFigures)
         { "Init", "Init_mod" }, { "BAB", "Melee_Base" }, { "Speed", "Speed" }, { "Fort", "Fort" },
         { "Ref", "Ref" }, { "Will", "Will" }, { "Str_mod", "Str_mod" }, { "Dex_mod", "Dex_mod" },
         { "Con_mod", "Con_mod" }, { "Intel_mod", "Intel_mod" }, { "Wis_mod", "Wis_mod" },
-        { "Cha_mod", "Cha_mod" } };
+        { "Cha_mod", "Cha_mod" }, { "CR", "CR" } };
     // Where the printed figures leave out a rule: the Strength penalty on a sling (the kobold) or a bow
-    // (the halfling), and the medium load the halfling's gear makes.
-    const QSet<QString> printedDiffers { "1001:Attacks", "2003:Attacks", "2003:Speed" };
+    // (the halfling).
+    const QSet<QString> printedDiffers { "1001:Attacks", "2003:Attacks" };
     for (auto creature = expected.begin(); creature != expected.end(); ++creature) {
         const int id = creature.key().toInt();
         ASSERT_TRUE(program->recalculate(id)) << id;
@@ -197,6 +197,8 @@ TEST_F(ProgramRecalculationTest, ACharacterOfEachClassIsMadeThroughTheDataModule
                 data.tabBeing->FieldByName(QLatin1String(ability))->SetAsInteger(19);
             data.tabBeing->Post();
             const int id = data.tabBeing->FieldByName("ID")->AsInteger();
+            // A new creature takes an ID of the user's window, above the starter rows'.
+            ASSERT_GE(id, 100000) << where;
             ASSERT_TRUE(program->makeCurrent(id)) << where;
             data.tabCharClasses->Append();
             data.tabCharClasses->FieldByName("Class_ID")->SetAsString(cls.key());
@@ -602,10 +604,18 @@ public:
             insert("char_feats",
                 { { "char_id", id }, { "feat_id", IdOf("feats", "name", f["name"].toString()) },
                     { "SubType", f["subType"].toString() }, { "Active", true }, { "RepeatNo", 1 } });
-        for (const QJsonValue k : c["skills"].toArray())
+        for (const QJsonValue k : c["skills"].toArray()) {
+            // "Perform (string instruments)": the skill Perform taken for a subject.
+            const auto subject = QRegularExpression(QStringLiteral("^(Craft|Perform|Profession) \\((.*)\\)$"))
+                                     .match(k["name"].toString());
             insert("char_skills",
-                { { "Creat_id", id }, { "skill_id", IdOf("skills", "Name", k["name"].toString()) },
+                { { "Creat_id", id },
+                    { "skill_id",
+                        IdOf("skills", "Name",
+                            subject.hasMatch() ? subject.captured(1) : k["name"].toString()) },
+                    { "SubType", subject.hasMatch() ? subject.captured(2) : QString() },
                     { "Ranks", k["ranks"].toInt() }, { "RanksFull", k["ranks"].toDouble() } });
+        }
         for (const QJsonValue k : c["conditions"].toArray())
             insert("beingConditions",
                 { { "BeingID", id }, { "Name", k["name"].toString() }, { "Active", true },
@@ -615,6 +625,10 @@ public:
 private:
     void StoreItem(const QJsonObject &item, int itemId, int owner)
     {
+        if (item.contains("catalogue")) {
+            StoreCatalogueItem(item, itemId, owner);
+            return;
+        }
         const QString type = item["type"].toString().toLower();
         QStringList vars;
         const auto var = [&vars](const char *name, const QString &value) {
@@ -633,6 +647,8 @@ private:
                     : item["twoHanded"].toBool() ? QStringLiteral("Two-Handed")
                                                  : QStringLiteral("One-Handed"));
             var("V_WeaponGroup", item["name"].toString());
+            if (item["composite"].toBool())
+                var("V_StrRating", QString::number(item["strRating"].toInt()));
             if (item.contains("attackAbility"))
                 var("V_AttackAbility", item["attackAbility"].toString());
         } else if (type == u"armour" || type == u"armor" || type == u"shield") {
@@ -654,10 +670,32 @@ private:
                 { "Modifiers", modifiers.join(QString()) } });
     }
 
+    // An item of the starter catalogue as the creature carries it ("E" when equipped), its Vars changed
+    // where the sample says.
+    void StoreCatalogueItem(const QJsonObject &item, int itemId, int owner)
+    {
+        QJsonObject row;
+        for (const QJsonValue candidate : Rows("items"))
+            if (candidate["Name"].toString() == item["catalogue"].toString())
+                row = candidate.toObject();
+        ASSERT_FALSE(row.isEmpty()) << "no item " << item["catalogue"].toString().toStdString();
+        QString vars = row["Vars"].toString();
+        const QJsonObject changed = item["vars"].toObject();
+        for (auto it = changed.begin(); it != changed.end(); ++it)
+            vars += it.key() + u'=' + it.value().toString() + QStringLiteral("\r\n");
+        insert("itemInst",
+            { { "ID", itemId }, { "OwnerCreatID", owner }, { "OriginItemID", row["ID"].toInt() },
+                { "Name", row["Name"].toString() }, { "TypeItem", row["TypeItem"].toString() },
+                { "SubType", row["SubType"].toString() }, { "IsWeapon", row["IsWeapon"].toBool() },
+                { "isActive", item["equipped"].toBool() ? "E" : "C" }, { "Qty", 1 },
+                { "weight", row["Weight"].toDouble() }, { "Vars", vars },
+                { "Modifiers", row["Modifiers"].toString() } });
+    }
+
     // A modifier line of the owner's Modifiers memo.
     static QString Line(int category, int owner, const QJsonObject &m, const QString &reason)
     {
-        static const QHash<QString, QString> attributes { { "Init", "Init_mod" } };
+        static const QHash<QString, QString> attributes { { "Init", "Init_mod" }, { "Thrown", "V_Thrown" } };
         QString attribute = m["target"].toString();
         if (attribute.startsWith(QLatin1String("Skill:")))
             attribute = QStringLiteral("V_Skill_") + attribute.mid(6);
@@ -722,11 +760,47 @@ private:
 // The hand-worked sample creatures through the program's own path: stored as a game database holds them and
 // recalculated by the queue, they get the figures worked out for them on plain objects. The starter rules'
 // definitions differ from a sample's own in a few figures, listed with the reason.
+// Stores each sample from `first` on (IDs from `id`), recalculates it through the queue and compares the
+// figures; `differs` gives the figure by "sample:path" where the starter rules rightly differ.
+void CheckSamples(StarterProgram &program, const SampleCreature *begin, const SampleCreature *end, int id,
+    const QHash<QString, QString> &differs)
+{
+    SampleCreatureRows rows(program);
+    for (const SampleCreature *sample = begin; sample != end; ++sample, ++id) {
+        const QJsonObject creature = QJsonDocument::fromJson(
+            program.rules()
+                .Evaluate(QStringLiteral("JSON.stringify(%1)").arg(QString::fromUtf8(sample->creature)))
+                .toString()
+                .toUtf8())
+                                         .object();
+        ASSERT_FALSE(creature.isEmpty()) << sample->name;
+        rows.Store(creature, id);
+        ASSERT_TRUE(program.recalculate(id)) << sample->name;
+        const QJsonObject derived = QJsonDocument::fromJson(
+            program.rules()
+                .Evaluate(QStringLiteral("JSON.stringify(global.Creatures.records[%1].derived)").arg(id))
+                .toString()
+                .toUtf8())
+                                        .object();
+        ASSERT_FALSE(derived.isEmpty()) << sample->name;
+        const QJsonObject expected = QJsonDocument::fromJson(sample->expected).object();
+        ASSERT_FALSE(expected.isEmpty()) << "the expected figures of " << sample->name << " do not parse";
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const QString key = QLatin1String(sample->name) + u':' + it.key();
+            const std::string want = differs.contains(key)
+                ? QStringLiteral("[%1]").arg(differs.value(key)).toStdString()
+                : Text(it.value());
+            EXPECT_EQ(Text(At(derived, it.key())), want) << sample->name << ": " << it.key().toStdString();
+        }
+    }
+    for (const TScriptError &error : program.scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join(u'\n').toStdString();
+}
+
 TEST_F(ProgramRecalculationTest, TheSampleCreaturesGetTheirHandWorkedFiguresThroughTheProgram)
 {
     const QHash<QString, QString> differs {
-        // The starter items give a composite bow no strength rating.
-        { "HumanFighter6:attackRoutines.1.0.damage", R"("1d8")" },
         // The starter fighter's bonus feats (levels 1, 2, 4 and 6) count with the three general ones.
         { "HumanFighter6:featsAllowed", "7" },
         // Jump is a rogue's class skill in the starter classes: (5 + 3) ranks at most.
@@ -734,38 +808,15 @@ TEST_F(ProgramRecalculationTest, TheSampleCreaturesGetTheirHandWorkedFiguresThro
         // The starter cleric has a domain slot of each spell level from 1.
         { "FatiguedClericUnderHeavyLoad:spells.Cleric.perDay", "[5,5,4,3,null,null,null,null,null,null]" },
     };
-    SampleCreatureRows rows(*program);
-    int id = 9001;
-    for (const SampleCreature &sample : sampleCreatures) {
-        const QJsonObject creature = QJsonDocument::fromJson(
-            program->rules()
-                .Evaluate(QStringLiteral("JSON.stringify(%1)").arg(QString::fromUtf8(sample.creature)))
-                .toString()
-                .toUtf8())
-                                         .object();
-        ASSERT_FALSE(creature.isEmpty()) << sample.name;
-        rows.Store(creature, id);
-        ASSERT_TRUE(program->recalculate(id)) << sample.name;
-        const QJsonObject derived = QJsonDocument::fromJson(
-            program->rules()
-                .Evaluate(QStringLiteral("JSON.stringify(global.Creatures.records[%1].derived)").arg(id))
-                .toString()
-                .toUtf8())
-                                        .object();
-        ASSERT_FALSE(derived.isEmpty()) << sample.name;
-        const QJsonObject expected = QJsonDocument::fromJson(sample.expected).object();
-        for (auto it = expected.begin(); it != expected.end(); ++it) {
-            const QString key = QLatin1String(sample.name) + u':' + it.key();
-            const std::string want = differs.contains(key)
-                ? QStringLiteral("[%1]").arg(differs.value(key)).toStdString()
-                : Text(it.value());
-            EXPECT_EQ(Text(At(derived, it.key())), want) << sample.name << ": " << it.key().toStdString();
-        }
-        ++id;
-    }
-    for (const TScriptError &error : program->scriptErrors)
-        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
-    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+    CheckSamples(*program, std::begin(sampleCreatures), std::end(sampleCreatures), 9001, differs);
+}
+
+// Characters of the starter classes with starter catalogue items, each figure worked out by hand: class
+// features with modifier lines, magic armour, bracers, a composite bow's rating, finesse with a rapier,
+// Improved Critical, a crossbow's single shot, a Small character's gear, unarmed strike and thrown bonus.
+TEST_F(ProgramRecalculationTest, TheStarterCharactersGetTheirHandWorkedFiguresThroughTheProgram)
+{
+    CheckSamples(*program, std::begin(starterCharacters), std::end(starterCharacters), 9101, {});
 }
 
 } // namespace
@@ -855,5 +906,79 @@ TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)
     EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
     const QString block = program->stored("StatBlock").toString();
     EXPECT_TRUE(block.startsWith("Tharn Ironhand: Fighter 1; Medium")) << block.toStdString();
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// What the level-up screen asks of a creature's feats, classes and skills holds in a run that has not
+// recalculated it yet: Tharn (fighter 1, Str 16, Power Attack) may take Cleave, not Weapon Specialization.
+TEST_F(ProgramRecalculationTest, FeatRequirementsHoldAfterARestart)
+{
+    ASSERT_TRUE(program->makeCurrent(2001));
+    const auto requirement = [&](const char *feat) {
+        return program->rules()
+            .Evaluate(QStringLiteral("ruleRow('feats', 'name', '%1').ExprPreReq").arg(QLatin1String(feat)))
+            .toString();
+    };
+    ASSERT_EQ(requirement("Cleave"), "Str >= 13 && HasFeat(\"Power Attack\")");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "after a recalculation" : "before any recalculation");
+        // As after a restart: no record of the creature, none of the variables the rules derive.
+        program->rules().Evaluate("global.Creatures.records = {};");
+        if (run) {
+            ASSERT_TRUE(program->recalculate(2001));
+        }
+        EXPECT_TRUE(program->rules().Evaluate(requirement("Cleave")).toBool());
+        EXPECT_FALSE(program->rules().Evaluate(requirement("Weapon Specialization")).toBool());
+        EXPECT_EQ(program->rules().Evaluate("V_ClassLevel_Fighter").toInt(), 1);
+        EXPECT_EQ(program->rules().Evaluate("V_Ranks_Climb").toInt(), 4);
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// The entries the program runs behind "SubClasses", after a text import and after the creature list was
+// built again each bring the rules' records up to date with the rows.
+TEST_F(ProgramRecalculationTest, TheEntriesBehindButtonsAndImportsFollowTheRows)
+{
+    TDataSet *being = program->data().tabBeing;
+    ASSERT_TRUE(program->recalculate(2004)); // Aelis, wizard 1 (Int 16): 3/2 spells
+    // A class row edited where the edit marks nothing: "SubClasses" makes the class figures again.
+    program->data().db->Execute("update char_classes set Level = 3 where being_id = 2004");
+    program->rules().Evaluate("g_setSubClasses();");
+    being->Refresh();
+    EXPECT_EQ(program->stored("Level").toInt(), 3);
+    EXPECT_EQ(program->stored("SpellSummary").toString(), "Wizard (caster level 3): 4/3/2");
+
+    // A creature imported under an ID whose record described another creature gets its own figures.
+    ASSERT_TRUE(program->makeCurrent(2001));
+    program->rules().Evaluate("global.Creatures.records[2001] = global.Creatures.records[2004];");
+    program->data().db->Execute("update being set Str_base = 18 where ID = 2001");
+    being->Refresh();
+    program->rules().Evaluate("g_reAddCreature();");
+    being->Refresh();
+    EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
+    const QString block = program->stored("StatBlock").toString();
+    EXPECT_TRUE(block.startsWith("Tharn Ironhand: Fighter 1")) << block.toStdString();
+    EXPECT_EQ(program->rules().Evaluate("global.Creatures.records[2001].ID").toInt(), 2001);
+
+    // A deleted creature's record goes with the list's rebuild; the others stay.
+    ASSERT_TRUE(program->recalculate(2101));
+    program->data().db->Execute("delete from being where ID = 2101");
+    program->rules().Evaluate("g_UpdateCreatureList();");
+    EXPECT_FALSE(program->rules().Evaluate("2101 in global.Creatures.records").toBool());
+    EXPECT_TRUE(program->rules().Evaluate("2001 in global.Creatures.records").toBool());
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+}
+
+// A monster kind's warriors (kobold, goblin, orc, hobgoblin warrior 1) keep the average of their die when
+// the option asks for averages, as their statistics blocks do; characters take their first die in full.
+TEST_F(ProgramRecalculationTest, AverageHitPointsTakeNoFullDieForAMonsterKindsWarriors)
+{
+    program->rules().Evaluate("global.Options.AverageHitPoints = true;");
+    for (const auto &[id, hp] :
+        { std::pair { 1001, 4 }, { 1002, 5 }, { 1003, 5 }, { 1004, 6 }, { 2001, 12 } }) {
+        ASSERT_TRUE(program->recalculate(id));
+        EXPECT_EQ(program->stored("Hp").toInt(), hp) << id;
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }

@@ -695,7 +695,7 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
         "    var r = global.Creatures.records[id], d = r.derived, f = {\n"
         "        Hp: r.Hp, AC: r.AC, Touch: d.touch, FlatFooted: r.FlatFooted, Init: r.Init_mod,\n"
         "        BAB: r.Melee_Base, Grapple: d.grapple, Speed: r.Speed, Fort: r.Fort, Ref: r.Ref,\n"
-        "        Will: r.Will };\n"
+        "        Will: r.Will, CR: r.CR };\n"
         "    D20.abilityNames.forEach(function (a) { f[a + '_mod'] = r[a + '_mod']; });\n"
         "    f.Skills = {};\n"
         "    for (var s in d.skills) f.Skills[s] = d.skills[s].total;\n"
@@ -709,9 +709,8 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
     ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
 
     // Where the printed figures leave out a rule: the Strength penalty on a sling (the kobold) or a bow
-    // (the halfling), and the medium load the halfling's gear makes.
-    const QSet<QString> printedDiffers { QStringLiteral("1001:Attacks"), QStringLiteral("2003:Attacks"),
-        QStringLiteral("2003:Speed") };
+    // (the halfling).
+    const QSet<QString> printedDiffers { QStringLiteral("1001:Attacks"), QStringLiteral("2003:Attacks") };
     const QVariantMap outputs = fields;
     int compared = 0;
     for (const QJsonValue being : tables.value("being").toArray()) {

@@ -69,9 +69,10 @@ inline constexpr SampleCreature sampleCreatures[] = {
              "skillPoints": 18, "featsAllowed": 3, "feats.2.qualified": true, "feats.4.qualified": true,
              "cr": 6, "xpForNextLevel": 21000 })" },
     { "HalflingRogue3Wizard2Shaken",
-        // Two weapons with the feat and a light off-hand weapon; finesse; a deflection ring; Small.
-        // Dodge counts against one chosen foe only, so not in the figures. Jump: -1 Str, 1 rank, +2 from
-        // Tumble, -2 shaken, -6 for a speed of 20 ft.
+        // Two weapons with the feat and a light off-hand weapon; finesse; a deflection ring; Small: the
+        // weapons and armour, listed at their Medium weights, weigh half (7.5 + 1 + 0.5 lb.), and a light
+        // load is 3/4 of the Medium 26 lb. for Strength 8. Dodge counts against one chosen foe only, so not
+        // in the figures. Jump: -1 Str, 1 rank, +2 from Tumble, -2 shaken, -6 for a speed of 20 ft.
         R"({ name: "Halfling", abilities: { Str: 10, Dex: 15, Con: 12, Intel: 16, Wis: 10, Cha: 12 },
              race: { name: "Halfling", size: "S", speed: 20, abilityAdj: { Str: -2, Dex: 2 },
                      modifiers: [{ target: "Saves", value: 1, type: "luck" }] },
@@ -80,11 +81,11 @@ inline constexpr SampleCreature sampleCreatures[] = {
                        { name: "Wizard", level: 2, hitDie: 4, attackColumn: 3, goodSaves: "Will", skillPoints: 2,
                          classSkills: ["Spellcraft", "Concentration"], spellAbility: "Intel",
                          spellsPerDay: [[3, 1], [4, 2]] }],
-             items: [{ name: "Leather armor", type: "armour", equipped: true, weight: 7.5, armourBonus: 2, maxDex: 6,
+             items: [{ name: "Leather armor", type: "armour", equipped: true, weight: 15, armourBonus: 2, maxDex: 6,
                        armourType: "light" },
-                     { name: "Short sword", type: "weapon", equipped: true, weight: 1, damage: "1d4", critRange: 19,
+                     { name: "Short sword", type: "weapon", equipped: true, weight: 2, damage: "1d4", critRange: 19,
                        light: true },
-                     { name: "Dagger", type: "weapon", equipped: true, hand: "off", weight: 0.5, damage: "1d3",
+                     { name: "Dagger", type: "weapon", equipped: true, hand: "off", weight: 1, damage: "1d3",
                        critRange: 19, light: true },
                      { name: "Ring of protection +1", type: "gear", equipped: true,
                        modifiers: [{ target: "AC", value: 1, type: "deflection" }] }],
@@ -99,7 +100,7 @@ inline constexpr SampleCreature sampleCreatures[] = {
              "ac": 17, "touch": 15, "flatFooted": 14, "initiative": 3, "grapple": -2,
              "attacks.0.attacks": [3], "attacks.0.damage": "1d4-1", "attacks.0.critical": "19-20/x2",
              "attacks.1.hand": "off", "attacks.1.attacks": [3], "attacks.1.damage": "1d3-1",
-             "capacity.heavy": 60, "capacity.light": 20, "carried": 9, "load": "light", "speed": 20,
+             "capacity.heavy": 60, "capacity.light": 19.5, "carried": 9, "load": "light", "speed": 20,
              "skills.Hide.total": 11, "skills.Move Silently.total": 7, "skills.Tumble.total": 7,
              "skills.Bluff.total": 4, "skills.Diplomacy.total": 3, "skills.Spellcraft.total": 5,
              "skills.Jump.total": -6, "skills.Jump.max": 4, "skills.Spellcraft.classSkill": true,
@@ -173,4 +174,135 @@ inline constexpr SampleCreature sampleCreatures[] = {
              "spells.Cleric.perDay": [5, 4, 3, 2, null, null, null, null, null, null],
              "feats.0.qualified": false, "feats.0.missing": ["Str 13"], "feats.1.missing": ["Str 13"],
              "skillPoints": 16 })" },
+};
+
+// Characters of the starter classes, checked through the program's own path only: their figures come from
+// the starter rules' class features (the monk's AC bonus, fast movement, divine grace, uncanny dodge) and
+// catalogue items ("catalogue" names an items row; "vars" changes its Vars), which plain objects do not
+// have. Classes give only name and level. Each figure is worked out by hand from the d20 rules.
+inline constexpr SampleCreature starterCharacters[] = {
+    { "HumanMonk5Unarmed",
+        // No armour, no load: the monk's AC bonus (Wis +3, and +1 from 5th level) and fast movement (+10 ft.
+        // from 3rd) count; unarmed damage 1d8 from 4th level. Hit points: 8 + 4 x 4.5 (average, rounded
+        // down over the sum) + Con 1 x 5 = 31. Base attack 5 x 3/4 = 3, good saves 2 + 5/2 = 4 each.
+        // Jump: 4 ranks + Str 2 + 4 for 40 ft. + 2 from 8 ranks of Tumble.
+        R"js({ name: "Monk", abilities: { Str: 14, Dex: 14, Con: 12, Intel: 10, Wis: 16, Cha: 8 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Monk", level: 5 }],
+             skills: [{ name: "Tumble", ranks: 8 }, { name: "Jump", ranks: 4 }] })js",
+        R"js({ "hp": 31, "bab": 3, "saves.Fort": 5, "saves.Ref": 6, "saves.Will": 7,
+             "ac": 16, "touch": 16, "flatFooted": 14, "speed": 40, "initiative": 2, "grapple": 5,
+             "attacks.0.name": "Unarmed strike", "attacks.0.attacks": [5], "attacks.0.damage": "1d8+2",
+             "attacks.0.critical": "20/x2",
+             "skills.Tumble.total": 10, "skills.Jump.total": 12, "cr": 5 })js" },
+    { "HumanBarbarian4InHideArmour",
+        // Fast movement before armour slows: 30 + 10 = 40 ft., hide armour (medium) leaves 30. Uncanny
+        // dodge (2nd) keeps Dex in flat-footed AC. Hit points 12 + 3 x 6.5 + Con 2 x 4 = 39. Greataxe two-
+        // handed: Str 3 x 1.5 = 4. Climb and Jump take hide armour's -3; Jump +0 for 30 ft.
+        R"js({ name: "Barbarian", abilities: { Str: 16, Dex: 14, Con: 14, Intel: 8, Wis: 12, Cha: 10 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Barbarian", level: 4 }],
+             items: [{ catalogue: "Hide armor", equipped: true }, { catalogue: "Greataxe", equipped: true }],
+             skills: [{ name: "Climb", ranks: 4 }, { name: "Jump", ranks: 4 }] })js",
+        R"js({ "hp": 39, "bab": 4, "saves.Fort": 6, "saves.Ref": 3, "saves.Will": 2, "speed": 30, "load": "light",
+             "ac": 15, "touch": 12, "flatFooted": 15, "grapple": 7,
+             "attacks.0.attacks": [7], "attacks.0.damage": "1d12+4", "attacks.0.critical": "20/x3",
+             "skills.Climb.total": 4, "skills.Jump.total": 4, "cr": 4 })js" },
+    { "HumanPaladin2WithCharisma",
+        // Divine grace (2nd): Cha +3 on every save. Chainmail (+5, medium: 20 ft.) and a heavy steel shield
+        // (+2); 59 lb. is a light load for Str 15 (66 lb.). Hit points 10 + 5.5 + Con 1 x 2 = 17.
+        R"js({ name: "Paladin", abilities: { Str: 15, Dex: 10, Con: 12, Intel: 8, Wis: 12, Cha: 16 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Paladin", level: 2 }],
+             items: [{ catalogue: "Chainmail", equipped: true }, { catalogue: "Heavy steel shield", equipped: true },
+                     { catalogue: "Longsword", equipped: true }] })js",
+        R"js({ "hp": 17, "bab": 2, "saves.Fort": 7, "saves.Ref": 3, "saves.Will": 4,
+             "ac": 17, "touch": 10, "flatFooted": 17, "speed": 20, "load": "light", "checkPenalty": -7,
+             "attacks.0.attacks": [4], "attacks.0.damage": "1d8+2", "attacks.0.critical": "19-20/x2", "cr": 2 })js" },
+    { "HumanRogue3RapierFinesse",
+        // Weapon Finesse takes the rapier although it is not light: Dex 3 + base attack 2 = +5, damage with
+        // Str 0. Hit points 6 + 2 x 3.5 + Con 1 x 3 = 16. Leather armour: no check penalty.
+        R"js({ name: "Rogue", abilities: { Str: 10, Dex: 16, Con: 12, Intel: 14, Wis: 10, Cha: 12 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Rogue", level: 3 }],
+             items: [{ catalogue: "Rapier", equipped: true }, { catalogue: "Leather armor", equipped: true }],
+             feats: [{ name: "Weapon Finesse" }], skills: [{ name: "Tumble", ranks: 6 }] })js",
+        R"js({ "hp": 16, "bab": 2, "saves.Fort": 2, "saves.Ref": 6, "saves.Will": 1,
+             "ac": 15, "touch": 13, "flatFooted": 12, "initiative": 3, "grapple": 2,
+             "attacks.0.attacks": [5], "attacks.0.damage": "1d6", "attacks.0.critical": "18-20/x2",
+             "skills.Tumble.total": 9, "feats.0.qualified": true })js" },
+    { "HumanRanger2CompositeBow",
+        // A composite longbow made for Str +2 adds the ranger's Str 2 to damage; the attack takes Dex 3.
+        // Studded leather +3 (max Dex 5). Hit points 8 + 4.5 + Con 1 x 2 = 14.
+        R"js({ name: "Ranger", abilities: { Str: 14, Dex: 16, Con: 12, Intel: 10, Wis: 12, Cha: 8 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Ranger", level: 2 }],
+             items: [{ catalogue: "Composite longbow", equipped: true, vars: { V_StrRating: "2" } },
+                     { catalogue: "Arrows (20)", equipped: true }, { catalogue: "Studded leather", equipped: true }] })js",
+        R"js({ "hp": 14, "bab": 2, "saves.Fort": 4, "saves.Ref": 6, "saves.Will": 1,
+             "ac": 16, "touch": 13, "flatFooted": 13, "speed": 30, "carried": 26,
+             "attacks.0.name": "Composite longbow", "attacks.0.attacks": [5], "attacks.0.damage": "1d8+2",
+             "attacks.0.critical": "20/x3" })js" },
+    { "SmallHalflingBard3SkillFocus",
+        // Halfling (Small, 20 ft., Str -2, Dex +2, +1 on saves, +1 with thrown weapons and slings). Skill
+        // Focus on a Perform subject longer than 20 characters. Her gear made for her size: leather armour
+        // 7.5, short sword 1, sling 0, bullets 2.5 lb., and a backpack 2 and an instrument 3 lb. as listed:
+        // 16 lb., a light load for Str 8 Small (3/4 of 26 = 19.5 lb.). Sling: base attack 2 + Dex 3 + size
+        // 1 + 1 = +7, Small damage 1d3 and the Strength penalty; short sword 2 - 1 + 1 = +2. Hit points
+        // 6 + 2 x 3.5 + Con 1 x 3 = 16. Bard 3: 3 and 1 spells, +1 first-level for Cha 16.
+        R"js({ name: "Bard", abilities: { Str: 10, Dex: 14, Con: 12, Intel: 12, Wis: 10, Cha: 16 },
+             race: { name: "Halfling", size: "S", speed: 20, abilityAdj: { Str: -2, Dex: 2 },
+                     modifiers: [{ target: "Saves", value: 1, type: "racial" },
+                                 { target: "Thrown", value: 1, type: "racial" },
+                                 { target: "Skill:MoveSilently", value: 2, type: "racial" }] },
+             classes: [{ name: "Bard", level: 3 }],
+             items: [{ catalogue: "Short sword", equipped: true }, { catalogue: "Sling", equipped: true },
+                     { catalogue: "Sling bullets (10)", equipped: true }, { catalogue: "Leather armor", equipped: true },
+                     { catalogue: "Backpack" }, { catalogue: "Musical instrument" }],
+             feats: [{ name: "Skill Focus", subType: "Perform (string instruments)" }],
+             skills: [{ name: "Perform (string instruments)", ranks: 6 }, { name: "Move Silently", ranks: 3 },
+                      { name: "Hide", ranks: 3 }] })js",
+        R"js({ "size": "S", "hp": 16, "bab": 2, "saves.Fort": 3, "saves.Ref": 7, "saves.Will": 4,
+             "ac": 16, "touch": 14, "flatFooted": 13, "grapple": -3, "carried": 16, "capacity.light": 19.5,
+             "load": "light", "speed": 20, "checkPenalty": 0,
+             "attacks.0.attacks": [2], "attacks.0.damage": "1d4-1", "attackRoutines.1.0.name": "Sling",
+             "attackRoutines.1.0.attacks": [7], "attackRoutines.1.0.damage": "1d3-1",
+             "skills.Perform (string instruments).total": 12, "skills.Move Silently.total": 8,
+             "skills.Hide.total": 10,
+             "spells.Bard.perDay": [3, 2, null, null, null, null, null, null, null, null], "cr": 3 })js" },
+    { "HumanCleric3InMagicArmour",
+        // +1 chainmail (5 + 1, check -5, masterwork -4) and a +1 heavy steel shield (2 + 1, check -2,
+        // masterwork -1): check penalty -5. 63 lb. is a light load for Str 15. Hit points 8 + 2 x 4.5 +
+        // Con 1 x 3 = 20. Spells 4/2/1, +1 of levels 1 and 2 for Wis 16, and a domain slot each.
+        R"js({ name: "Cleric", abilities: { Str: 15, Dex: 10, Con: 12, Intel: 10, Wis: 16, Cha: 12 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Cleric", level: 3 }],
+             items: [{ catalogue: "+1 chainmail", equipped: true }, { catalogue: "+1 heavy steel shield", equipped: true },
+                     { catalogue: "Heavy mace", equipped: true }],
+             skills: [{ name: "Climb", ranks: 2 }] })js",
+        R"js({ "hp": 20, "bab": 2, "saves.Fort": 4, "saves.Ref": 1, "saves.Will": 6,
+             "ac": 19, "touch": 10, "flatFooted": 19, "speed": 20, "load": "light", "checkPenalty": -5,
+             "skills.Climb.total": -1, "attacks.0.attacks": [4], "attacks.0.damage": "1d8+2",
+             "spells.Cleric.perDay": [4, 4, 3, null, null, null, null, null, null, null] })js" },
+    { "GnomeWizard2WithBracers",
+        // Gnome (Small, Str -2, Con +2). Bracers of armor +1: an armour bonus from an item that is no
+        // armour, so not in touch AC. No weapon: a Small unarmed strike, 1d2, Str -1. Hit points 4 + 2.5 +
+        // Con 2 x 2 = 10. Spells 4/2, +1 first-level for Int 16.
+        R"js({ name: "Wizard", abilities: { Str: 10, Dex: 14, Con: 12, Intel: 16, Wis: 10, Cha: 10 },
+             race: { name: "Gnome", size: "S", speed: 20, abilityAdj: { Str: -2, Con: 2 } },
+             classes: [{ name: "Wizard", level: 2 }],
+             items: [{ catalogue: "Bracers of armor +1", equipped: true }] })js",
+        R"js({ "hp": 10, "bab": 1, "saves.Fort": 2, "saves.Ref": 2, "saves.Will": 3,
+             "ac": 14, "touch": 13, "flatFooted": 12, "grapple": -4,
+             "attacks.0.name": "Unarmed strike", "attacks.0.attacks": [1], "attacks.0.damage": "1d2-1",
+             "spells.Wizard.perDay": [4, 3, null, null, null, null, null, null, null, null] })js" },
+    { "HumanFighter8ImprovedCriticalAndCrossbow",
+        // Improved Critical (longsword) doubles 19-20 to 17-20. The light crossbow shoots once a round (the
+        // reload takes the rest), at base attack 8 + Dex 2, no Strength. Hit points 10 + 7 x 5.5 + Con 2 x 8
+        // = 64. Chain shirt +4 (light).
+        R"js({ name: "Fighter", abilities: { Str: 16, Dex: 14, Con: 14, Intel: 10, Wis: 10, Cha: 10 },
+             race: { name: "Human", size: "M", speed: 30 }, classes: [{ name: "Fighter", level: 8 }],
+             items: [{ catalogue: "Longsword", equipped: true }, { catalogue: "Light crossbow", equipped: true },
+                     { catalogue: "Crossbow bolts (10)", equipped: true }, { catalogue: "Chain shirt", equipped: true }],
+             feats: [{ name: "Improved Critical", subType: "Longsword" }] })js",
+        R"js({ "hp": 64, "bab": 8, "saves.Fort": 8, "saves.Ref": 4, "saves.Will": 2,
+             "ac": 16, "touch": 12, "flatFooted": 14, "grapple": 11, "speed": 30,
+             "attacks.0.attacks": [11, 6], "attacks.0.damage": "1d8+3", "attacks.0.critical": "17-20/x2",
+             "attackRoutines.1.0.name": "Light crossbow", "attackRoutines.1.0.attacks": [10],
+             "attackRoutines.1.0.damage": "1d8", "attackRoutines.1.0.critical": "19-20/x2",
+             "feats.0.qualified": true, "cr": 8 })js" },
 };

@@ -17,6 +17,7 @@
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/PersonalData.h"
 #include "qordesk/core/services/ProgramContext.h"
 #include "qorparts/data/QorTable.h"
 
@@ -65,6 +66,8 @@ public:
             QStringList names;
             data().OpenDatasets(data(), false, names);
             data().OpenDatasets(context->CreatureData(), false, names);
+            // As a start puts the user's personal data in force: new records take IDs from his window.
+            data().SetIdBase(PersonalData::defaultIdBase);
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
             return;

@@ -58,13 +58,13 @@ PARTY_FIGURES = {
            "Ref": 3, "Will": 3, "Speed": 30, "Attacks": [["Quarterstaff -1 (1d6-1)"], ["Light crossbow +3 (1d8)"]]},
 }
 # Their skill totals by hand: ranks, key ability, armour check penalty (the fighter's chainmail and shield
-# -7; the halfling's gear is a medium load for her Strength 8, -3), size (Hide) and racial bonuses (the
-# halfling's Listen and Move Silently).
+# -7; the halfling's leather armour none, and her gear made for her size, 12.5 lb., is a light load for her
+# Strength 8: 19.5 lb.), size (Hide) and racial bonuses (the halfling's Listen and Move Silently).
 PARTY_SKILLS = {
     2001: {"Climb": 0, "Intimidate": 3, "Ride": 5},
     2002: {"Concentration": 6, "Heal": 6},
-    2003: {"Hide": 8, "Move Silently": 6, "Open Lock": 7, "Disable Device": 6, "Search": 6, "Spot": 4,
-           "Listen": 6, "Tumble": 4, "Sleight of Hand": 4, "Bluff": 5},
+    2003: {"Hide": 11, "Move Silently": 9, "Open Lock": 7, "Disable Device": 6, "Search": 6, "Spot": 4,
+           "Listen": 6, "Tumble": 7, "Sleight of Hand": 7, "Bluff": 5},
     2004: {"Concentration": 5, "Spellcraft": 7, "Knowledge (arcana)": 7, "Decipher Script": 7,
            "Knowledge (history)": 7},
 }

@@ -20,6 +20,9 @@ CLASS = {c[0]: c for c in CLASSES}
 ARMOR_ROWS = {a[0]: a for a in ARMOR}
 SHIELD_ROWS = {s[0]: s for s in SHIELDS}
 CR_TEXT = {0.25: "1/4", 1 / 3: "1/3", 0.5: "1/2"}
+# Rock throwing: +1 racial bonus on attacks with thrown rocks (carried by the rock's instance).
+ROCK_BONUS = 1
+RANGED_MODES = ("thrown", "ranged", "sling", "rock")
 
 
 def modifier(score):
@@ -83,7 +86,7 @@ def figures(m):
             texts.append("%s %s (%s)" % (name, attack_bonus(m, mods, bab, size, name, how),
                                          damage_text(dice, damage_bonus(mods, how, group))))
         groups.append(texts)
-    result = {"Hp": hp, "AC": ac, "Touch": touch, "FlatFooted": flat,
+    result = {"Hp": hp, "AC": ac, "Touch": touch, "FlatFooted": flat, "CR": float(m["cr"]),
               "Init": mods["Dex"] + (4 if has_feat(m, "Improved Initiative") else 0), "BAB": bab, "Grapple": grapple,
               "Speed": speed, "Attacks": groups}
     result.update(saves)
@@ -92,7 +95,7 @@ def figures(m):
 
 
 def attack_bonus(m, mods, bab, size, name, how):
-    ranged = how in ("thrown", "ranged", "sling")
+    ranged = how in ("thrown", "ranged", "sling", "rock")
     natural = how.startswith("nat")
     finesse = has_feat(m, "Weapon Finesse") and (natural or how == "light")
     if ranged or m["scores"][0] is None or name.startswith("Incorporeal"):
@@ -103,6 +106,8 @@ def attack_bonus(m, mods, bab, size, name, how):
     bonus = ability + size + focus
     if how == "nat2":
         bonus -= 2 if has_feat(m, "Multiattack") else 5
+    if how == "rock":
+        return signed(bab + bonus + ROCK_BONUS)
     if natural:
         return signed(bab + bonus)
     attacks = [bab - 5 * i for i in range(4) if i == 0 or bab - 5 * i >= 1]
@@ -200,9 +205,9 @@ class Builder:
                 name, dice, how = attack[:3]
                 self.t["race_attacks_weap"].add(
                     AttackID=attack_id, WeaponID=ITEM_ID[name], OffHand=how == "nat2", Damage=text.split("(")[1][:-1],
-                    Reach=10 if m["size"] in ("Large", "Huge") and not how.startswith(("thrown", "ranged", "sling"))
+                    Reach=10 if m["size"] in ("Large", "Huge") and how not in RANGED_MODES
                     else 5, NumRepeat=attack[3] if len(attack) > 3 else 1, Desc=name,
-                    Melee="Ranged" if how in ("thrown", "ranged", "sling") else "Melee")
+                    Melee="Ranged" if how in RANGED_MODES else "Melee")
         for item in m["gear"]:
             row = self.item_row(item)
             self.t["itemrace"].add(ID=self.race_item, OwnerCreatID=number, OriginItemID=row["ID"], Name=item,
@@ -246,6 +251,8 @@ class Builder:
             pairs = dict(line.split("=", 1) for line in (row["Vars"] or "").split("\r\n") if "=" in line)
             if dice:
                 pairs["V_DamagePhysical"] = dice
+            if item == "Rock":
+                pairs["V_AttackBonus"] = ROCK_BONUS
             instances[item] = self.item_inst
             self.t["itemInst"].add(ID=self.item_inst, OwnerCreatID=being_id, OriginItemID=row["ID"], Name=item,
                                    OrigName=item, TypeItem=row["TypeItem"], SubType=row["SubType"], isActive="E",
@@ -262,8 +269,7 @@ class Builder:
                 pairs = dict(line.split("=", 1) for line in (row["Vars"] or "").split("\r\n") if "=" in line)
                 self.t["creat_attacks_weap"].add(
                     BeingID=being_id, AttackID=self.creat_attack, WeaponID=instances[weapon], OffHand=how == "nat2",
-                    Damage=text.split("(")[1][:-1], Reach=int(pairs.get("V_Range", 5)) if how not in (
-                        "thrown", "ranged", "sling") else int(pairs.get("V_Range", 5)),
+                    Damage=text.split("(")[1][:-1], Reach=int(pairs.get("V_Range", 5)),
                     Desc=weapon, MeleeDesc=pairs.get("V_WeapType"), NumRepeat=attack[3] if len(attack) > 3 else 1,
                     WeapType=pairs.get("V_DamageType", "")[:15], CritRange=int(pairs.get("V_CritRange", 20)),
                     CritMult=pairs.get("V_CritMult"), Melee=text.split(" (")[0].split(" ")[-1])

@@ -106,7 +106,7 @@ def feature_table():
             for n, lvl in enumerate([3, 6, 9, 12, 15, 18], 1)]
     f["Barbarian"] = rage + trap + [
         (1, "Fast movement (barbarian)", "+10 ft. speed unless in heavy armour.", "Ex",
-         [mod("Speed", 10, active="V_HeavyArmor != 1")]),
+         [mod("Speed", 10, active="V_HeavyArmor != 1 && V_HeavyLoad != 1")]),
         (1, "Illiteracy", "Cannot read or write until a skill point is spent.", "", None),
         (2, "Uncanny dodge", "Keeps Dexterity bonus to AC when caught flat-footed.", "Ex", None),
         (5, "Improved uncanny dodge", "Cannot be flanked.", "Ex", None),
@@ -339,7 +339,9 @@ def build(fighter_feats):
                  "V_Proficiency": PROFICIENCY[name],
                  "V_CasterStart": "4" if name in ("Paladin", "Ranger") else None,
                  "V_DomainSlots": "1" if name == "Cleric" else None,
-                 "V_FeatChoice": name_list(fighter_feats) if name == "Fighter" else None}
+                 "V_FeatChoice": name_list(fighter_feats) if name == "Fighter" else None,
+                 # NPC classes count a level less in the challenge rating.
+                 "V_NPC": "1" if name == "Warrior" else None}
         tables["classes"].add(name=name, desc=line, Descrip=line, HD=hd, AttackColumn=column,
                               SavesGood=saves, SkillPts=str(points), Alignment=alignment, spellAtt=ability,
                               SpellMemorize=prepares, KnownSpellLimits=known, IsPrestige=False, IsKit=False,

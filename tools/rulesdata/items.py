@@ -183,7 +183,9 @@ def weapon_vars(w):
     return {"V_DamagePhysical": medium, "V_DamageSmall": small, "V_DamageType": dtype, "V_CritRange": threat,
             "V_CritMult": mult, "V_Range": rng if ranged or rng else (10 if name in REACH else 5),
             "V_WeapType": "Ranged" if ranged else ("Thrown" if name in THROWN else "Melee"),
-            "V_Hands": hands, "V_WeaponGroup": name}
+            "V_Hands": hands, "V_WeaponGroup": name,
+            # A composite bow adds Strength up to the rating it was made for (the plain one +0).
+            "V_StrRating": 0 if name.startswith("Composite") else None}
 
 
 TABLE = None
@@ -265,13 +267,14 @@ def magic(table, spell_id):
             armour = next((a for a in ARMOR if a[0] == base), None)
             if armour:
                 name, sub, cost, bonus, dex, check, failure, s30, s20, weight = armour
-                pairs = {"V_ArmorBonus": bonus, "V_MaxDex": dex, "V_ArmorCheck": min(0, check + 1),
+                # The plain armour's check penalty: the rules make it one less for masterwork.
+                pairs = {"V_ArmorBonus": bonus, "V_MaxDex": dex, "V_ArmorCheck": check,
                          "V_SpellFailure": failure, "V_Speed30": s30, "V_Speed20": s20}
                 kind, modtype = "Armor", "armor"
             else:
                 name, cost, bonus, dex, check, failure, weight = next(s for s in SHIELDS if s[0] == base)
                 sub, kind, modtype = "Shield", "Shield", "shield"
-                pairs = {"V_ArmorBonus": bonus, "V_MaxDex": dex, "V_ArmorCheck": min(0, check + 1),
+                pairs = {"V_ArmorBonus": bonus, "V_MaxDex": dex, "V_ArmorCheck": check,
                          "V_SpellFailure": failure}
             pairs.update({"V_Enchantment": plus, "V_Masterwork": 1, "V_BaseItem": ITEM_ID[base]})
             _add(table, "+%d %s" % (plus, base.lower()), kind, sub, cost + 150 + ENCH_ARMOR[plus], weight, pairs,
@@ -285,13 +288,18 @@ def magic(table, spell_id):
          [mod("AC", 1, "natural")], desc="+1 enhancement bonus to natural armour.")
     _add(table, "Bracers of armor +1", "Wondrous", "Wrists", 1000, 1, {"V_Enchantment": 1},
          [mod("AC", 1, "armor")], desc="+1 armour bonus to AC, as an invisible force.")
+    # A giant's thrown rock: a ranged attack of the creature itself (Large giants deal 2d6).
+    _add(table, "Rock", "Weapon", "Natural Weapons", 0, 0,
+         {"V_DamagePhysical": "2d6", "V_DamageType": "B", "V_CritRange": 20, "V_CritMult": "x2", "V_Range": 120,
+          "V_WeapType": "Thrown", "V_Primary": 1, "V_WeaponGroup": "Rock"},
+         desc="A rock hurled by a giant; a creature's own damage stands in its item's Vars.", weapon=True)
 
 
 ITEM_TYPES = [(5, "Potion", 0), (6, "Scroll", 0), (7, "Wand", 0), (8, "Ring", 0), (9, "Wondrous", 0)]
 
 TYPE_ATTRIBUTES = {
     "Weapon": ["V_DamagePhysical", "V_DamageSmall", "V_DamageType", "V_CritRange", "V_CritMult", "V_Range",
-               "V_WeapType", "V_Hands", "V_WeaponGroup", "V_Enchantment", "V_Masterwork"],
+               "V_WeapType", "V_Hands", "V_WeaponGroup", "V_Enchantment", "V_Masterwork", "V_StrRating"],
     "Armor": ["V_ArmorBonus", "V_MaxDex", "V_ArmorCheck", "V_SpellFailure", "V_Speed30", "V_Speed20",
               "V_Enchantment", "V_Masterwork"],
     "Shield": ["V_ArmorBonus", "V_MaxDex", "V_ArmorCheck", "V_SpellFailure", "V_Enchantment", "V_Masterwork"],

@@ -5,7 +5,8 @@ Each creature: name, type, subtype, size, racial Hit Dice, class (name, level) o
 good saves (None: those of its type), gear, attack groups, challenge rating, alignment, special abilities,
 and the printed figures "hp AC/touch/flat-footed init BAB/grapple Fort/Ref/Will" with the printed full attack.
 Attack modes: nat1 primary natural, nat2 secondary natural, 1h one-handed, 2h two-handed, light light
-weapon, thrown, ranged (no Strength), sling (Strength bonus only).
+weapon, thrown, ranged (no Strength), sling (Strength bonus only), rock (a giant's thrown rock: one attack, +1
+racial with rocks, full Strength).
 """
 
 
@@ -179,9 +180,10 @@ MONSTERS = [
       "133 21/8/21 -1 +10/+23 +14/+3/+6", ["Greataxe +18/+13 (3d6+13)"]),
     M("Fire giant", "Giant", "Fire", "Large", 15, None, (31, 9, 21, 10, 14, 11), 8, 40,
       ["Cleave", "Great Cleave", "Improved Overrun", "Improved Sunder", "Iron Will", "Power Attack"], None,
-      ["Half-plate"], [[("Greatsword", "3d6", "2h")]], 10, "LE",
-      [LL, "Rock throwing", "Rock catching", "Immunity to fire", "Vulnerability to cold"],
-      "142 23/8/23 -1 +11/+25 +14/+4/+9", ["Greatsword +20/+15/+10 (3d6+15)"]),
+      ["Half-plate"], [[("Greatsword", "3d6", "2h")], [("Slam", "1d4", "nat1", 2)], [("Rock", "2d6", "rock")]], 10,
+      "LE", [LL, "Rock throwing", "Rock catching", "Immunity to fire", "Vulnerability to cold"],
+      "142 23/8/23 -1 +11/+25 +14/+4/+9",
+      ["Greatsword +20/+15/+10 (3d6+15)", "Slam +20 (1d4+10)", "Rock +10 (2d6+10)"]),
     M("Rust monster", "Aberration", "", "Medium", 5, None, (10, 17, 13, 2, 13, 8), 5, 40, ["Alertness", "Track"],
       None, [], [[("Touch", "0", "nat1"), ("Bite", "1d3", "nat2")]], 3, "N", [DV, SCENT, "Rust"],
       "27 18/13/15 +3 +3/+3 +2/+4/+5", ["Touch +3 (0)", "Bite -2 (1d3)"]),
@@ -202,9 +204,9 @@ MONSTERS = [
                                                        UNDEAD],
       "13 15/13/12 +7 +1/+2 +0/+3/+3", ["Bite +2 (1d6+1)"]),
     M("Human commoner zombie", "Undead", "", "Medium", 2, None, (12, 8, None, None, 10, 1), 2, 30, ["Toughness"],
-      None, [], [[("Slam", "1d6", "nat1")]], 0.5, "NE", [DV, "Damage reduction 5/slashing", "Single actions only",
-                                                        UNDEAD],
-      "16 11/9/11 -1 +1/+2 +0/-1/+3", ["Slam +2 (1d6+1)"]),
+      None, [], [[("Slam", "1d6", "nat1")], [("Club", "1d6", "1h")]], 0.5, "NE",
+      [DV, "Damage reduction 5/slashing", "Single actions only", UNDEAD],
+      "16 11/9/11 -1 +1/+2 +0/-1/+3", ["Slam +2 (1d6+1)", "Club +2 (1d6+1)"]),
     M("Ogre zombie", "Undead", "", "Large", 8, None, (23, 6, None, None, 10, 1), 8, 40, ["Toughness"], None, [],
       [[("Slam", "1d8", "nat1")]], 3, "NE", [DV, "Damage reduction 5/slashing", "Single actions only", UNDEAD],
       "55 15/7/15 -2 +4/+14 +2/+0/+6", ["Slam +9 (1d8+9)"]),
@@ -395,7 +397,8 @@ SKILLS = {
                  ("Swim", 0, 11)],
     "Kobold": [("Craft (trapmaking)", 0, 2), ("Hide", 1, 6), ("Listen", 1, 2), ("Move Silently", 1, 2),
                ("Profession (miner)", 1, 2), ("Search", 0, 2), ("Spot", 1, 2)],
-    "Goblin": [("Hide", 1, 5), ("Listen", 1, 2), ("Move Silently", 1, 5), ("Spot", 1, 2)],
+    # The block prints Ride +4, one less than its Dexterity and racial bonus give without ranks.
+    "Goblin": [("Hide", 1, 5), ("Listen", 1, 2), ("Move Silently", 1, 5), ("Ride", 0, 5), ("Spot", 1, 2)],
     "Krenshar": [("Hide", 2, 4), ("Listen", 2, 3), ("Move Silently", 0, 6)],
     "Ankheg": [("Climb", 3, 8), ("Listen", 3, 6), ("Spot", 0, 3)],
     "Medium monstrous scorpion": [("Climb", 0, 5), ("Hide", 0, 4), ("Spot", 0, 4)],
@@ -405,15 +408,21 @@ SKILLS = {
     "Hell hound": [("Hide", 7, 13), ("Listen", 7, 7), ("Move Silently", 7, 13), ("Spot", 7, 7), ("Survival", 7, 7)],
     "Minotaur": [("Intimidate", 3, 2), ("Listen", 3, 7), ("Search", 0, 2), ("Spot", 3, 7)],
     "Gargoyle": [("Hide", 3, 7), ("Listen", 2, 4), ("Spot", 2, 4)],
-    "Hill giant": [("Climb", 3, 7), ("Listen", 3, 3), ("Spot", 6, 6)],
-    "Frost giant": [("Climb", 6, 13), ("Intimidate", 6, 6), ("Spot", 10, 12)],
-    "Fire giant": [("Climb", 6, 9), ("Intimidate", 6, 6), ("Spot", 12, 14)],
+    # Jump takes the armour check penalty and the speed armour leaves (hide and half-plate: 30 ft., the
+    # frost giant's chain shirt: 40 ft., +4); Craft is any one trade.
+    "Hill giant": [("Climb", 3, 7), ("Jump", 3, 7), ("Listen", 3, 3), ("Spot", 6, 6)],
+    "Frost giant": [("Climb", 6, 13), ("Craft (weaponsmithing)", 6, 6), ("Intimidate", 6, 6), ("Jump", 6, 17),
+                    ("Spot", 10, 12)],
+    "Fire giant": [("Climb", 6, 9), ("Craft (armorsmithing)", 6, 6), ("Intimidate", 6, 6), ("Jump", 6, 9),
+                   ("Spot", 12, 14)],
     "Rust monster": [("Listen", 4, 7), ("Spot", 4, 7)],
     "Grick": [("Climb", 0, 10), ("Hide", 1, 3), ("Listen", 2, 6), ("Spot", 2, 6)],
     "Ghoul": [("Balance", 4, 6), ("Climb", 4, 5), ("Hide", 4, 6), ("Jump", 4, 5), ("Move Silently", 4, 6),
               ("Spot", 5, 7)],
     # The hobgoblin's Hide and Move Silently take its studded leather and shield (-2).
-    "Hobgoblin": [("Hide", 4, 3), ("Listen", 1, 2), ("Move Silently", 0, 3), ("Spot", 1, 2)],
+    # A warrior 1 has 2 ranks at most in the cross-class Hide (its 8 skill points buy Hide 2, Listen 1 and
+    # Spot 1): the block's Hide +3 asks for 4.
+    "Hobgoblin": [("Hide", 2, 1), ("Listen", 1, 2), ("Move Silently", 0, 3), ("Spot", 1, 2)],
     "Crocodile": [("Hide", 3, 7), ("Listen", 1, 4), ("Spot", 1, 4), ("Swim", 0, 12)],
     "Giant crocodile": [("Hide", 5, 1), ("Listen", 2, 5), ("Spot", 2, 5), ("Swim", 0, 16)],
     "Dire wolf": [("Hide", 0, 0), ("Listen", 2, 7), ("Move Silently", 0, 4), ("Spot", 2, 7), ("Survival", 1, 2)],

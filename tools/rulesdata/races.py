@@ -70,7 +70,8 @@ CORE = [
     ("Halfling", "Halfling", "Small", 20, (-2, 2, 0, 0, 0, 0), "Rogue", "Common, Halfling",
      [("Fearless (halfling)", "+2 morale bonus on saves against fear.", "Ex"),
       ("Thrown weapon skill (halfling)", "+1 on attacks with thrown weapons and slings.", "Ex")],
-     racial_skills([("Climb", 2), ("Jump", 2), ("Move Silently", 2), ("Listen", 2)]) + [mod("Saves", 1, "racial")],
+     racial_skills([("Climb", 2), ("Jump", 2), ("Move Silently", 2), ("Listen", 2)]) + [mod("Saves", 1, "racial"),
+                                                                                         mod("V_Thrown", 1, "racial")],
      []),
 ]
 
