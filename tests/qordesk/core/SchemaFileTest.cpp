@@ -54,8 +54,10 @@ const GameTable gameTables[] = {
     { "char_skills", "", "=Creat_id;skill_id;SubType", "",
         "Creat_id:i,skill_id:i,Ranks:i,Ranks_Inherent:i,SubType:t20,FullBonus:i,RanksFull:f,"
         "From:t15,ClassSpending:m1,Userid:t10,Mods:m1" },
+    // A feat's subject holds 50 characters ("Perform (string instruments)"), here and in the kinds' and
+    // classes' feats.
     { "char_feats", "", "=char_id;feat_id;SubType", "",
-        "char_id:i,feat_id:i,SubType:t20,RepeatNo:si,Active:l,AcType:t2,From:t10,Include:l,"
+        "char_id:i,feat_id:i,SubType:t50,RepeatNo:si,Active:l,AcType:t2,From:t10,Include:l,"
         "UserID:t10,Modifiers:m1" },
     { "char_Abilities", "", "=BeingID", "",
         "BeingID:i,Ab_ID:i,From:t15,FromSub:t15,ClassID,ClassLevel,ActionType" },
@@ -135,7 +137,7 @@ const GameTable gameTables[] = {
     { "race_modifier", "", "=race_id", "", "race_id,Type,type_id,Modifier,Desc,Conditions" },
     { "race_skills", "", "=Race_id", "", "race_id:i,skill_id:i,RanksFull:i,UserID:t10" },
     { "race_ab", "", "=Race_id =Race_id;Ab_ID", "", "Race_id:i,Ab_ID:i" },
-    { "race_feats", "", "=race_id;feat_id;SubType", "", "race_id:i,feat_id:i,SubType:t20" },
+    { "race_feats", "", "=race_id;feat_id;SubType", "", "race_id:i,feat_id:i,SubType:t50" },
     { "race_attacks", "", "=IDbeing", "ID=idRace", "ID,IDbeing,Desc,NaturalAttack,ShieldID,Style" },
     { "race_attacks_weap", "", "=AttackID", "",
         "AttackID:i,WeaponID:i,OffHand:l,Damage:t15,Reach:i,Expr:t10,Desc:t20,MeleeDesc:t20,"
@@ -155,7 +157,7 @@ const GameTable gameTables[] = {
         "Class_ID:t50,Type:t50,type_id:t50,Modifier:i,Desc:t50,Conditions:t50" },
     { "class_features", "", "=Class_ID =Class_ID;Level;Ab_ID", "ID=idClassMisc",
         "Class_ID:t15,Level:i,Ab_ID:i,Userid:t10" },
-    { "class_feats", "", "=Class_id;Feat_id;SubType", "", "Class_id:t15,Feat_id:i,SubType:t20,Userid:t10" },
+    { "class_feats", "", "=Class_id;Feat_id;SubType", "", "Class_id:t15,Feat_id:i,SubType:t50,Userid:t10" },
     { "class_skills", "", "=class_id;skill_id", "", "Class_ID:t10,skill_id:i" },
     { "class_spells", "", "=Class_ID;Level;Name;Spell_id", "",
         "Class_ID:t10,Level:i,Name:t50,Spell_id:i,Active:l,UserID:t10" },
