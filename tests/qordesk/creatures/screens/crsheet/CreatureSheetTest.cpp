@@ -378,8 +378,8 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsCho
 
     // A chosen weapon keeps its row.
     WeaponChoice::Install([](TDataSet *weapons) {
-        weapons->FieldByName("WeaponID")->SetAsInteger(10117);
-        return 10117;
+        weapons->FieldByName("WeaponID")->SetAsInteger(10120);
+        return 10120;
     });
     attacks->butAddWeapon->click();
     WeaponChoice::Install(nullptr);

@@ -223,7 +223,7 @@ TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDe
     ASSERT_TRUE(editor);
     setActive(editor, sword, 1);
     setActive(editor, shirt, 1);
-    for (const int stored : { 10115, 10117, 10118 })
+    for (const int stored : { 10118, 10120, 10121 })
         setActive(editor, stored, 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from itemInst where ID in (%1, %2) and isActive = 'E'")
                         .arg(sword)
@@ -392,7 +392,7 @@ TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForThe
 TEST_F(ItemWindowsTest, TransferGivesTheRememberedItemsToTheTargetOrLeavesBothOwnersAsTheyWere)
 {
     makeCurrent(wizard);
-    const QList<int> items { 10119, 10120 }; // the fighter's backpack and rations
+    const QList<int> items { 10122, 10123 }; // the fighter's backpack and rations
     ASSERT_EQ(ownerOf(items[0]), fighter);
     TformItem *editor = openEditor();
     ASSERT_TRUE(editor);
@@ -442,7 +442,7 @@ TEST_F(ItemWindowsTest, TransferGivesTheRememberedItemsToTheTargetOrLeavesBothOw
 TEST_F(ItemWindowsTest, TheWeaponSizeStoresTheSizeLetterAndTheDamageInTheWeaponsVars)
 {
     makeCurrent(fighter);
-    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10118)); // the javelin
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10121)); // the javelin
     {
         TformItemSize size;
         size.SetSource(dmAccessDb->dsItemInst, nullptr);
@@ -470,7 +470,7 @@ TEST_F(ItemWindowsTest, TheWeaponSizeStoresTheSizeLetterAndTheDamageInTheWeapons
     }
     EXPECT_FALSE(item("Vars").toString().contains("V_DamagePhysical"));
     // A piece of armour leaves nothing to size.
-    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10115));
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10118));
     TformItemSize size;
     size.SetSource(dmAccessDb->dsItemInst, nullptr);
     EXPECT_FALSE(size.panNew->isEnabled());
@@ -510,7 +510,7 @@ TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWrites
         effects.FieldByName(QStringLiteral("Vars"))->SetAsString(QLatin1String(row.vars));
         effects.Post();
     }
-    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10117)); // the fighter's longsword
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10120)); // the fighter's longsword
     dmDb->tabItemInst->Edit();
     dmDb->tabItemInst->FieldByName(QStringLiteral("EffectsGroup"))->SetAsInteger(1);
     dmDb->tabItemInst->FieldByName(QStringLiteral("Qty"))->SetAsInteger(2);
@@ -565,7 +565,7 @@ TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferLis
     grid.SetDataSource(dmAccessDb->dsItemInst);
     grid.InsertColumn(1, QStringLiteral("Name"), QStringLiteral("Name"));
     QList<int> chosen;
-    for (const int id : { 10120, 10116, 10119 }) {
+    for (const int id : { 10123, 10119, 10122 }) {
         ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
         grid.SetBookmarkSelected(dmDb->tabItemInst->GetBookmark(), true);
         chosen.append(id);
