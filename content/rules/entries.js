@@ -282,6 +282,19 @@ function ruleRow(table, field, value) {
     return rows.length ? rows[0] : null;
 }
 
+// A field of a row by its name in any case: the race table spells its scores "str_base" but "Intel_base".
+function rowValue(row, name) {
+    if (!row)
+        return undefined;
+    if (Object.prototype.hasOwnProperty.call(row, name))
+        return row[name];
+    var lower = name.toLowerCase(), keys = Object.keys(row);
+    for (var i = 0; i < keys.length; ++i)
+        if (keys[i].toLowerCase() === lower)
+            return row[keys[i]];
+    return undefined;
+}
+
 // "name=value" lines, as the Vars memos hold them.
 function parseVars(text) {
     var vars = {}, lines = String(text || "").split(/\r?\n|\r/);
@@ -1549,7 +1562,7 @@ function g_setAbilityRolls(creatureId, method) {
         // The race chosen last, also when the record was read before the choice.
         var race = ruleRow("race", "ID", record.isCurrent() ? Host.read("race_id") : record.race_id) || {};
         for (var a = 0; a < D20.abilityNames.length; ++a) {
-            scores.push(numberIn(race[D20.abilityNames[a] + "_base"], 10));
+            scores.push(numberIn(rowValue(race, D20.abilityNames[a] + "_base"), 10));
             rolls.push(0);
         }
     } else {
@@ -1597,8 +1610,9 @@ function g_updateAbilityRolls() {
         }
         if (roll > 0) // no roll yet costs nothing
             points += pointBuyCost(roll);
-        adj.push(numberIn(race[name + "_adj"], 0));
-        std.push(race[name + "_base"] === null || race[name + "_base"] === undefined ? "*" : race[name + "_base"]);
+        adj.push(numberIn(rowValue(race, name + "_adj"), 0));
+        var own = rowValue(race, name + "_base");
+        std.push(own === null || own === undefined ? "*" : own);
     }
     var none = "0:0:0:0:0:0";
     return "V_Keep_AbilityLevels=" + (record.getVar("V_Keep_AbilityLevels") || none) + "\r\n"

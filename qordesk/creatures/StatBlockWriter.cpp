@@ -63,9 +63,7 @@ bool StatBlockWriter::LocateByName(TTable *table, const QString &fieldName, cons
 StatBlockWriter::Possession StatBlockWriter::ReadPossession(const QString &text)
 {
     Possession possession;
-    // A remark in parentheses ("(in a pouch)") is no part of the name.
     QString name = text.trimmed();
-    name.remove(QRegularExpression(QStringLiteral(R"(\s*\([^)]*\)\s*$)")));
     static const QRegularExpression coins(
         QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*(pp|gp|sp|cp)$)"), QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = coins.match(name); match.hasMatch()) {
@@ -79,13 +77,20 @@ StatBlockWriter::Possession StatBlockWriter::ReadPossession(const QString &text)
         possession.quantity = match.captured(1).toInt();
         name = match.captured(2);
     }
-    possession.names.append(name);
-    // A plural names the catalogue's singular: "javelins", "potions of cure light wounds".
-    const qsizetype of = name.indexOf(QLatin1String(" of "), 0, Qt::CaseInsensitive);
-    QString head = of < 0 ? name : name.left(of);
-    if (head.endsWith(u's', Qt::CaseInsensitive)) {
-        head.chop(1);
-        possession.names.append(head + (of < 0 ? QString() : name.mid(of)));
+    // The name as written ("Spellbook (blank)"), then without a closing remark ("(in a pouch)").
+    QString plain = name;
+    plain.remove(QRegularExpression(QStringLiteral(R"(\s*\([^)]*\)\s*$)")));
+    for (const QString &each : { name, plain }) {
+        if (possession.names.contains(each))
+            continue;
+        possession.names.append(each);
+        // A plural names the catalogue's singular: "javelins", "potions of cure light wounds".
+        const qsizetype of = each.indexOf(QLatin1String(" of "), 0, Qt::CaseInsensitive);
+        QString head = of < 0 ? each : each.left(of);
+        if (head.endsWith(u's', Qt::CaseInsensitive)) {
+            head.chop(1);
+            possession.names.append(head + (of < 0 ? QString() : each.mid(of)));
+        }
     }
     return possession;
 }

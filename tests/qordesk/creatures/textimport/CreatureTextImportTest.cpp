@@ -195,9 +195,11 @@ TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsA
                   creature)
                   .toString(),
         "Detect Magic:0:0 Light:0:0 Magic Missile:1:0");
+    // The figures the program works out from what it imported differ from the block's, and it says so.
     EXPECT_EQ(program->messages,
-        (QStringList {
-            "Couldn't find skill:\nJuggling", "Couldn't find feat:\nNapping", "Couldn't find spell:Zap\n" }));
+        (QStringList { "Couldn't find skill:\nJuggling", "Couldn't find feat:\nNapping",
+            "Couldn't find spell:Zap\n",
+            "Mira Vell was imported with AC 13 (the block gives 12) and CR 4 (the block gives 0.5)." }));
 }
 
 // Names match the rules in any case; the possessions become the creature's items (coins its gold), so its
