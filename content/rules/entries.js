@@ -282,6 +282,19 @@ function ruleRow(table, field, value) {
     return rows.length ? rows[0] : null;
 }
 
+// A field of a row by its name in any case: the race table spells its scores "str_base" but "Intel_base".
+function rowValue(row, name) {
+    if (!row)
+        return undefined;
+    if (Object.prototype.hasOwnProperty.call(row, name))
+        return row[name];
+    var lower = name.toLowerCase(), keys = Object.keys(row);
+    for (var i = 0; i < keys.length; ++i)
+        if (keys[i].toLowerCase() === lower)
+            return row[keys[i]];
+    return undefined;
+}
+
 // "name=value" lines, as the Vars memos hold them.
 function parseVars(text) {
     var vars = {}, lines = String(text || "").split(/\r?\n|\r/);
@@ -341,10 +354,10 @@ var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_bas
     "OffHand_item", "group_id", "Templates", "AgeCategory"];
 // Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
 // roll); the rules read them and never compute them.
-var creatureStateFields = ["Activ", "Init_ToDo", "Init_Roll", "Init_Result", "Str_roll", "Dex_roll", "Con_roll",
-    "Intel_roll", "Wis_roll", "Cha_roll"];
+var creatureStateFields = ["Activ", "Init_ToDo", "FlatFooted", "Init_Roll", "Init_Result", "Str_roll", "Dex_roll",
+    "Con_roll", "Intel_roll", "Wis_roll", "Cha_roll"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
-    "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
+    "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
     "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "LevelEarned", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
     "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary", "SpellSummary"];
@@ -960,7 +973,7 @@ var stepWriters = {
     stats: function (r, d) {
         r.set("Hp", d.hp);
         r.set("AC", d.ac);
-        r.set("FlatFooted", d.flatFooted);
+        // The flat-footed armour class is shown in the statistics block; the field is the turn's flag.
         r.set("Fort", d.saves.Fort);
         r.set("Ref", d.saves.Ref);
         r.set("Will", d.saves.Will);
@@ -1633,19 +1646,32 @@ function hostRoll(sides) {
     }
 }
 
-// Rolls the creature's six abilities; a roll becomes the ability's score before racial adjustments.
+// Sets the creature's six abilities by the program's method: 1 and 2 roll, each roll becoming the
+// ability's score before racial adjustments; 0 (the racial average) takes the race's own scores (a
+// monster race's) or the average 10 where the race gives none, and rolls nothing; 3 (as edited) keeps them.
 function g_setAbilityRolls(creatureId, method) {
     method = Number(method) || 0;
-    if (method !== 1 && method !== 2)
+    if (method !== 0 && method !== 1 && method !== 2)
         return;
     var record = global.Creatures.getRecord(creatureId);
-    var scores = abilityRolls(method, hostRoll);
+    var scores = [], rolls = [];
+    if (method === 0) {
+        // The race chosen last, also when the record was read before the choice.
+        var race = ruleRow("race", "ID", record.isCurrent() ? Host.read("race_id") : record.race_id) || {};
+        for (var a = 0; a < D20.abilityNames.length; ++a) {
+            scores.push(numberIn(rowValue(race, D20.abilityNames[a] + "_base"), 10));
+            rolls.push(0);
+        }
+    } else {
+        scores = abilityRolls(method, hostRoll);
+        rolls = scores;
+    }
     for (var i = 0; i < D20.abilityNames.length; ++i) {
         var name = D20.abilityNames[i];
-        record.set(name + "_roll", scores[i]);
+        record.set(name + "_roll", rolls[i]);
         record.set(name + "_base", scores[i]);
         if (record.isCurrent()) {
-            Host.write(name + "_roll", scores[i]);
+            Host.write(name + "_roll", rolls[i]);
             Host.write(name + "_base", scores[i]);
         }
     }
@@ -1681,8 +1707,9 @@ function g_updateAbilityRolls() {
         }
         if (roll > 0) // no roll yet costs nothing
             points += pointBuyCost(roll);
-        adj.push(numberIn(race[name + "_adj"], 0));
-        std.push(race[name + "_base"] === null || race[name + "_base"] === undefined ? "*" : race[name + "_base"]);
+        adj.push(numberIn(rowValue(race, name + "_adj"), 0));
+        var own = rowValue(race, name + "_base");
+        std.push(own === null || own === undefined ? "*" : own);
     }
     var none = "0:0:0:0:0:0";
     return "V_Keep_AbilityLevels=" + (record.getVar("V_Keep_AbilityLevels") || none) + "\r\n"

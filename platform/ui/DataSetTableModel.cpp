@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "platform/ui/CheckBoxValues.h"
 #include "platform/ui/TtsCustomGrid.h"
 
 DataSetTableModel::DataSetTableModel(TtsCustomGrid *grid)
@@ -91,4 +92,10 @@ bool DataSetTableModel::canModify(int col) const
 {
     const TField *field = columnField(col);
     return field && field->CanModify();
+}
+
+bool DataSetTableModel::numericColumn(int col) const
+{
+    const TField *field = columnField(col);
+    return field && CheckBoxValues::isNumeric(field->DataType());
 }

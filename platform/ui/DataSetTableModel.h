@@ -35,6 +35,7 @@ public:
     QVariant cellValue(int col, int row) const override;
     bool writeCell(int col, int row, const QVariant &value) override;
     bool canModify(int col) const override;
+    bool numericColumn(int col) const override;
 
 private:
     TDataSet *m_dataSet = nullptr;

@@ -1,8 +1,14 @@
 #include "platform/ui/TDBCheckBox.h"
 
 #include "platform/db/TField.h"
+#include "platform/ui/CheckBoxValues.h"
 
 namespace {
+
+QStringList valueList(const QString &values)
+{
+    return values.split(u';', Qt::SkipEmptyParts);
+}
 
 bool listHolds(const QString &values, const QString &text)
 {
@@ -39,6 +45,11 @@ Qt::CheckState TDBCheckBox::stateOf(const TField *field) const
         return unknown;
     if (field->DataType() == TFieldType::ftBoolean)
         return field->AsBoolean() ? Qt::Checked : Qt::Unchecked;
+    if (CheckBoxValues::isNumeric(field->DataType())) {
+        const std::optional<bool> checked
+            = CheckBoxValues::isChecked(field->AsFloat(), valueList(m_valueChecked), valueList(m_valueUnchecked));
+        return checked ? (*checked ? Qt::Checked : Qt::Unchecked) : unknown;
+    }
     const QString text = field->AsString();
     if (listHolds(m_valueChecked, text))
         return Qt::Checked;
@@ -61,6 +72,9 @@ void TDBCheckBox::updateData()
         field->Clear();
     else if (field->DataType() == TFieldType::ftBoolean)
         field->SetAsBoolean(checkState() == Qt::Checked);
+    else if (CheckBoxValues::isNumeric(field->DataType()))
+        field->SetValue(CheckBoxValues::written(
+            checkState() == Qt::Checked, valueList(m_valueChecked), valueList(m_valueUnchecked)));
     else
         field->SetAsString(
             (checkState() == Qt::Checked ? m_valueChecked : m_valueUnchecked).section(u';', 0, 0));

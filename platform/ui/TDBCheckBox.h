@@ -6,10 +6,12 @@
 
 #include <QCheckBox>
 
-// A check box on one field of the current record. A logical field is ticked when true; any other
-// field when its text is one of ValueChecked (";"-separated, compared ignoring case) and not ticked
-// when it is one of ValueUnchecked; other values show the grey state when AllowGrayed is set. Ticking
-// writes the first of the values (true or false for a logical field); the grey state writes null.
+// A check box on one field of the current record. A logical field is ticked when true; a numeric field
+// goes by number (CheckBoxValues: word values such as the default "True"/"False" mean nonzero and zero);
+// any other field when its text is one of ValueChecked (";"-separated, compared ignoring case) and not
+// ticked when it is one of ValueUnchecked; other values show the grey state when AllowGrayed is set.
+// Ticking writes the first of the values (true or false for a logical field, 1 or 0 for a numeric field
+// with word values); the grey state writes null.
 class PLATFORM_UI_EXPORT TDBCheckBox : public TDBControl<QCheckBox>
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "platform/ui/TtsColumn.h"
 
 #include "platform/document/PictureBlob.h"
+#include "platform/ui/CheckBoxValues.h"
 #include "platform/ui/TtsCustomGrid.h"
 
 TtsColumn::TtsColumn(TtsCustomGrid *grid, const QString &fieldName, const QString &heading)
@@ -54,10 +55,17 @@ int TtsColumn::DisplayCol() const
     return 0;
 }
 
-Qt::CheckState TtsColumn::checkState(const QVariant &value) const
+Qt::CheckState TtsColumn::checkState(const QVariant &value, bool numericField) const
 {
     if (m_allowGrayed && (value.isNull() || !value.isValid()))
         return Qt::PartiallyChecked;
+    if ((numericField || CheckBoxValues::isNumeric(value)) && !value.isNull()) {
+        const std::optional<bool> checked = CheckBoxValues::isChecked(value.toDouble(),
+            { m_checkBoxValues.section(u'|', 0, 0) }, { m_checkBoxValues.section(u'|', 1, 1) });
+        if (!checked)
+            return m_allowGrayed ? Qt::PartiallyChecked : Qt::Unchecked;
+        return *checked ? Qt::Checked : Qt::Unchecked;
+    }
     if (!m_checkBoxValues.isEmpty()) {
         const QString checkedValue = m_checkBoxValues.section(u'|', 0, 0);
         return value.toString().compare(checkedValue, Qt::CaseInsensitive) == 0 ? Qt::Checked : Qt::Unchecked;
@@ -71,8 +79,11 @@ Qt::CheckState TtsColumn::checkState(const QVariant &value) const
     return value.toBool() ? Qt::Checked : Qt::Unchecked;
 }
 
-QVariant TtsColumn::checkValue(bool checked) const
+QVariant TtsColumn::checkValue(bool checked, bool numericField) const
 {
+    if (numericField)
+        return CheckBoxValues::written(
+            checked, { m_checkBoxValues.section(u'|', 0, 0) }, { m_checkBoxValues.section(u'|', 1, 1) });
     if (m_checkBoxValues.isEmpty())
         return checked;
     return m_checkBoxValues.section(u'|', checked ? 0 : 1, checked ? 0 : 1);

@@ -55,8 +55,9 @@ public:
     // The user resized the column.
     void rememberWidth(int width) { m_width = width; }
 
-    Qt::CheckState checkState(const QVariant &value) const;
-    QVariant checkValue(bool checked) const;
+    // A numeric field's cell goes by number (CheckBoxValues).
+    Qt::CheckState checkState(const QVariant &value, bool numericField = false) const;
+    QVariant checkValue(bool checked, bool numericField = false) const;
     QPixmap picture(const QVariant &value) const;
 
 private:

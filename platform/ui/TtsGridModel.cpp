@@ -36,7 +36,7 @@ QVariant TtsGridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (column->ControlType() != TtsControlType::ctCheck)
             return {};
-        return column->checkState(m_grid->loadedCellValue(col, row, cellValue(col, row)));
+        return column->checkState(m_grid->loadedCellValue(col, row, cellValue(col, row)), numericColumn(col));
     case Qt::DecorationRole:
         if (column->ControlType() != TtsControlType::ctPicture)
             return {};
@@ -59,7 +59,7 @@ bool TtsGridModel::setData(const QModelIndex &index, const QVariant &value, int 
         if (column->ControlType() != TtsControlType::ctCheck)
             return false;
         const bool checked = value.toInt() == Qt::Checked;
-        return m_grid->editCell(col, row, column->checkValue(checked));
+        return m_grid->editCell(col, row, column->checkValue(checked, numericColumn(col)));
     }
     if (role != Qt::EditRole)
         return false;

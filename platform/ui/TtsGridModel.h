@@ -26,6 +26,12 @@ public:
         (void)col;
         return true;
     }
+    // Whether a column shows a numeric field (its check boxes then go by number).
+    virtual bool numericColumn(int col) const
+    {
+        (void)col;
+        return false;
+    }
 
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

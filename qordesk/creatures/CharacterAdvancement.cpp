@@ -43,6 +43,20 @@ int CharacterAdvancement::CreatureId()
     return field(dmDb->tabBeing, "ID")->AsInteger();
 }
 
+int CharacterAdvancement::Constitution()
+{
+    TDataSet *being = dmDb->tabBeing;
+    // The score the rules last worked out holds the racial and every other adjustment; before the first
+    // recalculation the score before adjustments and the race's adjustment stand in for it.
+    if (const TField *score = field(being, "Con"); !score->IsNull())
+        return score->AsInteger();
+    int racial = 0;
+    TDataSet *races = dmDb->tabRace;
+    if (races->Active() && races->Locate(QStringLiteral("ID"), field(being, "race_id")->AsInteger()))
+        racial = leadingInteger(field(races, "Con_adj")->AsString());
+    return field(being, "Con_Base")->AsInteger() + racial;
+}
+
 CharacterAdvancement::LevelAddition CharacterAdvancement::PrepareLevels(const QString &className, int levels)
 {
     LevelAddition addition;
@@ -51,8 +65,7 @@ CharacterAdvancement::LevelAddition CharacterAdvancement::PrepareLevels(const QS
     TDataSet *classes = dmDb->tabCharClasses;
     const bool has = locateRow(classes, QStringLiteral("Class_ID"), className);
     addition.classLevelAfter = (has ? field(classes, "Level_Base")->AsInteger() : 0) + levels;
-    addition.constitutionBonus
-        = LevelHitPoints::ConstitutionBonus(field(dmDb->tabBeing, "Con_Base")->AsInteger(), levels);
+    addition.constitutionBonus = LevelHitPoints::ConstitutionBonus(Constitution(), levels);
     TDataSet *lookup = dbCreature->tabClassesLookup;
     if (lookup->Active()
         && lookup->Locate(QStringLiteral("Name"), className, TLocateOption::loCaseInsensitive))

@@ -12,6 +12,9 @@ class QORDESK_CREATURES_EXPORT CharacterAdvancement
 {
 public:
     static int CreatureId();
+    // The current creature's Constitution score with its racial and other adjustments: the score whose
+    // bonus the rules add to the hit points of each Hit Die.
+    static int Constitution();
 
     // The figures of the level-up dialog for adding levels of a class ("Race" for racial hit dice).
     struct LevelAddition

@@ -11,6 +11,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -49,6 +50,21 @@ void MatchHitPoints(int creatureId, int hitPoints)
         return;
     BeingField("HP_base")->SetAsInteger(qMax(1, BeingField("HP_base")->AsInteger() + difference));
     CreatureRecalculation::Recalculate(creatureId, CreatModFlags::mfAll);
+}
+
+// The figures the program works out from what it could import, where the block says otherwise (gear or
+// rules it could not import): the game master is told rather than left with other figures unawares.
+void ReportDifferences(const StatBlock &block)
+{
+    QStringList differences;
+    const int armourClass = BeingField("AC")->AsInteger();
+    if (block.armourClass && *block.armourClass != armourClass)
+        differences.append(QStringLiteral("AC %1 (the block gives %2)").arg(armourClass).arg(*block.armourClass));
+    const double rating = BeingField("CR")->AsFloat();
+    if (block.challengeRating && !qFuzzyCompare(1 + *block.challengeRating, 1 + rating))
+        differences.append(QStringLiteral("CR %1 (the block gives %2)").arg(rating).arg(*block.challengeRating));
+    if (!differences.isEmpty())
+        HostDialogs::Message(QStringLiteral("%1 was imported with %2.").arg(block.name, differences.join(QStringLiteral(" and "))));
 }
 
 } // namespace
@@ -137,6 +153,7 @@ void CreatureTextImport::ImportBlocks(const QString &text)
         UpdateCreature();
         if (block.hitPoints)
             MatchHitPoints(creatureId, *block.hitPoints);
+        ReportDifferences(block);
         if (manager)
             manager->RunScript(QStringLiteral("g_reAddCreature();"));
     }

@@ -40,9 +40,11 @@ ItemEnchantment::Result ItemEnchantment::Calculate(const Choice &choice)
             gold += 150;
     }
     const qint64 bonus = result.marketBonus;
-    gold += choice.costOrig + bonus * bonus * 2000;
+    const qint64 enchantmentPrice = bonus * bonus * 2000;
+    gold += choice.costOrig + enchantmentPrice;
+    // Making a magic item costs 1/25 of its enchantment's market price in experience.
     if (experience == 0)
-        experience = bonus * bonus * 1000 / 25;
+        experience = enchantmentPrice / 25;
     result.name = name;
     result.costGP = gold;
     result.costXP = experience;

@@ -62,6 +62,8 @@ struct StatBlock
     QList<StatBlockSkill> skills;
     QList<StatBlockFeat> feats;
     QList<StatBlockSpellClass> spellClasses;
+    // The "Possessions" line's items as written ("Longsword", "2 javelins", "25 gp").
+    QStringList possessions;
 };
 
 // What a text gave: its complete blocks in order and, when the reading stopped at a line it could not

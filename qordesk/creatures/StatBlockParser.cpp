@@ -275,6 +275,8 @@ void StatBlockParser::ReadAttribute(const QString &line, StatBlock &block)
         addNote("Secondary Motivation");
     } else if (key == QLatin1String("recent past")) {
         addNote("Recent Past");
+    } else if (key == QLatin1String("possessions")) {
+        block.possessions = SplitItems(value, u',');
     } else if (key.contains(QLatin1String("spells known"))) {
         ReadKnownSpells(key, value, block);
     }

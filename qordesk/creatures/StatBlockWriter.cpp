@@ -5,8 +5,10 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/HostDialogs.h"
+#include "qordesk/creatures/ItemInstances.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -19,7 +21,7 @@ TField *FieldOf(TDataSet *dataSet, const char *name)
 QList<TDataSet *> TablesWritten()
 {
     return { dmDb->tabBeing, dmDb->tabCharClasses, dmDb->tabCreat_Skills, dmDb->tabCreat_Feats,
-        dbCreature->tabCreatSpellClass, dbCreature->tabSpellsKnown };
+        dbCreature->tabCreatSpellClass, dbCreature->tabSpellsKnown, dmDb->tabItemInst };
 }
 
 // After a rollback: open edits dropped, details first (a master that moves would post a detail's pending
@@ -49,12 +51,86 @@ bool StatBlockWriter::LocateByName(TTable *table, const QString &fieldName, cons
 {
     try {
         const TField *field = table->FindField(fieldName);
-        if (field && !table->IsEmpty() && field->AsString() == text)
+        if (field && !table->IsEmpty() && field->AsString().compare(text, Qt::CaseInsensitive) == 0)
             return true;
-        return table->FindKey({ text });
+        // Blocks write names as their authors do ("detect magic", "move silently").
+        return table->Locate(fieldName, text, TLocateOption::loCaseInsensitive);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+StatBlockWriter::Possession StatBlockWriter::ReadPossession(const QString &text)
+{
+    Possession possession;
+    QString name = text.trimmed();
+    static const QRegularExpression coins(
+        QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*(pp|gp|sp|cp)$)"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = coins.match(name); match.hasMatch()) {
+        static const QHash<QString, double> perGold { { QStringLiteral("pp"), 10 }, { QStringLiteral("gp"), 1 },
+            { QStringLiteral("sp"), 0.1 }, { QStringLiteral("cp"), 0.01 } };
+        possession.gold = match.captured(1).toDouble() * perGold.value(match.captured(2).toLower());
+        return possession;
+    }
+    static const QRegularExpression counted(QStringLiteral(R"(^(\d+)\s+(.+)$)"));
+    if (const QRegularExpressionMatch match = counted.match(name); match.hasMatch()) {
+        possession.quantity = match.captured(1).toInt();
+        name = match.captured(2);
+    }
+    // The name as written ("Spellbook (blank)"), then without a closing remark ("(in a pouch)").
+    QString plain = name;
+    plain.remove(QRegularExpression(QStringLiteral(R"(\s*\([^)]*\)\s*$)")));
+    for (const QString &each : { name, plain }) {
+        if (possession.names.contains(each))
+            continue;
+        possession.names.append(each);
+        // A plural names the catalogue's singular: "javelins", "potions of cure light wounds".
+        const qsizetype of = each.indexOf(QLatin1String(" of "), 0, Qt::CaseInsensitive);
+        QString head = of < 0 ? each : each.left(of);
+        if (head.endsWith(u's', Qt::CaseInsensitive)) {
+            head.chop(1);
+            possession.names.append(head + (of < 0 ? QString() : each.mid(of)));
+        }
+    }
+    return possession;
+}
+
+QStringList StatBlockWriter::WritePossessions(const StatBlock &block, int creatureId)
+{
+    QStringList missing;
+    // The whole catalogue, not the item window's view of one item type.
+    TTable *catalogue = dmDb->tabItemsLookup;
+    TTable *items = dmDb->tabItemInst;
+    double gold = 0;
+    for (const QString &text : block.possessions) {
+        const Possession possession = ReadPossession(text);
+        if (possession.names.isEmpty()) {
+            gold += possession.gold;
+            continue;
+        }
+        const auto found = std::find_if(possession.names.begin(), possession.names.end(),
+            [catalogue](const QString &name) { return LocateByName(catalogue, QStringLiteral("Name"), name); });
+        if (found == possession.names.end()) {
+            missing.append(text);
+            continue;
+        }
+        items->Append();
+        ItemInstances::FillFromCatalogue(*items, *catalogue, QStringLiteral(":ID:OwnerCreatID:"));
+        FieldOf(items, "OwnerCreatID")->SetAsInteger(creatureId);
+        FieldOf(items, "Qty")->SetAsInteger(possession.quantity);
+        // Arms and armour are worn or held; the rest is carried.
+        const QString type = FieldOf(catalogue, "TypeItem")->AsString();
+        if (type == QLatin1String("Weapon") || type == QLatin1String("Armor") || type == QLatin1String("Shield"))
+            FieldOf(items, "isActive")->SetAsString(QStringLiteral("E"));
+        items->Post();
+    }
+    if (gold > 0) {
+        TTable *being = dmDb->tabBeing;
+        being->Edit();
+        FieldOf(being, "Gold")->SetAsFloat(FieldOf(being, "Gold")->AsFloat() + gold);
+        being->Post();
+    }
+    return missing;
 }
 
 void StatBlockWriter::WriteCreature(const StatBlock &block, int raceId, bool characterRace)
@@ -178,7 +254,11 @@ int StatBlockWriter::Write(const StatBlock &block)
         WriteCreature(block, raceId, characterRace);
         const int creatureId = FieldOf(dmDb->tabBeing, "ID")->AsInteger();
         WriteDetails(block, creatureId);
+        const QStringList missing = WritePossessions(block, creatureId);
         transaction.Commit();
+        if (!missing.isEmpty())
+            HostDialogs::Message(QStringLiteral("Couldn't find possessions of %1 (add them by hand):\n%2")
+                                     .arg(block.name, missing.join(u'\n')));
         return creatureId;
     } catch (...) {
         ForgetUndoneRows();

@@ -5,8 +5,8 @@
 
 class TTable;
 
-// Writes one statistic block into the game data: the creature with its classes, skills, feats and known
-// spells, looked up by name in the rule tables. Everything of one creature is written in one
+// Writes one statistic block into the game data: the creature with its classes, skills, feats, known
+// spells and possessions, looked up by name in the rule tables. Everything of one creature is written in one
 // transaction: a failure leaves none of it, and a block whose race is unknown writes nothing at all.
 class QORDESK_CREATURES_EXPORT StatBlockWriter
 {
@@ -15,11 +15,24 @@ public:
     // notice was given). Raises the data layer's error after undoing the creature's writes.
     static int Write(const StatBlock &block);
 
-    // True at once when the current record's field already holds the text (exact case); otherwise a
-    // key search on the table's current index for it. Any error gives false.
+    // True at once when the current record's field already holds the text; otherwise a search for it.
+    // Names match in any case. Any error gives false.
     static bool LocateByName(TTable *table, const QString &fieldName, const QString &text);
+
+    // One item of the "Possessions" line: the catalogue names it may stand for, most likely first, and
+    // how many; or coins ("25 gp") as gold pieces, with no names.
+    struct Possession
+    {
+        QStringList names;
+        int quantity = 1;
+        double gold = 0;
+    };
+    static Possession ReadPossession(const QString &text);
 
 private:
     static void WriteCreature(const StatBlock &block, int raceId, bool characterRace);
     static void WriteDetails(const StatBlock &block, int creatureId);
+    // Gives the creature the possessions the item catalogue holds and their coins as gold; the texts of
+    // those it does not hold are returned.
+    static QStringList WritePossessions(const StatBlock &block, int creatureId);
 };

@@ -5,6 +5,7 @@
 #include "SampleCreatures.h"
 #include "StarterProgram.h"
 #include "TestFolders.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 
 #include <QJsonArray>
@@ -51,6 +52,8 @@ protected:
         const QString block = program->stored(QStringLiteral("StatBlock")).toString();
         const auto touch = QRegularExpression(QStringLiteral("touch (-?\\d+),")).match(block);
         shown.insert("Touch", touch.hasMatch() ? QJsonValue(touch.captured(1).toInt()) : QJsonValue());
+        const auto flat = QRegularExpression(QStringLiteral("flat-footed (-?\\d+)")).match(block);
+        shown.insert("FlatFooted", flat.hasMatch() ? QJsonValue(flat.captured(1).toInt()) : QJsonValue());
         const auto grapple = QRegularExpression(QStringLiteral("Grp ([-+]\\d+|-)")).match(block);
         if (grapple.hasMatch())
             shown.insert("Grapple",
@@ -81,7 +84,7 @@ TEST_F(ProgramRecalculationTest, TheStarterCreaturesGetTheirRecordedFigures)
     const QJsonObject expected = ExpectedFiguresOf(QStringLiteral("being.json"));
     ASSERT_FALSE(expected.isEmpty());
     // Stored fields by the name of the recorded figure.
-    const QHash<QString, QString> storedAs { { "Hp", "Hp" }, { "AC", "AC" }, { "FlatFooted", "FlatFooted" },
+    const QHash<QString, QString> storedAs { { "Hp", "Hp" }, { "AC", "AC" },
         { "Init", "Init_mod" }, { "BAB", "Melee_Base" }, { "Speed", "Speed" }, { "Fort", "Fort" },
         { "Ref", "Ref" }, { "Will", "Will" }, { "Str_mod", "Str_mod" }, { "Dex_mod", "Dex_mod" },
         { "Con_mod", "Con_mod" }, { "Intel_mod", "Intel_mod" }, { "Wis_mod", "Wis_mod" },
@@ -121,7 +124,7 @@ TEST_F(ProgramRecalculationTest, EditsOfTheCreaturesRowsRecalculateTheStepsTheyM
     const auto figures = [&] {
         return std::vector<int> { program->stored("Fort").toInt(), program->stored("Ref").toInt(),
             program->stored("Will").toInt(), program->stored("AC").toInt(),
-            program->stored("FlatFooted").toInt(), program->stored("Speed").toInt() };
+            ShownFigures(fighter).value("FlatFooted").toInt(), program->stored("Speed").toInt() };
     };
     const std::vector<int> before = figures();
     const auto flush = [&] {
@@ -146,6 +149,16 @@ TEST_F(ProgramRecalculationTest, EditsOfTheCreaturesRowsRecalculateTheStepsTheyM
     EXPECT_EQ(figures(), before);
     EXPECT_EQ(program->stored("CondSummary").toString(), "");
 
+    // The skill rows' totals, Climb's among them, count the armour check penalty of what is worn.
+    const auto climb = [&] {
+        TQuery query;
+        query.SetDatabase(data.db);
+        query.SetSQL(QStringLiteral("select c.FullBonus from char_skills c join skills s on s.ID = c.skill_id "
+                                    "where c.Creat_id = 2001 and s.Name = 'Climb'"));
+        query.Open();
+        return query.Fields().first()->AsInteger();
+    };
+    const int climbArmoured = climb();
     ASSERT_TRUE(data.tabItemInst->Locate("Name", QStringLiteral("Chainmail")));
     data.tabItemInst->Edit();
     data.tabItemInst->FieldByName("isActive")->SetAsString("C");
@@ -157,6 +170,7 @@ TEST_F(ProgramRecalculationTest, EditsOfTheCreaturesRowsRecalculateTheStepsTheyM
     unarmoured[4] -= 5;
     unarmoured[5] = 30;
     EXPECT_EQ(figures(), unarmoured);
+    EXPECT_EQ(climb(), climbArmoured + 5) << "the chainmail's penalty goes with it, without a full pass";
 
     // While the game master edits the record, the figures go into his edit and nothing is posted for him.
     data.tabBeing->Edit();

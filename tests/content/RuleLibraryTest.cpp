@@ -427,7 +427,7 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     // Fighter 6, Str 16 Dex 14 Con 14, chainmail, a +1 longsword with Weapon Focus, a cloak of
     // resistance +1, shaken (the condition's own modifier lines).
     const QVariantMap expected { { "Str", 16 }, { "Str_mod", 3 }, { "Dex_mod", 2 }, { "Hp", 49 },
-        { "AC", 17 }, { "FlatFooted", 15 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
+        { "AC", 17 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
         { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
         { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
         { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" }, { "Skill_pts_earned", 31 },
@@ -693,7 +693,7 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
         "}\n"
         "function printedFigures(id) {\n"
         "    var r = global.Creatures.records[id], d = r.derived, f = {\n"
-        "        Hp: r.Hp, AC: r.AC, Touch: d.touch, FlatFooted: r.FlatFooted, Init: r.Init_mod,\n"
+        "        Hp: r.Hp, AC: r.AC, Touch: d.touch, FlatFooted: d.flatFooted, Init: r.Init_mod,\n"
         "        BAB: r.Melee_Base, Grapple: d.grapple, Speed: r.Speed, Fort: r.Fort, Ref: r.Ref,\n"
         "        Will: r.Will, CR: r.CR };\n"
         "    D20.abilityNames.forEach(function (a) { f[a + '_mod'] = r[a + '_mod']; });\n"

@@ -107,12 +107,14 @@ def build(b):
         t["being"].add(ID=being, Name=name, race_id=race, size=SIZE[race], Alignment=align, Speed_base=SPEED[race],
                        ClassDesc="%s 1" % klass, Class_HD="1%s" % die, hd="1%s" % die, Level=1, Hp_base=hp,
                        Hp_damage=0, Hp_subdual=0,
-                       IsPureCharacter=True, Id_adventure=1, group_id=1, PlayerEncounter=1, Xp=0, ac_base=0,
+                       IsPureCharacter=True, Id_adventure=1, group_id=1, InEncounter=0, PlayerEncounter=10, Xp=0, ac_base=0,
                        # The party stands on the hill's map, before the barrow's door, so the list shows it.
                        Id_map=1, loc_x=170.0 + 5.0 * (offset % 2), loc_y=70.0 + 5.0 * (offset // 2),
                        **values)
+        # Every rank bought is of a class skill (a point a rank), so the points spent are the ranks.
         t["char_classes"].add(being_id=being, Class_ID=klass, Level=1, level_base=1, hp_rolls_base=str(hp),
-                              AttackColumn=CLASS_ROW[klass][2], can_advance=True, ClassDesc=klass)
+                              AttackColumn=CLASS_ROW[klass][2], can_advance=True, ClassDesc=klass,
+                              Skill_pts_spent=sum(ranks for _, ranks in skills))
         for feat in feats:
             feat_name, _, sub = feat.partition(":")
             t["char_feats"].add(char_id=being, feat_id=FEAT_ID[feat_name], SubType=sub or None, RepeatNo=1,
@@ -120,7 +122,9 @@ def build(b):
         for skill, ranks in skills:
             t["char_skills"].add(Creat_id=being, skill_id=SKILL_ID[skill], Ranks=ranks, RanksFull=float(ranks),
                                  From="Class", ClassSpending="%s=%d\r\n" % (klass, ranks))
+        instances = {}
         for item in gear:
+            instances[item] = b.item_inst
             row = b.item_row(item)
             t["itemInst"].add(ID=b.item_inst, OwnerCreatID=being, OriginItemID=row["ID"], Name=item, OrigName=item,
                               TypeItem=row["TypeItem"], SubType=row["SubType"],
@@ -129,6 +133,10 @@ def build(b):
                               Vars=row.get("Vars"),
                               Modifiers=MODS.memo(2, b.item_inst, item, b.item_mods(item)))
             b.item_inst += 1
+        # One routine per weapon, as the figures list them, so the sheet's attacks page shows them.
+        for routine in PARTY_FIGURES[being]["Attacks"]:
+            weapon = routine[0].rsplit(" ", 2)[0]
+            b.add_attack_routine(being, weapon, [(instances[weapon], weapon, routine[0], False, 1)])
         if spells:
             per_day = spells_per_day(klass, adjusted[STEMS.index({"Int": "Intel"}.get(CLASS_ROW[klass][5], CLASS_ROW[klass][5]))])
             t["creat_spell_class"].add(Creat_id=being, Class_ID=klass, Class_Level=1, LevelAdjust=0,

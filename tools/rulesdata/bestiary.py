@@ -261,19 +261,25 @@ class Builder:
                                    Modifiers=MODS.memo(2, self.item_inst, item, self.item_mods(item)))
             self.item_inst += 1
         for index, group in enumerate(m["groups"]):
-            self.t["creat_attacks"].add(ID=self.creat_attack, IDbeing=being_id,
-                                        Desc="Full attack" if index == 0 else "Alternative %d" % index)
-            for attack, text in zip(group, fig["Attacks"][index]):
-                weapon, dice, how = attack[:3]
-                row = self.item_row(weapon)
-                pairs = dict(line.split("=", 1) for line in (row["Vars"] or "").split("\r\n") if "=" in line)
-                self.t["creat_attacks_weap"].add(
-                    BeingID=being_id, AttackID=self.creat_attack, WeaponID=instances[weapon], OffHand=how == "nat2",
-                    Damage=text.split("(")[1][:-1], Reach=int(pairs.get("V_Range", 5)),
-                    Desc=weapon, MeleeDesc=pairs.get("V_WeapType"), NumRepeat=attack[3] if len(attack) > 3 else 1,
-                    WeapType=pairs.get("V_DamageType", "")[:15], CritRange=int(pairs.get("V_CritRange", 20)),
-                    CritMult=pairs.get("V_CritMult"), Melee=text.split(" (")[0].split(" ")[-1])
-            self.creat_attack += 1
+            self.add_attack_routine(being_id, "Full attack" if index == 0 else "Alternative %d" % index,
+                                    [(instances[attack[0]], attack[0], text, attack[2] == "nat2",
+                                      attack[3] if len(attack) > 3 else 1)
+                                     for attack, text in zip(group, fig["Attacks"][index])])
+
+    def add_attack_routine(self, being_id, desc, attacks):
+        """One attack routine of a creature: per attack its weapon's item instance and name, the printed text
+        ("Longsword +5 (1d8+3)"), whether it is a secondary natural attack and how often it repeats."""
+        self.t["creat_attacks"].add(ID=self.creat_attack, IDbeing=being_id, Desc=desc)
+        for instance, weapon, text, secondary, repeat in attacks:
+            row = self.item_row(weapon)
+            pairs = dict(line.split("=", 1) for line in (row["Vars"] or "").split("\r\n") if "=" in line)
+            self.t["creat_attacks_weap"].add(
+                BeingID=being_id, AttackID=self.creat_attack, WeaponID=instance, OffHand=secondary,
+                Damage=text.split("(")[1][:-1], Reach=int(pairs.get("V_Range", 5)),
+                Desc=weapon, MeleeDesc=pairs.get("V_WeapType"), NumRepeat=repeat,
+                WeapType=pairs.get("V_DamageType", "")[:15], CritRange=int(pairs.get("V_CritRange", 20)),
+                CritMult=pairs.get("V_CritMult"), Melee=text.split(" (")[0].split(" ")[-1])
+        self.creat_attack += 1
 
     def item_mods(self, item):
         if item in ARMOR_ROWS:

@@ -65,16 +65,38 @@ void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
     }
 }
 
-QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being)
+namespace {
+
+QWidget *valueChoice(QWidget *parent, const char *name, TDataSource *being, const char *field,
+    std::initializer_list<std::pair<const char *, const char *>> values)
 {
     auto *made = new ValueListComboBox(parent);
-    made->setObjectName(QStringLiteral("cmbAgeCategory"));
-    for (const auto &[stored, shown] :
-        { std::pair { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } })
+    made->setObjectName(QLatin1String(name));
+    for (const auto &[stored, shown] : values)
         made->AddValue(QLatin1String(stored), QLatin1String(shown));
     made->SetDataSource(being);
-    made->SetDataField(QStringLiteral("AgeCategory"));
+    made->SetDataField(QLatin1String(field));
     return made;
+}
+
+} // namespace
+
+QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being)
+{
+    return valueChoice(parent, "cmbAgeCategory", being, "AgeCategory",
+        { { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } });
+}
+
+QWidget *encounterStatusChoice(QWidget *parent, TDataSource *being)
+{
+    return valueChoice(parent, "cmbInEncounter", being, "InEncounter",
+        { { "0", "No Encounter" }, { "1", "In Encounter" }, { "2", "Defeated" }, { "3", "Defeated - XP Done" } });
+}
+
+QWidget *partyChoice(QWidget *parent, TDataSource *being)
+{
+    return valueChoice(parent, "cmbPlayerEncounter", being, "PlayerEncounter",
+        { { "10", "Character Party" }, { "11", "Opposing Party" }, { "0", "No Party" } });
 }
 
 void replaceInsert(TDBNavigator *navigator, std::function<void()> work)

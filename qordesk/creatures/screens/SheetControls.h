@@ -50,6 +50,14 @@ QORDESK_CREATURES_SCREENS_EXPORT void itemActivityChoice(QorDBgrid *grid, int co
 // The creature's age category ("cmbAgeCategory"): stores 0 to 3, shows "Adult" to "Venerable".
 QORDESK_CREATURES_SCREENS_EXPORT QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being);
 
+// The creature's encounter status ("cmbInEncounter"): stores 0 to 3, shows "No Encounter" to
+// "Defeated - XP Done".
+QORDESK_CREATURES_SCREENS_EXPORT QWidget *encounterStatusChoice(QWidget *parent, TDataSource *being);
+
+// The creature's party ("cmbPlayerEncounter"): stores 10, 11 or 0, shows "Character Party",
+// "Opposing Party" or "No Party".
+QORDESK_CREATURES_SCREENS_EXPORT QWidget *partyChoice(QWidget *parent, TDataSource *being);
+
 // Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
 // edit refuses values outside the field's range. Edits are named "db<field>".
 QORDESK_CREATURES_SCREENS_EXPORT void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,

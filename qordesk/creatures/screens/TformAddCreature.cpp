@@ -70,18 +70,6 @@ TDBComboBox *choices(QWidget *parent, const char *name, const char *fieldName, c
     return made;
 }
 
-ValueListComboBox *valueList(QWidget *parent, const char *name, const char *fieldName,
-    const QList<std::pair<const char *, const char *>> &values)
-{
-    auto *made = new ValueListComboBox(parent);
-    made->setObjectName(QLatin1String(name));
-    for (const auto &[stored, shown] : values)
-        made->AddValue(QLatin1String(stored), QLatin1String(shown));
-    made->SetDataSource(shared(&TdmAccessDb::dsBeing));
-    made->SetDataField(QLatin1String(fieldName));
-    return made;
-}
-
 TDBLookupComboBox *lookup(QWidget *parent, const char *name, const char *fieldName, TDataSource *list)
 {
     auto *made = bound<TDBLookupComboBox>(
@@ -144,8 +132,10 @@ TformAddCreature::TformAddCreature(QWidget *parent)
     top->addWidget(race, 1);
     panTop->hide();
     layout->addWidget(panTop);
-    connect(
-        race, &QComboBox::activated, this, [] { DataSetAction::run([] { postIfEditing(dmDb->tabBeing); }); });
+    connect(race, &QComboBox::activated, this, [this] {
+        DataSetAction::run([] { postIfEditing(dmDb->tabBeing); });
+        ShowCreaturesRace();
+    });
 
     pageMain = new QTabWidget(this);
     pageMain->setObjectName(QStringLiteral("pageMain"));
@@ -339,14 +329,9 @@ void TformAddCreature::makeStatusPage()
                         QStringLiteral("Id_adventure")),
         2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Encounter Status"), tab), 3, 0);
-    grid->addWidget(valueList(tab, "cmbInEncounter", "InEncounter",
-                        { { "0", "No Encounter" }, { "1", "In Encounter" }, { "2", "Defeated" },
-                            { "3", "Defeated - XP Done" } }),
-        3, 1);
+    grid->addWidget(SheetControls::encounterStatusChoice(tab, shared(&TdmAccessDb::dsBeing)), 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Party Belonging to"), tab), 4, 0);
-    grid->addWidget(valueList(tab, "cmbPlayerEncounter", "PlayerEncounter",
-                        { { "10", "Character Party" }, { "11", "Opposing Party" }, { "0", "No Party" } }),
-        4, 1);
+    grid->addWidget(SheetControls::partyChoice(tab, shared(&TdmAccessDb::dsBeing)), 4, 1);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
     connect(cmbBeingGroup, &QComboBox::activated, this, &TformAddCreature::cmbBeingGroupClick);
     addNext(tab);
@@ -651,6 +636,7 @@ void TformAddCreature::but_1_NextClick()
         }
         BulkCreatureAdd = true;
     }
+    ShowCreaturesRace();
     pageMain->setTabVisible(next, true);
     pageMain->setCurrentIndex(next);
 }
@@ -697,15 +683,22 @@ void TformAddCreature::cmbBeingGroupClick()
         field(being, "Speed_base")->SetAsInteger(field(race, "Speed_base")->AsInteger());
         field(being, "loc_x")->SetAsInteger(0);
         field(being, "loc_y")->SetAsInteger(0);
-        if (cmbMethod->currentIndex() == 0)
-            for (const char *ability :
-                { "str_base", "intel_base", "cha_base", "dex_base", "con_base", "wis_base" })
-                field(being, ability)->SetValue(field(race, ability)->Value());
     });
+    // The racial average, as "Set/Roll Abilities" sets it.
+    if (cmbMethod->currentIndex() == 0)
+        butRollClick();
+}
+
+void TformAddCreature::ShowCreaturesRace()
+{
+    // The race columns of the abilities page show the race record the race table stands on.
+    if (dmDb && manager && dmDb->tabRace->Active())
+        manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), field(dmDb->tabBeing, "race_id")->AsInteger());
 }
 
 void TformAddCreature::butRollClick()
 {
+    ShowCreaturesRace();
     if (manager)
         manager->RunScript(
             QString::asprintf("g_setAbilityRolls( %d, %d );\r\nglobal.Creatures.updateCurrentToDb();\r\n",

@@ -35,6 +35,8 @@ public:
     void FilterPlayerRaces(bool on);
     void cmbBeingGroupClick();
     void butRollClick();
+    // Puts the race table on the new creature's race, whose scores the abilities page shows.
+    void ShowCreaturesRace();
     // An up (+1) or down (-1) button of an ability's dice roll; the ability comes from the control name.
     void updnClick(const QString &controlName, int step);
     void butFullModifiersClick();

@@ -107,7 +107,8 @@ TformCreatureAttacks::TformCreatureAttacks(QWidget *parent)
     bab->setObjectName(QStringLiteral("grpBAB"));
     auto *babLayout = new QGridLayout(bab);
     addFieldEdits(babLayout, bab, being,
-        { { "BAB_Num", "BAB" }, { "Melee_1", "Melee 1" }, { "Melee_2", "Melee 2" }, { "Melee_3", "Melee 3" },
+        // BAB_Num is the number of attacks the base attack bonus gives, not the bonus itself.
+        { { "Melee_Base", "BAB" }, { "BAB_Num", "Attacks" }, { "Melee_1", "Melee 1" }, { "Melee_2", "Melee 2" }, { "Melee_3", "Melee 3" },
             { "Melee_4", "Melee 4" }, { "AttackSelected", "Selected" }, { "str_mod", "Str mod" },
             { "dex_mod", "Dex mod" } },
         0);

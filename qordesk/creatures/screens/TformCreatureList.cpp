@@ -204,7 +204,7 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     grdAction->Col(colName)->SetMaxLength(50);
     grdAction->Col(colConditions)->SetMaxLength(500);
     grdAction->Col(colActive)->SetCheckBoxValues(QStringLiteral("1|0"));
-    grdAction->Col(colInitTodo)->SetCheckBoxValues(QStringLiteral("true|false"));
+    grdAction->Col(colInitTodo)->SetCheckBoxValues(QStringLiteral("1|0"));
     grdAction->Col(colInitRoll)->SetButtonType(TtsButtonType::btSpin);
     grdAction->Col(colInitRollShown)->SetButtonType(TtsButtonType::btSpin);
     for (int col : { int(colEncStatus), int(colPlayerEnc) })

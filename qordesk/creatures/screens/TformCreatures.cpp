@@ -364,15 +364,9 @@ QWidget *TformCreatures::makeStatusPage()
             { "HP_resist", "HP resist" }, { "HP_resist_magic", "HP resist magic" } },
         6);
     left->addWidget(new QLabel(QStringLiteral("Encounter Status"), page), 9, 0);
-    left->addWidget(
-        choices(page, QStringLiteral("cmbInEncounter"), being, QStringLiteral("InEncounter"),
-            { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }),
-        9, 1);
+    left->addWidget(SheetControls::encounterStatusChoice(page, being), 9, 1);
     left->addWidget(new QLabel(QStringLiteral("Party Belonging to"), page), 9, 2);
-    left->addWidget(
-        choices(page, QStringLiteral("cmbPlayerEncounter"), being, QStringLiteral("PlayerEncounter"),
-            { QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("0") }),
-        9, 3);
+    left->addWidget(SheetControls::partyChoice(page, being), 9, 3);
     left->setRowStretch(10, 1);
     layout->addLayout(left, 2);
 
@@ -477,7 +471,7 @@ QWidget *TformCreatures::makeAttacksPage()
     left->addWidget(navCreatAttacks);
     auto *bab = new QGridLayout;
     addFieldEdits(bab, page, being,
-        { { "BAB_Num", "BAB" }, { "AttackSelected", "Selected" }, { "Melee_1", "Melee 1" },
+        { { "Melee_Base", "BAB" }, { "BAB_Num", "Attacks" }, { "AttackSelected", "Selected" }, { "Melee_1", "Melee 1" },
             { "Melee_2", "Melee 2" }, { "Melee_3", "Melee 3" }, { "Melee_4", "Melee 4" } },
         0);
     left->addLayout(bab);

@@ -790,7 +790,7 @@ void TformLevelUp::butFeatAddClick()
         return;
     bool added = false;
     if (!DataSetAction::run(
-            [&] { added = CharacterAdvancement::AddFeat(featId, cmbSubFeat->currentText()); }))
+            [&] { added = CharacterAdvancement::AddFeat(featId, chosenSubFeat()); }))
         return;
     if (!added) {
         Dialogs::notice(QStringLiteral("Duplicate?"));
@@ -801,6 +801,11 @@ void TformLevelUp::butFeatAddClick()
         RecalcQueue::Program().Recalculate(CreatureID);
     });
     ClassesDirty = true;
+}
+
+QString TformLevelUp::chosenSubFeat() const
+{
+    return cmbSubFeat->isEnabled() ? cmbSubFeat->currentText().trimmed() : QString();
 }
 
 int TformLevelUp::skillKind() const
@@ -851,7 +856,10 @@ void TformLevelUp::ButDelPointClick()
 
 void TformLevelUp::grdFeatsRowChanged()
 {
+    // A sub-type typed or chosen for one feat must not pass to the next.
     cmbSubFeat->clear();
+    cmbSubFeat->clearEditText();
+    cmbSubFeat->setEnabled(false);
     const int row = grdFeats->currentRow();
     if (row < 0 || !dmDb) {
         edFeatSelect->clear();

@@ -118,6 +118,8 @@ private:
     // Evaluates the requirement block; empty when it failed.
     bool evaluateRequirements(QString &result);
     int skillKind() const;
+    // The sub-type for the feat to add: none while the feat has no sub-types.
+    QString chosenSubFeat() const;
 
     DiceRoller m_dice;
     bool m_refreshingEntry = false;

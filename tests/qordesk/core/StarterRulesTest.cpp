@@ -487,3 +487,32 @@ TEST_F(StarterRulesFolder, AFaultyRuleRowRefusesTheDatabase)
         << result.message.toStdString();
     EXPECT_FALSE(QFile::exists(file));
 }
+
+// Every creature's encounter codes are ones the encounter windows know: the sample party is the
+// character party (10), which the creature list pictures and the party summary lists.
+TEST_F(StarterRulesData, EncounterCodesAreKnownCodes)
+{
+    EXPECT_EQ(count("select count(*) from being where coalesce(PlayerEncounter, 0) not in (0, 10, 11)"), 0);
+    EXPECT_EQ(count("select count(*) from being where coalesce(InEncounter, 0) not in (0, 1, 2, 3)"), 0);
+    EXPECT_EQ(count("select count(*) from being where ID between 2001 and 2099 and PlayerEncounter <> 10"), 0);
+    EXPECT_GT(count("select count(*) from being where ID between 2001 and 2099"), 0);
+}
+
+// The sample party's class rows count the skill points their ranks were bought with, so the level-up
+// screen does not offer them again.
+TEST_F(StarterRulesData, ThePartysClassRowsCountTheSkillPointsSpent)
+{
+    const QList<QVariantList> party = rows("select being_id, Class_ID, coalesce(Skill_pts_spent, 0) from char_classes "
+                                           "where being_id between 2001 and 2099");
+    ASSERT_FALSE(party.isEmpty());
+    for (const QVariantList &row : party) {
+        int spent = 0;
+        for (const QVariantList &skill : rows(QStringLiteral("select ClassSpending from char_skills where Creat_id = %1")
+                                                  .arg(row.value(0).toInt())))
+            for (const QString &line : skill.value(0).toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                if (line.section(u'=', 0, 0) == row.value(1).toString())
+                    spent += line.section(u'=', 1).toInt();
+        EXPECT_GT(spent, 0) << row.value(0).toInt();
+        EXPECT_EQ(row.value(2).toInt(), spent) << row.value(0).toInt();
+    }
+}

@@ -91,12 +91,13 @@ TEST_F(CreatureTextImportTest, BestiaryBlocksGiveCreaturesWithTheBlocksFigures)
         ASSERT_GT(id, 0);
 
         const std::pair<const char *, const char *> figures[] = { { "HP", "Hp" }, { "AC", "AC" },
-            { "flat-footed", "FlatFooted" }, { "Init", "Init_mod" }, { "BAB", "Melee_Base" },
+            { "Init", "Init_mod" }, { "BAB", "Melee_Base" },
             { "Spd", "Speed" }, { "Fort", "Fort" }, { "Ref", "Ref" }, { "Will", "Will" } };
         for (const auto &[label, field] : figures)
             EXPECT_EQ(Stored(id, field).toInt(), Figure(header, QLatin1String(label))) << label;
         const QString statBlock = Stored(id, "StatBlock").toString();
         EXPECT_EQ(Figure(statBlock, "touch"), Figure(header, "touch"));
+        EXPECT_EQ(Figure(statBlock, "flat-footed"), Figure(header, "flat-footed"));
         EXPECT_EQ(Figure(statBlock, "Grp"), Figure(header, "Grp"));
         const QStringList abilities { "Str", "Dex", "Con", "Int", "Wis", "Cha" };
         const QStringList modifiers { "Str_mod", "Dex_mod", "Con_mod", "Intel_mod", "Wis_mod", "Cha_mod" };
@@ -194,9 +195,52 @@ TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsA
                   creature)
                   .toString(),
         "Detect Magic:0:0 Light:0:0 Magic Missile:1:0");
+    // The figures the program works out from what it imported differ from the block's, and it says so.
     EXPECT_EQ(program->messages,
-        (QStringList {
-            "Couldn't find skill:\nJuggling", "Couldn't find feat:\nNapping", "Couldn't find spell:Zap\n" }));
+        (QStringList { "Couldn't find skill:\nJuggling", "Couldn't find feat:\nNapping",
+            "Couldn't find spell:Zap\n",
+            "Mira Vell was imported with AC 13 (the block gives 12) and CR 4 (the block gives 0.5)." }));
+}
+
+// Names match the rules in any case; the possessions become the creature's items (coins its gold), so its
+// armour class comes out as the block's. What the catalogue lacks is reported, and so is an armour class
+// that the imported gear does not give.
+TEST_F(CreatureTextImportTest, NamesMatchInAnyCaseAndPossessionsBecomeItems)
+{
+    CreatureTextImport::AddCreatures(QStringLiteral(
+        "Tarn, Male Human Wizard1: CR 1; Size M; HP 6; Spd 20ft; AC 17; AL LN; "
+        "Str 15, Dex 12, Con 14, Int 13, Wis 10, Cha 8.\r\n"
+        "Skills and Feats: concentration +6 (4 Ranks), move silently +1 (1 Ranks); power attack.\r\n"
+        "Wizard Spells Known: 0- detect magic, LIGHT.\r\n"
+        "Possessions: Scale mail, heavy steel shield, longsword, 3 javelins, 2 potions of cure light wounds "
+        "(in a pouch), lucky coin, 25 gp, 5 sp.\r\n"
+        "------\r\n"
+        "Bare, Male Human Wizard1: CR 1; Size M; HP 6; Spd 30ft; AC 17; AL LN; "
+        "Str 15, Dex 12, Con 14, Int 13, Wis 10, Cha 8.\r\n"));
+    const int id = CreatureNamed("Tarn");
+    ASSERT_GT(id, 0);
+    const QVariantMap creature { { "id", id } };
+    EXPECT_EQ(Select("select group_concat(Name, ', ') from (select s.Name from char_skills c join skills s "
+                     "on s.ID = c.skill_id where c.Creat_id = :id order by s.Name)",
+                  creature)
+                  .toString(),
+        "Concentration, Move Silently");
+    EXPECT_EQ(Select("select group_concat(f.name, ', ') from char_feats c join feats f on f.ID = c.feat_id "
+                     "where c.char_id = :id",
+                  creature)
+                  .toString(),
+        "Power Attack");
+    EXPECT_EQ(Select("select count(*) from spells_known where Creat_id = :id", creature).toInt(), 2);
+    EXPECT_EQ(Select("select group_concat(Name || ':' || Qty || ':' || isActive, ', ') from "
+                     "(select * from itemInst where OwnerCreatID = :id order by Name)",
+                  creature)
+                  .toString(),
+        "Heavy steel shield:1:E, Javelin:3:E, Longsword:1:E, Potion of cure light wounds:2:C, Scale mail:1:E");
+    EXPECT_DOUBLE_EQ(Stored(id, "Gold").toDouble(), 25.5);
+    EXPECT_EQ(Stored(id, "AC").toInt(), 17);
+    EXPECT_EQ(program->messages,
+        (QStringList { "Couldn't find possessions of Tarn (add them by hand):\nlucky coin",
+            "Bare was imported with AC 11 (the block gives 17)." }));
 }
 
 // A block whose race the rules lack is reported and writes nothing; the blocks around it are imported.

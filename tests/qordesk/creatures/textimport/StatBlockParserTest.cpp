@@ -147,7 +147,7 @@ TEST(StatBlockParserTest, AttributeLinesFillTheOpenBlock)
         "Cleric Spells Known: 1st- Bless\r\n"
         "Primary Motivation: Knowledge\r\n"
         "Recent Past: Left the academy\r\n"
-        "Possessions: Spellbook\r\n"));
+        "Possessions: Spellbook, 2 potions of cure light wounds (in a pouch), 25 gp\r\n"));
     ASSERT_EQ(parsed.blocks.size(), 1);
     const StatBlock &block = parsed.blocks.first();
     EXPECT_EQ(block.languages, QStringLiteral("Common, Elven, Draconic"));
@@ -166,6 +166,8 @@ TEST(StatBlockParserTest, AttributeLinesFillTheOpenBlock)
     EXPECT_EQ(wizard.groups[1].spells, (QStringList { "Magic Missile", "Sleep" }));
     EXPECT_EQ(wizard.groups[2].spells, QStringList { "Web" });
     EXPECT_EQ(block.notes, "\r\nPrimary Motivation: Knowledge\r\n\r\nRecent Past: Left the academy\r\n");
+    EXPECT_EQ(block.possessions,
+        (QStringList { "Spellbook", "2 potions of cure light wounds (in a pouch)", "25 gp" }));
 }
 
 TEST(StatBlockParserTest, SeparatorsAndTheEndCloseBlocksAndAnUnreadableLineStopsTheReading)

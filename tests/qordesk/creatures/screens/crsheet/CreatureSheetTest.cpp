@@ -139,6 +139,27 @@ TEST_F(CreatureSheetTest, TheSheetOpensFromItsCommandOnTheCurrentCreatureWithIts
     }
 }
 
+// On a starter party member: the Attacks page lists its attack routines, the base attack bonus stands
+// under "BAB" and the number of attacks under "Attacks" (the sheet and the attacks screen alike), and the
+// Status page shows the encounter status and party by their captions.
+TEST_F(CreatureSheetTest, TheSheetShowsTheStarterFightersAttacksBonusAndParty)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->gridCreatAttacks->Rows(), 2);
+    EXPECT_EQ(sheet->gridCreatAttacks->model()->index(0, 0).data().toString(), "Longsword");
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
+    auto *attacks = qobject_cast<TformCreatureAttacks *>(
+        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    ASSERT_TRUE(attacks);
+    for (QWidget *window : { static_cast<QWidget *>(sheet), static_cast<QWidget *>(attacks) }) {
+        EXPECT_EQ(child<QLineEdit>(window, "dbMelee_Base")->text(), being("Melee_Base").toString());
+        EXPECT_EQ(child<QLineEdit>(window, "dbBAB_Num")->text(), being("BAB_Num").toString());
+    }
+    EXPECT_EQ(child<QComboBox>(sheet, "cmbPlayerEncounter")->currentText(), "Character Party");
+    EXPECT_EQ(child<QComboBox>(sheet, "cmbInEncounter")->currentText(), "No Encounter");
+}
+
 TEST_F(CreatureSheetTest, TheSpellsPageUpdatesTheSlotsAndShowsTheSummary)
 {
     TformCreatures *sheet = openSheet(wizard);

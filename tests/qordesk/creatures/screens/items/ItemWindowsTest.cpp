@@ -533,7 +533,7 @@ TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWrites
     EXPECT_EQ(dialog.edMarketBonus->text(), "2");
     EXPECT_EQ(dialog.edCasterLevel->text(), "10");
     EXPECT_EQ(dialog.edCostGP->text(), QString::number(qint64(costOrig) + 300 + 8000));
-    EXPECT_EQ(dialog.edCostXP->text(), "160");
+    EXPECT_EQ(dialog.edCostXP->text(), "320");
     EXPECT_EQ(dialog.memoReq->toPlainText(), "fireball\n");
     // Flaming, chosen last, goes again.
     dialog.lstEffects->setCurrentRow(dialog.lstEffects->count() - 1);

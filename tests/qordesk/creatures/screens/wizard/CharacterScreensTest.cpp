@@ -5,6 +5,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBText.h"
@@ -274,6 +275,22 @@ TEST_F(CharacterScreensTest, ALevelsRolledHitPointsCountConstitutionOnce)
     EXPECT_EQ(being("Hp").toInt(), hpBefore + 9);
 }
 
+// The bonus the "Adding Level" dialog shows counts the race's Constitution: a dwarf (Con +2) with Con 14
+// before adjustments has Con 16, +3 a level.
+TEST_F(CharacterScreensTest, TheAddedLevelsConstitutionBonusCountsTheRace)
+{
+    const int id = makeCharacter(QStringLiteral("Borin"), QStringLiteral("Fighter"));
+    ASSERT_GT(id, 0);
+    dmDb->tabBeing->Edit();
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2);
+    dmDb->tabBeing->FieldByName(QStringLiteral("Con_Base"))->SetAsInteger(14);
+    dmDb->tabBeing->Post();
+    RecalcQueue::Program().SetFlags(id, 0xFFFFFFFFu, true);
+    RecalcQueue::Program().Recalculate(id);
+    ASSERT_EQ(being("Con").toInt(), 16);
+    EXPECT_EQ(CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1).constitutionBonus, 3);
+}
+
 TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAndNothingIsWritten)
 {
     const int id = makeCharacter(QStringLiteral("Dorn"), QStringLiteral("Fighter"));
@@ -355,6 +372,30 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     screen->butDelPoint->click();
     EXPECT_EQ(screen->edSkillRanks->text(), "0");
     EXPECT_EQ(count(spent, { { "id", id } }), 4);
+}
+
+// A sub-type typed for one feat does not pass to the next: a feat without sub-types is taken with none.
+TEST_F(CharacterScreensTest, AFeatsSubTypeDoesNotPassToTheNextFeat)
+{
+    const int id = makeCharacter(QStringLiteral("Ulric"), QStringLiteral("Fighter"));
+    ASSERT_GT(id, 0);
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    screen->timerTimer();
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Weapon Focus")));
+    EXPECT_TRUE(screen->cmbSubFeat->isEnabled());
+    screen->cmbSubFeat->setEditText(QStringLiteral("Longsword"));
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Alertness")));
+    EXPECT_FALSE(screen->cmbSubFeat->isEnabled());
+    EXPECT_EQ(screen->cmbSubFeat->currentText(), "");
+    {
+        DialogHook hook;
+        screen->butFeatAdd->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from char_feats c join feats f on f.ID = c.feat_id where "
+                                   "c.char_id = :id and f.name = 'Alertness' and coalesce(c.SubType, '') = ''"),
+                  { { "id", id } }),
+        1);
 }
 
 TEST_F(CharacterScreensTest, CancellingTheWizardRemovesTheNewCreature)
@@ -459,6 +500,41 @@ TEST_F(CharacterScreensTest, TheWizardRollsAbilitiesAndMovesARollUpOrDown)
     TformAddCreature::Finish(wizard->ModalResult());
 }
 
+// The abilities page and "Use Racial Average" follow the race chosen, wherever the race table stood
+// (here on the ogre of the bestiary): a dwarf gets the average 10 in each score (its +2 Constitution is
+// added by the rules), a kobold its race's own scores.
+TEST_F(CharacterScreensTest, TheRacialAverageIsTheChosenRacesScores)
+{
+    ASSERT_TRUE(dmDb->tabRace->Locate(QStringLiteral("ID"), 109));
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    wizard->nextButtons.at(0)->click();
+    type(wizard, "dbName", QStringLiteral("Average"));
+    dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf
+    wizard->nextButtons.at(1)->click();
+    auto shown = [wizard](const char *name) { return wizard->findChild<TDBText *>(QLatin1String(name))->text(); };
+    EXPECT_EQ(shown("txtRaceStr"), "");
+    EXPECT_EQ(shown("txtAdjCon"), "+2");
+    wizard->cmbMethod->setCurrentIndex(0);
+    wizard->butRollClick();
+    for (const char *ability : { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" })
+        EXPECT_EQ(being(ability).toInt(), 10) << ability;
+    EXPECT_EQ(being("Str_roll").toInt(), 0) << "the racial average rolls nothing";
+
+    DataSetAction::run([] {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(101); // Kobold
+    });
+    wizard->butRollClick();
+    EXPECT_EQ(shown("txtRaceStr"), "9");
+    const int kobold[] = { 9, 13, 10, 10, 9, 8 };
+    int at = 0;
+    for (const char *ability : { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" })
+        EXPECT_EQ(being(ability).toInt(), kobold[at++]) << ability;
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+}
+
 TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
 {
     manager->SetCurrentCreature(2001);
@@ -475,9 +551,17 @@ TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
     EXPECT_EQ(dialog.grid->item(0, 2)->text(), "9");
     EXPECT_FALSE(dialog.DropRoll(0, 1, 1, 2)) << "onto the levels row";
     EXPECT_FALSE(dialog.DropRoll(0, 1, 0, 0)) << "onto the Type column";
+    const int strength = being("Str_base").toInt();
+    const int dexterity = being("Dex_base").toInt();
     EXPECT_TRUE(dialog.DropRoll(0, 1, 0, 2));
     EXPECT_EQ(being("Str_roll").toInt(), 9);
     EXPECT_EQ(being("Dex_roll").toInt(), 15);
+    // The scores move with their rolls, in the record and after a recalculation.
+    EXPECT_EQ(being("Str_base").toInt(), strength - 6);
+    EXPECT_EQ(being("Dex_base").toInt(), dexterity + 6);
+    RecalcQueue::Program().SetFlags(2001, 0xFFFFFFFFu, true);
+    RecalcQueue::Program().Recalculate(2001);
+    EXPECT_EQ(being("Str_base").toInt(), strength - 6);
 
     // A level adjustment set with the spin buttons is kept in the creature's variables, signed.
     const QModelIndex levelsStr = dialog.grid->model()->index(1, 1);
