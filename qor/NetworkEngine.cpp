@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcNetwork, "veldrakon.network")
 
@@ -63,6 +64,29 @@ struct NetworkEngine::Connection
     bool draining = false;
     QList<qint32> commandOrder;     // ids of its commands not answered yet, in arrival order
     QHash<qint32, QString> answers; // answers given out of order, held until their turn
+};
+
+// Marks a handler of the engine's sockets as running. A handler may open a dialog, whose nested event
+// loop would free a socket let go meanwhile and return into that socket's own signal freed; so sockets
+// let go while a handler runs are freed once the outermost one has ended.
+class NetworkEngine::HandlerScope
+{
+public:
+    explicit HandlerScope(NetworkEngine &engine)
+        : m_engine(&engine)
+    {
+        ++engine.m_runningHandlers;
+    }
+    ~HandlerScope()
+    {
+        if (m_engine && --m_engine->m_runningHandlers == 0)
+            m_engine->freeRetiredSockets();
+    }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+
+private:
+    QPointer<NetworkEngine> m_engine;
 };
 
 NetworkEngine::NetworkEngine(QObject *parent)
@@ -253,6 +277,8 @@ void NetworkEngine::goOnlineAsServer()
                 .arg(port)
                 .arg(problem));
         QString text = QStringLiteral("Couldn't start QOR as a server on port %1").arg(port);
+        // The user is told why, as the log is.
+        text += QStringLiteral(":\n") + problem;
         if (!m_passphraseHash.isValid())
             text += QStringLiteral("\nSet the game's passphrase first.");
         emit failure(networkingError, text);
@@ -282,15 +308,17 @@ void NetworkEngine::goOnlineAsClient()
     if (m_client) {
         m_client->disconnect(this);
         m_client->abort();
-        m_client->deleteLater();
+        retireSocket(m_client);
     }
     m_client = new QTcpSocket(this);
     m_clientCutter->clear();
     m_clientCutter->setBodyCap(m_limits.bodyCap);
     m_clientAuthenticated = false;
     m_outstanding.clear();
+    m_lastAnswerId = 0;
     QTcpSocket *socket = m_client;
     connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
+        const HandlerScope running(*this);
         if (socket != m_client)
             return;
         if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState)
@@ -307,6 +335,7 @@ void NetworkEngine::goOnlineAsClient()
     });
     connect(
         socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+            const HandlerScope running(*this);
             // A synchronous wait that runs out reports a time-out; the connection itself is fine.
             if (socket != m_client || error == QAbstractSocket::RemoteHostClosedError
                 || error == QAbstractSocket::SocketTimeoutError || m_goingOffline)
@@ -316,11 +345,15 @@ void NetworkEngine::goOnlineAsClient()
                     .arg(port())
                     .arg(socket->errorString()));
             emit failure(networkingError,
-                QStringLiteral("QOR server at:\naddress %1, on port %2").arg(m_serverAddress).arg(port()));
+                QStringLiteral("QOR server at:\naddress %1, on port %2\n%3")
+                    .arg(m_serverAddress)
+                    .arg(port())
+                    .arg(socket->errorString()));
             if (m_client == socket)
                 socket->abort();
         });
     connect(socket, &QIODevice::readyRead, this, [this, socket] {
+        const HandlerScope running(*this);
         if (socket == m_client)
             drainClient();
     });
@@ -359,10 +392,12 @@ void NetworkEngine::acceptConnections()
         m_connections.push_back(connection);
         const quint64 id = connection->id;
         connect(socket, &QIODevice::readyRead, this, [this, id] {
+            const HandlerScope running(*this);
             if (ConnectionPtr reading = findConnection(id))
                 drainConnection(reading);
         });
         connect(socket, &QAbstractSocket::disconnected, this, [this, id] {
+            const HandlerScope running(*this);
             if (ConnectionPtr leaving = findConnection(id))
                 closeConnection(leaving, QStringLiteral("the player left"));
         });
@@ -386,6 +421,7 @@ void NetworkEngine::drainConnection(const ConnectionPtr &connection)
     // A handler that opens a nested event loop must not cut this connection's frames out of order.
     if (connection->draining)
         return;
+    const HandlerScope running(*this);
     connection->draining = true;
     while (!connection->closed && connection->socket) {
         const QByteArray chunk
@@ -512,15 +548,15 @@ void NetworkEngine::closeConnection(const ConnectionPtr &connection, const QStri
     QORnetCmds::instance().dropOrigin(connection->id);
     if (QTcpSocket *socket = connection->socket) {
         socket->disconnect(this);
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { retireSocket(socket); });
         socket->disconnectFromHost();
         if (socket->state() == QAbstractSocket::UnconnectedState) {
-            socket->deleteLater();
+            retireSocket(socket);
         } else {
             // A peer that reads nothing would keep the socket waiting for its unsent bytes.
-            QTimer::singleShot(2000, socket, [socket] {
+            QTimer::singleShot(2000, socket, [this, socket] {
                 socket->abort();
-                socket->deleteLater();
+                retireSocket(socket);
             });
         }
     }
@@ -712,15 +748,16 @@ void NetworkEngine::drainClient()
 {
     if (m_clientDraining || !m_client)
         return;
+    const HandlerScope running(*this);
     m_clientDraining = true;
     QPointer<QTcpSocket> socket = m_client;
     while (socket && socket == m_client) {
         const QByteArray chunk = socket->isOpen() ? socket->read(readChunk) : QByteArray();
         m_clientCutter->feed(chunk, [&](QByteArrayView body) {
             handleClientFrame(MessagePacket::fromBody(body));
-            return socket == m_client;
+            return socket && socket == m_client;
         });
-        if (socket == m_client && m_clientCutter->malformed()) {
+        if (socket && socket == m_client && m_clientCutter->malformed()) {
             log(QStringLiteral("Network: connection to the server closed: malformed frame (%1)")
                     .arg(m_clientCutter->error()));
             m_clientDraining = false;
@@ -787,16 +824,15 @@ void NetworkEngine::answerChallenge(const QString &challenge)
 void NetworkEngine::handleCommandReturn(const MessagePacket &packet)
 {
     const QString text = packet.payloadText();
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        log(QStringLiteral("Network: an answer without its command id dropped"));
-        return;
-    }
     if (m_outstanding.isEmpty()) {
         log(QStringLiteral("Network: an answer to no command of ours dropped"));
         return;
     }
-    const qint32 id = leadingNumber(text.left(colon));
+    // An answer without its command id is the whole text, under the id of the answer before it.
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        m_lastAnswerId = leadingNumber(text.left(colon));
+    const qint32 id = m_lastAnswerId;
     const QString result = text.mid(colon + 1, maxAnswerCharacters);
     const int ticket = m_outstanding.takeFirst();
     if (ticket == m_waitingTicket)
@@ -811,7 +847,7 @@ void NetworkEngine::clientGone()
         return;
     m_client = nullptr;
     socket->disconnect(this);
-    socket->deleteLater();
+    retireSocket(socket);
     if (m_clientAuthenticated)
         log(QStringLiteral("Network: disconnected from the server"));
     m_clientAuthenticated = false;
@@ -822,5 +858,23 @@ void NetworkEngine::clientGone()
         ShowNetworkStatus(StatusOffline);
         setFieldsEnabled(true);
         m_isServer = false;
+    }
+}
+
+void NetworkEngine::retireSocket(QTcpSocket *socket)
+{
+    socket->disconnect(this);
+    if (m_runningHandlers == 0)
+        socket->deleteLater();
+    else if (!m_retiredSockets.contains(socket))
+        m_retiredSockets.append(socket);
+}
+
+void NetworkEngine::freeRetiredSockets()
+{
+    const QList<QPointer<QTcpSocket>> retired = std::exchange(m_retiredSockets, {});
+    for (const QPointer<QTcpSocket> &socket : retired) {
+        if (socket)
+            socket->deleteLater();
     }
 }

@@ -133,6 +133,7 @@ signals:
 
 private:
     struct Connection;
+    class HandlerScope;
     using ConnectionPtr = std::shared_ptr<Connection>;
 
     void goOnlineAsServer();
@@ -159,6 +160,9 @@ private:
     void handleCommandReturn(const MessagePacket &packet);
     void clientGone();
     void sendOnClient(const MessagePacket &packet);
+    // Lets a socket go: freed now, or once no handler of the engine's sockets is running.
+    void retireSocket(QTcpSocket *socket);
+    void freeRetiredSockets();
 
     QString m_playerName;
     bool m_serverChecked = false;
@@ -196,5 +200,8 @@ private:
     QList<int> m_outstanding; // tickets of commands sent and not answered, oldest first
     int m_lastTicket = 0;
     int m_waitingTicket = 0;
+    qint32 m_lastAnswerId = 0; // the id of the last answer, for an answer that carries none
+    int m_runningHandlers = 0;
+    QList<QPointer<QTcpSocket>> m_retiredSockets;
     std::optional<QString> m_waitedAnswer;
 };

@@ -17,7 +17,8 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    // Named as the program is, not after the form.
+    setWindowTitle(QStringLiteral("QORnetworkClient"));
     resize(321, 255);
 
     Label1 = new QLabel(QStringLiteral("Player"), this);
@@ -47,6 +48,8 @@ TForm1::TForm1(QWidget *parent)
     butSendCmd->setGeometry(16, 204, 120, 30);
     qor = new QORnetworkX(this);
     qor->setGeometry(80, 16, 153, 33);
+    // The button opens the network settings; it says so, as the game master's one does.
+    qor->putCaption(QStringLiteral("Settings Dialog"));
     qor->putQORserver(QStringLiteral("127.0.0.1"));
     qor->putQORport(7777);
     ControlSettings::load(*qor);

@@ -54,19 +54,25 @@ DialogHook::~DialogHook()
 
 DialogHook &DialogHook::answer(DialogResult result)
 {
-    m_queue.append({ std::nullopt, { result, std::nullopt } });
+    m_queue.append({ std::nullopt, { result, std::nullopt }, {} });
     return *this;
 }
 
 DialogHook &DialogHook::answer(DialogResult result, const QString &input)
 {
-    m_queue.append({ std::nullopt, { result, input } });
+    m_queue.append({ std::nullopt, { result, input }, {} });
     return *this;
 }
 
 DialogHook &DialogHook::expect(DialogKind kind, DialogResult result, std::optional<QString> input)
 {
-    m_queue.append({ kind, { result, std::move(input) } });
+    m_queue.append({ kind, { result, std::move(input) }, {} });
+    return *this;
+}
+
+DialogHook &DialogHook::expect(DialogKind kind, std::function<DialogResult(const DialogRequest &)> work)
+{
+    m_queue.append({ kind, {}, std::move(work) });
     return *this;
 }
 
@@ -88,6 +94,8 @@ DialogAnswer DialogHook::take(const DialogRequest &request)
                           .arg(dialogKindName(*next.kind), describeDialog(request)));
         return {};
     }
+    if (next.work)
+        return { next.work(request), std::nullopt };
     return next.answer;
 }
 

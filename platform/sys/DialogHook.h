@@ -66,6 +66,9 @@ public:
     DialogHook &answer(DialogResult result, const QString &input);
     // Queues an answer for the next dialog, which must be of this kind.
     DialogHook &expect(DialogKind kind, DialogResult result, std::optional<QString> input = std::nullopt);
+    // Queues the user's work in the next dialog, which must be of this kind: `work` runs in its place
+    // (a modal window of the program's stands made, not shown) and gives the result it closes with.
+    DialogHook &expect(DialogKind kind, std::function<DialogResult(const DialogRequest &)> work);
 
     // Every dialog that opened while this hook was active, in order.
     const QList<DialogRequest> &shown() const { return m_shown; }
@@ -91,6 +94,7 @@ private:
     {
         std::optional<DialogKind> kind;
         DialogAnswer answer;
+        std::function<DialogResult(const DialogRequest &)> work;
     };
 
     DialogAnswer take(const DialogRequest &request);

@@ -92,6 +92,9 @@ TformConfig::TformConfig(QORnetwork *network, QWidget *parent)
              messagesWindow, playerListWindow, connectDetailsWindow, commandWindow, webWindow })
         page->addTab(docked, docked->windowTitle());
     messagesWindow->chkExpandedClick();
+    // Every page's tab in sight, none behind scroll arrows: the window is as wide as its tabs need.
+    page->setUsesScrollButtons(false);
+    resize(qMax(width(), minimumSizeHint().width()), height());
 
     connect(butOnLine, &QPushButton::clicked, this, &TformConfig::butOnLineClick);
     connect(edName, &QLineEdit::textEdited, network, &QORnetwork::SetQORplayer);

@@ -63,6 +63,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -992,10 +993,14 @@ void TformMain::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
     FormCloseQuery(canClose);
-    if (canClose)
-        event->accept();
-    else
+    if (!canClose) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // Floating windows (configuration, log, network) must not keep the run going, still listening and
+    // holding the database: the program ends with its main window.
+    QCoreApplication::quit();
 }
 
 void TformMain::menuModePreparationClick()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,7 +69,21 @@ TEST(NetworkEngine, AServerListensOnThisMachineOnly)
     other.setThisMachine(QStringLiteral("not an address"));
     other.SetOnline(true);
     EXPECT_FALSE(other.connected());
-    EXPECT_EQ(recorded.failures.size(), 1);
+    ASSERT_EQ(recorded.failures.size(), 1);
+    EXPECT_TRUE(recorded.failures[0].contains(QLatin1String("\"not an address\" is not an address of this machine")))
+        << recorded.failures[0].toStdString();
+
+    // A port taken by another listener: the box carries the socket layer's reason.
+    NetworkEngine second;
+    Recorder atSecond(second);
+    second.setPassphrase(QStringLiteral("x"), fewIterations);
+    second.setServerChecked(true);
+    second.setPortText(QString::number(server->listeningPort()));
+    second.SetOnline(true);
+    EXPECT_FALSE(second.connected());
+    ASSERT_EQ(atSecond.failures.size(), 1);
+    EXPECT_TRUE(atSecond.failures[0].contains(QLatin1String("address is already in use"), Qt::CaseInsensitive))
+        << atSecond.failures[0].toStdString();
 }
 
 TEST(NetworkEngine, PlayersJoinAndTheStatusCountsThem)
@@ -335,8 +350,10 @@ TEST(NetworkEngine, APlayerWhoseServerIsNotThereIsToldSo)
     player.setPortText(QString::number(freePort));
     player.SetOnline(true);
     ASSERT_TRUE(waitUntil([&] { return !recorded.failures.isEmpty() && !player.connected(); }));
+    // The box says why, as the log does.
     EXPECT_EQ(recorded.failures[0],
-        QStringLiteral("Networking error|QOR server at:\naddress 127.0.0.1, on port %1").arg(freePort));
+        QStringLiteral("Networking error|QOR server at:\naddress 127.0.0.1, on port %1\nConnection refused")
+            .arg(freePort));
     EXPECT_EQ(player.statusLine(), QStringLiteral("Status: Off-Line"));
     EXPECT_TRUE(player.fieldsEnabled());
 }
@@ -385,6 +402,42 @@ TEST(NetworkEngine, AnAnswerIsCutTo100000Characters)
     aria->sendCommand(QStringLiteral("long"));
     ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
     EXPECT_EQ(atAria.answers[0].result.size(), 100000);
+}
+
+TEST(NetworkEngine, AnAnswerWithoutItsIdIsTakenWhole)
+{
+    // A server of another make that answers without the id: the player takes the whole text, under
+    // the id of the answer before it.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QTcpSocket *peer = nullptr;
+    QByteArray received;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        peer = listener.nextPendingConnection();
+        peer->write(MessagePacket(QStringLiteral("System"), QStringLiteral("DM"),
+            QStringLiteral("Challenge:00:00:1"))
+                        .frame());
+        QObject::connect(peer, &QIODevice::readyRead, peer, [&] { received += peer->readAll(); });
+    });
+    const auto say = [&](const QString &kind, const QString &payload) {
+        peer->write(MessagePacket(kind, QStringLiteral("DM"), payload).frame());
+    };
+    NetworkEngine player;
+    Recorder atPlayer(player);
+    player.setPlayerName(QStringLiteral("Aria"));
+    player.setPortText(QString::number(listener.serverPort()));
+    player.SetOnline(true);
+    ASSERT_TRUE(waitUntil([&] { return received.contains("PlayerConnect:Aria"); }));
+    say(QStringLiteral("System"), QStringLiteral("Welcome:Aria"));
+    ASSERT_TRUE(waitUntil([&] { return player.statusLine() == QLatin1String("Status: On-Line"); }));
+    player.sendCommand(QStringLiteral("first"));
+    player.sendCommand(QStringLiteral("second"));
+    say(QStringLiteral("CmdRet"), QStringLiteral("7:with its id"));
+    say(QStringLiteral("CmdRet"), QStringLiteral("all of it, no id"));
+    ASSERT_TRUE(waitUntil([&] { return atPlayer.answers.size() == 2; }));
+    EXPECT_EQ(atPlayer.answers[0].result, QStringLiteral("with its id"));
+    EXPECT_EQ(atPlayer.answers[1].result, QStringLiteral("all of it, no id"));
+    EXPECT_EQ(atPlayer.answers[1].id, 7);
 }
 
 TEST(NetworkEngine, AServerGoingOnLineLoadsTheGameTemplate)

@@ -6,8 +6,10 @@
 #include "qoronline/QORnetworkX.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,8 @@ namespace {
 TEST(TForm1, StartsOffLineWithItsCommand)
 {
     TForm1 form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("QORnetworkClient"));
+    EXPECT_EQ(form.qor->text(), QStringLiteral("Settings Dialog"));
     EXPECT_EQ(form.edCmd->text(), QStringLiteral("GetCurrentCreatureList"));
     EXPECT_EQ(form.qor->geometry(), QRect(80, 16, 153, 33));
     EXPECT_FALSE(form.qor->QORconnected());
@@ -61,8 +64,23 @@ TEST(TForm1, AWrongPassphraseEndsOffLineWithTheReason)
     form.edPassphrase->setText(QStringLiteral("guess"));
     DialogHook hook;
     hook.answer(DialogResult::Ok);
+    // The user reads the box while the server closes the connection: an event loop runs inside the
+    // socket's own handler until the connection is gone, and a while after.
+    QObject::connect(form.qor->network()->engine(), &NetworkEngine::failure, &form, [&] {
+        QEventLoop reading;
+        QTimer poll;
+        int afterwards = 20;
+        QObject::connect(&poll, &QTimer::timeout, &reading, [&] {
+            if (!form.qor->QORconnected() && --afterwards == 0)
+                reading.quit();
+        });
+        QTimer::singleShot(waitMs, &reading, &QEventLoop::quit);
+        poll.start(5);
+        reading.exec();
+    });
     form.chkPlayer->click();
     ASSERT_TRUE(waitUntil([&] { return !form.qor->QORconnected() && hook.shown().size() == 1; }));
+    waitUntil([] { return false; }, 100);
     EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Networking error"));
     EXPECT_TRUE(hook.shown()[0].text.contains(QLatin1String("wrong passphrase")));
     EXPECT_FALSE(form.chkPlayer->isChecked());

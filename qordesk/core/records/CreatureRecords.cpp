@@ -3,6 +3,7 @@
 #include "platform/db/EAbort.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
@@ -493,6 +494,24 @@ void CreatureRecords::deleteCreatureDetails(int creatureId)
 {
     for (const char *statement : creatureDetailDeletes)
         m_data.ExecSQL(QLatin1String(statement), { { QStringLiteral("id"), creatureId } });
+}
+
+bool CreatureRecords::RemoveCreature(int creatureId)
+{
+    const QVariantMap id { { QStringLiteral("id"), creatureId } };
+    TQuery found;
+    found.SetDatabase(m_data.db);
+    TdmDb::SetQuery(&found, QStringLiteral("select count(*) from being where ID = :id"), id);
+    found.Open();
+    if (found.Fields().first()->AsInteger() == 0)
+        return false;
+    // The shared statement is left empty: run before the data sets open, it must not open with them.
+    const auto emptied = qScopeGuard([this] { TdmDb::SetQuery(m_data.qryGen, QString()); });
+    DbTransaction transaction(m_data.db);
+    deleteCreatureDetails(creatureId);
+    m_data.ExecSQL(QStringLiteral("delete from being where ID = :id"), id);
+    transaction.Commit();
+    return true;
 }
 
 void CreatureRecords::tabBeingBeforeDelete()

@@ -60,6 +60,9 @@ public:
     // The shared AfterDelete and the error of a delete: the delete's transaction is kept or undone.
     void AfterDelete(TDataSet *dataSet);
     void DeleteFailed(TDataSet *dataSet);
+    // Removes a creature and its detail rows, all or nothing, by statements on the database (open data
+    // sets see it at their next refresh); false when there is no creature of that ID.
+    bool RemoveCreature(int creatureId);
 
     Remembered CurrentCreature;
     BngChanges Changes;

@@ -7,6 +7,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/ItemVariables.h"
+#include "qordesk/core/records/UnfinishedCreature.h"
 #include "qordesk/core/services/BusyCursor.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qorparts/data/QorTable.h"
@@ -65,6 +66,8 @@ void DatabaseOpener::openDataSets(bool rebuild)
         WriteDebugLog(QStringLiteral("Open DB"));
         dmDb->db->Open();
         WriteDebugLog(QStringLiteral("DB Opened"));
+        if (!rebuild)
+            UnfinishedCreature::RemoveLeftOver(*dmDb);
         WriteDebugLog(QStringLiteral("Start dmDb datasets activation"));
         dmDb->OpenDatasets(*dmDb, rebuild, tableNames);
         WriteDebugLog(QStringLiteral("Done dmDb dataset activation"));

@@ -7,7 +7,8 @@
 // The start-up trace "Debug.log". One text stream for the whole process; lines are flushed as they are
 // written so that the trace survives a crash.
 
-// Opens "Debug.log" in the current (program) folder, emptying it. Opening again starts a fresh file.
+// Opens a fresh "Debug.log" in the current (program) folder; the log found there is kept as
+// "Debug.old.log", replacing the one before it. Opening again starts a fresh file.
 QORDESK_CORE_EXPORT void OpenDebugLog();
 
 // Writes `text` as one line and flushes it. Does nothing while the log is not open (before

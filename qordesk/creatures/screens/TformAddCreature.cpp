@@ -24,6 +24,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/RecordSelector.h"
+#include "qordesk/core/records/UnfinishedCreature.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -424,8 +425,7 @@ void TformAddCreature::makeAttacksPage()
             { "Reach", "Reach" }, { "WeaponID", "WeaponID" } },
         true));
     tab->layout()->addWidget(SheetControls::navigator(tab, "navWeapons", weapons, moves));
-    connect(define, &QPushButton::clicked, this,
-        [] { ScreenService::ShowScreen(QStringLiteral("TformCreatureAttacks"), true, true); });
+    connect(define, &QPushButton::clicked, this, &TformAddCreature::butAttacksClick);
     addNext(tab);
 }
 
@@ -522,6 +522,7 @@ TformAddCreature *TformAddCreature::Begin()
         Finish(2);
         return nullptr;
     }
+    UnfinishedCreature::Note(dmDb->ProgramFolder(), form->m_creatureId);
     return form;
 }
 
@@ -546,6 +547,7 @@ int TformAddCreature::Finish(int result)
                 being->Delete();
         });
     }
+    UnfinishedCreature::Clear(dmDb->ProgramFolder());
     form->FilterPlayerRaces(false);
     TDataSource *master = form->m_keptMaster;
     const bool keptOption = form->m_keptStatblockUpdate;
@@ -746,4 +748,15 @@ void TformAddCreature::butLevelUpClick()
             activateWindow();
         });
     }
+}
+
+void TformAddCreature::butAttacksClick()
+{
+    const QString attacks = QStringLiteral("TformCreatureAttacks");
+    // While the wizard holds the program modally, a page docked in the main window could not be used:
+    // the screen floats above the wizard until it is closed.
+    if (isVisible() && windowModality() != Qt::NonModal)
+        ScreenService::ActivateScreen(attacks);
+    else
+        ScreenService::ShowScreen(attacks, true, true);
 }

@@ -41,6 +41,8 @@ public:
     void updnClick(const QString &controlName, int step);
     void butFullModifiersClick();
     void butLevelUpClick();
+    // "Define/View Attacks": the creature attacks screen, usable while the wizard runs.
+    void butAttacksClick();
     // Ends the wizard with the result (1 keeps the creature).
     void Close(int result);
     int ModalResult() const { return m_result; }

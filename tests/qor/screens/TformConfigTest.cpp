@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -72,6 +73,12 @@ TEST(TformConfig, DocksTheWindowsAsPagesInOrder)
     EXPECT_EQ(station.window.connectDetailsWindow->edPassphrase->echoMode(), QLineEdit::Password);
     EXPECT_EQ(station.window.commandWindow->cmbCommand->count(), 2);
     EXPECT_EQ(station.window.webWindow->memo->toPlainText(), QStringLiteral("memo"));
+
+    // At the size it opens with, every tab is in sight.
+    station.window.show();
+    const QTabBar *tabBar = station.window.page->tabBar();
+    EXPECT_LE(tabBar->tabRect(tabBar->count() - 1).right(), tabBar->width());
+    EXPECT_GE(station.window.width(), 508);
 }
 
 TEST(TformConfig, ShowsTheStatusAndLocksTheFieldsWhileOnLine)

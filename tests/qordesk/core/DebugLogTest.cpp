@@ -31,15 +31,21 @@ protected:
     QString previous;
 };
 
-TEST_F(DebugLogTest, OpenEmptiesTheFileAndLinesAreReadableAtOnce)
+TEST_F(DebugLogTest, OpenStartsAFreshFileKeepingTheLastRunsAndLinesAreReadableAtOnce)
 {
-    QFile old(folder.filePath(QStringLiteral("Debug.log")));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("left over from the last run\n");
-    old.close();
+    const auto write = [this](const QString &name, const QByteArray &text) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("Debug.old.log"), "two runs ago\n");
+    write(QStringLiteral("Debug.log"), "the last run, which crashed\n");
 
     OpenDebugLog();
     EXPECT_EQ(logText(), QByteArray());
+    QFile kept(folder.filePath(QStringLiteral("Debug.old.log")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the last run, which crashed\n"));
     WriteDebugLog(QStringLiteral("Start mainInit"));
     WriteDebugLog(QStringLiteral("Opening dataset: %1").arg(QStringLiteral("tabBeing")));
     WriteDebugLog(QString());

@@ -3,6 +3,7 @@
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "qor/PassphraseHash.h"
+#include "qor/NetworkEngine.h"
 #include "qor/QORnetwork.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -18,6 +19,7 @@
 #include "qorparts/data/QroDS.h"
 #include "tests/support/TestFolders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -281,3 +285,46 @@ TEST_F(ProgramStartTest, TheConfigurationWindowOpensTheNetworkAndKeepsItsSetting
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramStartTest, ExitWithFloatingWindowsOpenEndsTheRunAndStopsListening)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    quint16 port = 0;
+    {
+        ProgramForms forms;
+        startWithoutQuestions(forms, m_folder.path());
+        ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("MiscConfiguration")));
+        ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("Show:TformMsg")));
+        formMain->butNetwrkConfigClick();
+        ASSERT_TRUE(formNetwork);
+        QORnetwork *network = formNetwork->qor;
+        network->engine()->setPassphrase(QStringLiteral("moonstone"), 1000);
+        network->SetQORport(0);
+        network->SetQORisServer(true);
+        network->SetQORconnected(true);
+        port = network->engine()->listeningPort();
+        ASSERT_GT(port, 0);
+        network->ShowDialog();
+        for (QWidget *floating : QApplication::topLevelWidgets())
+            floating->setAttribute(Qt::WA_DontShowOnScreen);
+
+        // File > Exit, answered Yes, inside the running program: the run must end by itself.
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        QTimer::singleShot(0, formMain, [] { formMain->Exit1Click(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(10000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the program kept running after Exit";
+    }
+    // Nothing of the run holds the port any more.
+    QTcpServer again;
+    EXPECT_TRUE(again.listen(QHostAddress(QStringLiteral("127.0.0.1")), port));
+}
+
+} // namespace
+

@@ -4,6 +4,7 @@
 // with the creature windows installed: one for a test suite of the creature windows.
 
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/shell/PrepareEnvironment.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,14 +48,23 @@ public:
                 marker.write("GenerateID=300000\nUserID=GM7\n");
         }
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        PrepareEnvironment(folder->path());
-        DialogHook quiet;
-        forms = new ProgramForms;
-        forms->Create(folder->path());
-        formSplash->timerTimer();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CreatureScreens::Install();
-        return ScriptReady || failed("the rule scripts did not start", "");
+        return startInFolder();
+    }
+
+    // Ends the run without anything of the windows' own ending (a wizard still open stays unfinished, as
+    // after a crash), frees the program and starts it again in the same folder: the next start.
+    static bool Restart()
+    {
+        {
+            DialogHook hook;
+            hook.answer(DialogResult::Yes);
+            formMain->close();
+        }
+        delete forms;
+        forms = nullptr;
+        ProgramClosing = false;
+        ScriptReady = false;
+        return startInFolder();
     }
 
     // Closes the main window, answering its question, runs `afterClose` while the program still stands,
@@ -77,7 +88,31 @@ public:
         ScriptReady = false;
     }
 
+    // Types into a data-aware edit of the window and leaves it, as the user would.
+    static void Type(QWidget *window, const char *name, const QString &text)
+    {
+        auto *edit = window->findChild<TDBEdit *>(QLatin1String(name));
+        ASSERT_TRUE(edit) << name;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        edit->DataLink().UpdateRecordReporting(edit);
+    }
+
 private:
+    static bool startInFolder()
+    {
+        PrepareEnvironment(folder->path());
+        DialogHook quiet;
+        forms = new ProgramForms;
+        forms->Create(folder->path());
+        formSplash->timerTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CreatureScreens::Install();
+        return ScriptReady || failed("the rule scripts did not start", "");
+    }
+
     static bool copyFolder(const QString &from, const QString &to)
     {
         QDir target(to);

@@ -91,13 +91,7 @@ protected:
     // Types into a data-aware edit of the wizard and leaves it, as the user would.
     static void type(QWidget *window, const char *name, const QString &text)
     {
-        auto *edit = window->findChild<TDBEdit *>(QLatin1String(name));
-        ASSERT_TRUE(edit) << name;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        edit->DataLink().UpdateRecordReporting(edit);
+        FirstStartProgram::Type(window, name, text);
     }
     static void next(TformAddCreature *wizard)
     {

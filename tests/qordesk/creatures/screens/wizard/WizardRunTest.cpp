@@ -1,0 +1,207 @@
+// The add-creature wizard as the user runs it: modal over the main window, its level-up and attacks
+// screens opened from its pages, and what the next start does with a wizard a run never finished.
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBEdit.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/WeaponChoice.h"
+#include "qordesk/creatures/screens/TformAddCreature.h"
+#include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformLevelUp.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
+#include "tests/qordesk/creatures/screens/FirstStartProgram.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+int count(const QString &sql, int id)
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query, sql, { { QStringLiteral("id"), id } });
+    query.Open();
+    return query.Fields().first()->AsInteger();
+}
+
+int creatures(int id)
+{
+    return count(QStringLiteral("select count(*) from being where ID = :id"), id);
+}
+
+class WizardRunTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(FirstStartProgram::Start()); }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+
+    // Types into a data-aware edit of the wizard and leaves it, as the user would.
+    static void type(QWidget *window, const char *name, const QString &text)
+    {
+        FirstStartProgram::Type(window, name, text);
+    }
+    static void next()
+    {
+        formAddCreature->nextButtons.at(formAddCreature->pageMain->currentIndex())->click();
+    }
+    // The first pages: a human with a name, average scores, up to the classes page.
+    static void fillFirstPages(const QString &name)
+    {
+        formAddCreature->chkPureCharacter->click();
+        next();
+        type(formAddCreature, "dbName", name);
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1);
+        next();
+        for (const char *edit : { "dbStr_base", "dbDex_base", "dbCon_base", "dbIntel_base", "dbWis_base",
+                 "dbCha_base" })
+            type(formAddCreature, edit, QStringLiteral("12"));
+        next();
+        next();
+    }
+
+    // Runs the steps one per turn of the wizard's own event loop, so that what a step frees later (a
+    // closed screen) is freed between steps, as between the user's clicks.
+    static void runSteps(std::deque<std::function<void()>> steps)
+    {
+        auto pending = std::make_shared<std::deque<std::function<void()>>>(std::move(steps));
+        auto turn = std::make_shared<std::function<void()>>();
+        *turn = [pending, turn] {
+            if (pending->empty() || !formAddCreature)
+                return;
+            const std::function<void()> step = pending->front();
+            pending->pop_front();
+            step();
+            QTimer::singleShot(0, formMain, *turn);
+        };
+        QTimer::singleShot(0, formMain, *turn);
+    }
+};
+
+TEST_F(WizardRunTest, LevelUpThenTheAttacksScreenAddsAnAttackWhileTheWizardIsModal)
+{
+    DialogHook hook;
+    // The new attack's weapon is left to choose later.
+    WeaponChoice::Install([](TDataSet *) { return -1; });
+    int creatureId = 0;
+    int attacksSeen = -1;
+    runSteps({
+        [&] {
+            ASSERT_TRUE(formAddCreature);
+            EXPECT_EQ(formAddCreature->windowModality(), Qt::ApplicationModal);
+            creatureId = formAddCreature->CreatureId();
+            fillFirstPages(QStringLiteral("Walked Fighter"));
+        },
+        [] { formAddCreature->butLevelUp->click(); },
+        [&] {
+            ASSERT_TRUE(formLevelUp);
+            EXPECT_TRUE(formLevelUp->isWindow()) << "floats above the wizard";
+            EXPECT_TRUE(formLevelUp->SelectRow(formLevelUp->grdClass, QStringLiteral("Fighter")));
+            // The walk's creature has no experience yet: the level is given all the same.
+            hook.expect(DialogKind::Confirm, DialogResult::Yes);
+            hook.expect(DialogKind::Window, DialogResult::Ok);
+            formLevelUp->butLevelAdd->click();
+        },
+        [] { formLevelUp->close(); },
+        [] {
+            EXPECT_FALSE(formLevelUp) << "a closed level-up screen is freed";
+            next();
+        },
+        [] { next(); },
+        [&] {
+            ASSERT_EQ(formAddCreature->pageMain->tabText(formAddCreature->pageMain->currentIndex()),
+                "7. Attacks");
+            // The user's work in the attacks screen: it floats above the wizard, not docked in the
+            // blocked main window, and "Add New Attack" adds an attack to the wizard's creature.
+            hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+                auto *screen = qobject_cast<TformCreatureAttacks *>(
+                    ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+                EXPECT_TRUE(screen);
+                if (!screen)
+                    return DialogResult::Cancel;
+                EXPECT_TRUE(screen->isWindow());
+                EXPECT_FALSE(QORtoolbar::PrimaryDockSite()->isAncestorOf(screen));
+                screen->butAddAttack->click();
+                dmDb->tabCreat_Attacks->FieldByName(QStringLiteral("Desc"))
+                    ->SetAsString(QStringLiteral("Longsword"));
+                dmDb->tabCreat_Attacks->Post();
+                attacksSeen = count(
+                    QStringLiteral("select count(*) from creat_attacks where IDbeing = :id"), creatureId);
+                screen->close();
+                return DialogResult::Ok;
+            });
+            formAddCreature->findChild<QPushButton *>(QStringLiteral("butAttacks"))->click();
+        },
+        [] { next(); },
+        [] { formAddCreature->butDone->click(); },
+    });
+    EXPECT_EQ(TformAddCreature::Execute(), 1);
+    WeaponChoice::Install(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(hook.pending(), 0);
+    ASSERT_GT(creatureId, 0);
+    EXPECT_GE(attacksSeen, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from creat_attacks where IDbeing = :id and Desc = "
+                                   "'Longsword'"),
+                  creatureId),
+        1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from char_classes where being_id = :id"), creatureId), 1);
+    EXPECT_FALSE(ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+}
+
+TEST_F(WizardRunTest, ACreatureTheWizardNeverFinishedIsGoneAtTheNextStart)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    const int creatureId = wizard->CreatureId();
+    fillFirstPages(QStringLiteral("Half Made"));
+    const int finished = [] {
+        // A creature already finished stays whatever happens to the next one.
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&query, QStringLiteral("select min(ID) from being"));
+        query.Open();
+        return query.Fields().first()->AsInteger();
+    }();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from being where ID = :id and Name = 'Half Made'"),
+                  creatureId),
+        1)
+        << "the wizard's pages have written the creature";
+
+    // The run ends with the wizard open, as a crash would leave it.
+    delete wizard;
+    BulkCreatureAdd = false;
+    AutoBeingUpdate = true;
+    ASSERT_TRUE(FirstStartProgram::Restart());
+
+    EXPECT_EQ(creatures(creatureId), 0);
+    for (const char *detail : { "select count(*) from char_skills where Creat_ID = :id",
+             "select count(*) from char_classes where Being_ID = :id",
+             "select count(*) from creat_attacks where IDbeing = :id" })
+        EXPECT_EQ(count(QLatin1String(detail), creatureId), 0) << detail;
+    EXPECT_EQ(creatures(finished), 1);
+
+    // A wizard that ends normally leaves nothing for the next start to remove.
+    TformAddCreature *kept = TformAddCreature::Begin();
+    ASSERT_TRUE(kept);
+    const int keptId = kept->CreatureId();
+    fillFirstPages(QStringLiteral("Whole"));
+    EXPECT_EQ(TformAddCreature::Finish(1), 1);
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    EXPECT_EQ(creatures(keptId), 1);
+}
+
+} // namespace
