@@ -51,10 +51,24 @@ bool TDBImage::takePicture(const QImage &image)
     return true;
 }
 
+void TDBImage::KnowPicture(const QByteArray &blob, const QImage &image)
+{
+    m_blob = blob;
+    m_picture = QPixmap::fromImage(image);
+    m_shown = false;
+}
+
 void TDBImage::dataChange()
 {
     TField *field = Field();
-    m_blob = field ? field->AsBytes() : QByteArray();
+    const QByteArray blob = field ? field->AsBytes() : QByteArray();
+    // A change of another field of the record leaves the picture as it is shown.
+    if (!blob.isEmpty() && blob == m_blob && !m_picture.isNull()) {
+        if (!m_shown)
+            showPicture();
+        return;
+    }
+    m_blob = blob;
     m_picture = PictureBlob::toPixmap(m_blob);
     showPicture();
 }
@@ -67,6 +81,7 @@ void TDBImage::updateData()
 
 void TDBImage::showPicture()
 {
+    m_shown = true;
     if (m_picture.isNull())
         clear();
     else if (m_stretch)
