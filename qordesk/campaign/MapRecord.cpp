@@ -18,6 +18,9 @@ QString MapRecord::SetPicture(TDataSet &maps, const MapPicture &picture)
     DbEnsureEditable editable(&maps);
     maps.FieldByName(QStringLiteral("Bitmap"))->SetAsBytes(picture.png());
     maps.FieldByName(QStringLiteral("IsBMP"))->SetAsBoolean(true);
+    // The size fields tell the picture's size; the calibration in feet stays as it is.
+    maps.FieldByName(QStringLiteral("width"))->SetAsInteger(picture.image().width());
+    maps.FieldByName(QStringLiteral("height"))->SetAsInteger(picture.image().height());
     return QString();
 }
 

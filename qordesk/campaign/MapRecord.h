@@ -14,7 +14,8 @@ class TDataSet;
 class QORDESK_CAMPAIGN_EXPORT MapRecord
 {
 public:
-    // Stores an accepted picture as the map's picture (IsBMP true: a decoded picture is always held as one).
+    // Stores an accepted picture as the map's picture (IsBMP true: a decoded picture is always held as one)
+    // with its size in pixels.
     // The refusal of a refused picture is returned and the record keeps its picture.
     static QString SetPicture(TDataSet &maps, const MapPicture &picture);
     // Empties the picture; the calibration stays as it is.

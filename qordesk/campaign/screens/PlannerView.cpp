@@ -235,6 +235,9 @@ void PlannerView::mousePressEvent(QMouseEvent *event)
         return;
     }
     const auto [column, slot] = cellAt(point);
+    // A press inside the selection keeps it, so that a double click there inserts over all of it.
+    if (column == m_selection.column && slot >= m_selection.first && slot <= m_selection.last)
+        return;
     m_anchorSlot = slot;
     Select(column, slot, slot);
 }

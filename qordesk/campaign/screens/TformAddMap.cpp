@@ -163,6 +163,7 @@ void TformAddMap::RefreshPreview()
     DataSetAction::run([&] {
         MapTable->FieldByName(QStringLiteral("height"))->SetAsInteger(picture.height());
         MapTable->FieldByName(QStringLiteral("width"))->SetAsInteger(picture.width());
+        MapTable->FieldByName(QStringLiteral("scale"))->SetAsFloat(pixels.scale);
         MapTable->FieldByName(QStringLiteral("x_start"))->SetAsFloat(pixels.xStart);
         MapTable->FieldByName(QStringLiteral("y_start"))->SetAsFloat(pixels.yStart);
         MapTable->FieldByName(QStringLiteral("x_end"))->SetAsFloat(pixels.xEnd);

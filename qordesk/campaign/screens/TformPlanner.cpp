@@ -135,6 +135,7 @@ TformPlanner::TformPlanner(QWidget *parent)
         made->setObjectName(QLatin1String(field));
         made->SetDataSource(dsPlanner);
         made->SetDataField(QLatin1String(field));
+        made->setDisplayFormat(QStringLiteral("dd/MM/yyyy hh:mm"));
         return made;
     };
     times->addWidget(picker("STARTTIME"));

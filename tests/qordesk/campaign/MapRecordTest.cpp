@@ -59,6 +59,9 @@ TEST_F(MapRecordTest, APictureIsStoredAsPngAndARefusedOneKeepsTheOldPicture)
     const QByteArray stored = maps->FieldByName(QStringLiteral("Bitmap"))->AsBytes();
     EXPECT_EQ(PictureBlob::detect(stored), PictureBlob::Format::Png);
     EXPECT_TRUE(maps->FieldByName(QStringLiteral("IsBMP"))->AsBoolean());
+    EXPECT_EQ(maps->FieldByName(QStringLiteral("width"))->AsInteger(), 64);
+    EXPECT_EQ(maps->FieldByName(QStringLiteral("height"))->AsInteger(), 48);
+    EXPECT_EQ(real("x_end"), 50); // the calibration in feet stays
 
     const QString refusal = MapRecord::SetPicture(*maps, MapPicture::Refused(QStringLiteral("No picture.")));
     EXPECT_EQ(refusal, QStringLiteral("No picture."));
