@@ -24,25 +24,31 @@
 
 namespace {
 
-// A map-like picture: a ground of soft noise under tiles and walls, so that it compresses as a real map
-// does rather than as a flat colour.
+// A map-like picture: textured ground under a grid of walls and patches of earth, so that it compresses
+// as a real map does rather than as a flat colour.
 QImage largeMap()
 {
-    QImage image(4096, 4096, QImage::Format_RGB32);
+    // A textured tile of ground, repeated as a tile-map editor's picture repeats its tiles.
+    QImage tile(64, 64, QImage::Format_RGB32);
     QRandomGenerator random(11);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < tile.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(tile.scanLine(y));
+        for (int x = 0; x < tile.width(); ++x) {
             const int noise = int(random.bounded(24));
             line[x] = qRgb(60 + noise, 110 + noise, 50 + noise);
         }
     }
+    QImage image(4096, 4096, QImage::Format_RGB32);
     QPainter painter(&image);
+    painter.fillRect(image.rect(), QBrush(tile));
     painter.setPen(QPen(Qt::darkGray, 12));
     for (int i = 0; i < 4096; i += 256) {
         painter.drawLine(i, 0, i, 4095);
         painter.drawLine(0, i, 4095, i);
     }
+    painter.setBrush(QColor(120, 90, 60));
+    for (int i = 0; i < 40; ++i)
+        painter.drawEllipse(QPoint(int(random.bounded(4096)), int(random.bounded(4096))), 90, 60);
     return image;
 }
 
@@ -58,7 +64,8 @@ struct MapsDatabase
         table.Name = QStringLiteral("maps");
         table.Fields = { { "Map_ID", TFieldType::ftInteger, 0, true },
             { "map", TFieldType::ftString, 50, false }, { "Bitmap", TFieldType::ftGraphic, 0, false },
-            { "IsBMP", TFieldType::ftBoolean, 0, false } };
+            { "IsBMP", TFieldType::ftBoolean, 0, false }, { "width", TFieldType::ftInteger, 0, false },
+            { "height", TFieldType::ftInteger, 0, false } };
         table.Indexes = { { QString(), "Map_ID", TIndexOption::ixPrimary } };
         database.CreateTable(table);
         maps.SetDatabase(&database);
@@ -111,12 +118,14 @@ void BM_RefreshMapsTableOfTenLargeMaps(benchmark::State &state)
 {
     MapsDatabase &m = maps();
     const MapPicture taken = MapPicture::FromFile(m.path);
-    for (int id = 1; id <= 10; ++id) {
+    static bool stored = false; // once, whatever the repetitions
+    for (int id = 101; id <= 110 && !stored; ++id) {
         m.append(id);
         MapRecord::SetPicture(m.maps, taken);
     }
+    stored = true;
     m.maps.Refresh();
-    const double stored = 10.0 * double(taken.png().size());
+    const double storedBytes = 10.0 * double(taken.png().size());
     double growth = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
@@ -125,8 +134,8 @@ void BM_RefreshMapsTableOfTenLargeMaps(benchmark::State &state)
         m.maps.First();
         growth = std::max(growth, double(mallinfo2().uordblks) - double(before));
     }
-    state.counters["stored_MB"] = stored / 1e6;
-    state.counters["heap_vs_stored"] = growth / stored;
+    state.counters["stored_MB"] = storedBytes / 1e6;
+    state.counters["heap_vs_stored"] = growth / storedBytes;
 }
 BENCHMARK(BM_RefreshMapsTableOfTenLargeMaps)->Unit(benchmark::kMillisecond);
 

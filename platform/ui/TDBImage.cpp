@@ -53,9 +53,8 @@ bool TDBImage::takePicture(const QImage &image)
 
 void TDBImage::KnowPicture(const QByteArray &blob, const QImage &image)
 {
-    m_blob = blob;
-    m_picture = QPixmap::fromImage(image);
-    m_shown = false;
+    m_knownBlob = blob;
+    m_knownPicture = QPixmap::fromImage(image);
 }
 
 void TDBImage::dataChange()
@@ -63,13 +62,16 @@ void TDBImage::dataChange()
     TField *field = Field();
     const QByteArray blob = field ? field->AsBytes() : QByteArray();
     // A change of another field of the record leaves the picture as it is shown.
-    if (!blob.isEmpty() && blob == m_blob && !m_picture.isNull()) {
-        if (!m_shown)
-            showPicture();
+    if (!blob.isEmpty() && blob == m_blob && !m_picture.isNull())
         return;
-    }
     m_blob = blob;
-    m_picture = PictureBlob::toPixmap(m_blob);
+    if (!blob.isEmpty() && blob == m_knownBlob) {
+        m_picture = m_knownPicture;
+        m_knownBlob.clear();
+        m_knownPicture = QPixmap();
+    } else {
+        m_picture = PictureBlob::toPixmap(m_blob);
+    }
     showPicture();
 }
 
@@ -81,7 +83,6 @@ void TDBImage::updateData()
 
 void TDBImage::showPicture()
 {
-    m_shown = true;
     if (m_picture.isNull())
         clear();
     else if (m_stretch)

@@ -41,5 +41,7 @@ private:
     QByteArray m_blob;
     QPixmap m_picture;
     bool m_stretch = false;
-    bool m_shown = false;
+    // A picture decoded already by whoever stores it, shown when the field takes its bytes.
+    QByteArray m_knownBlob;
+    QPixmap m_knownPicture;
 };

@@ -49,6 +49,7 @@ void PlannerView::SetHeaders(const QStringList &headers)
 void PlannerView::SetItems(const QList<PlannerItem> &items)
 {
     m_items = items;
+    m_texts.clear();
     if (m_selectedItem >= m_items.size())
         m_selectedItem = -1;
     update();
@@ -106,19 +107,24 @@ std::pair<int, int> PlannerView::cellAt(QPoint point) const
 
 QList<QRect> PlannerView::itemRects(const PlannerItem &item) const
 {
+    // Minutes counted from the first day shown, by date and clock time alone: no time-zone work per paint.
+    const auto minutes = [this](const QDateTime &when) {
+        return double(m_day.daysTo(when.date())) * 24 * 60 + when.time().msecsSinceStartOfDay() / 60000.0;
+    };
+    const double begin = minutes(item.begin);
+    const double end = std::max(minutes(item.end), begin);
+    constexpr double dayMinutes = 24 * 60;
+    constexpr double slotMinutes = PlannerEntries::SlotMinutes;
     QList<QRect> rects;
     const double wide = columnWidth();
-    constexpr double secondsPerSlot = PlannerEntries::SlotMinutes * 60.0;
     for (int column = 0; column < m_columns; ++column) {
-        const QDateTime dayStart(m_day.addDays(column), QTime(0, 0));
-        const QDateTime dayEnd = dayStart.addDays(1);
-        if (item.begin >= dayEnd || (item.end <= dayStart && item.begin < dayStart))
+        const double dayStart = column * dayMinutes;
+        const double dayEnd = dayStart + dayMinutes;
+        if (begin >= dayEnd || (end <= dayStart && begin < dayStart))
             continue;
-        const QDateTime from = std::max(item.begin, dayStart);
-        const QDateTime to = std::min(std::max(item.end, item.begin), dayEnd);
-        const double top = dayStart.secsTo(from) / secondsPerSlot * SlotHeight;
+        const double top = (std::max(begin, dayStart) - dayStart) / slotMinutes * SlotHeight;
         const double bottom
-            = std::max(dayStart.secsTo(to) / secondsPerSlot * SlotHeight, top + SlotHeight / 2.0);
+            = std::max((std::min(end, dayEnd) - dayStart) / slotMinutes * SlotHeight, top + SlotHeight / 2.0);
         const int left = SideBarWidth + int(column * wide) + 2;
         rects.append(QRect(
             left, HeaderHeight + int(top), std::max(int(wide) - ItemGap, 8), std::max(int(bottom - top), 4)));
@@ -141,29 +147,36 @@ void PlannerView::paintEvent(QPaintEvent *event)
     const QRect dirty = event->rect();
     const double wide = columnWidth();
     const QColor active(Qt::white), inactive(0xEE, 0xEE, 0xEE), line(0xD0, 0xD0, 0xD0);
-    // Slots, from the first visible to the last.
+    // Slots, from the first visible to the last: each column's inactive and active parts as one rectangle
+    // each, and every slot line drawn in one call.
     const int firstSlot = std::max(0, (dirty.top() - HeaderHeight) / SlotHeight);
     const int lastSlot
         = std::min(PlannerEntries::SlotsPerDay - 1, (dirty.bottom() - HeaderHeight) / SlotHeight);
+    const auto slotTop = [](int slot) { return HeaderHeight + slot * SlotHeight; };
+    QList<QLine> lines;
     for (int column = 0; column < m_columns; ++column) {
         const int left = SideBarWidth + int(column * wide);
         const int right = SideBarWidth + int((column + 1) * wide);
         const int weekday = m_day.addDays(column).dayOfWeek();
         const bool weekEnd = weekday == Qt::Saturday || weekday == Qt::Sunday;
-        for (int slot = firstSlot; slot <= lastSlot; ++slot) {
-            const QRect cell(left, HeaderHeight + slot * SlotHeight, right - left, SlotHeight);
-            const bool activeSlot = !weekEnd && slot >= PlannerEntries::FirstActiveSlot
-                && slot < PlannerEntries::LastActiveSlot;
-            QColor fill = activeSlot ? active : inactive;
-            if (m_selection.column == column && slot >= m_selection.first && slot <= m_selection.last)
-                fill = palette().color(QPalette::Highlight).lighter(160);
-            painter.fillRect(cell, fill);
-            painter.setPen(line);
-            painter.drawLine(cell.bottomLeft(), cell.bottomRight());
-        }
-        painter.setPen(Qt::gray);
-        painter.drawLine(left, HeaderHeight, left, height());
+        painter.fillRect(
+            QRect(left, slotTop(firstSlot), right - left, slotTop(lastSlot + 1) - slotTop(firstSlot)),
+            inactive);
+        if (!weekEnd)
+            painter.fillRect(
+                QRect(left, slotTop(PlannerEntries::FirstActiveSlot), right - left,
+                    slotTop(PlannerEntries::LastActiveSlot) - slotTop(PlannerEntries::FirstActiveSlot)),
+                active);
+        if (m_selection.column == column)
+            painter.fillRect(QRect(left, slotTop(m_selection.first), right - left,
+                                 slotTop(m_selection.last + 1) - slotTop(m_selection.first)),
+                palette().color(QPalette::Highlight).lighter(160));
+        lines.append(QLine(left, HeaderHeight, left, height()));
     }
+    for (int slot = firstSlot; slot <= lastSlot; ++slot)
+        lines.append(QLine(SideBarWidth, slotTop(slot + 1) - 1, width(), slotTop(slot + 1) - 1));
+    painter.setPen(line);
+    painter.drawLines(lines);
     // Side bar with the hours.
     painter.fillRect(QRect(0, HeaderHeight, SideBarWidth, height()), palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
@@ -182,32 +195,52 @@ void PlannerView::paintEvent(QPaintEvent *event)
     }
     // Entries.
     const QFontMetrics metrics(font());
+    const int textWidth = std::max(int(wide) - ItemGap - 5, 8);
+    if (m_texts.size() != m_items.size() || m_textWidth != textWidth)
+        layOutTexts(textWidth);
     for (int i = 0; i < m_items.size(); ++i) {
         const PlannerItem &item = m_items[i];
         const QColor colour = colourOf(item.color);
+        const ItemTexts &texts = m_texts[i];
         for (const QRect &rect : itemRects(item)) {
             if (!rect.intersects(dirty))
                 continue;
             painter.fillRect(rect, colour.lighter(130));
             QRect text = rect.adjusted(3, 1, -2, -1);
+            painter.setPen(Qt::black);
+            painter.setClipRect(rect);
             if (item.caption) {
                 const QRect bar(
                     rect.left(), rect.top(), rect.width(), std::min(rect.height(), metrics.height() + 2));
                 painter.fillRect(bar, colour);
-                painter.setPen(Qt::black);
-                const QString caption = item.begin.toString(QStringLiteral("hh:mm")) + QStringLiteral(" - ")
-                    + item.end.toString(QStringLiteral("hh:mm"))
-                    + (item.subject.isEmpty() ? QString() : QStringLiteral(" ") + item.subject);
-                painter.drawText(bar.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+                painter.drawStaticText(bar.topLeft() + QPoint(3, 1), texts.caption);
                 text.setTop(bar.bottom() + 1);
             }
-            painter.setPen(Qt::black);
-            const QString body
-                = item.caption ? item.notes : (item.subject.isEmpty() ? item.notes : item.subject);
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, body);
+            painter.drawStaticText(text.topLeft(), texts.body);
+            painter.setClipping(false);
             painter.setPen(i == m_selectedItem ? QPen(Qt::blue, 2) : QPen(colour.darker(150)));
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
         }
+    }
+}
+
+void PlannerView::layOutTexts(int width)
+{
+    // Laid out once per entry and column width; painting only draws them.
+    m_textWidth = width;
+    m_texts.clear();
+    for (const PlannerItem &item : std::as_const(m_items)) {
+        ItemTexts texts;
+        texts.caption.setText(item.begin.toString(QStringLiteral("hh:mm")) + QStringLiteral(" - ")
+            + item.end.toString(QStringLiteral("hh:mm"))
+            + (item.subject.isEmpty() ? QString() : QStringLiteral(" ") + item.subject));
+        texts.caption.setTextFormat(Qt::PlainText);
+        texts.body.setText(item.caption ? item.notes : (item.subject.isEmpty() ? item.notes : item.subject));
+        texts.body.setTextFormat(Qt::PlainText);
+        texts.body.setTextWidth(width);
+        texts.caption.prepare(QTransform(), font());
+        texts.body.prepare(QTransform(), font());
+        m_texts.append(texts);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "qordesk/campaign/PlannerEntries.h"
 
 #include <QDate>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
@@ -71,6 +72,13 @@ private:
     std::pair<int, int> cellAt(QPoint point) const;
     // The rectangles an entry covers, one per day column it touches.
     QList<QRect> itemRects(const PlannerItem &item) const;
+    void layOutTexts(int width);
+
+    struct ItemTexts
+    {
+        QStaticText caption;
+        QStaticText body;
+    };
 
     QDate m_day = QDate::currentDate();
     int m_columns = 1;
@@ -79,4 +87,6 @@ private:
     Selection m_selection;
     int m_anchorSlot = 0;
     int m_selectedItem = -1;
+    QList<ItemTexts> m_texts;
+    int m_textWidth = 0;
 };
