@@ -51,11 +51,27 @@ bool TDBImage::takePicture(const QImage &image)
     return true;
 }
 
+void TDBImage::KnowPicture(const QByteArray &blob, const QImage &image)
+{
+    m_knownBlob = blob;
+    m_knownPicture = QPixmap::fromImage(image);
+}
+
 void TDBImage::dataChange()
 {
     TField *field = Field();
-    m_blob = field ? field->AsBytes() : QByteArray();
-    m_picture = PictureBlob::toPixmap(m_blob);
+    const QByteArray blob = field ? field->AsBytes() : QByteArray();
+    // A change of another field of the record leaves the picture as it is shown.
+    if (!blob.isEmpty() && blob == m_blob && !m_picture.isNull())
+        return;
+    m_blob = blob;
+    if (!blob.isEmpty() && blob == m_knownBlob) {
+        m_picture = m_knownPicture;
+        m_knownBlob.clear();
+        m_knownPicture = QPixmap();
+    } else {
+        m_picture = PictureBlob::toPixmap(m_blob);
+    }
     showPicture();
 }
 

@@ -24,6 +24,9 @@ public:
     bool PasteFromClipboard();
     bool SaveToFile(const QString &path) const;
     void CopyToClipboard() const;
+    // The picture of those stored bytes, decoded already: when the field next holds the same bytes it is
+    // shown without decoding them again (large map pictures).
+    void KnowPicture(const QByteArray &blob, const QImage &image);
 
 protected:
     void dataChange() override;
@@ -38,4 +41,7 @@ private:
     QByteArray m_blob;
     QPixmap m_picture;
     bool m_stretch = false;
+    // A picture decoded already by whoever stores it, shown when the field takes its bytes.
+    QByteArray m_knownBlob;
+    QPixmap m_knownPicture;
 };

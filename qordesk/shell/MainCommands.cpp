@@ -74,9 +74,7 @@ void MainCommands::Install()
 
     // Commands whose windows belong to parts of the program not built yet: the caller says so, and the
     // log keeps the name once. A window that brings its own handler keeps it.
-    for (const char *name :
-        { "EncounterGen", "InitiativeEdit", "PrefDice", "PlaySelectAdv", "AdventureSelect", "MapImport",
-            "MapCreate", "MapCreateFile", "MapCreateClipboard", "MapCreateTileMapper", "MapCreateBlank" }) {
+    for (const char *name : { "EncounterGen", "InitiativeEdit", "PrefDice" }) {
         if (!OwnCommands::Has(QLatin1String(name)))
             OwnCommands::Install(QLatin1String(name), [name] {
                 NotBuiltYet(name);

@@ -11,6 +11,8 @@
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
 #include "qor/QORnetwork.h"
+#include "qordesk/campaign/MapPicture.h"
+#include "qordesk/campaign/MapRecord.h"
 #include "qordesk/core/data/CampaignMaintenance.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
@@ -24,6 +26,7 @@
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/GameRecords.h"
@@ -38,6 +41,7 @@
 #include "qordesk/shell/GridDragHooks.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
+#include "qordesk/shell/PictureOpenDialog.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ReportCommands.h"
 #include "qordesk/shell/ScreenService.h"
@@ -1485,9 +1489,10 @@ void TformMain::butConfigDbCreaturesClick()
 
 void TformMain::butMapCalibrateClick()
 {
-    if (QWidget *calibrate
-        = ScreenService::ShowOrReport(QStringLiteral("TformMapCalibrate"), QStringLiteral("Map Calibration")))
-        QMetaObject::invokeMethod(calibrate, "Execute");
+    QWidget *shown
+        = ScreenService::ShowOrReport(QStringLiteral("TformMapCalibrate"), QStringLiteral("Map Calibration"));
+    if (auto *calibrate = dynamic_cast<CampaignServices::MapCalibrateScreen *>(shown))
+        calibrate->Execute();
 }
 
 void TformMain::butLevelUpClick()
@@ -1579,6 +1584,20 @@ bool TformMain::EditModifiersOf(const QString &handlerName)
 void TformMain::Group1Click()
 {
     AppendGroup();
+}
+
+void TformMain::butDbMapLoadClick()
+{
+    TTable *maps = dmDb ? dmDb->tabMaps : nullptr;
+    if (!maps || !maps->Active() || maps->IsEmpty())
+        return;
+    const QString file = PictureOpenDialog::Choose(this);
+    if (file.isEmpty())
+        return;
+    // Any picture that decodes is stored as the map's picture; anything else is refused and changes nothing.
+    const QString refusal = MapRecord::SetPicture(*maps, MapPicture::FromFile(file));
+    if (!refusal.isEmpty())
+        Dialogs::warning(refusal);
 }
 
 void TformMain::butGroupColorClick()

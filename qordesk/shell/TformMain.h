@@ -178,6 +178,8 @@ public:
     void Group1Click();
     // The current group's colour, chosen in the colour dialog.
     void butGroupColorClick();
+    // A picture file chosen in the picture-open dialog becomes the current map's picture.
+    void butDbMapLoadClick();
     void DBLookupComboBox9Click();
     void chkBeingViewColorsClick();
     // The help page named by the tool button's caption, in the browser.

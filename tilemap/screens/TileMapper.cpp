@@ -44,3 +44,8 @@ bool TileMapper::SaveMapBitmap(const QString &path)
 {
     return editor && editor->renderer.mapBitmap().save(path, "BMP");
 }
+
+QImage TileMapper::MapPicture()
+{
+    return editor ? editor->renderer.mapBitmap() : QImage();
+}

@@ -2,6 +2,7 @@
 
 #include "tilemap/screens/TilemapScreensGlobal.h"
 
+#include <QImage>
 #include <QString>
 
 class TForm1;
@@ -19,6 +20,8 @@ public:
     // Saves the editor's map picture as a bitmap file for the maps window; false without an editor or when
     // the file cannot be written.
     static bool SaveMapBitmap(const QString &path);
+    // The editor's map picture, handed over in memory; a null picture without an editor.
+    static QImage MapPicture();
     // Gives the editor its own close handling back: asks the save question and ends the editor; false when
     // changes were left unsaved.
     static bool CloseAtExit();

@@ -3,7 +3,14 @@ from feats import FEAT_ID, FEAT_MODIFIERS
 from skills import SKILL_ID
 from spells import SPELL_ID
 from classes import SPELL_TABLES, CLASSES
-from common import MODS
+from common import MODS, ROOT
+
+import base64
+import os
+import sys
+
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import make_starter_map  # noqa: E402
 
 ADVENTURE = {
     "Name": "The Barrow on Thorn Hill",
@@ -92,8 +99,11 @@ def spells_per_day(klass, score):
 def build(b):
     t = b.t
     t["adventure"].add(ID=1, CurrentMap=1, DefaultMap=1, DefaultGroup=1, **ADVENTURE)
-    t["maps"].add(Map_ID=1, Adv_ID=1, map="Thorn Hill", IsBMP=False, scale=5.0, x_start=0.0, y_start=0.0,
-                  x_end=200.0, y_end=150.0, width=40, height=30,
+    # The picture is drawn from the tile-map editor's sheets; stored as PNG, as the program keeps pictures.
+    picture = base64.b64encode(make_starter_map.picture(os.path.join(ROOT, "content"))).decode("ascii")
+    t["maps"].add(Map_ID=1, Adv_ID=1, map="Thorn Hill", Bitmap=picture, IsBMP=True, scale=make_starter_map.SCALE,
+                  x_start=0.0, y_start=0.0, x_end=200.0, y_end=150.0, width=make_starter_map.WIDTH,
+                  height=make_starter_map.HEIGHT,
                   PlayerNotes="A bare hill with a grassy mound and a stone door on its east side.",
                   DMnotes="Wolves on the slope, goblins at the door, the guardians in the burial hall.")
     for number, name, level in GROUPS:

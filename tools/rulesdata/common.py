@@ -71,6 +71,8 @@ def check_value(table, field, value):
         assert isinstance(value, (int, float)) and not isinstance(value, bool), where
     elif kind == "logical":
         assert isinstance(value, bool), where
+    elif kind in ("graphic", "blob"):
+        assert isinstance(value, str), where + " (base64 text expected)"
     else:
         raise AssertionError(where + " type " + kind)
 

@@ -1,16 +1,23 @@
 #include "qordesk/campaign/screens/CampaignScreens.h"
 
+#include "platform/db/EAbort.h"
 #include "qordesk/campaign/GenResult.h"
 #include "qordesk/campaign/ProgramGeneratorTables.h"
 #include "qordesk/campaign/ProgramReportServices.h"
+#include "qordesk/campaign/screens/TformAddMap.h"
 #include "qordesk/campaign/screens/TformGenerate.h"
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
 #include "qordesk/campaign/screens/TformGenerateTables.h"
+#include "qordesk/campaign/screens/TformMapCalibrate.h"
+#include "qordesk/campaign/screens/TformMaps.h"
+#include "qordesk/campaign/screens/TformPlanner.h"
 #include "qordesk/campaign/screens/TformRepQuery.h"
 #include "qordesk/campaign/screens/TformReports.h"
+#include "qordesk/campaign/screens/TformSelectAdvMap.h"
 #include "qordesk/campaign/screens/TformXML.h"
 
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ReportCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QorDBgrid.h"
@@ -53,6 +60,48 @@ QString generateInto(GenResult *list, const QString &table, const QString &type,
     return result.AsText(true);
 }
 
+TformMaps *dockedMaps()
+{
+    return qobject_cast<TformMaps *>(ScreenService::ShowScreen(QStringLiteral("TformMaps"), true, true));
+}
+
+void installMapCommands()
+{
+    ScreenService::OfferClass<TformMaps>();
+    ScreenService::OfferClass<TformMapCalibrate>();
+    OwnCommands::Install(QStringLiteral("MapImport"), [] {
+        ShowAddMap();
+        return true;
+    });
+    OwnCommands::Install(QStringLiteral("MapCreate"), [] {
+        if (TformMaps *maps = dockedMaps()) {
+            try {
+                maps->DBNavigator9BeforeAction(TNavigateBtn::nbInsert);
+            } catch (const EAbort &) {
+                // the insert became the add-map dialog
+            }
+        }
+        return true;
+    });
+    const std::pair<const char *, TformMaps::AddMapSource> sources[] = {
+        { "MapCreateFile", TformMaps::AddMapSource::File },
+        { "MapCreateClipboard", TformMaps::AddMapSource::Clipboard },
+        { "MapCreateTileMapper", TformMaps::AddMapSource::TileMapper },
+        { "MapCreateBlank", TformMaps::AddMapSource::Blank },
+    };
+    for (const auto &[command, source] : sources)
+        OwnCommands::Install(QLatin1String(command), [source] {
+            if (TformMaps *maps = dockedMaps())
+                maps->AddMap(source);
+            return true;
+        });
+    for (const char *command : { "PlaySelectAdv", "AdventureSelect" })
+        OwnCommands::Install(QLatin1String(command), [] {
+            ShowSelectAdvMap();
+            return true;
+        });
+}
+
 } // namespace
 
 void CampaignScreens::Install()
@@ -65,6 +114,8 @@ void CampaignScreens::Install()
     ScreenService::OfferClass<TformGenerate>();
     ScreenService::OfferClass<TformGenerateTables>();
     ScreenService::OfferClass<TformXML>();
+    ScreenService::OfferClass<TformPlanner>();
+    installMapCommands();
     InstallTextGenerators(RunTextGenerator);
     InstallGeneratorTables(
         { .roll = [](const QString &type, const QString &table,

@@ -216,6 +216,17 @@ QVariant StarterData::storedValue(const TFieldDef &field, const QVariant &value,
         if (value.metaType().id() != QMetaType::Bool)
             return refuse(QStringLiteral("expected true or false"));
         return value.toBool();
+    case TFieldType::ftGraphic:
+    case TFieldType::ftBlob: {
+        // Binary values (a map's picture) are written as base64 text.
+        if (value.metaType().id() != QMetaType::QString)
+            return refuse(QStringLiteral("expected base64 text"));
+        const auto decoded = QByteArray::fromBase64Encoding(
+            value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return refuse(QStringLiteral("the text is not base64"));
+        return *decoded;
+    }
     default:
         return refuse(QStringLiteral("a field of this type takes no starter value"));
     }

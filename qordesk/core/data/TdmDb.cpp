@@ -9,6 +9,7 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecordHandlers.h"
 #include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/QORmanager.h"
 
@@ -503,7 +504,11 @@ void TdmDb::bindHandlers()
     }
     bindAll({ tabCreat_AttackWeap }, &TDataSet::SetBeforeInsert, &TdmDb::BeforeInsert);
     bindAll({ tabAdventure }, &TDataSet::SetAfterDelete, &TdmDb::AfterDelete);
-    // The planner's after-delete tells the planner window's day source to reload; bound with that window.
+    // A planner row deleted here is dropped from the planner window's days as well.
+    tabPlanner->SetAfterDelete([](TDataSet *) {
+        if (CampaignServices::PlannerScreen *planner = CampaignServices::Planner())
+            planner->ReloadItems();
+    });
     dsRace->SetOnDataChange([this](TDataSource *, TField *) { dsRaceDataChange(); });
     for (TDataSource *source : { dsRaceType, dsRaceTemplate, dsRaceAdv, dsClassLevel, dsGenData })
         source->SetOnDataChange([this](TDataSource *, TField *) { dsRaceDataChange(); });

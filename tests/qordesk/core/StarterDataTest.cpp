@@ -241,7 +241,10 @@ TEST(StarterDataErrors, StoredValueByFieldType)
         { { "t", TFieldType::ftString, 3 }, "abc", "abc" },
         { { "t", TFieldType::ftString, 3 }, "abcd", {} },
         { { "m", TFieldType::ftMemo, 1 }, "a long memo", "a long memo" },
-        { { "g", TFieldType::ftGraphic }, "picture", {} },
+        { { "g", TFieldType::ftGraphic }, "picture!", {} },
+        { { "g", TFieldType::ftGraphic }, "iVBORw==", QByteArray("\x89PNG") },
+        { { "g", TFieldType::ftBlob }, 3.0, {} },
+        { { "x", TFieldType::ftBytes }, "AA==", {} },
     };
     for (const auto &c : cases) {
         QString problem;

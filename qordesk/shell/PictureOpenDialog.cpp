@@ -1,0 +1,26 @@
+#include "qordesk/shell/PictureOpenDialog.h"
+
+#include "platform/sys/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+QString PictureOpenDialog::Choose(QWidget *parent)
+{
+    static QString folder;
+    const DialogRequest request { DialogKind::Window, QStringLiteral("Open Picture"), QString(), folder };
+    const DialogAnswer answer = Dialogs::answerOrShow(request, [parent] {
+        DialogAnswer shown;
+        const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open Picture"), folder,
+            QStringLiteral("Pictures (*.png *.bmp *.jpg *.jpeg *.gif);;All files (*)"));
+        if (!file.isEmpty()) {
+            shown.result = DialogResult::Ok;
+            shown.input = file;
+        }
+        return shown;
+    });
+    if (answer.result != DialogResult::Ok || !answer.input || answer.input->isEmpty())
+        return QString();
+    folder = QFileInfo(*answer.input).absolutePath();
+    return *answer.input;
+}

@@ -1,0 +1,305 @@
+// The maps window, the add-map and selection dialogs, the calibration window and the planner over the
+// starter campaign (adventure 1 with its map 1, "Thorn Hill").
+
+#include "tests/qordesk/creatures/screens/crspells/StarterCreatureFixture.h"
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TField.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBImage.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/campaign/PlannerEntries.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/campaign/screens/PlannerView.h"
+#include "qordesk/campaign/screens/TformAddMap.h"
+#include "qordesk/campaign/screens/TformMapCalibrate.h"
+#include "qordesk/campaign/screens/TformMaps.h"
+#include "qordesk/campaign/screens/TformPlanner.h"
+#include "qordesk/campaign/screens/TformSelectAdvMap.h"
+#include "qordesk/campaign/screens/TfrmDlgCalibrate.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/services/CampaignServices.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/ScreenService.h"
+#include "tilemap/screens/TileMapper.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+class MapWindowsTest : public StarterCreatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path()); // the manager's working folder: exports and reports land here
+        StarterCreatureFixture::SetUp();
+        // As the program's start binds them: the screens show the current adventure's maps.
+        shared->dsScrMaps->SetDataSet(dmDb->tabMaps);
+        shared->dsScrAdventure->SetDataSet(dmDb->tabAdventure);
+        CampaignScreens::Install();
+    }
+    void TearDown() override
+    {
+        for (const char *screen : { "TformMaps", "TformMapCalibrate", "TformPlanner" })
+            delete ScreenService::LiveScreen(QLatin1String(screen));
+        StarterCreatureFixture::TearDown();
+        QDir::setCurrent(previousFolder);
+    }
+    TformMaps *maps()
+    {
+        return qobject_cast<TformMaps *>(ScreenService::ShowScreen(QStringLiteral("TformMaps"), true, true));
+    }
+    QString pictureFile(const QString &name, QSize size, const char *format = "PNG")
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+    QByteArray storedPicture() { return dmDb->tabMaps->FieldByName(QStringLiteral("Bitmap"))->AsBytes(); }
+    int mapCount() { return count(QStringLiteral("maps"), QStringLiteral("1 = 1")); }
+
+    QString previousFolder;
+};
+
+} // namespace
+
+TEST_F(MapWindowsTest, ThePictureComesFromAFileAndABadFileChangesNothing)
+{
+    TformMaps *window = maps();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(dmDb->tabMaps->FieldByName(QStringLiteral("map"))->AsString(), QStringLiteral("Thorn Hill"));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok,
+            pictureFile(QStringLiteral("hill.bmp"), QSize(300, 200), "BMP"));
+        window->butDbMapLoadClick();
+    }
+    const QByteArray stored = storedPicture();
+    EXPECT_EQ(PictureBlob::detect(stored), PictureBlob::Format::Png);
+    EXPECT_EQ(window->imgDbMap->Picture().size(), QSize(300, 200));
+    EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
+
+    QFile notes(folder.filePath(QStringLiteral("notes.png")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("no picture here");
+    notes.close();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok, notes.fileName());
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        window->butDbMapLoadClick();
+        EXPECT_EQ(hook.shown().last().text,
+            QStringLiteral("The file \"notes.png\" is not a picture that can be read."));
+    }
+    EXPECT_EQ(storedPicture(), stored);
+
+    // Clearing keeps the calibration; the record shows its scale still.
+    window->butDbMapClearClick();
+    EXPECT_TRUE(storedPicture().isEmpty());
+    EXPECT_EQ(dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat(), 0.3125);
+}
+
+TEST_F(MapWindowsTest, TheNavigatorsInsertOpensTheAddMapDialogAndCancelLeavesNoMap)
+{
+    TformMaps *window = maps();
+    const int before = mapCount();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel); // "Add Map"
+        window->DBNavigator9->BtnClick(TNavigateBtn::nbInsert);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Add Map"));
+    }
+    EXPECT_EQ(mapCount(), before);
+    EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
+
+    // "Ok" keeps the new map.
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        EXPECT_TRUE(OwnCommands::Run(QStringLiteral("MapImport")));
+    }
+    EXPECT_EQ(mapCount(), before + 1);
+}
+
+TEST_F(MapWindowsTest, TheAddMapDialogTakesTheTileMappersPictureWithAPixelCalibration)
+{
+    TformAddMap dialog;
+    ASSERT_NE(dialog.MapTable, nullptr);
+    EXPECT_EQ(dialog.MapTable->State(), TDataSetState::dsEdit);
+    const int newMap = dialog.MapTable->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    EXPECT_GT(newMap, 0);
+    if (!TileMapper::Form1()) {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        dialog.butTileMapperClick();
+        EXPECT_EQ(hook.shown()[0].text, QStringLiteral("You must first start up the TileMapper"));
+        EXPECT_TRUE(dialog.MapTable->FieldByName(QStringLiteral("Bitmap"))->AsBytes().isEmpty());
+    }
+    TileMapper::Show(TestFolders::programFolder());
+    dialog.butTileMapperClick();
+    TDataSet &data = *dialog.MapTable;
+    EXPECT_EQ(data.FieldByName(QStringLiteral("width"))->AsInteger(), 640);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("height"))->AsInteger(), 640);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("x_start"))->AsFloat(), 1);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("y_start"))->AsFloat(), 1);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("x_end"))->AsFloat(), 640);
+    EXPECT_EQ(data.FieldByName(QStringLiteral("y_end"))->AsFloat(), 640);
+    // Clearing the picture leaves that calibration.
+    dialog.butClearClick();
+    EXPECT_EQ(data.FieldByName(QStringLiteral("x_end"))->AsFloat(), 640);
+    data.Cancel();
+    TileMapper::CloseAtExit();
+}
+
+TEST_F(MapWindowsTest, ASquareDrawnOnThePictureCalibratesTheMapShown)
+{
+    TformMaps *window = maps();
+    {
+        DialogHook hook;
+        hook.expect(
+            DialogKind::Window, DialogResult::Ok, pictureFile(QStringLiteral("hill.png"), QSize(500, 400)));
+        window->butDbMapLoadClick();
+    }
+    const int thornHill = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    auto *calibrate = qobject_cast<TformMapCalibrate *>(
+        ScreenService::ShowScreen(QStringLiteral("TformMapCalibrate"), false, true));
+    ASSERT_NE(calibrate, nullptr);
+    EXPECT_EQ(dynamic_cast<TformMapCalibrate *>(CampaignServices::MapCalibrate()), calibrate);
+    ASSERT_TRUE(calibrate->TakeCurrentMap());
+
+    // A square of 7 pixels opens no dialog (the hook has no answer for one).
+    {
+        DialogHook hook;
+        calibrate->imageMouseDown(QPoint(0, 0));
+        calibrate->imageMouseMove(QPoint(7, 7));
+        calibrate->imageMouseUp(QPoint(7, 7));
+        EXPECT_TRUE(hook.shown().isEmpty());
+    }
+    // "Cancel" writes nothing.
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        calibrate->imageMouseDown(QPoint(0, 0));
+        calibrate->imageMouseMove(QPoint(50, 50));
+        calibrate->imageMouseUp(QPoint(50, 50));
+    }
+    EXPECT_EQ(dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat(), 0.3125);
+
+    // A 10-ft square at (0, 0); meanwhile the maps stand on another map: the figures reach Thorn Hill.
+    dmDb->tabMaps->Append();
+    dmDb->tabMaps->FieldByName(QStringLiteral("map"))->SetAsString(QStringLiteral("Other"));
+    dmDb->tabMaps->Post();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("10"));
+        calibrate->imageMouseDown(QPoint(0, 0));
+        calibrate->imageMouseMove(QPoint(50, 50));
+        // The starter calibration spans 200 by 150 ft over the picture.
+        EXPECT_EQ(calibrate->edMapPosX->text(), QStringLiteral("20"));
+        EXPECT_EQ(calibrate->edMapPosY->text(), QStringLiteral("131.2"));
+        calibrate->imageMouseUp(QPoint(50, 50));
+        EXPECT_EQ(frmDlgCalibrate->worldX->text(), QStringLiteral("20"));
+    }
+    ASSERT_TRUE(dmDb->tabMaps->Locate(QStringLiteral("Map_ID"), thornHill, {}));
+    TDataSet &map = *dmDb->tabMaps;
+    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("scale"))->AsFloat(), 0.2);
+    EXPECT_EQ(map.FieldByName(QStringLiteral("width"))->AsInteger(), 500);
+    EXPECT_EQ(map.FieldByName(QStringLiteral("height"))->AsInteger(), 400);
+    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("x_start"))->AsFloat(), 20);
+    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("x_end"))->AsFloat(), 120);
+    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("y_end"))->AsFloat()
+            - map.FieldByName(QStringLiteral("y_start"))->AsFloat(),
+        80);
+}
+
+TEST_F(MapWindowsTest, ShowInBattleMapSelectsTheMapForItsAdventure)
+{
+    TformMaps *window = maps();
+    dmDb->tabMaps->Append();
+    dmDb->tabMaps->FieldByName(QStringLiteral("map"))->SetAsString(QStringLiteral("Crypt"));
+    dmDb->tabMaps->Post();
+    const int crypt = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    DialogHook hook;
+    window->butShowBattleMapClick();
+    EXPECT_EQ(dmDb->tabAdventure->FieldByName(QStringLiteral("CurrentMap"))->AsInteger(), crypt);
+    EXPECT_EQ(dmDb->tabAdventure->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(MapWindowsTest, TheSelectionDialogShowsWhatIsOpenAndClosesThroughTheWindowsClose)
+{
+    TformSelectAdvMap dialog;
+    EXPECT_FALSE(dialog.chkShowBattlemap->isChecked());
+    EXPECT_FALSE(dialog.chkShowAdv->isChecked());
+    // No battle map in the program yet: the box comes back unticked.
+    dialog.chkShowBattlemap->setChecked(true);
+    EXPECT_FALSE(dialog.chkShowBattlemap->isChecked());
+    EXPECT_EQ(dialog.cmbAdventure->count(), count(QStringLiteral("adventure"), QStringLiteral("1 = 1")));
+}
+
+TEST_F(MapWindowsTest, ThePlannerShowsItsDaysKeepsItsEntriesAndReportsThem)
+{
+    auto *planner = qobject_cast<TformPlanner *>(
+        ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, true));
+    ASSERT_NE(planner, nullptr);
+    EXPECT_EQ(planner->edDayColumns->value(), 2);
+    planner->edDayColumns->setValue(3);
+    planner->SetDay(QDate(2026, 12, 14));
+    EXPECT_EQ(planner->planner->Headers(),
+        QStringList({ QString(), QStringLiteral("Mon 14/12"), QStringLiteral("Tue 15/12"),
+            QStringLiteral("Wed 16/12") }));
+
+    // A game session by selecting slots, then its caption and colour.
+    planner->planner->Select(1, 38, 45);
+    planner->plannerItemInsert(1, planner->planner->SelectionStart(), planner->planner->SelectionEnd());
+    ASSERT_EQ(planner->planner->Items().size(), 1);
+    const PlannerItem made = planner->planner->Items()[0];
+    EXPECT_TRUE(made.notes.startsWith(QStringLiteral("Item created at runtime on ")));
+    EXPECT_EQ(made.begin, QDateTime(QDate(2026, 12, 15), QTime(19, 0)));
+    EXPECT_EQ(made.end, QDateTime(QDate(2026, 12, 15), QTime(23, 0)));
+    planner->planner->SetSelectedItem(0);
+    planner->Caption1Click();
+    EXPECT_FALSE(planner->planner->Items()[0].caption);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("#ff0000"));
+        planner->Color1Click();
+    }
+    EXPECT_EQ(planner->planner->Items()[0].color, 0x0000FF);
+    {
+        DbEnsureEditable editable(planner->dbPlanner);
+        planner->dbPlanner->FieldByName(QStringLiteral("SUBJECT"))
+            ->SetAsString(QStringLiteral("Game session"));
+    }
+    const QString report = planner->Report1Click();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Game session")));
+    EXPECT_EQ(QFileInfo(report).fileName(), QStringLiteral("planner.html"));
+
+    // An end before the start is refused and the entry stays as it was.
+    {
+        DialogHook hook;
+        EXPECT_THROW(
+            {
+                DbEnsureEditable editable(planner->dbPlanner);
+                planner->dbPlanner->FieldByName(QStringLiteral("ENDTIME"))
+                    ->SetAsDateTime(made.begin.addSecs(-60));
+            },
+            EDatabaseError);
+        planner->dbPlanner->Cancel();
+    }
+    // A row deleted through the data module leaves the planner's days as well.
+    dmDb->tabPlanner->Refresh();
+    ASSERT_FALSE(dmDb->tabPlanner->IsEmpty());
+    dmDb->tabPlanner->Delete();
+    EXPECT_TRUE(planner->planner->Items().isEmpty());
+}
