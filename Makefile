@@ -12,7 +12,7 @@ SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
-.PHONY: deps configure build run test test-asan bench clean
+.PHONY: deps configure build run test test-asan bench bench-smoke clean
 
 deps:
 	bash tools/install-deps.sh
@@ -36,10 +36,22 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Every benchmark program in turn, from the program's folder; the build's own folders beside them
+# (automoc's) are not programs.
+RUN_BENCHMARKS = cd $(BUILD)/bin && for b in ../bench/bench_*; do \
+    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
+    QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS) || { echo "$$b failed" >&2; exit 1; }; done
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	@cd $(BUILD)/bin && for b in ../bench/bench_*; do \
-	    [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+	@$(RUN_BENCHMARKS)
+
+# CI: every benchmark built and run once briefly, so one that no longer builds or crashes stops the change.
+# The figures of so short a run mean nothing.
+bench-smoke: BENCH_ARGS = --benchmark_min_time=0.001
+bench-smoke: build
+	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+	@$(RUN_BENCHMARKS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -19,6 +19,8 @@
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorQuery.h"
 
+#include "BenchApplication.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -78,10 +80,18 @@ struct Program
     std::unique_ptr<TformCreatureList> list;
 };
 
+// Made on first use, freed while the application still lives: its windows cannot outlive it.
+std::unique_ptr<Program> &programHolder()
+{
+    static std::unique_ptr<Program> made;
+    return made;
+}
+
 Program &program()
 {
-    static Program made;
-    return made;
+    if (!programHolder())
+        programHolder() = std::make_unique<Program>();
+    return *programHolder();
 }
 
 // Opens the data set under the shown grid, paints, goes to the last row and paints again.
@@ -162,3 +172,8 @@ void BM_BareGridOpenAndScrollToEnd(benchmark::State &state)
 BENCHMARK(BM_BareGridOpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char *argv[])
+{
+    return runBenchmarksInApplication(argc, argv, nullptr, [] { programHolder().reset(); });
+}

@@ -1,7 +1,7 @@
 // The creature sheet of a 10th-level fighter with skills, feats, items, attacks and conditions, in the
-// program started on a fresh starter campaign: opening the sheet (goal: under 150 ms) and typing one
-// ability score until the recalculation has brought the sheet's derived figures up to date (goal: under
-// 50 ms). Printed as milliseconds and their share of the goal.
+// program started on a fresh starter campaign: opening the sheet, the first time and again (goal: under
+// 150 ms), and typing one ability score until the recalculation has brought the sheet's derived figures up
+// to date (goal: under 50 ms). Printed as milliseconds and their share of the goal.
 
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
@@ -98,6 +98,10 @@ struct Program
         manager->SetCurrentCreature(fighter);
         dmDb->tabBeing->Refresh();
         manager->RefreshViews(QString());
+        // What the start-up posted (a new campaign recalculates every creature once the splash closes)
+        // runs before the game master can open a sheet, and is not the sheet's to pay for.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     QTemporaryDir folder;
     ProgramForms forms;
@@ -132,7 +136,9 @@ void closeSheet()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_OpenSheetOfTenthLevelCharacter(benchmark::State &state)
+// The first opening of a run builds what later ones find made (styles, fonts, the lookups' lists): timed
+// once on its own, so that neither figure hides the other.
+void openSheets(benchmark::State &state)
 {
     program();
     for (auto _ : state) {
@@ -142,6 +148,17 @@ void BM_OpenSheetOfTenthLevelCharacter(benchmark::State &state)
         closeSheet();
         state.ResumeTiming();
     }
+}
+
+void BM_OpenSheetFirstTime(benchmark::State &state)
+{
+    openSheets(state);
+}
+BENCHMARK(BM_OpenSheetFirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSheetOfTenthLevelCharacter(benchmark::State &state)
+{
+    openSheets(state);
 }
 BENCHMARK(BM_OpenSheetOfTenthLevelCharacter)->Unit(benchmark::kMillisecond);
 
@@ -172,8 +189,11 @@ int main(int argc, char *argv[])
     BenchTimes times;
     return runBenchmarksInApplication(argc, argv, &times, [&times] {
         programHolder().reset();
+        const double first = times.seconds("BM_OpenSheetFirstTime") * 1e3;
         const double open = times.seconds("BM_OpenSheetOfTenthLevelCharacter") * 1e3;
         const double edit = times.seconds("BM_EditAbilityScoreUntilRecalculated") * 1e3;
+        std::printf("Opening the sheet the first time: %.1f ms (goal %.0f ms, %.2f of it)\n", first, openGoalMs,
+            first / openGoalMs);
         std::printf(
             "Opening the sheet: %.1f ms (goal %.0f ms, %.2f of it)\n", open, openGoalMs, open / openGoalMs);
         std::printf("Ability edit until recalculated: %.1f ms (goal %.0f ms, %.2f of it)\n", edit, editGoalMs,

@@ -410,8 +410,7 @@ int main(int argc, char **argv)
     for (int view = 0; view < 8; ++view)
         ratio((std::string("list: ") + views[view]).c_str(), "LayerList/" + std::to_string(view),
             "RawList/" + std::to_string(view), 2.0);
-    // A rebuild runs the statement for both creature-list queries; the bare figure is one run.
-    std::printf("  (each rebuild opens two list queries; per query the ratio is half the one shown)\n");
+    std::printf("  (a rebuild runs the statement once: the second creature list copies the first's rows)\n");
     ratio("delete, 200 rows", "LayerDelete", "RawDelete", 1.5);
     ratio("deep copy, 200 rows", "LayerCopy", "RawCopy", 1.5);
     benchmark::Shutdown();

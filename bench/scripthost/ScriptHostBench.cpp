@@ -14,6 +14,7 @@
 #include "BenchApplication.h"
 #include "BenchTimes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJSEngine>
 #include <QTemporaryDir>

@@ -69,3 +69,23 @@ QVariantList PackedRow::unpack(const char *row, const QList<TFieldType> &types)
         values.append(cell(row, i, types[i]));
     return values;
 }
+
+const char *PackedRow::copy(const char *row, int count, RowArena &arena)
+{
+    // The row ends with its last cell.
+    qsizetype size = qsizetype(count) * 4;
+    if (count > 0) {
+        quint32 offset = 0;
+        std::memcpy(&offset, row + qsizetype(count - 1) * 4, 4);
+        const StoredCell last = storedCell(row, count - 1);
+        size = offset
+            + (last.storage == StoredCell::nullStorage                   ? 1
+                    : last.storage == StoredCell::integerStorage
+                        || last.storage == StoredCell::floatStorage ? 9
+                                                                    : 5 + qsizetype(last.length));
+    }
+    char *made = arena.room(0, size);
+    std::memcpy(made, row, size_t(size));
+    arena.take(size);
+    return made;
+}

@@ -52,4 +52,7 @@ inline QVariant cell(const char *row, int index, TFieldType type)
 
 PLATFORM_CORE_EXPORT QVariantList unpack(const char *row, const QList<TFieldType> &types);
 
+// A copy of a row of count cells in another arena.
+PLATFORM_CORE_EXPORT const char *copy(const char *row, int count, RowArena &arena);
+
 } // namespace PackedRow

@@ -77,6 +77,8 @@ struct TQuery::Impl
     QStringList liveColumns; // quoted origin columns, one per field
     QString selectSql;       // the statement run for the rows (with the rowid when live)
 
+    const TQuery *rowsOf = nullptr; // while opening on another query's rows
+
     std::unique_ptr<ParamLink> paramLink;
     QVariantList lastSourceValues;
     bool sourceValuesKnown = false;
@@ -400,8 +402,49 @@ void TQuery::Impl::detectLive(bool requested)
     liveColumns = columns;
 }
 
+void TQuery::OpenWithRowsOf(TQuery &other)
+{
+    const auto paramValues = [](const TParams &params) {
+        QVariantList values;
+        for (int i = 0; i < params.Count(); ++i)
+            values.append(params.Items(i).Value());
+        return values;
+    };
+    // Only rows that are the statement's result: no edit pending, every row at hand, no value taken
+    // from a master, no file attached under a name.
+    const ViewRows &rows = other.viewRows();
+    bool same = other.Active() && other.State() == TDataSetState::dsBrowse && &other != this
+        && !DataSource() && !other.DataSource() && !Filtered() && !other.Filtered()
+        && other.d->attachedAliases.isEmpty() && other.Database() == Database() && m_sql == other.m_sql
+        && m_requestLive == other.m_requestLive
+        && paramValues(m_params) == paramValues(other.m_params);
+    for (int i = 0; same && i < rows.size(); ++i)
+        same = rows.inMemory(i) && !rows.missing(i) && (rows.packed(i) || rows.hasValues(i));
+    if (same)
+        d->rowsOf = &other;
+    const auto done = qScopeGuard([this] { d->rowsOf = nullptr; });
+    Open();
+}
+
 QList<TFieldDef> TQuery::OpenCursor()
 {
+    if (const TQuery *other = d->rowsOf) {
+        const Impl &from = *other->d;
+        d->db = from.db;
+        d->translatedFor = from.translatedFor;
+        d->translatedValid = from.translatedValid;
+        d->translated = from.translated;
+        d->fields = from.fields;
+        d->nextId = from.nextId;
+        d->live = from.live;
+        d->liveTable = from.liveTable;
+        d->liveTableBare = from.liveTableBare;
+        d->liveColumns = from.liveColumns;
+        d->selectSql = from.selectSql;
+        d->lastSourceValues = from.lastSourceValues;
+        d->sourceValuesKnown = from.sourceValuesKnown;
+        return d->fields;
+    }
     TDatabase &db = connectedDatabase();
     d->db = &db;
     d->translation(m_sql, m_params);
@@ -443,6 +486,18 @@ void TQuery::CloseCursor()
 
 void TQuery::LoadRecords(ViewRows &rows, bool)
 {
+    if (d->rowsOf) {
+        const ViewRows &from = d->rowsOf->viewRows();
+        const int columns = int(d->fields.size());
+        RowArena &arena = loadingArena();
+        for (int i = 0; i < from.size(); ++i) {
+            if (const char *packed = from.packed(i))
+                rows.appendPacked(from.idAt(i), PackedRow::copy(packed, columns, arena));
+            else
+                rows.appendValues(from.idAt(i), from.values(i));
+        }
+        return;
+    }
     if (!d->pendingValid) {
         d->readRows(m_params, DataSource(), displayName(), loadingArena(), rows);
         return;

@@ -44,6 +44,10 @@ public:
     void Prepare();
     void UnPrepare();
 
+    // Opens with a copy of the rows another open query shows for the same statement and values (two
+    // lists of one result), instead of running the statement again; runs it when they differ.
+    void OpenWithRowsOf(TQuery &other);
+
     void ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
     bool CanModify() const override;

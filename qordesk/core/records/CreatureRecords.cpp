@@ -625,8 +625,9 @@ void CreatureRecords::UpdateCreatureList()
     list->DisableControls();
     const auto enable = qScopeGuard([list] { list->EnableControls(); });
     d.CreatureListText.clear();
+    // The second list shows the same result: it copies the first's rows instead of reading them again.
     for (TQuery *query : queries)
-        query->Open();
+        query == list ? query->Open() : query->OpenWithRowsOf(*list);
     runScript(QStringLiteral("g_UpdateCreatureList();"));
     // The list shows the current creature when it lists it, so a creature made current elsewhere (a
     // script, a sheet, the battle map) is not taken back by the list's old row.

@@ -161,6 +161,60 @@ TEST_F(QueryTest, RequestLiveSingleTableResultIsEditable)
     EXPECT_FALSE(join.CanModify());
 }
 
+// A second query of the same statement and values copies the rows the first shows; anything else runs
+// its own statement. A row added after the first opened tells which happened.
+TEST_F(QueryTest, ASecondQueryOfTheSameResultCopiesTheFirstsRows)
+{
+    struct Case
+    {
+        const char *what;
+        int secondLevel;
+        bool firstEditing;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "same statement and values", 1, false, { "Ape", "Goblin", "Orc" } },
+        { "other values", 2, false, { "Ape", "Orc", "Troll" } },
+        { "the first in edit", 1, true, { "Ape", "Goblin", "Orc", "Troll" } },
+    };
+    const QString sql = QStringLiteral("SELECT ID, Name FROM being WHERE Level >= :level ORDER BY Name");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TQuery first;
+        first.SetDatabase(&database);
+        first.SetSQL(sql);
+        first.SetRequestLive(true);
+        first.ParamByName(QStringLiteral("level")).SetAsInteger(1);
+        first.Open();
+        first.FieldByName(QStringLiteral("Name"))->AsString(); // the current row read into values
+        if (c.firstEditing)
+            first.Edit();
+        addBeing(*beings, 4, QStringLiteral("Troll"), 4);
+        TQuery second;
+        second.SetDatabase(&database);
+        second.SetSQL(sql);
+        second.SetRequestLive(true);
+        second.ParamByName(QStringLiteral("level")).SetAsInteger(c.secondLevel);
+        second.OpenWithRowsOf(first);
+        EXPECT_EQ(column(second, QStringLiteral("Name")), c.expected);
+        // The copied rows stay the table's rows: an edit writes through to the record.
+        ASSERT_TRUE(second.Locate(QStringLiteral("ID"), 2));
+        second.Edit();
+        second.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Orc Chief"));
+        second.Post();
+        EXPECT_TRUE(beings->Locate(QStringLiteral("Name"), QStringLiteral("Orc Chief")));
+        if (first.State() == TDataSetState::dsEdit)
+            first.Cancel();
+        beings->Refresh();
+        ASSERT_TRUE(beings->Locate(QStringLiteral("ID"), 2));
+        beings->Edit();
+        beings->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Orc"));
+        beings->Post();
+        ASSERT_TRUE(beings->Locate(QStringLiteral("ID"), 4));
+        beings->Delete();
+    }
+}
+
 TEST_F(QueryTest, QueryReachesATableInAnotherFileByItsPath)
 {
     TDatabase exportDb;
