@@ -1,6 +1,7 @@
 #include "qor/NetworkEngine.h"
 
 #include "qor/FrameCutter.h"
+#include "qor/PlayerNameSkeleton.h"
 #include "qor/QORnetCmds.h"
 #include "qor/WebPageListener.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcNetwork, "veldrakon.network")
@@ -60,6 +62,7 @@ struct NetworkEngine::Connection
     QString name;
     QByteArray nonce;
     bool authenticated = false;
+    bool heard = false; // some bytes have come from it
     bool closed = false;
     bool draining = false;
     QList<qint32> commandOrder;     // ids of its commands not answered yet, in arrival order
@@ -370,11 +373,9 @@ void NetworkEngine::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         const QString host = formatAddress(socket->peerAddress());
-        int pending = 0;
-        for (const ConnectionPtr &connection : m_connections)
-            pending += connection->authenticated ? 0 : 1;
-        if (pending >= m_limits.maxPendingConnections || clientCount() >= m_limits.maxClients) {
-            log(QStringLiteral("Network: connection from %1 refused: too many connections").arg(host));
+        if (const std::optional<QString> problem = admissionProblem(host)) {
+            if (!problem->isEmpty())
+                log(QStringLiteral("Network: connection from %1 refused: %2").arg(host, *problem));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -416,6 +417,59 @@ void NetworkEngine::acceptConnections()
     }
 }
 
+std::optional<QString> NetworkEngine::admissionProblem(const QString &host)
+{
+    if (clientCount() >= m_limits.maxClients)
+        return QStringLiteral("too many connections");
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    for (auto it = m_attempts.begin(); it != m_attempts.end();) {
+        if (now - it->windowStart >= m_limits.attemptWindowMs)
+            it = m_attempts.erase(it);
+        else
+            ++it;
+    }
+    Attempts &attempts = m_attempts[host];
+    if (attempts.count == 0)
+        attempts.windowStart = now;
+    if (++attempts.count > m_limits.maxAttemptsPerAddress) {
+        // One line per window: a loop of refused connections must not fill the log.
+        if (attempts.refusalLogged)
+            return QString();
+        attempts.refusalLogged = true;
+        return QStringLiteral("too many attempts from that address (further ones are refused unlogged)");
+    }
+    int pending = 0;
+    int pendingFromHost = 0;
+    ConnectionPtr oldestSilent;
+    ConnectionPtr oldestSilentFromHost;
+    for (const ConnectionPtr &connection : m_connections) {
+        if (connection->authenticated)
+            continue;
+        ++pending;
+        const bool fromHost = connection->hostAddress == host;
+        pendingFromHost += fromHost ? 1 : 0;
+        if (connection->heard)
+            continue;
+        if (!oldestSilent)
+            oldestSilent = connection;
+        if (fromHost && !oldestSilentFromHost)
+            oldestSilentFromHost = connection;
+    }
+    ConnectionPtr giving;
+    if (pendingFromHost >= m_limits.maxPendingPerAddress)
+        giving = oldestSilentFromHost;
+    else if (pending >= m_limits.maxPendingConnections)
+        giving = oldestSilent;
+    else
+        return std::nullopt;
+    if (!giving)
+        return QStringLiteral("too many connections");
+    closeConnection(giving, QStringLiteral("it sent nothing and a new connection needed its place"));
+    return std::nullopt;
+}
+
 void NetworkEngine::drainConnection(const ConnectionPtr &connection)
 {
     // A handler that opens a nested event loop must not cut this connection's frames out of order.
@@ -426,6 +480,7 @@ void NetworkEngine::drainConnection(const ConnectionPtr &connection)
     while (!connection->closed && connection->socket) {
         const QByteArray chunk
             = connection->socket->isOpen() ? connection->socket->read(readChunk) : QByteArray();
+        connection->heard = connection->heard || !chunk.isEmpty();
         connection->cutter.feed(chunk, [&](QByteArrayView body) {
             handleServerFrame(connection, MessagePacket::fromBody(body));
             return !connection->closed;
@@ -520,11 +575,16 @@ QString NetworkEngine::nameProblem(const QString &name) const
             || c.category() == QChar::Other_Format)
             return QStringLiteral("the player name is not usable");
     }
-    if (name.compare(serverName, Qt::CaseInsensitive) == 0)
+    // Compared as they look, so that no one can pass for the game master or a joined player.
+    const QString skeleton = PlayerNameSkeleton::of(name);
+    if (skeleton == PlayerNameSkeleton::of(serverName))
         return QStringLiteral("the name \"%1\" is the game master's").arg(name);
     for (const ConnectionPtr &other : m_connections) {
-        if (other->authenticated && other->name.compare(name, Qt::CaseInsensitive) == 0)
+        if (!other->authenticated || PlayerNameSkeleton::of(other->name) != skeleton)
+            continue;
+        if (other->name.compare(name, Qt::CaseInsensitive) == 0)
             return QStringLiteral("the name \"%1\" is in use").arg(name);
+        return QStringLiteral("the name \"%1\" looks like \"%2\", which is in use").arg(name, other->name);
     }
     return {};
 }

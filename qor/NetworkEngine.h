@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpServer;
@@ -27,6 +28,11 @@ class WebPageListener;
 // PassphraseHash); the server then knows it by the player name it proved, stamps that name on everything
 // it relays from it and refuses a second connection under the same name. Oversized or malformed frames
 // close their connection. Each event is written to the log.
+//
+// Connections that have not joined yet are bounded in all and per address, and the attempts of one
+// address are bounded within a time window. When the pending places are taken, the oldest connection
+// that has sent nothing at all gives its place to the new one: idle connections cannot keep a player out,
+// and one that has started its handshake keeps its place.
 class QOR_EXPORT NetworkEngine : public QObject
 {
     Q_OBJECT
@@ -39,6 +45,9 @@ public:
         qsizetype bodyCap = 1024 * 1024;   // largest frame body of an authenticated connection
         qsizetype handshakeBodyCap = 1024; // largest frame body before it
         int maxPendingConnections = 8;     // connections still proving the passphrase
+        int maxPendingPerAddress = 4;      // of those, from one address
+        int maxAttemptsPerAddress = 20;    // new connections from one address within the window below
+        int attemptWindowMs = 10000;
         int maxClients = 64;
         int handshakeTimeoutMs = 10000;
         int syncTimeoutMs = 30000;
@@ -153,6 +162,10 @@ private:
     ConnectionPtr findConnection(QTcpSocket *socket) const;
     ConnectionPtr findConnection(quint64 id) const;
     QString nameProblem(const QString &name) const;
+    // Whether a new connection from the host may be taken: counts the attempt, and makes room by closing
+    // the oldest silent connection when the pending places are full. None when it is taken; else the
+    // reason to log, empty when the refusal goes unlogged.
+    std::optional<QString> admissionProblem(const QString &host);
 
     void drainClient();
     void handleClientFrame(const MessagePacket &packet);
@@ -187,6 +200,13 @@ private:
 
     QTcpServer *m_server = nullptr;
     std::vector<ConnectionPtr> m_connections; // in connection order
+    struct Attempts
+    {
+        qint64 windowStart = 0;
+        int count = 0;
+        bool refusalLogged = false;
+    };
+    QHash<QString, Attempts> m_attempts; // per address, within the current window
     QList<QPair<QString, qint32>> m_commandQueue;
     bool m_raisingCommands = false;
     WebPageListener *m_web = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/script/TScriptValues.h"
 #include "platform/script/TScriptWatchdog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QJSManagedValue>
 #include <QJSValueIterator>
 #include <QRegularExpression>
@@ -201,6 +202,18 @@ TDCScripter::TDCScripter(QObject *parent)
     for (QJSValueIterator it(m_engine.globalObject()); it.hasNext();) {
         it.next();
         m_hostGlobals.insert(it.name());
+    }
+    // A script that waits in an event loop (a question to the user, a modal window) is not running
+    // away: the wait is not timed, and the limit starts again when the loop wakes.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (m_depth > 0)
+                m_watchdog->Pause();
+        });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+            if (m_depth > 0)
+                m_watchdog->Resume(m_timeLimit);
+        });
     }
 }
 

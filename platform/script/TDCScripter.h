@@ -59,7 +59,8 @@ class TScriptWatchdog;
 // run scripts on the same engine.
 //
 // Stopping: Stop() may be called from any thread, or from an event loop that a host function
-// runs; with a time limit a watchdog thread stops a run that takes longer. A stop unwinds the
+// runs; with a time limit a watchdog thread stops a run that takes longer (a wait in an event loop,
+// such as a question to the user, starts the limit again). A stop unwinds the
 // whole script stack and every call in it fails (Failed()); only a stop by the time limit is
 // reported as an error. A run started after the stop, such as a reload from a host function,
 // runs. Everything else belongs to the thread that created the engine.

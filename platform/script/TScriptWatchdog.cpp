@@ -2,6 +2,8 @@
 
 #include <QJSEngine>
 
+using Clock = std::chrono::steady_clock;
+
 TScriptWatchdog::TScriptWatchdog(QJSEngine &engine)
     : m_engine(engine)
 {
@@ -20,43 +22,81 @@ TScriptWatchdog::~TScriptWatchdog()
 
 void TScriptWatchdog::Arm(int msecs)
 {
-    m_fired = false;
-    if (msecs <= 0)
+    const std::uint64_t run = (m_state.load() & ~(armedBit | firedBit)) + runStep;
+    if (msecs <= 0) {
+        m_state.store(run);
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
-        m_armed = true;
-        // The thread is only started for the first timed run; most engines never need it.
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { Watch(); });
     }
-    m_wake.notify_all();
+    m_deadline.store((Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count());
+    m_state.store(run | armedBit);
+    // The thread is only started for the first timed run; most engines never need it.
+    if (!m_thread.joinable()) {
+        std::lock_guard lock(m_mutex);
+        m_thread = std::thread([this] { Watch(); });
+        return;
+    }
+    if (m_idle.load()) {
+        std::lock_guard lock(m_mutex);
+        m_wake.notify_one();
+    }
 }
 
 void TScriptWatchdog::Disarm()
 {
-    {
+    const std::uint64_t previous = m_state.fetch_and(~armedBit);
+    // A stop under way is waited for, so that it cannot land on the next run.
+    if (previous & firedBit)
         std::lock_guard lock(m_mutex);
-        if (!m_armed)
-            return;
-        m_armed = false;
-    }
-    m_wake.notify_all();
+}
+
+void TScriptWatchdog::Pause()
+{
+    if ((m_state.load() & (armedBit | firedBit)) == armedBit)
+        m_deadline.store(paused);
+}
+
+void TScriptWatchdog::Resume(int msecs)
+{
+    // Only a paused run: an event loop that wakes without having waited gives no time back.
+    Clock::rep expected = paused;
+    if (msecs <= 0
+        || !m_deadline.compare_exchange_strong(
+            expected, (Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count()))
+        return;
+    // The thread may be waiting without a deadline.
+    std::lock_guard lock(m_mutex);
+    m_wake.notify_one();
 }
 
 void TScriptWatchdog::Watch()
 {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
-        if (m_armed && std::chrono::steady_clock::now() >= m_deadline) {
-            m_armed = false;
-            m_fired = true;
-            m_engine.setInterrupted(true);
-        } else if (m_armed) {
-            m_wake.wait_until(lock, m_deadline);
-        } else {
-            m_wake.wait(lock);
+        std::uint64_t state = m_state.load();
+        if ((state & armedBit) == 0 || (state & firedBit) != 0) {
+            m_idle.store(true);
+            m_wake.wait(lock, [this] {
+                const std::uint64_t now = m_state.load();
+                return m_quit || ((now & armedBit) != 0 && (now & firedBit) == 0);
+            });
+            m_idle.store(false);
+            continue;
         }
+        const Clock::rep due = m_deadline.load();
+        if (due == paused) {
+            // Woken by Resume, or by the next Arm should the run end while paused.
+            m_idle.store(true);
+            m_wake.wait(lock, [this] { return m_quit || m_deadline.load() != paused; });
+            m_idle.store(false);
+            continue;
+        }
+        const Clock::time_point deadline { Clock::duration(due) };
+        if (Clock::now() < deadline) {
+            m_wake.wait_until(lock, deadline);
+            continue;
+        }
+        // Stops the run only if it is still the one whose deadline passed.
+        if (m_state.compare_exchange_strong(state, state | firedBit))
+            m_engine.setInterrupted(true);
     }
 }

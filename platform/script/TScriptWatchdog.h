@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +15,10 @@ class QJSEngine;
 // Stops a script run that takes longer than its time limit. A script loop keeps the UI thread
 // busy, so no timer of that thread could fire; the watchdog waits on a thread of its own and
 // interrupts the engine, which is safe from any thread.
+//
+// Arming and disarming are on the path of every script call, so they only touch atomics: the
+// watchdog thread wakes at the deadline of the run it saw armed and finds out then whether that
+// run is still going. Only a thread gone idle is woken by the next Arm.
 class PLATFORM_CORE_EXPORT TScriptWatchdog
 {
 public:
@@ -22,18 +28,29 @@ public:
     // Starts timing a run; a limit of 0 or less times nothing.
     void Arm(int msecs);
     void Disarm();
+    // While the run waits in an event loop it is not timed; once the loop wakes from that wait, the run
+    // has its whole limit again, counted from then. Neither does anything once the run was stopped.
+    void Pause();
+    void Resume(int msecs);
     // Whether the watchdog stopped the run timed last.
-    bool Fired() const { return m_fired; }
+    bool Fired() const { return (m_state.load() & firedBit) != 0; }
 
 private:
+    static constexpr std::uint64_t armedBit = 1;
+    static constexpr std::uint64_t firedBit = 2;
+    static constexpr std::uint64_t runStep = 4;
+    static constexpr std::chrono::steady_clock::rep paused
+        = std::numeric_limits<std::chrono::steady_clock::rep>::max();
+
     void Watch();
 
     QJSEngine &m_engine;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_armed = false;
+    // The run count (in steps of runStep) with the armed and fired bits of the current run.
+    std::atomic<std::uint64_t> m_state = 0;
+    std::atomic<std::chrono::steady_clock::rep> m_deadline = 0;
+    std::atomic<bool> m_idle = false;
     bool m_quit = false;
-    std::atomic<bool> m_fired = false;
 };

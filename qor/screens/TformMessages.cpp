@@ -128,15 +128,39 @@ void TformMessages::SendChatMessage(const QString &recipient, const QString &tex
 
 void TformMessages::ShowChatMessage(const MessagePacket &packet)
 {
+    // A flood of frames, shown or not, must not grow the window without end: a long message is cut and
+    // the oldest rows go.
+    QString text = packet.payloadText();
+    if (text.size() > maxShownCharacters) {
+        const qsizetype cut = text.size() - maxShownCharacters;
+        text.truncate(maxShownCharacters);
+        text += QStringLiteral("\n[%1 more characters not shown]").arg(cut);
+    }
+    const QString type = packet.type.left(maxShownCharacters);
+    const QString name = packet.name.left(maxShownCharacters);
+    const qsizetype size = type.size() + name.size() + text.size();
+    while (gridMessage->rowCount() > 0
+        && (gridMessage->rowCount() >= maxKeptRows || m_keptCharacters + size > maxKeptCharacters))
+        dropOldestRow();
     const int row = gridMessage->rowCount();
     gridMessage->setRowCount(row + 1);
     // Items show their text as it is: nothing from the network is read as markup.
-    gridMessage->setItem(row, 0, new QTableWidgetItem(packet.type));
-    gridMessage->setItem(row, 1, new QTableWidgetItem(packet.name));
-    gridMessage->setItem(row, 2, new QTableWidgetItem(packet.payloadText()));
+    gridMessage->setItem(row, 0, new QTableWidgetItem(type));
+    gridMessage->setItem(row, 1, new QTableWidgetItem(name));
+    gridMessage->setItem(row, 2, new QTableWidgetItem(text));
+    m_keptCharacters += size;
     gridMessage->setCurrentCell(row, 0);
     if (configWindow->showsNewMessages())
         configWindow->showDocked(this);
+}
+
+void TformMessages::dropOldestRow()
+{
+    for (int column = 0; column < gridMessage->columnCount(); ++column) {
+        if (const QTableWidgetItem *item = gridMessage->item(0, column))
+            m_keptCharacters -= item->text().size();
+    }
+    gridMessage->removeRow(0);
 }
 
 void TformMessages::gridMessageRowChanged(int row)

@@ -38,9 +38,21 @@ public:
     QLineEdit *edExpandPlayer;
     QPlainTextEdit *memoExpanded;
 
+    // What the chat keeps: the newest rows up to a count and a size, each shown message cut to a size.
+    static constexpr int maxKeptRows = 500;
+    static constexpr qsizetype maxKeptCharacters = 2 * 1024 * 1024;
+    static constexpr qsizetype maxShownCharacters = 16 * 1024;
+
     void butSendClick();
     void SendChatMessage(const QString &recipient, const QString &text);
     void ShowChatMessage(const MessagePacket &packet);
     void gridMessageRowChanged(int row);
     void chkExpandedClick();
+
+    qsizetype keptCharacters() const { return m_keptCharacters; }
+
+private:
+    void dropOldestRow();
+
+    qsizetype m_keptCharacters = 0;
 };

@@ -183,6 +183,13 @@ TEST(NetworkEngine, RefusesAWrongPassphraseAndClaimedNames)
         { Claim { QStringLiteral("Bram"), QStringLiteral("wrong"), QStringLiteral("wrong passphrase") },
             Claim { QStringLiteral("aria"), QStringLiteral("moonstone"), QStringLiteral("is in use") },
             Claim { QStringLiteral("DM"), QStringLiteral("moonstone"), QStringLiteral("game master") },
+            // Full-width letters, and Cyrillic or Greek letters that look like Latin ones, are the same name.
+            Claim {
+                QStringLiteral("\uFF24\uFF2D"), QStringLiteral("moonstone"), QStringLiteral("game master") },
+            Claim { QStringLiteral("\u0410ri\u0430"), QStringLiteral("moonstone"),
+                QStringLiteral("looks like \"Aria\"") },
+            Claim { QStringLiteral("\u0391r\u0406\u0391"), QStringLiteral("moonstone"),
+                QStringLiteral("looks like \"Aria\"") },
             Claim { QString(), QStringLiteral("moonstone"), QStringLiteral("name is needed") } }) {
         const auto intruder = startPlayer(*server, claim.name, claim.passphrase, false);
         Recorder atIntruder(*intruder);
@@ -286,7 +293,8 @@ TEST(NetworkEngine, RefusesAFloodOfConnectionsAndKeepsServing)
     EXPECT_TRUE(waitUntil([&] {
         return std::all_of(flood.begin(), flood.end(), [](const auto &peer) { return !peer->connected(); });
     }));
-    EXPECT_TRUE(atServer.logged(QStringLiteral("too many connections")));
+    // The idle ones gave their places to the ones after them, and the last ones timed out.
+    EXPECT_TRUE(atServer.logged(QStringLiteral("a new connection needed its place")));
     EXPECT_TRUE(atServer.logged(QStringLiteral("no connect frame in time")));
 
     aria->sendCommand(QStringLiteral("ping"));
@@ -294,6 +302,55 @@ TEST(NetworkEngine, RefusesAFloodOfConnectionsAndKeepsServing)
     // Once the idle ones are gone a new player gets in.
     const auto bram = startPlayer(*server, QStringLiteral("Bram"));
     EXPECT_EQ(bram->statusLine(), QStringLiteral("Status: On-Line"));
+}
+
+TEST(NetworkEngine, IdleConnectionsDoNotKeepAJoiningPlayerOut)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(std::make_unique<RawPeer>(server->listeningPort()));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(),
+            [](const auto &peer) { return peer->received.size() > 0 || !peer->connected(); });
+    }));
+    // One address holds at most half of the places, and each new one takes the place of an idle one.
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: On-Line"));
+    EXPECT_EQ(server->clientCount(), 1);
+    // A connection that has begun its handshake keeps its place while new idle ones come.
+    RawPeer bram(server->listeningPort());
+    ASSERT_TRUE(waitUntil([&] { return bram.received.size() > 0; }));
+    bram.send(QByteArray("#12"));
+    waitUntil([] { return false; }, 50);
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(std::make_unique<RawPeer>(server->listeningPort()));
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(bram.connected());
+}
+
+TEST(NetworkEngine, AttemptsFromOneAddressAreBoundedAndLoggedOnce)
+{
+    NetworkEngine::Limits limits;
+    limits.maxAttemptsPerAddress = 5;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    for (int i = 0; i < 12; ++i)
+        flood.push_back(std::make_unique<RawPeer>(server->listeningPort()));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::count_if(flood.begin(), flood.end(), [](const auto &peer) { return !peer->connected(); })
+            >= 7;
+    }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(std::count_if(atServer.log.begin(), atServer.log.end(),
+                  [](const QString &line) { return line.contains(QLatin1String("too many attempts")); }),
+        1);
+    // Within the window a player from that address is refused as well.
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"), QStringLiteral("moonstone"), false);
+    EXPECT_TRUE(waitUntil([&] { return !aria->connected(); }));
+    EXPECT_EQ(server->clientCount(), 0);
 }
 
 TEST(NetworkEngine, AnOverlongCommandIsAnsweredEmptyAndNotRaised)

@@ -1,6 +1,8 @@
 #include "ScriptFixture.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <thread>
 
 namespace {
@@ -109,6 +111,42 @@ TEST_F(ScriptErrorsTest, ARunawayLoopIsStoppedByTheTimeLimit)
     // The engine works again after a stop.
     EXPECT_EQ(Eval("6 * 7"), QVariant(42));
     EXPECT_FALSE(engine.Failed());
+}
+
+TEST_F(ScriptErrorsTest, AWaitInAnEventLoopIsNotARunawayButALoopAfterItIs)
+{
+    // A host function that waits for the user, as a question window does, in an event loop of its own.
+    ASSERT_TRUE(engine.RegisterFunc("ask", "Func_i_i", [](const QVariantList &) {
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        loop.exec();
+        return QVariant(1);
+    }));
+    Load("function waits() { return ask(0) + ask(0); }\n"
+         "function spinsAfter() { ask(0); for (;;) {} }");
+    engine.SetTimeLimit(100);
+    EXPECT_EQ(engine.CallFunction("waits"), QVariant(2));
+    EXPECT_TRUE(errors.empty());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(engine.CallFunction("spinsAfter").isValid());
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.startsWith("Script stopped"));
+}
+
+TEST_F(ScriptErrorsTest, ManyShortTimedRunsAreNotStopped)
+{
+    Load("function step(n) { return n + 1; }");
+    engine.SetTimeLimit(50);
+    int total = 0;
+    QElapsedTimer timer;
+    timer.start();
+    // Runs that end in time, for longer than the limit in all: the limit is per run.
+    while (timer.elapsed() < 300)
+        total = engine.CallFunction("step", { total }).toInt();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_GT(total, 0);
 }
 
 TEST_F(ScriptErrorsTest, StopFromAnotherThreadEndsARunningScript)

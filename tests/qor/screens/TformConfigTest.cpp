@@ -170,6 +170,38 @@ TEST(TformConfig, ChatShowsEachMessageOnceInEveryWindow)
     EXPECT_FALSE(ariaMessages->panBottom->isHidden());
 }
 
+TEST(TformConfig, AChatFloodKeepsTheNewestRowsWithinTheirBounds)
+{
+    Station station;
+    TformMessages *messages = station.window.messagesWindow;
+    const auto keptCharacters = [&] {
+        qsizetype total = 0;
+        for (int column = 0; column < 3; ++column)
+            for (const QString &cell : station.column(messages->gridMessage, column))
+                total += cell.size();
+        return total;
+    };
+    // 200 messages of 256 KiB: each is cut, and the oldest go once the kept text is full.
+    const QByteArray big(256 * 1024, 'x');
+    for (int i = 0; i < 200; ++i)
+        messages->ShowChatMessage(MessagePacket(QStringLiteral("Message"), QStringLiteral("Bram"), big));
+    EXPECT_LE(keptCharacters(), TformMessages::maxKeptCharacters);
+    EXPECT_EQ(keptCharacters(), messages->keptCharacters());
+    const QString last = messages->gridMessage->item(messages->gridMessage->rowCount() - 1, 2)->text();
+    EXPECT_TRUE(last.startsWith(QString(TformMessages::maxShownCharacters, u'x')));
+    EXPECT_TRUE(last.endsWith(QStringLiteral("[%1 more characters not shown]")
+                                  .arg(big.size() - TformMessages::maxShownCharacters)));
+    // Many short ones: the row count is bounded and the newest is the last row.
+    for (int i = 0; i < TformMessages::maxKeptRows + 50; ++i)
+        messages->ShowChatMessage(
+            MessagePacket(QStringLiteral("Message"), QStringLiteral("Bram"), QString::number(i)));
+    EXPECT_EQ(messages->gridMessage->rowCount(), TformMessages::maxKeptRows);
+    EXPECT_EQ(
+        station.column(messages->gridMessage, 2).last(), QString::number(TformMessages::maxKeptRows + 49));
+    EXPECT_EQ(station.column(messages->gridMessage, 2).first(), QStringLiteral("50"));
+    EXPECT_EQ(keptCharacters(), messages->keptCharacters());
+}
+
 TEST(TformConfig, ShowNewMessagesBringsTheMessagesBack)
 {
     Station server;
