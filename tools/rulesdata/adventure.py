@@ -160,4 +160,7 @@ def build(b):
         for number in range(1, count + 1):
             b.add_creature(being, m, race_id, fig, hp_base, name="%s %d" % (monster, number), adventure=1,
                            group=group)
+            # The wolves prowl the slope of the hill's map, so the first fight can start at once.
+            if monster == "Wolf":
+                b.t["being"].rows[-1].update(Id_map=1, loc_x=150.0 + 5.0 * number, loc_y=90.0)
             being += 1
