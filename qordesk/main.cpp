@@ -1,6 +1,7 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/VeldrakonApplication.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
         forms.Create(QDir::currentPath());
         CampaignScreens::Install();
         CreatureScreens::Install();
+        EncounterScreens::Install();
         app.exec();
     } catch (const std::exception &) {
         Dialogs::error(VeldrakonApplication::MessageOf(std::current_exception()));

@@ -1734,15 +1734,162 @@ function g_updateGroupEL() {
 
 // ---- Encounters: initiative, actions, damage (data model) ------------------------------------------
 
-function g_UpdateInitiative(creatureId, flag) {
-    var ids = creatureId === -1 ? Object.keys(global.Creatures.records) : [creatureId];
-    for (var i = 0; i < ids.length; ++i) {
-        var r = global.Creatures.getRecord(ids[i]);
-        var mod = r.derived ? r.derived.initiative : Number(r.Init_mod) || 0;
-        if (flag === true || r.Init_Roll === undefined)
-            r.set("Init_Roll", hostRoll(20));
-        r.set("Init_Result", (Number(r.Init_Roll) || 0) + mod);
+// ---- Encounters: initiative and rounds -----------------------------------------------------------
+//
+// The turn state lives in the game database, so that a restart finds it as it was: each listed creature's
+// Init_Roll, Init_Result, Init_Order (1 acts first) and Init_ToDo (1 still to act this round), the round
+// counter RoundNo and the clock CurrTime of the configuration record, and whose turn it is as the current
+// creature. The creatures in the turn are those of the program's creature list; one whose Activ is 0 is
+// out of it.
+
+var InitiativeStore = {
+    // The listed creatures' IDs in the list's order; a bare engine lists the records it holds.
+    listed: function () {
+        if (typeof listedCreatures !== "function")
+            return Object.keys(global.Creatures.records).map(Number);
+        var text = String(listedCreatures() || ""), ids = [];
+        var parts = text ? text.split(",") : [];
+        for (var i = 0; i < parts.length; ++i)
+            if (Number(parts[i]) > 0)
+                ids.push(Number(parts[i]));
+        return ids;
+    },
+
+    // The program's table of every creature (not the current-creature record), or none in a bare engine.
+    table: function () {
+        if (typeof getDbTable !== "function")
+            return null;
+        var table = getDbTable("CreatureLookup");
+        return table && table.Active ? table : null;
+    },
+
+    fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted"],
+
+    // The stored turn fields of the creatures (by ID); a value the windows set on the creature's record and
+    // not yet stored (a typed roll) counts over the stored one.
+    read: function (ids) {
+        var table = this.table(), rows = {}, current = Number(Host.read("ID")) || 0;
+        var record = current && typeof getDbTable === "function" ? getDbTable("Creature") : null;
+        for (var i = 0; i < ids.length; ++i) {
+            var id = ids[i], row = {}, r = global.Creatures.records[id];
+            // The current creature's record is the one the windows edit: its fields count.
+            var source = record && id === current ? record : table && table.Locate("ID", id) ? table : null;
+            for (var f = 0; f < this.fields.length; ++f) {
+                var name = this.fields[f];
+                var value = source ? source.FieldValue(name) : (r ? r[name] : undefined);
+                if (r && r.dirty[name])
+                    value = r[name];
+                row[name] = value === null || value === undefined || value === "" ? null : Number(value);
+            }
+            rows[id] = row;
+        }
+        return rows;
+    },
+
+    // Stores the values (by field name) in the creature's record, and in the rule engine's copy of it.
+    write: function (id, values) {
+        var r = global.Creatures.records[id], name, table = null;
+        // The current creature through its own record, so that the windows showing it see the values.
+        if (id === (Number(Host.read("ID")) || 0) && typeof getDbTable === "function")
+            table = getDbTable("Creature");
+        else if ((table = this.table()) && !table.Locate("ID", id))
+            table = null;
+        if (table && table.Active) {
+            table.Edit();
+            try {
+                for (name in values)
+                    table.SetFieldValue(name, values[name]);
+                table.Post();
+            } catch (e) {
+                table.Cancel();
+                throw e;
+            }
+        }
+        if (r)
+            for (name in values) {
+                r[name] = values[name];
+                delete r.dirty[name];
+            }
+    },
+
+    config: function () {
+        if (typeof getDbTable !== "function")
+            return null;
+        var table = getDbTable("Configuration");
+        return table && table.Active ? table : null;
+    },
+
+    round: function () {
+        var config = this.config();
+        return config ? Number(config.FieldValue("RoundNo")) || 0 : Number(global.roundNo) || 0;
+    },
+
+    setRound: function (round) {
+        global.roundNo = round;
+        var config = this.config();
+        if (!config)
+            return;
+        config.Edit();
+        config.SetFieldValue("RoundNo", round);
+        config.Post();
     }
+};
+
+function inTurn(row) {
+    return row.Activ !== 0;
+}
+
+// The listed creatures in the order they act: the higher result first, then the higher bonus, then the
+// higher roll; the creature list's order breaks what is still even.
+function initiativeOrder(ids, rows) {
+    var place = {};
+    for (var i = 0; i < ids.length; ++i)
+        place[ids[i]] = i;
+    return ids.slice().sort(function (a, b) {
+        var x = rows[a], y = rows[b];
+        return (y.Init_Result || 0) - (x.Init_Result || 0) || (y.Init_mod || 0) - (x.Init_mod || 0)
+            || (y.Init_Roll || 0) - (x.Init_Roll || 0) || place[a] - place[b];
+    });
+}
+
+// Initiative of the listed creatures. creatureId -1: a new round's pass over all of them, each to act
+// again (rolled anew with reRoll, and any without a roll yet); a creature's ID: that creature (rolled anew
+// with reRoll); 0: the rolls as they stand. Results and the order are then stored for all listed.
+function g_UpdateInitiative(creatureId, reRoll) {
+    creatureId = Number(creatureId) || 0;
+    var ids = InitiativeStore.listed();
+    if (creatureId > 0 && ids.indexOf(creatureId) < 0)
+        ids.push(creatureId);
+    var rows = InitiativeStore.read(ids), stored = JSON.parse(JSON.stringify(rows)), i, id, row;
+    for (i = 0; i < ids.length; ++i) {
+        id = ids[i];
+        row = rows[id];
+        var all = creatureId === -1;
+        if ((reRoll === true && (all || id === creatureId)) || (all && row.Init_Roll === null))
+            row.Init_Roll = dice("1d20");
+        row.Init_Result = (row.Init_Roll || 0) + (row.Init_mod || 0);
+        if (all)
+            row.Init_ToDo = inTurn(row) ? 1 : 0;
+    }
+    var order = initiativeOrder(ids, rows);
+    // A new round: nobody has had a turn yet.
+    if (creatureId === -1 && global.Initiative)
+        global.Initiative.acting = 0;
+    for (i = 0; i < order.length; ++i) {
+        id = order[i];
+        row = rows[id];
+        var values = { Init_Roll: row.Init_Roll || 0, Init_Result: row.Init_Result, Init_Order: i + 1 };
+        if (creatureId === -1)
+            values.Init_ToDo = row.Init_ToDo;
+        // Only what changed is written: each write of a creature refreshes the creature lists.
+        var changed = false;
+        for (var name in values)
+            changed = changed || stored[id][name] !== values[name] || !!(global.Creatures.records[id]
+                && global.Creatures.records[id].dirty[name]);
+        if (changed)
+            InitiativeStore.write(id, values);
+    }
+    return order;
 }
 
 function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, text) {
@@ -1772,38 +1919,79 @@ damage_create.prototype.edit = function () {
 };
 
 function Initiative() {
-    this.round = 0;
-    this.order = [];
-    this.current = -1;
+    this.acting = 0;
 }
 
+// Combat begins: the round counter starts again, every listed creature is cleared and rolls initiative
+// anew, and the first round starts.
 Initiative.prototype.firstRound = function () {
-    this.round = 1;
-    this.order = Object.keys(global.Creatures.records).sort(function (a, b) {
-        return (Number(global.Creatures.records[b].Init_Result) || 0) - (Number(global.Creatures.records[a].Init_Result) || 0);
-    });
-    this.current = this.order.length ? 0 : -1;
+    InitiativeStore.setRound(0);
+    var ids = InitiativeStore.listed(), rows = InitiativeStore.read(ids);
+    for (var i = 0; i < ids.length; ++i)
+        if (rows[ids[i]].Init_ToDo !== 0 || rows[ids[i]].FlatFooted !== 0)
+            InitiativeStore.write(ids[i], { Init_ToDo: 0, FlatFooted: 0 });
+    g_UpdateInitiative(-1, true);
+    this.nextRound();
 };
 
-// A round passes: conditions count down and expire.
+// A new round: the counter goes up, every listed creature is to act again in the order it has, and the
+// clock moves on by one round through the program, so that timed conditions come up for expiry.
 Initiative.prototype.nextRound = function () {
-    this.round += 1;
-    this.current = this.order.length ? 0 : -1;
-    for (var id in global.Creatures.records) {
-        var r = global.Creatures.records[id];
-        if (r.input)
-            r.input.conditions = D20.advanceConditions(r.input.conditions, 1).active;
-    }
+    InitiativeStore.setRound(InitiativeStore.round() + 1);
+    g_UpdateInitiative(-1, false);
+    if (typeof setTime === "function" && typeof getTime === "function")
+        setTime(String(Number(getTime("")) + 6 / 86400));
 };
 
+// The creatures still to act this round, in the order they act.
+Initiative.prototype.toAct = function () {
+    var ids = InitiativeStore.listed(), rows = InitiativeStore.read(ids), toAct = [];
+    var byOrder = ids.slice().sort(function (a, b) {
+        return (rows[a].Init_Order || 0) - (rows[b].Init_Order || 0) || ids.indexOf(a) - ids.indexOf(b);
+    });
+    for (var i = 0; i < byOrder.length; ++i)
+        if (rows[byOrder[i]].Init_ToDo === 1 && inTurn(rows[byOrder[i]]))
+            toAct.push(byOrder[i]);
+    return toAct;
+};
+
+// Whose turn it is: the first listed creature, in order, still to act. When the creature that got its turn
+// here is still current, it has acted: it is marked so and the turn passes on. The creature whose turn it
+// is becomes current; its ID, or 0 when every listed creature has acted. (Which creature got its turn is
+// kept only for the run: after a restart the creature whose turn it was is still the first to act.)
 Initiative.prototype.nextCreature = function () {
-    if (this.order.length)
-        this.current = (this.current + 1) % this.order.length;
+    var current = Number(Host.read("ID")) || 0, toAct = this.toAct();
+    if (this.acting && this.acting === current && toAct[0] === current) {
+        InitiativeStore.write(current, { Init_ToDo: 0 });
+        toAct.shift();
+    }
+    this.acting = toAct.length ? toAct[0] : 0;
+    if (this.acting && typeof SetCurrentCreature === "function")
+        SetCurrentCreature(this.acting);
+    return this.acting;
 };
 
+// The current creature has acted: it is marked so, and the creature whose turn it is becomes current.
 Initiative.prototype.creatureDone = function () {
-    this.nextCreature();
+    var current = Number(Host.read("ID")) || 0;
+    if (current > 0)
+        InitiativeStore.write(current, { Init_ToDo: 0 });
+    this.acting = 0;
+    return this.nextCreature();
 };
+
+// A roll of a dice text such as "1d20" or "2d6+3", through the program's dice where it offers them.
+function dice(text) {
+    if (typeof Dice === "function")
+        return Number(Dice(String(text))) || 0;
+    var m = /^\s*(\d*)\s*d\s*(\d+)\s*([+-]\s*\d+)?\s*$/i.exec(String(text));
+    if (!m)
+        return Number(text) || 0;
+    var total = m[3] ? Number(m[3].replace(/\s/g, "")) : 0;
+    for (var i = 0; i < (Number(m[1]) || 1); ++i)
+        total += hostRoll(Number(m[2]));
+    return total;
+}
 
 // ---- The value the program keeps for the scripts ------------------------------------------------
 

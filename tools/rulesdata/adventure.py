@@ -29,6 +29,14 @@ ADVENTURE = {
 
 GROUPS = [(1, "The party", 0.0), (2, "Encounter 1: Wolves on the hill", 3.0),
           (3, "Encounter 2: Goblin lookouts", 2.0), (4, "Encounter 3: The barrow guardians", 2.0)]
+# Timed effects at the start: creature, kind of source, name, duration, seconds until it ends, description.
+TIMED_CONDITIONS = [
+    (2004, "Effect", "Torch", "1h", 3600, "A lit torch: bright light 20 ft. It burns out after an hour."),
+    (2002, "Spell", "Light", "10m", 600, "An object shines like a torch for 10 minutes per caster level."),
+    (2101, "Condition", "Dazed", "1", 6, "Dazed by a blow: no actions for a round."),
+    (2102, "Condition", "Shaken", "3", 18, "Shaken by the cleric's turning: -2 on attacks, saves and checks."),
+]
+
 ENCOUNTERS = [(2, "Wolf", 2), (3, "Goblin", 4), (4, "Human warrior skeleton", 3), (4, "Human commoner zombie", 1)]
 
 # name, race id, class, alignment, scores before racial adjustments, feats, skills (name, ranks), gear,
@@ -157,10 +165,20 @@ def build(b):
                                           Spell_id=SPELL_ID[spell.lower()], Num=1, CasterLevel=1)
     for being, figures in PARTY_FIGURES.items():
         b.expected[str(being)] = dict(figures, Skills=PARTY_SKILLS[being])
+    # A few timed effects on the party and the wolves, so that moving the game clock shows them ending. The
+    # clock starts at midnight of the campaign's first day (36526); a round is 6 seconds.
+    start = 36526.0
+    for being, src, name, duration, seconds, desc in TIMED_CONDITIONS:
+        t["beingConditions"].add(BeingID=being, Src=src, SrcID=0, Expiry=start, Active=True, Name=name,
+                                 Desc=desc, Trigger=False, DeleteOnExpire=True, RoundsLeft=0.0,
+                                 Duration=duration, ExpireTime=round((start * 86400 + seconds) * 1000) / 86400000.0)
     being = 2101
     for group, monster, count in ENCOUNTERS:
         race_id, m, fig, hp_base = b.race_of[monster]
         for number in range(1, count + 1):
             b.add_creature(being, m, race_id, fig, hp_base, name="%s %d" % (monster, number), adventure=1,
                            group=group)
+            # The wolves prowl the slope of the hill's map, so the first fight can start at once.
+            if monster == "Wolf":
+                b.t["being"].rows[-1].update(Id_map=1, loc_x=150.0 + 5.0 * number, loc_y=90.0)
             being += 1

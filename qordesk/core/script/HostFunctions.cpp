@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TDCScripter.h"
 #include "platform/script/TScriptValues.h"
@@ -217,6 +218,22 @@ QString HostFunctions::TableListText(QStringList descriptions)
     return text;
 }
 
+QString HostFunctions::ListedCreatureIds()
+{
+    TDataSet *list = dmDb ? dmDb->qryBeingsView : nullptr;
+    if (!list || !list->Active())
+        return {};
+    const TField *id = list->FindField(QStringLiteral("ID"));
+    if (!id)
+        return {};
+    QStringList ids;
+    const int rows = list->RecordCount();
+    ids.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        ids.append(QString::number(list->FieldValueAt(row, id).toInt()));
+    return ids.join(u',');
+}
+
 void HostFunctions::SetDateField(TField &field, const QString &timeText)
 {
     const qint64 seconds = qint64(LeadingFloat(timeText) / 1000);
@@ -352,6 +369,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                     return QVariant::fromValue<QObject *>(ScriptDataSet::Of(dataSet));
                 return TScriptValues::Null();
             } },
+        { "listedCreatures", "Func_s", [](const Args &) { return ListedCreatureIds(); } },
         { "getDbFilter", "Func_v_s_s",
             [](const Args &a) -> QVariant {
                 DenyAutoBeingUpdate suspended;

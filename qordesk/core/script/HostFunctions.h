@@ -50,6 +50,8 @@ public:
     // The descriptions as dbTableList gives them: sorted, without duplicates, each after "::", with
     // a line feed after the 1st, 11th, 21st ... entry.
     static QString TableListText(QStringList descriptions);
+    // The IDs of the creature list's rows in its order, joined by commas; the list's cursor stays.
+    static QString ListedCreatureIds();
     // A script time (milliseconds since 1970 as a decimal text) into a date-time field, as the
     // local calendar time of that moment.
     static void SetDateField(TField &field, const QString &timeText);

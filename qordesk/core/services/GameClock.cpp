@@ -3,8 +3,50 @@
 #include "platform/db/TField.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdmDb.h"
-#include "qordesk/core/services/NotBuiltYet.h"
 #include "qorparts/data/QorTable.h"
+
+#include <cmath>
+
+namespace {
+
+std::function<void()> &expiryCheck()
+{
+    static std::function<void()> check;
+    return check;
+}
+
+constexpr double millisecondsPerDay = 86400.0 * 1000.0;
+
+} // namespace
+
+double GameClock::UnitDays(Unit unit)
+{
+    switch (unit) {
+    case Unit::Round:
+        return RoundDays;
+    case Unit::Minute:
+        return 1.0 / 24 / 60;
+    case Unit::Hour:
+        return 1.0 / 24;
+    case Unit::Day:
+        return 1.0;
+    }
+    return 0.0;
+}
+
+double GameClock::Normalised(double time)
+{
+    if (!std::isfinite(time))
+        return 0.0;
+    return std::round(time * millisecondsPerDay) / millisecondsPerDay;
+}
+
+double GameClock::Shifted(double time, long long amount, Unit unit)
+{
+    // Whole milliseconds are exact in a double for any date the clock can hold.
+    const long double step = static_cast<long double>(amount) * UnitDays(unit);
+    return Normalised(static_cast<double>(static_cast<long double>(time) + step));
+}
 
 double GameClock::Time()
 {
@@ -15,12 +57,24 @@ double GameClock::Time()
 
 void GameClock::SetTime(double time)
 {
-    if (!dmDb)
+    if (!dmDb || !dmDb->tabConfig->Active())
         return;
-    DbEnsureEditable editable(dmDb->tabConfig);
-    dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime"))->SetAsFloat(time);
-    // The expiry update screen lists the expired conditions here once it exists.
-    NotBuiltYet("SetGameTime (expiry update screen)");
+    {
+        DbEnsureEditable editable(dmDb->tabConfig);
+        dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime"))->SetAsFloat(Normalised(time));
+    }
+    if (expiryCheck())
+        expiryCheck()();
     if (dmDb->tabBeingCond->Active())
         dmDb->tabBeingCond->Refresh();
+}
+
+void GameClock::AddRounds(int rounds)
+{
+    SetTime(Shifted(Time(), rounds, Unit::Round));
+}
+
+void GameClock::InstallExpiryCheck(std::function<void()> check)
+{
+    expiryCheck() = std::move(check);
 }

@@ -56,13 +56,28 @@ void MainOperations::NextRound()
 
 void MainOperations::NextCreature()
 {
-    run(NextCreatureScript);
+    turnTo(NextCreatureScript);
 }
 
 void MainOperations::CreatureDone()
 {
-    run(CreatureDoneScript);
+    turnTo(CreatureDoneScript);
     dispatch(QStringLiteral("UpdateCreatureList"));
+}
+
+void MainOperations::turnTo(const QString &script)
+{
+    if (!manager)
+        return;
+    QVariant next;
+    if (!manager->RunScript(script, &next))
+        return; // the script window says what went wrong
+    if (next.toInt() > 0) {
+        manager->SelectCreatureInView(next.toInt());
+        return;
+    }
+    if (next.isValid())
+        Dialogs::notice(QStringLiteral("No creature in the creature list is left to act this round."));
 }
 
 void MainOperations::AskNewRound()
@@ -98,6 +113,9 @@ void MainOperations::UpdateInitiative(bool reRoll)
         run(QStringLiteral("g_UpdateInitiative( -1, %1 )")
                 .arg(reRoll ? QStringLiteral("true") : QStringLiteral("false")));
     }
+    // The scripts stored the rolls through the creature table's lookup twin: both views read them again.
+    if (dmDb->tabBeing->Active() && dmDb->tabBeing->State() == TDataSetState::dsBrowse)
+        dmDb->tabBeing->Refresh();
     if (dmDb->qryBeingsView->Active())
         dmDb->qryBeingsView->Refresh();
 }

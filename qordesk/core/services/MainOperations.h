@@ -29,8 +29,11 @@ public:
     // "EncounterGen", then the first round starts.
     static void FirstRound();
     static void NextRound();
+    // The next creature in line becomes current and is selected in the creature list; when nobody is left
+    // to act the user is told so.
     static void NextCreature();
-    // The current creature is done; the creature list is refreshed on the next tick.
+    // The current creature is done and the next one in line becomes current; the creature list is
+    // refreshed on the next tick.
     static void CreatureDone();
     // The commands that ask first; a No changes nothing.
     static void AskNewRound();
@@ -68,5 +71,6 @@ public:
 
 private:
     static void run(const QString &script);
+    static void turnTo(const QString &script);
     static void dispatch(const QString &command);
 };

@@ -312,10 +312,23 @@ void QORmanager::SetGameTime(double time)
     GameClock::SetTime(time);
 }
 
-void QORmanager::EditDateField(TField *)
+namespace {
+std::function<void(TField *field)> &dateEditor()
 {
-    // The game date dialog binds to the field and runs here once it exists.
-    NotBuiltYet("EditDateField");
+    static std::function<void(TField *field)> editor;
+    return editor;
+}
+} // namespace
+
+void InstallDateEditor(std::function<void(TField *field)> editor)
+{
+    dateEditor() = std::move(editor);
+}
+
+void QORmanager::EditDateField(TField *field)
+{
+    if (field && dateEditor())
+        dateEditor()(field);
     // Whatever the dialog's outcome, the expiry check runs on the clock as it now stands.
     SetGameTime(GameClock::Time());
 }

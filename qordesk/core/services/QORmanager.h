@@ -179,6 +179,8 @@ extern QORDESK_CORE_EXPORT QORmanager *manager;
 // The modifier windows, which the creature windows install at start-up.
 using ModifierWindowsBinding = std::function<void(TDataSource *source, bool withOptions)>;
 QORDESK_CORE_EXPORT void InstallModifierWindows(ModifierWindowsBinding binding);
+// The game date dialog bound to a date-time field, shown modally; the encounter windows install it.
+QORDESK_CORE_EXPORT void InstallDateEditor(std::function<void(TField *field)> editor);
 // The next record ID of a named counter.
 QORDESK_CORE_EXPORT int NextID(const QString &counterName);
 // Opens the game explorer, made on first use; false while the program has none.

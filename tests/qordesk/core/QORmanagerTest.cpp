@@ -5,6 +5,7 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/core/services/ProgramFrame.h"
@@ -334,10 +335,22 @@ TEST_F(ManagerFixture, GameClockAndHitPoints)
     m.SetGameTime(45000.25);
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse) << "the clock is posted";
     EXPECT_DOUBLE_EQ(GameClock::Time(), 45000.25);
-    // Without the date dialog the clock stays, and the expiry check still runs on it.
+    // The date dialog edits the field it is given; the expiry check runs on the clock afterwards, whatever
+    // the dialog did, and a clock step is kept to whole milliseconds.
+    int checks = 0;
+    GameClock::InstallExpiryCheck([&checks] { ++checks; });
+    InstallDateEditor([](TField *field) {
+        DbEnsureEditable editable(field->DataSet());
+        field->SetAsFloat(45000.5 + 1e-12);
+    });
     m.EditDateField(gameData->tabConfig->FieldByName(QStringLiteral("CurrTime")));
-    EXPECT_DOUBLE_EQ(GameClock::Time(), 45000.25);
-    EXPECT_EQ(logLines().count(QStringLiteral("EditDateField: not built yet")), 1);
+    EXPECT_EQ(GameClock::Time(), 45000.5);
+    EXPECT_EQ(checks, 1);
+    InstallDateEditor(nullptr);
+    m.EditDateField(gameData->tabConfig->FieldByName(QStringLiteral("CurrTime")));
+    EXPECT_EQ(GameClock::Time(), 45000.5) << "without the dialog the clock stays";
+    EXPECT_EQ(checks, 2);
+    GameClock::InstallExpiryCheck(nullptr);
 
     TTable &being = *gameData->tabBeing;
     being.Append();

@@ -4,7 +4,9 @@
 #include "TestFolders.h"
 
 #include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/ProgramFrame.h"
@@ -50,7 +52,22 @@ protected:
         EXPECT_TRUE(manager->RunScript(expression, &value)) << expression.toStdString();
         return value;
     }
-    int round() { return evaluate(QStringLiteral("global.Initiative.round")).toInt(); }
+    // The round counter as stored in the configuration record.
+    int round()
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select RoundNo from config"));
+        query.Open();
+        return query.FieldByName(QStringLiteral("RoundNo"))->AsInteger();
+    }
+    void setRound(int round)
+    {
+        TTable &config = *program->data().tabConfig;
+        config.Edit();
+        config.FieldByName(QStringLiteral("RoundNo"))->SetAsInteger(round);
+        config.Post();
+    }
 
     std::unique_ptr<StarterProgram> program;
     RecordingFrame frame;
@@ -80,15 +97,18 @@ TEST_F(RoundStepsTest, EachStepRunsItsScriptAndCommandsOnlyWhenAgreed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        evaluate(QStringLiteral("global.Initiative.round = 3"));
+        setRound(3);
         frame.commands.clear();
         DialogHook hook;
         if (c.answer)
             hook.expect(DialogKind::Confirm, *c.answer);
         c.step();
         EXPECT_EQ(round(), c.roundAfter);
+        // Each creature the rules store refreshes the creature tables; the steps' own commands follow.
+        frame.commands.removeAll(QStringLiteral("BeingRefresh"));
         EXPECT_EQ(frame.commands, c.commands);
         EXPECT_EQ(hook.shown().size(), c.answer ? 1 : 0);
+        EXPECT_TRUE(program->scriptErrors.empty());
     }
 }
 
@@ -157,15 +177,25 @@ TEST_F(RoundStepsTest, RepeatedActionAndDamageRunTheirScriptsWithoutErrors)
 
 TEST_F(RoundStepsTest, InitiativeIsRolledAgainOnlyWhenAsked)
 {
-    const int id = currentCreature();
-    const QString record = QStringLiteral("global.Creatures.getRecord(%1)").arg(id);
-    evaluate(record + QStringLiteral(".set('Init_Roll', 77)"));
+    const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    ASSERT_FALSE(listed.isEmpty()) << "the party stands on the current map";
+    const int id = listed.first().toInt();
+    ASSERT_TRUE(program->makeCurrent(id));
+    program->data().ExecSQL(QStringLiteral("update being set Init_Roll = 17 where ID = :id"), { { "id", id } });
+    program->data().tabBeing->Refresh();
     MainOperations::UpdateInitiative(false);
-    EXPECT_EQ(evaluate(record + QStringLiteral(".Init_Roll")).toInt(), 77);
-    MainOperations::UpdateInitiative(true);
-    const int rolled = evaluate(record + QStringLiteral(".Init_Roll")).toInt();
-    EXPECT_GE(rolled, 1);
-    EXPECT_LE(rolled, 20);
+    EXPECT_EQ(program->stored(QStringLiteral("Init_Roll")).toInt(), 17);
+    EXPECT_EQ(program->stored(QStringLiteral("Init_Result")).toInt(),
+        17 + program->stored(QStringLiteral("Init_mod")).toInt());
+    bool rolledAnew = false;
+    for (int tries = 0; tries < 20 && !rolledAnew; ++tries) {
+        MainOperations::UpdateInitiative(true);
+        const int rolled = program->stored(QStringLiteral("Init_Roll")).toInt();
+        EXPECT_GE(rolled, 1);
+        EXPECT_LE(rolled, 20);
+        rolledAnew = rolled != 17;
+    }
+    EXPECT_TRUE(rolledAnew);
     EXPECT_FALSE(program->data().tabBeing->ControlsDisabled());
     EXPECT_TRUE(program->scriptErrors.empty());
 }

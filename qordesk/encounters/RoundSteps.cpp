@@ -1,0 +1,72 @@
+#include "qordesk/encounters/RoundSteps.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/MainOperations.h"
+#include "qordesk/core/services/QORmanager.h"
+
+namespace {
+
+void setRound(TdmDb &db, int round)
+{
+    DbEnsureEditable editable(db.tabConfig);
+    db.tabConfig->FieldByName(QStringLiteral("RoundNo"))->SetAsInteger(round);
+}
+
+} // namespace
+
+int RoundSteps::Round(TdmDb &db)
+{
+    if (!db.tabConfig || !db.tabConfig->Active())
+        return 0;
+    return db.tabConfig->FieldByName(QStringLiteral("RoundNo"))->AsInteger();
+}
+
+void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
+{
+    if (!db.tabConfig || !db.tabConfig->Active())
+        return;
+    setRound(db, 0);
+    if (options.rebuildCreatureList && manager)
+        manager->RebuildCreatureList();
+    // One statement for the listed creatures: making each current in turn would recalculate each.
+    const QStringList ids = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    if (!ids.isEmpty()) {
+        QVariantMap params;
+        QStringList names;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            names.append(QStringLiteral(":c%1").arg(i));
+            params.insert(QStringLiteral("c%1").arg(i), ids.at(i).toInt());
+        }
+        db.ExecSQL(QStringLiteral("Update being Set Init_ToDo = 0, FlatFooted = 0 Where ID In (%1)")
+                       .arg(names.join(u',')),
+            params);
+        if (db.tabBeing->Active() && db.tabBeing->State() == TDataSetState::dsBrowse)
+            db.tabBeing->Refresh();
+    }
+    MainOperations::UpdateInitiative(true);
+    if (windows.showInitiativeColumns)
+        windows.showInitiativeColumns();
+    NewRound(db, options, windows);
+}
+
+void RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
+{
+    if (!db.tabConfig || !db.tabConfig->Active())
+        return;
+    setRound(db, Round(db) + 1);
+    if (options.reviewConditions && windows.showCreatureConditions)
+        windows.showCreatureConditions();
+    MainOperations::UpdateInitiative(options.reRollInitiative);
+    if (options.reRollInitiative)
+        MainOperations::ReopenCreatureList();
+    MainOperations::ReopenCreatureList();
+    // Last, once the round's marks are stored: the clock's expiry check may show a window.
+    if (options.addRoundTime)
+        GameClock::AddRounds(1);
+}

@@ -1,0 +1,85 @@
+#include "qordesk/encounters/screens/EncounterScreens.h"
+
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/screens/TformAction.h"
+#include "qordesk/encounters/screens/TformDateEdit.h"
+#include "qordesk/encounters/screens/TformExpireList.h"
+#include "qordesk/encounters/screens/TformExpiryUpdate.h"
+#include "qordesk/encounters/screens/TformInitEdit.h"
+#include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/ScreenService.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// One expiry pass at a time: a clock set from inside a pass (a recalculation's script) waits for the next.
+bool expiryPassRunning = false;
+
+void checkExpiry()
+{
+    if (expiryPassRunning)
+        return;
+    expiryPassRunning = true;
+    const auto release = qScopeGuard([] { expiryPassRunning = false; });
+    TformExpiryUpdate window;
+    window.ListExpired();
+}
+
+} // namespace
+
+int EncounterScreens::RunModal(QDialog &dialog, const std::function<void()> &okStep)
+{
+    const DialogRequest request { DialogKind::Window, dialog.windowTitle(), dialog.metaObject()->className(),
+        QString() };
+    if (const auto answer = DialogHook::intercept(request)) {
+        if (answer->result != DialogResult::Ok)
+            return 2;
+        if (okStep)
+            okStep();
+        return 1;
+    }
+    return dialog.exec() == QDialog::Accepted ? 1 : 2;
+}
+
+TDBEdit *EncounterScreens::FieldEdit(
+    QWidget *parent, const char *name, TDataSource *source, const char *field, bool readOnly)
+{
+    auto *edit = new TDBEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->SetDataSource(source);
+    edit->SetDataField(QLatin1String(field));
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+void EncounterScreens::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    ScreenService::OfferClass<TformAction>();
+    ScreenService::OfferClass<TformExpireList>();
+    InstallDateEditor([](TField *field) {
+        TformDateEdit dialog;
+        dialog.SetField(field);
+        RunModal(dialog, [&dialog] { dialog.butOkClick(); });
+    });
+    GameClock::InstallExpiryCheck(checkExpiry);
+    OwnCommands::Install(QStringLiteral("InitiativeEdit"), [] {
+        TformInitEdit dialog;
+        RunModal(dialog);
+        return true;
+    });
+    if (dmDb)
+        dmDb->Creatures().gameTimeChanged = [](double time) {
+            if (formAction)
+                formAction->ShowGameTime(time);
+        };
+}

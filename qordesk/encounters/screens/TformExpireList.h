@@ -1,0 +1,41 @@
+#pragma once
+
+#include "qordesk/encounters/screens/EncountersScreensGlobal.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QORtoolbar;
+class QTabWidget;
+class QorDBgrid;
+class TDBNavigator;
+class TDataSource;
+class TTable;
+
+// "Expiry List": every condition of every creature with the time it has left, to be edited.
+class QORDESK_ENCOUNTERS_SCREENS_EXPORT TformExpireList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TformExpireList(QWidget *parent = nullptr);
+    ~TformExpireList() override;
+
+    // The time left of the table's current row ("Durn").
+    void tabExpiresCalcFields();
+    // Before a row is posted: the rounds from its reference time to the clock go into RoundsLeft and,
+    // unless the condition is exempt ("N/A"), into Duration.
+    void tabExpiresBeforePost();
+
+    std::unique_ptr<TTable> tabExpires;
+    TDataSource *dsExpires = nullptr;
+    QORtoolbar *toolbar = nullptr;
+    QorDBgrid *grd = nullptr;
+    QTabWidget *pages = nullptr;
+    TDBNavigator *navExpires = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformExpireList *formExpireList;

@@ -1,0 +1,195 @@
+// The turn on the starter campaign: initiative over the listed creatures, the rounds and whose turn it
+// is, stored in the game database through the shipped rule library.
+
+#include "StarterProgram.h"
+#include "TestFolders.h"
+
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/MainOperations.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/RoundSteps.h"
+#include "tests/support/RecordingFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TurnRow
+{
+    int id, roll, mod, result, order, toDo;
+};
+
+class TurnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<StarterProgram>(TestFolders::sourceFolder(), TestFolders::programFolder());
+        ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+        before = ProgramFrame::Install(&frame);
+        listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+        ASSERT_GE(listed.size(), 3) << "the party stands on the current map";
+    }
+    void TearDown() override
+    {
+        ProgramFrame::Install(before);
+        program.reset();
+    }
+
+    // The listed creatures' turn fields as the database holds them (what a restart reads), by order.
+    QList<TurnRow> stored()
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select ID, Init_Roll, Init_mod, Init_Result, Init_Order, Init_ToDo from "
+                                    "being where ID in (%1) order by Init_Order")
+                         .arg(listed.join(u',')));
+        query.Open();
+        QList<TurnRow> rows;
+        for (query.First(); !query.Eof(); query.Next())
+            rows.append({ query.FieldByName(QStringLiteral("ID"))->AsInteger(),
+                query.FieldByName(QStringLiteral("Init_Roll"))->AsInteger(),
+                query.FieldByName(QStringLiteral("Init_mod"))->AsInteger(),
+                query.FieldByName(QStringLiteral("Init_Result"))->AsInteger(),
+                query.FieldByName(QStringLiteral("Init_Order"))->AsInteger(),
+                query.FieldByName(QStringLiteral("Init_ToDo"))->AsInteger() });
+        return rows;
+    }
+    int storedConfig(const char *field)
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select %1 from config").arg(QLatin1String(field)));
+        query.Open();
+        return query.Fields().at(0)->AsInteger();
+    }
+    int current() { return program->data().Creatures().CurrentCreatureId(); }
+
+    std::unique_ptr<StarterProgram> program;
+    RecordingFrame frame;
+    ProgramFrame *before = nullptr;
+    QStringList listed;
+};
+
+TEST_F(TurnTest, FirstRoundRollsAndOrdersTheListedCreaturesAndTheWalkFollowsTheOrder)
+{
+    const double clock = GameClock::Time();
+    MainOperations::FirstRound();
+    ASSERT_TRUE(program->scriptErrors.empty()) << program->scriptErrors.front().message.toStdString();
+    const QList<TurnRow> rows = stored();
+    ASSERT_EQ(rows.size(), listed.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_GE(rows[i].roll, 1);
+        EXPECT_LE(rows[i].roll, 20);
+        EXPECT_EQ(rows[i].result, rows[i].roll + rows[i].mod);
+        EXPECT_EQ(rows[i].order, i + 1);
+        EXPECT_EQ(rows[i].toDo, 1);
+        if (i > 0) {
+            EXPECT_GE(rows[i - 1].result, rows[i].result) << "the higher result acts first";
+        }
+    }
+    EXPECT_EQ(storedConfig("RoundNo"), 1);
+    EXPECT_EQ(GameClock::Time(), GameClock::Shifted(clock, 1, GameClock::Unit::Round));
+
+    // "Next Creature" gives the first in line its turn, then walks the order, marking the one that had its
+    // turn; "Done" marks the current creature and gives the next its turn; all of it is stored.
+    DialogHook hook;
+    MainOperations::NextCreature();
+    EXPECT_EQ(current(), rows[0].id);
+    EXPECT_EQ(stored()[0].toDo, 1);
+    MainOperations::NextCreature();
+    EXPECT_EQ(current(), rows[1].id);
+    EXPECT_EQ(stored()[0].toDo, 0);
+    MainOperations::CreatureDone();
+    EXPECT_EQ(current(), rows[2].id);
+    EXPECT_EQ(stored()[1].toDo, 0);
+    EXPECT_EQ(storedConfig("CurrentCreature"), rows[2].id);
+
+    // Everyone done: the user is told.
+    for (int i = 2; i < rows.size(); ++i) {
+        if (i == rows.size() - 1)
+            hook.answer(DialogResult::Ok);
+        MainOperations::NextCreature();
+    }
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().back().text, "No creature in the creature list is left to act this round.");
+    for (const TurnRow &row : stored())
+        EXPECT_EQ(row.toDo, 0);
+
+    // The next round gives every listed creature its turn again, in the same order.
+    MainOperations::NextRound();
+    const QList<TurnRow> again = stored();
+    for (int i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].id, rows[i].id);
+        EXPECT_EQ(again[i].toDo, 1);
+    }
+    EXPECT_EQ(storedConfig("RoundNo"), 2);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(TurnTest, ATypedRollIsStoredAndReordersWithoutGivingTurnsBack)
+{
+    MainOperations::FirstRound();
+    const QList<TurnRow> rows = stored();
+    const TurnRow last = rows.back();
+    ASSERT_TRUE(program->makeCurrent(last.id));
+    // The roll entry's script, then the creature list's own toggle of a to-do mark.
+    const int roll = rows.front().result - last.mod + 30;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("var c = global.Creatures.getRecord(ID);\nc.setVar( "
+                                                  "\"Init_Roll\", %1 );\ng_UpdateInitiative( 0, false );")
+                                       .arg(roll)));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("var c = global.Creatures.getRecord(ID);\nc.setVar( "
+                                                  "\"Init_ToDo\", 0 );\ng_UpdateInitiative( ID, false );\n")));
+    const QList<TurnRow> after = stored();
+    EXPECT_EQ(after.front().id, last.id);
+    EXPECT_EQ(after.front().roll, roll);
+    EXPECT_EQ(after.front().result, roll + last.mod);
+    EXPECT_EQ(after.front().toDo, 1) << "a single creature's update leaves the marks alone";
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(TurnTest, TheWindowsRoundStepsKeepCountAndTheClock)
+{
+    const double clock = GameClock::Time();
+    TurnOptions options;
+    int conditionWindows = 0;
+    const RoundSteps::Windows windows { [&conditionWindows] { ++conditionWindows; }, {} };
+    RoundSteps::FirstRound(program->data(), options, windows);
+    EXPECT_EQ(RoundSteps::Round(program->data()), 1);
+    RoundSteps::NewRound(program->data(), options, windows);
+    EXPECT_EQ(RoundSteps::Round(program->data()), 2);
+    EXPECT_EQ(GameClock::Time(), GameClock::Shifted(clock, 2, GameClock::Unit::Round)) << "12 seconds";
+    options.addRoundTime = false;
+    options.reviewConditions = true;
+    RoundSteps::NewRound(program->data(), options, windows);
+    EXPECT_EQ(GameClock::Time(), GameClock::Shifted(clock, 2, GameClock::Unit::Round));
+    EXPECT_EQ(conditionWindows, 1);
+    for (const TurnRow &row : stored())
+        EXPECT_EQ(row.toDo, 1);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST(GameClockTest, UnitsAddUpExactly)
+{
+    const double start = 36526.0 + (23 * 3600 + 59 * 60 + 57) / 86400.0;
+    EXPECT_EQ(GameClock::Shifted(start, 1, GameClock::Unit::Round), GameClock::Normalised(36527.0 + 3 / 86400.0));
+    double clock = 36526.0;
+    for (int round = 0; round < 14400; ++round)
+        clock = GameClock::Shifted(clock, 1, GameClock::Unit::Round);
+    EXPECT_EQ(clock, 36527.0) << "14,400 rounds of 6 s are one day";
+    EXPECT_EQ(GameClock::Shifted(36526.0, 10, GameClock::Unit::Round),
+        GameClock::Shifted(36526.0, 1, GameClock::Unit::Minute));
+    EXPECT_EQ(GameClock::Shifted(36526.0, 600, GameClock::Unit::Round),
+        GameClock::Shifted(36526.0, 1, GameClock::Unit::Hour));
+    EXPECT_EQ(GameClock::Shifted(36526.25, 0, GameClock::Unit::Day), 36526.25);
+    EXPECT_EQ(GameClock::Shifted(36526.25, -2, GameClock::Unit::Day), 36524.25);
+}
+
+} // namespace

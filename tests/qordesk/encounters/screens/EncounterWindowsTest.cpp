@@ -1,0 +1,260 @@
+// The table's clock and the turn in the program's windows, on the starter campaign after a first start.
+
+#include "FirstStartProgram.h"
+
+#include "platform/db/DayCount.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDateTimePicker.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TformAction.h"
+#include "qordesk/encounters/screens/TformDateEdit.h"
+#include "qordesk/encounters/screens/TformExpireList.h"
+#include "qordesk/encounters/screens/TformInitEdit.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/QorDBgrid.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class EncounterWindowsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(FirstStartProgram::Start());
+        EncounterScreens::Install();
+    }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+
+    static double stored(const QString &sql)
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(sql);
+        query.Open();
+        return query.Eof() ? -1 : query.Fields().at(0)->AsFloat();
+    }
+    static QStringList conditions()
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(QStringLiteral("select Name from beingConditions order by BeingID"));
+        query.Open();
+        QStringList names;
+        for (query.First(); !query.Eof(); query.Next())
+            names.append(query.Fields().at(0)->AsString());
+        return names;
+    }
+    static TField *clockField() { return dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime")); }
+};
+
+TEST_F(EncounterWindowsTest, TheDateDialogShiftsByItsUnitsAndWritesOnlyOnOk)
+{
+    const double before = GameClock::Time();
+    TformDateEdit dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Date Edit");
+    QStringList units;
+    for (QAbstractButton *unit : dialog.units->buttons())
+        units.append(unit->text());
+    EXPECT_EQ(units, (QStringList { "Round(s)", "Minutes(s)", "Hours(s)", "Days(s)" }));
+    dialog.SetShownValue(2.75);
+    EXPECT_EQ(dialog.dtDate->date(), QDate(1900, 1, 1));
+    EXPECT_EQ(dialog.dtTime->time(), QTime(18, 0));
+    dialog.SetShownValue(36526.0 + (23 * 3600 + 59 * 60 + 57) / 86400.0);
+    dialog.butAddClick();
+    EXPECT_EQ(dialog.dtDate->date(), QDate(2000, 1, 2));
+    EXPECT_EQ(dialog.dtTime->time(), QTime(0, 0, 3));
+    dialog.edAmount->setText(QStringLiteral("0"));
+    dialog.butSubtractClick();
+    EXPECT_EQ(dialog.dtTime->time(), QTime(0, 0, 3));
+    dialog.edAmount->setText(QStringLiteral("2"));
+    dialog.units->button(3)->setChecked(true);
+    dialog.butSubtractClick();
+    EXPECT_EQ(dialog.dtDate->date(), QDate(1999, 12, 31));
+
+    // Cancel leaves the field; Ok writes what the pickers show.
+    dialog.SetField(clockField());
+    dialog.butAddClick();
+    dialog.reject();
+    EXPECT_EQ(GameClock::Time(), before);
+    dialog.butOkClick();
+    EXPECT_EQ(GameClock::Time(), GameClock::Shifted(before, 2, GameClock::Unit::Day));
+    manager->SetGameTime(before);
+}
+
+TEST_F(EncounterWindowsTest, MovingTheClockPastTimedConditionsOffersThemAndProcessRemovesThem)
+{
+    const double start = GameClock::Time();
+    const QStringList starter = conditions();
+    ASSERT_EQ(starter, (QStringList { "Light", "Torch", "Dazed", "Shaken" }));
+    // Through the date dialog, whatever it answered: nothing has ended yet, so nothing is asked.
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        manager->EditDateField(clockField());
+        EXPECT_EQ(hook.shown().size(), 1);
+    }
+    // A minute on: the wolves' daze and fear have ended; the game master unticks nothing.
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().caption, "Select Choices");
+    }
+    EXPECT_EQ(conditions(), (QStringList { "Light", "Torch" }));
+    // Declined: the light stays, and is offered again at the next move.
+    for (int pass = 0; pass < 2; ++pass) {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        manager->SetGameTime(GameClock::Shifted(start, 20 + pass, GameClock::Unit::Minute));
+        EXPECT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(conditions(), (QStringList { "Light", "Torch" }));
+    manager->SetGameTime(start);
+}
+
+TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
+{
+    dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
+                                 "Expiry, ExpireTime) values (2003, 'Spell', 1, 'Ward', 'N/A', 1, :t, :t)"),
+        { { "t", GameClock::Time() } });
+    auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Expiry List");
+    QMap<QString, QString> left;
+    TTable &rows = *list->tabExpires;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        left.insert(rows.FieldByName("Name")->AsString(), rows.FieldByName("Durn")->AsString());
+    EXPECT_EQ(left.value("Torch"), "60m") << "exactly an hour is still counted in minutes";
+    EXPECT_EQ(left.value("Light"), "10m");
+    EXPECT_EQ(left.value("Ward"), "N/A");
+    ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Ward")));
+    rows.Edit();
+    rows.FieldByName("Desc")->SetAsString(QStringLiteral("edited"));
+    rows.Post();
+    EXPECT_EQ(stored("select Duration = 'N/A' from beingConditions where Name = 'Ward'"), 1.0);
+    ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Torch")));
+    rows.Edit();
+    rows.Post();
+    EXPECT_EQ(stored("select RoundsLeft from beingConditions where Name = 'Torch'"), 0.0);
+    list->close();
+    dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Ward'"));
+}
+
+TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheClock)
+{
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->windowTitle(), "Action!");
+    EXPECT_TRUE(turn->chkAddTime->isChecked());
+    const double start = GameClock::Time();
+    {
+        // The round's six seconds end a blessing: the game master keeps it.
+        dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
+                                     "Expiry, ExpireTime) values (2003, 'Spell', 2, 'Blessed', '1', 1, :t, :e)"),
+            { { "t", start }, { "e", start + 3 / 86400.0 } });
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        turn->butFirstRoundClick();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().caption, "Select Choices");
+    }
+    EXPECT_EQ(stored("select RoundNo from config"), 1.0);
+    EXPECT_EQ(turn->edRound->text(), "1");
+    EXPECT_EQ(GameClock::Time(), GameClock::Shifted(start, 1, GameClock::Unit::Round));
+    EXPECT_EQ(turn->dtTime->time(), DayCount::toDateTime(GameClock::Time()).time()) << "the pickers follow";
+
+    const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    ASSERT_GE(listed.size(), 2);
+    const int first = int(stored(QStringLiteral("select ID from being where ID in (%1) order by Init_Order")
+                                     .arg(listed.join(u','))));
+    turn->butNextCreatureClick();
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), first);
+    turn->butCompleteClick();
+    EXPECT_EQ(stored(QStringLiteral("select Init_ToDo from being where ID = %1").arg(first)), 0.0);
+
+    turn->chkAddTime->setChecked(false);
+    {
+        DialogHook hook;
+        turn->butStartRoundClick();
+        EXPECT_TRUE(hook.shown().isEmpty()) << "the clock did not move";
+    }
+    EXPECT_EQ(stored("select RoundNo from config"), 2.0);
+    EXPECT_EQ(GameClock::Time(), GameClock::Shifted(start, 1, GameClock::Unit::Round)) << "no time added";
+    EXPECT_EQ(stored(QStringLiteral("select Init_ToDo from being where ID = %1").arg(first)), 1.0);
+
+    // The current creature's attack becomes its action, its weapon in the main hand.
+    turn->pagChoices->setCurrentIndex(0);
+    turn->chkAutoExecute->setChecked(false);
+    QorDBgrid *attacks = turn->choiceGrids.first();
+    ASSERT_TRUE(attacks->DataSource() && attacks->DataSource()->DataSet());
+    if (!attacks->DataSource()->DataSet()->IsEmpty()) {
+        turn->butSelectChoiceClick();
+        EXPECT_EQ(dmDb->tabBeing->FieldByName("Action_pri")->AsString(), "Attack");
+        EXPECT_EQ(dmDb->tabBeing->FieldByName("ActionNumPri")->AsInteger(), 2);
+        EXPECT_TRUE(dmDb->tabBeing->FieldByName("status")->AsString().startsWith("Attack: "));
+    }
+    turn->close();
+    dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Blessed'"));
+    manager->SetGameTime(start);
+}
+
+TEST_F(EncounterWindowsTest, TheRollEntryRefusesTextStoresRollsAndHoldsTheListStill)
+{
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        EXPECT_TRUE(formMain->ExecuteCommand(QStringLiteral("InitiativeEdit")));
+        EXPECT_EQ(hook.shown().front().caption, "Edit Initiative Rolls");
+    }
+    EXPECT_TRUE(ListRefreshEnabled);
+    const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    ASSERT_FALSE(listed.isEmpty());
+    const int id = listed.first().toInt();
+    ASSERT_TRUE(manager->SetCurrentCreature(id));
+    dmDb->tabBeing->Refresh();
+    const int before = dmDb->tabBeing->FieldByName("Init_Roll")->AsInteger();
+    auto *dialog = new TformInitEdit;
+    EXPECT_FALSE(ListRefreshEnabled) << "the list keeps its order while the dialog is open";
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        dialog->edRoll->setText(QStringLiteral("fifteen"));
+        dialog->edRollEnter();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().text, "\"fifteen\" is not a number: type the initiative roll as a whole number.");
+    }
+    EXPECT_EQ(stored(QStringLiteral("select Init_Roll from being where ID = %1").arg(id)), before);
+    dialog->edRoll->setText(QStringLiteral("19"));
+    dialog->edRollEnter();
+    const double bonus = stored(QStringLiteral("select Init_mod from being where ID = %1").arg(id));
+    EXPECT_EQ(stored(QStringLiteral("select Init_Roll from being where ID = %1").arg(id)), 19.0);
+    EXPECT_EQ(stored(QStringLiteral("select Init_Result from being where ID = %1").arg(id)), 19.0 + bonus);
+    // The same roll with a result that no longer matches the bonus is stored again.
+    dmDb->ExecSQL(QStringLiteral("update being set Init_Result = 0 where ID = :id"), { { "id", id } });
+    dmDb->tabBeing->Refresh();
+    dialog->edRoll->setText(QStringLiteral("19"));
+    dialog->edRollEnter();
+    EXPECT_EQ(stored(QStringLiteral("select Init_Result from being where ID = %1").arg(id)), 19.0 + bonus);
+    dialog->accept();
+    EXPECT_TRUE(ListRefreshEnabled);
+    delete dialog;
+}
+
+} // namespace
