@@ -11,15 +11,21 @@ namespace {
 QMutex logMutex;
 std::unique_ptr<QFile> logFile; // empty until OpenDebugLog succeeds
 
+// Opens the log emptied; the caller holds the lock.
+void openEmptied()
+{
+    logFile.reset();
+    auto file = std::make_unique<QFile>(QStringLiteral("Debug.log"));
+    if (file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text))
+        logFile = std::move(file);
+}
+
 } // namespace
 
 void OpenDebugLog()
 {
     QMutexLocker lock(&logMutex);
-    logFile.reset();
-    auto file = std::make_unique<QFile>(QStringLiteral("Debug.log"));
-    if (file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text))
-        logFile = std::move(file);
+    openEmptied();
 }
 
 void WriteDebugLog(const QString &text)
@@ -30,4 +36,11 @@ void WriteDebugLog(const QString &text)
     logFile->write(text.toUtf8());
     logFile->write("\n");
     logFile->flush();
+    if (logFile->size() > debugLogSizeLimit) {
+        const QString name = logFile->fileName();
+        logFile.reset();
+        QFile::remove(previousDebugLogName);
+        QFile::rename(name, previousDebugLogName);
+        openEmptied();
+    }
 }
