@@ -5,8 +5,8 @@
 #include "platform/sys/TextFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -290,14 +290,21 @@ int MapFile::leadingInteger(const QString &text, int fallback)
 
 QList<int> MapFile::integers(const QString &text, int limit)
 {
+    // Read in place, token by token: a map has a thousand cell lines, each read with this.
     QList<int> values;
-    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-    const QStringList tokens = text.split(blanks, Qt::SkipEmptyParts);
-    for (const QString &token : tokens) {
-        if (values.size() >= limit)
+    const QStringView view(text);
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype at = 0;
+    while (values.size() < limit) {
+        while (at < view.size() && isBlank(view[at]))
+            ++at;
+        if (at == view.size())
             break;
+        const qsizetype start = at;
+        while (at < view.size() && !isBlank(view[at]))
+            ++at;
         bool ok = false;
-        const int value = token.toInt(&ok);
+        const int value = view.mid(start, at - start).toInt(&ok);
         if (!ok)
             break;
         values << value;
@@ -307,13 +314,23 @@ QList<int> MapFile::integers(const QString &text, int limit)
 
 QString MapFile::cellLine(const TileMap &map, int x, int y)
 {
+    // Built by appending numbers, not by formatting: a map has a thousand of these lines.
     QString line;
-    for (int layer = 0; layer < TileMap::Layers; ++layer)
-        line += QStringLiteral("%1 %2 ").arg(map.tile(x, y, layer)).arg(map.rotation(x, y, layer));
+    line.reserve(80);
+    const auto append = [&line](int value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line += QLatin1String(digits, end - digits);
+        line += u' ';
+    };
+    for (int layer = 0; layer < TileMap::Layers; ++layer) {
+        append(map.tile(x, y, layer));
+        append(map.rotation(x, y, layer));
+    }
     if (map.hasDoors(x, y)) {
-        line += QStringLiteral(" : ");
+        line += QLatin1String(" : ");
         for (int slot = 0; slot < TileMap::DoorSlots; ++slot)
-            line += QStringLiteral("%1 ").arg(map.door(x, y, slot));
+            append(map.door(x, y, slot));
     }
     return line;
 }

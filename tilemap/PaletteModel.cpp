@@ -3,6 +3,7 @@
 #include "tilemap/MapRenderer.h"
 #include "tilemap/TileHints.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -48,10 +49,17 @@ bool PaletteModel::LoadTileset(const TilesetList &list, const QString &startDir,
         if (file == TilesetList::Unused)
             continue;
         const QString path = TilesetList::resolve(startDir, file);
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (image.isNull())
-            message(QStringLiteral("Cannot read the tile sheet \"%1\": %2").arg(path, reader.errorString()));
+        QImage image;
+        if (path.isEmpty()) {
+            message(QStringLiteral("The tile sheet \"%1\" is not in the folder \"%2\"; it is not read.")
+                        .arg(file, QDir(startDir).absolutePath()));
+        } else {
+            QImageReader reader(path);
+            image = reader.read();
+            if (image.isNull())
+                message(
+                    QStringLiteral("Cannot read the tile sheet \"%1\": %2").arg(path, reader.errorString()));
+        }
         sheets.loadSheet(i, image);
         SelectedTile[i] = 0;
         PageCount = i + 1;

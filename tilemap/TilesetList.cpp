@@ -82,7 +82,15 @@ TilesetListResult TilesetList::add(
     record.name = name;
     for (int k = 0; k < LayerFileCount; ++k) {
         const QString file = layerFiles.value(k).trimmed();
-        record.layerFiles << (file.isEmpty() ? Unused : file);
+        if (file.isEmpty() || file == Unused) {
+            record.layerFiles << Unused;
+            continue;
+        }
+        if (resolve(startDir, file).isEmpty())
+            return { false,
+                QStringLiteral("\"%1\" is not in the folder \"%2\"; a tileset's sheets must lie there.")
+                    .arg(file, QDir(startDir).absolutePath()) };
+        record.layerFiles << file;
     }
     Records << record;
     QFile file(QDir(startDir).filePath(FileName));
@@ -121,9 +129,11 @@ QString TilesetList::resolve(const QString &startDir, const QString &layerFile)
 {
     QString file = layerFile;
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(file).isAbsolute())
-        return QDir::cleanPath(file);
-    return QDir::cleanPath(QDir(startDir).filePath(file));
+    if (file.split(QLatin1Char('/')).contains(QLatin1String("..")))
+        return {};
+    const QString folder = QDir::cleanPath(QDir(startDir).absolutePath());
+    const QString path = QDir::cleanPath(QDir(startDir).absoluteFilePath(file));
+    return path.startsWith(folder + QLatin1Char('/')) ? path : QString();
 }
 
 QString TilesetList::companionFile(const QString &layerFile, const QString &extension)

@@ -50,7 +50,9 @@ public:
     // Number of sheets: up to the last layer that is not "null".
     static int pageCount(const TilesetRecord &record);
     // A layer path as a file of the start folder: backslashes read as folder separators, relative paths
-    // resolved against the start folder.
+    // resolved against the start folder. Empty when the path leaves the start folder, where the sheets,
+    // group, hint and glyph files live (an absolute path elsewhere, a ".." step): a list or group file
+    // names nothing outside it.
     static QString resolve(const QString &startDir, const QString &layerFile);
     // The file beside a sheet with another extension: the sheet's name up to and including its last dot,
     // then the extension ("city_layer.bmp" gives "city_layer.grp").

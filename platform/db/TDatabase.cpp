@@ -138,6 +138,25 @@ void TDatabase::connect()
     noteSchemaChanged();
 }
 
+bool TDatabase::IsReadOnly() const
+{
+    checkConnected();
+    return sqlite3_db_readonly(m_handle, "main") == 1;
+}
+
+int TDatabase::UserVersion() const
+{
+    checkConnected();
+    SqliteStatement statement(m_handle, QStringLiteral("PRAGMA user_version"));
+    return statement.step() ? int(statement.columnInt64(0)) : 0;
+}
+
+void TDatabase::SetUserVersion(int version)
+{
+    // A number the program computes, never outside text.
+    run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
 void TDatabase::disconnect()
 {
     m_statements.clear();

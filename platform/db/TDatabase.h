@@ -77,6 +77,11 @@ public:
     void PackTable(const QString &tableName);
     // Stand-in for saving pending changes: posted rows are durable already, this checkpoints the log.
     void SaveChanges();
+    // Whether the file could only be opened for reading (write-protected or immutable): every write fails.
+    bool IsReadOnly() const;
+    // The number the database file keeps for its program in its header; 0 in a new file.
+    int UserVersion() const;
+    void SetUserVersion(int version);
 
     const QList<TDBDataSet *> &DataSets() const { return m_dataSets; }
     void CloseDataSets();

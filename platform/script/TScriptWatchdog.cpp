@@ -27,7 +27,8 @@ void TScriptWatchdog::Arm(int msecs)
         m_state.store(run);
         return;
     }
-    m_deadline.store((Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count());
+    const Clock::rep due = (Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count();
+    m_deadline.store(due);
     m_state.store(run | armedBit);
     // The thread is only started for the first timed run; most engines never need it.
     if (!m_thread.joinable()) {
@@ -35,7 +36,7 @@ void TScriptWatchdog::Arm(int msecs)
         m_thread = std::thread([this] { Watch(); });
         return;
     }
-    if (m_idle.load()) {
+    if (m_idle.load() || due < m_sleepingUntil.load()) {
         std::lock_guard lock(m_mutex);
         m_wake.notify_one();
     }
@@ -92,7 +93,14 @@ void TScriptWatchdog::Watch()
         }
         const Clock::time_point deadline { Clock::duration(due) };
         if (Clock::now() < deadline) {
+            m_sleepingUntil.store(due);
+            // A run armed meanwhile with a sooner deadline may not have seen the store above.
+            if (m_deadline.load() != due) {
+                m_sleepingUntil.store(0);
+                continue;
+            }
             m_wake.wait_until(lock, deadline);
+            m_sleepingUntil.store(0);
             continue;
         }
         // Stops the run only if it is still the one whose deadline passed.

@@ -52,5 +52,7 @@ private:
     std::atomic<std::uint64_t> m_state = 0;
     std::atomic<std::chrono::steady_clock::rep> m_deadline = 0;
     std::atomic<bool> m_idle = false;
+    // The deadline the thread sleeps until; a run due sooner (its limit was lowered) wakes it.
+    std::atomic<std::chrono::steady_clock::rep> m_sleepingUntil = 0;
     bool m_quit = false;
 };

@@ -6,7 +6,7 @@
 
 SysResult NameValueLines::load(const QString &path)
 {
-    m_lines.clear();
+    clear();
     if (!QFileInfo::exists(path))
         return SysResult::success();
     QString text;
@@ -32,16 +32,49 @@ void NameValueLines::setText(const QString &text)
     m_lines = normal.split(u'\n');
     while (!m_lines.isEmpty() && m_lines.last().isEmpty())
         m_lines.removeLast();
+    m_indexed = false;
+}
+
+void NameValueLines::clear()
+{
+    m_lines.clear();
+    m_index.clear();
+    m_indexed = false;
+}
+
+void NameValueLines::append(const QString &line)
+{
+    m_lines.append(line);
+    if (!m_indexed || !line.contains(u'='))
+        return;
+    const QString name = nameOf(line);
+    if (!m_index.contains(name))
+        m_index.insert(name, int(m_lines.size()) - 1);
+}
+
+QString NameValueLines::nameOf(const QString &line)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    return equals < 0 ? QString() : line.left(equals).toCaseFolded();
+}
+
+const QHash<QString, int> &NameValueLines::index() const
+{
+    if (!m_indexed) {
+        m_index.clear();
+        // From the last line up, so that the first line of a name is the one kept.
+        for (int i = int(m_lines.size()) - 1; i >= 0; --i) {
+            if (m_lines[i].contains(u'='))
+                m_index.insert(nameOf(m_lines[i]), i);
+        }
+        m_indexed = true;
+    }
+    return m_index;
 }
 
 int NameValueLines::lineOf(const QString &name) const
 {
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const qsizetype equals = m_lines[i].indexOf(u'=');
-        if (equals >= 0 && m_lines[i].left(equals).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return index().value(name.toCaseFolded(), -1);
 }
 
 QString NameValueLines::value(const QString &name) const
@@ -54,11 +87,13 @@ void NameValueLines::setValue(const QString &name, const QString &value)
 {
     const int line = lineOf(name);
     if (value.isEmpty()) {
-        if (line >= 0)
+        if (line >= 0) {
             m_lines.removeAt(line);
+            m_indexed = false; // the lines after it moved up
+        }
     } else if (line >= 0) {
         m_lines[line] = name + u'=' + value;
     } else {
-        m_lines.append(name + u'=' + value);
+        append(name + u'=' + value);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/sys/SysResult.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,15 +21,22 @@ public:
 
     void setText(const QString &text);
     const QStringList &lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
+    void clear();
 
     // The index of the first line of that name, -1 when there is none.
     int lineOf(const QString &name) const;
     // The text after the first "=" of that name's line; empty when there is none.
     QString value(const QString &name) const;
     void setValue(const QString &name, const QString &value);
-    void append(const QString &line) { m_lines.append(line); }
+    void append(const QString &line);
 
 private:
+    // Folded name to its first line, built at the first lookup: a file of many lines is read in time
+    // that grows with its lines, not with their square.
+    const QHash<QString, int> &index() const;
+    static QString nameOf(const QString &line);
+
     QStringList m_lines;
+    mutable QHash<QString, int> m_index;
+    mutable bool m_indexed = false;
 };

@@ -23,6 +23,9 @@ public:
     static QString defaultFileName();
     static QString filePathIn(const QString &programFolder);
 
+    // A damaged file (binary bytes, text that is not UTF-8, or what the INI reader cannot parse) is set
+    // aside as DamagedFile says and the store starts empty; when it cannot be set aside, the store leaves
+    // the file alone and saves nothing.
     explicit SettingsStore(const QString &filePath);
     ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
@@ -42,7 +45,14 @@ public:
     // read or written; errorString() then says why.
     bool sync();
     QString errorString() const;
+    // What was done with a damaged file at the opening; empty when it was sound.
+    QString damageMessage() const { return m_damageMessage; }
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    void setDamagedAside(const QString &filePath);
+
+    std::unique_ptr<QSettings> m_settings; // none while frozen
+    QString m_filePath;
+    QString m_damageMessage;
+    bool m_frozen = false; // a damaged file that stayed in place: nothing is written to it
 };

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -51,6 +52,7 @@ struct PlannedEntry
     zip_uint64_t index;
     QString relativePath;
     bool isFolder;
+    qint64 size; // as the archive declares it
 };
 
 // The entry's path below the target folder (empty for the folder itself), or none when it would leave
@@ -104,12 +106,17 @@ SysResult extractFile(zip_t *archive, const PlannedEntry &entry, const QString &
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
     char buffer[64 * 1024];
+    qint64 written = 0;
     for (;;) {
         const zip_int64_t read = zip_fread(source.get(), buffer, sizeof buffer);
         if (read < 0)
             return failure(QString::fromUtf8(zip_file_strerror(source.get())));
         if (read == 0)
             break;
+        // The declared size was checked against the limits; an entry may not bring more than that.
+        written += read;
+        if (written > entry.size)
+            return failure(QStringLiteral("it holds more than the archive declares."));
         if (file.write(buffer, read) != read)
             return failure(file.errorString());
     }
@@ -176,6 +183,11 @@ SysResult ZipArchive::create(const QString &archivePath, const QStringList &file
 
 SysResult ZipArchive::unpack(const QString &archivePath, const QString &targetFolder)
 {
+    return unpack(archivePath, targetFolder, Limits());
+}
+
+SysResult ZipArchive::unpack(const QString &archivePath, const QString &targetFolder, const Limits &limits)
+{
     if (!QFileInfo(archivePath).isFile())
         return SysResult::failure(QStringLiteral("The archive \"%1\" does not exist.").arg(archivePath));
     SysResult opened;
@@ -190,6 +202,14 @@ SysResult ZipArchive::unpack(const QString &archivePath, const QString &targetFo
     // Every entry is checked before the first one is written, so a refused archive leaves no trace.
     std::vector<PlannedEntry> plan;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const auto tooLarge = [&](const QString &what) {
+        return SysResult::failure(QStringLiteral("The archive \"%1\" is refused: %2; nothing was unpacked.")
+                                      .arg(archivePath, what));
+    };
+    if (count > limits.maxEntries)
+        return tooLarge(
+            QStringLiteral("it holds %1 entries, more than %2").arg(count).arg(limits.maxEntries));
+    qint64 total = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         const char *rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
         if (!rawName)
@@ -209,8 +229,27 @@ SysResult ZipArchive::unpack(const QString &archivePath, const QString &targetFo
                 "The archive \"%1\" holds the entry \"%2\", which would be written through a link "
                 "in the folder \"%3\"; nothing was unpacked.")
                                           .arg(archivePath, name, targetFolder));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) < 0
+            || (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE))
+            return SysResult::failure(QStringLiteral("The archive \"%1\" is damaged: %2")
+                                          .arg(archivePath, QString::fromUtf8(zip_strerror(archive.get()))));
+        const qint64 size = qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(limits.maxTotalBytes) + 1));
+        if (size > limits.maxEntryBytes)
+            return tooLarge(QStringLiteral("the entry \"%1\" unpacks to more than %2 bytes")
+                                .arg(name)
+                                .arg(limits.maxEntryBytes));
+        total += size;
+        if (total > limits.maxTotalBytes)
+            return tooLarge(QStringLiteral("it unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
+        if (size > limits.ratioFloorBytes
+            && size / std::max<qint64>(qint64(stat.comp_size), 1) > limits.maxRatio)
+            return tooLarge(QStringLiteral("the entry \"%1\" is packed more than %2 to 1")
+                                .arg(name)
+                                .arg(limits.maxRatio));
         plan.push_back({ zip_uint64_t(index), *relativePath,
-            name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')) });
+            name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')), size });
     }
 
     for (const PlannedEntry &entry : plan) {
@@ -229,7 +268,13 @@ SysResult ZipArchive::unpack(const QString &archivePath, const QString &targetFo
 
 SysResult ZipArchive::unpackAndDelete(const QString &archivePath, const QString &targetFolder)
 {
-    if (SysResult result = unpack(archivePath, targetFolder); !result)
+    return unpackAndDelete(archivePath, targetFolder, Limits());
+}
+
+SysResult ZipArchive::unpackAndDelete(
+    const QString &archivePath, const QString &targetFolder, const Limits &limits)
+{
+    if (SysResult result = unpack(archivePath, targetFolder, limits); !result)
         return result;
     if (!QFile::remove(archivePath))
         return SysResult::failure(

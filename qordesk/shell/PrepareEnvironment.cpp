@@ -45,6 +45,8 @@ void KeepDatabaseConfigPath(const QDir &folder)
 {
     const QString configFile = folder.filePath(QStringLiteral("IDAPI.CFG"));
     SettingsStore store(SettingsStore::filePathIn(folder.path()));
+    if (!store.damageMessage().isEmpty())
+        WriteDebugLog(store.damageMessage());
     if (store.value(configFileKey).toString().trimmed() == configFile)
         return;
     store.setValue(configFileKey, configFile);

@@ -57,6 +57,13 @@ TEST(TilesetListTest, AddedTilesetIsAppendedWithNullForBlankLayers)
             QStringLiteral("null"), QStringLiteral("null") }));
     EXPECT_EQ(TilesetList::pageCount(again.records()[1]), 1);
 
+    // A sheet outside the start folder is refused, and nothing is added.
+    const TilesetListResult outside
+        = list.add(dir.path(), QStringLiteral("Y"), { QStringLiteral("/etc/passwd"), QString() });
+    EXPECT_FALSE(outside.ok);
+    EXPECT_TRUE(outside.message.contains(QStringLiteral("/etc/passwd")));
+    EXPECT_EQ(list.count(), 2);
+
     const TilesetListResult failed = list.add(QStringLiteral("/nonexistent-folder"), QStringLiteral("X"), {});
     EXPECT_EQ(failed.message, QStringLiteral("Error: Could not append INI file!"));
     EXPECT_EQ(list.count(), 3); // kept in memory
@@ -77,8 +84,13 @@ TEST(TilesetListTest, PathsAndCompanionFiles)
 {
     EXPECT_EQ(TilesetList::resolve(QStringLiteral("/games/map"), QStringLiteral("tilesets\\city_layer.bmp")),
         QStringLiteral("/games/map/tilesets/city_layer.bmp"));
-    EXPECT_EQ(TilesetList::resolve(QStringLiteral("/games/map"), QStringLiteral("/abs/x.bmp")),
-        QStringLiteral("/abs/x.bmp"));
+    // Nothing outside the start folder: an absolute path elsewhere, a ".." step, the folder itself.
+    for (const char *outside : { "/abs/x.bmp", "tilesets\\..\\..\\etc\\passwd", "tilesets/../../x.bmp",
+             "../map2/a.bmp", ".", "/games/map/tilesets/../../x.bmp", "/games/mapX/a.bmp" })
+        EXPECT_EQ(TilesetList::resolve(QStringLiteral("/games/map"), QLatin1String(outside)), QString())
+            << outside;
+    EXPECT_EQ(TilesetList::resolve(QStringLiteral("/games/map"), QStringLiteral("/games/map/caves/a.bmp")),
+        QStringLiteral("/games/map/caves/a.bmp"));
     EXPECT_EQ(TilesetList::companionFile(QStringLiteral("tilesets\\city_layer.bmp"), QStringLiteral("grp")),
         QStringLiteral("tilesets\\city_layer.grp"));
     EXPECT_EQ(TilesetList::companionFile(QStringLiteral("CITY.BMP"), QStringLiteral("tip")),

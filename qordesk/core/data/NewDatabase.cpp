@@ -17,6 +17,9 @@ const char *const NewDatabase::starterFileName = "starter.json";
 
 namespace {
 
+// The database header's user number while the starter creatures wait for their figures.
+constexpr int starterRecalculationMark = 1;
+
 NewDatabase::Result refused(const QString &message)
 {
     return { NewDatabase::Outcome::Refused, message };
@@ -117,6 +120,7 @@ NewDatabase::Result NewDatabase::create(
                 database.CreateTable(description);
             for (const StarterTable &rows : starter.tables())
                 insertStarterRows(database, *schema.findTable(rows.Name), rows);
+            database.SetUserVersion(starterRecalculationMark);
             database.Commit();
         } catch (...) {
             database.Rollback();
@@ -133,6 +137,16 @@ NewDatabase::Result NewDatabase::create(
         return refused(QStringLiteral("The game database \"%1\" could not be put in place.").arg(fileName));
     }
     return { Outcome::Created, QStringLiteral("Created the game database \"%1\".").arg(fileName) };
+}
+
+bool NewDatabase::starterRecalculationPending(const TDatabase &database)
+{
+    return database.UserVersion() == starterRecalculationMark;
+}
+
+void NewDatabase::markStarterRecalculated(TDatabase &database)
+{
+    database.SetUserVersion(0);
 }
 
 NewDatabase::Result NewDatabase::check(const QString &fileName, const SchemaFile &schema)

@@ -39,6 +39,12 @@ public:
     static Result create(const QString &fileName, const SchemaFile &schema, const StarterData &starter);
     // Checks an existing file: a database with every table and field of the schema.
     static Result check(const QString &fileName, const SchemaFile &schema);
+    // A database made from the starter rows needs its creatures' figures worked out once. The mark is set
+    // with the rows, in the same transaction, and cleared once that is done, so that a start that ended
+    // in between has it finished by the next one.
+    static bool starterRecalculationPending(const TDatabase &database);
+    static void markStarterRecalculated(TDatabase &database);
+
     // What the connected database lacks of the schema: one line per missing table or field.
     static QStringList missingFromSchema(const TDatabase &database, const SchemaFile &schema);
 };

@@ -5,6 +5,8 @@
 
 ScriptHost *scriptHost = nullptr;
 
+int ScriptHost::timeLimitMs = ScriptHost::defaultTimeLimitMs;
+
 ScriptHost::ScriptHost(QObject *owner)
     : QObject(owner)
     , m_runner(script2, m_variables)
@@ -36,5 +38,6 @@ void ScriptHost::Attach(TDCScripter &engine)
         m_variables.SetUserVar(name, id, value);
     });
     engine.SetOnError(&ScriptErrorReporter::Report);
+    engine.SetTimeLimit(timeLimitMs);
     HostFunctions::RegisterScriptFunctions(engine, m_runner);
 }

@@ -20,6 +20,12 @@ public:
     explicit ScriptHost(QObject *owner = nullptr);
     ~ScriptHost() override;
 
+    // How long one script run of either engine may take before it is stopped and reported as a script
+    // error: a loop that never ends must not freeze the program (or, through a remote command, every
+    // player). Hosts made later take a changed limit.
+    static constexpr int defaultTimeLimitMs = 10000;
+    static int timeLimitMs;
+
     TDCScripter script;
     TDCScripter script2;
 

@@ -52,6 +52,18 @@ bool DatabaseOpener::Open(bool rebuild)
         Dialogs::error(QStringLiteral("The database could not be opened.\n\n%1").arg(message));
     }
     WriteDebugLog(QStringLiteral("Done mainInit"));
+    if (IsConnected() && dmDb->db->IsReadOnly()) {
+        // Every write would fail on its own, one error at a time; the game master is told once, at the
+        // opening, before any work is lost.
+        const QString message = QStringLiteral(
+            "The game database \"%1\" can only be read: the file is write-protected.\n\n"
+            "The campaign opens, but nothing you change in it will be saved: creatures, encounters, notes, "
+            "rule data, the game clock and the options kept in the database. Close the program and make the "
+            "file writable to keep your work.")
+                                    .arg(dmDb->db->FileName());
+        WriteDebugLog(message);
+        Dialogs::notice(message);
+    }
     return IsConnected();
 }
 

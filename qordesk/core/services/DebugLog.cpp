@@ -12,20 +12,27 @@ namespace {
 QMutex logMutex;
 std::unique_ptr<QFile> logFile; // empty until OpenDebugLog succeeds
 
+// Keeps the log as the previous log, replacing the one before it, and opens an empty log; the caller holds
+// the lock.
+void keepAndOpenEmptied()
+{
+    logFile.reset();
+    if (QFileInfo(QStringLiteral("Debug.log")).isFile()) {
+        QFile::remove(previousDebugLogName);
+        QFile::rename(QStringLiteral("Debug.log"), previousDebugLogName);
+    }
+    auto file = std::make_unique<QFile>(QStringLiteral("Debug.log"));
+    if (file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text))
+        logFile = std::move(file);
+}
+
 } // namespace
 
 void OpenDebugLog()
 {
     QMutexLocker lock(&logMutex);
-    logFile.reset();
-    // The last run's trace is what tells why it ended: it is kept once, as the previous log.
-    if (QFileInfo(QStringLiteral("Debug.log")).isFile()) {
-        QFile::remove(QStringLiteral("Debug.old.log"));
-        QFile::rename(QStringLiteral("Debug.log"), QStringLiteral("Debug.old.log"));
-    }
-    auto file = std::make_unique<QFile>(QStringLiteral("Debug.log"));
-    if (file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Text))
-        logFile = std::move(file);
+    // The last run's trace is what tells why it ended.
+    keepAndOpenEmptied();
 }
 
 void WriteDebugLog(const QString &text)
@@ -36,4 +43,6 @@ void WriteDebugLog(const QString &text)
     logFile->write(text.toUtf8());
     logFile->write("\n");
     logFile->flush();
+    if (logFile->size() > debugLogSizeLimit)
+        keepAndOpenEmptied();
 }

@@ -11,6 +11,12 @@
 // "Debug.old.log", replacing the one before it. Opening again starts a fresh file.
 QORDESK_CORE_EXPORT void OpenDebugLog();
 
+// The log's size cap: a line that takes the log past it moves the log to the previous log's name
+// (replacing what was there) and the lines go on in an empty "Debug.log". A flood of events (refused
+// connections, failing scripts) cannot fill the disk.
+inline constexpr qint64 debugLogSizeLimit = 16 * 1024 * 1024;
+inline const QString previousDebugLogName = QStringLiteral("Debug.old.log");
+
 // Writes `text` as one line and flushes it. Does nothing while the log is not open (before
 // OpenDebugLog, or when the file could not be opened).
 QORDESK_CORE_EXPORT void WriteDebugLog(const QString &text);

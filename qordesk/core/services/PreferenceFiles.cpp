@@ -1,9 +1,12 @@
 #include "qordesk/core/services/PreferenceFiles.h"
 
+#include "platform/sys/DamagedFile.h"
 #include "platform/sys/NameValueLines.h"
 #include "qordesk/core/script/LeadingInteger.h"
+#include "qordesk/core/services/DebugLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 const char *const PreferenceFiles::configFileName = "qor.cfg";
@@ -20,6 +23,12 @@ const QString extension = QStringLiteral(".prf");
 QString configPath(const QString &folder)
 {
     return QDir(folder).filePath(QLatin1String(PreferenceFiles::configFileName));
+}
+
+bool isDamaged(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && DamagedFile::holdsBinary(file.readAll());
 }
 
 QString boolText(bool on)
@@ -40,6 +49,11 @@ std::optional<PreferenceFiles::Choice> PreferenceFiles::ReadChoice(const QString
 {
     if (!QFileInfo::exists(configPath(folder)))
         return std::nullopt;
+    if (isDamaged(configPath(folder))) {
+        // Kept for whoever wants to look at it; the choice starts from its defaults, as with no file.
+        WriteDebugLog(DamagedFile::message(configPath(folder), DamagedFile::setAside(configPath(folder))));
+        return std::nullopt;
+    }
     NameValueLines lines;
     lines.load(configPath(folder));
     Choice choice;
@@ -55,6 +69,9 @@ std::optional<PreferenceFiles::Choice> PreferenceFiles::ReadChoice(const QString
 
 SysResult PreferenceFiles::WriteChoice(const QString &folder, const Choice &choice)
 {
+    if (isDamaged(configPath(folder)))
+        return SysResult::failure(
+            QStringLiteral("\"%1\" is damaged; it is not overwritten.").arg(configPath(folder)));
     NameValueLines lines;
     lines.load(configPath(folder));
     lines.setValue(rememberKey, boolText(choice.rememberSelected));
@@ -114,13 +131,8 @@ bool PreferenceFiles::ReadProfile(const QString &path, Profile &profile)
         for (Item &toolbar : profile.toolbars)
             toolbar.ticked = visibility(lines.value(QStringLiteral("tb_") + toolbar.name)) == 1;
         for (Item &option : profile.options) {
-            const QString start = QStringLiteral("main_") + option.name + u'=';
-            for (const QString &line : lines.lines()) {
-                if (line.startsWith(start, Qt::CaseInsensitive)) {
-                    option.ticked = line.mid(start.size(), 100) == QLatin1String("1");
-                    break;
-                }
-            }
+            if (lines.lineOf(QStringLiteral("main_") + option.name) >= 0)
+                option.ticked = lines.value(QStringLiteral("main_") + option.name) == QLatin1String("1");
         }
         profile.creatureListBy = lines.value(creatureListKey);
     }

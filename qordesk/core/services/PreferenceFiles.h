@@ -41,7 +41,8 @@ public:
         QStringList description;
     };
 
-    // None when the file does not exist.
+    // None when the file does not exist, or when it is damaged: it is then set aside (DamagedFile) and the
+    // log says so.
     static std::optional<Choice> ReadChoice(const QString &folder);
     // Rewrites the four lines and keeps any other.
     static SysResult WriteChoice(const QString &folder, const Choice &choice);

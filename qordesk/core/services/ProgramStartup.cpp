@@ -1,7 +1,9 @@
 #include "qordesk/core/services/ProgramStartup.h"
 
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -49,11 +51,17 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
 
 void ProgramStartup::RecalculateNewCampaign()
 {
-    static bool done = false;
-    if (done || !ScriptReady || !dmDb || !dmDb->CreatedThisRun())
+    if (!ScriptReady || !dmDb || !dmDb->db->Connected())
         return;
-    done = true;
-    RecalculateEveryCreature();
+    try {
+        if (!NewDatabase::starterRecalculationPending(*dmDb->db))
+            return;
+        RecalculateEveryCreature();
+        NewDatabase::markStarterRecalculated(*dmDb->db);
+    } catch (const std::exception &e) {
+        WriteDebugLog(QStringLiteral("The new campaign's figures were not all worked out: %1")
+                          .arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void ProgramStartup::RecalculateEveryCreature()

@@ -34,6 +34,7 @@ public:
     // Works out the derived figures of every creature, as a campaign made from the starter rows needs
     // once: the current creature stays the current one. Recalculations wait while the splash shows.
     static void RecalculateEveryCreature();
-    // After the splash closed: a campaign this run made gets its figures worked out.
+    // After the splash closed: a campaign made from the starter rows gets its figures worked out, in the
+    // run that made it or, when that run ended first, in the next one.
     static void RecalculateNewCampaign();
 };

@@ -48,4 +48,38 @@ TEST(SettingsStoreTest, UnwritableFileIsReported)
     EXPECT_TRUE(store.errorString().contains(QStringLiteral("settings.ini")));
 }
 
+TEST(SettingsStoreTest, ADamagedFileIsSetAsideAsItIsAndTheStoreStartsEmpty)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    for (const Case &damaged : { Case { "binary", QByteArray("[General]\nkey=1\n\0\x01\x02garbage", 27) },
+             Case { "not UTF-8", QByteArray("[General]\nkey=caf\xe9\xff\n") } }) {
+        SCOPED_TRACE(damaged.what);
+        QTemporaryDir folder;
+        const QString path = SettingsStore::filePathIn(folder.path());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged.bytes);
+        }
+        {
+            SettingsStore store(path);
+            EXPECT_TRUE(store.damageMessage().contains(QStringLiteral("settings.ini.damaged")))
+                << store.damageMessage().toStdString();
+            EXPECT_FALSE(store.contains(QStringLiteral("General/key")));
+            store.setValue(configKey, QStringLiteral("fresh"));
+            EXPECT_TRUE(store.sync());
+        }
+        QFile kept(path + QStringLiteral(".damaged"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged.bytes);
+        SettingsStore reopened(path);
+        EXPECT_TRUE(reopened.damageMessage().isEmpty());
+        EXPECT_EQ(reopened.value(configKey).toString(), QStringLiteral("fresh"));
+    }
+}
+
 } // namespace

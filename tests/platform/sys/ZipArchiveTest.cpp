@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -12,9 +13,9 @@ namespace {
 
 using Entries = std::vector<std::pair<QByteArray, QByteArray>>; // name in the archive, content
 
-// Writes an archive with exactly the given entry names, stored uncompressed, through libzip itself, so
-// that the tests can build archives our own writer would never make.
-void writeArchive(const QString &path, const Entries &entries)
+// Writes an archive with exactly the given entry names, stored uncompressed (or deflated, as a packed bomb
+// is), through libzip itself, so that the tests can build archives our own writer would never make.
+void writeArchive(const QString &path, const Entries &entries, zip_int32_t compression = ZIP_CM_STORE)
 {
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -27,7 +28,7 @@ void writeArchive(const QString &path, const Entries &entries)
         if (name.endsWith('/'))
             zip_source_free(source);
         else
-            zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
+            zip_set_file_compression(archive, index, compression, compression == ZIP_CM_STORE ? 0 : 9);
     }
     ASSERT_EQ(zip_close(archive), 0);
 }
@@ -184,6 +185,60 @@ TEST_F(ZipArchiveTest, DamagedEntryIsReportedWithoutAHalfWrittenFile)
     EXPECT_TRUE(result.message.contains(QStringLiteral("names.txt"))) << result.message.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(target()).filePath(QStringLiteral("names.txt"))));
     EXPECT_TRUE(QFile::exists(archive()));
+}
+
+TEST_F(ZipArchiveTest, ArchivesPastTheLimitsAreRefusedWholeAndKept)
+{
+    ZipArchive::Limits small;
+    small.maxEntries = 3;
+    small.maxEntryBytes = 1000;
+    small.maxTotalBytes = 1500;
+    small.ratioFloorBytes = 100;
+    small.maxRatio = 20;
+    struct Case
+    {
+        const char *label;
+        Entries entries;
+        bool deflated;
+        const char *reason;
+    };
+    const QByteArray zeros(900, '\0');
+    const QByteArray noise = [] {
+        QByteArray bytes;
+        for (int i = 0; i < 900; ++i)
+            bytes += char((i * 7919 + i / 3) % 251);
+        return bytes;
+    }();
+    for (const Case &refused : {
+             Case { "too many entries", { { "a", "1" }, { "b", "2" }, { "c", "3" }, { "d", "4" } }, false,
+                 "4 entries" },
+             Case { "an entry too large", { { "a", QByteArray(1001, 'x') } }, false, "more than 1000 bytes" },
+             Case { "too much in all", { { "a", noise }, { "b", noise } }, false, "more than 1500 bytes" },
+             Case { "a bomb", { { "a", zeros } }, true, "packed more than 20 to 1" },
+         }) {
+        SCOPED_TRACE(refused.label);
+        writeArchive(archive(), refused.entries, refused.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
+        const SysResult result = ZipArchive::unpackAndDelete(archive(), target(), small);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.message.contains(QLatin1String(refused.reason))) << result.message.toStdString();
+        EXPECT_TRUE(filesBelow(target()).empty());
+        EXPECT_TRUE(QFile::exists(archive()));
+    }
+    // Within the limits, noise that does not pack and a small run of zeros unpack.
+    writeArchive(archive(), { { "a", noise }, { "b", QByteArray(90, '\0') } }, ZIP_CM_DEFLATE);
+    EXPECT_TRUE(ZipArchive::unpack(archive(), target(), small));
+    EXPECT_EQ(filesBelow(target()).size(), 2u);
+}
+
+TEST_F(ZipArchiveTest, TheDefaultLimitsRefuseAPackedBomb)
+{
+    // 64 MiB of zeros pack into some 64 KiB.
+    writeArchive(archive(), { { "names.txt", QByteArray(64 * 1024 * 1024, '\0') } }, ZIP_CM_DEFLATE);
+    EXPECT_LT(QFileInfo(archive()).size(), 1024 * 1024);
+    const SysResult result = ZipArchive::unpackAndDelete(archive(), target());
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.message.contains(QLatin1String("packed more than"))) << result.message.toStdString();
+    EXPECT_TRUE(filesBelow(target()).empty());
 }
 
 TEST_F(ZipArchiveTest, CreatedArchiveUnpacksToTheFilesUnderTheirOwnNames)

@@ -65,4 +65,23 @@ TEST_F(DebugLogTest, NothingIsWrittenWhenTheFileCannotBeOpened)
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Debug.log"))).isDir());
 }
 
+TEST_F(DebugLogTest, ALogPastItsCapMovesToThePreviousNameAndGoesOnEmpty)
+{
+    OpenDebugLog();
+    const QString line(1024 * 1024 - 1, u'x');
+    const int lines = int(debugLogSizeLimit / (1024 * 1024)) + 1;
+    for (int i = 0; i < lines; ++i)
+        WriteDebugLog(line);
+    EXPECT_EQ(QFileInfo(folder.filePath(previousDebugLogName)).size(), qint64(lines) * 1024 * 1024);
+    EXPECT_EQ(logText(), QByteArray());
+    WriteDebugLog(QStringLiteral("after"));
+    EXPECT_EQ(logText(), QByteArray("after\n"));
+    // Capped at twice the limit in all, however much is written.
+    for (int i = 0; i < 3 * lines; ++i)
+        WriteDebugLog(line);
+    EXPECT_LE(QFileInfo(folder.filePath(previousDebugLogName)).size(), debugLogSizeLimit + 1024 * 1024);
+    EXPECT_LE(
+        QFileInfo(folder.filePath(QStringLiteral("Debug.log"))).size(), debugLogSizeLimit + 1024 * 1024);
+}
+
 } // namespace

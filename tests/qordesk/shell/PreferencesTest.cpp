@@ -142,6 +142,58 @@ TEST_F(PreferencesTest, SaveAsRefusesNamesOutsideTheFolderAndACancelledBoxChange
 
 namespace {
 
+TEST_F(PreferencesTest, ADamagedChoiceFileIsSetAsideNotRewrittenAtStart)
+{
+    const QByteArray garbage("PrefEveryStartup=false\r\n\0\x01\x02\xff binary", 33);
+    write("qor.cfg", garbage);
+    TformPref window(folder.path());
+    // The defaults of a first start: the window shows, and nothing is written over the damaged file.
+    EXPECT_TRUE(window.chkEveryStartup->isChecked());
+    window.Start();
+    QFile kept(folder.filePath("qor.cfg.damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+    EXPECT_FALSE(QFile::exists(folder.filePath("qor.cfg")));
+}
+
+TEST_F(PreferencesTest, AProfileOfFortyThousandLinesIsReadWhole)
+{
+    QByteArray text = "main_Use Maps=1\r\nTB_Creatures=vis=1\r\nCreatureListBy=All\r\n";
+    for (int i = 1; i <= 40000; ++i)
+        text += "Desc_" + QByteArray::number(i) + "=line " + QByteArray::number(i) + "\r\n";
+    // A later line of a name already given changes nothing.
+    text += "Desc_2=not this\r\nmain_Use Maps=0\r\n";
+    write("Big.prf", text);
+    write("qor.cfg", "PrefRememberSelected=true\r\nPrefEveryStartup=true\r\nPrefSelected=Big\r\n");
+    TformPref window(folder.path());
+    EXPECT_EQ(window.CurrentName(), "Big");
+    const QStringList shown = window.memoDesc->toPlainText().split(u'\n');
+    ASSERT_EQ(shown.size(), 40000);
+    EXPECT_EQ(shown[1], "line 2");
+    EXPECT_EQ(shown.last(), "line 40000");
+    EXPECT_EQ(window.lstMain->findItems("Use Maps", Qt::MatchExactly).first()->checkState(), Qt::Checked);
+}
+
+TEST(NameValueLinesTest, LookupsFollowEditsAndTheFirstLineOfANameCounts)
+{
+    NameValueLines lines;
+    lines.setText("A=1\r\nnoise\r\nb=2\r\nB=3\r\nc=4\r\n");
+    EXPECT_EQ(lines.value("a"), "1");
+    EXPECT_EQ(lines.value("B"), "2");
+    EXPECT_EQ(lines.lineOf("noise"), -1);
+    lines.setValue("a", QString()); // removed: the lines after it move up
+    EXPECT_EQ(lines.lineOf("b"), 1);
+    EXPECT_EQ(lines.value("C"), "4");
+    lines.setValue("d", "5");
+    lines.append("D=6");
+    EXPECT_EQ(lines.value("d"), "5");
+    EXPECT_EQ(lines.lineOf("D"), 4);
+    lines.setValue("b", "7");
+    EXPECT_EQ(lines.lines(), QStringList({ "noise", "b=7", "B=3", "c=4", "d=5", "D=6" }));
+    lines.clear();
+    EXPECT_EQ(lines.value("b"), QString());
+}
+
 TEST(PreferenceFilesTest, AProfileWhoseNameDiffersOnlyInCaseIsTheSameProfile)
 {
     QTemporaryDir folder;

@@ -1,12 +1,15 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "qor/PassphraseHash.h"
 #include "qor/NetworkEngine.h"
 #include "qor/QORnetwork.h"
+#include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
@@ -32,6 +35,13 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -328,3 +338,162 @@ TEST_F(ProgramStartTest, ExitWithFloatingWindowsOpenEndsTheRunAndStopsListening)
 
 } // namespace
 
+namespace {
+
+// A start under hostile or damaged files: the program must come up, say what it did and lose nothing.
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(ProgramStartTest, ARunawayLoopInTheRuleLibraryIsStoppedAndReportedAndTheProgramStarts)
+{
+    agreeAndIntroduce();
+    {
+        QFile library(file("qor.js"));
+        ASSERT_TRUE(library.open(QIODevice::Append));
+        library.write("\nwhile (true) {}\n");
+    }
+    EXPECT_EQ(ScriptHost::timeLimitMs, ScriptHost::defaultTimeLimitMs);
+    const int keptLimit = std::exchange(ScriptHost::timeLimitMs, 300);
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        startWithoutQuestions(forms, m_folder.path());
+        ScriptHost::timeLimitMs = keptLimit;
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown()[0].text.startsWith("Script stopped")) << hook.shown()[0].text.toStdString();
+        // The program runs on without the rule scripts, and its engines still evaluate.
+        EXPECT_FALSE(ScriptReady);
+        EXPECT_TRUE(formMain->isVisible());
+        EXPECT_EQ(scriptHost->script.Evaluate(QStringLiteral("6 * 7")), QVariant(42));
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+    }
+    ScriptHost::timeLimitMs = keptLimit;
+}
+
+TEST_F(ProgramStartTest, ADamagedSettingsFileIsSetAsideAndTheStartUsesDefaults)
+{
+    agreeAndIntroduce();
+    const QByteArray garbage("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0[General]\nkey=\xff\xfe\n", 26);
+    for (const char *name : { "settings.ini" }) {
+        QFile damaged(file(name));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(garbage);
+    }
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        startWithoutQuestions(forms, m_folder.path());
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+    }
+    EXPECT_EQ(bytesOf(file("settings.ini.damaged")), garbage);
+    EXPECT_TRUE(text(QStringLiteral("Debug.log")).contains(QStringLiteral("settings.ini\" is damaged")));
+    EXPECT_TRUE(text(QStringLiteral("settings.ini")).contains(QStringLiteral("CONFIGFILE01")));
+    EXPECT_FALSE(text(QStringLiteral("Debug.log")).contains(QStringLiteral("Settings not saved")));
+}
+
+TEST_F(ProgramStartTest, AStartThatEndedBeforeTheNewCampaignWasRecalculatedIsFinishedByTheNext)
+{
+    agreeAndIntroduce();
+    // The starter creatures come with the starter rules.
+    const QDir rules(TestFolders::contentFile(QStringLiteral("rules")));
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("rules")));
+    for (const QString &name : rules.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(rules.filePath(name), file("rules/" + name)));
+    // As a first start killed after it made the database: the starter rows, no figures worked out.
+    ASSERT_EQ(NewDatabase::ensureShipped(file("db/game.db"), file("schema")).outcome,
+        NewDatabase::Outcome::Created);
+    const auto figuresWorkedOut = [&](TDatabase &database) {
+        TQuery query;
+        query.SetDatabase(&database);
+        query.SetSQL(QStringLiteral("select count(*) as N from being where AC is not null"));
+        query.Open();
+        return query.FieldByName(QStringLiteral("N"))->AsInteger();
+    };
+    {
+        TDatabase database;
+        database.SetFileName(file("db/game.db"));
+        database.Open();
+        EXPECT_TRUE(NewDatabase::starterRecalculationPending(database));
+        EXPECT_EQ(figuresWorkedOut(database), 0);
+    }
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        startWithoutQuestions(forms, m_folder.path());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(NewDatabase::starterRecalculationPending(*dmDb->db));
+        EXPECT_GT(figuresWorkedOut(*dmDb->db), 0);
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+    }
+}
+
+TEST_F(ProgramStartTest, AGameDatabaseThatCannotBeWrittenOpensWithAMessageSayingSo)
+{
+    agreeAndIntroduce();
+    const QString gameFile = file("db/game.db");
+    ASSERT_EQ(NewDatabase::ensureShipped(gameFile, file("schema")).outcome, NewDatabase::Outcome::Created);
+    {
+        TDatabase database;
+        database.SetFileName(gameFile);
+        database.Open();
+        NewDatabase::markStarterRecalculated(database);
+    }
+    QFile::setPermissions(gameFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Root writes through permissions; the immutable flag stops it too.
+    const bool immutable = ::geteuid() == 0 && setImmutable(gameFile, true);
+    if (::geteuid() == 0 && !immutable)
+        GTEST_SKIP() << "the file cannot be made unwritable here";
+    struct Writable
+    {
+        QString path;
+        bool immutable;
+        ~Writable()
+        {
+            if (immutable)
+                setImmutable(path, false);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    } restore { gameFile, immutable };
+
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        startWithoutQuestions(forms, m_folder.path());
+        ASSERT_GE(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown()[0].text.contains(QStringLiteral("can only be read")));
+        EXPECT_TRUE(hook.shown()[0].text.contains(QStringLiteral("nothing you change in it will be saved")));
+        EXPECT_TRUE(formMain->isVisible());
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+    }
+}
+
+} // namespace
