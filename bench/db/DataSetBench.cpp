@@ -3,7 +3,8 @@
 // primary index, and walking a master of 1,000 rows reading its 10 detail rows each. Also the heap a
 // table of 10,000 wide rows costs when it opens. And scanning 100,000 and 1,000,000 rows of a 20-field table
 // reading every field, past the rows the view keeps in memory, with the memory that takes, and the memory a
-// large view in another order than by row id costs a row.
+// large view in another order than by row id costs a row. And how soon a large table's first rows can be
+// shown.
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
@@ -406,6 +407,26 @@ void LayerLargeScan(benchmark::State &state)
     }
 }
 
+// Opening a large table until a grid's first screen of rows (30) can be shown (goal: under 50 ms
+// whatever the table's size).
+void LayerFirstRows(benchmark::State &state)
+{
+    const QString &name = largeTable(int(state.range(0)));
+    Fixture &f = Shared();
+    TTable table;
+    f.attach(table, name);
+    for (auto _ : state) {
+        table.Open();
+        const QList<TField *> &fields = table.Fields();
+        qint64 sum = 0;
+        for (int row = 0; row < 30 && !table.Eof(); ++row, table.Next())
+            for (const TField *field : fields)
+                sum += field->AsString().size();
+        benchmark::DoNotOptimize(sum);
+        table.Close();
+    }
+}
+
 void RawLargeScan(benchmark::State &state)
 {
     const QString &name = largeTable(int(state.range(0)));
@@ -449,6 +470,7 @@ BENCHMARK(RawLargeScan)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerLargeScan)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawLargeScan)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerLargeScan)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerFirstRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 std::size_t heapInUse()
 {
@@ -529,6 +551,9 @@ int main(int argc, char **argv)
         if (layer > 0 && raw > 0)
             std::printf("  %-18s layer %8.2f ms  raw %8.2f ms  ratio %.2f\n", work, layer, raw, layer / raw);
     }
+    for (const int rows : { 100000, 1000000 })
+        if (const double first = time("LayerFirstRows/" + std::to_string(rows)); first > 0)
+            std::printf("  First rows of a table of %d rows: %.2f ms (goal under 50 ms)\n", rows, first);
     for (const auto &[rows, memory] : largeScanMemory)
         std::printf("Scanning %d rows of 20 fields: heap %.1f MB more at the last row, peak RSS %.0f MB\n",
             rows, memory.first, memory.second);
