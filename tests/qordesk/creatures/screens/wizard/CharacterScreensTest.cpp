@@ -12,6 +12,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -158,6 +159,10 @@ TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature
     EXPECT_GT(formLevelUp->grdFeats->rowCount(), 50);
     EXPECT_GT(formLevelUp->grdSkills->rowCount(), 30);
     EXPECT_EQ(formLevelUp->CreatureID, 2001);
+    // A class row of the creature changed anywhere marks the screen's class list for redrawing.
+    formLevelUp->ClassesDirty = false;
+    dmDb->Creatures().MarkCreatureChanged(dmDb->tabCharClasses);
+    EXPECT_TRUE(formLevelUp->ClassesDirty);
 }
 
 TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
