@@ -149,10 +149,11 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     buildStatusLine();
-    // Opens showing the whole map at zoom 1, and never grows larger than that needs.
-    panMid->setMinimumSize(mapBox->size());
-    const QSize wholeMap = sizeHint();
-    panMid->setMinimumSize(160, 160);
+    // Opens showing the whole map at zoom 1, and never grows larger than that needs; the window's hint
+    // counts the view at its least size.
+    const QSize hint = sizeHint();
+    const QSize wholeMap(qMax(hint.width(), mapBox->width() + YScroll->sizeHint().width()),
+        hint.height() + mapBox->height() - panMid->minimumHeight());
     setMaximumSize(wholeMap);
     resize(wholeMap);
 
