@@ -346,7 +346,10 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
 
     // Clicking the creature's Climb row selects Climb in the skill list again.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Jump")));
+    // The points posted the class row, so the lists are redrawn once; then the screen is at rest.
     screen->timerTimer();
+    screen->timerTimer();
+    EXPECT_FALSE(screen->ClassesDirty);
     ASSERT_TRUE(dmDb->tabCreat_Skills->Locate(QStringLiteral("Creat_id"), id));
     screen->gridCreatSkillsClick();
     screen->timerTimer();
