@@ -54,18 +54,15 @@ bool showTransferWindow(const DragCtrlDef &rule)
 }
 
 // The grid's row becomes the record the context menu works on; the menu's Help and Report follow the
-// row's table definition. False when the grid's data set has no definition.
+// row's table definition. False, and the menu left alone, when the grid's data set has no definition.
 bool takeContextRecord(QObject *grid, int x, int y)
 {
     SetDragSource(grid, x, y);
     const DbDragInfo &info = DragManager::Info();
     const TDataSet *dataSet = info.SourceDataSource ? info.SourceDataSource->DataSet() : nullptr;
     if (!dataSet || !dmDb || !dmDb->tabDef || !dmDb->tabDef->Active()
-        || !dmDb->tabDef->Locate(QStringLiteral("ProgName"), dataSet->objectName())) {
-        enableContextItem("m_popup_help", false);
-        enableContextItem("m_popup_report", false);
+        || !dmDb->tabDef->Locate(QStringLiteral("ProgName"), dataSet->objectName()))
         return false;
-    }
     TTable &definition = *dmDb->tabDef;
     enableContextItem("m_popup_help", !definition.FieldByName(QStringLiteral("Help"))->AsString().isEmpty());
     enableContextItem(
