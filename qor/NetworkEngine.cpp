@@ -187,7 +187,8 @@ QString NetworkEngine::statusText(int code, int clients)
     case StatusOffline:
         return QStringLiteral("Off-Line");
     case StatusClients:
-        return QStringLiteral("On-Line: %1 Clients").arg(clients);
+        return clients == 1 ? QStringLiteral("On-Line: 1 Client")
+                            : QStringLiteral("On-Line: %1 Clients").arg(clients);
     case StatusConnecting:
         return QStringLiteral("Connecting...");
     default:

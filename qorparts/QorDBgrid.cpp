@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <exception>
 
@@ -12,6 +13,7 @@ QorDBgrid::PointHook QorDBgrid::cbDragStart;
 QorDBgrid::DragOverHook QorDBgrid::cbDragOver;
 QorDBgrid::PointHook QorDBgrid::cbDragDrop;
 QorDBgrid::PointHook QorDBgrid::cbRightClick;
+QorDBgrid::PointHook QorDBgrid::cbContextMenu;
 Qt::KeyboardModifiers QorDBgrid::msDnShift;
 Qt::MouseButton QorDBgrid::msDnButton = Qt::NoButton;
 int QorDBgrid::msDnX = 0;
@@ -101,6 +103,17 @@ void QorDBgrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
     } else if (cbRightClick && m_qorRightClick) {
         cbRightClick(this, msDnX, msDnY);
     }
+}
+
+void QorDBgrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (PopupMenu() || m_qorRightClick || !cbContextMenu) {
+        TtsDBGrid::contextMenuEvent(event);
+        return;
+    }
+    const QPoint point = clientPoint(viewport(), event->pos());
+    cbContextMenu(this, point.x(), point.y());
+    event->accept();
 }
 
 void QorDBgrid::DblClick()

@@ -32,6 +32,8 @@ public:
     static DragOverHook cbDragOver;
     static PointHook cbDragDrop;
     static PointHook cbRightClick;
+    // The context menu of a grid that has no menu of its own and does not take right clicks itself.
+    static PointHook cbContextMenu;
 
     // The last mouse press in any of these grids, in client coordinates.
     static Qt::KeyboardModifiers msDnShift;
@@ -68,6 +70,9 @@ public:
     void DragOver(QWidget *source, int x, int y, ControlDrag::TDragState state, bool &accept) override;
     void DragDrop(QWidget *source, int x, int y) override;
     void KeyPress(QChar &key) override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void typeAheadSearch(QChar key);

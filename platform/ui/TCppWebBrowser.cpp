@@ -60,7 +60,12 @@ bool TCppWebBrowser::Navigate(const QString &url)
 void TCppWebBrowser::show(const QUrl &url, const QString &address)
 {
     if (QFileInfo::exists(url.toLocalFile())) {
-        setSource(url);
+        // The same page again is read again: a report generated anew keeps its file name.
+        if (url.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment)
+            && url.fragment().isEmpty())
+            reload();
+        else
+            setSource(url);
     } else {
         // Stays a page of its own, so back still returns to the one before.
         setHtml(QStringLiteral("<p>The page <b>%1</b> cannot be found.</p>").arg(address.toHtmlEscaped()));

@@ -19,6 +19,7 @@
 #include "qordesk/core/script/VarSearchStack.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -266,6 +267,16 @@ QString HTMLoutput::ValueText(const QVariant &value)
             return QString::number(qint64(number));
         return QString::number(number, 'g', 15);
     }
+    // Stored date-times are the campaign's wall-clock times: shown without a zone, the time only when set.
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate)
+                                            : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
     default:
         return value.toString();
     }

@@ -81,6 +81,9 @@ struct ParseState
     QString textBefore;
     QString textAfter;
     QString prefixPending;
+    // The label its writer gave the coming list item ("\listtext", "\pntext"): the number as the list
+    // counts it, which a paragraph's own numbering group does not know.
+    QString listLabel;
     // headings and contents
     int contentsLevel = 0;
     bool linkAllowed = true;
@@ -177,7 +180,7 @@ public:
         closeAll();
         closeAlignment();
         closeLists();
-        html.append(m_pending);
+        addLine(m_pending);
     }
 
 private:
@@ -331,13 +334,18 @@ private:
             return;
         }
         closeLink();
+        if ((name == QLatin1String("listtext") || name == QLatin1String("pntext")) && !inTable()) {
+            m_state.listLabel = groupText().trimmed();
+            leaveGroup();
+            return;
+        }
         static const QSet<QString> skipped { QStringLiteral("bkmkstart"), QStringLiteral("bkmkend"),
             QStringLiteral("filetbl"), QStringLiteral("footer"), QStringLiteral("footerf"),
             QStringLiteral("footnote"), QStringLiteral("header"), QStringLiteral("headerf"),
             QStringLiteral("info"), QStringLiteral("levelnumbers"), QStringLiteral("leveltext"),
             QStringLiteral("list"), QStringLiteral("listlevel"), QStringLiteral("listname"),
-            QStringLiteral("listoverridetable"), QStringLiteral("listtable"), QStringLiteral("pict"),
-            QStringLiteral("pntext"), QStringLiteral("revtbl"), QStringLiteral("sp"),
+            QStringLiteral("listtext"), QStringLiteral("listoverridetable"), QStringLiteral("listtable"),
+            QStringLiteral("pict"), QStringLiteral("pntext"), QStringLiteral("revtbl"), QStringLiteral("sp"),
             QStringLiteral("template") };
         if (skipped.contains(name)) {
             const bool tableKeeps = name == QLatin1String("info") || name == QLatin1String("pntext");
@@ -606,13 +614,15 @@ private:
         m_state.formatChanged = true;
         m_state.newParagraph = true;
         m_state.linkAllowed = true;
+        m_state.listLabel.clear();
         if (inTable()) {
             if (m_table != TableState::RowEnded)
                 output(QStringLiteral("<BR>"));
             return;
         }
         if (m_state.bullet) {
-            output(QStringLiteral("</LI>"));
+            if (!m_state.itemPending)
+                output(QStringLiteral("</LI>"));
             m_state.itemPending = true;
             return;
         }
@@ -912,11 +922,15 @@ private:
             }
         }
         leaveGroup();
+        // A bullet shows as the list's disc; a number as the writer labelled the item, when it did.
+        const QString label = std::exchange(m_state.listLabel, QString());
         if (m_state.numbered && !m_state.bullet) {
-            const QString text = m_state.textBefore
-                + (m_state.counter >= 0 ? QString::number(m_state.counter) : QString()) + m_state.textAfter;
-            if (!text.isEmpty())
-                output(text);
+            const QString text = !label.isEmpty()
+                ? label
+                : m_state.textBefore + (m_state.counter >= 0 ? QString::number(m_state.counter) : QString())
+                    + m_state.textAfter;
+            // Shown with the item's first text, inside the indent the paragraph gives it.
+            m_state.prefixPending = text;
         }
     }
 
@@ -925,10 +939,11 @@ private:
         const QString &name = word.name;
         const int level = name == QLatin1String("pnlvl") ? word.number() : 0;
         if (name == QLatin1String("pnlvlblt") || (level >= 5 && level <= 9)) {
+            // The item opens with its text, inside the indent the paragraph gives it.
             m_state.bullet = true;
-            m_state.itemPending = false;
+            m_state.itemPending = true;
             ++m_state.openLevels;
-            output(QStringLiteral("<UL><LI type=disc>"));
+            output(QStringLiteral("<UL>"));
         } else if (name == QLatin1String("pnlvlbody")) {
             m_state.bullet = false;
             m_state.numbered = true;
@@ -966,7 +981,14 @@ private:
                 if (atCode()) {
                     readCodeInto(text);
                 } else if (atWord()) {
-                    readWord();
+                    const Word word = readWord();
+                    if (word.name == QLatin1String("u")) {
+                        const int number = word.number();
+                        text += QChar(char16_t(number < 0 ? number + 65536 : number));
+                        // The stand-in for readers without Unicode follows.
+                        if (m_pos < m_text.size() && m_text.at(m_pos) != u'\\' && m_text.at(m_pos) != u'}')
+                            ++m_pos;
+                    }
                 } else {
                     if (m_pos + 1 < m_text.size())
                         text += m_text.at(m_pos + 1);
@@ -1177,6 +1199,9 @@ private:
         }
         if (!s.prefixPending.isEmpty())
             output(std::exchange(s.prefixPending, QString()));
+        // An item whose list only the list table describes keeps the label its writer gave it.
+        if (!s.listLabel.isEmpty())
+            output(std::exchange(s.listLabel, QString()).toHtmlEscaped() + QStringLiteral("&nbsp;"));
         if (s.formatChanged || s.newParagraph) {
             if (s.formatChanged)
                 closeAll();
@@ -1268,7 +1293,9 @@ private:
                 ++end;
             const QString address = line.mid(at, end - at);
             result += QStringView(line).mid(from, at - from);
-            result += QStringLiteral("<A HREF=\"%1\">%2</A>").arg(attributeText(address), address);
+            // The address is HTML text already: its "&" stands escaped.
+            result += QStringLiteral("<A HREF=\"%1\">%2</A>")
+                          .arg(QString(address).replace(u'"', QLatin1String("&quot;")), address);
             from = end;
         }
         result += QStringView(line).mid(from);

@@ -37,6 +37,6 @@ bool ActionList::Run(QAction *action)
         return false;
     const QString command = CommandRegistry::CommandOf(action->objectName());
     if (!m_dispatch || !m_dispatch(command))
-        ScreenService::ReportNotAccessible(command);
+        ScreenService::ReportCommandNotAccessible(command);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "qordesk/shell/CommandRegistry.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 bool CommandRegistry::InList(const CommandTable::Row &row, List list)
 {
@@ -65,4 +66,51 @@ QString CommandRegistry::CommandOf(const QString &actionName)
     if (actionName.startsWith(QLatin1String("act")))
         return actionName.mid(3, 200);
     return actionName;
+}
+
+namespace {
+
+QHash<QString, QString> &menuCaptions()
+{
+    static QHash<QString, QString> captions;
+    return captions;
+}
+
+// "PrefSave" -> "Pref Save".
+QString inWords(const QString &name)
+{
+    QString words;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name.at(i).isUpper() && name.at(i - 1).isLower())
+            words += u' ';
+        words += name.at(i);
+    }
+    return words;
+}
+
+} // namespace
+
+QString CommandRegistry::ShownCaption(const QString &command)
+{
+    const CommandTable::Row *row = CommandTable::Find(command);
+    if (!row) {
+        // A bare command name is no caption; a text with an argument ("Report:...") is shown as given.
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9]*$"));
+        return name.match(command).hasMatch() ? inWords(command) : command;
+    }
+    if (row->caption)
+        return QLatin1String(row->caption);
+    if (const QString caption = menuCaptions().value(command); !caption.isEmpty())
+        return caption;
+    if (*row->hint)
+        return QLatin1String(row->hint);
+    return inWords(command);
+}
+
+void CommandRegistry::NoteShownCaption(const QString &command, const QString &caption)
+{
+    QString shown = caption.section(u'\t', 0, 0);
+    shown.remove(u'&');
+    if (!shown.isEmpty() && !menuCaptions().contains(command))
+        menuCaptions().insert(command, shown);
 }

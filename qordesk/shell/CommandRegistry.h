@@ -31,4 +31,11 @@ public:
 
     // The command an action runs: its name without the leading "act", at most 200 characters.
     static QString CommandOf(const QString &actionName);
+
+    // What users know a command by: its row's caption, else the first caption noted for it, else its
+    // hint, else its name in words. A text with an argument ("Report:...") stays as it is.
+    static QString ShownCaption(const QString &command);
+    // Remembers the caption of a menu item, button or outlook item that runs the command; the first one
+    // noted stays.
+    static void NoteShownCaption(const QString &command, const QString &caption);
 };

@@ -53,6 +53,31 @@ bool showTransferWindow(const DragCtrlDef &rule)
     return true;
 }
 
+// The grid's row becomes the record the context menu works on; the menu's Help and Report follow the
+// row's table definition. False, and the menu left alone, when the grid's data set has no definition.
+bool takeContextRecord(QObject *grid, int x, int y)
+{
+    SetDragSource(grid, x, y);
+    const DbDragInfo &info = DragManager::Info();
+    const TDataSet *dataSet = info.SourceDataSource ? info.SourceDataSource->DataSet() : nullptr;
+    if (!dataSet || !dmDb || !dmDb->tabDef || !dmDb->tabDef->Active()
+        || !dmDb->tabDef->Locate(QStringLiteral("ProgName"), dataSet->objectName()))
+        return false;
+    TTable &definition = *dmDb->tabDef;
+    enableContextItem("m_popup_help", !definition.FieldByName(QStringLiteral("Help"))->AsString().isEmpty());
+    enableContextItem(
+        "m_popup_report", !definition.FieldByName(QStringLiteral("ViewXML"))->AsString().isEmpty());
+    return true;
+}
+
+// A right click on a record grid without a menu of its own: the program's View/Help/Report menu.
+void showContextMenu(QorDBgrid *grid, int x, int y)
+{
+    if (!contextMenu() || !takeContextRecord(grid, x, y))
+        return;
+    contextMenu()->popup(grid->mapToGlobal(QPoint(x + grid->frameWidth(), y + grid->frameWidth())));
+}
+
 } // namespace
 
 void GridDragHooks::Install(QMenu *menu)
@@ -71,6 +96,7 @@ void GridDragHooks::Install(QMenu *menu)
     // The map's transfer needs nothing of the map; the rule's transfer kinds hold there as well.
     DragManager::SetDropHandler(DragFunc::TransferThroughMap, showTransferWindow);
     QorDBgrid::cbDblClick = [](QorDBgrid *grid, int x, int y) { DbContextClick(grid, x, y); };
+    QorDBgrid::cbContextMenu = showContextMenu;
     QorDBgrid::cbDragStart = [](QorDBgrid *grid, int x, int y) { BeginDbDrag(grid, x, y); };
     QorDBgrid::cbDragOver = [](QorDBgrid *grid, int x, int y, ControlDrag::TDragState, bool *accept) {
         DbDragOver(grid, x, y, accept);
@@ -81,6 +107,7 @@ void GridDragHooks::Install(QMenu *menu)
 void GridDragHooks::Uninstall()
 {
     QorDBgrid::cbDblClick = {};
+    QorDBgrid::cbContextMenu = {};
     QorDBgrid::cbDragStart = {};
     QorDBgrid::cbDragOver = {};
     QorDBgrid::cbDragDrop = {};
@@ -93,21 +120,8 @@ void GridDragHooks::Uninstall()
 
 void DbContextClick(QObject *grid, int x, int y)
 {
-    DbDragInfo &info = DragManager::Info();
-    info.SourceControl = grid;
-    info.TargetControl = nullptr;
-    info.StartX = x;
-    info.StartY = y;
-    info.SourceName = DragTableName(grid, true);
-    const TDataSet *dataSet = info.SourceDataSource ? info.SourceDataSource->DataSet() : nullptr;
-    if (!dataSet || !dmDb || !dmDb->tabDef || !dmDb->tabDef->Active()
-        || !dmDb->tabDef->Locate(QStringLiteral("ProgName"), dataSet->objectName()))
-        return;
-    TTable &definition = *dmDb->tabDef;
-    enableContextItem("m_popup_help", !definition.FieldByName(QStringLiteral("Help"))->AsString().isEmpty());
-    enableContextItem(
-        "m_popup_report", !definition.FieldByName(QStringLiteral("ViewXML"))->AsString().isEmpty());
-    ViewContextRecord();
+    if (takeContextRecord(grid, x, y))
+        ViewContextRecord();
 }
 
 void ViewContextRecord()

@@ -5,6 +5,7 @@
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/BusyCursor.h"
 #include "qordesk/core/services/NotBuiltYet.h"
+#include "qordesk/shell/CommandRegistry.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QEventLoop>
@@ -179,6 +180,11 @@ void ScreenService::ReportNotAccessible(const QString &caption, const char *name
     if (name)
         NotBuiltYet(name);
     Dialogs::notice(QStringLiteral("\"%1\" not yet accessible").arg(caption));
+}
+
+void ScreenService::ReportCommandNotAccessible(const QString &command)
+{
+    ReportNotAccessible(CommandRegistry::ShownCaption(command));
 }
 
 QWidget *ScreenService::ShowOrReport(const QString &className, const QString &caption)

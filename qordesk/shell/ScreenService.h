@@ -56,6 +56,8 @@ public:
     // Says that something is not part of the program yet, as every unanswered command does:
     // "<caption>" not yet accessible. A name also goes to the debug log, once.
     static void ReportNotAccessible(const QString &caption, const char *name = nullptr);
+    // The same for a command, named by the caption users know it by.
+    static void ReportCommandNotAccessible(const QString &command);
     // Finds or creates the screen and shows it; a class not offered yet is reported under the caption.
     static QWidget *ShowOrReport(const QString &className, const QString &caption);
 

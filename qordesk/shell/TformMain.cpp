@@ -272,8 +272,11 @@ void TformMain::buildToolbar()
         { mainAction(QStringLiteral("actPrefDice")), "Dice" },
         { mainAction(QStringLiteral("actPrefHelp")), "Help" },
     };
-    for (const auto &[action, text] : buttonTexts)
+    for (const auto &[action, text] : buttonTexts) {
         action->setIconText(QLatin1String(text));
+        CommandRegistry::NoteShownCaption(
+            CommandRegistry::CommandOf(action->objectName()), action->iconText());
+    }
     tbMain->addAction(mainAction(QStringLiteral("actGuide")));
     tbMain->addAction(mainAction(QStringLiteral("actCreatureList")));
     tbMain->addAction(menusAction(QStringLiteral("actFuncsMode")));
@@ -393,6 +396,8 @@ void TformMain::buildOutlook()
             TGXOutlookItem *item = section->Add();
             item->SetAction(menusAction(QLatin1String(entry.action)));
             item->SetCaption(QLatin1String(entry.caption));
+            CommandRegistry::NoteShownCaption(
+                CommandRegistry::CommandOf(QLatin1String(entry.action)), item->Caption());
             item->SetImageIndex(imageIndexes.value(entry.icon));
             if (!entry.enabled)
                 item->SetEnabled(false);
@@ -460,8 +465,9 @@ void TformMain::buildFunctionPopups()
     };
     auto command = [this](QMenu *menu, const char *caption, const char *text) {
         const QString commandText = QLatin1String(text);
-        connect(menu->addAction(QLatin1String(caption)), &QAction::triggered, this,
-            [this, commandText] { executeOrReport(commandText); });
+        const QString captionText = QLatin1String(caption);
+        connect(menu->addAction(captionText), &QAction::triggered, this,
+            [this, commandText, captionText] { executeOrReport(commandText, captionText); });
     };
     auto modes = [this](QMenu *menu) {
         connect(menu->addAction(QStringLiteral("In-Game Mode")), &QAction::triggered, this,
@@ -684,6 +690,7 @@ void TformMain::buildMenus()
 QAction *TformMain::addActionItem(QMenu *menu, const QString &caption, QAction *target, const QString &ownKey)
 {
     auto *entry = new QAction(caption, menu);
+    CommandRegistry::NoteShownCaption(CommandRegistry::CommandOf(target->objectName()), caption);
     // The entry shows the action's key beside its caption; an item with a key of its own holds that key.
     auto follow = [entry, target, caption, ownKey] {
         entry->setEnabled(target->isEnabled());
@@ -828,15 +835,21 @@ void TformMain::GenericButton(QObject *sender)
         ScreenService::ShowOrReport(QStringLiteral("TformImportExport"), QStringLiteral("Import/Export"));
     else if (name == QLatin1String("menuEffects"))
         ScreenService::ShowOrReport(QStringLiteral("TformEffects"), QStringLiteral("Effects"));
-    else if (commands.contains(name))
-        executeOrReport(commands.value(name));
+    else if (commands.contains(name)) {
+        const auto *item = qobject_cast<const QAction *>(sender);
+        executeOrReport(commands.value(name), item ? item->text() : QString());
+    }
 }
 
-void TformMain::executeOrReport(const QString &command)
+void TformMain::executeOrReport(const QString &command, const QString &caption)
 {
-    // A menu item never stays silent: what nobody answers yet is said to be so.
-    if (!ExecuteCommand(command))
-        ScreenService::ReportNotAccessible(command);
+    // A menu item never stays silent: what nobody answers yet is said to be so, by the name users know.
+    if (ExecuteCommand(command))
+        return;
+    if (caption.isEmpty())
+        ScreenService::ReportCommandNotAccessible(command);
+    else
+        ScreenService::ReportNotAccessible(QString(caption).remove(u'&'));
 }
 
 void TformMain::tbGenericButton(QORtoolbar *toolbar, const QString &caption)
@@ -1409,8 +1422,9 @@ void TformMain::DBNavigator3BeforeAction(TNavigateBtn button)
 
 void TformMain::RefreshChangedAbilities()
 {
-    if (QWidget *sheet = ScreenService::LiveScreen(QStringLiteral("TformCreatures")))
-        QMetaObject::invokeMethod(sheet, "ShowChangedAbilities");
+    // The creature sheet installs its redraw while it exists.
+    if (dmDb && dmDb->Creatures().refreshChangedAbilities)
+        dmDb->Creatures().refreshChangedAbilities();
 }
 
 // --- Screens and windows ---

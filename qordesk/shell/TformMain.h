@@ -255,7 +255,7 @@ private:
     bool ToggleDeveloperMode() override;
 
     // Runs a command of the dispatcher; a command nobody answers is reported as not yet accessible.
-    void executeOrReport(const QString &command);
+    void executeOrReport(const QString &command, const QString &caption = QString());
     // A menu entry with a caption of its own that runs the action (see the menus).
     QAction *addActionItem(QMenu *menu, const QString &caption, QAction *target, const QString &ownKey);
 

@@ -38,6 +38,8 @@ TformMsg::TformMsg(QWidget *parent)
     grid->setColumnHidden(TimeColumn, true);
     grid->setColumnWidth(TimeColumn, 76);
     grid->setColumnWidth(MessageColumn, 622);
+    // The message takes the grid's width whenever the grid is laid out, shown or not.
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setWordWrap(true);
     grid->verticalHeader()->setDefaultSectionSize(30);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -152,24 +154,12 @@ void TformMsg::chkStayOnTopClick()
         show();
 }
 
-void TformMsg::gridResize()
-{
-    // The viewport already leaves out the vertical scroll bar.
-    grid->setColumnWidth(MessageColumn, grid->viewport()->width());
-}
-
 void TformMsg::tbCopyClipBrdClick()
 {
     QString text;
     for (const QString &line : Lines())
         text += line + QStringLiteral("\r\n");
     QApplication::clipboard()->setText(text);
-}
-
-void TformMsg::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    gridResize();
 }
 
 void TformMsg::closeEvent(QCloseEvent *event)

@@ -38,12 +38,10 @@ public:
 
     void GenericButton(QAction *button);
     void chkStayOnTopClick();
-    void gridResize();
     void tbCopyClipBrdClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void comeForward();

@@ -94,7 +94,7 @@ TEST(NetworkEngine, PlayersJoinAndTheStatusCountsThem)
     EXPECT_EQ(aria->buttonCaption(), QStringLiteral("Go Off-Line"));
     EXPECT_TRUE(aria->connected());
     ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 1; }));
-    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 1 Clients"));
+    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 1 Client"));
     ASSERT_EQ(server->players().size(), 1);
     EXPECT_EQ(server->players()[0].name, QStringLiteral("Aria"));
     EXPECT_EQ(server->players()[0].hostAddress, QStringLiteral("127.0.0.1"));

@@ -149,9 +149,13 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     buildStatusLine();
-    // Large enough for the whole map at zoom 1, never larger than it needs.
-    setMaximumSize(680, 780);
-    resize(660, 722);
+    // Opens showing the whole map at zoom 1, and never grows larger than that needs; the window's hint
+    // counts the view at its least size.
+    const QSize hint = sizeHint();
+    const QSize wholeMap(qMax(hint.width(), mapBox->width() + YScroll->sizeHint().width()),
+        hint.height() + mapBox->height() - panMid->minimumHeight());
+    setMaximumSize(wholeMap);
+    resize(wholeMap);
 
     TilesetForm = new TTilesetForm(*this, this);
     TilesetForm->move(x() + width() + 10, y());

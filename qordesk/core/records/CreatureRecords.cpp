@@ -57,6 +57,20 @@ bool editing(TDataSet *dataSet)
     return dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert;
 }
 
+// The players' copy of the creature list: a line "<ID>:<name>" per listed creature. Walks the list, so
+// the caller puts it back on its row afterwards.
+QString listedCreaturesText(TDataSet &list)
+{
+    QString text;
+    if (!list.Active())
+        return text;
+    TField *id = list.FieldByName(QStringLiteral("ID"));
+    TField *name = list.FindField(QStringLiteral("LkName"));
+    for (list.First(); !list.Eof(); list.Next())
+        text += id->AsString() + u':' + (name ? name->AsString() : QString()) + QStringLiteral("\r\n");
+    return text;
+}
+
 } // namespace
 
 CreatureRecords::CreatureRecords(TdmDb &gameData)
@@ -629,6 +643,7 @@ void CreatureRecords::UpdateCreatureList()
     for (TQuery *query : queries)
         query == list ? query->Open() : query->OpenWithRowsOf(*list);
     runScript(QStringLiteral("g_UpdateCreatureList();"));
+    d.CreatureListText = listedCreaturesText(*list);
     // The list shows the current creature when it lists it, so a creature made current elsewhere (a
     // script, a sheet, the battle map) is not taken back by the list's old row.
     const int current = CurrentCreatureId();

@@ -141,16 +141,20 @@ QString DragTableName(QObject *control, bool asSource)
     return drag.activeDef ? drag.activeDef->Dest : QString();
 }
 
-void BeginDbDrag(QObject *control, int x, int y)
+void SetDragSource(QObject *control, int x, int y)
 {
-    if (DragManager::TransShown())
-        return;
     DbDragInfo &info = DragManager::Info();
     info.SourceControl = control;
     info.TargetControl = nullptr;
     info.StartX = x;
     info.StartY = y;
     info.SourceName = DragTableName(control, true);
+}
+
+void BeginDbDrag(QObject *control, int x, int y)
+{
+    if (!DragManager::TransShown())
+        SetDragSource(control, x, y);
 }
 
 bool DbMouseDown(QObject *control, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)

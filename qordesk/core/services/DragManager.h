@@ -61,6 +61,9 @@ QORDESK_CORE_EXPORT void RegisterDragChart(QObject *chart, const QString &name);
 // Removes the chart's first entry; the name is not compared.
 QORDESK_CORE_EXPORT void UnregisterDragChart(QObject *chart, const QString &name);
 QORDESK_CORE_EXPORT QString DragTableName(QObject *control, bool asSource);
+// The control's current row becomes the source of the drag information, taken at that point, with no
+// target yet.
+QORDESK_CORE_EXPORT void SetDragSource(QObject *control, int x, int y);
 QORDESK_CORE_EXPORT void BeginDbDrag(QObject *control, int x, int y);
 // The right button begins a drag (a chart's press); true then.
 QORDESK_CORE_EXPORT bool DbMouseDown(

@@ -9,6 +9,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBText.h"
+#include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -41,6 +42,12 @@ TDataSource *being()
     return dmAccessDb ? dmAccessDb->dsBeing : nullptr;
 }
 } // namespace
+
+void TformAbilityScores::Execute()
+{
+    TformAbilityScores dialog;
+    WidgetDialogs::runModal(dialog, { DialogKind::Window, dialog.windowTitle(), QString(), QString() });
+}
 
 TformAbilityScores::TformAbilityScores(QWidget *parent)
     : QDialog(parent)

@@ -19,6 +19,9 @@ class QORDESK_CREATURES_SCREENS_EXPORT TformAbilityScores : public QDialog
 public:
     explicit TformAbilityScores(QWidget *parent = nullptr);
 
+    // Shows the dialog modally over the current creature and frees it afterwards.
+    static void Execute();
+
     void LoadAbilityRolls();
     void butRollClick();
     // After any cell edit: the rolls go into the creature, the two adjustment rows to the scripts.

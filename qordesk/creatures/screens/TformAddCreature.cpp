@@ -17,7 +17,6 @@
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
-#include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -250,8 +249,9 @@ void TformAddCreature::makeNamePage()
 void TformAddCreature::makeAbilitiesPage()
 {
     QWidget *tab = page(QStringLiteral("3. Abilities"),
-        QStringLiteral("Set the abilites before continuing.\r\nEither edit, or use the selected dice rolling "
-                       "method.\r\n "));
+        QStringLiteral(
+            "Set the abilities before continuing.\r\nEither edit, or use the selected dice rolling "
+            "method.\r\n "));
     auto *method = new QHBoxLayout;
     cmbMethod = new QComboBox(tab);
     cmbMethod->setObjectName(QStringLiteral("cmbMethod"));
@@ -726,8 +726,7 @@ void TformAddCreature::updnClick(const QString &controlName, int step)
 
 void TformAddCreature::butFullModifiersClick()
 {
-    TformAbilityScores dialog;
-    WidgetDialogs::runModal(dialog, { DialogKind::Window, dialog.windowTitle(), QString(), QString() });
+    TformAbilityScores::Execute();
 }
 
 void TformAddCreature::butLevelUpClick()

@@ -115,7 +115,8 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     auto inGameCommand = [this](const QString &caption, const QString &command, const QString &hint) {
         QAction *action = tbInGame->addAction(caption);
         action->setToolTip(hint);
-        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+        connect(
+            action, &QAction::triggered, this, [this, command, caption] { runCommand(command, caption); });
     };
     inGameCommand(
         QStringLiteral("Actions"), QStringLiteral("ActionManage"), QStringLiteral("Encounter Management"));
@@ -258,7 +259,7 @@ QMenu *TformCreatureList::buildRowMenu()
         return action;
     };
     auto command = [this, item](QMenu *into, const char *name, const QString &caption, const QString &text) {
-        return item(into, name, caption, [this, text] { runCommand(text); });
+        return item(into, name, caption, [this, text, caption] { runCommand(text, caption); });
     };
     command(menu, "menuShow", QStringLiteral("Show"), QStringLiteral("CreatureShow"));
     item(menu, "menuShowRace", QStringLiteral("Show Race"),
@@ -285,11 +286,14 @@ QMenu *TformCreatureList::buildRowMenu()
     return menu;
 }
 
-bool TformCreatureList::runCommand(const QString &command)
+bool TformCreatureList::runCommand(const QString &command, const QString &caption)
 {
     if (manager && manager->ExecuteCommand(command))
         return true;
-    ScreenService::ReportNotAccessible(command);
+    if (caption.isEmpty())
+        ScreenService::ReportCommandNotAccessible(command);
+    else
+        ScreenService::ReportNotAccessible(caption);
     return false;
 }
 
@@ -368,17 +372,17 @@ void TformCreatureList::butDisplayOptionsClick()
 
 void TformCreatureList::SelectAction1Click()
 {
-    runCommand(QStringLiteral("SelectAction"));
+    runCommand(QStringLiteral("SelectAction"), QStringLiteral("Select Action"));
 }
 
 void TformCreatureList::menuTargetClick()
 {
-    runCommand(QStringLiteral("CreatureTargets"));
+    runCommand(QStringLiteral("CreatureTargets"), QStringLiteral("Select Target"));
 }
 
 void TformCreatureList::ClearEveryonesActions1Click()
 {
-    runCommand(QStringLiteral("ClearAllActions"));
+    runCommand(QStringLiteral("ClearAllActions"), QStringLiteral("Clear Everyone's Actions"));
 }
 
 void TformCreatureList::EnterDamage1Click()
@@ -392,7 +396,8 @@ void TformCreatureList::EnterDamage1Click()
     DenyAutoBeingUpdate noUpdates;
     for (int id : ids) {
         // A command nobody answers is reported once, not for every creature.
-        if (ListedCreatures::MakeCurrent(id) && !runCommand(QStringLiteral("EnterDamageSame")))
+        if (ListedCreatures::MakeCurrent(id)
+            && !runCommand(QStringLiteral("EnterDamageSame"), QStringLiteral("Enter Damage")))
             break;
     }
 }

@@ -100,7 +100,7 @@ protected:
 
 private:
     // Runs a command of the main window; says so once when nobody answers it yet.
-    bool runCommand(const QString &command);
+    bool runCommand(const QString &command, const QString &caption = QString());
     void toggleCreatureFlag(const QString &statement);
     // A field of a row of the list (from 1); empty outside it.
     QVariant rowValue(int row, const char *fieldName) const;

@@ -25,7 +25,9 @@
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/SheetControls.h"
+#include "qordesk/creatures/screens/TformAbilityScores.h"
 #include "qordesk/creatures/screens/TformAddCondition.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -176,8 +178,21 @@ TformCreatures::TformCreatures(QWidget *parent)
         &TformCreatures::popItemMagicClick);
     connect(popItems->addAction(QStringLiteral("Activate Item")), &QAction::triggered, this,
         &TformCreatures::popAttWeapClick);
-    gridItems->SetPopupMenu(popItems);
     gridAttWeapons->SetPopupMenu(popItems);
+    // The creature's own items may also be given away, as the battle map's item lists offer.
+    popCreatureItems = new QMenu(this);
+    popCreatureItems->setObjectName(QStringLiteral("popCreatureItems"));
+    popCreatureItems->addActions(popItems->actions());
+    QMenu *giveTo = popCreatureItems->addMenu(QStringLiteral("Give To"));
+    connect(giveTo->addAction(QStringLiteral("Creature")), &QAction::triggered, this, [this] {
+        if (TformItem *editor = TformItem::TakeGridItems(gridItems))
+            editor->Creature1Click();
+    });
+    connect(giveTo->addAction(QStringLiteral("Location")), &QAction::triggered, this, [this] {
+        if (TformItem *editor = TformItem::TakeGridItems(gridItems))
+            editor->Location1Click();
+    });
+    gridItems->SetPopupMenu(popCreatureItems);
 
     // The creature navigator's insert offers the main window's ways of adding a creature instead.
     navBeing->SetOnClick([](TDBNavigator *, TNavigateBtn button) {
@@ -819,7 +834,7 @@ void TformCreatures::butLevelUpClick()
 
 void TformCreatures::butAbClick()
 {
-    ScreenService::ReportNotAccessible(QStringLiteral("Ab"), "ability scores dialog");
+    TformAbilityScores::Execute();
 }
 
 void TformCreatures::butTemplateClick()

@@ -77,6 +77,7 @@ public:
     QorDBgrid *gridItems = nullptr;
     TDBNavigator *navCreatureItems = nullptr;
     QMenu *popItems = nullptr;
+    QMenu *popCreatureItems = nullptr; // the items grid's: popItems and "Give To"
     QPushButton *butLevelUp = nullptr;
     QPushButton *butAb = nullptr;
     QPushButton *butTemplate = nullptr;

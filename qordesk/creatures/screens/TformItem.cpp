@@ -357,39 +357,45 @@ void TformItem::Location1Click()
             Controls::shared(&TdmAccessDb::dsMapLocCurr, dmDb ? dmDb->dsMapLoc : nullptr), false);
 }
 
+TformItem *TformItem::TakeGridItems(QWidget *control)
+{
+    auto *editor = qobject_cast<TformItem *>(
+        ScreenService::ShowScreen(QStringLiteral("TformItem"), false, true, QString()));
+    if (!editor)
+        return nullptr;
+    auto *grid = qobject_cast<TtsDBGrid *>(control);
+    if (!grid || !grid->DataSource() || !grid->DataSource()->DataSet())
+        return editor;
+    editor->SetItemSource(grid->DataSource());
+    TDataSet &items = *grid->DataSource()->DataSet();
+    QList<int> ids;
+    if (items.Active() && !items.IsEmpty()) {
+        QList<TBookmark> rows = grid->SelectedBookmarks();
+        if (rows.isEmpty()) {
+            ids.append(items.FieldByName(QStringLiteral("ID"))->AsInteger());
+        } else {
+            const TBookmark current = items.GetBookmark();
+            for (const TBookmark &row : rows) {
+                items.GotoBookmark(row);
+                ids.append(items.FieldByName(QStringLiteral("ID"))->AsInteger());
+            }
+            items.GotoBookmark(current);
+        }
+    }
+    if (TformItemTransfer *transfer = editor->Transfer(); transfer && !transfer->SetItems(ids)) {
+        Dialogs::notice(
+            QStringLiteral("At most %1 items can be given at once.").arg(TformItemTransfer::MaxItems));
+        return nullptr;
+    }
+    return editor;
+}
+
 void TformItem::ShowGridPopup(QWidget *control, Qt::MouseButton button, int x, int y)
 {
     if (button != Qt::RightButton)
         return;
-    auto *editor = qobject_cast<TformItem *>(
-        ScreenService::ShowScreen(QStringLiteral("TformItem"), false, true, QString()));
-    if (!editor)
-        return;
-    if (auto *grid = qobject_cast<TtsDBGrid *>(control);
-        grid && grid->DataSource() && grid->DataSource()->DataSet()) {
-        editor->SetItemSource(grid->DataSource());
-        TDataSet &items = *grid->DataSource()->DataSet();
-        QList<int> ids;
-        if (items.Active() && !items.IsEmpty()) {
-            QList<TBookmark> rows = grid->SelectedBookmarks();
-            if (rows.isEmpty()) {
-                ids.append(items.FieldByName(QStringLiteral("ID"))->AsInteger());
-            } else {
-                const TBookmark current = items.GetBookmark();
-                for (const TBookmark &row : rows) {
-                    items.GotoBookmark(row);
-                    ids.append(items.FieldByName(QStringLiteral("ID"))->AsInteger());
-                }
-                items.GotoBookmark(current);
-            }
-        }
-        if (TformItemTransfer *transfer = editor->Transfer(); transfer && !transfer->SetItems(ids)) {
-            Dialogs::notice(
-                QStringLiteral("At most %1 items can be given at once.").arg(TformItemTransfer::MaxItems));
-            return;
-        }
-    }
-    editor->itemMenu->popup(control->mapToGlobal(QPoint(x, y)));
+    if (TformItem *editor = TakeGridItems(control))
+        editor->itemMenu->popup(control->mapToGlobal(QPoint(x, y)));
 }
 
 void TformItem::closeEvent(QCloseEvent *event)

@@ -36,6 +36,9 @@ public:
     // The right-button handler other screens give their item grids: the editor takes the grid's item
     // and the transfer window its selected rows; then the item menu pops up there.
     static void ShowGridPopup(QWidget *control, Qt::MouseButton button, int x, int y);
+    // The first half of that: the editor bound to the grid's item and the transfer window holding the
+    // selected rows; none when there is no editor or too many rows are selected.
+    static TformItem *TakeGridItems(QWidget *control);
 
     ItemVariables &Variables() { return m_variables; }
     TformItemTransfer *Transfer() const;

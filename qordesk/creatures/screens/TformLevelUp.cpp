@@ -19,6 +19,7 @@
 #include "platform/ui/TDBText.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
@@ -227,10 +228,7 @@ TformLevelUp::TformLevelUp(QWidget *parent)
     bottom->addWidget(onTop);
     layout->addLayout(bottom);
 
-    connect(butAbilities, &QPushButton::clicked, this, [] {
-        TformAbilityScores dialog;
-        WidgetDialogs::runModal(dialog, { DialogKind::Window, dialog.windowTitle(), QString(), QString() });
-    });
+    connect(butAbilities, &QPushButton::clicked, this, [] { TformAbilityScores::Execute(); });
     connect(butTemplate, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
     connect(onTop, &QCheckBox::toggled, this, [this](bool on) {
         QWidget *window = this->window();
@@ -255,6 +253,9 @@ TformLevelUp::TformLevelUp(QWidget *parent)
     timer->setInterval(100);
     connect(timer, &QTimer::timeout, this, &TformLevelUp::timerTimer);
     timer->start();
+    // A class row of the creature posted or deleted anywhere redraws the class list at the next tick.
+    if (dmDb)
+        dmDb->Creatures().classesDirty = [this] { ClassesDirty = true; };
 }
 
 TformLevelUp::~TformLevelUp()
@@ -263,8 +264,11 @@ TformLevelUp::~TformLevelUp()
         dsCreat->SetOnDataChange({});
     if (dsCreatClass)
         dsCreatClass->SetOnDataChange({});
-    if (formLevelUp == this)
+    if (formLevelUp == this) {
         formLevelUp = nullptr;
+        if (dmDb)
+            dmDb->Creatures().classesDirty = nullptr;
+    }
 }
 
 QWidget *TformLevelUp::makeClassPage()

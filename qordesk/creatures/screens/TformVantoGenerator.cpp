@@ -43,7 +43,7 @@ QString WorkingDir()
 void SendCommand(const QString &command)
 {
     if (!manager || !manager->ExecuteCommand(command))
-        ScreenService::ReportNotAccessible(command);
+        ScreenService::ReportCommandNotAccessible(command);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ TformVantoGenerator::TformVantoGenerator(QWidget *parent)
 {
     formVantoGenerator = this;
     setObjectName(QStringLiteral("formVantoGenerator"));
-    setWindowTitle(QStringLiteral("Vanto' Generators"));
+    setWindowTitle(QStringLiteral("Vanto Generators"));
     resize(640, 520);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

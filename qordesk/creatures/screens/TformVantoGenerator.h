@@ -15,7 +15,7 @@ class QTabWidget;
 class TDBEdit;
 class TDBLookupComboBox;
 
-// "Vanto' Generators": creatures from statistic blocks typed or pasted into the import box, loaded from
+// "Vanto Generators": creatures from statistic blocks typed or pasted into the import box, loaded from
 // a sample file or copied from the offline NPC generator. "Add!" hands the whole text to the scripts'
 // "addCreatures"; the window makes no creature itself. New creatures go to the current adventure's
 // default group and map, which the window edits.

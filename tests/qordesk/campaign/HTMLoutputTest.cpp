@@ -19,6 +19,7 @@
 
 #include "TestFolders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -144,6 +145,26 @@ TEST_F(HTMLoutputTest, TagsWriteTheirValues)
     const QString rtf = generate("[[rtf]]");
     EXPECT_FALSE(rtf.contains("\\rtf"));
     EXPECT_TRUE(rtf.contains("x"));
+}
+
+TEST_F(HTMLoutputTest, ADateTimeFieldIsWrittenAsTheCampaignsLocalTimeWithoutAZone)
+{
+    TField *stamp = creatures.FieldByName("LastUpdate");
+    const struct
+    {
+        QDateTime stored;
+        const char *expected;
+    } cases[] = {
+        { QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5)), "2026-12-15 14:30:05" },
+        { QDateTime(QDate(1472, 3, 1), QTime(0, 0)), "1472-03-01" },
+    };
+    for (const auto &c : cases) {
+        creatures.Edit();
+        stamp->SetAsDateTime(c.stored);
+        creatures.Post();
+        services.values.insert("when", stamp->AsVariant());
+        EXPECT_EQ(generate("[[when]]"), QString(c.expected));
+    }
 }
 
 TEST_F(HTMLoutputTest, AnEmptyTemplateEmptiesAnEarlierOutput)

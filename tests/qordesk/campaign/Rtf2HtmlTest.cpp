@@ -2,6 +2,13 @@
 #include "qordesk/campaign/HtmlText.h"
 #include "qordesk/campaign/TextReplace.h"
 
+#include "platform/document/RtfWriter.h"
+
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +18,12 @@ QStringList convert(const QString &rtf, const QStringList &options = { QString()
     QStringList html;
     rtf2html(rtf.split(u'\n'), html, page, options);
     return html;
+}
+
+// The text of HTML without its elements.
+QString plain(QString html)
+{
+    return html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
 }
 
 QString joined(const QString &rtf, const QStringList &options = { QString() })
@@ -99,6 +112,55 @@ TEST(Rtf2HtmlTest, IndentsListsAndNumbering)
                          ".}}first\\par second\\par\\pard "
                          "end}");
     EXPECT_EQ(joined(numbered), QStringLiteral("1.first<BR>|2.second<BR>|end"));
+}
+
+TEST(Rtf2HtmlTest, ListsOfTheProgramsOwnNoteEditorKeepOneBulletAndCountOn)
+{
+    // A note as the note editor keeps it: a bullet list of two items, then a numbered list of three.
+    QTextDocument note;
+    QTextCursor cursor(&note);
+    cursor.insertText(QStringLiteral("Loot"));
+    cursor.insertBlock();
+    QTextList *bullets = cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("rope"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("torch"));
+    cursor.insertBlock();
+    bullets->remove(cursor.block());
+    cursor.insertText(QStringLiteral("Plan"));
+    cursor.insertBlock();
+    cursor.createList(QTextListFormat::ListDecimal);
+    for (const char *step : { "scout", "sneak", "strike" }) {
+        cursor.insertText(QLatin1String(step));
+        if (QByteArray(step) != "strike")
+            cursor.insertBlock();
+    }
+    const QString rtf = QString::fromLatin1(RtfWriter::write(note));
+    const QString html = convert(rtf).join(QString());
+
+    EXPECT_EQ(html.count(QLatin1String("<LI")), 2) << html.toStdString();
+    EXPECT_FALSE(html.contains(QChar(0x2022))) << "the bullet is drawn once, by the list";
+    // Each number stands with its item, inside the item's indent, and counts on.
+    const QString text = plain(html);
+    const qsizetype one = text.indexOf(QLatin1String("1.scout"));
+    const qsizetype two = text.indexOf(QLatin1String("2.sneak"));
+    const qsizetype three = text.indexOf(QLatin1String("3.strike"));
+    EXPECT_TRUE(one > text.indexOf(QLatin1String("Plan")) && two > one && three > two) << html.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("1.")), 1) << html.toStdString();
+}
+
+TEST(Rtf2HtmlTest, AListItemKnownOnlyByItsLabelKeepsTheLabel)
+{
+    // A writer that gives the label and the list table, but no old-style numbering group.
+    const QString rtf
+        = QStringLiteral("{\\rtf1 {\\listtext 7.\\tab}\\pard\\ls1\\ilvl0 seventh\\par\\pard after}");
+    EXPECT_EQ(joined(rtf), QStringLiteral("7.&nbsp;seventh<BR>|after"));
+}
+
+TEST(Rtf2HtmlTest, ALinkWithAnAmpersandIsEscapedOnce)
+{
+    EXPECT_EQ(joined(QStringLiteral("{\\rtf1 see http://example.org/a?x=1&y=2 now}")).toStdString(),
+        "see <A HREF=\"http://example.org/a?x=1&amp;y=2\">http://example.org/a?x=1&amp;y=2</A> now");
 }
 
 TEST(Rtf2HtmlTest, HeadingsAndContentsLinkToEachOther)

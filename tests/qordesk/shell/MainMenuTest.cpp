@@ -5,6 +5,7 @@
 #include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
+#include "tests/qordesk/shell/MenuEntries.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,24 +22,8 @@
 
 namespace {
 
-// What a user reads of a menu entry: the caption without its accelerator mark and shown key.
-QString shownCaption(const QAction *entry)
-{
-    return entry->text().section(u'\t', 0, 0).remove(u'&');
-}
-
-// Every entry of the menu and its submenus as "Menu/Submenu/Item", hidden ones included.
-void collectEntries(const QMenu *menu, const QString &path, QHash<QString, QAction *> &entries)
-{
-    for (QAction *entry : menu->actions()) {
-        if (entry->isSeparator())
-            continue;
-        const QString itemPath = path + u'/' + shownCaption(entry);
-        entries.insert(itemPath, entry);
-        if (entry->menu())
-            collectEntries(entry->menu(), itemPath, entries);
-    }
-}
+using MenuEntries::collectEntries;
+using MenuEntries::shownCaption;
 
 // The program's own names (actions, components, form classes) are no captions.
 bool looksLikeAName(const QString &caption)

@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, OutlookItemsRunTheMenuModuleActions)
     DialogHook hook;
     hook.expect(DialogKind::Notice, DialogResult::Ok);
     outlookItem(window, 0, 1)->Click();
-    EXPECT_EQ(texts(hook), QStringList { "\"CreatureShow\" not yet accessible" });
+    EXPECT_EQ(texts(hook), QStringList { "\"View/Maintain\" not yet accessible" });
     EXPECT_FALSE(outlookItem(window, 1, 0)->Enabled()); // Prepare > Functions
 }
 
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, AnOutlookItemRunsFromItsCaptionTooButNotWhenDisabled)
         hook.expect(DialogKind::Notice, DialogResult::Ok);
         window.outlook->OnItemTextClick(
             window.outlook, outlookItem(window, 0, 1)); // Creatures > View/Maintain
-        EXPECT_EQ(texts(hook), QStringList { "\"CreatureShow\" not yet accessible" });
+        EXPECT_EQ(texts(hook), QStringList { "\"View/Maintain\" not yet accessible" });
     }
     DialogHook hook;
     window.outlook->SetSelectedButton(1);
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ToolbarVerbsAreReadUpperCasedWithTheArgumentAsWritten)
         const char *caption;
         const char *answer; // none: nothing is shown
     } cases[] = {
-        { "cmd:NoSuchCommand", "\"NoSuchCommand\" not yet accessible" },
+        { "cmd:NoSuchCommand", "\"No Such Command\" not yet accessible" },
         { "Show:TformNowhere", "Screen \"TformNowhere\" not found!" },
         { "Report:Groups.htm", "\"Report:Groups.htm\" not yet accessible" },
         { "Modifiers", nullptr },
@@ -182,13 +182,13 @@ TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)
         const char *item;
         const char *answer;
     } cases[] = {
-        { "menuGenEncounter", "\"EncounterGen\" not yet accessible" },
-        { "menuGenGroup", "\"GroupGen\" not yet accessible" },
-        { "menuGenAdventure", "\"AdvGen\" not yet accessible" },
-        { "menuAddCreatureWizard", "\"CreatAddWizard\" not yet accessible" },
-        { "menuAddCreatureByGrid", "\"CreatAddGrid\" not yet accessible" },
-        { "menuAddCreatureByTextVanto", "\"CreatAddVanto\" not yet accessible" },
-        { "menuGenerate", "\"GenerateList\" not yet accessible" },
+        { "menuGenEncounter", "\"Encounter\" not yet accessible" },
+        { "menuGenGroup", "\"Group\" not yet accessible" },
+        { "menuGenAdventure", "\"Adventure\" not yet accessible" },
+        { "menuAddCreatureWizard", "\"By Wizard (Player Characters)\" not yet accessible" },
+        { "menuAddCreatureByGrid", "\"By List Grid\" not yet accessible" },
+        { "menuAddCreatureByTextVanto", "\"By Text/Vanto Generator\" not yet accessible" },
+        { "menuGenerate", "\"Generate\" not yet accessible" },
     };
     for (const auto &c : cases) {
         QAction *item = window.findChild<QAction *>(QLatin1String(c.item));
@@ -257,7 +257,29 @@ TEST_F(MainWindowTest, MainActionsWaitForTheWindowToShow)
     DialogHook hook;
     hook.expect(DialogKind::Notice, DialogResult::Ok);
     prefSave->trigger();
-    EXPECT_EQ(texts(hook), QStringList { "\"PrefSave\" not yet accessible" });
+    EXPECT_EQ(texts(hook), QStringList { "\"Pref Save\" not yet accessible" });
+}
+
+TEST_F(MainWindowTest, AnUnansweredActionIsNamedByTheCaptionUsersKnowIt)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    const struct
+    {
+        const char *action;
+        const char *answer;
+    } cases[] = {
+        { "actPrefDice", "\"Dice\" not yet accessible" }, // the toolbar button and View > Dice
+        { "actMapImport", "\"Map\" not yet accessible" }, // Generate > Map
+        { "actActionManage", "\"Action Management Screen\" not yet accessible" }, // its own caption
+    };
+    for (const auto &c : cases) {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        window.actList->Action(QLatin1String(c.action))->trigger();
+        EXPECT_EQ(texts(hook), QStringList { QLatin1String(c.answer) }) << c.action;
+    }
 }
 
 TEST_F(MainWindowTest, EveryKeyBelongsToOneActionOfOneList)

@@ -49,6 +49,20 @@ TEST_F(TformMsgTest, LimitIsAtLeastTwenty)
     EXPECT_EQ(formMsg->Lines().size(), 21);
 }
 
+TEST_F(TformMsgTest, TheMessageTakesTheWholeWidthOfTheWindowAsFirstShownAndWhenResized)
+{
+    LogToWindow(QStringLiteral("a message long enough to need more than a narrow column to be read at all"));
+    ASSERT_TRUE(formMsg);
+    QCoreApplication::processEvents();
+    const auto widthShown = [] { return formMsg->grid->columnWidth(1); };
+    EXPECT_GE(widthShown(), formMsg->grid->viewport()->width() - 2);
+    EXPECT_GT(widthShown(), formMsg->width() / 2);
+    formMsg->resize(900, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(widthShown(), formMsg->grid->viewport()->width() - 2);
+    EXPECT_GT(widthShown(), 600);
+}
+
 TEST_F(TformMsgTest, ClearingThenLoggingGivesOneLine)
 {
     LogToWindow(QStringLiteral("a"));

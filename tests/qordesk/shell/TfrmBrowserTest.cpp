@@ -90,6 +90,19 @@ TEST_F(TfrmBrowserTest, APageShowsItsAddressAndBackAndForwardWalkTheHistory)
     EXPECT_TRUE(browser->isHidden());
 }
 
+TEST_F(TfrmBrowserTest, APageWrittenAgainUnderItsNameIsShownAnew)
+{
+    // A report generated twice keeps its file name; the browser shows the second run.
+    TfrmBrowser *browser = NavigateBrowser(page("one.html"));
+    QFile file(page("one.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>the second run</p>");
+    file.close();
+    NavigateBrowser(page("one.html"));
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains("the second run"))
+        << browser->webBrowse->toPlainText().toStdString();
+}
+
 TEST_F(TfrmBrowserTest, UnderAModalWindowTheBrowserIsMadeAnew)
 {
     QPointer<TfrmBrowser> before = NavigateBrowser(page("one.html"));

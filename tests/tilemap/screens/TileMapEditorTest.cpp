@@ -461,3 +461,14 @@ TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
     EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
     EXPECT_EQ(editor->document.map.tile(0, 0, 1), 99);
 }
+
+TEST_F(TileMapEditorTest, AtItsDefaultSizeTheEditorShowsTheWholeMap)
+{
+    TForm1 fresh(dir.path(), &prompts);
+    fresh.show();
+    QApplication::processEvents();
+    // Every row and column of the map at zoom 1, the last ones included.
+    EXPECT_TRUE(fresh.panMid->rect().contains(fresh.mapBox->geometry()))
+        << fresh.panMid->width() << "x" << fresh.panMid->height();
+    EXPECT_GE(fresh.panMid->height(), TileMap::Size * fresh.renderer.CellSize());
+}

@@ -119,7 +119,7 @@ protected:
 TEST_F(TformVantoGeneratorTest, TheWindowOpensWithTheStartSampleAndItsPages)
 {
     TformVantoGenerator &window = *formVantoGenerator;
-    EXPECT_EQ(window.windowTitle(), "Vanto' Generators");
+    EXPECT_EQ(window.windowTitle(), "Vanto Generators");
     EXPECT_TRUE(window.tbTab->Docked()) << "a page of the main window";
     EXPECT_EQ(window.memoNPC->toPlainText(), "Sample, Male Human Fighter1: CR 1\n");
     ASSERT_EQ(window.pages->count(), 3);

@@ -79,8 +79,8 @@ TEST_F(ToolbarVerbsTest, EveryCaptionInUseAnswers)
         { "Modifiers:Spell", nullptr, nullptr },
         { "Show:TformNoSuchScreen", nullptr, "Screen \"TformNoSuchScreen\" not found!" },
         { "actLevelUp", nullptr, "Screen \"TformLevelUp\" not found!" },
-        { "Cmd:NoSuchCommand", nullptr, "\"NoSuchCommand\" not yet accessible" },
-        { "cmd:NoSuchCommand", nullptr, "\"NoSuchCommand\" not yet accessible" },
+        { "Cmd:NoSuchCommand", nullptr, "\"No Such Command\" not yet accessible" },
+        { "cmd:NoSuchCommand", nullptr, "\"No Such Command\" not yet accessible" },
         { "Unknown verb", nullptr, nullptr },
     };
     for (const auto &c : cases) {

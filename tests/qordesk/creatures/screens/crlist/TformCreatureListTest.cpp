@@ -316,7 +316,7 @@ TEST_F(TformCreatureListTest, ACommandNobodyAnswersIsSaidOnce)
     hook.answer(DialogResult::Ok);
     formCreatureList->EnterDamage1Click();
     ASSERT_EQ(hook.shown().size(), 2);
-    EXPECT_EQ(hook.shown().last().text, "\"EnterDamageSame\" not yet accessible");
+    EXPECT_EQ(hook.shown().last().text, "\"Enter Damage\" not yet accessible");
 }
 
 } // namespace

@@ -9,23 +9,31 @@
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsGrid.h"
+#include "qor/RemoteCommandTable.h"
+#include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/DragManager.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/ItemInstances.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
+#include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/creatures/screens/TformItemTransfer.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
@@ -34,6 +42,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -66,7 +75,7 @@ protected:
     static void TearDownTestSuite() { FirstStartProgram::Stop(); }
     void TearDown() override
     {
-        for (const char *screen : { "TformCreatures", "TformCreatureAttacks", "TformAbilities" })
+        for (const char *screen : { "TformCreatures", "TformCreatureAttacks", "TformAbilities", "TformItem" })
             if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
                 open->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -274,7 +283,8 @@ TEST_F(CreatureSheetTest, CurrentAbilityEditsShowOnlyWhereTheScoreDiffersFromIts
         EXPECT_FALSE(edit->isVisibleTo(sheet)) << edit->DataField().toStdString();
     dmDb->tabBeing->Edit();
     dmDb->tabBeing->FieldByName("Str")->SetAsInteger(being("Str_base").toInt() + 2);
-    sheet->ShowChangedAbilities();
+    // The main window's call reaches the open sheet.
+    formMain->RefreshChangedAbilities();
     EXPECT_TRUE(sheet->currentAbilityEdits.at(0)->isVisibleTo(sheet));
     for (qsizetype i = 1; i < sheet->currentAbilityEdits.size(); ++i)
         EXPECT_FALSE(sheet->currentAbilityEdits.at(i)->isVisibleTo(sheet)) << i;
@@ -521,3 +531,75 @@ TEST_F(CreatureSheetTest, AClassFeatureIsTheAbilityPickedForItOrNoRowAtAll)
 }
 
 } // namespace
+
+TEST_F(CreatureSheetTest, TheAbButtonShowsTheAbilityScoresDialog)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
+    sheet->butAb->click();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().last().caption, "Ability Scores");
+}
+
+TEST_F(CreatureSheetTest, TheItemsGridGivesTheSelectedItemToAnotherCreature)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    ASSERT_FALSE(dmDb->tabItemInst->IsEmpty());
+    const int item = dmDb->tabItemInst->FieldByName("ID")->AsInteger();
+    QAction *giveTo = nullptr;
+    for (QAction *entry : sheet->gridItems->PopupMenu()->actions())
+        if (entry->text() == QLatin1String("Give To"))
+            giveTo = entry;
+    ASSERT_TRUE(giveTo && giveTo->menu());
+    // Given to a creature, then the recipient is chosen in the program's windows.
+    giveTo->menu()->actions().at(0)->trigger();
+    ASSERT_TRUE(formItem && formItem->Transfer());
+    TformItemTransfer *transfer = formItem->Transfer();
+    EXPECT_TRUE(transfer->isVisible());
+    EXPECT_EQ(transfer->lblCount->text(), "Items to transfer: 1");
+    makeCurrent(wizard);
+    transfer->butTransferClick();
+    EXPECT_EQ(rows("itemInst", QStringLiteral("ID = %1 and OwnerCreatID = %2").arg(item).arg(wizard)), 1);
+    // And back, so the fighter keeps his gear for the other tests.
+    ItemInstances::MoveToOwner(*dmDb->tabItemInst, { item }, fighter);
+    dmDb->tabItemInst->Refresh();
+}
+
+TEST_F(CreatureSheetTest, ARightClickOnARecordGridOffersTheProgramsViewHelpAndReportMenu)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    const QPoint at(10, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, sheet->gridSkills->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(sheet->gridSkills->viewport(), &click);
+    EXPECT_TRUE(formMain->popup->isVisible());
+    // Its View opens the record's own screen.
+    EXPECT_EQ(DragManager::Info().SourceControl, static_cast<QObject *>(sheet->gridSkills));
+    formMain->popup->hide();
+    // A grid with a menu of its own shows that one.
+    QCoreApplication::sendEvent(sheet->gridItems->viewport(), &click);
+    EXPECT_FALSE(formMain->popup->isVisible());
+    EXPECT_TRUE(sheet->gridItems->PopupMenu()->isVisible());
+    sheet->gridItems->PopupMenu()->hide();
+}
+
+TEST_F(CreatureSheetTest, PlayersAskingForTheCreatureListGetTheListedCreatures)
+{
+    CreatureRecords &records = dmDb->Creatures();
+    const int view = records.CreatureListView;
+    records.CreatureListView = CreatureListQuery::All;
+    records.UpdateCreatureList();
+    records.CreatureListView = view;
+    QStringList expected;
+    TDataSet *list = dmDb->qryBeingsView;
+    ASSERT_FALSE(list->IsEmpty());
+    for (list->First(); !list->Eof(); list->Next())
+        expected << list->FieldByName("ID")->AsString() + ':' + list->FieldByName("LkName")->AsString();
+    // The network window answers the players' commands.
+    TformNetwork network;
+    const QString answer = network.Commands()->answer(" GetCurrentCreatureList ", "player1");
+    EXPECT_EQ(answer, expected.join("\r\n") + "\r\n");
+}

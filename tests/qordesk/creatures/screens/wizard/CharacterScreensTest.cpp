@@ -13,6 +13,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -153,6 +154,10 @@ TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature
     EXPECT_GT(formLevelUp->grdFeats->rowCount(), 50);
     EXPECT_GT(formLevelUp->grdSkills->rowCount(), 30);
     EXPECT_EQ(formLevelUp->CreatureID, 2001);
+    // A class row of the creature changed anywhere marks the screen's class list for redrawing.
+    formLevelUp->ClassesDirty = false;
+    dmDb->Creatures().MarkCreatureChanged(dmDb->tabCharClasses);
+    EXPECT_TRUE(formLevelUp->ClassesDirty);
 }
 
 TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
@@ -352,7 +357,10 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
 
     // Clicking the creature's Climb row selects Climb in the skill list again.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Jump")));
+    // The points posted the class row, so the lists are redrawn once; then the screen is at rest.
     screen->timerTimer();
+    screen->timerTimer();
+    EXPECT_FALSE(screen->ClassesDirty);
     ASSERT_TRUE(dmDb->tabCreat_Skills->Locate(QStringLiteral("Creat_id"), id));
     screen->gridCreatSkillsClick();
     screen->timerTimer();
