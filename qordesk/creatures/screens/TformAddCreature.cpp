@@ -741,11 +741,15 @@ void TformAddCreature::butLevelUpClick()
         screen->setWindowModality(Qt::ApplicationModal);
         screen->show();
         screen->raise();
-        // Back to the wizard when the screen closes.
-        connect(screen, &QObject::destroyed, this, [this] {
-            raise();
-            activateWindow();
-        });
+        // Back to the wizard when the screen closes: queued, since activating a window while the screen
+        // is still being destroyed lets the window system reach into its freed widgets.
+        connect(
+            screen, &QObject::destroyed, this,
+            [this] {
+                raise();
+                activateWindow();
+            },
+            Qt::QueuedConnection);
     }
 }
 
