@@ -129,7 +129,8 @@ TEST_F(RuleLibraryTest, CarryingCapacityBySizeAndTheSpeedABurdenLeaves)
 {
     EXPECT_EQ(Text(Json("D20.carryingCapacity(10, 'M')")), R"([{"heavy":100,"light":33,"medium":66}])");
     EXPECT_EQ(Text(Json("D20.carryingCapacity(30, 'M').heavy")), "[1600]");
-    EXPECT_EQ(Text(Json("D20.carryingCapacity(10, 'S').heavy")), "[75]");
+    // Small: 3/4 of the Medium loads as the table rounds them (33 and 66 lb.), the halves kept.
+    EXPECT_EQ(Text(Json("D20.carryingCapacity(10, 'S')")), R"([{"heavy":75,"light":24.75,"medium":49.5}])");
     EXPECT_EQ(Text(Json("D20.carryingCapacity(0, 'M').heavy")), "[0]");
     EXPECT_EQ(Text(Json("[20, 30, 40, 50, 60].map(D20.reducedSpeed)")), "[[15,20,30,35,40]]");
 }
