@@ -230,6 +230,15 @@ TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDe
                         .arg(shirt)),
         2);
 
+    // The fighter's longsword attack is made with the new sword, as the attacks screen sets it.
+    TDataSet *attackWeapons = dmDb->tabCreat_AttackWeap;
+    ASSERT_TRUE(dmDb->tabCreat_Attacks->Locate(QStringLiteral("Desc"), QStringLiteral("Longsword")));
+    attackWeapons->First();
+    ASSERT_FALSE(attackWeapons->IsEmpty());
+    attackWeapons->Edit();
+    attackWeapons->FieldByName(QStringLiteral("WeaponID"))->SetAsInteger(sword);
+    attackWeapons->Post();
+    RecalcQueue::Program().SetFlags(fighter, CreatModFlags::mfAttacks, true);
     RecalcQueue::Program().Recalculate(fighter);
     manager->RefreshViews(QString());
     // Armour class: 10 + 4 (chain shirt) + 2 (heavy steel shield) + 1 (Dexterity 13, the shirt allows
