@@ -564,18 +564,24 @@ void TdmDb::AfterDelete(TDataSet *dataSet)
 
 void TdmDb::dsRaceDataChange()
 {
-    if (!tabRace->Active() || tabRace->RecNo() == m_lastRaceRecNo)
+    if (!tabRace->Active())
         return;
-    m_lastRaceRecNo = tabRace->RecNo();
+    const QVariant id = tabRace->IsEmpty() ? QVariant() : tabRace->FieldByName(QStringLiteral("ID"))->Value();
+    if (id == m_lastRaceId && m_lastRaceId.isValid())
+        return;
+    m_lastRaceId = id;
     if (raceVarsChanged)
         raceVarsChanged();
 }
 
 void TdmDb::dsItemsDataChange()
 {
-    if (!tabItems->Active() || tabItems->RecNo() == m_lastItemRecNo)
+    if (!tabItems->Active())
         return;
-    m_lastItemRecNo = tabItems->RecNo();
+    const QVariant id = tabItems->IsEmpty() ? QVariant() : tabItems->FieldByName(QStringLiteral("ID"))->Value();
+    if (id == m_lastItemId && m_lastItemId.isValid())
+        return;
+    m_lastItemId = id;
     if (itemVarsChanged)
         itemVarsChanged();
 }

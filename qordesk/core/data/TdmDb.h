@@ -188,8 +188,10 @@ private:
     std::unique_ptr<CreatureRecords> m_creatureRecords;
     std::unique_ptr<RecordHandlers> m_recordHandlers;
     ScriptHost *m_scriptHost = nullptr;
-    int m_lastRaceRecNo = -1;
-    int m_lastItemRecNo = -1;
+    // The records the Vars editors show, by ID: a view of another item type can have another item at
+    // the same row number.
+    QVariant m_lastRaceId;
+    QVariant m_lastItemId;
     QString m_lastClassName;
 };
 

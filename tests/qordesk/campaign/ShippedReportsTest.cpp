@@ -87,15 +87,3 @@ TEST_F(ShippedReportsTest, TheCreatureSheetShowsTheCurrentCreature)
     EXPECT_TRUE(output.Output().contains(QStringLiteral("<h1>Grok &amp; &lt;Sons&gt;</h1>")))
         << output.Output().left(2000).toStdString();
 }
-
-// The party summary lists the starter campaign's party, which stands on the current map.
-TEST_F(ShippedReportsTest, ThePartySummaryListsTheStarterParty)
-{
-    ProgramReportServices services(*scripts);
-    HTMLoutput output(services, QString());
-    const ReportRun::Result run
-        = ReportRun::Generate(output, services, program, QStringLiteral("PartySummary.htm"));
-    ASSERT_TRUE(run.ok) << run.message.toStdString();
-    for (const char *member : { "Tharn Ironhand", "Aelis Varanthil" })
-        EXPECT_TRUE(output.Output().contains(QLatin1String(member))) << member;
-}

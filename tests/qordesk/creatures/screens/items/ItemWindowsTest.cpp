@@ -230,6 +230,15 @@ TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDe
                         .arg(shirt)),
         2);
 
+    // The fighter's longsword attack is made with the new sword, as the attacks screen sets it.
+    TDataSet *attackWeapons = dmDb->tabCreat_AttackWeap;
+    ASSERT_TRUE(dmDb->tabCreat_Attacks->Locate(QStringLiteral("Desc"), QStringLiteral("Longsword")));
+    attackWeapons->First();
+    ASSERT_FALSE(attackWeapons->IsEmpty());
+    attackWeapons->Edit();
+    attackWeapons->FieldByName(QStringLiteral("WeaponID"))->SetAsInteger(sword);
+    attackWeapons->Post();
+    RecalcQueue::Program().SetFlags(fighter, CreatModFlags::mfAttacks, true);
     RecalcQueue::Program().Recalculate(fighter);
     manager->RefreshViews(QString());
     // Armour class: 10 + 4 (chain shirt) + 2 (heavy steel shield) + 1 (Dexterity 13, the shirt allows
@@ -317,6 +326,17 @@ TEST_F(ItemWindowsTest, TheMainWindowsItemVariablesFollowTheCatalogueAndTheExitD
     // The weapon's typed attributes in the table's order, each with the item's value.
     EXPECT_EQ(shown.mid(0, 4),
         (QStringList { "CritMult=x2", "CritRange=19", "DamagePhysical=1d8", "DamageSmall=1d6" }));
+    // The first potion stands at the first weapon's row number of its own type's view: its attributes
+    // are shown, not the weapon's.
+    dmDb->tabItems->First();
+    ASSERT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), QStringLiteral("Potion")));
+    dmDb->tabItems->First();
+    ASSERT_EQ(dmDb->tabItems->FieldByName(QStringLiteral("TypeItem"))->AsString(), "Potion");
+    QStringList attributes;
+    for (int row = 1; row <= selection->gridDetails->Rows(); ++row)
+        attributes.append(selection->gridDetails->Cell(1, row).toString());
+    EXPECT_TRUE(attributes.contains("Spell")) << attributes.join(u' ').toStdString();
+    EXPECT_FALSE(attributes.contains("CritMult")) << attributes.join(u' ').toStdString();
     selection->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(itemVariables->Grid(), nullptr);
