@@ -54,19 +54,28 @@ DialogHook::~DialogHook()
 
 DialogHook &DialogHook::answer(DialogResult result)
 {
-    m_queue.append({ std::nullopt, { result, std::nullopt } });
+    m_queue.append({ std::nullopt, { result, std::nullopt }, {} });
     return *this;
 }
 
 DialogHook &DialogHook::answer(DialogResult result, const QString &input)
 {
-    m_queue.append({ std::nullopt, { result, input } });
+    m_queue.append({ std::nullopt, { result, input }, {} });
     return *this;
 }
 
 DialogHook &DialogHook::expect(DialogKind kind, DialogResult result, std::optional<QString> input)
 {
-    m_queue.append({ kind, { result, std::move(input) } });
+    m_queue.append({ kind, { result, std::move(input) }, {} });
+    return *this;
+}
+
+DialogHook &DialogHook::whileOpen(std::function<void()> action)
+{
+    if (m_queue.isEmpty())
+        reportFailure(QStringLiteral("An action while open was given before any answer"));
+    else
+        m_queue.last().whileOpen = std::move(action);
     return *this;
 }
 
@@ -88,6 +97,8 @@ DialogAnswer DialogHook::take(const DialogRequest &request)
                           .arg(dialogKindName(*next.kind), describeDialog(request)));
         return {};
     }
+    if (next.whileOpen)
+        next.whileOpen();
     return next.answer;
 }
 

@@ -67,6 +67,10 @@ public:
     // Queues an answer for the next dialog, which must be of this kind.
     DialogHook &expect(DialogKind kind, DialogResult result, std::optional<QString> input = std::nullopt);
 
+    // Runs the action while the dialog of the answer queued last stands open, before it is answered: a test
+    // works the window as a user would. Dialogs the action opens take the answers queued after it.
+    DialogHook &whileOpen(std::function<void()> action);
+
     // Every dialog that opened while this hook was active, in order.
     const QList<DialogRequest> &shown() const { return m_shown; }
     qsizetype pending() const { return m_queue.size(); }
@@ -91,6 +95,7 @@ private:
     {
         std::optional<DialogKind> kind;
         DialogAnswer answer;
+        std::function<void()> whileOpen;
     };
 
     DialogAnswer take(const DialogRequest &request);
