@@ -22,6 +22,7 @@
 #include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "tilemap/screens/TileMapper.h"
 
 #include <QCheckBox>
@@ -106,6 +107,23 @@ TEST_F(MapWindowsTest, ThePictureComesFromAFileAndABadFileChangesNothing)
     window->butDbMapClearClick();
     EXPECT_TRUE(storedPicture().isEmpty());
     EXPECT_EQ(dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat(), 0.3125);
+}
+
+TEST_F(MapWindowsTest, TheLoadButtonRunsTheMainWindowsPictureLoad)
+{
+    TformMain main;
+    main.setEnabled(true); // as the splash leaves it
+    TformMaps *window = maps();
+    ASSERT_NE(window, nullptr);
+    {
+        DialogHook hook;
+        hook.expect(
+            DialogKind::Window, DialogResult::Ok, pictureFile(QStringLiteral("main.png"), QSize(120, 80)));
+        window->butDbMapLoad->click();
+        EXPECT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(PictureBlob::toImage(storedPicture()).size(), QSize(120, 80));
+    EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
 }
 
 TEST_F(MapWindowsTest, TheNavigatorsInsertOpensTheAddMapDialogAndCancelLeavesNoMap)
