@@ -123,6 +123,7 @@ TEST_F(MapWindowsTest, TheLoadButtonRunsTheMainWindowsPictureLoad)
         EXPECT_EQ(hook.shown().size(), 1);
     }
     EXPECT_EQ(PictureBlob::toImage(storedPicture()).size(), QSize(120, 80));
+    EXPECT_EQ(window->imgDbMap->Picture().size(), QSize(120, 80));
     EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
 }
 
