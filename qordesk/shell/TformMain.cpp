@@ -1609,7 +1609,10 @@ void TformMain::butDbMapLoadClick()
     if (file.isEmpty())
         return;
     // Any picture that decodes is stored as the map's picture; anything else is refused and changes nothing.
-    const QString refusal = MapRecord::SetPicture(*maps, MapPicture::FromFile(file));
+    // A failed post is reported by the guard rather than escaping the click.
+    QString refusal;
+    if (!DataSetAction::run([&] { refusal = MapRecord::SetPicture(*maps, MapPicture::FromFile(file)); }))
+        return;
     if (!refusal.isEmpty())
         Dialogs::warning(refusal);
 }

@@ -115,7 +115,14 @@ void TformAddMap::take(const MapPicture &picture)
     if (!MapTable || !MapImage)
         return;
     MapImage->KnowPicture(picture.png(), picture.image());
-    DataSetAction::run([&] { MapRecord::SetPicture(*MapTable, picture); });
+    const int mapId = MapTable->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    const QSize size = picture.image().size();
+    DataSetAction::run([&] {
+        MapRecord::SetPicture(*MapTable, picture);
+        // One foot per pixel until the game master draws a calibration; a drawn one is kept.
+        if (!m_calibrated)
+            MapCalibration::Write(*MapTable, mapId, MapCalibration::PixelSquare(size), size);
+    });
     RefreshPreview();
 }
 
@@ -146,6 +153,8 @@ void TformAddMap::butClearClick()
 void TformAddMap::butCalibrateClick()
 {
     TformMapCalibrate::ShowAndExecute();
+    if (formMapCalibrate && formMapCalibrate->Calibrated())
+        m_calibrated = true;
     RefreshPreview();
 }
 
@@ -156,19 +165,6 @@ void TformAddMap::RefreshPreview()
         img->clear();
     else
         img->setPixmap(picture.scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    // Without a picture the calibration is left as it is.
-    if (picture.isNull() || !MapTable || !MapTable->Active() || MapTable->State() == TDataSetState::dsBrowse)
-        return;
-    const MapCalibration pixels = MapCalibration::PixelSquare(picture.size());
-    DataSetAction::run([&] {
-        MapTable->FieldByName(QStringLiteral("height"))->SetAsInteger(picture.height());
-        MapTable->FieldByName(QStringLiteral("width"))->SetAsInteger(picture.width());
-        MapTable->FieldByName(QStringLiteral("scale"))->SetAsFloat(pixels.scale);
-        MapTable->FieldByName(QStringLiteral("x_start"))->SetAsFloat(pixels.xStart);
-        MapTable->FieldByName(QStringLiteral("y_start"))->SetAsFloat(pixels.yStart);
-        MapTable->FieldByName(QStringLiteral("x_end"))->SetAsFloat(pixels.xEnd);
-        MapTable->FieldByName(QStringLiteral("y_end"))->SetAsFloat(pixels.yEnd);
-    });
 }
 
 void ShowAddMap()

@@ -30,7 +30,7 @@ public:
     void butTileMapperClick();
     void butClearClick();
     void butCalibrateClick();
-    // The preview shows the map's picture; a map with a picture gets its size and the default calibration.
+    // The preview shows the map's picture.
     void RefreshPreview();
 
     TDBEdit *edMapName = nullptr;
@@ -46,6 +46,9 @@ public:
 
 private:
     void take(const MapPicture &picture);
+
+    // A calibration drawn in this dialog; a picture taken afterwards keeps it.
+    bool m_calibrated = false;
 };
 
 // The command "MapImport": the add-map dialog, modal. OK posts the new map and shows the maps window;

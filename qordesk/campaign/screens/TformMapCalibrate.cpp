@@ -155,9 +155,14 @@ TformMapCalibrate::~TformMapCalibrate()
 
 void TformMapCalibrate::ShowAndExecute()
 {
-    QWidget *shown
-        = ScreenService::ShowOrReport(QStringLiteral("TformMapCalibrate"), QStringLiteral("Calibrate Map"));
-    if (auto *window = dynamic_cast<CampaignServices::MapCalibrateScreen *>(shown))
+    // Found or made but not shown here: Execute shows it modal, above the dialog that asked for it.
+    const QString name = QStringLiteral("TformMapCalibrate");
+    QWidget *made = ScreenService::ShowScreen(name, false, true);
+    if (!made) {
+        ScreenService::ReportNotAccessible(QStringLiteral("Calibrate Map"), qPrintable(name));
+        return;
+    }
+    if (auto *window = dynamic_cast<CampaignServices::MapCalibrateScreen *>(made))
         window->Execute();
 }
 
@@ -168,11 +173,18 @@ TDataSet *TformMapCalibrate::maps() const
 
 bool TformMapCalibrate::TakeCurrentMap()
 {
+    // Whatever happens, nothing of an earlier map stays to be written into.
+    m_mapId = 0;
+    m_calibrated = false;
+    imageSrc = QImage();
+    ShowPicture(100);
     TDataSet *shown = maps();
-    if (!shown || !shown->Active() || shown->IsEmpty()
-        || shown->FieldByName(QStringLiteral("map"))->AsString().isEmpty())
+    if (!shown || !shown->Active() || shown->IsEmpty())
         return false;
-    m_mapId = shown->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    const int mapId = shown->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    if (mapId <= 0)
+        return false;
+    m_mapId = mapId;
     // The maps window's picture when it shows one, else the stored one.
     QImage picture = formMaps ? formMaps->imgDbMap->Picture().toImage() : QImage();
     if (picture.isNull())
@@ -185,7 +197,14 @@ bool TformMapCalibrate::TakeCurrentMap()
 
 void TformMapCalibrate::Execute()
 {
-    TakeCurrentMap();
+    if (!TakeCurrentMap()) {
+        Dialogs::warning(QStringLiteral("There is no map to calibrate."));
+        return;
+    }
+    // A window already shown cannot turn modal; hidden and made modal first, it takes the input above
+    // the window that opened it.
+    hide();
+    setWindowModality(Qt::ApplicationModal);
     WidgetDialogs::runModal(
         *this, { DialogKind::Window, windowTitle(), QStringLiteral("TformMapCalibrate"), QString() });
 }
@@ -263,13 +282,17 @@ void TformMapCalibrate::calibrate(const QRect &square)
         Dialogs::warning(QStringLiteral("The width of the square must be a number above 0."));
         return;
     }
-    if (!shown || !m_mapId)
+    if (!shown || !m_mapId) {
+        Dialogs::warning(QStringLiteral("There is no map to calibrate."));
         return;
+    }
     bool written = false;
     // Written into the map this window shows, whatever record the maps stand on now.
     DataSetAction::run([&] { written = MapCalibration::Write(*shown, m_mapId, *made, imageSrc.size()); });
-    if (written)
+    if (written) {
         m_edges = *made;
+        m_calibrated = true;
+    }
     else
         Dialogs::warning(QStringLiteral("The map is no longer among the maps shown; nothing was written."));
 }

@@ -28,7 +28,7 @@ public:
     static void ShowAndExecute();
     // Takes the current map's picture and calibration, then shows the window modally.
     void Execute() override;
-    // Reads the current map: its ID, picture and edges. False (and nothing changed) for a map without a name.
+    // Reads the current map: its ID, picture and edges. False, with no map taken, when there is no map.
     bool TakeCurrentMap();
     // The picture at that percentage; the drawn square is forgotten.
     void ShowPicture(int percent);
@@ -40,6 +40,8 @@ public:
     // The square drawn, or none.
     std::optional<QRect> DrawnSquare() const;
     int MapID() const { return m_mapId; }
+    // A square drawn since the map was taken was written into it.
+    bool Calibrated() const { return m_calibrated; }
 
     QScrollArea *scrollBox = nullptr;
     QLabel *image = nullptr;
@@ -59,6 +61,7 @@ private:
     QRect m_rect;
     bool m_drawing = false;
     bool m_drawn = false;
+    bool m_calibrated = false;
     std::optional<QPointF> m_pressed;
 };
 

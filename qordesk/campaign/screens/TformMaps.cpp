@@ -21,6 +21,7 @@
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/shell/PictureOpenDialog.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QAction>
@@ -385,6 +386,11 @@ bool TformMaps::TakePicture(const MapPicture &picture)
 
 void TformMaps::butDbMapLoadClick()
 {
+    // The program's main window loads the map picture with its own picture-open dialog.
+    if (formMain) {
+        formMain->butDbMapLoadClick();
+        return;
+    }
     if (!standsOnRecord(Maps()))
         return;
     const QString file = PictureOpenDialog::Choose(this);

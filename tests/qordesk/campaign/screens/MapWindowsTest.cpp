@@ -22,11 +22,13 @@
 #include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "tilemap/screens/TileMapper.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace {
@@ -107,6 +109,24 @@ TEST_F(MapWindowsTest, ThePictureComesFromAFileAndABadFileChangesNothing)
     EXPECT_EQ(dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat(), 0.3125);
 }
 
+TEST_F(MapWindowsTest, TheLoadButtonRunsTheMainWindowsPictureLoad)
+{
+    TformMain main;
+    main.setEnabled(true); // as the splash leaves it
+    TformMaps *window = maps();
+    ASSERT_NE(window, nullptr);
+    {
+        DialogHook hook;
+        hook.expect(
+            DialogKind::Window, DialogResult::Ok, pictureFile(QStringLiteral("main.png"), QSize(120, 80)));
+        window->butDbMapLoad->click();
+        EXPECT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(PictureBlob::toImage(storedPicture()).size(), QSize(120, 80));
+    EXPECT_EQ(window->imgDbMap->Picture().size(), QSize(120, 80));
+    EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
+}
+
 TEST_F(MapWindowsTest, TheNavigatorsInsertOpensTheAddMapDialogAndCancelLeavesNoMap)
 {
     TformMaps *window = maps();
@@ -158,6 +178,91 @@ TEST_F(MapWindowsTest, TheAddMapDialogTakesTheTileMappersPictureWithAPixelCalibr
     EXPECT_EQ(data.FieldByName(QStringLiteral("x_end"))->AsFloat(), 640);
     data.Cancel();
     TileMapper::CloseAtExit();
+}
+
+TEST_F(MapWindowsTest, ACalibrationDrawnFromTheAddMapDialogGoesIntoTheNewMapAndStays)
+{
+    TformAddMap dialog;
+    ASSERT_NE(dialog.MapTable, nullptr);
+    TDataSet &data = *dialog.MapTable;
+    const int newMap = data.FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    {
+        DialogHook hook;
+        hook.expect(
+            DialogKind::Window, DialogResult::Ok, pictureFile(QStringLiteral("cave.png"), QSize(400, 300)));
+        dialog.butSelectFileClick();
+    }
+    EXPECT_EQ(data.FieldByName(QStringLiteral("x_end"))->AsFloat(), 400); // one foot per pixel
+
+    // The window opens modal, not already shown; a 50-pixel square at (0, 0) is 10 ft wide; then "Done".
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+            if (!formMapCalibrate) {
+                ADD_FAILURE() << "no calibration window";
+                return DialogResult::Cancel;
+            }
+            EXPECT_EQ(formMapCalibrate->windowModality(), Qt::ApplicationModal);
+            EXPECT_FALSE(formMapCalibrate->isVisible());
+            EXPECT_EQ(formMapCalibrate->MapID(), newMap);
+            formMapCalibrate->imageMouseDown(QPoint(0, 0));
+            formMapCalibrate->imageMouseMove(QPoint(50, 50));
+            formMapCalibrate->imageMouseUp(QPoint(50, 50));
+            formMapCalibrate->butDone->click();
+            return DialogResult::Ok;
+        });
+        hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("10"));
+        dialog.butCalibrateClick();
+        ASSERT_EQ(hook.shown().size(), 2);
+        EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Calibrate Map"));
+    }
+    EXPECT_EQ(data.FieldByName(QStringLiteral("Map_ID"))->AsInteger(), newMap);
+    EXPECT_DOUBLE_EQ(data.FieldByName(QStringLiteral("scale"))->AsFloat(), 0.2);
+    EXPECT_DOUBLE_EQ(data.FieldByName(QStringLiteral("x_end"))->AsFloat()
+            - data.FieldByName(QStringLiteral("x_start"))->AsFloat(),
+        80);
+    // A picture taken afterwards keeps the drawn calibration.
+    {
+        DialogHook hook;
+        hook.expect(
+            DialogKind::Window, DialogResult::Ok, pictureFile(QStringLiteral("cave2.png"), QSize(400, 300)));
+        dialog.butSelectFileClick();
+    }
+    EXPECT_DOUBLE_EQ(data.FieldByName(QStringLiteral("scale"))->AsFloat(), 0.2);
+    data.Cancel();
+}
+
+TEST_F(MapWindowsTest, TheCalibrationWindowRefusesWithoutAMapAndNeverWritesIntoAnEarlierOne)
+{
+    TformMaps *window = maps();
+    const int thornHill = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    const double thornScale = dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat();
+    auto *calibrate = qobject_cast<TformMapCalibrate *>(
+        ScreenService::ShowScreen(QStringLiteral("TformMapCalibrate"), false, true));
+    ASSERT_NE(calibrate, nullptr);
+    ASSERT_TRUE(calibrate->TakeCurrentMap());
+    EXPECT_EQ(calibrate->MapID(), thornHill);
+
+    // A new map without a name is the map calibrated, not Thorn Hill.
+    dmDb->tabMaps->Append();
+    dmDb->tabMaps->Post();
+    const int unnamed = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    ASSERT_TRUE(calibrate->TakeCurrentMap());
+    EXPECT_EQ(calibrate->MapID(), unnamed);
+
+    // No map at all: the window says so and takes nothing of the earlier map.
+    shared->dsScrMaps->SetDataSet(nullptr);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        TformMapCalibrate::ShowAndExecute();
+        EXPECT_EQ(hook.shown()[0].text, QStringLiteral("There is no map to calibrate."));
+    }
+    EXPECT_EQ(calibrate->MapID(), 0);
+    shared->dsScrMaps->SetDataSet(dmDb->tabMaps);
+    ASSERT_TRUE(dmDb->tabMaps->Locate(QStringLiteral("Map_ID"), thornHill, {}));
+    EXPECT_EQ(dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat(), thornScale);
+    (void)window;
 }
 
 TEST_F(MapWindowsTest, ASquareDrawnOnThePictureCalibratesTheMapShown)
