@@ -180,7 +180,7 @@ TEST_F(MapWindowsTest, TheAddMapDialogTakesTheTileMappersPictureWithAPixelCalibr
     TileMapper::CloseAtExit();
 }
 
-TEST_F(MapWindowsTest, DISABLED_ACalibrationDrawnFromTheAddMapDialogGoesIntoTheNewMapAndStays)
+TEST_F(MapWindowsTest, ACalibrationDrawnFromTheAddMapDialogGoesIntoTheNewMapAndStays)
 {
     TformAddMap dialog;
     ASSERT_NE(dialog.MapTable, nullptr);
@@ -232,7 +232,7 @@ TEST_F(MapWindowsTest, DISABLED_ACalibrationDrawnFromTheAddMapDialogGoesIntoTheN
     data.Cancel();
 }
 
-TEST_F(MapWindowsTest, DISABLED_TheCalibrationWindowRefusesWithoutAMapAndNeverWritesIntoAnEarlierOne)
+TEST_F(MapWindowsTest, TheCalibrationWindowRefusesWithoutAMapAndNeverWritesIntoAnEarlierOne)
 {
     TformMaps *window = maps();
     const int thornHill = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
