@@ -55,6 +55,22 @@ void PlannerView::SetItems(const QList<PlannerItem> &items)
     update();
 }
 
+void PlannerView::SetPictures(const QList<QPixmap> &pictures)
+{
+    m_pictures = pictures;
+    m_texts.clear();
+    update();
+}
+
+QRect PlannerView::PictureRect(const PlannerItem &item, const QRect &itemRect) const
+{
+    if (item.image < 0 || item.image >= m_pictures.size() || m_pictures[item.image].isNull())
+        return {};
+    // At the entry's top left, in its caption bar when it shows one, else at the start of its text.
+    const QSize size = m_pictures[item.image].deviceIndependentSize().toSize();
+    return QRect(itemRect.topLeft() + QPoint(2, 1), size);
+}
+
 void PlannerView::Select(int column, int first, int last)
 {
     if (column < 0 || column >= m_columns) {
@@ -105,7 +121,7 @@ std::pair<int, int> PlannerView::cellAt(QPoint point) const
     return { column, slot };
 }
 
-QList<QRect> PlannerView::itemRects(const PlannerItem &item) const
+QList<QRect> PlannerView::ItemRects(const PlannerItem &item) const
 {
     // Minutes counted from the first day shown, by date and clock time alone: no time-zone work per paint.
     const auto minutes = [this](const QDateTime &when) {
@@ -135,7 +151,7 @@ QList<QRect> PlannerView::itemRects(const PlannerItem &item) const
 int PlannerView::ItemAt(QPoint point) const
 {
     for (int i = int(m_items.size()) - 1; i >= 0; --i)
-        for (const QRect &rect : itemRects(m_items[i]))
+        for (const QRect &rect : ItemRects(m_items[i]))
             if (rect.contains(point))
                 return i;
     return -1;
@@ -202,21 +218,28 @@ void PlannerView::paintEvent(QPaintEvent *event)
         const PlannerItem &item = m_items[i];
         const QColor colour = colourOf(item.color);
         const ItemTexts &texts = m_texts[i];
-        for (const QRect &rect : itemRects(item)) {
+        for (const QRect &rect : ItemRects(item)) {
             if (!rect.intersects(dirty))
                 continue;
             painter.fillRect(rect, colour.lighter(130));
             QRect text = rect.adjusted(3, 1, -2, -1);
             painter.setPen(Qt::black);
             painter.setClipRect(rect);
+            const QRect picture = PictureRect(item, rect);
+            // The text starts beside the picture, in whichever line the picture sits.
+            const int besidePicture = picture.isEmpty() ? 0 : picture.width() + 2;
             if (item.caption) {
-                const QRect bar(
-                    rect.left(), rect.top(), rect.width(), std::min(rect.height(), metrics.height() + 2));
+                const QRect bar(rect.left(), rect.top(), rect.width(),
+                    std::min(rect.height(), std::max(metrics.height(), picture.height()) + 2));
                 painter.fillRect(bar, colour);
-                painter.drawStaticText(bar.topLeft() + QPoint(3, 1), texts.caption);
+                painter.drawStaticText(bar.topLeft() + QPoint(3 + besidePicture, 1), texts.caption);
                 text.setTop(bar.bottom() + 1);
+                painter.drawStaticText(text.topLeft(), texts.body);
+            } else {
+                painter.drawStaticText(text.topLeft() + QPoint(besidePicture, 0), texts.body);
             }
-            painter.drawStaticText(text.topLeft(), texts.body);
+            if (!picture.isEmpty())
+                painter.drawPixmap(picture.topLeft(), m_pictures[item.image]);
             painter.setClipping(false);
             painter.setPen(i == m_selectedItem ? QPen(Qt::blue, 2) : QPen(colour.darker(150)));
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -237,7 +260,9 @@ void PlannerView::layOutTexts(int width)
         texts.caption.setTextFormat(Qt::PlainText);
         texts.body.setText(item.caption ? item.notes : (item.subject.isEmpty() ? item.notes : item.subject));
         texts.body.setTextFormat(Qt::PlainText);
-        texts.body.setTextWidth(width);
+        // Without a caption bar the text shares its first lines with the picture.
+        const QRect picture = item.caption ? QRect() : PictureRect(item, QRect());
+        texts.body.setTextWidth(std::max(width - (picture.isEmpty() ? 0 : picture.width() + 2), 8));
         texts.caption.prepare(QTransform(), font());
         texts.body.prepare(QTransform(), font());
         m_texts.append(texts);

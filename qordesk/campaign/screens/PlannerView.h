@@ -5,6 +5,7 @@
 #include "qordesk/campaign/PlannerEntries.h"
 
 #include <QDate>
+#include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
 
@@ -12,7 +13,7 @@
 
 // The calendar's day view: day columns of half-hour slots under their headers, with a side bar of times,
 // the active hours lighter than the rest and week-ends marked inactive. Entries are drawn in their colour
-// with a caption bar when they show one. Dragging over slots selects a range; a double click on it or
+// with a caption bar when they show one, and with the picture of their index in the view's picture list. Dragging over slots selects a range; a double click on it or
 // Enter inserts an entry there.
 class QORDESK_CAMPAIGN_SCREENS_EXPORT PlannerView : public QWidget
 {
@@ -33,6 +34,13 @@ public:
     const QStringList &Headers() const { return m_headers; }
     void SetItems(const QList<PlannerItem> &items);
     const QList<PlannerItem> &Items() const { return m_items; }
+    // The pictures an entry's picture index chooses from; an index outside the list draws none.
+    void SetPictures(const QList<QPixmap> &pictures);
+    const QList<QPixmap> &Pictures() const { return m_pictures; }
+    // Where an entry's picture is drawn in one of its rectangles; empty when it has none to draw.
+    QRect PictureRect(const PlannerItem &item, const QRect &itemRect) const;
+    // The rectangles an entry covers, one per day column it touches.
+    QList<QRect> ItemRects(const PlannerItem &item) const;
 
     // The selected slots: day column and first and last slot (inclusive); none when nothing is selected.
     struct Selection
@@ -70,8 +78,6 @@ private:
     double columnWidth() const;
     // Column and slot under a point; column -1 outside the days.
     std::pair<int, int> cellAt(QPoint point) const;
-    // The rectangles an entry covers, one per day column it touches.
-    QList<QRect> itemRects(const PlannerItem &item) const;
     void layOutTexts(int width);
 
     struct ItemTexts
@@ -84,6 +90,7 @@ private:
     int m_columns = 1;
     QStringList m_headers;
     QList<PlannerItem> m_items;
+    QList<QPixmap> m_pictures;
     Selection m_selection;
     int m_anchorSlot = 0;
     int m_selectedItem = -1;

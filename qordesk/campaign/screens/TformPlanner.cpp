@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -46,6 +47,19 @@ QColor colourOf(int value)
 int colourValue(const QColor &colour)
 {
     return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+// The pictures an entry's stored picture index chooses from, in a fixed order so that stored indexes keep
+// their meaning: note, warning, danger, question, done, document, folder, computer.
+QList<QPixmap> plannerPictures(const QStyle &style)
+{
+    static const QStyle::StandardPixmap kinds[] = { QStyle::SP_MessageBoxInformation,
+        QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
+        QStyle::SP_DialogApplyButton, QStyle::SP_FileIcon, QStyle::SP_DirIcon, QStyle::SP_ComputerIcon };
+    QList<QPixmap> pictures;
+    for (QStyle::StandardPixmap kind : kinds)
+        pictures.append(style.standardIcon(kind).pixmap(16, 16));
+    return pictures;
 }
 
 } // namespace
@@ -112,6 +126,7 @@ TformPlanner::TformPlanner(QWidget *parent)
     plannerBox->setWidgetResizable(true);
     planner = new PlannerView(plannerBox);
     planner->setObjectName(QStringLiteral("planner"));
+    planner->SetPictures(plannerPictures(*style()));
     plannerBox->setWidget(planner);
     split->addWidget(plannerBox);
 

@@ -408,3 +408,61 @@ TEST_F(MapWindowsTest, ThePlannerShowsItsDaysKeepsItsEntriesAndReportsThem)
     dmDb->tabPlanner->Delete();
     EXPECT_TRUE(planner->planner->Items().isEmpty());
 }
+
+TEST(PlannerViewTest, AnEntryShowsThePictureOfItsIndexWithOrWithoutItsCaption)
+{
+    PlannerView view;
+    view.resize(400, view.sizeHint().height());
+    view.SetDay(QDate(2026, 12, 14));
+    view.SetPositions(2);
+    QPixmap marked(16, 16);
+    marked.fill(Qt::magenta);
+    QPixmap plain(16, 16);
+    plain.fill(Qt::cyan);
+    view.SetPictures({ plain, marked });
+
+    const auto entry = [](int hour, int image, bool caption) {
+        PlannerItem item;
+        item.begin = QDateTime(QDate(2026, 12, 14), QTime(hour, 0));
+        item.end = item.begin.addSecs(2 * 3600);
+        item.subject = QStringLiteral("Session");
+        item.image = image;
+        item.caption = caption;
+        return item;
+    };
+    const QList<PlannerItem> items
+        = { entry(8, 1, true), entry(12, 1, false), entry(16, 7, true), entry(20, -1, true) };
+    view.SetItems(items);
+    QImage shot(view.size(), QImage::Format_RGB32);
+    view.render(&shot);
+    for (int i = 0; i < 2; ++i) {
+        const QRect picture = view.PictureRect(items[i], view.ItemRects(items[i]).first());
+        ASSERT_FALSE(picture.isEmpty()) << i;
+        EXPECT_EQ(shot.pixelColor(picture.center()), QColor(Qt::magenta)) << i;
+    }
+    // An index the list does not have, or none, draws no picture.
+    for (int i = 2; i < 4; ++i)
+        EXPECT_TRUE(view.PictureRect(items[i], view.ItemRects(items[i]).first()).isEmpty()) << i;
+}
+
+TEST_F(MapWindowsTest, ThePlannersEntriesTakeTheirPictureFromTheStoredIndex)
+{
+    auto *planner = qobject_cast<TformPlanner *>(
+        ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, true));
+    ASSERT_NE(planner, nullptr);
+    ASSERT_GE(planner->planner->Pictures().size(), 2);
+    for (const QPixmap &picture : planner->planner->Pictures())
+        EXPECT_FALSE(picture.isNull());
+    planner->SetDay(QDate(2026, 12, 14));
+    planner->planner->Select(0, 20, 21);
+    planner->plannerItemInsert(0, planner->planner->SelectionStart(), planner->planner->SelectionEnd());
+    {
+        DbEnsureEditable editable(planner->dbPlanner);
+        planner->dbPlanner->FieldByName(QStringLiteral("IMAGE"))->SetAsInteger(1);
+    }
+    planner->ReloadItems();
+    ASSERT_EQ(planner->planner->Items().size(), 1);
+    const PlannerItem &shown = planner->planner->Items()[0];
+    EXPECT_EQ(shown.image, 1);
+    EXPECT_FALSE(planner->planner->PictureRect(shown, planner->planner->ItemRects(shown).first()).isEmpty());
+}
