@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/TformCreatureList.h"
 
 #include "qordesk/creatures/ListedCreatures.h"
+#include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/creatures/screens/TformCreatureListOptions.h"
 
 #include "platform/db/TDataSource.h"
@@ -28,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -38,25 +38,6 @@
 TformCreatureList *formCreatureList = nullptr;
 
 namespace {
-
-// A small round badge standing for an encounter or party status value.
-QPixmap badge(const QColor &colour, const QString &letter)
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker());
-    painter.drawEllipse(1, 1, 14, 14);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
-    return picture;
-}
 
 // The IDs of the creatures the selection stands for, in the order they were selected (the current row's
 // alone when none is selected); the selection is cleared.
@@ -166,11 +147,7 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     connect(butActionInitEdits, &QPushButton::clicked, this, &TformCreatureList::butActionInitEditsClick);
     connect(butDisplayOptions, &QPushButton::clicked, this, &TformCreatureList::butDisplayOptionsClick);
 
-    imgEnc = { { QStringLiteral("1"), badge(QColor(0xd0, 0x90, 0x00), QStringLiteral("1")) },
-        { QStringLiteral("2"), badge(QColor(0xc0, 0x30, 0x30), QStringLiteral("2")) },
-        { QStringLiteral("3"), badge(QColor(0x60, 0x60, 0x60), QStringLiteral("3")) },
-        { QStringLiteral("10"), badge(QColor(0x20, 0x90, 0x30), QStringLiteral("P")) },
-        { QStringLiteral("11"), badge(QColor(0xb0, 0x20, 0x20), QStringLiteral("O")) } };
+    imgEnc = EncounterPictures::All();
 
     grdAction = new QorDBgrid(this);
     grdAction->setObjectName(QStringLiteral("grdAction"));

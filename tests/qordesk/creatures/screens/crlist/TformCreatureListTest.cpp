@@ -4,6 +4,7 @@
 #include "CreatureListFixture.h"
 
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
@@ -268,6 +269,39 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
         EXPECT_EQ(value(id, c.field).toInt(), c.expected);
         // The initiative is worked out again from the roll.
         EXPECT_GE(value(id, "Init_Result").toInt(), 10);
+    }
+}
+
+TEST_F(TformCreatureListTest, TheStatusAndPartyColumnsShowAPictureForEachStoredCode)
+{
+    // Five different pictures, none of them empty.
+    QList<QImage> seen;
+    for (int code : { 1, 2, 3, 10, 11 }) {
+        const QImage picture = EncounterPictures::Of(code).toImage();
+        ASSERT_FALSE(picture.isNull()) << code;
+        EXPECT_FALSE(seen.contains(picture)) << code << " looks like another code";
+        seen.append(picture);
+    }
+    EXPECT_TRUE(EncounterPictures::Of(0).isNull());
+
+    exec("update being set InEncounter = 2, PlayerEncounter = 11 where ID = 501");
+    exec("update being set InEncounter = 1, PlayerEncounter = 10 where ID = 502");
+    exec("update being set InEncounter = 0, PlayerEncounter = 0 where ID = 503");
+    chooseView(5, 0);
+    QAbstractItemModel &model = *grid().model();
+    const auto shown = [&](int row, int col) {
+        return model.index(row - 1, col - 1).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    const struct
+    {
+        int row;
+        int status;
+        int party;
+    } rows[] = { { 1, 2, 11 }, { 2, 1, 10 }, { 3, 0, 0 } };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        EXPECT_EQ(shown(row.row, L::colEncStatus), EncounterPictures::Of(row.status).toImage());
+        EXPECT_EQ(shown(row.row, L::colPlayerEnc), EncounterPictures::Of(row.party).toImage());
     }
 }
 
