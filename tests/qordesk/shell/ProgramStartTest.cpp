@@ -17,6 +17,7 @@
 #include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
+#include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
@@ -319,6 +320,14 @@ TEST_F(ProgramStartTest, ExitWithFloatingWindowsOpenEndsTheRunAndStopsListening)
         port = network->engine()->listeningPort();
         ASSERT_GT(port, 0);
         network->ShowDialog();
+        // The guide floats beside them, and the preferences are still up as the start left them: closing
+        // those at the end must not open the guide again and keep the run alive.
+        ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("Show:TformGuide")));
+        TformPref *preferences = TformPref::Instance(m_folder.path());
+        preferences->chkShowGuide->setChecked(true);
+        preferences->chkEveryStartup->setChecked(true);
+        preferences->Start();
+        ASSERT_TRUE(preferences->isVisible());
         for (QWidget *floating : QApplication::topLevelWidgets())
             floating->setAttribute(Qt::WA_DontShowOnScreen);
 
