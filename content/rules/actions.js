@@ -442,8 +442,9 @@ CreatureAction.prototype.actionDone = function () {
             this.outcomes.push(s.weapon + " against " + t.name + ": miss");
         }
         this.phase = "roll";
-        this.mainRollResult = 0;
+        // The last roll stays in view once the action is done.
         if (this.mainOptChoice + 1 < this.swings.length) {
+            this.mainRollResult = 0;
             this.setMainOpt(this.mainOptChoice + 1);
             return false;
         }

@@ -89,7 +89,7 @@ TformActionExecute::TformActionExecute(QWidget *parent)
 {
     setObjectName(QStringLiteral("formActionExecute"));
     setWindowTitle(QStringLiteral("Execute Action"));
-    resize(560, 620);
+    resize(620, 780);
     TDataSource *config = dmAccessDb ? dmAccessDb->dsConfig : nullptr;
     TDataSource *creature = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
     auto *outer = new QHBoxLayout(this);
@@ -125,12 +125,21 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     // The turn: the main window's round commands, the round and the game time.
     auto *turn = new QORtoolbar(main);
     turn->setObjectName(QStringLiteral("tbTurn"));
+    const struct
+    {
+        const char *action, *caption;
+    } turnActions[] = { { "actCreatureList", "Creatures" }, { "actActionNextCreature", "Next" },
+        { "actActionCreatureDone", "Done" }, { "actActionNewRound", "New Round" },
+        { "actActionFirstRound", "First Round" }, { "actActionManage", "Encounter" },
+        { "actFuncsCreature", "Functions" }, { "actCreatureAttacks", "Attacks" } };
     if (formMain && formMain->actList)
-        for (const char *name : { "actCreatureList", "actActionNextCreature", "actActionCreatureDone",
-                 "actActionNewRound", "actActionFirstRound", "actActionManage", "actFuncsCreature",
-                 "actCreatureAttacks" })
-            if (QAction *action = formMain->actList->Action(QLatin1String(name)))
-                turn->addAction(action);
+        for (const auto &entry : turnActions)
+            if (QAction *action = formMain->actList->Action(QLatin1String(entry.action))) {
+                // The main window's command under a short caption of its own.
+                QAction *button = turn->addAction(QLatin1String(entry.caption));
+                button->setToolTip(action->toolTip());
+                connect(button, &QAction::triggered, action, &QAction::trigger);
+            }
     turn->addWidget(new QLabel(QStringLiteral(" Round "), turn));
     edRound = EncounterScreens::FieldEdit(turn, "edRound", config, "RoundNo", true);
     edRound->setFont(boldFont(edRound));
@@ -700,13 +709,21 @@ void TformActionExecute::dockGameLog(bool on)
             return;
         logBounds = log->geometry();
         dockedLog = log;
-        page->addTab(log, log->windowTitle().isEmpty() ? QStringLiteral("Game Log") : log->windowTitle());
-        log->show();
-    } else if (dockedLog && page->indexOf(dockedLog) >= 0) {
-        page->removeTab(page->indexOf(dockedLog));
+        // A sheet of its own: the log brings that sheet forward when a line comes in, and showing the log
+        // inside a sheet that is not current leaves the other pages clear.
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("tabGameLog"));
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        sheetLayout->addWidget(log);
+        page->addTab(sheet, log->windowTitle().isEmpty() ? QStringLiteral("Game Log") : log->windowTitle());
+    } else if (dockedLog && dockedLog->parentWidget() && page->indexOf(dockedLog->parentWidget()) >= 0) {
+        QWidget *sheet = dockedLog->parentWidget();
+        page->removeTab(page->indexOf(sheet));
         dockedLog->setParent(nullptr);
         dockedLog->setGeometry(logBounds);
         dockedLog = nullptr;
+        sheet->deleteLater();
     }
 }
 
