@@ -54,6 +54,7 @@ void BM_ChangeCreatureUntilItsActionShows(benchmark::State &state)
         return;
     }
     int next = 2001;
+    ActionSession::ShownActionCreatureID = -1;
     for (auto _ : state) {
         program->makeCurrent(next);
         session.Sync(false);
