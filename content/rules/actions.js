@@ -485,6 +485,8 @@ function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, t
         return kept;
     var action = new CreatureAction(Number(creatureId) || 0, kind, key);
     action.text = text || "";
+    // An action whose rules fail leaves none behind, rather than the one before it.
+    record.currentAction = null;
     action.build();
     record.currentAction = action;
     global.Actions.records.push(action);

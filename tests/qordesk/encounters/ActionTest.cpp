@@ -216,6 +216,46 @@ TEST_F(ActionTest, FollowingACreatureRebuildsOnlyForAnotherCreatureAndNoActionIs
     EXPECT_EQ(session.Refresh().main.rollResult, "12");
 }
 
+TEST_F(ActionTest, ASkillAFeatAndAnItemActivationAreActionsOfTheirRecord)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    const struct
+    {
+        int kind, record;
+        const char *named;
+    } cases[] = { { 5, 4, "Skill: Climb" }, { 7, 76, "Feat: Power Attack" }, { 6, 10120, "Item Use: Longsword" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        // As the creature screens' "Activate Item" and the core actions start them.
+        manager->RunScript(ActionScripts::CreateAction(true, fighter, c.kind, c.record));
+        session.Refresh();
+        ASSERT_TRUE(session.View().present);
+        EXPECT_TRUE(session.View().actionDesc.contains(QLatin1String(c.named))) << session.View().actionDesc.toStdString();
+        // Without a target, a check goes against the chosen difficulty (DC 15 at first).
+        EXPECT_EQ(session.View().main.options.value(session.View().main.option), "DC 15");
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("20")));
+        EXPECT_EQ(session.View().result, "Success");
+        session.Done();
+        EXPECT_TRUE(session.View().done);
+    }
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, AnActionWhoseRulesFailIsReportedOnceAndChangesNoActionField)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    manager->RunScript(QStringLiteral("CreatureAction.prototype.build = function () { throw new Error(\"broken rule\"); };"));
+    const QString status = storedField(fighter, QStringLiteral("status")).toString();
+    session.StartStored();
+    ASSERT_EQ(program->scriptErrors.size(), 1u);
+    EXPECT_TRUE(program->scriptErrors.front().message.contains("broken rule"));
+    EXPECT_FALSE(session.Refresh().present) << "no action is left behind (the window keeps what it showed)";
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumSec")).toInt(), longsword);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("status")).toString(), status);
+}
+
 TEST_F(ActionTest, UnchangedOptionsRunNothing)
 {
     ASSERT_TRUE(program->makeCurrent(fighter));
