@@ -6,6 +6,8 @@
 
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/encounters/ActionChoice.h"
 #include "qordesk/encounters/ActionOptions.h"
@@ -261,6 +263,47 @@ TEST_F(ActionTest, UnchangedOptionsRunNothing)
     ASSERT_TRUE(program->makeCurrent(fighter));
     QList<CreatureOption> options = ActionOptions::Load();
     EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, ACoreActionBecomesTheCreaturesStoredAction)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    CoreAction action;
+    action.name = QStringLiteral("Total Defense");
+    action.parent = QStringLiteral("Standard Action");
+    action.id = 17;
+    action.isAction = true;
+    MainOperations::ExecuteCoreAction(action);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("Action_pri")).toString(), "Standard Action");
+    EXPECT_EQ(storedField(fighter, QStringLiteral("Action_sec")).toString(), "Total Defense");
+    EXPECT_EQ(storedField(fighter, QStringLiteral("status")).toString(), "Standard Action: Total Defense");
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumPri")).toInt(), 1);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumSec")).toInt(), 17);
+    session.Refresh();
+    EXPECT_TRUE(session.View().present);
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, AChangedOptionIsWrittenToTheCreatureAndAnUnchangedOneRunsNothing)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "g_getCreatureOptions = function () { return \"opt01B_Power Attack=False\\nopt02N_Cleave=1\"; };")));
+    QList<CreatureOption> options = ActionOptions::Load();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[0].option, "Power Attack");
+    EXPECT_EQ(options[0].choice, "No");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    options[0].choice = QStringLiteral("Yes");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    EXPECT_EQ(options[0].initValue, "Yes");
+    QVariant value;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).getVar(\"opt01B_Power Attack\")"), &value));
+    EXPECT_EQ(value, QVariant(true));
+    // A number option given no number is refused and keeps its value.
+    options[1].choice = QStringLiteral("lots");
+    EXPECT_EQ(ActionOptions::Update(options), QStringList { "Cleave" });
     expectNoScriptErrors();
 }
 
