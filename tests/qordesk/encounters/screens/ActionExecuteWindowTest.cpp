@@ -123,4 +123,36 @@ TEST_F(ActionExecuteWindowTest, TheTurnWindowsExecuteRunsTheLongswordAttackAndAR
     window->close();
 }
 
+TEST_F(ActionExecuteWindowTest, TheOptionsPageWritesAChangedChoiceAndAnotherCreatureDropsUnsavedEdits)
+{
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "g_getCreatureOptions = function () { return \"opt01B_Power Attack=False\"; };")));
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureOptions")));
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->page->currentWidget(), window->tabOptions);
+    window->butCancelClick();
+    ASSERT_EQ(window->grid->rowCount(), 1);
+    EXPECT_EQ(window->grid->item(0, 1)->text(), "Power Attack");
+    auto *choice = qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentText(), "No");
+    choice->setCurrentText(QStringLiteral("Yes"));
+    window->butUpdateClick();
+    QVariant value;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).getVar(\"opt01B_Power Attack\")"), &value));
+    EXPECT_EQ(value, QVariant(true));
+
+    // An edit not written is dropped when another creature becomes current in the name box.
+    qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2))->setCurrentText(QStringLiteral("Yes"));
+    const int wizard = window->cmbName->findText(QStringLiteral("Aelis Varanthil"));
+    ASSERT_GE(wizard, 0);
+    window->cmbName->setCurrentIndex(wizard);
+    emit window->cmbName->activated(wizard);
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), 2004);
+    EXPECT_EQ(qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2))->currentText(), "No");
+    window->close();
+}
+
 } // namespace
