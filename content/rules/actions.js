@@ -114,6 +114,10 @@ function CreatureAction(creatureId, kind, recordId) {
     this.creatureId = creatureId;
     this.kind = kind;
     this.recordId = recordId;
+    // As global.Actions.records lists the actions: the creature and the two action numbers.
+    this.creature = creatureId;
+    this.primary = kind;
+    this.secondary = recordId;
     this.mainRollResult = 0;
     this.oppRollResult = 0;
     this.mainMods = [];
@@ -483,6 +487,9 @@ function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, t
     var kept = record.currentAction;
     if (!reset && kept && kept.kind === kind && kept.recordId === key && !kept.done)
         return kept;
+    // The actions built since the last start.
+    if (reset)
+        global.Actions.records = [];
     var action = new CreatureAction(Number(creatureId) || 0, kind, key);
     action.text = text || "";
     // An action whose rules fail leaves none behind, rather than the one before it.
