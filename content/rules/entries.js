@@ -380,7 +380,12 @@ function CreatureRecord(id) {
 // A variable set from outside the rules (an option, a script) changes what they compute; a field the
 // windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
-    if (creatureStateFields.indexOf(name) >= 0) {
+    // An action's targets are stored at once, so the action built next and a restart both have them.
+    if (storedCreatureVars.indexOf(name) >= 0) {
+        storeCreatureVar(this.ID, name, value);
+    } else if (name === "Target_desc") {
+        storeTargetDesc(this.ID, value);
+    } else if (creatureStateFields.indexOf(name) >= 0) {
         this.set(name, value);
     } else {
         this.noteVar(name);
@@ -391,6 +396,12 @@ CreatureRecord.prototype.setVar = function (name, value) {
         this.set("Vars", varsMemoWith(this.Vars, name, value));
     this.stale = true;
 };
+
+// The targets of the creature's action as stored ("12:15"); null when it has none.
+Object.defineProperty(CreatureRecord.prototype, "V_Target", {
+    get: function () { return storedCreatureVar(this.ID, "V_Target"); },
+    set: function (value) { this.setVar("V_Target", value); }
+});
 
 // A Vars memo ("name=value" lines) with one variable set; an empty value removes its line.
 function varsMemoWith(memo, name, value) {
@@ -497,6 +508,8 @@ CreatureRecord.prototype.getVar = function (name) {
         if (Object.prototype.hasOwnProperty.call(this.vars, name))
             return this.vars[name];
     }
+    if (storedCreatureVars.indexOf(name) >= 0)
+        return storedCreatureVar(this.ID, name);
     return String(name).indexOf("V_Keep_") === 0 ? varsMemoValue(this.Vars, name) : null;
 };
 
@@ -1890,14 +1903,6 @@ function g_UpdateInitiative(creatureId, reRoll) {
             InitiativeStore.write(id, values);
     }
     return order;
-}
-
-function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, text) {
-    if (reset)
-        global.Actions.records = [];
-    var action = { creature: creatureId, primary: primaryAction, secondary: secondaryAction, text: text || "" };
-    global.Actions.records.push(action);
-    return action;
 }
 
 function damage_create(creature, caption, direct) {

@@ -38,6 +38,8 @@ public:
         virtual ~ActionExecuteScreen() = default;
         // The page control into which the game log may be docked as a tab sheet.
         virtual QTabWidget *Page() const = 0;
+        // Shows the current creature's action as the rule library has it now.
+        virtual void RefreshFromAction() = 0;
     };
 
     static EncounterStartScreen *EncounterStart();

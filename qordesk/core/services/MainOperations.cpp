@@ -6,6 +6,7 @@
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/DSdef.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DetachedMaster.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -140,11 +141,28 @@ void MainOperations::RefreshCreatureTables()
 
 void MainOperations::ExecuteCoreAction(const CoreAction &action)
 {
-    if (action.codeOverride)
+    if (action.codeOverride) {
         run(action.expression);
-    else
+    } else {
+        storeCoreAction(action);
         run(QStringLiteral("g_testCreateAction( true, ID, %1, %2, \"\" );").arg(1).arg(action.id));
+    }
     StartCreatureAction();
+}
+
+void MainOperations::storeCoreAction(const CoreAction &action)
+{
+    if (!dmDb || !dmDb->tabBeing->Active() || dmDb->tabBeing->IsEmpty())
+        return;
+    TTable &being = *dmDb->tabBeing;
+    DbEnsureEditable editable(&being);
+    // The creature keeps the action it is given, so "Repeat" and a restart find it.
+    const QString basic = action.parent.isEmpty() ? QStringLiteral("Action") : action.parent;
+    being.FieldByName(QStringLiteral("Action_pri"))->SetAsString(basic.left(40));
+    being.FieldByName(QStringLiteral("Action_sec"))->SetAsString(action.name.left(40));
+    being.FieldByName(QStringLiteral("status"))->SetAsString((basic + QStringLiteral(": ") + action.name).left(50));
+    being.FieldByName(QStringLiteral("ActionNumPri"))->SetAsInteger(1);
+    being.FieldByName(QStringLiteral("ActionNumSec"))->SetAsInteger(action.id);
 }
 
 void MainOperations::RepeatAction()

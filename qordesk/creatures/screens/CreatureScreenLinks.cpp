@@ -8,6 +8,7 @@
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
@@ -47,10 +48,14 @@ void activateItem(TDataSet *creature, TDataSet *items)
     manager->RunScript(QStringLiteral("g_testCreateAction( true, %1, 6, %2, \"\" );")
                            .arg(creature->FieldByName(QStringLiteral("ID"))->AsInteger())
                            .arg(items->FieldByName(QStringLiteral("ID"))->AsInteger()));
-    if (ScreenRegistry::isRegistered(QStringLiteral("TformActionExecute")))
-        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true);
-    else
+    if (!ScreenRegistry::isRegistered(QStringLiteral("TformActionExecute"))) {
         NotBuiltYet("ShowActionExecute");
+        return;
+    }
+    ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true);
+    // The item's action was made just now: the window shows it for execution.
+    if (EncounterServices::ActionExecuteScreen *window = EncounterServices::ActionExecute())
+        window->RefreshFromAction();
 }
 
 void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)

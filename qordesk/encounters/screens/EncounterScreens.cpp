@@ -6,7 +6,9 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/MainOperations.h"
 #include "qordesk/encounters/screens/TformAction.h"
+#include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
@@ -66,6 +68,8 @@ void EncounterScreens::Install()
     installed = true;
     ScreenService::OfferClass<TformAction>();
     ScreenService::OfferClass<TformExpireList>();
+    ScreenService::OfferClass<TformActionExecute>();
+    MainOperations::InstallActionStarter(&TformActionExecute::StartCreatureAction);
     InstallDateEditor([](TField *field) {
         TformDateEdit dialog;
         dialog.SetField(field);
@@ -77,6 +81,11 @@ void EncounterScreens::Install()
         RunModal(dialog);
         return true;
     });
+    if (dmDb)
+        dmDb->Creatures().actionWindowDataChange = [](TDataSource *, TField *) {
+            if (formActionExecute)
+                formActionExecute->dsDataChange();
+        };
     if (dmDb)
         dmDb->Creatures().gameTimeChanged = [](double time) {
             if (formAction)

@@ -2,6 +2,7 @@
 // "not yet" answers that it is not yet accessible, and an item it describes does not.
 
 #include "platform/sys/DialogHook.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -68,6 +69,7 @@ protected:
     {
         ASSERT_TRUE(FirstStartProgram::Start());
         CampaignScreens::Install();
+        EncounterScreens::Install();
         formMain->setEnabled(true);
         formMain->show();
     }

@@ -1,0 +1,501 @@
+// ---- Actions -------------------------------------------------------------------------------------
+//
+// A creature's chosen action (its ActionNumPri kind and ActionNumSec record, stored by the program) is
+// built here into the creature record's `currentAction`, which the action window drives: it hands in the
+// rolls, options and modifier switches, calls the methods and shows the texts. The targets are the
+// creature's `V_Target` (IDs joined by ":") and its `Target_desc`, both stored in the creature record so
+// that a restart keeps them.
+
+// The creature's row as stored, for any creature; none when it does not exist.
+function creatureRow(id) {
+    id = Number(id) || 0;
+    if (id <= 0)
+        return null;
+    if (rowsFromDatabase())
+        return ruleRow("being", "ID", id);
+    var r = global.Creatures.records[id];
+    return r && r.Name !== undefined ? r : null;
+}
+
+// The target IDs of a V_Target text in any of its written forms ("12:15", ":12:15:", "12"), each once.
+function targetIdsOf(text) {
+    var parts = String(text === null || text === undefined ? "" : text).split(":"), ids = [];
+    for (var i = 0; i < parts.length; ++i) {
+        var id = Number(parts[i].trim());
+        if (parts[i].trim() !== "" && id > 0 && Math.floor(id) === id && ids.indexOf(id) < 0)
+            ids.push(id);
+    }
+    return ids;
+}
+
+// A variable the rules store in the creature's Vars memo (as the program's windows also read it).
+var storedCreatureVars = ["V_Target"];
+
+// The stored value of such a variable of any creature; null when it has none.
+function storedCreatureVar(id, name) {
+    var r = global.Creatures.records[Number(id) || 0];
+    if (r && r.dirty && r.dirty.Vars)
+        return varsMemoValue(r.Vars, name);
+    var row = creatureRow(id);
+    return row ? varsMemoValue(row.Vars, name) : (r ? varsMemoValue(r.Vars, name) : null);
+}
+
+// Stores the variable in the creature's Vars memo at once (an empty value removes it).
+function storeCreatureVar(id, name, value) {
+    var r = global.Creatures.records[Number(id) || 0], row = creatureRow(id);
+    var memo = r && r.dirty && r.dirty.Vars ? r.Vars : (row ? row.Vars : (r ? r.Vars : ""));
+    var text = value === null || value === undefined ? "" : String(value);
+    InitiativeStore.write(Number(id) || 0, { Vars: varsMemoWith(memo, name, text) });
+}
+
+// The target description as the creature record holds it (the field is 40 characters long).
+function storeTargetDesc(id, text) {
+    InitiativeStore.write(Number(id) || 0, { Target_desc: String(text === null || text === undefined ? "" : text).substring(0, 40) });
+}
+
+function signedText(n) {
+    return (n >= 0 ? "+" : "") + n;
+}
+
+// The bonuses of a "Melee" text such as "+6/+1"; [0] when it has none.
+function iterativeBonuses(text) {
+    var parts = String(text === null || text === undefined ? "" : text).split("/"), out = [];
+    for (var i = 0; i < parts.length; ++i)
+        if (/-?\d+/.test(parts[i]))
+            out.push(numberIn(parts[i], 0));
+    return out.length ? out : [0];
+}
+
+// The attacks one attack row gives: each weapon's iterative bonuses, repeated as often as the weapon strikes.
+function attackSwings(creatureId, attackId) {
+    var weapons = ruleRows("creat_attacks_weap", "AttackID", attackId), swings = [];
+    for (var w = 0; w < weapons.length; ++w) {
+        var weapon = weapons[w];
+        if (Number(weapon.BeingID) !== Number(creatureId))
+            continue;
+        var bonuses = iterativeBonuses(weapon.Melee), repeat = Math.max(1, Number(weapon.NumRepeat) || 1);
+        for (var b = 0; b < bonuses.length; ++b)
+            for (var n = 0; n < repeat; ++n)
+                swings.push({ weapon: weapon.Desc || "Attack", bonus: bonuses[b], damage: weapon.Damage || "",
+                    critRange: Number(weapon.CritRange) || 20, critMult: weapon.CritMult || "x2",
+                    weaponId: Number(weapon.WeaponID) || 0, ranged: weapon.MeleeDesc === "Ranged" });
+    }
+    return swings;
+}
+
+// What the action needs of a target creature.
+function actionTarget(row) {
+    var dexMod = Number(row.Dex_mod) || 0, ac = row.AC === null || row.AC === undefined || row.AC === "" ? 10 : Number(row.AC);
+    return { id: Number(row.ID), name: String(row.Name || ""), AC: ac, touchAC: 10 + dexMod,
+        flatFootedAC: ac - Math.max(0, dexMod), flatFooted: Number(row.FlatFooted) === 1, Fort: Number(row.Fort) || 0,
+        Ref: Number(row.Ref) || 0, Will: Number(row.Will) || 0 };
+}
+
+// The ability a class casts with.
+function castingAbility(className) {
+    var name = String(className || "").toLowerCase();
+    if (/wizard/.test(name))
+        return "Intel";
+    if (/sorcerer|bard|paladin/.test(name))
+        return /paladin/.test(name) ? "Wis" : "Cha";
+    return "Wis";
+}
+
+function rowName(row) {
+    return row ? String(rowValue(row, "Name") || rowValue(row, "Desc") || "") : "";
+}
+
+// The record an action of a kind (1, 3 to 8) uses, with its name.
+var actionRecordTables = { 1: "actionSec", 3: "spells", 4: "abilities", 5: "skills", 6: "itemInst", 7: "feats", 8: "race_ab" };
+
+var checkDifficulties = [5, 10, 15, 20, 25, 30];
+
+function CreatureAction(creatureId, kind, recordId) {
+    this.creatureId = creatureId;
+    this.kind = kind;
+    this.recordId = recordId;
+    // As global.Actions.records lists the actions: the creature and the two action numbers.
+    this.creature = creatureId;
+    this.primary = kind;
+    this.secondary = recordId;
+    this.mainRollResult = 0;
+    this.oppRollResult = 0;
+    this.mainMods = [];
+    this.oppMods = [];
+    this.mainOptChoices = { choices: [] };
+    this.oppOptChoices = { choices: [] };
+    this.mainOptChoice = 0;
+    this.oppOptChoice = 0;
+    this.mainRollDesc = "Roll D20";
+    this.oppRollDesc = "";
+    this.desc = "";
+    this.expr = "";
+    this.mainResultDesc = "Result";
+    this.mainResult = "";
+    this.oppName = "";
+    this.actionDesc = "";
+    this.mainAdjusted = "";
+    this.oppAdjusted = "";
+    this.AOOvuln = 0;
+    this.done = false;
+    this.notice = "";
+    this.outcomes = [];
+    this.hits = [];
+    this.phase = "roll";
+    this.targets = [];
+}
+
+// The creature's stored targets; those that no longer exist are dropped from its V_Target, with a notice.
+CreatureAction.prototype.readTargets = function () {
+    var ids = targetIdsOf(storedCreatureVar(this.creatureId, "V_Target")), kept = [], gone = [];
+    for (var i = 0; i < ids.length; ++i) {
+        var row = creatureRow(ids[i]);
+        if (row)
+            this.targets.push(actionTarget(row));
+        else
+            gone.push(ids[i]);
+    }
+    if (gone.length) {
+        for (i = 0; i < this.targets.length; ++i)
+            kept.push(this.targets[i].id);
+        storeCreatureVar(this.creatureId, "V_Target", kept.join(":"));
+        var names = [];
+        for (i = 0; i < this.targets.length; ++i)
+            names.push(this.targets[i].name);
+        storeTargetDesc(this.creatureId, (names.length > 1 ? "(" + names.length + ") " : "") + names.join(", "));
+        this.notice = "The target" + (gone.length > 1 ? "s " : " ") + gone.join(", ") + (gone.length > 1 ? " no longer exist" : " no longer exists")
+            + " and " + (gone.length > 1 ? "were" : "was") + " dropped from the targets.";
+    }
+    var choices = [];
+    for (i = 0; i < this.targets.length; ++i)
+        choices.push({ desc: this.targets[i].name });
+    this.oppOptChoices = { choices: choices };
+};
+
+CreatureAction.prototype.target = function () {
+    return this.targets.length ? this.targets[Math.min(this.oppOptChoice, this.targets.length - 1)] : null;
+};
+
+CreatureAction.prototype.build = function () {
+    this.actor = creatureRow(this.creatureId) || { ID: this.creatureId, Name: "" };
+    this.readTargets();
+    var builders = { 2: this.buildAttack, 3: this.buildSpell, 5: this.buildSkill };
+    (builders[this.kind] || this.buildUse).call(this);
+    this.compute();
+};
+
+CreatureAction.prototype.buildAttack = function () {
+    var attack = ruleRow("creat_attacks", "ID", this.recordId);
+    this.name = attack ? String(attack.Desc || "Attack") : "Attack";
+    this.swings = attackSwings(this.creatureId, this.recordId);
+    if (!this.swings.length)
+        this.swings = [{ weapon: this.name, bonus: Number(this.actor.Melee_1) || 0, damage: "", critRange: 20, critMult: "x2", weaponId: 0 }];
+    var choices = [];
+    for (var i = 0; i < this.swings.length; ++i)
+        choices.push({ desc: "Attack " + (i + 1) + ": " + this.swings[i].weapon + " " + signedText(this.swings[i].bonus) });
+    this.mainOptChoices = { choices: choices };
+    this.mainMods = [{ desc: "Attack bonus", num: this.swings[0].bonus, inc: 1 }, { desc: "Flanking", num: 2, inc: 0 },
+        { desc: "Charging", num: 2, inc: 0 }, { desc: "Higher ground", num: 1, inc: 0 }, { desc: "Other", num: 0, inc: 0 }];
+    this.desc = "Attack with " + this.name + ": a d20 plus the attack bonus against the target's armour class. "
+        + "A natural 20 hits and a natural 1 misses; a roll in the weapon's threat range that hits is rolled again "
+        + "to confirm the critical hit.";
+    this.defenceMods();
+};
+
+// The target's defence as the opponent's modifiers: armour class, cover, and no Dex bonus when flat-footed.
+CreatureAction.prototype.defenceMods = function () {
+    var t = this.target();
+    if (!t) {
+        this.oppMods = [];
+        return;
+    }
+    var touch = this.touchAttack === true;
+    this.oppMods = [{ desc: touch ? "Touch armour class" : "Armour class", num: touch ? t.touchAC : t.AC, inc: 1 },
+        { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted && !touch ? 1 : 0 }];
+};
+
+CreatureAction.prototype.buildSpell = function () {
+    var spell = ruleRow("spells", "ID", this.recordId), known = ruleRows("spells_known", "Spell_id", this.recordId), level = 0, klass = "";
+    for (var i = 0; i < known.length; ++i)
+        if (Number(known[i].Creat_id) === Number(this.creatureId)) {
+            level = Number(known[i].Level) || 0;
+            klass = known[i].Class_ID || "";
+            break;
+        }
+    this.name = spell ? String(spell.Name) : "Spell";
+    var saveText = spell ? String(spell.Save || "") : "", text = spell ? String(spell.Desc || "") : "";
+    var save = /fortitude/i.test(saveText) ? "Fort" : /reflex/i.test(saveText) ? "Ref" : /will/i.test(saveText) ? "Will" : "";
+    var abilityMod = Number(this.actor[castingAbility(klass) + "_mod"]) || 0;
+    this.spellSave = save;
+    this.saveText = saveText;
+    this.dc = 10 + level + abilityMod;
+    this.touchAttack = /touch attack/i.test(text) && !save;
+    if (this.touchAttack) {
+        var ranged = /ranged touch/i.test(text), bonus = (Number(this.actor.BAB_Num) || 0) + (Number(this.actor[ranged ? "Dex_mod" : "Str_mod"]) || 0);
+        this.swings = [{ weapon: this.name, bonus: bonus, damage: "", critRange: 20, critMult: "x2", weaponId: 0 }];
+        this.mainMods = [{ desc: (ranged ? "Ranged" : "Melee") + " touch bonus", num: bonus, inc: 1 }, { desc: "Other", num: 0, inc: 0 }];
+        this.defenceMods();
+    } else if (save) {
+        this.mainRollDesc = "";
+        this.oppRollDesc = "Save D20";
+        this.saveMods();
+    } else {
+        this.mainRollDesc = "";
+    }
+    this.desc = this.name + (klass ? " (" + klass + " " + level + ")" : "") + (saveText ? "; save: " + saveText : "")
+        + (save ? "; DC " + this.dc : "") + "\r\n" + text;
+};
+
+CreatureAction.prototype.saveMods = function () {
+    var t = this.target(), names = { Fort: "Fortitude save", Ref: "Reflex save", Will: "Will save" };
+    this.oppMods = t ? [{ desc: names[this.spellSave], num: t[this.spellSave], inc: 1 }, { desc: "Other", num: 0, inc: 0 }] : [];
+};
+
+CreatureAction.prototype.buildSkill = function () {
+    var skill = ruleRow("skills", "ID", this.recordId), rows = ruleRows("char_skills", "skill_id", this.recordId), bonus = 0;
+    for (var i = 0; i < rows.length; ++i)
+        if (Number(rows[i].Creat_id) === Number(this.creatureId)) {
+            bonus = Number(rows[i].FullBonus) || 0;
+            break;
+        }
+    this.name = skill ? rowName(skill) : "Skill";
+    this.mainMods = [{ desc: this.name + " bonus", num: bonus, inc: 1 }, { desc: "Circumstance", num: 2, inc: 0 }, { desc: "Other", num: 0, inc: 0 }];
+    this.checkMods();
+    this.desc = this.name + " check: a d20 plus the skill bonus, against a difficulty or the target's opposed check.";
+};
+
+// A check against a difficulty (the main options), or opposed by the target's roll.
+CreatureAction.prototype.checkMods = function () {
+    if (this.targets.length) {
+        this.oppRollDesc = "Opposed D20";
+        this.oppMods = [{ desc: "Opposing bonus", num: 0, inc: 1 }];
+        this.mainOptChoices = { choices: [] };
+    } else {
+        var choices = [];
+        for (var i = 0; i < checkDifficulties.length; ++i)
+            choices.push({ desc: "DC " + checkDifficulties[i] });
+        this.mainOptChoices = { choices: choices };
+        this.mainOptChoice = 2;
+    }
+};
+
+// A core action, a class feature, an item activation, a feat or a race ability: used, with a check where one is wanted.
+CreatureAction.prototype.buildUse = function () {
+    var table = actionRecordTables[this.kind], row = table ? ruleRow(table, "ID", this.recordId) : null;
+    this.name = rowName(row) || "Action";
+    this.mainMods = [{ desc: "Bonus", num: 0, inc: 1 }];
+    this.checkMods();
+    this.desc = this.name + (row && rowValue(row, "Desc") ? "\r\n" + rowValue(row, "Desc") : "");
+};
+
+CreatureAction.prototype.sum = function (mods) {
+    var total = 0;
+    for (var i = 0; i < mods.length; ++i)
+        if (Number(mods[i].inc) !== 0)
+            total += Number(mods[i].num) || 0;
+    return total;
+};
+
+// Works out the adjusted rolls and the result from the rolls and modifiers as they stand.
+CreatureAction.prototype.compute = function () {
+    var t = this.target(), main = Number(this.mainRollResult) || 0, opp = Number(this.oppRollResult) || 0;
+    this.oppName = t ? t.name : "";
+    this.mainResult = "";
+    this.mainAdjusted = this.mainRollDesc ? (main ? String(main + this.sum(this.mainMods)) : "") : "";
+    this.oppAdjusted = "";
+    if (this.swings) {
+        var defence = this.sum(this.oppMods), attack = main + this.sum(this.mainMods);
+        this.oppAdjusted = t ? String(defence) : "";
+        this.mainResultDesc = this.phase === "confirm" ? "Confirm" : "Result";
+        this.mainRollDesc = this.phase === "confirm" ? "Confirm D20" : "Roll D20";
+        if (main && t) {
+            var hit = main === 20 || (main !== 1 && attack >= defence);
+            var threat = hit && main >= this.swing().critRange;
+            if (this.phase === "confirm")
+                this.mainResult = hit ? "Critical hit" : "Hit (not confirmed)";
+            else
+                this.mainResult = !hit ? "Miss" : threat ? "Hit: critical threat" : "Hit";
+        } else if (main) {
+            this.mainResult = "No target";
+        }
+    } else if (this.spellSave) {
+        this.mainAdjusted = String(this.dc);
+        this.mainResultDesc = "Save DC";
+        if (opp && t) {
+            var saved = opp === 20 || (opp !== 1 && opp + this.sum(this.oppMods) >= this.dc);
+            this.oppAdjusted = String(opp + this.sum(this.oppMods));
+            this.mainResult = saved ? "Saved (" + this.saveText + ")" : "Failed save";
+        }
+        if (!t)
+            this.mainResult = "No target";
+    } else if (this.mainRollDesc) {
+        var total = main + this.sum(this.mainMods);
+        if (this.oppRollDesc) {
+            var against = opp + this.sum(this.oppMods);
+            this.oppAdjusted = opp ? String(against) : "";
+            if (main && opp)
+                this.mainResult = total > against ? "Success" : total < against ? "Failure" : "Tie";
+        } else if (main) {
+            var dc = checkDifficulties[Math.min(Math.max(this.mainOptChoice, 0), checkDifficulties.length - 1)];
+            this.mainResult = total >= dc ? "Success" : "Failure";
+        }
+    } else {
+        this.mainResult = this.done ? "Used" : "";
+    }
+    this.describe();
+};
+
+CreatureAction.prototype.swing = function () {
+    return this.swings[Math.min(this.mainOptChoice, this.swings.length - 1)];
+};
+
+CreatureAction.prototype.describe = function () {
+    var lines = [String(this.actor.Name || "") + ": " + (this.kindWord() + ": " + this.name)];
+    if (this.swings && !this.done) {
+        var s = this.swing();
+        lines.push("Attack " + (this.mainOptChoice + 1) + " of " + this.swings.length + ": " + s.weapon + " "
+            + signedText(s.bonus) + (s.damage ? " (" + s.damage + ", " + (s.critRange < 20 ? s.critRange + "-20" : "20") + "/" + s.critMult + ")" : ""));
+        if (this.phase === "confirm")
+            lines.push("Critical threat: roll again to confirm.");
+    }
+    if (!this.targets.length && (this.swings || this.spellSave))
+        lines.push("No target chosen.");
+    for (var i = 0; i < this.outcomes.length; ++i)
+        lines.push(this.outcomes[i]);
+    if (this.done)
+        lines.push("Done.");
+    this.actionDesc = lines.join("\r\n");
+    this.expr = "mainRoll=" + this.mainRollResult + " mainMods=" + this.sum(this.mainMods) + " oppRoll=" + this.oppRollResult
+        + " oppMods=" + this.sum(this.oppMods);
+};
+
+CreatureAction.prototype.kindWord = function () {
+    return { 1: "Action", 2: "Attack", 3: "Spell", 4: "Class Feature", 5: "Skill", 6: "Item Use", 7: "Feat", 8: "Ability" }[this.kind] || "Action";
+};
+
+CreatureAction.prototype.onGetInput = function () {
+    this.compute();
+};
+
+CreatureAction.prototype.execute = function () {
+    this.compute();
+};
+
+CreatureAction.prototype.mainRollExpr = function () {
+    if (this.mainRollDesc && !this.done)
+        this.mainRollResult = dice("1d20");
+    this.compute();
+};
+
+CreatureAction.prototype.oppRollExpr = function () {
+    if (this.oppRollDesc && !this.done)
+        this.oppRollResult = dice("1d20");
+    this.compute();
+};
+
+CreatureAction.prototype.setMainOpt = function (index) {
+    index = Number(index) || 0;
+    var count = this.mainOptChoices.choices.length;
+    if (index < 0 || index >= count)
+        return;
+    this.mainOptChoice = index;
+    if (this.swings && this.mainMods.length)
+        this.mainMods[0].num = this.swing().bonus;
+    this.compute();
+};
+
+CreatureAction.prototype.setOppOpt = function (index) {
+    index = Number(index) || 0;
+    if (index < 0 || index >= this.targets.length)
+        return;
+    this.oppOptChoice = index;
+    if (this.swings)
+        this.defenceMods();
+    else if (this.spellSave)
+        this.saveMods();
+    this.compute();
+};
+
+// What a hit leaves for the damage that follows it: the target, the weapon's damage and whether it is critical.
+CreatureAction.prototype.onHit = function (hit) {
+    this.hits.push(hit);
+};
+
+// The step is finished: its outcome is noted and the action goes on to the next attack or target; the
+// action is done after the last. A critical threat first asks for the confirmation roll.
+CreatureAction.prototype.actionDone = function () {
+    if (this.done)
+        return true;
+    this.compute();
+    var t = this.target(), result = this.mainResult;
+    if (this.swings) {
+        if (this.phase === "roll" && result === "Hit: critical threat") {
+            this.phase = "confirm";
+            this.threatRoll = this.mainRollResult;
+            this.mainRollResult = 0;
+            this.compute();
+            return false;
+        }
+        var s = this.swing();
+        if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
+            var critical = result === "Critical hit";
+            this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
+                critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
+            this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit") + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + ")" : ""));
+        } else if (t && result === "Miss") {
+            this.outcomes.push(s.weapon + " against " + t.name + ": miss");
+        }
+        this.phase = "roll";
+        // The last roll stays in view once the action is done.
+        if (this.mainOptChoice + 1 < this.swings.length) {
+            this.mainRollResult = 0;
+            this.setMainOpt(this.mainOptChoice + 1);
+            return false;
+        }
+    } else if (!result) {
+        this.outcomes.push(this.name + ": used");
+    } else {
+        this.outcomes.push((t ? t.name + ": " : "") + result);
+        if (this.spellSave && this.oppOptChoice + 1 < this.targets.length) {
+            this.oppRollResult = 0;
+            this.setOppOpt(this.oppOptChoice + 1);
+            return false;
+        }
+    }
+    this.done = true;
+    this.compute();
+    if (typeof logMessage === "function")
+        logMessage(this.actionDesc);
+    return true;
+};
+
+// Builds the creature's action into its record's currentAction: the kind and record given, or with 0 and 0
+// those stored in the creature. Following a creature (reset false) keeps an action of the same kind and record
+// that is under way; starting one (reset true) builds it anew on the stored targets. A creature with no action
+// chosen has none.
+function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, text) {
+    var record = global.Creatures.recordOf(creatureId), kind = Number(primaryAction) || 0, key = Number(secondaryAction) || 0;
+    if (!kind && !key) {
+        var row = creatureRow(creatureId);
+        kind = row ? Number(row.ActionNumPri) || 0 : 0;
+        key = row ? Number(row.ActionNumSec) || 0 : 0;
+    }
+    if (kind < 1 || kind > 8 || key <= 0) {
+        record.currentAction = null;
+        return null;
+    }
+    var kept = record.currentAction;
+    if (!reset && kept && kept.kind === kind && kept.recordId === key && !kept.done)
+        return kept;
+    // The actions built since the last start.
+    if (reset)
+        global.Actions.records = [];
+    var action = new CreatureAction(Number(creatureId) || 0, kind, key);
+    action.text = text || "";
+    // An action whose rules fail leaves none behind, rather than the one before it.
+    record.currentAction = null;
+    action.build();
+    record.currentAction = action;
+    global.Actions.records.push(action);
+    return action;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "qordesk/encounters/EncountersGlobal.h"
+
+#include <QList>
+#include <QString>
+
+// The script texts the action window runs on the rule library's action of the current creature, and the
+// forms its targets are stored in. Names and other texts from records go in as quoted literals only.
+class QORDESK_ENCOUNTERS_EXPORT ActionScripts
+{
+public:
+    // The current creature's action object; Empty or Null when it has none.
+    static const QString CurrentAction;
+    // Re-creates the action stored in the current creature's record on its stored targets.
+    static const QString StartStoredAction;
+    // The option lines of the current creature.
+    static const QString CreatureOptions;
+    // The current creature's stored targets.
+    static const QString StoredTargets;
+
+    // Builds (start) or follows the action of a creature: kind and record 0 take those stored in it.
+    static QString CreateAction(bool start, int creatureId, int kind = 0, int record = 0);
+    // Stores the targets of the current creature: their IDs and the text shown for them.
+    static QString StoreTargets(const QString &targetIds, const QString &description);
+
+    // The chosen targets as the action window stores them: IDs joined by ":", names by ", ", the
+    // names preceded by "(" the count ") " when there is more than one.
+    struct Targets
+    {
+        QString ids;
+        QString description;
+    };
+    static Targets Describe(const QList<int> &ids, const QStringList &names);
+    // Whether a stored target text ("12:15", ":12:15:" or "12") names the creature.
+    static bool NamesTarget(const QString &storedTargets, int creatureId);
+};

@@ -1,0 +1,208 @@
+#include "qordesk/encounters/ActionSession.h"
+
+#include "platform/script/TScriptValues.h"
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/LeadingInteger.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/ActionScripts.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+int ActionSession::ShownActionCreatureID = -1;
+bool ActionSession::s_syncing = false;
+
+namespace {
+
+bool present(const QVariant &value)
+{
+    return value.isValid() && !TScriptValues::IsNull(value);
+}
+
+// A script value as a number: its leading integer for a text, 0 for none.
+int number(const QVariant &value)
+{
+    if (!present(value))
+        return 0;
+    if (value.metaType().id() == QMetaType::QString)
+        return leadingInteger(value.toString());
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    return static_cast<int>(value.toDouble());
+}
+
+QString text(const QVariant &value)
+{
+    return present(value) ? value.toString() : QString();
+}
+
+TScriptObject objectOf(const QVariant &value)
+{
+    return value.canConvert<TScriptObject>() ? value.value<TScriptObject>() : TScriptObject();
+}
+
+} // namespace
+
+bool ActionSession::Fetch()
+{
+    m_action = TScriptObject();
+    QVariant value;
+    if (!manager || !manager->RunScript(ActionScripts::CurrentAction, &value) || !present(value))
+        return false;
+    m_action = objectOf(value);
+    return m_action.IsValid();
+}
+
+QVariant ActionSession::member(const TScriptObject &object, const QString &name)
+{
+    return object.Get(name);
+}
+
+void ActionSession::call(const QString &method, const QVariantList &args)
+{
+    if (!m_action.IsValid())
+        return;
+    // The action's own writes to the creature must not start a synchronisation inside the call.
+    DenyAutoBeingUpdate deny;
+    m_action.Call(method, args);
+}
+
+ActionSide ActionSession::side(const TScriptObject &action, const char *prefix)
+{
+    const QString p = QLatin1String(prefix);
+    ActionSide side;
+    side.rollDesc = text(action.Get(p + QStringLiteral("RollDesc")));
+    side.rollResult = text(action.Get(p + QStringLiteral("RollResult")));
+    side.adjusted = text(action.Get(p + QStringLiteral("Adjusted")));
+    const TScriptObject choices = objectOf(objectOf(action.Get(p + QStringLiteral("OptChoices"))).Get(QStringLiteral("choices")));
+    for (int i = 0, n = choices.Length(); i < n; ++i)
+        side.options.append(text(objectOf(choices.At(i)).Get(QStringLiteral("desc"))));
+    side.option = number(action.Get(p + QStringLiteral("OptChoice")));
+    const TScriptObject mods = objectOf(action.Get(p + QStringLiteral("Mods")));
+    for (int i = 0, n = mods.Length(); i < n; ++i) {
+        const TScriptObject mod = objectOf(mods.At(i));
+        side.modifiers.append({ text(mod.Get(QStringLiteral("desc"))), number(mod.Get(QStringLiteral("num"))),
+            number(mod.Get(QStringLiteral("inc"))) != 0 });
+    }
+    return side;
+}
+
+const ActionView &ActionSession::Refresh()
+{
+    if (m_refreshing)
+        return m_view;
+    m_refreshing = true;
+    const auto release = qScopeGuard([this] { m_refreshing = false; });
+    m_view.notice.clear();
+    if (!Fetch()) {
+        m_view.present = false;
+        return m_view;
+    }
+    call(QStringLiteral("onGetInput"));
+    ActionView view;
+    view.present = true;
+    view.done = number(m_action.Get(QStringLiteral("done"))) != 0;
+    view.desc = text(m_action.Get(QStringLiteral("desc")));
+    view.expr = text(m_action.Get(QStringLiteral("expr")));
+    view.main = side(m_action, "main");
+    view.opp = side(m_action, "opp");
+    view.resultDesc = text(m_action.Get(QStringLiteral("mainResultDesc")));
+    view.result = text(m_action.Get(QStringLiteral("mainResult")));
+    view.opponent = text(m_action.Get(QStringLiteral("oppName")));
+    view.actionDesc = text(m_action.Get(QStringLiteral("actionDesc")));
+    view.aooVulnerable = number(m_action.Get(QStringLiteral("AOOvuln"))) != 0;
+    // A notice is shown once: the action forgets it when it is read.
+    view.notice = text(m_action.Get(QStringLiteral("notice")));
+    if (!view.notice.isEmpty())
+        m_action.Set(QStringLiteral("notice"), QString());
+    m_view = view;
+    return m_view;
+}
+
+bool ActionSession::Sync(bool start, const std::function<void()> &beforeCreate)
+{
+    if (s_syncing || !AutoBeingUpdate || !manager || !dmDb)
+        return false;
+    s_syncing = true;
+    const auto release = qScopeGuard([] { s_syncing = false; });
+    const int id = dmDb->Creatures().CurrentCreatureId();
+    if (id == ShownActionCreatureID)
+        return false;
+    if (beforeCreate)
+        beforeCreate();
+    ShownActionCreatureID = id;
+    manager->RunScript(ActionScripts::CreateAction(start, id));
+    Refresh();
+    return true;
+}
+
+void ActionSession::StartStored()
+{
+    ShownActionCreatureID = -1;
+    if (manager)
+        manager->RunScript(ActionScripts::StartStoredAction);
+    if (dmDb)
+        ShownActionCreatureID = dmDb->Creatures().CurrentCreatureId();
+    Refresh();
+}
+
+void ActionSession::Roll(Side which)
+{
+    if (!Fetch())
+        return;
+    call(which == Side::Main ? QStringLiteral("mainRollExpr") : QStringLiteral("oppRollExpr"));
+    Refresh();
+}
+
+bool ActionSession::IsRoll(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return whole.match(text).hasMatch();
+}
+
+bool ActionSession::CommitRoll(Side which, const QString &typed)
+{
+    if (!IsRoll(typed))
+        return false;
+    if (!Fetch())
+        return true;
+    m_action.Set(which == Side::Main ? QStringLiteral("mainRollResult") : QStringLiteral("oppRollResult"),
+        leadingInteger(typed));
+    // The roll runs once, when it is committed, not at each keystroke.
+    call(QStringLiteral("execute"));
+    Refresh();
+    return true;
+}
+
+void ActionSession::ChooseOption(Side which, int index)
+{
+    if (!Fetch())
+        return;
+    call(which == Side::Main ? QStringLiteral("setMainOpt") : QStringLiteral("setOppOpt"), { index });
+    Refresh();
+}
+
+void ActionSession::SetModifier(Side which, int row, int num, bool inc)
+{
+    if (!Fetch())
+        return;
+    const TScriptObject mods
+        = objectOf(m_action.Get(which == Side::Main ? QStringLiteral("mainMods") : QStringLiteral("oppMods")));
+    if (row < 0 || row >= mods.Length())
+        return;
+    const TScriptObject mod = objectOf(mods.At(row));
+    mod.Set(QStringLiteral("num"), num);
+    mod.Set(QStringLiteral("inc"), inc);
+    Refresh();
+}
+
+void ActionSession::Done()
+{
+    if (!Fetch())
+        return;
+    call(QStringLiteral("actionDone"));
+    Refresh();
+}

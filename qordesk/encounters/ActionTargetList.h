@@ -1,0 +1,30 @@
+#pragma once
+
+#include "qordesk/encounters/EncountersGlobal.h"
+
+#include <QList>
+#include <QString>
+
+// The creatures the current creature can target (those of the creature list, in its order) and the
+// targets it has chosen, stored in its V_Target and Target_desc.
+class QORDESK_ENCOUNTERS_EXPORT ActionTargetList
+{
+public:
+    struct Row
+    {
+        int id = 0;
+        QString name;
+        int hp = 0, ac = 0, encounterStatus = 0, party = 0;
+        QString status, conditions;
+    };
+
+    // The listed creatures as stored now.
+    static QList<Row> Load();
+    // The current creature's stored targets as text; empty when it has none.
+    static QString StoredTargets();
+    // Stores the chosen rows as the current creature's targets; gives the description stored.
+    static QString Store(const QList<Row> &chosen);
+
+    // Which creature the list last showed the targets of; -1 when the next tick must select them again.
+    static int TargetsShownForCreatureID;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "qordesk/core/services/EncounterServices.h"
+#include "qordesk/creatures/CreatureOptionLines.h"
+#include "qordesk/encounters/ActionSession.h"
+#include "qordesk/encounters/ActionTargetList.h"
+#include "qordesk/encounters/screens/EncountersScreensGlobal.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QORtoolbar;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class TDBEdit;
+class TField;
+class TDataSource;
+
+// "Execute Action": the current creature's action run step by step (its rolls, options, modifiers and
+// result), its rule options and state flags, and its targets. The window only shows what the action
+// session gives and forwards the user's steps to it.
+class QORDESK_ENCOUNTERS_SCREENS_EXPORT TformActionExecute : public QWidget,
+                                                             public EncounterServices::ActionExecuteScreen
+{
+    Q_OBJECT
+public:
+    explicit TformActionExecute(QWidget *parent = nullptr);
+    ~TformActionExecute() override;
+
+    QTabWidget *Page() const override { return page; }
+    void RefreshFromAction() override;
+
+    // The current creature record changed: its action is re-created when it is another creature.
+    void dsDataChange();
+    // Opens the window on the current creature's action, started anew.
+    static void StartCreatureAction();
+    // The last state of "Grab BattleMap", which the next window starts with.
+    static bool GrabBattleMap;
+
+    void butMainRollClick();
+    void butOppRollClick();
+    void butDoneClick();
+    void butSelectActionClick();
+    void butRepeatClick();
+    void butStartActionClick();
+    void butCancelClick();
+    void butUpdateClick();
+    void timerTimer();
+
+    QORtoolbar *toolbar = nullptr;
+    QCheckBox *chkStayOnTop = nullptr, *chkGrabMap = nullptr, *chkGrabLog = nullptr, *chkAOO = nullptr;
+    TDBEdit *edRound = nullptr, *edClass = nullptr, *edTargets = nullptr;
+    QPushButton *butTime = nullptr;
+    QComboBox *cmbName = nullptr;
+    QPlainTextEdit *memAction = nullptr;
+    QPushButton *butSelectAction = nullptr, *butRepeat = nullptr, *butDone = nullptr, *butAuto = nullptr;
+    QTabWidget *page = nullptr;
+    QWidget *tabOptions = nullptr, *tabTargeting = nullptr, *tabExecute = nullptr;
+    // The action page: the creature's own roll (main) and its opponent's.
+    struct Panel
+    {
+        QWidget *panel = nullptr, *details = nullptr;
+        QPushButton *butRoll = nullptr;
+        QLineEdit *edRoll = nullptr, *edAdjusted = nullptr;
+        QComboBox *cmbOption = nullptr;
+        QTableWidget *grdMods = nullptr;
+    };
+    Panel mainPanel, oppPanel;
+    QLabel *labResult = nullptr, *labOpponent = nullptr;
+    QLineEdit *edResult = nullptr, *edOpponent = nullptr;
+    QPlainTextEdit *memoDesc = nullptr, *memoExpr = nullptr;
+    // The options page.
+    QTableWidget *grid = nullptr;
+    QPushButton *butUpdate = nullptr, *butCancel = nullptr;
+    // The targets page.
+    QPushButton *butStartAction = nullptr;
+    QLineEdit *edNumTargets = nullptr;
+    QTableWidget *grdAction = nullptr;
+    QTimer *timer = nullptr;
+    QWidget *panBattleMap = nullptr;
+
+    ActionSession &Session() { return session; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Panel buildPanel(QWidget *parent, const char *prefix, const QString &colour);
+    void showView(const ActionView &view);
+    void showSide(Panel &panel, const ActionSide &side);
+    void commitRoll(ActionSession::Side side);
+    void modifierEdited(ActionSession::Side side, int row);
+    void fillNames();
+    void nameChosen(int index);
+    void showOptions();
+    void targetsChosen();
+    void reselectTargets();
+    void dockGameLog(bool on);
+    void dockBattleMap(bool on);
+
+    ActionSession session;
+    QList<CreatureOption> options;
+    QList<ActionTargetList::Row> targetRows;
+    int listGenerationSeen = -1;
+    bool refreshing = false;
+    bool reselecting = false;
+    QWidget *dockedLog = nullptr;
+    QRect logBounds;
+};
+
+extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformActionExecute *formActionExecute;

@@ -1,0 +1,310 @@
+// The action of a creature on the starter campaign: chosen, targeted, rolled and finished through the
+// shipped rule library, with what it stores in the game database.
+
+#include "StarterProgram.h"
+#include "TestFolders.h"
+
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/MainOperations.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/ActionChoice.h"
+#include "qordesk/encounters/ActionOptions.h"
+#include "qordesk/encounters/ActionScripts.h"
+#include "qordesk/encounters/ActionSession.h"
+#include "qordesk/encounters/ActionTargetList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int fighter = 2001, wizard = 2004, wolf1 = 2101, wolf2 = 2102;
+constexpr int longsword = 20080, sleepSpell = 238;
+
+using Side = ActionSession::Side;
+
+class ActionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program = std::make_unique<StarterProgram>(TestFolders::sourceFolder(), TestFolders::programFolder());
+        ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+        ActionSession::ShownActionCreatureID = -1;
+    }
+    void TearDown() override { program.reset(); }
+
+    QVariant storedField(int id, const QString &field)
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        TdmDb::SetQuery(&query, QStringLiteral("select %1 from being where ID = :id").arg(field),
+            { { QStringLiteral("id"), id } });
+        query.Open();
+        return query.Eof() ? QVariant() : query.Fields().at(0)->Value();
+    }
+    QString storedName(int id) { return storedField(id, QStringLiteral("Name")).toString(); }
+
+    // The creature becomes current with the choice as its action and the creatures as its targets.
+    void prepare(int creature, ActionChoice::Source source, int record, const QList<int> &targets)
+    {
+        ASSERT_TRUE(program->makeCurrent(creature));
+        ActionChoice::Apply(program->data(), { source, record, QStringLiteral("chosen") });
+        QList<ActionTargetList::Row> rows;
+        for (int id : targets) {
+            ActionTargetList::Row row;
+            row.id = id;
+            row.name = storedName(id);
+            rows.append(row);
+        }
+        ActionTargetList::Store(rows);
+    }
+    void expectNoScriptErrors()
+    {
+        EXPECT_TRUE(program->scriptErrors.empty()) << program->scriptErrors.front().message.toStdString();
+    }
+
+    std::unique_ptr<StarterProgram> program;
+    ActionSession session;
+};
+
+TEST(ActionScriptsTest, TargetsAreDescribedAndReadInEveryWrittenForm)
+{
+    const ActionScripts::Targets three = ActionScripts::Describe({ 12, 15, 20 }, { "Ann", "Bo", "Cy" });
+    EXPECT_EQ(three.ids, "12:15:20");
+    EXPECT_EQ(three.description, "(3) Ann, Bo, Cy");
+    EXPECT_EQ(ActionScripts::Describe({ 12 }, { "Ann" }).description, "Ann");
+    EXPECT_EQ(ActionScripts::Describe({}, {}).ids, "");
+
+    const struct
+    {
+        const char *stored;
+        int id;
+        bool names;
+    } cases[] = { { "12:15", 12, true }, { "12:15", 15, true }, { ":12:15:", 15, true }, { "12", 12, true },
+        { "112:15", 12, false }, { "", 12, false }, { "12:15", 0, false } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ActionScripts::NamesTarget(QLatin1String(c.stored), c.id), c.names) << c.stored << " " << c.id;
+
+    // Names go in as literals: quotes and line ends cannot end them.
+    EXPECT_EQ(ActionScripts::StoreTargets("1", "a\"); evil(); (\"\n"),
+        "var c = global.Creatures.getRecord(ID);\nc.setVar( \"V_Target\", \"1\");\nc.setVar( \"Target_desc\", "
+        "\"a\\\"); evil(); (\\\"\\n\" );\n");
+    EXPECT_EQ(ActionScripts::CreateAction(false, 7), "g_testCreateAction( false, 7, 0, 0, \"\" );");
+}
+
+TEST_F(ActionTest, TheFightersLongswordRollsAgainstTheTargetsArmourClassConfirmsAThreatAndFinishes)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    session.StartStored();
+    expectNoScriptErrors();
+    const ActionView &view = session.View();
+    ASSERT_TRUE(view.present);
+    EXPECT_FALSE(view.done);
+    EXPECT_EQ(view.main.rollDesc, "Roll D20");
+    EXPECT_EQ(view.opponent, "Wolf 1");
+    ASSERT_FALSE(view.main.modifiers.isEmpty());
+    EXPECT_EQ(view.main.modifiers[0].num, 5) << "the longsword's attack bonus";
+    ASSERT_FALSE(view.opp.modifiers.isEmpty());
+    const int ac = storedField(wolf1, QStringLiteral("AC")).isNull() ? 10 : storedField(wolf1, QStringLiteral("AC")).toInt();
+    EXPECT_EQ(view.opp.modifiers[0].num, ac);
+    EXPECT_EQ(view.opp.adjusted.toInt(), ac);
+
+    // A typed roll that is no number changes nothing.
+    EXPECT_FALSE(session.CommitRoll(Side::Main, QStringLiteral("twelve")));
+    EXPECT_EQ(session.View().result, "");
+
+    // The weapon threatens on 19-20; a threat that hits asks for the confirmation roll.
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral(" 19 ")));
+    EXPECT_EQ(session.View().main.adjusted, QString::number(19 + 5));
+    EXPECT_EQ(session.View().result, 19 + 5 >= ac ? "Hit: critical threat" : "Miss");
+    session.Done();
+    EXPECT_EQ(session.View().main.rollDesc, "Confirm D20");
+    EXPECT_FALSE(session.View().done);
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("20")));
+    EXPECT_EQ(session.View().result, "Critical hit");
+    session.Done();
+    EXPECT_TRUE(session.View().done);
+    EXPECT_TRUE(session.View().actionDesc.contains("Longsword against Wolf 1: critical hit (1d8+3 x2)"))
+        << session.View().actionDesc.toStdString();
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, NaturalRollsDecideAndModifiersCount)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    session.StartStored();
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("1")));
+    EXPECT_EQ(session.View().result, "Miss") << "a natural 1 misses";
+    // Switching the flanking bonus on adds it to the final roll.
+    ASSERT_GE(session.View().main.modifiers.size(), 2);
+    EXPECT_EQ(session.View().main.modifiers[1].desc, "Flanking");
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("10")));
+    session.SetModifier(Side::Main, 1, 2, true);
+    EXPECT_EQ(session.View().main.adjusted, QString::number(10 + 5 + 2));
+    // Putting the target behind cover raises its defence by 4.
+    const int defence = session.View().opp.adjusted.toInt();
+    session.SetModifier(Side::Opponent, 1, 4, true);
+    EXPECT_EQ(session.View().opp.adjusted.toInt(), defence + 4);
+}
+
+TEST_F(ActionTest, TheActionAndItsTargetsAreStoredInTheCreatureRecord)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1, wolf2 });
+    expectNoScriptErrors();
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumPri")).toInt(), 2);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumSec")).toInt(), longsword);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("Target_desc")).toString(), "(2) Wolf 1, Wolf 2");
+    EXPECT_TRUE(storedField(fighter, QStringLiteral("Vars")).toString().contains("V_Target=2101:2102"));
+    EXPECT_EQ(ActionTargetList::StoredTargets(), "2101:2102");
+
+    // A new engine (as after a restart) builds the stored action on the stored targets.
+    manager->RunScript(QStringLiteral("global.Creatures = new CreatureList();"));
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    EXPECT_EQ(session.View().opp.options, (QStringList { "Wolf 1", "Wolf 2" }));
+    session.ChooseOption(Side::Opponent, 1);
+    EXPECT_EQ(session.View().opponent, "Wolf 2");
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, ATargetThatNoLongerExistsIsDroppedWithANotice)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).setVar(\"V_Target\", \":2101:99999:\");"));
+    session.StartStored();
+    EXPECT_TRUE(session.View().notice.contains("99999")) << session.View().notice.toStdString();
+    EXPECT_EQ(ActionTargetList::StoredTargets(), "2101");
+    session.Refresh();
+    EXPECT_TRUE(session.View().notice.isEmpty()) << "the notice is given once";
+}
+
+TEST_F(ActionTest, TheWizardCastsASpellThatTheTargetSavesAgainst)
+{
+    prepare(wizard, ActionChoice::Source::Spell, sleepSpell, { wolf1 });
+    session.StartStored();
+    expectNoScriptErrors();
+    const ActionView &view = session.View();
+    ASSERT_TRUE(view.present);
+    EXPECT_EQ(view.main.rollDesc, "") << "the caster does not roll against a save";
+    EXPECT_EQ(view.opp.rollDesc, "Save D20");
+    const int intMod = storedField(wizard, QStringLiteral("Intel_mod")).toInt();
+    EXPECT_EQ(view.main.adjusted.toInt(), 10 + 1 + intMod);
+    ASSERT_TRUE(session.CommitRoll(Side::Opponent, QStringLiteral("20")));
+    EXPECT_EQ(session.View().result, "Saved (Will negates)");
+    ASSERT_TRUE(session.CommitRoll(Side::Opponent, QStringLiteral("1")));
+    EXPECT_EQ(session.View().result, "Failed save");
+    session.Done();
+    EXPECT_TRUE(session.View().done);
+}
+
+TEST_F(ActionTest, FollowingACreatureRebuildsOnlyForAnotherCreatureAndNoActionIsNoView)
+{
+    // A creature with no action chosen has none: the view stays empty.
+    ASSERT_TRUE(program->makeCurrent(wolf2));
+    EXPECT_TRUE(session.Sync(false));
+    EXPECT_FALSE(session.View().present);
+
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    int cancelled = 0;
+    EXPECT_TRUE(session.Sync(false, [&] { ++cancelled; }));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(session.View().present);
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("12")));
+    // The same creature again: nothing is re-created, the roll stays.
+    EXPECT_FALSE(session.Sync(false, [&] { ++cancelled; }));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(session.Refresh().main.rollResult, "12");
+}
+
+TEST_F(ActionTest, ASkillAFeatAndAnItemActivationAreActionsOfTheirRecord)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    const struct
+    {
+        int kind, record;
+        const char *named;
+    } cases[] = { { 5, 4, "Skill: Climb" }, { 7, 76, "Feat: Power Attack" }, { 6, 10120, "Item Use: Longsword" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        // As the creature screens' "Activate Item" and the core actions start them.
+        manager->RunScript(ActionScripts::CreateAction(true, fighter, c.kind, c.record));
+        session.Refresh();
+        ASSERT_TRUE(session.View().present);
+        EXPECT_TRUE(session.View().actionDesc.contains(QLatin1String(c.named))) << session.View().actionDesc.toStdString();
+        // Without a target, a check goes against the chosen difficulty (DC 15 at first).
+        EXPECT_EQ(session.View().main.options.value(session.View().main.option), "DC 15");
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("20")));
+        EXPECT_EQ(session.View().result, "Success");
+        session.Done();
+        EXPECT_TRUE(session.View().done);
+    }
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, AnActionWhoseRulesFailIsReportedOnceAndChangesNoActionField)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    manager->RunScript(QStringLiteral("CreatureAction.prototype.build = function () { throw new Error(\"broken rule\"); };"));
+    const QString status = storedField(fighter, QStringLiteral("status")).toString();
+    session.StartStored();
+    ASSERT_EQ(program->scriptErrors.size(), 1u);
+    EXPECT_TRUE(program->scriptErrors.front().message.contains("broken rule"));
+    EXPECT_FALSE(session.Refresh().present) << "no action is left behind (the window keeps what it showed)";
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumSec")).toInt(), longsword);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("status")).toString(), status);
+}
+
+TEST_F(ActionTest, UnchangedOptionsRunNothing)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    QList<CreatureOption> options = ActionOptions::Load();
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, ACoreActionBecomesTheCreaturesStoredAction)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    CoreAction action;
+    action.name = QStringLiteral("Total Defense");
+    action.parent = QStringLiteral("Standard Action");
+    action.id = 17;
+    action.isAction = true;
+    MainOperations::ExecuteCoreAction(action);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("Action_pri")).toString(), "Standard Action");
+    EXPECT_EQ(storedField(fighter, QStringLiteral("Action_sec")).toString(), "Total Defense");
+    EXPECT_EQ(storedField(fighter, QStringLiteral("status")).toString(), "Standard Action: Total Defense");
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumPri")).toInt(), 1);
+    EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumSec")).toInt(), 17);
+    session.Refresh();
+    EXPECT_TRUE(session.View().present);
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, AChangedOptionIsWrittenToTheCreatureAndAnUnchangedOneRunsNothing)
+{
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "g_getCreatureOptions = function () { return \"opt01B_Power Attack=False\\nopt02N_Cleave=1\"; };")));
+    QList<CreatureOption> options = ActionOptions::Load();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[0].option, "Power Attack");
+    EXPECT_EQ(options[0].choice, "No");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    options[0].choice = QStringLiteral("Yes");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    EXPECT_EQ(options[0].initValue, "Yes");
+    QVariant value;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).getVar(\"opt01B_Power Attack\")"), &value));
+    EXPECT_EQ(value, QVariant(true));
+    // A number option given no number is refused and keeps its value.
+    options[1].choice = QStringLiteral("lots");
+    EXPECT_EQ(ActionOptions::Update(options), QStringList { "Cleave" });
+    expectNoScriptErrors();
+}
+
+} // namespace

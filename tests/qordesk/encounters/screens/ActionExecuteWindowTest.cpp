@@ -1,0 +1,158 @@
+// The action window on the starter campaign after a first start: reached from the turn window, its
+// targets chosen, the attack rolled and finished, and what it stored there after the next start.
+
+#include "FirstStartProgram.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/EncounterServices.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/ActionChoice.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TformAction.h"
+#include "qordesk/encounters/screens/TformActionExecute.h"
+#include "qordesk/shell/ScreenService.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int fighter = 2001, longsword = 20080;
+
+class ActionExecuteWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(FirstStartProgram::Start());
+        EncounterScreens::Install();
+    }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+
+    static QString storedText(const char *field, int id)
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&query, QStringLiteral("select %1 from being where ID = :id").arg(QLatin1String(field)),
+            { { QStringLiteral("id"), id } });
+        query.Open();
+        return query.Eof() ? QString() : query.Fields().at(0)->AsString();
+    }
+    static int rowOf(QTableWidget *grid, const QString &name)
+    {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 2) && grid->item(row, 2)->text() == name)
+                return row;
+        return -1;
+    }
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+};
+
+TEST_F(ActionExecuteWindowTest, TheTurnWindowsExecuteRunsTheLongswordAttackAndARestartKeepsItsTargets)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    ASSERT_NE(turn, nullptr);
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    turn->butExecuteClick();
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr) << "Execute opens the action window";
+    EXPECT_EQ(window->windowTitle(), "Execute Action");
+    EXPECT_EQ(EncounterServices::ActionExecute(), window);
+    EXPECT_EQ(window->page->currentWidget(), window->tabExecute);
+    EXPECT_EQ(window->mainPanel.butRoll->text(), "Roll D20");
+    EXPECT_TRUE(window->butDone->isEnabled());
+
+    // The targets page lists the creature list; choosing a wolf stores it as the fighter's target.
+    window->timerTimer();
+    const int wolf = rowOf(window->grdAction, QStringLiteral("Wolf 1"));
+    ASSERT_GE(wolf, 0);
+    window->grdAction->selectRow(wolf);
+    EXPECT_EQ(window->edNumTargets->text(), "1");
+    EXPECT_EQ(storedText("Target_desc", fighter), "Wolf 1");
+    window->butStartActionClick();
+    EXPECT_EQ(window->page->currentWidget(), window->tabExecute);
+    EXPECT_EQ(window->edOpponent->text(), "Wolf 1");
+    EXPECT_TRUE(window->edOpponent->isVisibleTo(window));
+
+    // A roll that is no number is refused with a message; a natural 1 misses.
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        type(window->mainPanel.edRoll, QStringLiteral("x"));
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().text, "\"x\" is not a roll: type a whole number.");
+    }
+    EXPECT_EQ(window->edResult->text(), "");
+    type(window->mainPanel.edRoll, QStringLiteral("1"));
+    EXPECT_EQ(window->edResult->text(), "Miss");
+    window->butDoneClick();
+    EXPECT_FALSE(window->butDone->isEnabled()) << "the longsword's one attack is done";
+    EXPECT_TRUE(window->memAction->toPlainText().contains("Longsword against Wolf 1: miss"));
+    window->close();
+    turn->close();
+
+    // The next start keeps the action and the target, and the reopened window selects it again.
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    EncounterScreens::Install();
+    EXPECT_EQ(storedText("ActionNumSec", fighter).toInt(), longsword);
+    EXPECT_EQ(storedText("Target_desc", fighter), "Wolf 1");
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
+    window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->page->currentWidget(), window->tabTargeting);
+    window->timerTimer();
+    const int again = rowOf(window->grdAction, QStringLiteral("Wolf 1"));
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(window->grdAction->item(again, 2)->isSelected());
+    EXPECT_EQ(window->edNumTargets->text(), "1");
+    window->close();
+}
+
+TEST_F(ActionExecuteWindowTest, TheOptionsPageWritesAChangedChoiceAndAnotherCreatureDropsUnsavedEdits)
+{
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "g_getCreatureOptions = function () { return \"opt01B_Power Attack=False\"; };")));
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureOptions")));
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->page->currentWidget(), window->tabOptions);
+    window->butCancelClick();
+    ASSERT_EQ(window->grid->rowCount(), 1);
+    EXPECT_EQ(window->grid->item(0, 1)->text(), "Power Attack");
+    auto *choice = qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentText(), "No");
+    choice->setCurrentText(QStringLiteral("Yes"));
+    window->butUpdateClick();
+    QVariant value;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).getVar(\"opt01B_Power Attack\")"), &value));
+    EXPECT_EQ(value, QVariant(true));
+
+    // An edit not written is dropped when another creature becomes current in the name box.
+    qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2))->setCurrentText(QStringLiteral("Yes"));
+    const int wizard = window->cmbName->findText(QStringLiteral("Aelis Varanthil"));
+    ASSERT_GE(wizard, 0);
+    window->cmbName->setCurrentIndex(wizard);
+    emit window->cmbName->activated(wizard);
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), 2004);
+    EXPECT_EQ(qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2))->currentText(), "No");
+    window->close();
+}
+
+} // namespace
