@@ -11,6 +11,7 @@
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
+#include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 
@@ -66,6 +67,7 @@ void EncounterScreens::Install()
     installed = true;
     ScreenService::OfferClass<TformAction>();
     ScreenService::OfferClass<TformExpireList>();
+    ScreenService::OfferClass<TformMap>();
     InstallDateEditor([](TField *field) {
         TformDateEdit dialog;
         dialog.SetField(field);
