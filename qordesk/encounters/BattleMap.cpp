@@ -80,6 +80,14 @@ void BattleMap::OneToOne()
     m_chart.SetRange({ m_xStart, xHigh, yLow, m_yEnd });
     NormalizeView();
     NormalizeView();
+    // Equal feet on both axes may have moved the view off the corner: back to it, keeping its size.
+    BattleMapRange r = m_chart.Range();
+    const double right = m_xStart - r.xMin;
+    const double up = m_yEnd - r.yMax;
+    if (right != 0 || up != 0) {
+        m_chart.SetRange({ r.xMin + right, r.xMax + right, r.yMin + up, r.yMax + up });
+        NormalizeView();
+    }
 }
 
 void BattleMap::WholeMap()

@@ -15,6 +15,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/ProgramFolder.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
@@ -22,13 +23,12 @@
 #include "qordesk/encounters/MapObject.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/MapCanvasChart.h"
-#include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
-#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -167,11 +167,17 @@ TformMap::TformMap(QWidget *parent)
     toolbar->addButton(QStringLiteral("Close"));
     toolbar->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/Undock"));
     toolbar->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
-    if (formMain && formMain->actList)
-        for (const char *name : { "actCreatureList", "actActionNextCreature", "actActionCreatureDone",
-                 "actActionNewRound", "actActionFirstRound" })
-            if (QAction *action = formMain->actList->Action(QLatin1String(name)))
-                toolbar->addAction(action);
+    const struct
+    {
+        const char *caption, *command;
+    } roundCommands[] = { { "Creature List", "CreatureList" }, { "Next Creature", "ActionNextCreature" },
+        { "Creature Done", "ActionCreatureDone" }, { "New Round", "ActionNewRound" },
+        { "First Round", "ActionFirstRound" } };
+    for (const auto &entry : roundCommands) {
+        const QString command = QLatin1String(entry.command);
+        connect(toolbar->addAction(QLatin1String(entry.caption)), &QAction::triggered, this,
+            [command] { ProgramFrame::Current().ExecuteCommand(command); });
+    }
     toolbar->addWidget(new QLabel(QStringLiteral(" Round "), toolbar));
     auto *round = EncounterScreens::FieldEdit(
         toolbar, "edRound", dmAccessDb ? dmAccessDb->dsConfig : nullptr, "RoundNo", true);

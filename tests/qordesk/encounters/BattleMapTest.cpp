@@ -194,6 +194,12 @@ TEST_F(BattleMapViewTest, OneToOneShowsTheUpperLeftCornerAtAPicturePixelPerScree
     EXPECT_NEAR(chart.source.top(), 0, 1e-9);
     EXPECT_NEAR(chart.source.width(), 150, 1e-6);
     EXPECT_NEAR(chart.source.height(), 80, 1e-6);
+    // A view wider than the picture still starts at its upper-left corner, with equal feet on both axes.
+    chart.plot = QSize(760, 390);
+    map.SetExtent(QSize(640, 480), BattleMap::Calibration { 0, 200, 0, 150 });
+    EXPECT_NEAR(chart.range.xMin, 0, 1e-9);
+    EXPECT_NEAR(chart.range.yMax, 150, 1e-9);
+    EXPECT_NEAR(feetPerPixelX(), feetPerPixelY(), 1e-9);
     // Calibrations are reals: a picture placed to a tenth of a foot stays there.
     map.SetExtent(QSize(200, 100), BattleMap::Calibration { 0.5, 100.5, -0.3, 49.7 });
     EXPECT_DOUBLE_EQ(map.XStart(), 0.5);
