@@ -1565,13 +1565,14 @@ function g_getMapDesc(id) {
 
 // The few lines the battle map shows for the creature under the pointer.
 function g_CreatShortStat(id) {
-    var c = creatureFieldsById(id, ["Name", "race_id", "ClassDesc", "Hp", "Hp_base", "AC", "Speed", "Init_Result",
+    var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_base", "AC", "Speed", "Init_Result",
         "status"]);
     if (!c)
         return "";
     var text = function (v) { return v === null || v === undefined ? "" : String(v); };
     var lines = [text(c.Name)];
-    var kind = [text(c.race_id), text(c.ClassDesc)].filter(function (v) { return v !== ""; }).join(", ");
+    var kind = [text(c.ClassDesc), text(c.CR) === "" ? "" : "CR " + text(c.CR)]
+        .filter(function (v) { return v !== ""; }).join(", ");
     if (kind !== "")
         lines.push(kind);
     lines.push("HP " + text(c.Hp) + "/" + text(c.Hp_base) + "  AC " + text(c.AC));

@@ -170,9 +170,9 @@ TformMap::TformMap(QWidget *parent)
     const struct
     {
         const char *caption, *command;
-    } roundCommands[] = { { "Creature List", "CreatureList" }, { "Next Creature", "ActionNextCreature" },
-        { "Creature Done", "ActionCreatureDone" }, { "New Round", "ActionNewRound" },
-        { "First Round", "ActionFirstRound" } };
+    } roundCommands[] = { { "Creature List", "CreatureList" },
+        { "Current Initiative Creature", "ActionNextCreature" }, { "Current Creature Done", "ActionCreatureDone" },
+        { "Start Next Round", "ActionNewRound" }, { "Start First Round", "ActionFirstRound" } };
     for (const auto &entry : roundCommands) {
         const QString command = QLatin1String(entry.command);
         connect(toolbar->addAction(QLatin1String(entry.caption)), &QAction::triggered, this,
@@ -253,7 +253,11 @@ QWidget *TformMap::creaturePage()
     grid->addWidget(new QLabel(QStringLiteral("Creature"), pageWidget), 0, 0);
     grid->addWidget(Controls::creatureChoice(pageWidget), 0, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Race"), pageWidget), 1, 0);
-    auto *race = Controls::bound<TDBEdit>(pageWidget, QStringLiteral("edRace"), being, QStringLiteral("race_id"));
+    // The race by name, shown only.
+    auto *race = Controls::bound<TDBLookupComboBox>(pageWidget, QStringLiteral("cmbRace"), being, QStringLiteral("race_id"));
+    race->SetListSource(Controls::shared(&TdmAccessDb::dsRaceLookup, nullptr));
+    race->SetKeyField(QStringLiteral("ID"));
+    race->SetListField(QStringLiteral("Name"));
     race->SetReadOnly(true);
     grid->addWidget(race, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Speed"), pageWidget), 1, 2);
