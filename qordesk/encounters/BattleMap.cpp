@@ -297,8 +297,10 @@ void BattleMap::Tick(int currentMapId, int currentCreatureId)
         ReloadCreatures();
         m_state.ReloadRequest = false;
     }
-    if (m_state.HaloRefresh) {
+    // Another current creature takes the halo with it.
+    if (m_state.HaloRefresh || currentCreatureId != m_haloCreature) {
         m_state.HaloRefresh = false;
+        m_haloCreature = currentCreatureId;
         PlaceHalo(currentCreatureId);
     }
     if (m_state.ZoomReset) {

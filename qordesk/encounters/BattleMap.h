@@ -107,4 +107,5 @@ private:
     double m_zoomX = 1;
     double m_zoomY = 1;
     bool m_scrollSync = false;
+    int m_haloCreature = 0;
 };

@@ -77,8 +77,8 @@ TEST_F(BattleMapWindowTest, TheHaloFollowsTheCurrentCreatureAndCentringFindsIt)
     TformMap *map = open();
     ASSERT_NE(map, nullptr);
     map->timerTimer();
+    // Another current creature: the next tick puts the halo under it.
     ASSERT_TRUE(dmDb->SetCurrentCreature(2103));
-    map->Core().State().HaloRefresh = true;
     map->timerTimer();
     const MapCanvas::Bubble &halo = map->chart->SeriesAt(MapObjectSet::HaloSeries).points.at(0);
     EXPECT_DOUBLE_EQ(halo.x, 160);
