@@ -13,6 +13,7 @@
 #include "platform/ui/MapCanvas.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/encounters/BattleMap.h"
 #include "qordesk/encounters/screens/TformMap.h"
 
 #include <QCheckBox>
@@ -47,10 +48,16 @@ StarterProgram &program()
                            .arg(i)
                            .arg(5 + (i * 7) % 190)
                            .arg(5 + (i * 11) % 140));
+        for (int i = 0; i < 30; ++i)
+            db.Execute(QStringLiteral("create temp table copy as select * from being where ID = %1;"
+                                      "update copy set ID = %2, Name = 'Second %3', Id_map = 2;"
+                                      "insert into being select * from copy; drop table copy")
+                           .arg(2101 + i % 10)
+                           .arg(71000 + i)
+                           .arg(i));
         db.Execute(QStringLiteral("insert into maps (Map_ID, Adv_ID, map, Bitmap, IsBMP, x_start, x_end, y_start, "
                                   "y_end) select 2, 1, 'Second Hill', Bitmap, IsBMP, 0, 200, 0, 150 from maps "
-                                  "where Map_ID = 1;"
-                                  "update being set Id_map = 2 where ID between 70000 and 70029"));
+                                  "where Map_ID = 1"));
         AutoBeingUpdate = true;
         return starter;
     }();

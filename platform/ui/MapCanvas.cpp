@@ -216,8 +216,20 @@ void MapCanvas::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().window());
     const QRect plot = PlotArea();
     painter.fillRect(plot, Qt::white);
-    if (!m_picture.isNull() && m_source.isValid())
-        painter.drawImage(QRectF(plot), m_picture, m_source);
+    if (!m_picture.isNull() && m_source.isValid()) {
+        // The stretched part of the picture is kept until the view or the picture changes: repaints for
+        // marks alone then only copy it.
+        if (m_background.size() != plot.size() || m_backgroundSource != m_source
+            || m_backgroundKey != m_picture.cacheKey()) {
+            m_background = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
+            m_background.fill(Qt::white);
+            QPainter stretch(&m_background);
+            stretch.drawImage(QRectF(QPointF(0, 0), QSizeF(plot.size())), m_picture, m_source);
+            m_backgroundSource = m_source;
+            m_backgroundKey = m_picture.cacheKey();
+        }
+        painter.drawImage(plot.topLeft(), m_background);
+    }
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_grid)

@@ -118,6 +118,9 @@ private:
     double m_yMax = 100;
     QImage m_picture;
     QRectF m_source;
+    QImage m_background;
+    QRectF m_backgroundSource;
+    qint64 m_backgroundKey = 0;
     bool m_grid = true;
     std::function<void(QPainter &)> m_afterDraw;
 };
