@@ -1552,6 +1552,49 @@ function g_bngChng() {
     }
     global.Creatures.getCurrent();
 }
+// ---- The battle map ----------------------------------------------------------------------------
+
+// Fields of the creature of that ID as the database holds them, read through the creature lookup so the
+// current creature stays current; none for an ID that names no creature.
+function creatureFieldsById(id, names) {
+    if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
+        return null;
+    var table = getDbTable("CreatureLookup");
+    if (!table || !table.Active || !table.Locate("ID", Number(id) || 0))
+        return null;
+    var values = {};
+    for (var i = 0; i < names.length; ++i)
+        values[names[i]] = table.FieldValue(names[i]);
+    return values;
+}
+
+// Whether the battle map crosses a creature's mark out: defeated, or below 0 hit points (dying or dead).
+function g_getMapDesc(id) {
+    var c = creatureFieldsById(id, ["Hp", "InEncounter"]);
+    if (!c)
+        return false;
+    return Number(c.InEncounter) >= 2 || (c.Hp !== null && c.Hp !== undefined && Number(c.Hp) < 0);
+}
+
+// The few lines the battle map shows for the creature under the pointer.
+function g_CreatShortStat(id) {
+    var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_base", "AC", "Speed", "Init_Result",
+        "status"]);
+    if (!c)
+        return "";
+    var text = function (v) { return v === null || v === undefined ? "" : String(v); };
+    var lines = [text(c.Name)];
+    var kind = [text(c.ClassDesc), text(c.CR) === "" ? "" : "CR " + text(c.CR)]
+        .filter(function (v) { return v !== ""; }).join(", ");
+    if (kind !== "")
+        lines.push(kind);
+    lines.push("HP " + text(c.Hp) + "/" + text(c.Hp_base) + "  AC " + text(c.AC));
+    lines.push("Speed " + text(c.Speed) + "  Init " + text(c.Init_Result));
+    if (text(c.status) !== "")
+        lines.push(text(c.status));
+    return lines.join("\r\n");
+}
+
 // The creature list was built again (creatures deleted, copied, imported): the records of creatures the
 // game database no longer has go, so that nothing counted over the records (a group's encounter level)
 // counts them.

@@ -8,6 +8,7 @@
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -150,8 +151,8 @@ bool MainCommands::MapBattle()
         opened = true;
         if (manager)
             manager->BattleMapOpened();
-        if (auto *timer = map->findChild<QTimer *>(QStringLiteral("timer")))
-            timer->start();
+        if (EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap())
+            battleMap->StartTimer();
     }
     return true;
 }

@@ -26,6 +26,7 @@
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DebugLog.h"
@@ -1437,8 +1438,8 @@ void TformMain::butBattleMapClick()
     m_battleMapShown = true;
     if (manager)
         manager->BattleMapOpened();
-    if (auto *mapTimer = map->findChild<QTimer *>(QStringLiteral("timer")))
-        mapTimer->start();
+    if (EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap())
+        battleMap->StartTimer();
 }
 
 void TformMain::BattleMap1Click()
@@ -1452,10 +1453,12 @@ void TformMain::Button2Click()
     QWidget *map = ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"));
     if (!map)
         return;
-    if (auto *showBeings = map->findChild<QAbstractButton *>(QStringLiteral("chkShowBeings")))
-        showBeings->setChecked(true);
+    EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap();
+    if (battleMap)
+        battleMap->ShowCreatures();
     butBattleMapClick();
-    QMetaObject::invokeMethod(map, "CentreOnCreature", Q_ARG(int, creature));
+    if (battleMap)
+        battleMap->CentreOnCreature(creature);
 }
 
 void TformMain::Button3Click()

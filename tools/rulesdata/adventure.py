@@ -37,6 +37,18 @@ TIMED_CONDITIONS = [
     (2102, "Condition", "Shaken", "3", 18, "Shaken by the cleric's turning: -2 on attacks, saves and checks."),
 ]
 
+# Where each monster of the encounters stands on the hill's map (feet; ten feet a square, y upward).
+PLACES = {
+    "Wolf": lambda n: dict(loc_x=150.0 + 5.0 * n, loc_y=90.0),
+    "Goblin": lambda n: dict(loc_x=160.0 + 5.0 * ((n - 1) % 2), loc_y=85.0 - 15.0 * ((n - 1) // 2)),
+    "Human warrior skeleton": lambda n: dict(loc_x=125.0 + 10.0 * (n - 1), loc_y=82.0),
+    "Human commoner zombie": lambda n: dict(loc_x=135.0, loc_y=68.0),
+}
+LOCATIONS = [
+    ("Barrow Door", 155.0, 75.0, "An iron door in the ring of stone, facing east.",
+     "Locked; the goblins have the key."),
+    ("Burial Hall", 135.0, 75.0, "A flagged hall under the mound.", "The guardians rise when the seal breaks."),
+]
 ENCOUNTERS = [(2, "Wolf", 2), (3, "Goblin", 4), (4, "Human warrior skeleton", 3), (4, "Human commoner zombie", 1)]
 
 # name, race id, class, alignment, scores before racial adjustments, feats, skills (name, ranks), gear,
@@ -178,7 +190,11 @@ def build(b):
         for number in range(1, count + 1):
             b.add_creature(being, m, race_id, fig, hp_base, name="%s %d" % (monster, number), adventure=1,
                            group=group)
-            # The wolves prowl the slope of the hill's map, so the first fight can start at once.
-            if monster == "Wolf":
-                b.t["being"].rows[-1].update(Id_map=1, loc_x=150.0 + 5.0 * number, loc_y=90.0)
+            # Every monster has its place on the hill's map: the wolves prowl the slope, the goblins watch the
+            # barrow's door and its guardians wait in the burial hall.
+            b.t["being"].rows[-1].update(Id_map=1, PlayerEncounter=11, **PLACES[monster](number))
             being += 1
+    # The places of the map that the encounters happen at (IDs from the record-ID range of the sample).
+    for number, (name, x, y, players, dm) in enumerate(LOCATIONS):
+        t["map_loc"].add(ID=2901 + number, MapID=1, Name=name, Loc_x=x, Loc_y=y, Loc_z=0.0, PlayerNotes=players,
+                         DMnotes=dm)

@@ -29,6 +29,12 @@ public:
         virtual ~BattleMapScreen() = default;
         // Marks the map's marks stale; the map's own timer reloads them once.
         virtual void RequestReload() = 0;
+        // Starts the map's polling timer (the main window does so the first time it shows the map).
+        virtual void StartTimer() = 0;
+        // Ticks "Show Creatures".
+        virtual void ShowCreatures() = 0;
+        // The view 80 feet across around the creature's mark; nothing for a creature without one.
+        virtual void CentreOnCreature(int creatureId) = 0;
     };
 
     // The action execution screen "TformActionExecute".

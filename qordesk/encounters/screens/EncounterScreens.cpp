@@ -13,6 +13,7 @@
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
+#include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 
@@ -70,6 +71,7 @@ void EncounterScreens::Install()
     ScreenService::OfferClass<TformExpireList>();
     ScreenService::OfferClass<TformActionExecute>();
     MainOperations::InstallActionStarter(&TformActionExecute::StartCreatureAction);
+    ScreenService::OfferClass<TformMap>();
     InstallDateEditor([](TField *field) {
         TformDateEdit dialog;
         dialog.SetField(field);

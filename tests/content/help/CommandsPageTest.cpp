@@ -4,6 +4,7 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"

@@ -1,0 +1,142 @@
+// Goals: the battle map repainted with 120 creature marks and their labels from the rule library under
+// 16 ms, and at most twice the same repaint without the script labels; switching to another map of the
+// adventure (its picture, its place in feet and its marks) under 300 ms. On the starter campaign with the
+// shipped rule library.
+
+#include "BenchApplication.h"
+#include "BenchTimes.h"
+#include "StarterProgram.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "platform/ui/MapCanvas.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/encounters/BattleMap.h"
+#include "qordesk/encounters/screens/TformMap.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+StarterProgram &program()
+{
+    static std::unique_ptr<StarterProgram> made = [] {
+        auto starter = std::make_unique<StarterProgram>(
+            QStringLiteral(VELDRAKON_SOURCE_FOLDER), QStringLiteral(VELDRAKON_PROGRAM_FOLDER));
+        if (!starter->error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(starter->error));
+        TDatabase &db = *starter->data().db;
+        // 120 creatures on the hill's map, spread over it, and a second map of the adventure with a copy
+        // of its picture and 30 of them.
+        TQuery count;
+        count.SetDatabase(&db);
+        count.SetSQL(QStringLiteral("select count(*) from being where Id_map = 1"));
+        count.Open();
+        const int onMap = count.Fields().at(0)->AsInteger();
+        count.Close();
+        for (int i = 0; i < 120 - onMap; ++i)
+            db.Execute(QStringLiteral("create temp table copy as select * from being where ID = %1;"
+                                      "update copy set ID = %2, Name = 'Bench %3', Id_map = 1, loc_x = %4, loc_y = %5;"
+                                      "insert into being select * from copy; drop table copy")
+                           .arg(2101 + i % 10)
+                           .arg(70000 + i)
+                           .arg(i)
+                           .arg(5 + (i * 7) % 190)
+                           .arg(5 + (i * 11) % 140));
+        for (int i = 0; i < 30; ++i)
+            db.Execute(QStringLiteral("create temp table copy as select * from being where ID = %1;"
+                                      "update copy set ID = %2, Name = 'Second %3', Id_map = 2;"
+                                      "insert into being select * from copy; drop table copy")
+                           .arg(2101 + i % 10)
+                           .arg(71000 + i)
+                           .arg(i));
+        db.Execute(QStringLiteral("insert into maps (Map_ID, Adv_ID, map, Bitmap, IsBMP, x_start, x_end, y_start, "
+                                  "y_end) select 2, 1, 'Second Hill', Bitmap, IsBMP, 0, 200, 0, 150 from maps "
+                                  "where Map_ID = 1"));
+        AutoBeingUpdate = true;
+        return starter;
+    }();
+    return *made;
+}
+
+std::unique_ptr<TformMap> &window()
+{
+    static std::unique_ptr<TformMap> made;
+    if (!made) {
+        program();
+        made = std::make_unique<TformMap>();
+        made->resize(1200, 900);
+        made->RequestReload();
+        made->timerTimer();
+    }
+    return made;
+}
+
+void repaint(benchmark::State &state, bool labels)
+{
+    TformMap &map = *window();
+    map.chkMark->setChecked(labels);
+    map.Core().WholeMap();
+    QImage target(map.chart->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        map.chart->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.counters["marks"] = double(map.chart->SeriesAt(1).points.size());
+    map.chkMark->setChecked(true);
+}
+
+void BM_RepaintWithScriptLabels(benchmark::State &state)
+{
+    repaint(state, true);
+}
+BENCHMARK(BM_RepaintWithScriptLabels)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintWithoutScriptLabels(benchmark::State &state)
+{
+    repaint(state, false);
+}
+BENCHMARK(BM_RepaintWithoutScriptLabels)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToAnotherMap(benchmark::State &state)
+{
+    TformMap &map = *window();
+    TTable &adventure = *program().data().tabAdventure;
+    int next = 2;
+    for (auto _ : state) {
+        adventure.Edit();
+        adventure.FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(next);
+        adventure.Post();
+        map.LoadMap();
+        map.timerTimer();
+        next = next == 2 ? 1 : 2;
+    }
+    state.counters["marks"] = double(map.chart->SeriesAt(1).points.size());
+}
+BENCHMARK(BM_SwitchToAnotherMap)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchTimes times;
+    return runBenchmarksInApplication(argc, argv, &times, [&times] {
+        const double labelled = times.seconds("BM_RepaintWithScriptLabels") * 1e3;
+        const double plain = times.seconds("BM_RepaintWithoutScriptLabels") * 1e3;
+        const double switching = times.seconds("BM_SwitchToAnotherMap") * 1e3;
+        std::printf("\n");
+        if (labelled > 0 && plain > 0)
+            std::printf("Repaint with 120 labelled marks: %.2f ms (goal under 16 ms: %s); %.2f times the repaint "
+                        "without script labels (goal at most 2: %s)\n",
+                labelled, labelled < 16 ? "met" : "missed", labelled / plain, labelled <= 2 * plain ? "met" : "missed");
+        if (switching > 0)
+            std::printf("Switching to another map: %.1f ms (goal under 300 ms: %s)\n", switching,
+                switching < 300 ? "met" : "missed");
+        window().reset();
+    });
+}

@@ -1,0 +1,7 @@
+#include "qordesk/encounters/BattleMapState.h"
+
+BattleMapState &BattleMapState::Program()
+{
+    static BattleMapState state;
+    return state;
+}

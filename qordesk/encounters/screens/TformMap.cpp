@@ -1,0 +1,545 @@
+#include "qordesk/encounters/screens/TformMap.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/ui/MapCanvas.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBMemo.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TDBRichEdit98.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/ProgramFolder.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/CreatureScreenControls.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
+#include "qordesk/encounters/BattleMap.h"
+#include "qordesk/encounters/MapObject.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/MapCanvasChart.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TformMap *formMap = nullptr;
+
+namespace {
+using Controls = CreatureScreenControls;
+
+QCheckBox *option(const QString &caption, const char *name, bool checked, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    return box;
+}
+
+bool standsOnRecord(TDataSet *data)
+{
+    return data && data->Active() && !data->IsEmpty();
+}
+
+TDataSource *creatureSource()
+{
+    return Controls::shared(&TdmAccessDb::dsBeing, dmDb ? dmDb->dsBeing : nullptr);
+}
+} // namespace
+
+TformMap::TformMap(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formMap"));
+    setWindowTitle(QStringLiteral("Battle Map!"));
+    resize(980, 700);
+    formMap = this;
+
+    tabMapCurr = Controls::table(this, "tabMapCurr", "maps.DB", "Adv_ID;Map_ID");
+    dsMapCurr = Controls::source(this, "dsMapCurr", tabMapCurr);
+    tabMapLocCurr = Controls::table(this, "tabMapLocCurr", "map_loc.db", "MapID");
+    tabMapLocCurr->SetFieldIDGenerator(QStringLiteral("idBeing"));
+    dsMapLocCurr = Controls::source(this, "dsMapLocCurr", tabMapLocCurr);
+    tabMapItemsCurr = Controls::table(this, "tabMapItemsCurr", "itemmaps.DB", "OwnerCreatID");
+    tabMapItemsCurr->SetFieldIDGenerator(QStringLiteral("idBeing"));
+    dsMapItemsCurr = Controls::source(this, "dsMapItemsCurr", tabMapItemsCurr);
+    if (dmDb && dmAccessDb && dmAccessDb->dsAdventure) {
+        // The current adventure's current map, its locations and what lies there.
+        tabMapCurr->SetMasterSource(dmAccessDb->dsAdventure);
+        tabMapCurr->SetMasterFields(QStringLiteral("ID;CurrentMap"));
+        tabMapLocCurr->SetMasterSource(dsMapCurr);
+        tabMapLocCurr->SetMasterFields(QStringLiteral("Map_ID"));
+        tabMapItemsCurr->SetMasterSource(dsMapLocCurr);
+        tabMapItemsCurr->SetMasterFields(QStringLiteral("ID"));
+        tabMapItemsCurr->SetAfterInsert([this](TDataSet *) {
+            tabMapItemsCurr->FieldByName(QStringLiteral("OwnerCreatID"))
+                ->SetValue(tabMapLocCurr->FieldByName(QStringLiteral("ID"))->Value());
+        });
+        // Deleting a location takes what lies there with it.
+        tabMapLocCurr->SetBeforeDelete([this](TDataSet *) {
+            for (tabMapItemsCurr->First(); !tabMapItemsCurr->IsEmpty();)
+                tabMapItemsCurr->Delete();
+        });
+        for (QorTable *table : { tabMapCurr, tabMapLocCurr, tabMapItemsCurr })
+            table->Open();
+    }
+
+    chart = new MapCanvas(this);
+    m_chartAdapter = std::make_unique<MapCanvasChart>(*chart);
+    m_core = std::make_unique<BattleMap>(*m_chartAdapter);
+    chart->SetAfterDraw([this](QPainter &painter) { drawLabels(painter); });
+    connect(chart, &MapCanvas::zoomed, this, [this] { m_core->NormalizeView(); });
+    connect(chart, &MapCanvas::resized, this, [this] { m_core->NormalizeView(); });
+    connect(chart->scrl_x, &QScrollBar::valueChanged, this, [this](int position) { m_core->ScrollX(position); });
+    connect(chart->scrl_y, &QScrollBar::valueChanged, this, [this](int position) { m_core->ScrollY(position); });
+    connect(chart, &MapCanvas::mouseMoved, this, [this](QPointF pixel) { showShortStatistics(pixel); });
+
+    // The zoom buttons, the distance of a running move and the statistics of the creature under the pointer.
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("panLeft"));
+    auto *leftLayout = new QVBoxLayout(left);
+    butZoomOriginal = Controls::button(QStringLiteral("Orig."), "butZoomOriginal", left);
+    butZoomMax = Controls::button(QStringLiteral("Max"), "butZoomMax", left);
+    butZoomIn = Controls::button(QStringLiteral("In"), "butZoomIn", left);
+    butZoomOut = Controls::button(QStringLiteral("Out"), "butZoomOut", left);
+    for (QPushButton *button : { butZoomOriginal, butZoomMax, butZoomIn, butZoomOut })
+        leftLayout->addWidget(button);
+    connect(butZoomOriginal, &QPushButton::clicked, this, [this] { m_core->OneToOne(); });
+    connect(butZoomMax, &QPushButton::clicked, this, [this] { m_core->WholeMap(); });
+    connect(butZoomIn, &QPushButton::clicked, this, [this] { chart->ZoomPercent(115); });
+    connect(butZoomOut, &QPushButton::clicked, this, [this] { chart->ZoomPercent(85); });
+    lblMoving = new QLabel(QStringLiteral("Moved"), left);
+    lblMoving->setObjectName(QStringLiteral("lblMoving"));
+    edMoving = new QLineEdit(QStringLiteral("0"), left);
+    edMoving->setObjectName(QStringLiteral("edMoving"));
+    edMoving->setReadOnly(true);
+    edMoving->setStyleSheet(QStringLiteral("background: lime"));
+    lblMoving->hide();
+    edMoving->hide();
+    leftLayout->addWidget(lblMoving);
+    leftLayout->addWidget(edMoving);
+    stat = new QPlainTextEdit(left);
+    stat->setObjectName(QStringLiteral("stat"));
+    stat->setReadOnly(true);
+    stat->setMaximumWidth(150);
+    leftLayout->addWidget(stat, 1);
+    left->setMaximumWidth(160);
+
+    page = new QTabWidget(this);
+    page->setObjectName(QStringLiteral("page"));
+    page->addTab(mapPage(), QStringLiteral("Map"));
+    page->addTab(creaturePage(), QStringLiteral("Creature"));
+    page->addTab(locationsPage(), QStringLiteral("Locations"));
+    page->addTab(optionsPage(), QStringLiteral("Options"));
+    page->setMaximumHeight(230);
+    // The creature list docks here while the map is the active window.
+    panCreatureList = new QWidget(this);
+    panCreatureList->setObjectName(QStringLiteral("panCreatureList"));
+    panCreatureList->hide();
+
+    // The round's commands over the map, and the round it is.
+    toolbar = new QORtoolbar(this);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->addButton(QStringLiteral("Close"));
+    toolbar->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/Undock"));
+    toolbar->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
+    const struct
+    {
+        const char *caption, *command;
+    } roundCommands[] = { { "Creature List", "CreatureList" },
+        { "Current Initiative Creature", "ActionNextCreature" }, { "Current Creature Done", "ActionCreatureDone" },
+        { "Start Next Round", "ActionNewRound" }, { "Start First Round", "ActionFirstRound" } };
+    for (const auto &entry : roundCommands) {
+        const QString command = QLatin1String(entry.command);
+        connect(toolbar->addAction(QLatin1String(entry.caption)), &QAction::triggered, this,
+            [command] { ProgramFrame::Current().ExecuteCommand(command); });
+    }
+    toolbar->addWidget(new QLabel(QStringLiteral(" Round "), toolbar));
+    auto *round = EncounterScreens::FieldEdit(
+        toolbar, "edRound", dmAccessDb ? dmAccessDb->dsConfig : nullptr, "RoundNo", true);
+    round->setMaximumWidth(50);
+    toolbar->addWidget(round);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(left);
+    top->addWidget(chart, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolbar);
+    layout->addLayout(top, 1);
+    layout->addWidget(page);
+    layout->addWidget(panCreatureList);
+
+    timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer"));
+    timer->setInterval(100);
+    connect(timer, &QTimer::timeout, this, &TformMap::timerTimer);
+
+    if (dsMapCurr)
+        dsMapCurr->SetOnDataChange([this](TDataSource *, TField *field) {
+            if (!field)
+                LoadMap();
+        });
+    // The first view: the picture's place, the marks of the map shown, and one pixel per pixel once shown.
+    LoadMap();
+    m_core->State().ZoomReset = true;
+}
+
+TformMap::~TformMap()
+{
+    if (dsMapCurr)
+        dsMapCurr->SetOnDataChange(nullptr);
+    // The marks go before the chart they stand on.
+    m_core.reset();
+    if (formMap == this)
+        formMap = nullptr;
+}
+
+QWidget *TformMap::mapPage()
+{
+    auto *pageWidget = new QWidget(this);
+    auto *layout = new QVBoxLayout(pageWidget);
+    auto *form = new QFormLayout;
+    if (dmAccessDb && dmAccessDb->dsAdventure && dmDb) {
+        auto *currentMap = Controls::bound<TDBLookupComboBox>(
+            pageWidget, QStringLiteral("cmbCurrentMap"), dmAccessDb->dsAdventure, QStringLiteral("CurrentMap"));
+        currentMap->SetListSource(dmDb->dsMaps);
+        currentMap->SetKeyField(QStringLiteral("Map_ID"));
+        currentMap->SetListField(QStringLiteral("map"));
+        form->addRow(QStringLiteral("Current Map"), currentMap);
+    }
+    layout->addLayout(form);
+    auto *notes = new QTabWidget(pageWidget);
+    notes->setObjectName(QStringLiteral("pagMapNotes"));
+    notes->addTab(Controls::bound<TDBRichEdit98>(notes, QStringLiteral("edPlayerNotes"), dsMapCurr,
+                      QStringLiteral("PlayerNotes")),
+        QStringLiteral("Players"));
+    notes->addTab(
+        Controls::bound<TDBRichEdit98>(notes, QStringLiteral("edDMnotes"), dsMapCurr, QStringLiteral("DMnotes")),
+        QStringLiteral("DM"));
+    layout->addWidget(notes, 1);
+    return pageWidget;
+}
+
+QWidget *TformMap::creaturePage()
+{
+    auto *pageWidget = new QWidget(this);
+    auto *grid = new QGridLayout(pageWidget);
+    TDataSource *being = creatureSource();
+    grid->addWidget(new QLabel(QStringLiteral("Creature"), pageWidget), 0, 0);
+    grid->addWidget(Controls::creatureChoice(pageWidget), 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Race"), pageWidget), 1, 0);
+    // The race by name, shown only.
+    auto *race = Controls::bound<TDBLookupComboBox>(pageWidget, QStringLiteral("cmbRace"), being, QStringLiteral("race_id"));
+    race->SetListSource(Controls::shared(&TdmAccessDb::dsRaceLookup, nullptr));
+    race->SetKeyField(QStringLiteral("ID"));
+    race->SetListField(QStringLiteral("Name"));
+    race->SetReadOnly(true);
+    grid->addWidget(race, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Speed"), pageWidget), 1, 2);
+    grid->addWidget(Controls::bound<TDBEdit>(pageWidget, QStringLiteral("edSpeed"), being, QStringLiteral("Speed")), 1, 3);
+    const struct
+    {
+        const char *caption, *name, *field;
+    } boxes[] = { { "Active", "chkActive", "activ" }, { "Can Act", "chkCanAct", "Can_Act" },
+        { "Can Act Full", "chkCanActFull", "Can_ActFull" }, { "Can Act Partial", "chkCanActPartial", "Can_ActPartial" },
+        { "Moved", "chkMoved", "Moved" }, { "Stepped", "chkStepped", "Stepped" } };
+    auto *checks = new QHBoxLayout;
+    for (const auto &box : boxes) {
+        auto *check = Controls::bound<TDBCheckBox>(
+            pageWidget, QLatin1String(box.name), being, QLatin1String(box.field));
+        check->setText(QLatin1String(box.caption));
+        check->SetValueChecked(QStringLiteral("1"));
+        check->SetValueUnchecked(QStringLiteral("0"));
+        checks->addWidget(check);
+    }
+    grid->addLayout(checks, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Description of current intentions"), pageWidget), 3, 0);
+    grid->addWidget(Controls::bound<TDBEdit>(pageWidget, QStringLiteral("edStatus"), being, QStringLiteral("status")), 3, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Target"), pageWidget), 4, 0);
+    grid->addWidget(
+        Controls::bound<TDBEdit>(pageWidget, QStringLiteral("edTargetDesc"), being, QStringLiteral("Target_desc")), 4, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Range"), pageWidget), 4, 2);
+    grid->addWidget(
+        Controls::bound<TDBEdit>(pageWidget, QStringLiteral("edTargetRange"), being, QStringLiteral("Target_range")), 4, 3);
+    auto *buttons = new QHBoxLayout;
+    auto *navigator = new TDBNavigator(pageWidget);
+    navigator->setObjectName(QStringLiteral("navCreature"));
+    navigator->SetDataSource(being);
+    buttons->addWidget(navigator);
+    butFindOnMap = Controls::button(QStringLiteral("Centre"), "butFindOnMap", pageWidget);
+    connect(butFindOnMap, &QPushButton::clicked, this, &TformMap::butFindOnMapClick);
+    buttons->addWidget(butFindOnMap);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 5, 0, 1, 4);
+    return pageWidget;
+}
+
+QWidget *TformMap::locationsPage()
+{
+    auto *pageWidget = new QWidget(this);
+    auto *layout = new QHBoxLayout(pageWidget);
+    layout->addWidget(Controls::grid(pageWidget, "grdLocations", dsMapLocCurr,
+                          { { "Name", "Name", 140 }, { "Loc_x", "X", 50 }, { "Loc_y", "Y", 50 } }),
+        1);
+    auto *details = new QTabWidget(pageWidget);
+    details->setObjectName(QStringLiteral("pagLocation"));
+    auto *fields = new QWidget(details);
+    auto *form = new QFormLayout(fields);
+    form->addRow(QStringLiteral("Name"), Controls::bound<TDBEdit>(fields, QStringLiteral("edLocName"), dsMapLocCurr, QStringLiteral("Name")));
+    form->addRow(QStringLiteral("X"), Controls::bound<TDBEdit>(fields, QStringLiteral("edLocX"), dsMapLocCurr, QStringLiteral("Loc_x")));
+    form->addRow(QStringLiteral("Y"), Controls::bound<TDBEdit>(fields, QStringLiteral("edLocY"), dsMapLocCurr, QStringLiteral("Loc_y")));
+    form->addRow(QStringLiteral("Z"), Controls::bound<TDBEdit>(fields, QStringLiteral("edLocZ"), dsMapLocCurr, QStringLiteral("Loc_z")));
+    auto *id = Controls::bound<TDBEdit>(fields, QStringLiteral("edLocID"), dsMapLocCurr, QStringLiteral("ID"));
+    id->SetReadOnly(true);
+    form->addRow(QStringLiteral("ID"), id);
+    auto *navigator = new TDBNavigator(fields);
+    navigator->setObjectName(QStringLiteral("navLocations"));
+    navigator->SetDataSource(dsMapLocCurr);
+    form->addRow(navigator);
+    details->addTab(fields, QStringLiteral("Details"));
+    details->addTab(Controls::bound<TDBRichEdit98>(details, QStringLiteral("edLocPlayerNotes"), dsMapLocCurr,
+                        QStringLiteral("PlayerNotes")),
+        QStringLiteral("Players"));
+    details->addTab(
+        Controls::bound<TDBRichEdit98>(details, QStringLiteral("edLocDMnotes"), dsMapLocCurr, QStringLiteral("DMnotes")),
+        QStringLiteral("DM Notes"));
+    details->addTab(
+        Controls::bound<TDBMemo>(details, QStringLiteral("edLocLog"), dsMapLocCurr, QStringLiteral("LogNotes")),
+        QStringLiteral("Log"));
+    details->addTab(Controls::grid(details, "grdItems", dsMapItemsCurr,
+                        { { "Name", "Item", 160 }, { "Qty", "Qty", 40 } }),
+        QStringLiteral("Items"));
+    layout->addWidget(details, 2);
+    return pageWidget;
+}
+
+QWidget *TformMap::optionsPage()
+{
+    auto *pageWidget = new QWidget(this);
+    auto *grid = new QGridLayout(pageWidget);
+    chkShowBeings = option(QStringLiteral("Show Creatures"), "chkShowBeings", true, pageWidget);
+    chkMark = option(QStringLiteral("Labels"), "chkMark", true, pageWidget);
+    chkShowLocations = option(QStringLiteral("Show Locations"), "chkShowLocations", true, pageWidget);
+    chkGrid = option(QStringLiteral("Grid"), "chkGrid", true, pageWidget);
+    chkAutoCentre = option(QStringLiteral("Auto Centre"), "chkAutoCentre", false, pageWidget);
+    chkShortNames = option(QStringLiteral("Short Creature Names"), "chkShortNames",
+        BattleMapState::Program().ShortCreatureNames, pageWidget);
+    chkShortLocNames = option(QStringLiteral("Short Location Names"), "chkShortLocNames", true, pageWidget);
+    chkOnTop = option(QStringLiteral("On Top"), "chkOnTop", false, pageWidget);
+    chkMinimal = option(QStringLiteral("Minimal"), "chkMinimal", false, pageWidget);
+    butGroupColor = Controls::button(QStringLiteral("Color"), "butGroupColor", pageWidget);
+    butRefresh = Controls::button(QStringLiteral("Refresh"), "butRefresh", pageWidget);
+    const QList<QWidget *> order { chkShowBeings, chkMark, chkShowLocations, chkGrid, butGroupColor, chkAutoCentre,
+        chkShortNames, chkShortLocNames, chkOnTop, chkMinimal, butRefresh };
+    for (int i = 0; i < order.size(); ++i)
+        grid->addWidget(order.at(i), i % 4, i / 4);
+    for (QCheckBox *box : { chkShowBeings, chkMark, chkShowLocations, chkAutoCentre, chkShortLocNames })
+        connect(box, &QCheckBox::toggled, this, [this] { optionsChanged(); });
+    connect(chkGrid, &QCheckBox::toggled, chart, &MapCanvas::SetGridVisible);
+    connect(chkShortNames, &QCheckBox::toggled, this, [this](bool on) {
+        BattleMapState::Program().ShortCreatureNames = on;
+        RequestReload();
+    });
+    connect(chkOnTop, &QCheckBox::toggled, this, [this](bool on) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (isWindow())
+            show();
+    });
+    connect(chkMinimal, &QCheckBox::toggled, this, [this](bool on) { page->setVisible(!on); });
+    connect(butGroupColor, &QPushButton::clicked, this, &TformMap::butGroupColorClick);
+    connect(butRefresh, &QPushButton::clicked, this, &TformMap::RequestReload);
+    return pageWidget;
+}
+
+void TformMap::optionsChanged()
+{
+    BattleMap::Options &options = m_core->options;
+    const bool locationsChanged = options.showLocations != chkShowLocations->isChecked()
+        || options.shortLocationNames != chkShortLocNames->isChecked();
+    const bool creaturesChanged = options.showCreatures != chkShowBeings->isChecked();
+    options.showCreatures = chkShowBeings->isChecked();
+    options.showLocations = chkShowLocations->isChecked();
+    options.labels = chkMark->isChecked();
+    options.autoCentre = chkAutoCentre->isChecked();
+    options.shortLocationNames = chkShortLocNames->isChecked();
+    if (locationsChanged)
+        m_core->ReloadLocations();
+    if (creaturesChanged)
+        m_core->ReloadCreatures();
+    m_core->ApplyLabels();
+    chart->update();
+}
+
+int TformMap::currentMapId() const
+{
+    return standsOnRecord(tabMapCurr) ? tabMapCurr->FieldByName(QStringLiteral("Map_ID"))->AsInteger() : 0;
+}
+
+void TformMap::LoadMap()
+{
+    const bool hasMap = standsOnRecord(tabMapCurr);
+    const int id = currentMapId();
+    ApplyLabelColour();
+    if (m_loadedMapId == id)
+        return;
+    m_loadedMapId = id;
+    const int busy = manager ? manager->PushBusyCursor() : 0;
+    QImage picture;
+    std::optional<BattleMap::Calibration> calibration;
+    if (hasMap) {
+        m_mapName = tabMapCurr->FieldByName(QStringLiteral("map"))->AsString();
+        picture = PictureBlob::toImage(tabMapCurr->FieldByName(QStringLiteral("Bitmap"))->AsBytes());
+        const auto real = [this](const char *field) {
+            return tabMapCurr->FieldByName(QLatin1String(field))->AsFloat();
+        };
+        calibration = BattleMap::Calibration { real("x_start"), real("x_end"), real("y_start"), real("y_end") };
+    } else {
+        m_mapName = QStringLiteral("No Map");
+        // Without a map the program's own picture, when there is one; never the previous map's.
+        const QString fallback = ProgramFolder::filePath(QStringLiteral("qor.bmp"));
+        if (QFile::exists(fallback))
+            picture.load(fallback);
+    }
+    chart->SetPicture(picture);
+    m_core->SetExtent(picture.size(), calibration);
+    setWindowTitle(QStringLiteral("Battle Map!  - ") + m_mapName);
+    RequestReload();
+    if (manager) {
+        manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+        if (busy > 0)
+            manager->PopBusyCursor();
+    }
+    m_core->OneToOne();
+    chart->update();
+}
+
+void TformMap::ApplyLabelColour()
+{
+    const int colour = standsOnRecord(tabMapCurr) ? tabMapCurr->FieldByName(QStringLiteral("LabelColor"))->AsInteger() : 0;
+    for (const int series : { MapObjectSet::HaloSeries, MapObjectSet::CreatureSeries, MapObjectSet::TargetSeries,
+             MapObjectSet::LocationSeries })
+        m_chartAdapter->SetLabelColour(series, colour);
+}
+
+void TformMap::butGroupColorClick()
+{
+    const int current = standsOnRecord(tabMapCurr) ? tabMapCurr->FieldByName(QStringLiteral("LabelColor"))->AsInteger() : 0;
+    const QColor chosen = QColorDialog::getColor(MapCanvasChart::Colour(current), this);
+    if (!chosen.isValid())
+        return;
+    if (standsOnRecord(tabMapCurr)) {
+        DbEnsureEditable editable(tabMapCurr);
+        tabMapCurr->FieldByName(QStringLiteral("LabelColor"))->SetAsInteger(MapCanvasChart::Bgr(chosen));
+    }
+    ApplyLabelColour();
+}
+
+void TformMap::drawLabels(QPainter &painter)
+{
+    const QList<BattleMap::CreatureLabel> labels = m_core->CreatureLabels(true);
+    if (labels.isEmpty())
+        return;
+    QFont font = painter.font();
+    font.setPointSize(8);
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const double perFoot = chart->YMax() > chart->YMin() ? chart->PlotArea().height() / (chart->YMax() - chart->YMin()) : 0;
+    painter.setPen(QPen(chart->SeriesAt(MapObjectSet::CreatureSeries).labelColour, 2));
+    for (const BattleMap::CreatureLabel &label : labels) {
+        const QPointF centre = chart->ToPixel(QPointF(label.x, label.y));
+        const int r = int(label.radius * perFoot);
+        painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(label.text) / 2, centre.y() - r - metrics.descent()),
+            label.text);
+        if (label.cross) {
+            painter.drawLine(QPointF(centre.x() - r, centre.y()), QPointF(centre.x() + r, centre.y()));
+            painter.drawLine(QPointF(centre.x(), centre.y() - r), QPointF(centre.x(), centre.y() + r));
+        }
+    }
+}
+
+void TformMap::showShortStatistics(QPointF pixel)
+{
+    const int index = chart->PointAt(MapObjectSet::CreatureSeries, pixel);
+    const MapObject *mark = index >= 0 ? m_core->Marks().FindByPoint(MapObject::KindCreature, index) : nullptr;
+    if (!mark || mark->RecordID == m_shownStatFor || !manager)
+        return;
+    m_shownStatFor = mark->RecordID;
+    QVariant text;
+    if (manager->RunScript(QStringLiteral("g_CreatShortStat(%1)").arg(mark->RecordID), &text))
+        stat->setPlainText(text.toString());
+}
+
+void TformMap::timerTimer()
+{
+    const int creature = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
+    m_core->Tick(currentMapId(), creature);
+}
+
+void TformMap::RequestReload()
+{
+    m_core->State().ReloadRequest = true;
+}
+
+void TformMap::StartTimer()
+{
+    timer->start();
+}
+
+void TformMap::ShowCreatures()
+{
+    chkShowBeings->setChecked(true);
+}
+
+void TformMap::CentreOnCreature(int creatureId)
+{
+    m_core->CentreOnCreature(creatureId);
+}
+
+void TformMap::butFindOnMapClick()
+{
+    m_core->CentreKeepingRange(dmDb ? dmDb->Creatures().CurrentCreatureId() : 0);
+}
+
+void TformMap::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && formCreatureList)
+        formCreatureList->SetHostPanel(isActiveWindow() ? panCreatureList : nullptr);
+    QWidget::changeEvent(event);
+}
+
+void TformMap::closeEvent(QCloseEvent *event)
+{
+    timer->stop();
+    if (formCreatureList)
+        formCreatureList->SetHostPanel(nullptr);
+    ScreenService::CloseAction action = ScreenService::CloseAction::None;
+    TformMap *self = this;
+    ScreenService::CloseScreen(action, self);
+    event->accept();
+}

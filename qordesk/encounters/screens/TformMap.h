@@ -1,0 +1,105 @@
+#pragma once
+
+#include "qordesk/encounters/screens/EncountersScreensGlobal.h"
+
+#include "qordesk/core/services/EncounterServices.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class BattleMap;
+class MapCanvas;
+class MapCanvasChart;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QORtoolbar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QorTable;
+class TDataSource;
+
+// "Battle Map!": the current map of the current adventure with its creatures and locations as marks, the
+// current creature's combat fields, the map's notes and its locations with their items. The view, the marks
+// and the timer's work are the battle map's core; this window shows them and forwards its controls.
+class QORDESK_ENCOUNTERS_SCREENS_EXPORT TformMap : public QWidget, public EncounterServices::BattleMapScreen
+{
+    Q_OBJECT
+public:
+    explicit TformMap(QWidget *parent = nullptr);
+    ~TformMap() override;
+
+    // What the program asks of the battle map.
+    void RequestReload() override;
+    void StartTimer() override;
+    void ShowCreatures() override;
+    void CentreOnCreature(int creatureId) override;
+
+    BattleMap &Core() { return *m_core; }
+    // The map load: a changed map record brings its picture, its place in world feet and its marks.
+    void LoadMap();
+    void timerTimer();
+    void butFindOnMapClick();
+    void butGroupColorClick();
+    void ApplyLabelColour();
+    // The name of the map loaded ("No Map" without one).
+    QString MapName() const { return m_mapName; }
+    int LoadedMapID() const { return m_loadedMapId; }
+
+    QORtoolbar *toolbar = nullptr;
+    MapCanvas *chart = nullptr;
+    QTimer *timer = nullptr;
+    QTabWidget *page = nullptr;
+    QPlainTextEdit *stat = nullptr;
+    QLabel *lblMoving = nullptr;
+    QLineEdit *edMoving = nullptr;
+    QPushButton *butZoomOriginal = nullptr;
+    QPushButton *butZoomMax = nullptr;
+    QPushButton *butZoomIn = nullptr;
+    QPushButton *butZoomOut = nullptr;
+    QPushButton *butFindOnMap = nullptr;
+    QPushButton *butRefresh = nullptr;
+    QPushButton *butGroupColor = nullptr;
+    QCheckBox *chkShowBeings = nullptr;
+    QCheckBox *chkMark = nullptr;
+    QCheckBox *chkShowLocations = nullptr;
+    QCheckBox *chkGrid = nullptr;
+    QCheckBox *chkAutoCentre = nullptr;
+    QCheckBox *chkShortNames = nullptr;
+    QCheckBox *chkShortLocNames = nullptr;
+    QCheckBox *chkOnTop = nullptr;
+    QCheckBox *chkMinimal = nullptr;
+    QWidget *panCreatureList = nullptr;
+    QorTable *tabMapCurr = nullptr;
+    QorTable *tabMapLocCurr = nullptr;
+    QorTable *tabMapItemsCurr = nullptr;
+    TDataSource *dsMapCurr = nullptr;
+    TDataSource *dsMapLocCurr = nullptr;
+    TDataSource *dsMapItemsCurr = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *mapPage();
+    QWidget *creaturePage();
+    QWidget *locationsPage();
+    QWidget *optionsPage();
+    void drawLabels(QPainter &painter);
+    void showShortStatistics(QPointF pixel);
+    int currentMapId() const;
+    void optionsChanged();
+
+    std::unique_ptr<MapCanvasChart> m_chartAdapter;
+    std::unique_ptr<BattleMap> m_core;
+    QString m_mapName;
+    int m_loadedMapId = -1;
+    int m_shownStatFor = 0;
+};
+
+extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformMap *formMap;
