@@ -1610,9 +1610,13 @@ function g_bngChng() {
 function g_UpdateCreatureList() {
     if (!rowsFromDatabase())
         return; // no game database to ask
-    var ids = Object.keys(global.Creatures.records);
+    var ids = Object.keys(global.Creatures.records), stored = {};
+    // The IDs alone: reading each creature's whole row would cost more than the rebuild of the list.
+    var values = hostMethod(ruleDatabase, "Values").call(ruleDatabase, "being", "ID");
+    for (var v = 0; v < values.length; ++v)
+        stored[Number(values[v])] = true;
     for (var i = 0; i < ids.length; ++i)
-        if (Number(ids[i]) > 0 && !ruleRow("being", "ID", Number(ids[i])))
+        if (Number(ids[i]) > 0 && !stored[Number(ids[i])])
             delete global.Creatures.records[ids[i]];
 }
 // The current class row's sub-classes (a cleric's domains, a wizard's school) were edited and are to

@@ -927,9 +927,13 @@ TEST_F(ProgramRecalculationTest, RuleRowsCheckTheirNamesAndBindTheValue)
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', 'ID', 1)[0].Name").toString(), "Human");
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('classes', '', null).length").toInt(), 12);
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', 'Name', \"x' or '1'='1\").length").toInt(), 0);
+    EXPECT_EQ(rules.Evaluate("ruleDatabase.Values('being', 'ID').length").toInt(),
+        rules.Evaluate("ruleDatabase.Rows('being', '', null).length").toInt());
+    EXPECT_TRUE(rules.Evaluate("ruleDatabase.Values('being', 'ID').indexOf(2001) >= 0").toBool());
     EXPECT_TRUE(program->scriptErrors.empty());
     for (const char *bad : { "ruleDatabase.Rows('race; drop table race', 'ID', 1)",
-             "ruleDatabase.Rows('race', 'ID = ID or 1', 1)" }) {
+             "ruleDatabase.Rows('race', 'ID = ID or 1', 1)", "ruleDatabase.Values('being', 'ID from race --')",
+             "ruleDatabase.Values('being', '')" }) {
         program->scriptErrors.clear();
         rules.Evaluate(QString::fromUtf8(bad));
         ASSERT_EQ(program->scriptErrors.size(), 1u) << bad;
