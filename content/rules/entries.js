@@ -964,6 +964,7 @@ var stepWriters = {
         r.set("Skill_pts_earned", d.skillPoints);
         writeClassSkillPoints(r, d);
         r.set("Feats_earned", d.featsAllowed);
+        writeClassFeatureRows(r);
         varWriters.classes(r, d);
     },
     spells: function (r, d) {
@@ -1120,6 +1121,70 @@ function writeClassSkillPoints(r, d) {
     } finally {
         writeClassSkillPoints.writing = false;
         table.Locate("Class_ID", current);
+    }
+}
+
+// The creature's special abilities list a row ("From" Class) for each feature its class levels give, so
+// the sheet and the action window show them; a level taken away takes its rows along. Rows from elsewhere
+// stay. Only the current creature's rows can be written, and only when they differ.
+function writeClassFeatureRows(r) {
+    if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")
+        || writeClassFeatureRows.writing)
+        return;
+    var key = function (classId, abilityId, level) {
+        return String(classId).trim().toLowerCase() + "\u0001" + Number(abilityId) + "\u0001" + Number(level);
+    };
+    var wanted = {}, missing = [], extra = 0;
+    for (var k = 0; k < r.input.classes.length; ++k) {
+        var features = r.input.classes[k].features || [];
+        for (var f = 0; f < features.length; ++f) {
+            var wantKey = key(r.input.classes[k].name, features[f].id, features[f].level);
+            if (!wanted[wantKey])
+                missing.push({ classId: r.input.classes[k].name, id: features[f].id, level: features[f].level });
+            wanted[wantKey] = (wanted[wantKey] || 0) + 1;
+        }
+    }
+    var rows = ruleRows("char_Abilities", "BeingID", r.ID), have = {};
+    for (var i = 0; i < rows.length; ++i) {
+        if (String(rows[i].From || "") !== "Class")
+            continue;
+        var rowKey = key(rows[i].ClassID, rows[i].Ab_ID, rows[i].ClassLevel);
+        if (wanted[rowKey] && !have[rowKey])
+            have[rowKey] = true;
+        else
+            ++extra;
+    }
+    missing = missing.filter(function (m) { return !have[key(m.classId, m.id, m.level)]; });
+    if (!missing.length && !extra)
+        return;
+    var table = getDbTable("CreatureAbilities");
+    if (!table || !table.Active)
+        return;
+    // A post of the rows may mark the classes step again, which would write them again from inside.
+    writeClassFeatureRows.writing = true;
+    try {
+        // A row deleted moves the cursor on or back: each deletion starts the walk again.
+        for (var deleted = extra > 0; deleted;) {
+            var seen = {};
+            deleted = false;
+            for (table.First(); !table.Eof && !deleted; table.Next()) {
+                if (String(table.FieldValue("From") || "") !== "Class")
+                    continue;
+                var stored = key(table.FieldValue("ClassID"), table.FieldValue("Ab_ID"), table.FieldValue("ClassLevel"));
+                deleted = !wanted[stored] || seen[stored];
+                seen[stored] = true;
+                if (deleted)
+                    hostMethod(table, "Delete").call(table);
+            }
+        }
+        for (var m = 0; m < missing.length; ++m) {
+            hostMethod(table, "Append").call(table);
+            postRowFields(table, { BeingID: Number(r.ID), Ab_ID: missing[m].id, From: "Class",
+                ClassID: missing[m].classId, ClassLevel: missing[m].level });
+        }
+        table.First();
+    } finally {
+        writeClassFeatureRows.writing = false;
     }
 }
 
@@ -1601,9 +1666,13 @@ function g_CreatShortStat(id) {
 function g_UpdateCreatureList() {
     if (!rowsFromDatabase())
         return; // no game database to ask
-    var ids = Object.keys(global.Creatures.records);
+    var ids = Object.keys(global.Creatures.records), stored = {};
+    // The IDs alone: reading each creature's whole row would cost more than the rebuild of the list.
+    var values = hostMethod(ruleDatabase, "Values").call(ruleDatabase, "being", "ID");
+    for (var v = 0; v < values.length; ++v)
+        stored[Number(values[v])] = true;
     for (var i = 0; i < ids.length; ++i)
-        if (Number(ids[i]) > 0 && !ruleRow("being", "ID", Number(ids[i])))
+        if (Number(ids[i]) > 0 && !stored[Number(ids[i])])
             delete global.Creatures.records[ids[i]];
 }
 // The current class row's sub-classes (a cleric's domains, a wizard's school) were edited and are to

@@ -11,7 +11,13 @@ TDBMemo::TDBMemo(QWidget *parent)
 void TDBMemo::dataChange()
 {
     TField *field = Field();
-    setPlainText(field ? field->AsString() : QString());
+    const QString text = field ? field->AsString() : QString();
+    // A record is re-read after every post: the reader's place in an unchanged text stays.
+    if (text == m_shownText && document()->revision() == m_shownRevision)
+        return;
+    setPlainText(text);
+    m_shownText = text;
+    m_shownRevision = document()->revision();
 }
 
 void TDBMemo::updateData()

@@ -17,4 +17,10 @@ protected:
     void dataChange() override;
     void updateData() override;
     void applyReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+
+private:
+    // The text last shown from the field, and the document's revision right after: the same text
+    // again is not laid out again while nothing changed the document since.
+    QString m_shownText;
+    int m_shownRevision = -1;
 };

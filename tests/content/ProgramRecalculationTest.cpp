@@ -188,6 +188,89 @@ TEST_F(ProgramRecalculationTest, EditsOfTheCreaturesRowsRecalculateTheStepsTheyM
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// Class levels list the features they give among the creature's special abilities, and a level taken away
+// takes its features along; the game master's own rows stay. The features' modifier lines count once
+// whether the rows are there or not. Human monk, Dex 12 (+1), Wis 14 (+2), unarmoured, carrying nothing:
+// AC 10 + 1 + 2, +1 from 5th level; speed 30, +10 from 3rd level (monk table, PHB p. 40).
+TEST_F(ProgramRecalculationTest, ClassLevelsWriteAndTakeBackTheirFeatureRows)
+{
+    TdmDb &data = program->data();
+    data.tabBeing->Append();
+    data.tabBeing->FieldByName("Name")->SetAsString("Brother Ansel");
+    data.tabBeing->FieldByName("race_id")->SetAsInteger(1);
+    data.tabBeing->FieldByName("IsPureCharacter")->SetValue(true);
+    for (const auto &[ability, score] : { std::pair { "Str_base", 12 }, { "Dex_base", 12 }, { "Con_base", 12 },
+             { "Intel_base", 10 }, { "Wis_base", 14 }, { "Cha_base", 10 } })
+        data.tabBeing->FieldByName(QLatin1String(ability))->SetAsInteger(score);
+    data.tabBeing->Post();
+    const int monk = data.tabBeing->FieldByName("ID")->AsInteger();
+    ASSERT_TRUE(program->makeCurrent(monk));
+    // A row the game master gave the creature himself.
+    TDataSet *abilities = program->context->CreatureData().tabCreatAbilities;
+    abilities->Append();
+    abilities->FieldByName("Ab_ID")->SetAsInteger(73); // Evasion
+    abilities->FieldByName("From")->SetAsString("Chosen");
+    abilities->Post();
+
+    const auto featureRows = [&] {
+        TQuery query;
+        query.SetDatabase(data.db);
+        query.SetSQL(QStringLiteral("select c.\"From\", c.ClassID, c.ClassLevel, a.Name from char_Abilities c "
+                                    "join abilities a on a.ID = c.Ab_ID where c.BeingID = %1 "
+                                    "order by c.\"From\", c.ClassLevel, c.Ab_ID")
+                         .arg(monk));
+        query.Open();
+        QStringList rows;
+        for (; !query.Eof(); query.Next())
+            rows.append(QStringLiteral("%1 %2 %3 %4")
+                            .arg(query.Fields()[0]->AsString(), query.Fields()[1]->AsString(),
+                                query.Fields()[2]->AsString(), query.Fields()[3]->AsString()));
+        return rows;
+    };
+    const QStringList chosen { "Chosen   Evasion" };
+    const QStringList level1 { "Class Monk 1 AC bonus (Wisdom)", "Class Monk 1 Flurry of blows",
+        "Class Monk 1 Unarmed strike (monk)", "Class Monk 1 Bonus feat (monk)", "Class Monk 1 Unarmed damage 1d6",
+        "Class Monk 1 Flurry of blows -2" };
+    const QStringList level3 = level1
+        + QStringList { "Class Monk 2 Bonus feat (monk)", "Class Monk 2 Evasion", "Class Monk 3 Still mind",
+              "Class Monk 3 Fast movement +10 ft. (monk)" };
+    const QStringList level5 = level3
+        + QStringList { "Class Monk 4 Ki strike (magic)", "Class Monk 4 Slow fall 20 ft.",
+              "Class Monk 4 Unarmed damage 1d8", "Class Monk 5 Purity of body", "Class Monk 5 AC bonus +1 (monk)",
+              "Class Monk 5 Flurry of blows -1" };
+    struct Step
+    {
+        int level; // 0: the class row is deleted
+        QStringList rows;
+        int ac, speed;
+    };
+    const Step steps[] = { { 3, level3, 13, 40 }, { 5, level5, 14, 40 }, { 5, level5, 14, 40 },
+        { 1, level1, 13, 30 }, { 0, {}, 11, 30 } };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.level);
+        if (step.level && data.tabCharClasses->IsEmpty()) {
+            data.tabCharClasses->Append();
+            data.tabCharClasses->FieldByName("Class_ID")->SetAsString("Monk");
+        } else if (step.level) {
+            data.tabCharClasses->Edit();
+        } else {
+            data.tabCharClasses->Delete();
+        }
+        if (step.level) {
+            data.tabCharClasses->FieldByName("Level")->SetAsInteger(step.level);
+            data.tabCharClasses->Post();
+        }
+        program->recalculateCurrent(monk);
+        data.tabBeing->Refresh();
+        EXPECT_EQ(featureRows().join(u'\n').toStdString(), (chosen + step.rows).join(u'\n').toStdString());
+        EXPECT_EQ(program->stored("AC").toInt(), step.ac);
+        EXPECT_EQ(program->stored("Speed").toInt(), step.speed);
+    }
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
 // A character of each core class at levels 1, 5, 10 and 20, made through the data module as a game
 // master's edits make it (the creature, then its class row), and recalculated without a script error.
 TEST_F(ProgramRecalculationTest, ACharacterOfEachClassIsMadeThroughTheDataModuleAndRecalculated)
@@ -844,9 +927,13 @@ TEST_F(ProgramRecalculationTest, RuleRowsCheckTheirNamesAndBindTheValue)
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', 'ID', 1)[0].Name").toString(), "Human");
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('classes', '', null).length").toInt(), 12);
     EXPECT_EQ(rules.Evaluate("ruleDatabase.Rows('race', 'Name', \"x' or '1'='1\").length").toInt(), 0);
+    EXPECT_EQ(rules.Evaluate("ruleDatabase.Values('being', 'ID').length").toInt(),
+        rules.Evaluate("ruleDatabase.Rows('being', '', null).length").toInt());
+    EXPECT_TRUE(rules.Evaluate("ruleDatabase.Values('being', 'ID').indexOf(2001) >= 0").toBool());
     EXPECT_TRUE(program->scriptErrors.empty());
     for (const char *bad : { "ruleDatabase.Rows('race; drop table race', 'ID', 1)",
-             "ruleDatabase.Rows('race', 'ID = ID or 1', 1)" }) {
+             "ruleDatabase.Rows('race', 'ID = ID or 1', 1)", "ruleDatabase.Values('being', 'ID from race --')",
+             "ruleDatabase.Values('being', '')" }) {
         program->scriptErrors.clear();
         rules.Evaluate(QString::fromUtf8(bad));
         ASSERT_EQ(program->scriptErrors.size(), 1u) << bad;

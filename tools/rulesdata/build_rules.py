@@ -37,6 +37,19 @@ HAND_CHECKS = {
 }
 
 
+def class_feature_rows(class_features, char_classes):
+    """The starter creatures' special-ability rows for the features their class levels give, as the rules'
+    classes step lists them (From "Class"), so their sheets show them from the first start."""
+    table = common.Table("char_Abilities")
+    for classes in char_classes:
+        for row in classes.rows:
+            for feature in class_features.rows:
+                if feature["Class_ID"] == row["Class_ID"] and feature["Level"] <= row["Level"]:
+                    table.add(BeingID=row["being_id"], Ab_ID=feature["Ab_ID"], From="Class",
+                              ClassID=row["Class_ID"], ClassLevel=feature["Level"])
+    return table
+
+
 def main():
     for old in glob.glob(os.path.join(common.RULES, "*.json")):
         os.remove(old)
@@ -57,6 +70,7 @@ def main():
     import bestiary  # noqa: E402 (needs the ids above)
     out += bestiary.build(race_tables)
     out += race_tables.values()
+    out.append(class_feature_rows(class_tables["class_features"], [t for t in out if t.name == "char_classes"]))
     out += [common.ABILITIES.table, common.MODS.table]
     out.append(gentables.build(out))
     for table in out:

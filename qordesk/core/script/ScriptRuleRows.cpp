@@ -18,28 +18,38 @@ ScriptRuleRows::ScriptRuleRows(ScriptVariables &variables, QObject *owner)
     setObjectName(QStringLiteral("ruleDatabase"));
 }
 
+// The database's description of the table, with the field's definition when a field is named; an unknown
+// name is a script error (nullopt).
+std::optional<std::pair<TableDescription, const TFieldDef *>> ScriptRuleRows::described(
+    TDatabase &database, const QString &table, const QString &field)
+{
+    if (!database.TableExists(table)) {
+        ThrowToScript(this, QStringLiteral("No table named \"%1\"").arg(table));
+        return std::nullopt;
+    }
+    std::pair<TableDescription, const TFieldDef *> made { database.description(table), nullptr };
+    if (!field.isEmpty() && !(made.second = made.first.findField(field))) {
+        ThrowToScript(this, QStringLiteral("No field named \"%1\" in \"%2\"").arg(field, table));
+        return std::nullopt;
+    }
+    return made;
+}
+
 QVariantList ScriptRuleRows::Rows(const QString &table, const QString &field, const QVariant &value)
 {
     TDatabase *database = dmDb ? dmDb->db : nullptr;
     if (!database || !database->Connected())
         return {};
     try {
-        if (!database->TableExists(table)) {
-            ThrowToScript(this, QStringLiteral("No table named \"%1\"").arg(table));
+        const auto found = described(*database, table, field);
+        if (!found)
             return {};
-        }
-        const TableDescription description = database->description(table);
+        const TableDescription &description = found->first;
         QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quoteIdentifier(description.Name));
-        if (!field.isEmpty()) {
-            const TFieldDef *key = description.findField(field);
-            if (!key) {
-                ThrowToScript(this, QStringLiteral("No field named \"%1\" in \"%2\"").arg(field, table));
-                return {};
-            }
-            sql += QStringLiteral(" WHERE %1 = ?").arg(SqlDialect::quoteIdentifier(key->Name));
-        }
+        if (found->second)
+            sql += QStringLiteral(" WHERE %1 = ?").arg(SqlDialect::quoteIdentifier(found->second->Name));
         StatementUse statement(database->statement(sql));
-        if (!field.isEmpty())
+        if (found->second)
             statement->bind(1, TScriptValues::IsNull(value) ? QVariant() : value);
         QList<TFieldType> types;
         QStringList names;
@@ -58,6 +68,31 @@ QVariantList ScriptRuleRows::Rows(const QString &table, const QString &field, co
             rows.append(row);
         }
         return rows;
+    } catch (const std::exception &error) {
+        ThrowToScript(this, QString::fromUtf8(error.what()));
+    }
+    return {};
+}
+
+QVariantList ScriptRuleRows::Values(const QString &table, const QString &field)
+{
+    TDatabase *database = dmDb ? dmDb->db : nullptr;
+    if (!database || !database->Connected())
+        return {};
+    try {
+        const auto found = described(*database, table, field);
+        if (found && !found->second)
+            ThrowToScript(this, QStringLiteral("No field named \"\" in \"%1\"").arg(table));
+        if (!found || !found->second)
+            return {};
+        StatementUse statement(database->statement(QStringLiteral("SELECT %1 FROM %2")
+                                                       .arg(SqlDialect::quoteIdentifier(found->second->Name),
+                                                           SqlDialect::quoteIdentifier(found->first.Name))));
+        QVariantList values;
+        while (statement->step())
+            values.append(statement->columnIsNull(0) ? QVariant::fromValue(nullptr)
+                                                     : statement->column(0, found->second->DataType));
+        return values;
     } catch (const std::exception &error) {
         ThrowToScript(this, QString::fromUtf8(error.what()));
     }

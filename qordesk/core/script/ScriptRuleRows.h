@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/db/TableDescription.h"
 #include "qordesk/core/CoreGlobal.h"
 
 #include <QObject>
 #include <QVariant>
+#include <optional>
+#include <utility>
 
 class ScriptVariables;
+class TDatabase;
 
 // The game database's rows as the rule library reads them ("ruleDatabase" to the scripts): the rows of a
 // table whose field holds a value, each as an object of its fields. Table and field names are checked
@@ -19,6 +23,9 @@ public:
 
     // Every row of the table when the field is empty; no rows while no game database is open.
     Q_INVOKABLE QVariantList Rows(const QString &table, const QString &field, const QVariant &value);
+    // The field's value in every row of the table (a whole row each would cost far more where only the
+    // values are wanted, as which records still exist).
+    Q_INVOKABLE QVariantList Values(const QString &table, const QString &field);
     // The table's write counter: it changes with every write to the table, so rows read while it stays
     // the same are still the table's rows. -1 while no game database is open.
     Q_INVOKABLE double ChangeCount(const QString &table);
@@ -35,5 +42,8 @@ public:
     Q_INVOKABLE void WriteFields(const QStringList &names, const QVariantList &values);
 
 private:
+    std::optional<std::pair<TableDescription, const TFieldDef *>> described(
+        TDatabase &database, const QString &table, const QString &field);
+
     ScriptVariables &m_variables;
 };

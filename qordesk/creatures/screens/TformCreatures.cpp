@@ -804,8 +804,12 @@ void TformCreatures::followSkillDefinition()
 {
     if (!dmDb || !hasRecord(dmDb->tabCreat_Skills) || !dmDb->tabSkillLookup->Active())
         return;
-    dmDb->tabSkillLookup->Locate(
-        QStringLiteral("ID"), dmDb->tabCreat_Skills->FieldByName(QStringLiteral("skill_id"))->Value());
+    const QVariant skill = dmDb->tabCreat_Skills->FieldByName(QStringLiteral("skill_id"))->Value();
+    // The skill rows are written back at every recalculation: the definition shown mostly stays.
+    if (hasRecord(dmDb->tabSkillLookup)
+        && dmDb->tabSkillLookup->FieldByName(QStringLiteral("ID"))->Value() == skill)
+        return;
+    dmDb->tabSkillLookup->Locate(QStringLiteral("ID"), skill);
 }
 
 void TformCreatures::butSubClassesClick()

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
     EXPECT_EQ(edit.text(), "Creature 1");
     leave(&edit);
     EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1");
+}
+
+// A record read again with the same text (after every post) leaves the memo's text and the reader's place
+// in it alone; another record's text is shown.
+TEST_F(DataAwareControlsTest, AMemoReadAgainKeepsTheReadersPlaceInAnUnchangedText)
+{
+    TDBMemo memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Name");
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(4);
+    memo.setTextCursor(cursor);
+    table.Refresh();
+    EXPECT_EQ(memo.toPlainText(), "Creature 1");
+    EXPECT_EQ(memo.textCursor().position(), 4);
+
+    table.Next();
+    EXPECT_EQ(memo.toPlainText(), "Creature 2");
+    table.Prior();
+    EXPECT_EQ(memo.toPlainText(), "Creature 1");
 }
 
 TEST_F(DataAwareControlsTest, TypingStartsNoEditWhereTheSourceDoesNotEditByItself)
