@@ -4,6 +4,7 @@
 #include "platform/document/RtfReader.h"
 #include "platform/document/RtfWriter.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -30,6 +31,8 @@ void TDBRichEdit98::dataChange()
     TField *field = Field();
     // The reader takes the memo's text as it is, RTF or plain.
     RtfReader::read(QStringView(field ? field->AsString() : QString()), *document());
+    // Undo goes back to what the record held, never to the previous record.
+    document()->clearUndoRedoStacks();
 }
 
 void TDBRichEdit98::updateData()
@@ -60,11 +63,8 @@ QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
 
 void TDBRichEdit98::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton)
         LastDBEdit = this;
-        if (RightMouseClick)
-            RightMouseClick(this);
-    }
     QTextEdit::mousePressEvent(event);
 }
 
@@ -80,4 +80,15 @@ void TDBRichEdit98::mouseReleaseEvent(QMouseEvent *event)
         m_onURLClick(this, url);
     else if (DefaultURL)
         DefaultURL(this, url);
+}
+
+void TDBRichEdit98::contextMenuEvent(QContextMenuEvent *event)
+{
+    LastDBEdit = this;
+    if (!RightMouseClick) {
+        QTextEdit::contextMenuEvent(event);
+        return;
+    }
+    RightMouseClick(this);
+    event->accept();
 }
