@@ -44,6 +44,7 @@ NoteTreePanel::NoteTreePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("panTree"));
+    setMinimumWidth(240);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
