@@ -60,6 +60,7 @@ public:
 
 private:
     bool insertUnder(int parent);
+    static bool entryExists(int entryId);
     void rebuild();
     bool change(const std::function<bool(NoteTree &)> &step);
 

@@ -90,12 +90,17 @@ TEST_F(NoteWindowsTest, LinksOpenTheirEntryInEitherWindowAndBack)
     notes->panTree->timerTimer();
     EXPECT_EQ(notes->panTree->CurrentID(), 13);
     EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(QStringLiteral("encyc:4")));
-    // A link to an entry the window does not show (or that is gone) leaves the selection.
+    // A link to an entry the window does not show leaves the selection; one to an entry that is gone
+    // says so.
+    DialogHook hook;
+    hook.expect(DialogKind::Information, DialogResult::Ok);
     for (const char *path : { "adv:1", "adv:999", "adv:x" }) {
         ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QLatin1String(path)));
         notes->panTree->timerTimer();
         EXPECT_EQ(notes->panTree->CurrentID(), 13) << path;
     }
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().text, QStringLiteral("The entry this link points to no longer exists."));
 }
 
 TEST_F(NoteWindowsTest, InsertingAsksForTheTitleAndPlacesTheEntryLast)
