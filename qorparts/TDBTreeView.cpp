@@ -7,6 +7,9 @@
 #include "platform/sys/Dialogs.h"
 
 #include <QHeaderView>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -287,7 +290,10 @@ void TDBTreeView::RebuildTree(bool keepPosition)
         TreeFillScope scope(set, m_buildMethod == TBuildMethod::bmFilter);
         clear();
         m_placed.clear();
-        fillChildren(nullptr, scope.filterPrefix());
+        if (m_buildMethod == TBuildMethod::bmRaw)
+            fillFromRows();
+        else
+            fillChildren(nullptr, scope.filterPrefix());
         if (topLevelItemCount() > 0)
             topLevelItem(0)->setExpanded(true);
         scope.restoreFilter();
@@ -330,6 +336,49 @@ void TDBTreeView::fillChildren(QTreeWidgetItem *parent, const QString &filterPre
     }
     for (QTreeWidgetItem *child : std::as_const(children))
         fillChildren(child, filterPrefix);
+}
+
+// Reads every record once, without moving the data set, and places each under its parent: one pass for
+// any number of parents.
+void TDBTreeView::fillFromRows()
+{
+    TDataSet &set = *dataSet();
+    const TField *idField = set.FieldByName(m_idField);
+    const TField *parentField = set.FieldByName(m_parentIDField);
+    const TField *displayField = set.FieldByName(m_displayField);
+    QList<const TField *> storedFields;
+    for (const QString &name : std::as_const(m_storedFields))
+        storedFields.append(set.FindField(name));
+    struct Row
+    {
+        int id;
+        QString caption;
+        QStringList stored;
+    };
+    QHash<int, QList<Row>> byParent;
+    const int count = set.RecordCount();
+    for (int row = 0; row < count; ++row) {
+        const QVariant parent = set.FieldValueAt(row, parentField);
+        if (parent.isNull())
+            continue;
+        Row entry { set.FieldValueAt(row, idField).toInt(), set.FieldValueAt(row, displayField).toString(), {} };
+        entry.stored.append(QString::number(entry.id));
+        for (const TField *field : std::as_const(storedFields))
+            entry.stored.append(field ? set.FieldValueAt(row, field).toString() : QString());
+        byParent[parent.toInt()].append(entry);
+    }
+    // Breadth first, so a record naming a descendant as its parent is placed once at most.
+    QList<std::pair<QTreeWidgetItem *, int>> pending { { nullptr, m_rootID } };
+    for (qsizetype next = 0; next < pending.size(); ++next) {
+        const auto [parentNode, parentId] = pending.at(next);
+        for (const Row &row : byParent.value(parentId)) {
+            if (m_placed.contains(row.id))
+                continue;
+            m_placed.insert(row.id);
+            pending.append({ addNode(parentNode, row.caption, row.id), row.id });
+            m_stored.insert(row.id, row.stored);
+        }
+    }
 }
 
 QTreeWidgetItem *TDBTreeView::addNode(QTreeWidgetItem *parent, const QString &caption, int id)
@@ -533,7 +582,10 @@ void TDBTreeView::keyPressEvent(QKeyEvent *event)
             EditNode(selected);
         break;
     case Qt::Key_Insert:
-        InsertNew(selected);
+        if (m_onInsertKey)
+            m_onInsertKey(this);
+        else
+            InsertNew(selected);
         break;
     case Qt::Key_Delete:
         if (selected)
@@ -549,4 +601,55 @@ void TDBTreeView::mousePressEvent(QMouseEvent *event)
     QTreeWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && currentItem())
         change(currentItem());
+}
+
+void TDBTreeView::SetOnDropNode(TOnDropNodeEvent handler)
+{
+    m_onDropNode = std::move(handler);
+    setDragEnabled(bool(m_onDropNode));
+    setAcceptDrops(bool(m_onDropNode));
+    setDropIndicatorShown(bool(m_onDropNode));
+    setDragDropMode(m_onDropNode ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
+void TDBTreeView::startDrag(Qt::DropActions supportedActions)
+{
+    m_draggedID = nodeId(currentItem());
+    QTreeWidget::startDrag(supportedActions);
+    m_draggedID = 0;
+}
+
+// Only a drag that began on a node of this tree is taken.
+bool TDBTreeView::acceptsDrag(const QDropEvent *event) const
+{
+    return m_onDropNode && !m_readOnly && event->source() == this && m_draggedID != 0;
+}
+
+void TDBTreeView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrag(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDBTreeView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeWidgetItem *target = acceptsDrag(event) ? itemAt(event->position().toPoint()) : nullptr;
+    if (target && nodeId(target) != m_draggedID)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+// The records move, not the nodes: the handler changes the data set and the tree is built from it.
+void TDBTreeView::dropEvent(QDropEvent *event)
+{
+    QTreeWidgetItem *target = acceptsDrag(event) ? itemAt(event->position().toPoint()) : nullptr;
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    const int dragged = m_draggedID;
+    if (!target || nodeId(target) == dragged)
+        return;
+    m_onDropNode(this, dragged, nodeId(target));
 }

@@ -28,6 +28,7 @@ public:
     using TOnEditingNodeEvent = std::function<void(TDBTreeView *sender, bool &allow)>;
     using TOnInsertingNodeEvent = std::function<void(TDBTreeView *sender, QString &newCaption, bool &allow)>;
     using TOnGenerateIDevent = std::function<void(TDBTreeView *sender, int &newID)>;
+    using TOnDropNodeEvent = std::function<void(TDBTreeView *sender, int draggedID, int targetID)>;
 
     explicit TDBTreeView(QWidget *parent = nullptr);
     ~TDBTreeView() override;
@@ -58,6 +59,15 @@ public:
     void SetOnDeleteGetNode(TNotifyEvent handler) { m_onDeleteGetNode = std::move(handler); }
     void SetOnRebuildTree(TNotifyEvent handler) { m_onRebuildTree = std::move(handler); }
     void SetOnGenerateID(TOnGenerateIDevent handler) { m_onGenerateID = std::move(handler); }
+    // With a handler, nodes can be dragged onto other nodes of this tree (drags from elsewhere are
+    // refused); the handler moves the records and the tree follows the data set.
+    void SetOnDropNode(TOnDropNodeEvent handler);
+    // With a handler, the Insert key calls it instead of inserting a node itself.
+    void SetOnInsertKey(TNotifyEvent handler) { m_onInsertKey = std::move(handler); }
+
+    // While busy, the tree does not follow the data set's changes (the caller rebuilds it afterwards).
+    bool IsBusy() const { return m_busy; }
+    void SetBusy(bool busy) { m_busy = busy; }
 
     // Refills the tree from the data set; keepPosition selects the data set's current record again.
     void RebuildTree(bool keepPosition);
@@ -78,6 +88,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     class TTreeDataLink;
@@ -86,6 +100,8 @@ private:
     void warn(const QString &message) const;
     bool validIdFieldName(const QString &fieldName, const QString &otherFieldName);
     void fillChildren(QTreeWidgetItem *parent, const QString &filterPrefix);
+    void fillFromRows();
+    bool acceptsDrag(const QDropEvent *event) const;
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &caption, int id);
     void keepStoredFields(int id);
     bool deleteSubtree(QTreeWidgetItem *node);
@@ -111,4 +127,7 @@ private:
     TNotifyEvent m_onDeleteGetNode;
     TNotifyEvent m_onRebuildTree;
     TOnGenerateIDevent m_onGenerateID;
+    TOnDropNodeEvent m_onDropNode;
+    TNotifyEvent m_onInsertKey;
+    int m_draggedID = 0;
 };

@@ -4,9 +4,44 @@
 #include "platform/document/RtfReader.h"
 #include "platform/document/RtfWriter.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
+
+namespace {
+
+// Addresses written as plain text: web, file and mail addresses and the notes' internal links.
+const QRegularExpression &addressPattern()
+{
+    static const QRegularExpression address(
+        QStringLiteral(R"((?:https?|ftp|file|mailto|news|nntp|telnet|gopher|wais|prospero):[^\s<>"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return address;
+}
+
+// Shows the addresses as links (underlined, in the link colour) without changing the text's formats, so
+// nothing of it is stored.
+class AddressHighlighter : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        for (auto match = addressPattern().globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            QTextCharFormat link = format(int(found.capturedStart()));
+            link.setFontUnderline(true);
+            link.setForeground(QColor(0, 0, 192));
+            setFormat(int(found.capturedStart()), int(found.capturedLength()), link);
+        }
+    }
+};
+
+} // namespace
 
 TDBRichEdit98::TURLClickEvent TDBRichEdit98::DefaultURL;
 TDBRichEdit98::TRichEditEvent TDBRichEdit98::RightMouseClick;
@@ -16,6 +51,7 @@ TDBRichEdit98::TDBRichEdit98(QWidget *parent)
     : TDBControl(parent)
 {
     setAcceptRichText(true);
+    new AddressHighlighter(document());
     connect(this, &QTextEdit::textChanged, this, [this] { userChanged(); });
 }
 
@@ -30,6 +66,8 @@ void TDBRichEdit98::dataChange()
     TField *field = Field();
     // The reader takes the memo's text as it is, RTF or plain.
     RtfReader::read(QStringView(field ? field->AsString() : QString()), *document());
+    // Undo goes back to what the record held, never to the previous record.
+    document()->clearUndoRedoStacks();
 }
 
 void TDBRichEdit98::updateData()
@@ -47,10 +85,7 @@ QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
     const QTextCursor cursor = cursorForPosition(viewportPoint);
     const QString text = cursor.block().text();
     const int position = cursor.positionInBlock();
-    static const QRegularExpression address(
-        QStringLiteral(R"((?:https?|ftp|file|mailto|news|nntp|telnet|gopher|wais|prospero):[^\s<>"]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (auto match = address.globalMatch(text); match.hasNext();) {
+    for (auto match = addressPattern().globalMatch(text); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
         if (position >= found.capturedStart() && position <= found.capturedEnd())
             return found.captured();
@@ -60,11 +95,8 @@ QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
 
 void TDBRichEdit98::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton)
         LastDBEdit = this;
-        if (RightMouseClick)
-            RightMouseClick(this);
-    }
     QTextEdit::mousePressEvent(event);
 }
 
@@ -80,4 +112,15 @@ void TDBRichEdit98::mouseReleaseEvent(QMouseEvent *event)
         m_onURLClick(this, url);
     else if (DefaultURL)
         DefaultURL(this, url);
+}
+
+void TDBRichEdit98::contextMenuEvent(QContextMenuEvent *event)
+{
+    LastDBEdit = this;
+    if (!RightMouseClick) {
+        QTextEdit::contextMenuEvent(event);
+        return;
+    }
+    RightMouseClick(this);
+    event->accept();
 }

@@ -10,7 +10,8 @@
 // A rich-text memo on one memo field of the current record: the field holds RTF (plain text is shown
 // as it is and written back as RTF). Links in the text (web and mail addresses, internal links)
 // hand their text to OnURLClick when clicked, or to the application-wide DefaultURL hook when the
-// control has no handler; a right-button press makes the control LastDBEdit and calls RightMouseClick.
+// control has no handler; a right-button press makes the control LastDBEdit, and its context menu is the
+// one RightMouseClick shows (the standard one while no hook is set). Loading a record starts a fresh undo.
 class PLATFORM_UI_EXPORT TDBRichEdit98 : public TDBControl<QTextEdit>
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ protected:
     void applyReadOnly(bool readOnly) override { setReadOnly(readOnly); }
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     TURLClickEvent m_onURLClick;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
@@ -280,3 +281,25 @@ TEST(TDBTreeViewFields, UnusableFieldsAreReportedByName)
 }
 
 } // namespace
+
+TEST(TDBTreeViewDropTest, OnlyDragsThatBeganInTheTreeAreTaken)
+{
+    TDBTreeView tree;
+    QList<std::pair<int, int>> drops;
+    tree.SetOnDropNode([&drops](TDBTreeView *, int dragged, int target) { drops.append({ dragged, target }); });
+    EXPECT_TRUE(tree.acceptDrops());
+    auto *target = new QTreeWidgetItem(&tree, QStringList { "A" });
+    target->setData(0, Qt::UserRole, 1);
+    tree.resize(200, 200);
+    QMimeData data;
+    data.setText("B");
+    const QPointF at = tree.visualItemRect(target).center();
+    // A drag from another control (or none at all) neither enters nor drops.
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &drop);
+    EXPECT_TRUE(drops.isEmpty());
+    EXPECT_EQ(tree.topLevelItemCount(), 1) << "nothing is moved or added by the view itself";
+}

@@ -27,6 +27,51 @@ ADVENTURE = {
     "Credits": "Written for this program; rules from the System Reference Document 3.5 (Open Game License 1.0a).",
 }
 
+LINK = "http://veldrakon-notes/"
+
+
+def link(title, kind, number):
+    """A link to a notes entry as the program writes it into a note."""
+    return "%s <%s%s:%d> " % (title, LINK, kind, number)
+
+
+def rtf(*paragraphs):
+    """A note as rich text: each paragraph a string, or a list of strings for a bulleted list."""
+    def escape(text):
+        return text.replace("\\", "\\\\").replace("{", "\\{").replace("}", "\\}")
+    body = []
+    for paragraph in paragraphs:
+        if isinstance(paragraph, list):
+            body += ["{\\pntext\\'95\\tab}{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'95}}\\fi-360\\li360 %s\\par\\pard "
+                     % escape(item) for item in paragraph]
+        else:
+            body.append("%s\\par " % escape(paragraph))
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + "".join(body) + "}"
+
+
+# The campaign encyclopaedia (Adventure -1) and the sample adventure's notes (Adventure 1): ID, title,
+# adventure, parent, order, note. Links join them both ways.
+NOTES = [
+    (1, "Ashford", -1, 0, 5, rtf("A village of shepherds below Thorn Hill, forty families and a mill.",
+                                 ["Its elder: " + link("Elder Maren", "encyc", 2),
+                                  "What brings the party: " + link("Arrival in Ashford", "adv", 11)])),
+    (2, "Elder Maren", -1, 1, 5, rtf("The village elder, stern and fair. She offers 50 gp for news of the "
+                                     "lights on the hill. Lives in " + link("Ashford", "encyc", 1) + ".")),
+    (3, "Thorn Hill", -1, 0, 10, rtf("A bare hill east of " + link("Ashford", "encyc", 1) + "with a grassy "
+                                     "mound: the barrow of " + link("Chieftain Hrodgar", "encyc", 4) + ".")),
+    (4, "Chieftain Hrodgar", -1, 3, 5, rtf("An old chieftain buried with his guards. His grave goods are "
+                                           "said to be rich. See " + link("The seal", "adv", 13) + ".")),
+    (5, "Goblins of the hills", -1, 0, 15, rtf("Hungry goblins driven out of the hills; four keep watch at "
+                                               "the barrow. See " + link("The barrow door", "adv", 12) + ".")),
+    (11, "Arrival in Ashford", 1, 0, 5, rtf("The party reaches " + link("Ashford", "encyc", 1) + "at dusk. "
+                                            + link("Elder Maren", "encyc", 2) + "asks them to look into the "
+                                            "lights on the hill.")),
+    (12, "The barrow door", 1, 0, 10, rtf("A stone door on the east side of " + link("Thorn Hill", "encyc", 3)
+                                          + ". " + link("Goblins of the hills", "encyc", 5) + "keep watch.")),
+    (13, "The seal", 1, 12, 5, rtf("Breaking the seal wakes the guardians of "
+                                   + link("Chieftain Hrodgar", "encyc", 4) + ".")),
+]
+
 GROUPS = [(1, "The party", 0.0), (2, "Encounter 1: Wolves on the hill", 3.0),
           (3, "Encounter 2: Goblin lookouts", 2.0), (4, "Encounter 3: The barrow guardians", 2.0)]
 # Timed effects at the start: creature, kind of source, name, duration, seconds until it ends, description.
@@ -126,6 +171,9 @@ def build(b):
                   height=make_starter_map.HEIGHT,
                   PlayerNotes="A bare hill with a grassy mound and a stone door on its east side.",
                   DMnotes="Wolves on the slope, goblins at the door, the guardians in the burial hall.")
+    for number, title, adventure, parent, order, note in NOTES:
+        t["Knowledge"].add(ID=number, Entry=title, Adventure=adventure, Parent=parent, Order=order, Note=note,
+                           Source="Core", InSource=True)
     for number, name, level in GROUPS:
         t["groups"].add(ID=number, Name=name, AdvID=1, MapID=1, IsActive=number == 1, EL=level)
     for offset, (name, race, klass, align, scores, feats, skills, gear, hp, spells) in enumerate(PARTY):

@@ -153,7 +153,8 @@ class Builder:
         self.t = {n: Table(n) for n in ("being", "char_classes", "char_feats", "char_skills", "itemInst",
                                         "creat_attacks", "creat_attacks_weap", "race_attacks",
                                         "race_attacks_weap", "itemrace", "adventure", "maps", "groups",
-                                        "creat_spell_class", "spells_known", "beingConditions", "map_loc")}
+                                        "creat_spell_class", "spells_known", "beingConditions", "map_loc",
+                                        "Knowledge")}
         self.item_inst = 10001
         self.creat_attack = 20001
         self.race_attack = 3001

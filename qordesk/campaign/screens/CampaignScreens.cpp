@@ -4,7 +4,11 @@
 #include "qordesk/campaign/GenResult.h"
 #include "qordesk/campaign/ProgramGeneratorTables.h"
 #include "qordesk/campaign/ProgramReportServices.h"
+#include "qordesk/campaign/screens/TformAddAdventure.h"
 #include "qordesk/campaign/screens/TformAddMap.h"
+#include "qordesk/campaign/screens/TformAdventure.h"
+#include "qordesk/campaign/screens/TformEditor.h"
+#include "qordesk/campaign/screens/TformEncyclopaedia.h"
 #include "qordesk/campaign/screens/TformGenerate.h"
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
 #include "qordesk/campaign/screens/TformGenerateTables.h"
@@ -16,6 +20,8 @@
 #include "qordesk/campaign/screens/TformSelectAdvMap.h"
 #include "qordesk/campaign/screens/TformXML.h"
 
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ReportCommands.h"
@@ -102,6 +108,19 @@ void installMapCommands()
         });
 }
 
+void installNotes()
+{
+    ScreenService::OfferClass<TformEncyclopaedia>();
+    ScreenService::OfferClass<TformAdventure>();
+    ScreenService::OfferClass<TformAddAdventure>();
+    TformEditor::InstallRightClick();
+    if (dmDb)
+        dmDb->Creatures().adventureChanged = [] {
+            if (formAdventure)
+                formAdventure->AdventureChanged();
+        };
+}
+
 } // namespace
 
 void CampaignScreens::Install()
@@ -116,6 +135,7 @@ void CampaignScreens::Install()
     ScreenService::OfferClass<TformXML>();
     ScreenService::OfferClass<TformPlanner>();
     installMapCommands();
+    installNotes();
     InstallTextGenerators(RunTextGenerator);
     InstallGeneratorTables(
         { .roll = [](const QString &type, const QString &table,

@@ -12,3 +12,12 @@ CampaignServices::PlannerScreen *CampaignServices::Planner()
 {
     return dynamic_cast<PlannerScreen *>(ProgramFrame::Current().LiveScreen(QStringLiteral("TformPlanner")));
 }
+
+bool CampaignServices::ShowNotesEntry(const QString &className, int entryId)
+{
+    auto *screen = dynamic_cast<NotesScreen *>(ProgramFrame::Current().ShowScreen(className, true, true, QString()));
+    if (!screen)
+        return false;
+    screen->GoToEntry(entryId);
+    return true;
+}

@@ -3,6 +3,7 @@
 #include "qordesk/core/CoreGlobal.h"
 
 class QObject;
+class QString;
 
 // What the program's frame and the data modules ask of the maps and planner screens. Each screen
 // implements the narrow interface of what is asked of it; the live screen is found through the screen
@@ -27,6 +28,18 @@ public:
         // Reads the planner's entries again (after a row was deleted elsewhere).
         virtual void ReloadItems() = 0;
     };
+
+    // The encyclopaedia "TformEncyclopaedia" and the adventure notes "TformAdventure".
+    class NotesScreen
+    {
+    public:
+        virtual ~NotesScreen() = default;
+        // Selects the entry of that ID at the next tick; one the window does not show leaves it as it is.
+        virtual void GoToEntry(int entryId) = 0;
+    };
+
+    // Shows the notes screen of that class, docked, and hands it the entry; false when it cannot be shown.
+    static bool ShowNotesEntry(const QString &className, int entryId);
 
     static MapCalibrateScreen *MapCalibrate();
     static PlannerScreen *Planner();

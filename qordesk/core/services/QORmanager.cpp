@@ -9,6 +9,7 @@
 #include "qordesk/core/services/DatabaseOpener.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/core/services/GameRecords.h"
@@ -342,14 +343,14 @@ QString QORmanager::CoreActionName(const CoreAction &)
 
 bool QORmanager::FollowLink(const QString &url)
 {
-    switch (GameLink::Read(url).kind) {
+    const GameLink link = GameLink::Read(url);
+    switch (link.kind) {
     case GameLink::Kind::WebPage:
         return ProgramFrame::Current().NavigateBrowser(url);
     case GameLink::Kind::EncyclopaediaEntry:
+        return CampaignServices::ShowNotesEntry(QStringLiteral("TformEncyclopaedia"), link.id);
     case GameLink::Kind::AdventureEntry:
-        // The encyclopaedia and adventure screens select the entry here once they exist.
-        NotBuiltYet("FollowLink (encyclopaedia and adventure entries)");
-        break;
+        return CampaignServices::ShowNotesEntry(QStringLiteral("TformAdventure"), link.id);
     case GameLink::Kind::OtherInternal:
     case GameLink::Kind::Ignored:
         break;

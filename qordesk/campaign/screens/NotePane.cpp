@@ -1,0 +1,331 @@
+#include "qordesk/campaign/screens/NotePane.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/document/PictureBlob.h"
+#include "platform/document/RtfWriter.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/campaign/MapPicture.h"
+#include "qordesk/campaign/NoteText.h"
+#include "qordesk/campaign/screens/NoteEdit.h"
+#include "qordesk/campaign/screens/TformEncycList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextList>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+NotePane::NotePane(QWidget *parent)
+    : QWidget(parent)
+    , m_colour(Qt::black)
+{
+    setObjectName(QStringLiteral("NotePane"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    dbMemo = new NoteEdit(this);
+    dbMemo->setObjectName(QStringLiteral("dbMemo"));
+    dbMemo->setTabChangesFocus(false);
+    buildBar();
+    buildMenu();
+    labMessage = new QLabel(this);
+    labMessage->setObjectName(QStringLiteral("labMessage"));
+    labMessage->setWordWrap(true);
+    labMessage->hide();
+    layout->addWidget(SpeedBar);
+    layout->addWidget(labMessage);
+    layout->addWidget(dbMemo, 1);
+    connect(dbMemo, &NoteEdit::Unreadable, this, [this](const QString &message) {
+        labMessage->setText(message);
+        labMessage->setVisible(!message.isEmpty());
+    });
+    connect(dbMemo, &QTextEdit::currentCharFormatChanged, this, [this] { SelectionChange(); });
+    connect(dbMemo, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChange(); });
+}
+
+void NotePane::buildBar()
+{
+    SpeedBar = new QToolBar(this);
+    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    auto button = [this](const char *name, const QString &caption, const QString &hint, bool checkable) {
+        QAction *action = SpeedBar->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(hint);
+        action->setCheckable(checkable);
+        return action;
+    };
+    SaveButton = button("SaveButton", QStringLiteral("Save"), QStringLiteral("Save the note as a file"), false);
+    PrintButton = button("PrintButton", QStringLiteral("Print"), QStringLiteral("Print the note"), false);
+    SpeedBar->addSeparator();
+    UndoButton = button("UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo"), false);
+    CutButton = button("CutButton", QStringLiteral("Cut"), QStringLiteral("Cut"), false);
+    CopyButton = button("CopyButton", QStringLiteral("Copy"), QStringLiteral("Copy"), false);
+    PasteButton = button("PasteButton", QStringLiteral("Paste"), QStringLiteral("Paste"), false);
+    SpeedBar->addSeparator();
+    cmbFont = new QComboBox(SpeedBar);
+    cmbFont->setObjectName(QStringLiteral("cmbFont"));
+    cmbFont->addItems(QFontDatabase::families());
+    cmbFont->setMaximumWidth(160);
+    SpeedBar->addWidget(cmbFont);
+    cmbSize = new QComboBox(SpeedBar);
+    cmbSize->setObjectName(QStringLiteral("cmbSize"));
+    cmbSize->setEditable(true);
+    for (const char *size : { "8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48" })
+        cmbSize->addItem(QLatin1String(size));
+    SpeedBar->addWidget(cmbSize);
+    BoldButton = button("BoldButton", QStringLiteral("B"), QStringLiteral("Bold"), true);
+    ItalicButton = button("ItalicButton", QStringLiteral("I"), QStringLiteral("Italic"), true);
+    UnderlineButton = button("UnderlineButton", QStringLiteral("U"), QStringLiteral("Underline"), true);
+    SpeedBar->addSeparator();
+    LeftAlign = button("LeftAlign", QStringLiteral("Left"), QStringLiteral("Align left"), true);
+    CenterAlign = button("CenterAlign", QStringLiteral("Centre"), QStringLiteral("Centre"), true);
+    RightAlign = button("RightAlign", QStringLiteral("Right"), QStringLiteral("Align right"), true);
+    BulletsButton = button("BulletsButton", QStringLiteral("Bullets"), QStringLiteral("Bullets"), true);
+    richedBackColor = new QToolButton(SpeedBar);
+    richedBackColor->setObjectName(QStringLiteral("richedBackColor"));
+    richedBackColor->setText(QStringLiteral("Color"));
+    richedBackColor->setToolTip(QStringLiteral("Text colour"));
+    SpeedBar->addWidget(richedBackColor);
+
+    connect(SaveButton, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Save"), QString(), QStringLiteral("Rich text (*.rtf)"));
+        if (path.isEmpty())
+            return;
+        const QString file = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".rtf") : path;
+        if (!SaveTo(file))
+            Dialogs::error(QStringLiteral("The note could not be saved to %1.").arg(file));
+    });
+    connect(PrintButton, &QAction::triggered, this, [this] { Print(); });
+    connect(UndoButton, &QAction::triggered, dbMemo, &QTextEdit::undo);
+    connect(CutButton, &QAction::triggered, dbMemo, &QTextEdit::cut);
+    connect(CopyButton, &QAction::triggered, dbMemo, &QTextEdit::copy);
+    connect(PasteButton, &QAction::triggered, dbMemo, &QTextEdit::paste);
+    connect(BoldButton, &QAction::triggered, this, [this](bool on) {
+        dbMemo->setFontWeight(on ? QFont::Bold : QFont::Normal);
+    });
+    connect(ItalicButton, &QAction::triggered, dbMemo, &QTextEdit::setFontItalic);
+    connect(UnderlineButton, &QAction::triggered, dbMemo, &QTextEdit::setFontUnderline);
+    connect(LeftAlign, &QAction::triggered, this, [this] { applyAlignment(Qt::AlignLeft); });
+    connect(CenterAlign, &QAction::triggered, this, [this] { applyAlignment(Qt::AlignHCenter); });
+    connect(RightAlign, &QAction::triggered, this, [this] { applyAlignment(Qt::AlignRight); });
+    connect(BulletsButton, &QAction::triggered, this, [this](bool on) { applyBullets(on); });
+    connect(richedBackColor, &QToolButton::clicked, this, [this] {
+        const QColor picked = QColorDialog::getColor(m_colour, this, QStringLiteral("Color"));
+        if (picked.isValid()) {
+            m_colour = picked;
+            applyColour();
+        }
+    });
+    connect(cmbFont, &QComboBox::textActivated, this, [this](const QString &family) {
+        if (!m_inFeedback)
+            dbMemo->setFontFamily(family);
+    });
+    connect(cmbSize, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        const int size = text.toInt();
+        if (!m_inFeedback && size > 0 && size <= 400)
+            dbMemo->setFontPointSize(size);
+    });
+}
+
+void NotePane::buildMenu()
+{
+    popupRichEd = new QMenu(this);
+    popupRichEd->setObjectName(QStringLiteral("popupRichEd"));
+    InsertFile1 = popupRichEd->addAction(QStringLiteral("Insert From File"));
+    InsertFile1->setObjectName(QStringLiteral("InsertFile1"));
+    InsertEncyclopaediahyperlink1 = popupRichEd->addAction(QStringLiteral("Insert Encyclopaedia hyperlink"));
+    InsertEncyclopaediahyperlink1->setObjectName(QStringLiteral("InsertEncyclopaediahyperlink1"));
+    popupRichEd->addSeparator();
+    PasteSpecial1 = popupRichEd->addAction(QStringLiteral("Paste Special"));
+    PasteSpecial1->setObjectName(QStringLiteral("PasteSpecial1"));
+    QAction *copy = popupRichEd->addAction(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("Copy1"));
+    dbMemo->SetMenu(popupRichEd);
+    connect(InsertFile1, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Insert From File"));
+        if (path.isEmpty())
+            return;
+        const QString refusal = InsertFromFile(path);
+        if (!refusal.isEmpty())
+            Dialogs::warning(refusal);
+    });
+    connect(InsertEncyclopaediahyperlink1, &QAction::triggered, this, [this] { InsertEncyclopaediaHyperlink(); });
+    connect(PasteSpecial1, &QAction::triggered, this, [this] { PasteSpecial(); });
+    connect(copy, &QAction::triggered, dbMemo, &QTextEdit::copy);
+    // Read-only text offers no changes.
+    connect(popupRichEd, &QMenu::aboutToShow, this, [this] {
+        for (QAction *change : { InsertFile1, InsertEncyclopaediahyperlink1, PasteSpecial1 })
+            change->setEnabled(!dbMemo->isReadOnly());
+    });
+}
+
+void NotePane::SetDataSource(TDataSource *source, const QString &fieldName)
+{
+    dbMemo->SetDataField(QString());
+    dbMemo->SetDataSource(source);
+    dbMemo->SetDataField(fieldName);
+}
+
+void NotePane::SetEditMode(bool editing)
+{
+    SpeedBar->setVisible(editing);
+    dbMemo->SetReadOnly(!editing);
+}
+
+void NotePane::SetBarVisible(bool visible)
+{
+    SpeedBar->setVisible(visible);
+}
+
+bool NotePane::InsertEncyclopaediaHyperlink()
+{
+    QString title;
+    int adventure = 0;
+    const int id = TformEncycList::PickLinkTarget(title, adventure);
+    if (id <= 0 || dbMemo->isReadOnly())
+        return false;
+    dbMemo->textCursor().insertText(NoteText::LinkText(title, id, adventure));
+    return true;
+}
+
+QString NotePane::InsertFromFile(const QString &path)
+{
+    if (dbMemo->isReadOnly())
+        return QString();
+    if (QImageReader(path).canRead()) {
+        const MapPicture picture = MapPicture::FromFile(path);
+        if (!picture.ok())
+            return picture.error();
+        insertPicture(picture.image());
+        return QString();
+    }
+    const QString link = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    dbMemo->textCursor().insertText(QStringLiteral("%1 <%2> ").arg(QFileInfo(path).fileName(), link));
+    return QString();
+}
+
+bool NotePane::PasteSpecial()
+{
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+    if (dbMemo->isReadOnly() || !clipboard || !clipboard->hasImage())
+        return false;
+    const QImage image = qvariant_cast<QImage>(clipboard->imageData());
+    const QString refusal = image.isNull() ? QStringLiteral("The clipboard holds no picture that can be read.")
+                                           : MapPicture::SizeRefusal(image.size());
+    if (!refusal.isEmpty()) {
+        Dialogs::warning(refusal);
+        return false;
+    }
+    // Pasted as JPEG, the compact form for photographs and screen shots.
+    insertPicture(PictureBlob::toImage(PictureBlob::fromImage(image, PictureBlob::Format::Jpeg)));
+    return true;
+}
+
+void NotePane::insertPicture(const QImage &image)
+{
+    const QUrl name(QStringLiteral("note-picture-%1").arg(++m_pictures));
+    dbMemo->document()->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    dbMemo->textCursor().insertImage(format);
+}
+
+void NotePane::applyAlignment(Qt::Alignment alignment)
+{
+    dbMemo->setAlignment(alignment);
+    SelectionChange();
+}
+
+void NotePane::applyBullets(bool on)
+{
+    QTextCursor cursor = dbMemo->textCursor();
+    cursor.beginEditBlock();
+    if (on) {
+        QTextListFormat list;
+        list.setStyle(QTextListFormat::ListDisc);
+        cursor.createList(list);
+    } else if (QTextList *list = cursor.currentList()) {
+        for (int i = list->count() - 1; i >= 0; --i) {
+            const QTextBlock block = list->item(i);
+            if (block.position() <= cursor.selectionEnd()
+                && block.position() + block.length() > cursor.selectionStart())
+                list->remove(block);
+        }
+        QTextBlockFormat plain = cursor.blockFormat();
+        plain.setIndent(0);
+        cursor.setBlockFormat(plain);
+    }
+    cursor.endEditBlock();
+}
+
+void NotePane::applyColour()
+{
+    QTextCharFormat format;
+    format.setForeground(m_colour);
+    dbMemo->mergeCurrentCharFormat(format);
+}
+
+void NotePane::SelectionChange()
+{
+    if (m_inFeedback)
+        return;
+    m_inFeedback = true;
+    const QTextCharFormat format = dbMemo->currentCharFormat();
+    const QString family = format.fontFamilies().toStringList().value(0, dbMemo->font().family());
+    cmbFont->setCurrentIndex(cmbFont->findText(family));
+    const double size = format.fontPointSize() > 0 ? format.fontPointSize() : dbMemo->font().pointSizeF();
+    cmbSize->setCurrentText(QString::number(qRound(size)));
+    BoldButton->setChecked(format.fontWeight() >= QFont::Bold);
+    ItalicButton->setChecked(format.fontItalic());
+    UnderlineButton->setChecked(format.fontUnderline());
+    const Qt::Alignment alignment = dbMemo->alignment();
+    LeftAlign->setChecked(!(alignment & (Qt::AlignHCenter | Qt::AlignRight)));
+    CenterAlign->setChecked(alignment & Qt::AlignHCenter);
+    RightAlign->setChecked(alignment & Qt::AlignRight);
+    BulletsButton->setChecked(dbMemo->textCursor().currentList() != nullptr);
+    m_colour = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : format.foreground().color();
+    m_inFeedback = false;
+}
+
+bool NotePane::Print()
+{
+    QPrinter printer;
+    const QString title = m_title ? m_title() : QString();
+    printer.setDocName(title.isEmpty() ? QStringLiteral("Note") : title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dbMemo->document()->print(&printer);
+    return true;
+}
+
+bool NotePane::SaveTo(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(RtfWriter::write(*dbMemo->document()));
+    return file.commit();
+}

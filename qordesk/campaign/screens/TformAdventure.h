@@ -1,0 +1,51 @@
+#pragma once
+
+#include "qordesk/campaign/screens/CampaignScreensGlobal.h"
+
+#include "qordesk/core/services/CampaignServices.h"
+
+#include <QWidget>
+
+class NoteTreePanel;
+class QCheckBox;
+class QLabel;
+class QORtoolbar;
+class QPushButton;
+class QTabWidget;
+class TDBEdit;
+class TDBRichEdit98;
+
+// "Adventure": the current adventure's name, its nine texts, and its tree of note entries with the selected
+// entry's note. Links to adventure notes ("adv:") open it on the entry.
+class QORDESK_CAMPAIGN_SCREENS_EXPORT TformAdventure : public QWidget, public CampaignServices::NotesScreen
+{
+    Q_OBJECT
+public:
+    explicit TformAdventure(QWidget *parent = nullptr);
+    ~TformAdventure() override;
+
+    // The adventure's texts, in the order of their pages.
+    static const QStringList &TextFields();
+
+    void GoToEntry(int entryId) override;
+    // The current adventure changed: the tree shows the other adventure's entries.
+    void AdventureChanged();
+    void chkEditorClick();
+    void BitBtn1Click();
+    void pageChange();
+
+    QORtoolbar *tbTabAdventure = nullptr;
+    TDBEdit *DBEdit81 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QTabWidget *page = nullptr;
+    QLabel *labTab = nullptr;
+    NoteTreePanel *panTree = nullptr;
+    TDBEdit *DBEdit2 = nullptr;
+    QCheckBox *chkEditor = nullptr;
+    TDBRichEdit98 *DBRichEdit989 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+extern QORDESK_CAMPAIGN_SCREENS_EXPORT TformAdventure *formAdventure;

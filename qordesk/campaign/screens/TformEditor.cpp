@@ -1,0 +1,114 @@
+#include "qordesk/campaign/screens/TformEditor.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/sys/DialogHook.h"
+#include "platform/ui/DataSetAction.h"
+#include "qordesk/campaign/screens/NoteEdit.h"
+#include "qordesk/campaign/screens/NotePane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TformEditor *formEditor = nullptr;
+
+TformEditor::TformEditor(QWidget *parent)
+    : QDialog(parent)
+{
+    formEditor = this;
+    setObjectName(QStringLiteral("formEditor"));
+    setWindowTitle(QStringLiteral("RichText Editor"));
+    resize(760, 520);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    tbEditor = new QToolBar(this);
+    tbEditor->setObjectName(QStringLiteral("tbEditor"));
+    QAction *close = tbEditor->addAction(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("butClose"));
+    tbEditor->addWidget(new QLabel(QStringLiteral("  Rich Text Editor  "), tbEditor));
+    chkStayOnTop = new QCheckBox(QStringLiteral("Stay On Top"), tbEditor);
+    chkStayOnTop->setObjectName(QStringLiteral("chkStayOnTop"));
+    tbEditor->addWidget(chkStayOnTop);
+    layout->addWidget(tbEditor);
+    pane = new NotePane(this);
+    pane->SetEditMode(true);
+    pane->SetTitleSource([this] { return PrintTitle(); });
+    layout->addWidget(pane, 1);
+    connect(close, &QAction::triggered, this, &QDialog::accept);
+
+    popupEditor = new QMenu(this);
+    popupEditor->setObjectName(QStringLiteral("popupEditor"));
+    QAction *editor = popupEditor->addAction(QStringLiteral("Editor"));
+    editor->setObjectName(QStringLiteral("popupEd"));
+    connect(editor, &QAction::triggered, this, [] { OpenOn(TDBRichEdit98::LastDBEdit); });
+}
+
+TformEditor::~TformEditor()
+{
+    if (formEditor == this)
+        formEditor = nullptr;
+}
+
+TformEditor &TformEditor::Instance()
+{
+    if (!formEditor) {
+        auto *made = new TformEditor;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, made, &QObject::deleteLater);
+    }
+    return *formEditor;
+}
+
+void TformEditor::InstallRightClick()
+{
+    TDBRichEdit98::RightMouseClick = [](TDBRichEdit98 *) { Instance().popupEditor->popup(QCursor::pos()); };
+}
+
+void TformEditor::OpenOn(TDBRichEdit98 *control)
+{
+    if (!control || !control->DataSource() || control->DataField().isEmpty())
+        return;
+    TformEditor &editor = Instance();
+    // What was typed in the control and not yet written reaches the field first.
+    if (TDataSet *table = control->DataSource()->DataSet(); table && control->DataLink().Modified())
+        DataSetAction::run([table] { table->UpdateRecord(); });
+    editor.BindTo(control->DataSource(), control->DataField());
+    const DialogRequest request { DialogKind::Window, editor.windowTitle(), QStringLiteral("TformEditor"), {} };
+    if (const std::optional<DialogAnswer> answer = DialogHook::intercept(request))
+        editor.done(int(answer->result));
+    else
+        editor.exec();
+}
+
+void TformEditor::BindTo(TDataSource *source, const QString &fieldName)
+{
+    m_boundSource = source;
+    m_boundTable = source ? source->DataSet() : nullptr;
+    pane->SetDataSource(source, fieldName);
+}
+
+QString TformEditor::PrintTitle() const
+{
+    const TField *entry = m_boundTable && m_boundTable->Active() ? m_boundTable->FindField(QStringLiteral("Entry"))
+                                                                 : nullptr;
+    return entry ? entry->AsString() : QStringLiteral("Note");
+}
+
+// Whatever way it closes, the bound record keeps what was written; a browsing table is left alone.
+void TformEditor::done(int result)
+{
+    if (m_boundTable
+        && (m_boundTable->State() == TDataSetState::dsEdit || m_boundTable->State() == TDataSetState::dsInsert)) {
+        TDataSet *table = m_boundTable;
+        DataSetAction::run([table] { table->Post(); });
+    }
+    BindTo(nullptr, QString());
+    QDialog::done(result);
+}

@@ -1,0 +1,143 @@
+#include "qordesk/campaign/screens/TformEncyclopaedia.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/ui/DataSetAction.h"
+#include "platform/ui/TDBEdit.h"
+#include "qordesk/campaign/screens/NoteEdit.h"
+#include "qordesk/campaign/screens/NotePane.h"
+#include "qordesk/campaign/screens/NoteTreePanel.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/TDBTreeView.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TformEncyclopaedia *formEncyclopaedia = nullptr;
+
+TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
+    : QWidget(parent)
+{
+    formEncyclopaedia = this;
+    setObjectName(QStringLiteral("formEncyclopaedia"));
+    setWindowTitle(QStringLiteral("Encyclopaedia"));
+    resize(900, 600);
+
+    // Encyclopaedia entries carry -1 (or nothing) where adventure notes carry their adventure.
+    tabEntry = NoteTreePanel::OpenNotes(
+        this, QStringLiteral("(inSource = true) AND ((adventure < 0) OR (adventure is NULL))"));
+    tabEntry->setObjectName(QStringLiteral("tabEntry"));
+    tabEntry->SetAfterInsert(
+        [](TDataSet *entries) { entries->FieldByName(QStringLiteral("Adventure"))->SetAsInteger(-1); });
+    dsEntry = new TDataSource(this);
+    dsEntry->setObjectName(QStringLiteral("dsEntry"));
+    dsEntry->SetDataSet(tabEntry);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tbTabGroup = new QORtoolbar(this);
+    tbTabGroup->setObjectName(QStringLiteral("tbTabGroup"));
+    tbTabGroup->SetDataSource(dsEntry);
+    tbTabGroup->SetDocked(true);
+    for (const char *caption : { "Close", "Dock", "Report:Encyclopaedia.htm", "Filter", "Help:tutorial/tutorial.html" })
+        tbTabGroup->addButton(QLatin1String(caption));
+    tbTabGroup->addWidget(new QLabel(QStringLiteral(" Campaign Encyclopaedia "), tbTabGroup));
+    layout->addWidget(tbTabGroup);
+
+    auto *split = new QSplitter(this);
+    panTree = new NoteTreePanel(split);
+    panTree->SetDataSource(dsEntry);
+    split->addWidget(panTree);
+
+    auto *right = new QWidget(split);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(4, 0, 0, 0);
+    auto *upper = new QHBoxLayout;
+    DBEdit2 = new TDBEdit(right);
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit2->SetDataSource(dsEntry);
+    DBEdit2->SetDataField(QStringLiteral("Entry"));
+    upper->addWidget(new QLabel(QStringLiteral("Entry"), right));
+    upper->addWidget(DBEdit2, 1);
+    chkEditor = new QCheckBox(QStringLiteral("Edit Mode"), right);
+    chkEditor->setObjectName(QStringLiteral("chkEditor"));
+    upper->addWidget(chkEditor);
+    rightLayout->addLayout(upper);
+
+    page = new QTabWidget(right);
+    page->setObjectName(QStringLiteral("page"));
+    pane = new NotePane(page);
+    pane->SetDataSource(dsEntry);
+    pane->SetTitleSource([this] { return DBEdit2->text(); });
+    pane->dbMemo->setAcceptDrops(false);
+    page->addTab(pane, QStringLiteral("RichText"));
+
+    auto *details = new QWidget(page);
+    auto *detailsLayout = new QVBoxLayout(details);
+    Button1 = new QPushButton(QStringLiteral("Set as Top Entry"), details);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    detailsLayout->addWidget(Button1, 0, Qt::AlignLeft);
+    auto *internal = new QGroupBox(QStringLiteral("Internal (leave alone)"), details);
+    auto *internalForm = new QFormLayout(internal);
+    for (const char *field : { "ID", "Parent", "Order", "Adventure" }) {
+        auto *edit = new TDBEdit(internal);
+        edit->setObjectName(QStringLiteral("DBEdit%1").arg(QLatin1String(field)));
+        edit->SetDataSource(dsEntry);
+        edit->SetDataField(QLatin1String(field));
+        edit->SetReadOnly(true);
+        internalForm->addRow(QLatin1String(field), edit);
+    }
+    detailsLayout->addWidget(internal);
+    detailsLayout->addStretch(1);
+    page->addTab(details, QStringLiteral("Details"));
+    rightLayout->addWidget(page, 1);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+
+    connect(chkEditor, &QCheckBox::toggled, this, &TformEncyclopaedia::chkEditorClick);
+    connect(Button1, &QPushButton::clicked, this, &TformEncyclopaedia::Button1Click);
+    chkEditorClick();
+    panTree->tree->RebuildTree(false);
+}
+
+TformEncyclopaedia::~TformEncyclopaedia()
+{
+    if (formEncyclopaedia == this)
+        formEncyclopaedia = nullptr;
+}
+
+void TformEncyclopaedia::GoToEntry(int entryId)
+{
+    panTree->GoToEntry(entryId);
+}
+
+void TformEncyclopaedia::chkEditorClick()
+{
+    pane->SetEditMode(chkEditor->isChecked());
+}
+
+void TformEncyclopaedia::Button1Click()
+{
+    panTree->SetAsTop();
+}
+
+void TformEncyclopaedia::closeEvent(QCloseEvent *event)
+{
+    if (tabEntry->State() == TDataSetState::dsEdit || tabEntry->State() == TDataSetState::dsInsert)
+        DataSetAction::run([this] { tabEntry->Post(); });
+    ScreenService::CloseAction action = ScreenService::CloseAction::None;
+    ScreenService::CloseScreen(action, formEncyclopaedia);
+    event->accept();
+}

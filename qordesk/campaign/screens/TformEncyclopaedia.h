@@ -1,0 +1,46 @@
+#pragma once
+
+#include "qordesk/campaign/screens/CampaignScreensGlobal.h"
+
+#include "qordesk/core/services/CampaignServices.h"
+
+#include <QWidget>
+
+class NotePane;
+class NoteTreePanel;
+class QCheckBox;
+class QORtoolbar;
+class QPushButton;
+class QTabWidget;
+class QorTable;
+class TDBEdit;
+class TDataSource;
+
+// "Encyclopaedia": the campaign's encyclopaedia, a tree of entries with the selected entry's note. Links
+// to entries ("encyc:") open it on the entry.
+class QORDESK_CAMPAIGN_SCREENS_EXPORT TformEncyclopaedia : public QWidget, public CampaignServices::NotesScreen
+{
+    Q_OBJECT
+public:
+    explicit TformEncyclopaedia(QWidget *parent = nullptr);
+    ~TformEncyclopaedia() override;
+
+    void GoToEntry(int entryId) override;
+    void chkEditorClick();
+    void Button1Click();
+
+    QorTable *tabEntry = nullptr;
+    TDataSource *dsEntry = nullptr;
+    QORtoolbar *tbTabGroup = nullptr;
+    NoteTreePanel *panTree = nullptr;
+    TDBEdit *DBEdit2 = nullptr;
+    QCheckBox *chkEditor = nullptr;
+    QTabWidget *page = nullptr;
+    NotePane *pane = nullptr;
+    QPushButton *Button1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+extern QORDESK_CAMPAIGN_SCREENS_EXPORT TformEncyclopaedia *formEncyclopaedia;

@@ -1,0 +1,276 @@
+// The encyclopaedia, the adventure notes, the rich-text editor, the link picker and the add-adventure
+// dialog over the starter campaign's notes (encyclopaedia 1-5, the sample adventure's notes 11-13).
+
+#include "tests/qordesk/creatures/screens/crspells/StarterCreatureFixture.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/campaign/screens/NoteEdit.h"
+#include "qordesk/campaign/screens/NotePane.h"
+#include "qordesk/campaign/screens/NoteTreePanel.h"
+#include "qordesk/campaign/screens/TformAdventure.h"
+#include "qordesk/campaign/screens/TformEditor.h"
+#include "qordesk/campaign/screens/TformEncycList.h"
+#include "qordesk/campaign/screens/TformEncyclopaedia.h"
+#include "qordesk/core/services/GameLink.h"
+#include "qordesk/shell/MainCommands.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/TDBTreeView.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextBlock>
+
+namespace {
+
+class NoteWindowsTest : public StarterCreatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        StarterCreatureFixture::SetUp();
+        shared->dsScrAdventure->SetDataSet(dmDb->tabAdventure);
+        dmDb->tabAdvDetails->SetFilter(QStringLiteral("adventure = 1"));
+        dmDb->tabAdvDetails->SetFiltered(true);
+        CampaignScreens::Install();
+    }
+    void TearDown() override
+    {
+        for (const char *screen : { "TformEncyclopaedia", "TformAdventure" })
+            delete ScreenService::LiveScreen(QLatin1String(screen));
+        delete formEditor;
+        delete formEncycList;
+        StarterCreatureFixture::TearDown();
+    }
+    TformEncyclopaedia *encyclopaedia()
+    {
+        return qobject_cast<TformEncyclopaedia *>(
+            ScreenService::ShowScreen(QStringLiteral("TformEncyclopaedia"), true, true));
+    }
+    TformAdventure *adventure()
+    {
+        return qobject_cast<TformAdventure *>(ScreenService::ShowScreen(QStringLiteral("TformAdventure"), true, true));
+    }
+    static QStringList topLevel(TDBTreeView *tree)
+    {
+        QStringList shown;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            shown << tree->topLevelItem(i)->text(0);
+        return shown;
+    }
+    static int field(TDataSet *table, const char *name) { return table->FieldByName(QLatin1String(name))->AsInteger(); }
+    void select(NoteTreePanel *panel, int id)
+    {
+        panel->GoToEntry(id);
+        panel->timerTimer();
+        ASSERT_EQ(panel->CurrentID(), id);
+    }
+};
+
+} // namespace
+
+TEST_F(NoteWindowsTest, LinksOpenTheirEntryInEitherWindowAndBack)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Ashford", "Thorn Hill", "Goblins of the hills" }));
+    ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("encyc:4")));
+    window->panTree->timerTimer();
+    EXPECT_EQ(window->panTree->tree->currentItem()->text(0), QStringLiteral("Chieftain Hrodgar"));
+    // Its note links to the adventure's note, which opens the adventure window there, and links back.
+    const QString note = window->pane->dbMemo->toPlainText();
+    ASSERT_TRUE(note.contains(QStringLiteral("adv:13"))) << note.toStdString();
+    ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("adv:13")));
+    TformAdventure *notes = formAdventure;
+    ASSERT_NE(notes, nullptr);
+    notes->panTree->timerTimer();
+    EXPECT_EQ(notes->panTree->CurrentID(), 13);
+    EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(QStringLiteral("encyc:4")));
+    // A link to an entry the window does not show leaves the selection; one to an entry that is gone
+    // says so.
+    DialogHook hook;
+    hook.expect(DialogKind::Information, DialogResult::Ok);
+    for (const char *path : { "adv:1", "adv:999", "adv:x" }) {
+        ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QLatin1String(path)));
+        notes->panTree->timerTimer();
+        EXPECT_EQ(notes->panTree->CurrentID(), 13) << path;
+    }
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().text, QStringLiteral("The entry this link points to no longer exists."));
+}
+
+TEST_F(NoteWindowsTest, InsertingAsksForTheTitleAndPlacesTheEntryLast)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 1);
+    const int before = count(QStringLiteral("Knowledge"), QStringLiteral("1 = 1"));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Cancel);
+        hook.expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("   "));
+        EXPECT_FALSE(window->panTree->InsertChild());
+        EXPECT_FALSE(window->panTree->InsertChild());
+    }
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("1 = 1")), before);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("The mill"));
+        ASSERT_TRUE(window->panTree->InsertChild());
+    }
+    TDataSet *table = window->tabEntry;
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Entry"))->AsString(), QStringLiteral("The mill"));
+    EXPECT_EQ(field(table, "Parent"), 1);
+    EXPECT_EQ(field(table, "Order"), 10) << "after Elder Maren (5)";
+    EXPECT_EQ(field(table, "Adventure"), -1);
+    EXPECT_GE(field(table, "ID"), 100000) << "numbered by the counter";
+    EXPECT_TRUE(table->FieldByName(QStringLiteral("InSource"))->AsBoolean());
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Ok, QStringLiteral("Old road"));
+        ASSERT_TRUE(window->panTree->InsertSameLevel());
+    }
+    EXPECT_EQ(field(table, "Parent"), 1);
+    EXPECT_EQ(field(table, "Order"), 15);
+}
+
+TEST_F(NoteWindowsTest, DeletingABranchAsksFromTheMenuAndTheKey)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 1);
+    const QString ashford = QStringLiteral("ID in (1, 2)");
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::No);
+        EXPECT_FALSE(window->panTree->DeleteEntry());
+        hook.expect(DialogKind::Confirm, DialogResult::No);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->panTree->tree, &key);
+        EXPECT_EQ(hook.shown().size(), 2);
+    }
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), ashford), 2);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        EXPECT_TRUE(window->panTree->DeleteEntry());
+    }
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), ashford), 0);
+    EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Thorn Hill", "Goblins of the hills" }));
+}
+
+TEST_F(NoteWindowsTest, TheTreeIsRearrangedAndNeverCutIntoALoop)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    NoteTreePanel *panel = window->panTree;
+    EXPECT_FALSE(panel->DropEntry(3, 4)) << "onto its own child";
+    select(panel, 5);
+    ASSERT_TRUE(panel->MoveUp());
+    EXPECT_EQ(topLevel(panel->tree), QStringList({ "Ashford", "Goblins of the hills", "Thorn Hill" }));
+    EXPECT_EQ(panel->tree->currentItem()->text(0), QStringLiteral("Goblins of the hills"));
+    panel->tbDown->setChecked(true);
+    ASSERT_TRUE(panel->DropEntry(5, 3));
+    EXPECT_EQ(topLevel(panel->tree), QStringList({ "Ashford", "Thorn Hill" }));
+    select(panel, 5);
+    ASSERT_TRUE(panel->MoveUpALevel());
+    EXPECT_EQ(field(window->tabEntry, "Parent"), 0);
+    // What was rearranged is what the table holds: another window reads the same tree.
+    delete window;
+    EXPECT_EQ(topLevel(encyclopaedia()->panTree->tree).size(), 3);
+}
+
+TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(topLevel(notes->panTree->tree), QStringList({ "Arrival in Ashford", "The barrow door" }));
+    select(notes->panTree, 12);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, [](const DialogRequest &) {
+        NotePane *pane = formEditor->pane;
+        pane->dbMemo->moveCursor(QTextCursor::End);
+        pane->dbMemo->textCursor().insertText(QStringLiteral(" Beware the rats."));
+        // The link picker, on the encyclopaedia's first entry.
+        DialogHook picker;
+        picker.expect(DialogKind::Window, [](const DialogRequest &) {
+            formEncycList->tabEntry->Locate(QStringLiteral("ID"), 5);
+            return DialogResult::Ok;
+        });
+        EXPECT_TRUE(pane->InsertEncyclopaediaHyperlink());
+        DialogHook closed;
+        closed.expect(DialogKind::Window, DialogResult::Cancel);
+        EXPECT_FALSE(pane->InsertEncyclopaediaHyperlink()) << "Close inserts nothing";
+        return DialogResult::Ok;
+    });
+    notes->chkEditor->setChecked(true);
+    EXPECT_FALSE(notes->chkEditor->isChecked());
+    TDataSet *details = dmDb->tabAdvDetails;
+    EXPECT_EQ(details->State(), TDataSetState::dsBrowse) << "closing the editor posted the note";
+    const QString stored = details->FieldByName(QStringLiteral("Note"))->AsString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("{\\rtf")));
+    EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(QStringLiteral("Beware the rats.")));
+    EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(
+        QStringLiteral("Goblins of the hills <%1encyc:5> ").arg(GameLink::InternalPrefix())));
+    EXPECT_EQ(formEditor->BoundTable(), nullptr) << "unbound after closing";
+}
+
+TEST_F(NoteWindowsTest, PicturesAndFilesGoInAsImagesOrLinksWithinTheLimits)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 3);
+    window->chkEditor->setChecked(true);
+    NotePane *pane = window->pane;
+    QImage huge(16385, 1, QImage::Format_RGB32);
+    huge.fill(Qt::red);
+    ASSERT_TRUE(huge.save(folder.filePath(QStringLiteral("huge.png"))));
+    EXPECT_FALSE(pane->InsertFromFile(folder.filePath(QStringLiteral("huge.png"))).isEmpty());
+    QImage small(8, 6, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(folder.filePath(QStringLiteral("small.png"))));
+    EXPECT_TRUE(pane->InsertFromFile(folder.filePath(QStringLiteral("small.png"))).isEmpty());
+    QFile script(folder.filePath(QStringLiteral("run me.sh")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("echo no");
+    script.close();
+    EXPECT_TRUE(pane->InsertFromFile(script.fileName()).isEmpty());
+    window->tabEntry->Post();
+    const QString stored = window->tabEntry->FieldByName(QStringLiteral("Note"))->AsString();
+    EXPECT_TRUE(stored.contains(QLatin1String("\\pict"))) << "the picture is stored in the note";
+    EXPECT_TRUE(stored.contains(QLatin1String("file:"))) << "the file only as a link";
+    EXPECT_FALSE(stored.contains(QLatin1String("\\object")));
+}
+
+TEST_F(NoteWindowsTest, UnreadableRichTextShowsAsTextAndStaysAsStored)
+{
+    const QString broken = QStringLiteral("{\\rtf1\\ansi {\\b unfinished business\\par }");
+    {
+        TTable notes;
+        notes.SetDatabase(dmDb->db);
+        notes.SetTableName(QStringLiteral("Knowledge"));
+        notes.Open();
+        ASSERT_TRUE(notes.Locate(QStringLiteral("ID"), 2));
+        notes.Edit();
+        notes.FieldByName(QStringLiteral("Note"))->SetAsString(broken);
+        notes.Post();
+    }
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 2);
+    EXPECT_TRUE(window->pane->labMessage->isVisibleTo(window));
+    EXPECT_EQ(window->pane->dbMemo->toPlainText(), broken);
+    select(window->panTree, 1);
+    EXPECT_FALSE(window->pane->labMessage->isVisibleTo(window));
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 2 and Note like '%unfinished%'")), 1);
+}
+
+TEST_F(NoteWindowsTest, CancellingTheNewAdventureLeavesNone)
+{
+    const int before = count(QStringLiteral("adventure"), QStringLiteral("1 = 1"));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        EXPECT_TRUE(MainCommands::AdvGen());
+    }
+    EXPECT_EQ(count(QStringLiteral("adventure"), QStringLiteral("1 = 1")), before);
+}
