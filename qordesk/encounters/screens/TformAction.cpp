@@ -19,6 +19,7 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
@@ -330,6 +331,7 @@ TformAction::TformAction(QWidget *parent)
     connect(butExecute, &QPushButton::clicked, this, &TformAction::butExecuteClick);
     connect(butComplete, &QPushButton::clicked, this, &TformAction::butCompleteClick);
     connect(butSelectAction, &QPushButton::clicked, this, &TformAction::butSelectActionClick);
+    connect(butSelectAction, &QPushButton::pressed, this, &TformAction::butSelectActionMouseDown);
     connect(butSelectChoice, &QPushButton::clicked, this, &TformAction::butSelectChoiceClick);
 
     formAction = this;
@@ -377,7 +379,13 @@ void TformAction::butFirstRoundClick()
              if (formMain)
                  formMain->ShowCreatureConditions();
          },
-            {} });
+            [] {
+                // The creature list shows the order just rolled.
+                if (formCreatureListOptions) {
+                    formCreatureListOptions->chkInit->setChecked(true);
+                    formCreatureListOptions->butApplyClick();
+                }
+            } });
     afterRound();
 }
 
@@ -434,6 +442,12 @@ void TformAction::butCompleteClick()
 void TformAction::butSelectActionClick()
 {
     chooseFrom(ActionChoice::Source::Attack);
+}
+
+void TformAction::butSelectActionMouseDown()
+{
+    if (manager)
+        manager->ExecuteCommand(QStringLiteral("SelectAction"));
 }
 
 void TformAction::butSelectChoiceClick()

@@ -3,6 +3,7 @@
 
 #include "platform/sys/DialogHook.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
@@ -68,6 +69,7 @@ protected:
     {
         ASSERT_TRUE(FirstStartProgram::Start());
         CampaignScreens::Install();
+        EncounterScreens::Install();
         formMain->setEnabled(true);
         formMain->show();
     }
@@ -79,7 +81,7 @@ TEST_F(CommandsPageTest, WhatThePageCallsNotYetBuiltIsSoAndWhatItDescribesAnswer
     QHash<QString, QAction *> entries;
     for (QAction *top : formMain->MainMenu1->actions())
         collectEntries(top->menu(), shownCaption(top), entries);
-    const QList<PageRow> rows = pageRows({ QStringLiteral("View"), QStringLiteral("View/Maintenance"),
+    const QList<PageRow> rows = pageRows({ QStringLiteral("Action"), QStringLiteral("View"), QStringLiteral("View/Maintenance"),
         QStringLiteral("Generate"), QStringLiteral("Tools") });
     ASSERT_GT(rows.size(), 30);
     // Whatever a command asks is declined; only the answer "not yet accessible" is looked for.

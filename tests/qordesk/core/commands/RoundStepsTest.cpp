@@ -219,4 +219,30 @@ TEST_F(RoundStepsTest, TheCurrentCreatureStaysCurrentWhenTheOrderChanges)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// The rule library's dice over the program's host: each die from 1 to its sides, both ends reached.
+TEST_F(RoundStepsTest, TheRuleLibrarysDiceRollFromOneToTheirSides)
+{
+    const struct
+    {
+        const char *roll;
+        int lowest, highest;
+    } cases[] = {
+        { "hostRoll(20)", 1, 20 },
+        { "hostRoll(6)", 1, 6 },
+        { "hostRoll(1)", 1, 1 },
+        { "dice('1d20')", 1, 20 },
+        { "dice('2d6+3')", 5, 15 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.roll);
+        const QString spread = evaluate(QStringLiteral("(function () { var lo = 1e9, hi = -1e9;"
+                                                       " for (var i = 0; i < 3000; ++i) { var r = %1;"
+                                                       " lo = Math.min(lo, r); hi = Math.max(hi, r); }"
+                                                       " return lo + ',' + hi; })()")
+                                                       .arg(QLatin1String(c.roll)))
+                                   .toString();
+        EXPECT_EQ(spread, QStringLiteral("%1,%2").arg(c.lowest).arg(c.highest));
+    }
+}
+
 } // namespace

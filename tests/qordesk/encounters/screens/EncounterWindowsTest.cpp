@@ -15,6 +15,7 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
@@ -23,6 +24,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QorDBgrid.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -164,6 +166,9 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     EXPECT_EQ(turn->windowTitle(), "Action!");
     EXPECT_TRUE(turn->chkAddTime->isChecked());
     const double start = GameClock::Time();
+    ASSERT_NE(formCreatureListOptions, nullptr);
+    formCreatureListOptions->chkInit->setChecked(false);
+    formCreatureListOptions->butApplyClick();
     {
         // The round's six seconds end a blessing: the game master keeps it.
         dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
@@ -177,6 +182,7 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     }
     EXPECT_EQ(stored("select RoundNo from config"), 1.0);
     EXPECT_EQ(turn->edRound->text(), "1");
+    EXPECT_TRUE(formCreatureListOptions->chkInit->isChecked()) << "the creature list shows the initiative";
     EXPECT_EQ(GameClock::Time(), GameClock::Shifted(start, 1, GameClock::Unit::Round));
     EXPECT_EQ(turn->dtTime->time(), DayCount::toDateTime(GameClock::Time()).time()) << "the pickers follow";
 
@@ -210,6 +216,12 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
         EXPECT_EQ(dmDb->tabBeing->FieldByName("ActionNumPri")->AsInteger(), 2);
         EXPECT_TRUE(dmDb->tabBeing->FieldByName("status")->AsString().startsWith("Attack: "));
     }
+    // Pressing the action group's "Select" pops up the core actions.
+    emit turn->butSelectAction->pressed();
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "popupAction");
+    popup->close();
     turn->close();
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Blessed'"));
     manager->SetGameTime(start);
