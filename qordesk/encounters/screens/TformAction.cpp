@@ -209,10 +209,17 @@ TformAction::TformAction(QWidget *parent)
     auto *act = new QVBoxLayout(actions);
     auto *current = new QGroupBox(QStringLiteral("Creature Action"), actions);
     auto *currentRow = new QHBoxLayout(current);
-    currentRow->addWidget(EncounterScreens::FieldEdit(current, "edName", creature, "Name", true), 2);
-    currentRow->addWidget(EncounterScreens::FieldEdit(current, "edRace", creature, "RaceDesc", true), 1);
+    // The name and race are read at a glance; the result takes two or three digits.
+    TDBEdit *name = EncounterScreens::FieldEdit(current, "edName", creature, "Name", true);
+    name->setMinimumWidth(150);
+    TDBEdit *race = EncounterScreens::FieldEdit(current, "edRace", creature, "RaceDesc", true);
+    race->setMinimumWidth(80);
+    TDBEdit *init = EncounterScreens::FieldEdit(current, "edInit", creature, "Init_Result", true);
+    init->setMaximumWidth(48);
+    currentRow->addWidget(name, 2);
+    currentRow->addWidget(race, 1);
     currentRow->addWidget(new QLabel(QStringLiteral("Init"), current));
-    currentRow->addWidget(EncounterScreens::FieldEdit(current, "edInit", creature, "Init_Result", true));
+    currentRow->addWidget(init);
     butSelectAction = new QPushButton(QStringLiteral("Select"), current);
     butSelectAction->setObjectName(QStringLiteral("butSelectAction"));
     butExecute = new QPushButton(QStringLiteral("Execute"), current);
