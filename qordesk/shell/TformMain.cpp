@@ -595,6 +595,9 @@ void TformMain::buildMenus()
     menusAct(action, "Current Creature Done", "actActionCreatureDone");
     act(action, "First Round", "actActionFirstRound");
     act(action, "New Round", "actActionNewRound");
+    // The turn window, where rounds are started and the creatures walked.
+    item(action, QStringLiteral("Initiative and Rounds"), QString(),
+        [this] { executeOrReport(QStringLiteral("Show:TformAction"), QStringLiteral("Initiative and Rounds")); });
     act(action, "Update Creature Stats", "actCreatureUpdate");
 
     QMenu *view = MainMenu1->addMenu(QStringLiteral("&View"));

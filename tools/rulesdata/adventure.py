@@ -184,7 +184,7 @@ def build(b):
         die = CLASS_ROW[klass][1]
         t["being"].add(ID=being, Name=name, race_id=race, size=SIZE[race], Alignment=align, Speed_base=SPEED[race],
                        ClassDesc="%s 1" % klass, Class_HD="1%s" % die, hd="1%s" % die, Level=1, Hp_base=hp,
-                       Hp_damage=0, Hp_subdual=0,
+                       Hp_damage=0, Hp_subdual=0, Activ=1,
                        IsPureCharacter=True, Id_adventure=1, group_id=1, InEncounter=0, PlayerEncounter=10, Xp=0, ac_base=0,
                        # The party stands on the hill's map, before the barrow's door, so the list shows it.
                        Id_map=1, loc_x=170.0 + 5.0 * (offset % 2), loc_y=70.0 + 5.0 * (offset // 2),

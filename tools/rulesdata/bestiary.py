@@ -229,7 +229,8 @@ class Builder:
             hd=" + ".join(d for d in (race_dice, class_dice) if d), Race_HD=race_dice, Class_HD=class_dice,
             ClassDesc="%s %d" % klass if klass else None, Level=m["hd"] + (klass[1] if klass else 0),
             Hp_base=hp_base, Hp=fig["Hp"], Hp_damage=0, Hp_subdual=0, ac_base=m["natural"], Speed_base=m["speed"], CR=float(m["cr"]),
-            IsPureCharacter=False, Id_adventure=adventure, group_id=group, Templates=None, **values)
+            # Every creature takes part in combat until the game master says otherwise, as a new one does.
+            IsPureCharacter=False, Id_adventure=adventure, group_id=group, Templates=None, Activ=1, **values)
         for skill, ranks, _ in SKILLS.get(m["name"], []):
             skill_id, subject = skill_row_of(skill)
             self.t["char_skills"].add(Creat_id=being_id, skill_id=skill_id, SubType=subject, Ranks=ranks,

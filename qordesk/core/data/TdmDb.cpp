@@ -443,6 +443,11 @@ void TdmDb::UpdateCreatureList()
     m_creatureRecords->UpdateCreatureList();
 }
 
+void TdmDb::RefreshCreatureList()
+{
+    m_creatureRecords->RefreshCreatureList();
+}
+
 bool TdmDb::LocateInCreatureList(int creatureId)
 {
     return m_creatureRecords->LocateInCreatureList(creatureId);

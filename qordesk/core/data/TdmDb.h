@@ -145,6 +145,7 @@ public:
     RecordHandlers &Handlers() { return *m_recordHandlers; }
     // Rebuilds the creature-list queries for the current view and order.
     void UpdateCreatureList();
+    void RefreshCreatureList();
     bool LocateInCreatureList(int creatureId);
     // Makes the creature current through the configuration record; true.
     bool SetCurrentCreature(int creatureId);

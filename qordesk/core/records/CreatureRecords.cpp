@@ -169,6 +169,27 @@ bool CreatureRecords::SetCurrentCreature(int creatureId)
     return true;
 }
 
+void CreatureRecords::RefreshCreatureList()
+{
+    QorQuery *list = m_data.qryBeingsView;
+    if (!list->Active())
+        return;
+    // The list's rows carry no record key: a refresh keeps the row number, and in a list ordered by
+    // initiative another creature may now stand there. Following it would hand that creature the turn.
+    const int current = CurrentCreatureId();
+    bool found = false;
+    {
+        m_rebuildingList = true;
+        const auto follow = qScopeGuard([this] { m_rebuildingList = false; });
+        list->Refresh();
+        found = current > 0 && list->Locate(QStringLiteral("ID"), current);
+    }
+    if (found)
+        m_lastListedId = current;
+    else
+        dsBeingsViewDataChange();
+}
+
 bool CreatureRecords::LocateInCreatureList(int creatureId)
 {
     return m_data.qryBeingsView->Active() && m_data.qryBeingsView->Locate(QStringLiteral("ID"), creatureId);

@@ -49,6 +49,8 @@ public:
     // The rule scripts' registration of a change category (regChangeSet); false when there is no room.
     bool RegisterChangeSet(const QString &name, const QString &fieldList);
     void UpdateCreatureList();
+    // Reads the creature list's rows again and stays on the current creature.
+    void RefreshCreatureList();
     bool LocateInCreatureList(int creatureId);
     bool SetCurrentCreature(int creatureId);
     void MarkCreatureChanged(TDataSet *dataSet);

@@ -25,8 +25,8 @@ void GameRefreshViews::RequeryEncounterLists()
 {
     if (EncounterServices::EncounterStartScreen *screen = EncounterServices::EncounterStart())
         screen->RequeryDestinations();
-    if (dmDb && dmDb->qryBeingsView && dmDb->qryBeingsView->Active())
-        dmDb->qryBeingsView->Refresh();
+    if (dmDb && dmDb->qryBeingsView)
+        dmDb->RefreshCreatureList();
 }
 
 void GameRefreshViews::UpdateCreatureList()

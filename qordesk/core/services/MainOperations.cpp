@@ -117,8 +117,7 @@ void MainOperations::UpdateInitiative(bool reRoll)
     // The scripts stored the rolls through the creature table's lookup twin: both views read them again.
     if (dmDb->tabBeing->Active() && dmDb->tabBeing->State() == TDataSetState::dsBrowse)
         dmDb->tabBeing->Refresh();
-    if (dmDb->qryBeingsView->Active())
-        dmDb->qryBeingsView->Refresh();
+    dmDb->RefreshCreatureList();
 }
 
 void MainOperations::ReopenCreatureList()
@@ -133,10 +132,9 @@ void MainOperations::RefreshCreatureTables()
 {
     if (!dmDb)
         return;
-    for (TDataSet *dataSet :
-        { static_cast<TDataSet *>(dmDb->tabBeing), static_cast<TDataSet *>(dmDb->qryBeingsView) })
-        if (dataSet->Active())
-            dataSet->Refresh();
+    if (dmDb->tabBeing->Active())
+        dmDb->tabBeing->Refresh();
+    dmDb->RefreshCreatureList();
 }
 
 void MainOperations::ExecuteCoreAction(const CoreAction &action)

@@ -493,5 +493,5 @@ void TformCreatureList::grdActionSpinButtonClick(int col, int row, TtsSpinButton
         dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))
             ->SetAsInteger(button == TtsSpinButton::sbUp ? roll + 1 : roll - 1);
     }
-    dmDb->qryBeingsView->Refresh();
+    dmDb->RefreshCreatureList();
 }

@@ -1,5 +1,6 @@
 #include "qordesk/encounters/screens/EncounterScreens.h"
 
+#include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBEdit.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -32,6 +33,11 @@ void checkExpiry()
     const auto release = qScopeGuard([] { expiryPassRunning = false; });
     TformExpiryUpdate window;
     window.ListExpired();
+    // An open expiry list shows the rows as they now stand and the time left from the new clock; a row
+    // the game master is editing is left alone.
+    if (formExpireList && formExpireList->tabExpires->Active()
+        && formExpireList->tabExpires->State() == TDataSetState::dsBrowse)
+        formExpireList->tabExpires->Refresh();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
@@ -208,10 +209,17 @@ TformAction::TformAction(QWidget *parent)
     auto *act = new QVBoxLayout(actions);
     auto *current = new QGroupBox(QStringLiteral("Creature Action"), actions);
     auto *currentRow = new QHBoxLayout(current);
-    currentRow->addWidget(EncounterScreens::FieldEdit(current, "edName", creature, "Name", true), 2);
-    currentRow->addWidget(EncounterScreens::FieldEdit(current, "edRace", creature, "RaceDesc", true), 1);
+    // The name and race are read at a glance; the result takes two or three digits.
+    TDBEdit *name = EncounterScreens::FieldEdit(current, "edName", creature, "Name", true);
+    name->setMinimumWidth(150);
+    TDBEdit *race = EncounterScreens::FieldEdit(current, "edRace", creature, "RaceDesc", true);
+    race->setMinimumWidth(80);
+    TDBEdit *init = EncounterScreens::FieldEdit(current, "edInit", creature, "Init_Result", true);
+    init->setMaximumWidth(48);
+    currentRow->addWidget(name, 2);
+    currentRow->addWidget(race, 1);
     currentRow->addWidget(new QLabel(QStringLiteral("Init"), current));
-    currentRow->addWidget(EncounterScreens::FieldEdit(current, "edInit", creature, "Init_Result", true));
+    currentRow->addWidget(init);
     butSelectAction = new QPushButton(QStringLiteral("Select"), current);
     butSelectAction->setObjectName(QStringLiteral("butSelectAction"));
     butExecute = new QPushButton(QStringLiteral("Execute"), current);
@@ -330,6 +338,7 @@ TformAction::TformAction(QWidget *parent)
     connect(butExecute, &QPushButton::clicked, this, &TformAction::butExecuteClick);
     connect(butComplete, &QPushButton::clicked, this, &TformAction::butCompleteClick);
     connect(butSelectAction, &QPushButton::clicked, this, &TformAction::butSelectActionClick);
+    connect(butSelectAction, &QPushButton::pressed, this, &TformAction::butSelectActionMouseDown);
     connect(butSelectChoice, &QPushButton::clicked, this, &TformAction::butSelectChoiceClick);
 
     formAction = this;
@@ -377,7 +386,13 @@ void TformAction::butFirstRoundClick()
              if (formMain)
                  formMain->ShowCreatureConditions();
          },
-            {} });
+            [] {
+                // The creature list shows the order just rolled.
+                if (formCreatureListOptions) {
+                    formCreatureListOptions->chkInit->setChecked(true);
+                    formCreatureListOptions->butApplyClick();
+                }
+            } });
     afterRound();
 }
 
@@ -434,6 +449,12 @@ void TformAction::butCompleteClick()
 void TformAction::butSelectActionClick()
 {
     chooseFrom(ActionChoice::Source::Attack);
+}
+
+void TformAction::butSelectActionMouseDown()
+{
+    if (manager)
+        manager->ExecuteCommand(QStringLiteral("SelectAction"));
 }
 
 void TformAction::butSelectChoiceClick()

@@ -42,6 +42,8 @@ public:
     void butExecuteClick();
     void butCompleteClick();
     void butSelectActionClick();
+    // The core actions' pop-up menu, as the main window offers it.
+    void butSelectActionMouseDown();
     void butSelectChoiceClick();
     void menuUpdateClick();
     void menuFindOnMapClick();

@@ -32,7 +32,7 @@ TformExpireList::TformExpireList(QWidget *parent)
 {
     setObjectName(QStringLiteral("formExpireList"));
     setWindowTitle(QStringLiteral("Expiry List"));
-    resize(600, 420);
+    resize(720, 420);
     tabExpires = std::make_unique<TTable>();
     tabExpires->setObjectName(QStringLiteral("tabExpires"));
     dsExpires = new TDataSource(this);
@@ -60,8 +60,12 @@ TformExpireList::TformExpireList(QWidget *parent)
     toolbar->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
     toolbar->addWidget(new QLabel(QStringLiteral(" Effects/Expiry "), toolbar));
     if (formMain && formMain->actList)
-        if (QAction *add = formMain->actList->Action(QStringLiteral("actCreatureAddVanto")))
-            toolbar->addAction(add);
+        if (QAction *add = formMain->actList->Action(QStringLiteral("actCreatureAddVanto"))) {
+            // The action's own caption is its name; the button says what it does.
+            QAction *button = toolbar->addAction(QStringLiteral("New Creature"));
+            button->setObjectName(QStringLiteral("tbAddCreature"));
+            connect(button, &QAction::triggered, add, &QAction::trigger);
+        }
     navExpires = new TDBNavigator(toolbar);
     navExpires->setObjectName(QStringLiteral("navExpires"));
     navExpires->SetDataSource(dsExpires);

@@ -82,7 +82,7 @@ TEST_F(CommandsPageTest, WhatThePageCallsNotYetBuiltIsSoAndWhatItDescribesAnswer
     QHash<QString, QAction *> entries;
     for (QAction *top : formMain->MainMenu1->actions())
         collectEntries(top->menu(), shownCaption(top), entries);
-    const QList<PageRow> rows = pageRows({ QStringLiteral("View"), QStringLiteral("View/Maintenance"),
+    const QList<PageRow> rows = pageRows({ QStringLiteral("Action"), QStringLiteral("View"), QStringLiteral("View/Maintenance"),
         QStringLiteral("Generate"), QStringLiteral("Tools") });
     ASSERT_GT(rows.size(), 30);
     // Whatever a command asks is declined; only the answer "not yet accessible" is looked for.

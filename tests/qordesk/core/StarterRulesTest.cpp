@@ -501,6 +501,13 @@ TEST_F(StarterRulesData, EncounterCodesAreKnownCodes)
     EXPECT_GT(count("select count(*) from being where ID between 2001 and 2099"), 0);
 }
 
+// Every starter creature takes part in combat, as a creature made in the program does: the creature
+// list's "Active" box shows the state the turn uses.
+TEST_F(StarterRulesData, EveryCreatureTakesPartInCombat)
+{
+    EXPECT_EQ(count("select count(*) from being where coalesce(Activ, 0) <> 1"), 0);
+}
+
 // The sample party's class rows count the skill points their ranks were bought with, so the level-up
 // screen does not offer them again.
 TEST_F(StarterRulesData, ThePartysClassRowsCountTheSkillPointsSpent)

@@ -175,7 +175,7 @@ TEST_F(RoundStepsTest, RepeatedActionAndDamageRunTheirScriptsWithoutErrors)
     EXPECT_EQ(actionWindows, 1);
 }
 
-TEST_F(RoundStepsTest, DISABLED_InitiativeIsRolledAgainOnlyWhenAsked)
+TEST_F(RoundStepsTest, InitiativeIsRolledAgainOnlyWhenAsked)
 {
     const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
     ASSERT_FALSE(listed.isEmpty()) << "the party stands on the current map";
@@ -198,6 +198,51 @@ TEST_F(RoundStepsTest, DISABLED_InitiativeIsRolledAgainOnlyWhenAsked)
     EXPECT_TRUE(rolledAnew);
     EXPECT_FALSE(program->data().tabBeing->ControlsDisabled());
     EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// The creature list is ordered by initiative: a new order must not hand the turn to whichever creature
+// now stands on the current creature's old row.
+TEST_F(RoundStepsTest, TheCurrentCreatureStaysCurrentWhenTheOrderChanges)
+{
+    const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    ASSERT_GE(listed.size(), 2);
+    // The first listed creature rolls lowest, so that it moves to the end of the list.
+    const int first = listed.first().toInt();
+    program->data().ExecSQL(QStringLiteral("update being set Init_Roll = 15, Init_mod = 0"));
+    program->data().ExecSQL(QStringLiteral("update being set Init_Roll = 1 where ID = :id"), { { "id", first } });
+    ASSERT_TRUE(program->makeCurrent(first));
+    ASSERT_TRUE(program->data().LocateInCreatureList(first));
+    MainOperations::UpdateInitiative(false);
+    EXPECT_EQ(program->stored(QStringLiteral("ID")).toInt(), first);
+    EXPECT_EQ(program->stored(QStringLiteral("Init_Order")).toInt(), listed.size());
+    EXPECT_EQ(program->data().qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger(), first);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// The rule library's dice over the program's host: each die from 1 to its sides, both ends reached.
+TEST_F(RoundStepsTest, TheRuleLibrarysDiceRollFromOneToTheirSides)
+{
+    const struct
+    {
+        const char *roll;
+        int lowest, highest;
+    } cases[] = {
+        { "hostRoll(20)", 1, 20 },
+        { "hostRoll(6)", 1, 6 },
+        { "hostRoll(1)", 1, 1 },
+        { "dice('1d20')", 1, 20 },
+        { "dice('2d6+3')", 5, 15 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.roll);
+        const QString spread = evaluate(QStringLiteral("(function () { var lo = 1e9, hi = -1e9;"
+                                                       " for (var i = 0; i < 3000; ++i) { var r = %1;"
+                                                       " lo = Math.min(lo, r); hi = Math.max(hi, r); }"
+                                                       " return lo + ',' + hi; })()")
+                                                       .arg(QLatin1String(c.roll)))
+                                   .toString();
+        EXPECT_EQ(spread, QStringLiteral("%1,%2").arg(c.lowest).arg(c.highest));
+    }
 }
 
 } // namespace

@@ -15,14 +15,17 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -134,9 +137,15 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
                                  "Expiry, ExpireTime) values (2003, 'Spell', 1, 'Ward', 'N/A', 1, :t, :t)"),
         { { "t", GameClock::Time() } });
+    dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
+                                 "Expiry, ExpireTime) values (2003, 'Spell', 3, 'Blink', '5', 1, :t, :e)"),
+        { { "t", GameClock::Time() }, { "e", GameClock::Time() + 30 / 86400.0 } });
     auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Expiry List");
+    // Its buttons say what they do: none shows an action's inner name.
+    for (const QAction *button : list->toolbar->actions())
+        EXPECT_FALSE(button->text().startsWith(QLatin1String("act"))) << button->text().toStdString();
     QMap<QString, QString> left;
     TTable &rows = *list->tabExpires;
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -144,6 +153,7 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     EXPECT_EQ(left.value("Torch"), "60m") << "exactly an hour is still counted in minutes";
     EXPECT_EQ(left.value("Light"), "10m");
     EXPECT_EQ(left.value("Ward"), "N/A");
+    EXPECT_EQ(left.value("Blink"), "5r");
     ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Ward")));
     rows.Edit();
     rows.FieldByName("Desc")->SetAsString(QStringLiteral("edited"));
@@ -153,7 +163,26 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     rows.Edit();
     rows.Post();
     EXPECT_EQ(stored("select RoundsLeft from beingConditions where Name = 'Torch'"), 0.0);
+
+    // Left open while the clock moves on: the time left follows, and a removed row goes, without the
+    // game master moving in the list.
+    const double start = GameClock::Time();
+    ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Light")));
+    const int listed = rows.RecordCount();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
+    }
+    EXPECT_EQ(rows.FieldByName("Durn")->AsString(), "9m");
+    EXPECT_EQ(rows.RecordCount(), listed - 1);
+    left.clear();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        left.insert(rows.FieldByName("Name")->AsString(), rows.FieldByName("Durn")->AsString());
+    EXPECT_EQ(left.value("Light"), "9m");
+    EXPECT_FALSE(left.contains("Blink")) << "processed away";
     list->close();
+    manager->SetGameTime(start);
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Ward'"));
 }
 
@@ -164,6 +193,9 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     EXPECT_EQ(turn->windowTitle(), "Action!");
     EXPECT_TRUE(turn->chkAddTime->isChecked());
     const double start = GameClock::Time();
+    ASSERT_NE(formCreatureListOptions, nullptr);
+    formCreatureListOptions->chkInit->setChecked(false);
+    formCreatureListOptions->butApplyClick();
     {
         // The round's six seconds end a blessing: the game master keeps it.
         dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
@@ -177,6 +209,7 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     }
     EXPECT_EQ(stored("select RoundNo from config"), 1.0);
     EXPECT_EQ(turn->edRound->text(), "1");
+    EXPECT_TRUE(formCreatureListOptions->chkInit->isChecked()) << "the creature list shows the initiative";
     EXPECT_EQ(GameClock::Time(), GameClock::Shifted(start, 1, GameClock::Unit::Round));
     EXPECT_EQ(turn->dtTime->time(), DayCount::toDateTime(GameClock::Time()).time()) << "the pickers follow";
 
@@ -210,6 +243,12 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
         EXPECT_EQ(dmDb->tabBeing->FieldByName("ActionNumPri")->AsInteger(), 2);
         EXPECT_TRUE(dmDb->tabBeing->FieldByName("status")->AsString().startsWith("Attack: "));
     }
+    // Pressing the action group's "Select" pops up the core actions.
+    emit turn->butSelectAction->pressed();
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "popupAction");
+    popup->close();
     turn->close();
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Blessed'"));
     manager->SetGameTime(start);
