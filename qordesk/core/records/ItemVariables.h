@@ -7,6 +7,7 @@
 #include "qordesk/core/records/DbVar.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -16,12 +17,13 @@ class VariablesGrid;
 
 // The variables editor: the script variables ("V_" lines) of one record's Vars memo, typed attributes of
 // the record's type first (from the typed-attribute table), then any other variable of the memo. With a
-// grid the rows are shown and edited there and saving rewrites the memo from the grid.
-class QORDESK_CORE_EXPORT ItemVariables
+// grid the rows are shown and edited there and saving rewrites the memo from the grid. A QObject so that the
+// screens that lend it their grids can tell when it is gone: the main window may delete it before them.
+class QORDESK_CORE_EXPORT ItemVariables : public QObject
 {
 public:
     ItemVariables() = default;
-    ~ItemVariables();
+    ~ItemVariables() override;
     ItemVariables(const ItemVariables &) = delete;
     ItemVariables &operator=(const ItemVariables &) = delete;
 

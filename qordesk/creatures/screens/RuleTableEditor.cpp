@@ -264,7 +264,7 @@ AttributeGrid *RuleTableEditor::addVariablesGrid(
 RuleTableEditor::~RuleTableEditor()
 {
     for (const auto &[variables, grid] : std::as_const(m_variableGrids))
-        if (variables->Grid() == grid)
+        if (variables && variables->Grid() == grid)
             variables->SetGrid(nullptr);
 }
 
@@ -273,6 +273,8 @@ void RuleTableEditor::showEvent(QShowEvent *event)
     ApplyDeveloperMode();
     // The variables editors are lent while the screen is shown.
     for (const auto &[variables, grid] : std::as_const(m_variableGrids)) {
+        if (!variables)
+            continue;
         variables->SetGrid(grid);
         variables->Reload();
     }
@@ -282,7 +284,7 @@ void RuleTableEditor::showEvent(QShowEvent *event)
 void RuleTableEditor::closeEvent(QCloseEvent *event)
 {
     for (const auto &[variables, grid] : std::as_const(m_variableGrids))
-        if (variables->Grid() == grid)
+        if (variables && variables->Grid() == grid)
             variables->SetGrid(nullptr);
     closing();
     if (!m_forget) {

@@ -101,7 +101,7 @@ private:
     TDataSource *m_source = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QList<const QWidget *> m_developerOnly;
-    QList<std::pair<ItemVariables *, AttributeGrid *>> m_variableGrids;
+    QList<std::pair<QPointer<ItemVariables>, AttributeGrid *>> m_variableGrids;
     std::function<void()> m_forget;
     bool m_dockedByDesign = true;
 };

@@ -63,9 +63,12 @@ TEST_F(RunawayScriptTest, ALoopInARuleRowIsStoppedAndTheLibraryLoadsAgainWithout
     ASSERT_TRUE(scripts.Locate(QStringLiteral("Name"), QStringLiteral("Runaway"), {}));
     scripts.Delete();
     program->scriptErrors.clear();
+    // The whole library loads within the program's own limit; the test's short one is for the loops.
+    program->rules().SetTimeLimit(ScriptHost::defaultTimeLimitMs);
     EXPECT_TRUE(
         ScriptAssembly::Load(program->rules(), scripts, ScriptAssembly::Rows::All, program->folder.path()));
     EXPECT_TRUE(program->scriptErrors.empty());
+    program->rules().SetTimeLimit(200);
 
     // A rule record's own script section runs under the same limit.
     expectStopped([&] {

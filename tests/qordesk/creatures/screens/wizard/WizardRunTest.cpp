@@ -77,17 +77,20 @@ protected:
     // closed screen) is freed between steps, as between the user's clicks.
     static void runSteps(std::deque<std::function<void()>> steps)
     {
-        auto pending = std::make_shared<std::deque<std::function<void()>>>(std::move(steps));
-        auto turn = std::make_shared<std::function<void()>>();
-        *turn = [pending, turn] {
+        runNext(std::make_shared<std::deque<std::function<void()>>>(std::move(steps)));
+    }
+
+    // Each turn queues the next one afresh: a turn that held itself would never be freed.
+    static void runNext(const std::shared_ptr<std::deque<std::function<void()>>> &pending)
+    {
+        QTimer::singleShot(0, formMain, [pending] {
             if (pending->empty() || !formAddCreature)
                 return;
             const std::function<void()> step = pending->front();
             pending->pop_front();
             step();
-            QTimer::singleShot(0, formMain, *turn);
-        };
-        QTimer::singleShot(0, formMain, *turn);
+            runNext(pending);
+        });
     }
 };
 
