@@ -1,13 +1,18 @@
 #include "qordesk/encounters/screens/EncounterScreens.h"
 
 #include "platform/sys/DialogHook.h"
+#include "platform/db/DayCount.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDateTimePicker.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/screens/EncounterSetup.h"
 #include "qordesk/encounters/screens/TformAction.h"
+#include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
+#include "qordesk/encounters/screens/TformEncounterStart.h"
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
@@ -15,6 +20,8 @@
 #include "qordesk/shell/ScreenService.h"
 
 #include <QScopeGuard>
+
+#include <cmath>
 
 namespace {
 
@@ -47,6 +54,13 @@ int EncounterScreens::RunModal(QDialog &dialog, const std::function<void()> &okS
     return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
 
+void EncounterScreens::ShowClock(TDateTimePicker *date, TDateTimePicker *time, double value)
+{
+    const double day = std::floor(value);
+    date->SetDateTime(DayCount::toDateTime(day));
+    time->SetDateTime(DayCount::toDateTime(value - day));
+}
+
 TDBEdit *EncounterScreens::FieldEdit(
     QWidget *parent, const char *name, TDataSource *source, const char *field, bool readOnly)
 {
@@ -66,6 +80,16 @@ void EncounterScreens::Install()
     installed = true;
     ScreenService::OfferClass<TformAction>();
     ScreenService::OfferClass<TformExpireList>();
+    ScreenService::OfferClass<TformEncounterStart>();
+    ScreenService::OfferClass<TformAddCreaturesGrid>();
+    OwnCommands::Install(QStringLiteral("EncounterGen"), [] {
+        EncounterSetup::Run();
+        return true;
+    });
+    OwnCommands::Install(QStringLiteral("GenerateList"), [] {
+        EncounterSetup::GenerateList();
+        return true;
+    });
     InstallDateEditor([](TField *field) {
         TformDateEdit dialog;
         dialog.SetField(field);
@@ -81,5 +105,7 @@ void EncounterScreens::Install()
         dmDb->Creatures().gameTimeChanged = [](double time) {
             if (formAction)
                 formAction->ShowGameTime(time);
+            if (formEncounterStart)
+                formEncounterStart->ShowGameTime(time);
         };
 }

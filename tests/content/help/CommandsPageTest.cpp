@@ -3,6 +3,7 @@
 
 #include "platform/sys/DialogHook.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
@@ -68,6 +69,7 @@ protected:
     {
         ASSERT_TRUE(FirstStartProgram::Start());
         CampaignScreens::Install();
+        EncounterScreens::Install();
         formMain->setEnabled(true);
         formMain->show();
     }
