@@ -57,6 +57,36 @@ QAction *mainAction(const char *name)
     return nullptr;
 }
 
+// The main window's turn and creature actions this window offers, with the captions its menus show.
+const struct
+{
+    const char *name, *caption;
+} offeredActions[] = { { "actCreatureAddVanto", "PC/NPC/Monster" }, { "actActionScreen", "Creature Actions" },
+    { "actFuncsCreature", "Functions" }, { "actActionNextCreature", "Goto Current Creature" },
+    { "actActionCreatureDone", "Current Creature Done" }, { "actActionNewRound", "New Round" },
+    { "actActionFirstRound", "First Round" } };
+
+QString captionOf(const char *name)
+{
+    for (const auto &offered : offeredActions)
+        if (qstrcmp(offered.name, name) == 0)
+            return QLatin1String(offered.caption);
+    return QString();
+}
+
+// A button of this window that runs the main window's action, under its caption.
+QAction *offer(QWidget *bar, const char *name)
+{
+    QAction *action = mainAction(name);
+    if (!action)
+        return nullptr;
+    auto *shown = new QAction(captionOf(name), bar);
+    shown->setToolTip(action->toolTip());
+    QObject::connect(shown, &QAction::triggered, action, &QAction::trigger);
+    bar->addAction(shown);
+    return shown;
+}
+
 QString generalNumber(double value)
 {
     return QString::number(value, 'g', 15);
@@ -102,8 +132,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     title->setObjectName(QStringLiteral("lblTitle"));
     toolbar->addWidget(title);
     for (const char *name : { "actCreatureAddVanto", "actActionScreen", "actFuncsCreature" })
-        if (QAction *action = mainAction(name))
-            toolbar->addAction(action);
+        offer(toolbar, name);
     chkShowStatus = new QCheckBox(QStringLiteral("Show Status in Grid"), toolbar);
     chkShowStatus->setObjectName(QStringLiteral("chkShowStatus"));
     connect(chkShowStatus, &QCheckBox::clicked, this, &TformEncounterStart::chkShowStatusClick);
@@ -114,8 +143,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     toolbarTurn->setObjectName(QStringLiteral("toolbarTurn"));
     for (const char *name : { "actActionNextCreature", "actActionCreatureDone", "actActionNewRound",
              "actActionFirstRound" })
-        if (QAction *action = mainAction(name))
-            toolbarTurn->addAction(action);
+        offer(toolbarTurn, name);
     toolbarTurn->addWidget(new QLabel(QStringLiteral(" Round "), toolbarTurn));
     edRound = EncounterScreens::FieldEdit(
         toolbarTurn, "edRound", dmAccessDb ? dmAccessDb->dsConfig : nullptr, "RoundNo", true);
@@ -210,7 +238,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     for (const char *name : { "actActionFirstRound", "actActionNewRound", "actActionNextCreature",
              "actActionCreatureDone", "actActionScreen" })
         if (QAction *action = mainAction(name)) {
-            auto *press = new QPushButton(action->text().remove(u'&'), tabActions);
+            auto *press = new QPushButton(captionOf(name), tabActions);
             press->setToolTip(action->toolTip());
             connect(press, &QPushButton::clicked, action, &QAction::trigger);
             turn->addWidget(press);
