@@ -1170,16 +1170,21 @@ var D20 = (function () {
     }
 
     // The award of one monster for one character: 300 times the level for a monster of the
-    // character's level (levels 1 to 3 count as 3), doubled every two CR above, halved every two
-    // below, times 1.5 for an odd step; nothing 8 or more away.
+    // character's level (levels 1 to 3 count as 3), doubled every two CR above (times 1.5 for an odd
+    // step), halved every two below (times 2/3 for an odd step) and then never more than 300 per CR;
+    // nothing 8 or more away.
     function experienceAward(level, cr) {
-        var l = Math.max(3, level), d = cr - l;
+        var l = Math.max(3, level), d = Math.floor(cr) - l;
         if (cr <= 0 || d >= 8 || d <= -8)
             return 0;
         if (cr < 1) // fractional CR: that fraction of a CR 1 monster
             return Math.floor(experienceAward(level, 1) * cr);
-        var steps = Math.floor(d / 2), odd = d - steps * 2;
-        return Math.floor(300 * l * Math.pow(2, steps) * (odd ? 1.5 : 1));
+        if (d >= 0) {
+            var up = Math.floor(d / 2);
+            return Math.floor(300 * l * Math.pow(2, up) * (d % 2 ? 1.5 : 1));
+        }
+        var down = Math.floor(-d / 2);
+        return Math.min(300 * Math.floor(cr), Math.round(300 * l / Math.pow(2, down) * (-d % 2 ? 2 / 3 : 1)));
     }
 
     // Encounter level of a group: two monsters of one CR make that CR + 2, four make CR + 4.

@@ -1699,7 +1699,18 @@ function g_reAddCreature() {
     var record = global.Creatures.getCurrent();
     record.runStep(allStepWriters, true);
     record.updateToDb(true);
+    // A new creature starts in the encounter status and on the side the game master chose last.
+    if (typeof getOption === "function") {
+        var status = Number(getOption("OptDefaultEncounterStatus")) || 0;
+        var party = Number(getOption("OptDefaultEncounterParty")) || 0;
+        if (status >= 0 && status <= 3)
+            Host.write("InEncounter", status);
+        if (party === 0 || party === 10 || party === 11)
+            Host.write("PlayerEncounter", party);
+    }
 }
+// The experience one defeated creature of a challenge rating gives a party of a level (before sharing).
+function g_experienceAward(cr, partyLevel) { return D20.experienceAward(Number(partyLevel) || 0, Number(cr) || 0); }
 function g_updateItemEnchantment(itemId) { currentStep(["stats", "attacks"]); }
 // A weapon's damage when it is made for another size (size letters, "M" when none is given).
 function g_itemDamageForSize(damage, fromSize, toSize) { return D20.damageForSize(damage, fromSize, toSize); }

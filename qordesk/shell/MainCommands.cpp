@@ -71,11 +71,10 @@ void MainCommands::Install()
     OwnCommands::Install(QStringLiteral("CreatAddCopy"), &MainCommands::CreatAddCopy);
     OwnCommands::Install(QStringLiteral("AdvGen"), &MainCommands::AdvGen);
     OwnCommands::Install(QStringLiteral("MapBattle"), &MainCommands::MapBattle);
-    OwnCommands::Install(QStringLiteral("GenerateList"), &MainCommands::GenerateList);
 
     // Commands whose windows belong to parts of the program not built yet: the caller says so, and the
     // log keeps the name once. A window that brings its own handler keeps it.
-    for (const char *name : { "EncounterGen", "InitiativeEdit", "PrefDice" }) {
+    for (const char *name : { "EncounterGen", "GenerateList", "InitiativeEdit", "PrefDice" }) {
         if (!OwnCommands::Has(QLatin1String(name)))
             OwnCommands::Install(QLatin1String(name), [name] {
                 NotBuiltYet(name);
@@ -154,19 +153,5 @@ bool MainCommands::MapBattle()
         if (EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap())
             battleMap->StartTimer();
     }
-    return true;
-}
-
-bool MainCommands::GenerateList()
-{
-    if (!CanShow(QStringLiteral("TformAddCreaturesGrid")))
-        return false;
-    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), false, true);
-    if (!form)
-        return true;
-    if (QObject *grid = form->findChild<QObject *>(QStringLiteral("grid")))
-        grid->setProperty("rowCount", 0);
-    QMetaObject::invokeMethod(form, "butGenerateClick");
-    ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), true, true);
     return true;
 }

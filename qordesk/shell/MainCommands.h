@@ -20,7 +20,6 @@ public:
     static bool CreatAddCopy();
     static bool AdvGen();
     static bool MapBattle();
-    static bool GenerateList();
 
     // Whether a screen of that class can be made.
     static bool CanShow(const QString &className);

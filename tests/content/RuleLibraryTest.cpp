@@ -264,7 +264,7 @@ TEST_F(RuleLibraryTest, ExperienceOfAGroup)
     EXPECT_EQ(
         Text(Json("[[1, 1], [3, 3], [5, 5], [5, 7], [5, 6], [5, 4], [10, 2], [4, 0.5]].map(function (p) { "
                   "return D20.experienceAward(p[0], p[1]); })")),
-        "[[450,900,1500,3000,2250,1125,0,225]]");
+        "[[300,900,1500,3000,2250,1000,0,150]]");
     EXPECT_EQ(Text(Json("D20.groupExperience([5, 5, 5, 5], [5, 5])")), "[[750,750,750,750]]");
     EXPECT_EQ(
         Text(Json("[[5], [5, 5], [5, 5, 5, 5], [], [0.5, 0.5]].map(D20.encounterLevel)")), "[[5,7,9,0,1]]");

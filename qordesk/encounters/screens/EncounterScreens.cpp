@@ -2,15 +2,20 @@
 
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/db/DayCount.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDateTimePicker.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/MainOperations.h"
+#include "qordesk/encounters/screens/EncounterSetup.h"
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformActionExecute.h"
+#include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
+#include "qordesk/encounters/screens/TformEncounterStart.h"
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
@@ -19,6 +24,8 @@
 #include "qordesk/shell/ScreenService.h"
 
 #include <QScopeGuard>
+
+#include <cmath>
 
 namespace {
 
@@ -56,6 +63,13 @@ int EncounterScreens::RunModal(QDialog &dialog, const std::function<void()> &okS
     return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
 
+void EncounterScreens::ShowClock(TDateTimePicker *date, TDateTimePicker *time, double value)
+{
+    const double day = std::floor(value);
+    date->SetDateTime(DayCount::toDateTime(day));
+    time->SetDateTime(DayCount::toDateTime(value - day));
+}
+
 TDBEdit *EncounterScreens::FieldEdit(
     QWidget *parent, const char *name, TDataSource *source, const char *field, bool readOnly)
 {
@@ -78,6 +92,16 @@ void EncounterScreens::Install()
     ScreenService::OfferClass<TformActionExecute>();
     MainOperations::InstallActionStarter(&TformActionExecute::StartCreatureAction);
     ScreenService::OfferClass<TformMap>();
+    ScreenService::OfferClass<TformEncounterStart>();
+    ScreenService::OfferClass<TformAddCreaturesGrid>();
+    OwnCommands::Install(QStringLiteral("EncounterGen"), [] {
+        EncounterSetup::Run();
+        return true;
+    });
+    OwnCommands::Install(QStringLiteral("GenerateList"), [] {
+        EncounterSetup::GenerateList();
+        return true;
+    });
     InstallDateEditor([](TField *field) {
         TformDateEdit dialog;
         dialog.SetField(field);
@@ -98,5 +122,7 @@ void EncounterScreens::Install()
         dmDb->Creatures().gameTimeChanged = [](double time) {
             if (formAction)
                 formAction->ShowGameTime(time);
+            if (formEncounterStart)
+                formEncounterStart->ShowGameTime(time);
         };
 }

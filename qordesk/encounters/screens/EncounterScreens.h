@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class TDateTimePicker;
 class QWidget;
 class TDBEdit;
 class TDataSource;
@@ -21,6 +22,8 @@ public:
     // dialog's own "Ok" step for an Ok answer: 1 for "Ok", 2 otherwise.
     static int RunModal(QDialog &dialog, const std::function<void()> &okStep = {});
     // An edit box named `name` on a field of the source's current record.
+    // The game clock's day in the date picker and its time of day in the time picker.
+    static void ShowClock(TDateTimePicker *date, TDateTimePicker *time, double value);
     static TDBEdit *FieldEdit(
         QWidget *parent, const char *name, TDataSource *source, const char *field, bool readOnly = false);
 };

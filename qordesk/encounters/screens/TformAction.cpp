@@ -366,9 +366,7 @@ TurnOptions TformAction::Options() const
 
 void TformAction::ShowGameTime(double time)
 {
-    const double day = std::floor(time);
-    dtDate->SetDateTime(DayCount::toDateTime(day));
-    dtTime->SetDateTime(DayCount::toDateTime(time - day));
+    EncounterScreens::ShowClock(dtDate, dtTime, time);
 }
 
 void TformAction::afterRound()

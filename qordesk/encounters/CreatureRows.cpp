@@ -1,0 +1,119 @@
+#include "qordesk/encounters/CreatureRows.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "qordesk/core/data/DbTransaction.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A whole number above 0 (blanks around it allowed), or -1.
+int positiveQuantity(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral(R"(^\s*\+?(\d{1,6})\s*$)"));
+    const QRegularExpressionMatch match = whole.match(text);
+    const int quantity = match.hasMatch() ? match.captured(1).toInt() : -1;
+    return quantity > 0 ? quantity : -1;
+}
+
+QString beforeComma(const QString &text)
+{
+    const qsizetype comma = text.indexOf(u',');
+    return comma < 0 ? text : text.left(comma);
+}
+
+int creatureCount(TdmDb &db)
+{
+    TQuery query;
+    query.SetDatabase(db.db);
+    query.SetSQL(QStringLiteral("select count(*) from being"));
+    query.Open();
+    return query.Fields().at(0)->AsInteger();
+}
+
+} // namespace
+
+QString CreatureRows::AutomaticName()
+{
+    return QStringLiteral("(race and number)");
+}
+
+QString CreatureRows::HeaderText(const QList<CreatureRow> &rows)
+{
+    QString result;
+    int counter = 0;
+    for (const CreatureRow &row : rows) {
+        const int quantity = qMax(0, positiveQuantity(row.quantity));
+        for (int made = 0; made < quantity; ++made) {
+            ++counter;
+            QString name;
+            if (row.name.toLower() == AutomaticName())
+                name = beforeComma(row.race);
+            else if (quantity > 1)
+                name = beforeComma(row.name);
+            else
+                name = row.name;
+            if (row.name.toLower() == AutomaticName() || quantity > 1)
+                name = QStringLiteral("%1 (%2)").arg(name.trimmed()).arg(counter);
+            QString header = name + QStringLiteral(", male ") + row.race + u' ';
+            if (!row.subRace.trimmed().isEmpty())
+                header += u'(' + row.subRace + QStringLiteral(") ");
+            if (!row.classes.trimmed().isEmpty())
+                header += row.classes;
+            if (!result.isEmpty())
+                result += QStringLiteral("\n---------\n");
+            result += header;
+        }
+    }
+    return result;
+}
+
+QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
+{
+    if (rows.isEmpty())
+        return QStringLiteral("You need to add entries first");
+    TQuery race;
+    race.SetDatabase(db.db);
+    race.SetSQL(QStringLiteral("select count(*) from race where ID = :id"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const CreatureRow &row = rows.at(i);
+        if (positiveQuantity(row.quantity) < 0)
+            return QStringLiteral("Row %1: the number of creatures \"%2\" is not a whole number above 0.")
+                .arg(i + 1)
+                .arg(row.quantity);
+        race.Close();
+        race.ParamByName(QStringLiteral("id")).SetAsInteger(row.raceId);
+        race.Open();
+        if (race.Fields().at(0)->AsInteger() == 0)
+            return QStringLiteral("Row %1: the race \"%2\" is no longer in the race table.").arg(i + 1).arg(row.race);
+    }
+    return QString();
+}
+
+QString CreatureRows::Create(TdmDb &db, const QList<CreatureRow> &rows, int status, int party)
+{
+    const QString refusal = Check(db, rows);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (!manager || !scriptHost)
+        return QStringLiteral("The rule scripts are not ready.");
+    manager->SetOption(QStringLiteral("OptDefaultEncounterStatus"), qBound(0, status, 3));
+    manager->SetOption(QStringLiteral("OptDefaultEncounterParty"),
+        party == 10 || party == 11 ? party : 0);
+    const int before = creatureCount(db);
+    scriptHost->Variables().SetExternString(HeaderText(rows));
+    DbTransaction transaction(db.db);
+    if (!manager->RunScript(QStringLiteral("addCreatures( externString )"))) {
+        transaction.Rollback();
+        return QStringLiteral("The creatures could not be made; none was kept.");
+    }
+    transaction.Commit();
+    if (creatureCount(db) == before)
+        return QStringLiteral("No creature was made.");
+    manager->RequestRefresh(QStringLiteral("EncounterList"), false);
+    return QString();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "qordesk/encounters/EncountersGlobal.h"
+
+#include <QList>
+#include <QString>
+
+class TdmDb;
+
+// One row of the add-creatures grid: how many creatures of a race to make, and how to name them.
+struct CreatureRow
+{
+    QString quantity;     // as typed: must be a whole number above 0
+    QString race;         // the race's name
+    QString subRace;
+    QString classes;      // such as "Fighter1"
+    QString name;         // a name, or "(race and number)" for automatic names
+    int raceId = 0;
+};
+
+// Making creatures from rows: one statistics-block header per creature, handed to the rule engine's
+// creature import, all of it in one transaction, so that a failure leaves no creature half-made.
+class QORDESK_ENCOUNTERS_EXPORT CreatureRows
+{
+public:
+    // The name that asks for the race's name and a number.
+    static QString AutomaticName();
+
+    // The headers joined by the block separator, the counter running across rows.
+    static QString HeaderText(const QList<CreatureRow> &rows);
+
+    // Why the rows cannot be made (empty when they can): no rows, a quantity that is not a whole number
+    // above 0, a race that is no longer in the race table.
+    static QString Check(TdmDb &db, const QList<CreatureRow> &rows);
+
+    // Stores the encounter status (0 to 3) and party (0, 10, 11) new creatures get, then makes the
+    // creatures. Returns the refusal or error; empty when the creatures were made.
+    static QString Create(TdmDb &db, const QList<CreatureRow> &rows, int status, int party);
+};
