@@ -3,6 +3,7 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qor/QORnetwork.h"
+#include "qor/screens/TformConfig.h"
 #include "qoronline/ControlSettings.h"
 #include "qoronline/QORnetworkX.h"
 
@@ -108,5 +109,8 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (qor->QORconnected())
         qor->network()->SetQORconnected(false);
     ControlSettings::save(*qor);
+    // The control's settings window must not keep the program running once its window is closed.
+    if (qor->configWindow())
+        qor->configWindow()->close();
     QWidget::closeEvent(event);
 }

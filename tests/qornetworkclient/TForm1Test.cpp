@@ -2,6 +2,7 @@
 
 #include "platform/sys/DialogHook.h"
 #include "qor/QORnetwork.h"
+#include "qor/screens/TformConfig.h"
 #include "qornetworkclient/TForm1.h"
 #include "qoronline/QORnetworkX.h"
 
@@ -84,6 +85,19 @@ TEST(TForm1, AWrongPassphraseEndsOffLineWithTheReason)
     EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Networking error"));
     EXPECT_TRUE(hook.shown()[0].text.contains(QLatin1String("wrong passphrase")));
     EXPECT_FALSE(form.chkPlayer->isChecked());
+}
+
+// The player closes the client with the network settings still open: no window is left to keep the
+// program running.
+TEST(TForm1, ClosingTheWindowClosesTheNetworkSettingsToo)
+{
+    TForm1 form;
+    form.show();
+    form.qor->click();
+    ASSERT_TRUE(form.qor->configWindow());
+    ASSERT_TRUE(form.qor->configWindow()->isVisible());
+    form.close();
+    EXPECT_FALSE(form.qor->configWindow()->isVisible());
 }
 
 TEST(TForm1, ACommandWhileOffLineShowsAnEmptyResultAtOnce)

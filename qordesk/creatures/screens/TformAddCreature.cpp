@@ -639,6 +639,11 @@ void TformAddCreature::but_1_NextClick()
         BulkCreatureAdd = true;
     }
     ShowCreaturesRace();
+    // The first arrival on the abilities page sets the scores by the method shown ("Use Racial Average"
+    // at the start): until then the new record holds whatever scores the rule scripts last wrote, such
+    // as a mindless undead's Constitution and Intelligence of 0.
+    if (next == 2 && !pageMain->isTabVisible(next) && cmbMethod->currentIndex() == 0)
+        butRollClick();
     pageMain->setTabVisible(next, true);
     pageMain->setCurrentIndex(next);
 }

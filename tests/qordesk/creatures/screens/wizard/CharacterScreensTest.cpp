@@ -517,6 +517,9 @@ TEST_F(CharacterScreensTest, TheRacialAverageIsTheChosenRacesScores)
     auto shown = [wizard](const char *name) { return wizard->findChild<TDBText *>(QLatin1String(name))->text(); };
     EXPECT_EQ(shown("txtRaceStr"), "");
     EXPECT_EQ(shown("txtAdjCon"), "+2");
+    // The page opens on the method it shows, not on the scores of the race the table stood on.
+    for (const char *ability : { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" })
+        EXPECT_EQ(being(ability).toInt(), 10) << "on arrival: " << ability;
     wizard->cmbMethod->setCurrentIndex(0);
     wizard->butRollClick();
     for (const char *ability : { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" })
