@@ -168,19 +168,18 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     // game master moving in the list.
     const double start = GameClock::Time();
     ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Light")));
-    const int listed = rows.RecordCount();
     {
         DialogHook hook;
         hook.expect(DialogKind::Window, DialogResult::Ok);
         manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
     }
     EXPECT_EQ(rows.FieldByName("Durn")->AsString(), "9m");
-    EXPECT_EQ(rows.RecordCount(), listed - 1);
     left.clear();
     for (rows.First(); !rows.Eof(); rows.Next())
         left.insert(rows.FieldByName("Name")->AsString(), rows.FieldByName("Durn")->AsString());
     EXPECT_EQ(left.value("Light"), "9m");
-    EXPECT_FALSE(left.contains("Blink")) << "processed away";
+    // What ends within the minute (the blink, and the wolves' daze and fear) is processed away.
+    EXPECT_EQ(left.keys(), (QStringList { "Light", "Torch", "Ward" }));
     list->close();
     manager->SetGameTime(start);
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Ward'"));
