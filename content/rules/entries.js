@@ -360,7 +360,8 @@ var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod"
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
     "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "LevelEarned", "hd", "Class_HD", "Race_HD", "ClassDesc", "CR",
-    "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock", "CondSummary", "SpellSummary"];
+    "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "Ability_pts_earned", "StatBlock", "CondSummary",
+    "SpellSummary"];
 
 function CreatureRecord(id) {
     this.ID = id;
@@ -964,6 +965,8 @@ var stepWriters = {
         r.set("Skill_pts_earned", d.skillPoints);
         writeClassSkillPoints(r, d);
         r.set("Feats_earned", d.featsAllowed);
+        // One ability point at every fourth level, for the level-up screen to offer.
+        r.set("Ability_pts_earned", d.abilityIncreases);
         writeClassFeatureRows(r);
         varWriters.classes(r, d);
     },

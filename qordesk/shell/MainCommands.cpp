@@ -142,16 +142,21 @@ bool MainCommands::AdvGen()
 
 bool MainCommands::MapBattle()
 {
-    static bool opened = false;
     if (!CanShow(QStringLiteral("TformMap")))
         return false;
-    QWidget *map = ScreenService::ShowScreen(QStringLiteral("TformMap"), true, true);
-    if (map && !opened) {
-        opened = true;
-        if (manager)
-            manager->BattleMapOpened();
-        if (EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap())
-            battleMap->StartTimer();
-    }
+    StartBattleMap(ScreenService::ShowScreen(QStringLiteral("TformMap"), true, true));
     return true;
+}
+
+void MainCommands::StartBattleMap(QWidget *map)
+{
+    // Each time it is shown: a map closed stops its timer, and its marks, halo and zoom all wait on it.
+    if (!map)
+        return;
+    if (manager)
+        manager->BattleMapOpened();
+    if (EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap()) {
+        battleMap->RequestReload();
+        battleMap->StartTimer();
+    }
 }

@@ -20,6 +20,8 @@ public:
     static bool CreatAddCopy();
     static bool AdvGen();
     static bool MapBattle();
+    // Starts a battle-map window's work whenever it is shown.
+    static void StartBattleMap(QWidget *map);
 
     // Whether a screen of that class can be made.
     static bool CanShow(const QString &className);

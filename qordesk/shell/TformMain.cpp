@@ -40,6 +40,7 @@
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/GridDragHooks.h"
+#include "qordesk/shell/MainCommands.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/PictureOpenDialog.h"
@@ -1435,14 +1436,8 @@ void TformMain::RefreshChangedAbilities()
 
 void TformMain::butBattleMapClick()
 {
-    QWidget *map = ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"));
-    if (!map || m_battleMapShown)
-        return;
-    m_battleMapShown = true;
-    if (manager)
-        manager->BattleMapOpened();
-    if (EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap())
-        battleMap->StartTimer();
+    MainCommands::StartBattleMap(
+        ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap")));
 }
 
 void TformMain::BattleMap1Click()

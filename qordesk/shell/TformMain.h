@@ -274,7 +274,6 @@ private:
     QORnetwork *m_network = nullptr;
     bool m_placed = false;
     // The battle map's first showing from this window has happened (the command keeps its own).
-    bool m_battleMapShown = false;
 };
 
 // The main window; none before it is created.

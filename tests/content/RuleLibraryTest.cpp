@@ -340,8 +340,8 @@ protected:
                 "Cha", "Cha_mod", "Hp", "AC", "FlatFooted", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
                 "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1",
                 "Melee_2", "Melee_3", "Melee_4", "Init_mod", "Speed", "Level", "hd", "Class_HD", "Race_HD",
-                "ClassDesc", "CR", "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent", "StatBlock",
-                "CondSummary", "Str_roll", "Dex_roll", "Con_roll", "Intel_roll", "Wis_roll", "Cha_roll" })
+                "ClassDesc", "CR", "ItemsWt", "Skill_pts_earned", "Feats_earned", "Feats_spent",
+                "Ability_pts_earned", "StatBlock", "CondSummary", "Str_roll", "Dex_roll", "Con_roll", "Intel_roll", "Wis_roll", "Cha_roll" })
             fields.insert(field, 0);
         engine.Evaluate(QStringLiteral(R"(
             function line(category, owner, attribute, value, type, reason) {
@@ -432,7 +432,7 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
         { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
         { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
         { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" }, { "Skill_pts_earned", 31 },
-        { "Feats_earned", 4 } };
+        { "Feats_earned", 4 }, { "Ability_pts_earned", 1 } };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(fields.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
     EXPECT_TRUE(fields.value("StatBlock").toString().contains("AC 17, touch 12, flat-footed 15"));

@@ -19,6 +19,7 @@
 #include "qordesk/shell/TformMain.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -69,6 +70,19 @@ TEST_F(BattleMapWindowTest, TheCommandOpensTheMapWithItsPictureMarksAndRunningTi
     EXPECT_EQ(markCount(*map, MapObject::KindCreature), 0);
     EncounterServices::BattleMap()->ShowCreatures();
     EXPECT_TRUE(map->chkShowBeings->isChecked());
+    EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
+}
+
+TEST_F(BattleMapWindowTest, AMapClosedAndOpenedAgainShowsItsMarksAgain)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    map->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    map = open();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->timer->isActive()) << "the marks, halo and zoom all wait on the timer";
+    map->timerTimer();
     EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
 }
 

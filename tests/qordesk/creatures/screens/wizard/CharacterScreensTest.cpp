@@ -237,6 +237,7 @@ TEST_F(CharacterScreensTest, LevelsACharacterFromOneToTwenty)
         EXPECT_EQ(being("Hp").toInt(), row[5]);
         EXPECT_EQ(being("Skill_pts_earned").toInt(), row[6]);
         EXPECT_EQ(being("Feats_earned").toInt(), row[7]);
+        EXPECT_EQ(being("Ability_pts_earned").toInt(), row[0] / 4) << "a point at every fourth level";
         // The class row holds what its levels earn; the skills page shows it.
         EXPECT_EQ(count(QStringLiteral("select Skill_pts_earned from char_classes where being_id = :id"),
                       { { "id", id } }),
