@@ -7,10 +7,11 @@ JOBS    ?= $(shell nproc)
 CONFIG   = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRAKON_WERROR=ON
 ASAN_CONFIG = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRAKON_SANITIZE=ON \
     -DVELDRAKON_BENCHMARKS=OFF
-# A fault stops the test at once and shows where it came from.
+# A fault stops the test at once and shows where it came from. The leak check leaves the dynamic loader's own
+# blocks alone: scanning them crashes the checker in a process that has loaded image plugins.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
-    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0:use_ld_allocations=0
 
 .PHONY: deps configure build run test test-asan bench bench-smoke clean
 
