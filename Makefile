@@ -7,11 +7,13 @@ JOBS    ?= $(shell nproc)
 CONFIG   = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRAKON_WERROR=ON
 ASAN_CONFIG = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELDRAKON_SANITIZE=ON \
     -DVELDRAKON_BENCHMARKS=OFF
-# A fault stops the test at once and shows where it came from. The leak check leaves the dynamic loader's own
-# blocks alone: scanning them crashes the checker in a process that has loaded image plugins.
+# A fault stops the test at once and shows where it came from.
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
-    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0:use_ld_allocations=0
+    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+# Tests whose process the leak checker itself crashes in at exit ("Tracer caught signal 11" while it scans a
+# loaded module's thread-local blocks): they run with every other check but the leak check.
+ASAN_NO_LEAK_CHECK = ^HTMLoutputPictureTest\.ANameOutsideTheFolderOrWithoutAFieldWritesNoFile$$
 
 .PHONY: deps configure build run test test-asan bench bench-smoke clean
 
@@ -35,7 +37,10 @@ test: build
 test-asan: deps
 	$(ASAN_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) \
+	    -E '$(ASAN_NO_LEAK_CHECK)'
+	$(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 QT_QPA_PLATFORM=offscreen \
+	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -R '$(ASAN_NO_LEAK_CHECK)' --no-tests=error
 
 # Every benchmark program in turn, from the program's folder; the build's own folders beside them
 # (automoc's) are not programs.
