@@ -1645,6 +1645,14 @@ function g_getMapDesc(id) {
 }
 
 // The few lines the battle map shows for the creature under the pointer.
+// A challenge rating as the books write it: below 1 as a fraction (a goblin's 0.333... is "1/3").
+function challengeRatingText(cr) {
+    var value = Number(cr);
+    if (!isFinite(value) || value <= 0 || value >= 1)
+        return String(isFinite(value) ? Math.round(value * 100) / 100 : cr);
+    return "1/" + Math.round(1 / value);
+}
+
 function g_CreatShortStat(id) {
     var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_base", "AC", "Speed", "Init_Result",
         "status"]);
@@ -1652,7 +1660,7 @@ function g_CreatShortStat(id) {
         return "";
     var text = function (v) { return v === null || v === undefined ? "" : String(v); };
     var lines = [text(c.Name)];
-    var kind = [text(c.ClassDesc), text(c.CR) === "" ? "" : "CR " + text(c.CR)]
+    var kind = [text(c.ClassDesc), text(c.CR) === "" ? "" : "CR " + challengeRatingText(c.CR)]
         .filter(function (v) { return v !== ""; }).join(", ");
     if (kind !== "")
         lines.push(kind);

@@ -355,6 +355,13 @@ TEST_F(BattleMapStarterTest, TheRuleLibraryCrossesOutTheDefeatedAndDescribesACre
     ASSERT_TRUE(manager->RunScript(QStringLiteral("g_CreatShortStat(2001)"), &text));
     EXPECT_TRUE(text.toString().startsWith(QStringLiteral("Tharn Ironhand"))) << text.toString().toStdString();
     EXPECT_TRUE(text.toString().contains(QStringLiteral("AC "))) << text.toString().toStdString();
+    // A challenge rating below 1 reads as the books write it.
+    for (const auto &[cr, shown] : { std::pair { "0.3333333333333333", "CR 1/3" }, { "0.5", "CR 1/2" },
+             { "0.125", "CR 1/8" }, { "3", "CR 3" }, { "0", "CR 0" } }) {
+        program->data().ExecSQL(QStringLiteral("update being set CR = %1 where ID = 2104").arg(QLatin1String(cr)), {});
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("g_CreatShortStat(2104)"), &text));
+        EXPECT_TRUE(text.toString().contains(QLatin1String(shown))) << cr << ": " << text.toString().toStdString();
+    }
     ASSERT_TRUE(manager->RunScript(QStringLiteral("g_CreatShortStat(424242)"), &text));
     EXPECT_EQ(text.toString(), QString());
     EXPECT_TRUE(program->scriptErrors.empty());
