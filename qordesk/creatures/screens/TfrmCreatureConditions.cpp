@@ -4,6 +4,7 @@
 #include "qordesk/creatures/CreatureConditionSummary.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 #include "qordesk/creatures/screens/TformAddCondition.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
 
 #include "platform/db/EAbort.h"
 #include "platform/db/TDataSource.h"
@@ -246,9 +247,8 @@ void TfrmCreatureConditions::changeEvent(QEvent *event)
 {
     // Leaving the window gives the creature list back its own place.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        if (QWidget *list = ScreenService::LiveScreen(QStringLiteral("TformCreatureList")))
-            if (list->metaObject()->indexOfMethod("SetHostPanel(QWidget*)") >= 0)
-                QMetaObject::invokeMethod(list, "SetHostPanel", Q_ARG(QWidget *, nullptr));
+        if (formCreatureList)
+            formCreatureList->SetHostPanel(nullptr);
     QWidget::changeEvent(event);
 }
 
