@@ -1,4 +1,5 @@
-// Goals: the battle map repainted with 120 creature marks and their labels from the rule library under
+// Goals: one mouse-move event while dragging a creature's mark under 5 ms; from the mouse release until the
+// creature's new place is stored under 50 ms. The battle map repainted with 120 creature marks and their labels from the rule library under
 // 16 ms, and at most twice the same repaint without the script labels; switching to another map of the
 // adventure (its picture, its place in feet and its marks) under 300 ms. On the starter campaign with the
 // shipped rule library.
@@ -14,10 +15,13 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/encounters/BattleMap.h"
+#include "qordesk/encounters/MapObject.h"
 #include "qordesk/encounters/screens/TformMap.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdio>
 #include <memory>
 
@@ -120,6 +124,65 @@ void BM_SwitchToAnotherMap(benchmark::State &state)
 }
 BENCHMARK(BM_SwitchToAnotherMap)->Unit(benchmark::kMillisecond);
 
+// The mark of the hill's first wolf, pressed at its centre with the left button through the chart.
+MapObject *pressWolf(TformMap &map)
+{
+    map.Core().WholeMap();
+    for (MapObject *mark : std::as_const(map.Core().Marks().Marks)) {
+        if (mark->RecordID != 2101)
+            continue;
+        const QPointF pixel = map.chart->ToPixel(QPointF(mark->X, mark->Y));
+        QMouseEvent press(QEvent::MouseButtonPress, pixel, map.chart->mapToGlobal(pixel), Qt::LeftButton,
+            Qt::LeftButton, {});
+        QCoreApplication::sendEvent(map.chart, &press);
+        return mark;
+    }
+    return nullptr;
+}
+
+void sendMouse(TformMap &map, QEvent::Type type, QPointF world)
+{
+    const QPointF pixel = map.chart->ToPixel(world);
+    QMouseEvent event(type, pixel, map.chart->mapToGlobal(pixel), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+        type == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton, {});
+    QCoreApplication::sendEvent(map.chart, &event);
+}
+
+void BM_MouseMoveWhileDragging(benchmark::State &state)
+{
+    TformMap &map = *window();
+    MapObject *wolf = pressWolf(map);
+    if (!wolf) {
+        state.SkipWithError("no wolf on the map");
+        return;
+    }
+    const double x = wolf->X;
+    const double y = wolf->Y;
+    int step = 0;
+    for (auto _ : state) {
+        sendMouse(map, QEvent::MouseMove, QPointF(x + (step % 20) * 0.5, y));
+        ++step;
+    }
+    sendMouse(map, QEvent::MouseButtonRelease, QPointF(x, y));
+}
+BENCHMARK(BM_MouseMoveWhileDragging)->Unit(benchmark::kMillisecond);
+
+void BM_ReleaseUntilStored(benchmark::State &state)
+{
+    TformMap &map = *window();
+    double offset = 8;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MapObject *wolf = pressWolf(map);
+        const QPointF target(wolf ? wolf->X + offset : 0, wolf ? wolf->Y : 0);
+        sendMouse(map, QEvent::MouseMove, target);
+        offset = -offset;
+        state.ResumeTiming();
+        sendMouse(map, QEvent::MouseButtonRelease, target);
+    }
+}
+BENCHMARK(BM_ReleaseUntilStored)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,6 +192,8 @@ int main(int argc, char **argv)
         const double labelled = times.seconds("BM_RepaintWithScriptLabels") * 1e3;
         const double plain = times.seconds("BM_RepaintWithoutScriptLabels") * 1e3;
         const double switching = times.seconds("BM_SwitchToAnotherMap") * 1e3;
+        const double move = times.seconds("BM_MouseMoveWhileDragging") * 1e3;
+        const double release = times.seconds("BM_ReleaseUntilStored") * 1e3;
         std::printf("\n");
         if (labelled > 0 && plain > 0)
             std::printf("Repaint with 120 labelled marks: %.2f ms (goal under 16 ms: %s); %.2f times the repaint "
@@ -137,6 +202,12 @@ int main(int argc, char **argv)
         if (switching > 0)
             std::printf("Switching to another map: %.1f ms (goal under 300 ms: %s)\n", switching,
                 switching < 300 ? "met" : "missed");
+        if (move > 0)
+            std::printf("One mouse move while dragging a mark: %.3f ms (goal under 5 ms: %s)\n", move,
+                move < 5 ? "met" : "missed");
+        if (release > 0)
+            std::printf("Mouse release until the new place is stored: %.2f ms (goal under 50 ms: %s)\n", release,
+                release < 50 ? "met" : "missed");
         window().reset();
     });
 }

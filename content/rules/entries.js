@@ -356,6 +356,8 @@ var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_bas
 // roll); the rules read them and never compute them.
 var creatureStateFields = ["Activ", "Init_ToDo", "FlatFooted", "Init_Roll", "Init_Result", "Str_roll", "Dex_roll",
     "Con_roll", "Intel_roll", "Wis_roll", "Cha_roll"];
+// The creature's place and its move on the battle map, which the map's scripts set.
+var creatureMapFields = ["loc_x", "loc_y", "Moved", "Stepped", "Id_map", "Id_adventure"];
 var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod", "Intel", "Intel_mod", "Wis",
     "Wis_mod", "Cha", "Cha_mod", "Hp", "AC", "Fort", "Fort_base", "Ref", "Ref_base", "Will",
     "Will_base", "BAB_Num", "Melee", "Melee_Base", "Melee_Normal", "Melee_OffHand", "Melee_1", "Melee_2",
@@ -386,6 +388,12 @@ CreatureRecord.prototype.setVar = function (name, value) {
         storeCreatureVar(this.ID, name, value);
     } else if (name === "Target_desc") {
         storeTargetDesc(this.ID, value);
+    } else if (creatureMapFields.indexOf(name) >= 0) {
+        // A place on the map and a move of the turn are the game's state: stored at once, a restart keeps them.
+        var place = {};
+        place[name] = value;
+        InitiativeStore.write(Number(this.ID) || 0, place);
+        this[name] = value;
     } else if (creatureStateFields.indexOf(name) >= 0) {
         this.set(name, value);
     } else {
@@ -2141,7 +2149,27 @@ global = {
     Abilities: { records: [] },
     Actions: { records: [] },
     Initiative: new Initiative(),
-    placeMap: { position: 0, place: function (position) { this.position = Number(position) || 0; } },
+    // The battle map's last pressed point (init) and a creature put there (place).
+    placeMap: {
+        x: 0,
+        y: 0,
+        position: 0,
+        pressed: false,
+        init: function (x, y) {
+            this.x = Number(x) || 0;
+            this.y = Number(y) || 0;
+            this.pressed = true;
+        },
+        // Before any press on the map there is no spot: the creature keeps its place.
+        place: function (id) {
+            this.position = Number(id) || 0;
+            if (this.position <= 0 || !this.pressed)
+                return;
+            var creature = global.Creatures.getRecord(this.position);
+            creature.setVar("loc_x", this.x);
+            creature.setVar("loc_y", this.y);
+        }
+    },
     RuleRows: null,
     RuleDefinitions: null,
     healingPoints: 0,

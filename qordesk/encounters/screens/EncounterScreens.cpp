@@ -20,6 +20,7 @@
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
 #include "qordesk/encounters/screens/TformMap.h"
+#include "qordesk/encounters/screens/TformTarget.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 
@@ -92,6 +93,7 @@ void EncounterScreens::Install()
     ScreenService::OfferClass<TformActionExecute>();
     MainOperations::InstallActionStarter(&TformActionExecute::StartCreatureAction);
     ScreenService::OfferClass<TformMap>();
+    ScreenService::OfferClass<TformTarget>();
     ScreenService::OfferClass<TformEncounterStart>();
     ScreenService::OfferClass<TformAddCreaturesGrid>();
     OwnCommands::Install(QStringLiteral("EncounterGen"), [] {

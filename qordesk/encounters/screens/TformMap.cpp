@@ -19,8 +19,10 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/encounters/BattleMap.h"
 #include "qordesk/encounters/MapObject.h"
+#include "qordesk/encounters/screens/BattleMapMouseWork.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/MapCanvasChart.h"
 #include "qordesk/shell/ScreenService.h"
@@ -117,6 +119,7 @@ TformMap::TformMap(QWidget *parent)
     connect(chart->scrl_x, &QScrollBar::valueChanged, this, [this](int position) { m_core->ScrollX(position); });
     connect(chart->scrl_y, &QScrollBar::valueChanged, this, [this](int position) { m_core->ScrollY(position); });
     connect(chart, &MapCanvas::mouseMoved, this, [this](QPointF pixel) { showShortStatistics(pixel); });
+    m_mouseWork = new BattleMapMouseWork(*this);
 
     // The zoom buttons, the distance of a running move and the statistics of the creature under the pointer.
     auto *left = new QWidget(this);
@@ -294,6 +297,15 @@ QWidget *TformMap::creaturePage()
     butFindOnMap = Controls::button(QStringLiteral("Centre"), "butFindOnMap", pageWidget);
     connect(butFindOnMap, &QPushButton::clicked, this, &TformMap::butFindOnMapClick);
     buttons->addWidget(butFindOnMap);
+    butPosition = Controls::button(QStringLiteral("Position"), "butPosition", pageWidget);
+    butAction = Controls::button(QStringLiteral("Action"), "butAction", pageWidget);
+    butTarget = Controls::button(QStringLiteral("Target"), "butTarget", pageWidget);
+    connect(butPosition, &QPushButton::clicked, this, [this] { m_mouseWork->butPositionClick(); });
+    connect(butAction, &QPushButton::clicked, this, [] { ProgramFrame::Current().ExecuteCommand(QStringLiteral("SelectAction")); });
+    connect(butTarget, &QPushButton::clicked, this,
+        [this] { m_mouseWork->StartTargeting(BattleMapMouse::ActionAfterPick::None); });
+    for (QPushButton *button : { butPosition, butAction, butTarget })
+        buttons->addWidget(button);
     buttons->addStretch(1);
     grid->addLayout(buttons, 5, 0, 1, 4);
     return pageWidget;
@@ -320,7 +332,12 @@ QWidget *TformMap::locationsPage()
     auto *navigator = new TDBNavigator(fields);
     navigator->setObjectName(QStringLiteral("navLocations"));
     navigator->SetDataSource(dsMapLocCurr);
-    form->addRow(navigator);
+    butPosLoc = Controls::button(QStringLiteral("Position"), "butPosLoc", fields);
+    connect(butPosLoc, &QPushButton::clicked, this, [this] { m_mouseWork->butPosLocClick(); });
+    auto *locationButtons = new QHBoxLayout;
+    locationButtons->addWidget(navigator);
+    locationButtons->addWidget(butPosLoc);
+    form->addRow(locationButtons);
     details->addTab(fields, QStringLiteral("Details"));
     details->addTab(Controls::bound<TDBRichEdit98>(details, QStringLiteral("edLocPlayerNotes"), dsMapLocCurr,
                         QStringLiteral("PlayerNotes")),
@@ -331,9 +348,12 @@ QWidget *TformMap::locationsPage()
     details->addTab(
         Controls::bound<TDBMemo>(details, QStringLiteral("edLocLog"), dsMapLocCurr, QStringLiteral("LogNotes")),
         QStringLiteral("Log"));
-    details->addTab(Controls::grid(details, "grdItems", dsMapItemsCurr,
-                        { { "Name", "Item", 160 }, { "Qty", "Qty", 40 } }),
-        QStringLiteral("Items"));
+    QorDBgrid *items = Controls::grid(details, "grdItems", dsMapItemsCurr, { { "Name", "Item", 160 }, { "Qty", "Qty", 40 } });
+    // The item menu ("View", "Give To") on what lies at the location.
+    items->SetOnMouseUp([items](TtsCustomGrid *, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        TformItem::ShowGridPopup(items, button, x, y);
+    });
+    details->addTab(items, QStringLiteral("Items"));
     layout->addWidget(details, 2);
     return pageWidget;
 }
@@ -392,6 +412,8 @@ void TformMap::optionsChanged()
     if (creaturesChanged)
         m_core->ReloadCreatures();
     m_core->ApplyLabels();
+    butPosition->setEnabled(options.showCreatures);
+    butPosLoc->setEnabled(options.showLocations);
     chart->update();
 }
 
@@ -499,6 +521,12 @@ void TformMap::timerTimer()
 {
     const int creature = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
     m_core->Tick(currentMapId(), creature);
+    m_mouseWork->Mouse().CompletePick();
+}
+
+void TformMap::SetDropSource(TDataSource *source)
+{
+    m_mouseWork->Mouse().SetDropSource(source ? source->DataSet() : nullptr);
 }
 
 void TformMap::RequestReload()

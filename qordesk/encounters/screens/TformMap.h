@@ -10,6 +10,7 @@
 #include <memory>
 
 class BattleMap;
+class BattleMapMouseWork;
 class MapCanvas;
 class MapCanvasChart;
 class QCheckBox;
@@ -40,6 +41,10 @@ public:
     void CentreOnCreature(int creatureId) override;
 
     BattleMap &Core() { return *m_core; }
+    // The mouse, drops, menus and targeting over the map.
+    BattleMapMouseWork &MouseWork() { return *m_mouseWork; }
+    // "Position": the data source whose current row the next creature "Position" places.
+    void SetDropSource(TDataSource *source);
     // The map load: a changed map record brings its picture, its place in world feet and its marks.
     void LoadMap();
     void timerTimer();
@@ -62,6 +67,10 @@ public:
     QPushButton *butZoomIn = nullptr;
     QPushButton *butZoomOut = nullptr;
     QPushButton *butFindOnMap = nullptr;
+    QPushButton *butPosition = nullptr;
+    QPushButton *butAction = nullptr;
+    QPushButton *butTarget = nullptr;
+    QPushButton *butPosLoc = nullptr;
     QPushButton *butRefresh = nullptr;
     QPushButton *butGroupColor = nullptr;
     QCheckBox *chkShowBeings = nullptr;
@@ -97,6 +106,7 @@ private:
 
     std::unique_ptr<MapCanvasChart> m_chartAdapter;
     std::unique_ptr<BattleMap> m_core;
+    BattleMapMouseWork *m_mouseWork = nullptr;
     QString m_mapName;
     int m_loadedMapId = -1;
     int m_shownStatFor = 0;

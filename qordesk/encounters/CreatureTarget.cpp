@@ -1,0 +1,89 @@
+#include "qordesk/encounters/CreatureTarget.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdmDb.h"
+
+#include <cmath>
+
+namespace {
+TField *field(TDataSet &data, const char *name)
+{
+    return data.FieldByName(QLatin1String(name));
+}
+
+double cutToTenths(double value)
+{
+    return std::trunc(value * 10) * 0.1;
+}
+} // namespace
+
+QString CreatureTarget::TypeText(int type)
+{
+    switch (type) {
+    case Creature:
+        return QStringLiteral("Creature");
+    case Location:
+        return QStringLiteral("Location");
+    default:
+        return QStringLiteral("None");
+    }
+}
+
+int CreatureTarget::TypeIndex(const QString &text)
+{
+    for (const int type : { Creature, Location, None })
+        if (text.compare(TypeText(type), Qt::CaseInsensitive) == 0)
+            return type;
+    return -1;
+}
+
+CreatureTarget::Result CreatureTarget::Update(TDataSet &creature, int type, double x, double y)
+{
+    Result result;
+    if (!creature.Active() || creature.IsEmpty())
+        return result;
+    DbEnsureEditable editable(&creature);
+    if (type < 0)
+        type = TypeIndex(field(creature, "Target_type")->AsString());
+    if (type != Creature && type != Location)
+        type = None;
+    field(creature, "Target_type")->SetAsString(TypeText(type));
+    QString desc = TypeText(type);
+    if (type != None) {
+        desc += QStringLiteral(": ");
+        if (type == Location) {
+            if (x != -1 || y != -1) {
+                field(creature, "Target_x")->SetAsFloat(cutToTenths(x));
+                field(creature, "Target_y")->SetAsFloat(cutToTenths(y));
+            }
+            desc += QString::asprintf("(%0.1lf,%0.1lf)", field(creature, "Target_x")->AsFloat(),
+                field(creature, "Target_y")->AsFloat());
+        } else {
+            // Only a creature can be a creature target: an ID of anything else keeps the stored point.
+            TQuery target;
+            if (dmDb && dmDb->db) {
+                target.SetDatabase(dmDb->db);
+                target.SetSQL(QStringLiteral("select Name, loc_x, loc_y from being where ID = :id"));
+                target.ParamByName(QStringLiteral("id")).SetAsInteger(field(creature, "Target_id")->AsInteger());
+                target.Open();
+            }
+            result.found = target.Active() && !target.Eof();
+            if (result.found) {
+                field(creature, "Target_x")->SetAsFloat(target.FieldByName(QStringLiteral("loc_x"))->AsFloat());
+                field(creature, "Target_y")->SetAsFloat(target.FieldByName(QStringLiteral("loc_y"))->AsFloat());
+                desc += target.FieldByName(QStringLiteral("Name"))->AsString();
+            } else {
+                desc += QStringLiteral("?");
+            }
+        }
+        result.range = std::hypot(field(creature, "Target_x")->AsFloat() - field(creature, "loc_x")->AsFloat(),
+            field(creature, "Target_y")->AsFloat() - field(creature, "loc_y")->AsFloat());
+    }
+    field(creature, "Target_range")->SetAsFloat(std::trunc(result.range));
+    // The field holds 40 characters.
+    field(creature, "Target_desc")->SetAsString(desc.left(40));
+    return result;
+}
