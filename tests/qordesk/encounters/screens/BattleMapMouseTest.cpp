@@ -69,7 +69,18 @@ protected:
         ASSERT_TRUE(FirstStartProgram::Start());
         EncounterScreens::Install();
     }
-    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+    static void TearDownTestSuite()
+    {
+        closeMap();
+        FirstStartProgram::Stop();
+    }
+    // The map window goes with the program it was opened in.
+    static void closeMap()
+    {
+        if (formMap)
+            formMap->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     void SetUp() override
     {
@@ -364,6 +375,7 @@ TEST_F(BattleMapMouseTest, TargetThenAttackOnAWolfStoresTheTargetBeforeTheAction
     EXPECT_FALSE(mouse().Targeting());
 
     drag(Wolf, 10, 0);
+    closeMap();
     ASSERT_TRUE(FirstStartProgram::Restart());
     EncounterScreens::Install();
     EXPECT_DOUBLE_EQ(creatureField(Wolf, "loc_x"), 165);
