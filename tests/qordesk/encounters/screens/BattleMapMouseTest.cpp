@@ -220,6 +220,8 @@ TEST_F(BattleMapMouseTest, PositionPlacesTheChosenMarkAndNeverMovesTheCurrentCre
 
 TEST_F(BattleMapMouseTest, AWolfDroppedFromTheCreatureListLandsOnTheMapAndOtherDropsAreRefused)
 {
+    if (!formCreatureList)
+        ProgramFrame::Current().ExecuteCommand(QStringLiteral("CreatureList"));
     ASSERT_NE(formCreatureList, nullptr);
     // The listed wolf is dropped on another spot of the map: it lands there.
     ASSERT_TRUE(dmDb->SetCurrentCreature(2102));
