@@ -34,7 +34,7 @@ bool seamFor(DragFunc func)
 {
     switch (func) {
     case DragFunc::PlaceOnMap:
-        NotBuiltYet("TformMap::SetDropSource");
+        // The open battle map takes these drops itself; with no map open there is no chart to drop on.
         break;
     case DragFunc::TransferWindow:
     case DragFunc::TransferThroughMap:

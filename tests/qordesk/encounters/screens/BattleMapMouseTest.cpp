@@ -16,6 +16,7 @@
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/encounters/BattleMap.h"
 #include "qordesk/encounters/BattleMapMouse.h"
 #include "qordesk/encounters/CreatureTarget.h"
@@ -401,6 +402,27 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     EXPECT_DOUBLE_EQ(creatureField(Fighter, "Target_x"), 13);
     EXPECT_EQ(creatureField(Fighter, "Target_range"), 5);
     EXPECT_EQ(stored("being", Fighter, "Target_desc").toString(), QStringLiteral("Location: (13.0,14.0)"));
+}
+
+TEST_F(BattleMapMouseTest, TheMainWindowAndTheScriptsReachTheTargetingDialog)
+{
+    delete formTarget;
+    formMain->butActionTargetClick();
+    ASSERT_NE(formTarget, nullptr);
+    delete formTarget;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("SelectTarget();")));
+    EXPECT_NE(formTarget, nullptr);
+}
+
+TEST_F(BattleMapMouseTest, TheItemsOfAPlaceOfferTheItemMenu)
+{
+    auto *items = map->findChild<QorDBgrid *>(QStringLiteral("grdItems"));
+    ASSERT_NE(items, nullptr);
+    ASSERT_TRUE(items->OnMouseUp());
+    items->OnMouseUp()(items, Qt::RightButton, {}, 5, 5);
+    ASSERT_NE(formItem, nullptr);
+    EXPECT_TRUE(formItem->itemMenu->isVisible());
+    formItem->itemMenu->hide();
 }
 
 } // namespace
