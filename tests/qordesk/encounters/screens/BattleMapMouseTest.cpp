@@ -404,6 +404,43 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     EXPECT_EQ(stored("being", Fighter, "Target_desc").toString(), QStringLiteral("Location: (13.0,14.0)"));
 }
 
+TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTheCreatureMenuDeletes)
+{
+    if (!formCreatureList)
+        ProgramFrame::Current().ExecuteCommand(QStringLiteral("CreatureList"));
+    ASSERT_NE(formCreatureList, nullptr);
+    ASSERT_TRUE(dmDb->LocateInCreatureList(2106));
+    // The double click's press gives the spot, in whole feet.
+    mouse().Press(50.4, 60.7, Qt::LeftButton, map->chart);
+    mouse().Release();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        map->MouseWork().MoveSelectedCreaturesHere();
+    }
+    EXPECT_DOUBLE_EQ(creatureField(2106, "loc_x"), 50);
+    EXPECT_DOUBLE_EQ(creatureField(2106, "loc_y"), 60);
+    EXPECT_EQ(creatureField(2106, "Id_map"), 1);
+
+    ASSERT_TRUE(dmDb->SetCurrentCreature(2106));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::No);
+        map->MouseWork().DeleteCreature();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().at(0).text, QStringLiteral("Are you sure you want to delete\nGoblin 4 ???"));
+    }
+    EXPECT_TRUE(stored("being", 2106, "ID").isValid());
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        map->MouseWork().DeleteCreature();
+    }
+    EXPECT_FALSE(stored("being", 2106, "ID").isValid());
+    map->timerTimer();
+    EXPECT_EQ(mark(2106), nullptr);
+}
+
 TEST_F(BattleMapMouseTest, TheMainWindowAndTheScriptsReachTheTargetingDialog)
 {
     delete formTarget;
