@@ -45,7 +45,7 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
 {
     setObjectName(QStringLiteral("formTargetSelection"));
     setWindowTitle(QStringLiteral("Target/Action Selection"));
-    resize(520, 560);
+    resize(640, 560);
     TDataSource *creature = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,10 +104,13 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
     grdAction = new QTableWidget(0, TargetGrid::ColumnCount, this);
     grdAction->setObjectName(QStringLiteral("grdAction"));
     TargetGrid::Build(grdAction);
-    const int widths[] = { 30, 35, 77, 25, 24, 118, 3006 };
+    // Each text on one line; the conditions take what room is left.
+    const int widths[] = { 56, 62, 140, 32, 32, 118 };
     for (int column = 0; column < int(std::size(widths)); ++column)
         grdAction->setColumnWidth(column, widths[column]);
-    grdAction->horizontalHeader()->setSectionResizeMode(TargetGrid::Name, QHeaderView::Stretch);
+    grdAction->setWordWrap(false);
+    grdAction->verticalHeader()->setDefaultSectionSize(grdAction->fontMetrics().height() + 6);
+    grdAction->horizontalHeader()->setSectionResizeMode(TargetGrid::Conditions, QHeaderView::Stretch);
     body->addWidget(grdAction, 1);
 
     auto *bottom = new QHBoxLayout;
