@@ -137,6 +137,8 @@ TEST_F(ChooserWindowsTest, TheDiceRollerRollsItsTextAndKeepsTheMultiDiceRollsMos
     dice->edDice->setText(QStringLiteral("2d1+5"));
     dice->butRoll->click();
     EXPECT_EQ(dice->edResult->text(), "7");
+    EXPECT_EQ(dice->edResult->palette().color(QPalette::Base), QColor(Qt::red))
+        << "the result flashes while the window goes on";
     dice->edDice->setText(QStringLiteral("d1"));
     dice->butRoll->click();
     EXPECT_EQ(dice->edResult->text(), "1");
