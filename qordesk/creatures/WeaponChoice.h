@@ -2,6 +2,8 @@
 
 #include "qordesk/creatures/CreaturesGlobal.h"
 
+#include <QVariant>
+
 #include <functional>
 
 class TDataSet;
@@ -17,4 +19,11 @@ public:
     static bool Installed();
     // -1 while no chooser is installed.
     static int SelectWeapon(TDataSet *weapons);
+
+    // The row work around the chooser's window. Begin gives the row's weapon as it was; a row without a
+    // weapon (0 or less) gets the current listed weapon item, when there is one, so that Ok alone
+    // chooses it.
+    static QVariant Begin(TDataSet *weapons, TDataSet *weaponItems);
+    // The row's WeaponID when accepted; otherwise the weapon as it was is put back and -1 given.
+    static int Finish(TDataSet *weapons, bool accepted, const QVariant &before);
 };

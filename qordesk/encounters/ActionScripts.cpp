@@ -38,6 +38,20 @@ ActionScripts::Targets ActionScripts::Describe(const QList<int> &ids, const QStr
     return targets;
 }
 
+QString ActionScripts::WrappedTargets(const QList<int> &ids)
+{
+    QString text = QStringLiteral(":");
+    for (int id : ids)
+        text += QString::number(id) + QLatin1Char(':');
+    return text;
+}
+
+QString ActionScripts::StoreTargetIds(const QString &targetIds)
+{
+    return QStringLiteral("global.Creatures.getRecord(ID).setVar( \"V_Target\", %1);")
+        .arg(ScriptLiteral::Quote(targetIds));
+}
+
 bool ActionScripts::NamesTarget(const QString &storedTargets, int creatureId)
 {
     // One reader for every written form: wrapped, each ID stands between colons.

@@ -32,6 +32,11 @@ public:
         QString description;
     };
     static Targets Describe(const QList<int> &ids, const QStringList &names);
+    // The target IDs in the form the target selection window stores: each ID followed by ":", after a
+    // leading ":" (":12:15:"; ":" for none).
+    static QString WrappedTargets(const QList<int> &ids);
+    // Stores a target text as the current creature's V_Target only.
+    static QString StoreTargetIds(const QString &targetIds);
     // Whether a stored target text ("12:15", ":12:15:" or "12") names the creature.
     static bool NamesTarget(const QString &storedTargets, int creatureId);
 };

@@ -599,6 +599,10 @@ void TformMain::buildMenus()
     // The turn window, where rounds are started and the creatures walked.
     item(action, QStringLiteral("Initiative and Rounds"), QString(),
         [this] { executeOrReport(QStringLiteral("Show:TformAction"), QStringLiteral("Initiative and Rounds")); });
+    // The creature list in which the current creature's targets are marked.
+    item(action, QStringLiteral("Target Selection"), QString(), [this] {
+        executeOrReport(QStringLiteral("Show:TformTargetSelection"), QStringLiteral("Target/Action Selection"));
+    });
     act(action, "Update Creature Stats", "actCreatureUpdate");
 
     QMenu *view = MainMenu1->addMenu(QStringLiteral("&View"));

@@ -336,8 +336,7 @@ void QORmanager::EditDateField(TField *field)
 
 QString QORmanager::CoreActionName(const CoreAction &)
 {
-    // The action selection window's source-kind setter gives the text; it gives none.
-    NotBuiltYet("CoreActionName");
+    // The action selection's source-kind setter names no core action: the name is always empty.
     return QString();
 }
 

@@ -5,6 +5,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/CreatureTextImport.h"
+#include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/ImportedCreatureUpdate.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
@@ -33,6 +34,7 @@
 #include "qordesk/creatures/screens/TformPlayers.h"
 #include "qordesk/creatures/screens/TformRace.h"
 #include "qordesk/creatures/screens/TformRaceTemplate.h"
+#include "qordesk/creatures/screens/TformSelectWeapon.h"
 #include "qordesk/creatures/screens/TformSkills.h"
 #include "qordesk/creatures/screens/TformSpells.h"
 #include "qordesk/creatures/screens/TformVantoGenerator.h"
@@ -59,6 +61,8 @@ void CreatureScreens::Install()
     ScreenService::OfferClass<TformCreatureAttacks>();
     ScreenService::OfferClass<TformAbilities>();
     InstallAbilityPicker(TformAbilities::Execute);
+    // The weapon of a new attack weapon row, a creature's or a race's.
+    WeaponChoice::Install(&TformSelectWeapon::SelectWeapon);
 
     // Spells, conditions, creature fields and templates.
     ScreenService::OfferClass<TformCreatPowers>();

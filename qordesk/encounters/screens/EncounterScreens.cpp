@@ -15,12 +15,14 @@
 #include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
+#include "qordesk/encounters/screens/TformDice.h"
 #include "qordesk/encounters/screens/TformEncounterStart.h"
 #include "qordesk/encounters/screens/TformExpireList.h"
 #include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
 #include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/encounters/screens/TformTarget.h"
+#include "qordesk/encounters/screens/TformTargetSelection.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 
@@ -96,6 +98,7 @@ void EncounterScreens::Install()
     ScreenService::OfferClass<TformTarget>();
     ScreenService::OfferClass<TformEncounterStart>();
     ScreenService::OfferClass<TformAddCreaturesGrid>();
+    ScreenService::OfferClass<TformTargetSelection>();
     OwnCommands::Install(QStringLiteral("EncounterGen"), [] {
         EncounterSetup::Run();
         return true;
@@ -110,6 +113,7 @@ void EncounterScreens::Install()
         RunModal(dialog, [&dialog] { dialog.butOkClick(); });
     });
     GameClock::InstallExpiryCheck(checkExpiry);
+    OwnCommands::Install(QStringLiteral("PrefDice"), [] { return TformDice::Show() != nullptr; });
     OwnCommands::Install(QStringLiteral("InitiativeEdit"), [] {
         TformInitEdit dialog;
         RunModal(dialog);

@@ -14,6 +14,7 @@
 #include "qordesk/encounters/ActionOptions.h"
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TargetGrid.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -46,7 +47,6 @@ namespace {
 
 enum ModColumn { ModDesc, ModNum, ModInc };
 enum OptionColumn { OptVariable, OptOption, OptChoice, OptVarType, OptInitValue };
-enum TargetColumn { TgtStat, TgtParty, TgtName, TgtHp, TgtAc, TgtStatus, TgtConditions, TgtId };
 
 QFont boldFont(const QWidget *widget)
 {
@@ -61,25 +61,6 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
     edit->setObjectName(QLatin1String(name));
     edit->setReadOnly(true);
     return edit;
-}
-
-QString encounterStatusText(int status)
-{
-    switch (status) {
-    case 1:
-        return QStringLiteral("Active");
-    case 2:
-        return QStringLiteral("Defeated");
-    case 3:
-        return QStringLiteral("Defeated (XP processed)");
-    default:
-        return QStringLiteral("Not Present");
-    }
-}
-
-QString partyText(int party)
-{
-    return party == 10 ? QStringLiteral("Player") : party == 11 ? QStringLiteral("Opponent") : QString();
 }
 
 } // namespace
@@ -260,17 +241,10 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     tgtBar->addWidget(edNumTargets);
     tgtBar->addWidget(new QLabel(QStringLiteral("Select target(s)"), tabTargeting), 1);
     tgt->addLayout(tgtBar);
-    grdAction = new QTableWidget(0, 8, tabTargeting);
+    grdAction = new QTableWidget(0, TargetGrid::ColumnCount, tabTargeting);
     grdAction->setObjectName(QStringLiteral("grdAction"));
-    grdAction->setHorizontalHeaderLabels({ QStringLiteral("Stat"), QStringLiteral("Party"), QStringLiteral("Target Name"),
-        QStringLiteral("HP"), QStringLiteral("AC"), QStringLiteral("Action Status"), QStringLiteral("Effects/Conditions"),
-        QStringLiteral("ID") });
-    grdAction->setColumnHidden(TgtId, true);
-    grdAction->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdAction->setSelectionMode(QAbstractItemView::MultiSelection);
-    grdAction->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdAction->verticalHeader()->hide();
-    grdAction->horizontalHeader()->setSectionResizeMode(TgtName, QHeaderView::Stretch);
+    TargetGrid::Build(grdAction);
+    grdAction->horizontalHeader()->setSectionResizeMode(TargetGrid::Name, QHeaderView::Stretch);
     tgt->addWidget(grdAction, 1);
     page->addTab(tabTargeting, QStringLiteral("Targets"));
 
@@ -624,15 +598,7 @@ void TformActionExecute::fillNames()
     cmbName->setCurrentIndex(cmbName->findData(current));
 
     reselecting = true;
-    grdAction->setRowCount(targetRows.size());
-    for (int row = 0; row < targetRows.size(); ++row) {
-        const ActionTargetList::Row &target = targetRows.at(row);
-        const QString cells[] = { encounterStatusText(target.encounterStatus), partyText(target.party), target.name,
-            QString::number(target.hp), QString::number(target.ac), target.status, target.conditions,
-            QString::number(target.id) };
-        for (int column = 0; column < 8; ++column)
-            grdAction->setItem(row, column, new QTableWidgetItem(cells[column]));
-    }
+    TargetGrid::Fill(grdAction, targetRows);
     reselecting = false;
     // The rows are new: their selection is made again from the stored targets.
     ActionTargetList::TargetsShownForCreatureID = -1;
@@ -652,10 +618,7 @@ void TformActionExecute::targetsChosen()
 {
     if (reselecting || refreshing)
         return;
-    QList<ActionTargetList::Row> chosen;
-    for (int row = 0; row < grdAction->rowCount() && row < targetRows.size(); ++row)
-        if (grdAction->item(row, TgtName) && grdAction->item(row, TgtName)->isSelected())
-            chosen.append(targetRows.at(row));
+    const QList<ActionTargetList::Row> chosen = TargetGrid::Chosen(grdAction, targetRows);
     edNumTargets->setText(QString::number(chosen.size()));
     ActionTargetList::Store(chosen);
 }
@@ -664,23 +627,8 @@ void TformActionExecute::reselectTargets()
 {
     reselecting = true;
     const auto release = qScopeGuard([this] { reselecting = false; });
-    const QString stored = ActionTargetList::StoredTargets();
-    grdAction->setUpdatesEnabled(false);
-    grdAction->clearSelection();
-    int first = -1, count = 0;
-    for (int row = 0; row < targetRows.size(); ++row)
-        if (!stored.isEmpty() && ActionScripts::NamesTarget(stored, targetRows.at(row).id)) {
-            grdAction->selectRow(row);
-            if (first < 0)
-                first = row;
-            ++count;
-        }
-    edNumTargets->setText(QString::number(count));
-    if (first >= 0 && grdAction->item(first, TgtName))
-        grdAction->scrollToItem(grdAction->item(first, TgtName));
-    else
-        grdAction->scrollToTop();
-    grdAction->setUpdatesEnabled(true);
+    edNumTargets->setText(
+        QString::number(TargetGrid::Reselect(grdAction, targetRows, ActionTargetList::StoredTargets())));
 }
 
 void TformActionExecute::timerTimer()

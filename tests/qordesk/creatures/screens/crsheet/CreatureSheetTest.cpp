@@ -386,7 +386,7 @@ TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
     EXPECT_EQ(grid->Rows(), 0);
 }
 
-TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsChosen)
+TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenTheWeaponChoiceIsCancelled)
 {
     makeCurrent(fighter);
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
@@ -397,27 +397,25 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenNoWeaponIsCho
     const QString weaponsOf = QStringLiteral("BeingID = %1").arg(fighter);
     const int attacksBefore = rows("creat_attacks", creature);
     const int weaponsBefore = rows("creat_attacks_weap", weaponsOf);
-    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
     attacks->butAddAttack->click();
-    EXPECT_EQ(hook.shown().last().text, "\"Select Weapon\" not yet accessible");
+    EXPECT_EQ(hook.shown().last().caption, "Select Weapon");
     EXPECT_EQ(rows("creat_attacks", creature), attacksBefore + 1) << "the attack row stays, posted";
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore) << "no weapon was chosen";
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);
-    hook.expect(DialogKind::Notice, DialogResult::Ok);
-    attacks->butAddWeapon->click();
-    EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore);
 
-    // A chosen weapon keeps its row.
-    WeaponChoice::Install([](TDataSet *weapons) {
-        weapons->FieldByName("WeaponID")->SetAsInteger(10120);
-        return 10120;
-    });
+    // Ok keeps the row with the weapon the window offered first: the creature's current weapon item.
+    TDataSet *items = dmDb->tabCreatAttackItemWeap;
+    ASSERT_FALSE(items->IsEmpty()) << "the fighter carries a weapon";
+    const int offered = items->FieldByName("ID")->AsInteger();
+    const QString offeredName = items->FieldByName("Name")->AsString();
+    hook.expect(DialogKind::Window, DialogResult::Ok);
     attacks->butAddWeapon->click();
-    WeaponChoice::Install(nullptr);
     if (dmDb->tabCreat_AttackWeap->State() != TDataSetState::dsBrowse)
         dmDb->tabCreat_AttackWeap->Post();
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore + 1);
-    EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeapName")->AsString(), "Longsword");
+    EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeaponID")->AsInteger(), offered);
+    EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeapName")->AsString(), offeredName);
     dmDb->tabCreat_AttackWeap->Delete();
 
     // The shield reset asks first; No changes nothing.

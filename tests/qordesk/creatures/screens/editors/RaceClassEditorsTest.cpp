@@ -11,6 +11,7 @@
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformClasses.h"
 #include "qordesk/creatures/screens/TformRace.h"
+#include "qordesk/creatures/screens/TformSelectWeapon.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -146,6 +147,37 @@ TEST_F(RaceEditor, NewAttackWithoutAWeaponKeepsNoWeaponRows)
     const int attack = dbCreature->tabRace_Attacks->FieldByName(QStringLiteral("ID"))->AsInteger();
     EXPECT_EQ(count(QStringLiteral("race_attacks_weap"), QStringLiteral("AttackID = %1").arg(attack)), 0);
     EXPECT_NE(dbCreature->tabRace_AttackWeap->State(), TDataSetState::dsInsert);
+}
+
+TEST_F(RaceEditor, TheRaceAttacksWeaponChoiceGivesTheChosenWeaponOrPutsTheOldOneBack)
+{
+    const struct
+    {
+        DialogResult answer;
+        int chosen, expected;
+    } cases[] = {
+        { DialogResult::Ok, 4711, 4711 },
+        { DialogResult::Cancel, 4711, -1 },
+    };
+    dbCreature->tabRace_Attacks->Append();
+    dbCreature->tabRace_Attacks->Post();
+    TDataSet *weapons = dbCreature->tabRace_AttackWeap;
+    DialogHook hook;
+    for (const auto &each : cases) {
+        if (weapons->State() == TDataSetState::dsBrowse)
+            weapons->Append();
+        weapons->FieldByName(QStringLiteral("WeaponID"))->SetAsInteger(-5);
+        hook.expect(DialogKind::Window, [&](const DialogRequest &request) {
+            EXPECT_EQ(request.caption, "Select Weapon");
+            weapons->FieldByName(QStringLiteral("WeaponID"))->SetAsInteger(each.chosen);
+            return each.answer;
+        });
+        EXPECT_EQ(TformSelectWeapon::SelectWeapon(weapons), each.expected);
+        EXPECT_EQ(weapons->FieldByName(QStringLiteral("WeaponID"))->AsInteger(),
+            each.answer == DialogResult::Ok ? each.chosen : -5)
+            << "a cancelled choice leaves the row's weapon as it was";
+    }
+    weapons->Cancel();
 }
 
 TEST_F(RaceEditor, ClearButtonsAndItemStatusWriteTheRace)
