@@ -3,6 +3,7 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/BusyCursor.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/shell/CommandRegistry.h"
@@ -196,4 +197,13 @@ QWidget *ScreenService::ShowOrReport(const QString &className, const QString &ca
         return nullptr;
     }
     return ShowScreen(className, true, true);
+}
+
+bool ScreenService::ShowItemEditor(TDataSource *items)
+{
+    CreatureServices::ItemEditorScreen *editor
+        = CreatureServices::AsItemEditor(ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")));
+    if (editor)
+        editor->SetItemSource(items);
+    return editor != nullptr;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class TDataSource;
+
 class QWidget;
 
 // Screens by class name. Callers name the form class; the service finds the live screen or creates it
@@ -60,6 +62,8 @@ public:
     static void ReportCommandNotAccessible(const QString &command);
     // Finds or creates the screen and shows it; a class not offered yet is reported under the caption.
     static QWidget *ShowOrReport(const QString &className, const QString &caption);
+    // Shows the item editor ("Item Details") bound to the item source; false when it cannot be shown.
+    static bool ShowItemEditor(TDataSource *items);
 
 private:
     static void runModal(QWidget &form, const QString &className);

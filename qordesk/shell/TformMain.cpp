@@ -26,6 +26,7 @@
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/CoreActions.h"
@@ -984,7 +985,8 @@ void TformMain::FormCloseQuery(bool &canClose)
         itemVariables->Save();
     // The item editor floats on its own: it goes with the program.
     if (QWidget *itemEditor = ScreenService::LiveScreen(QStringLiteral("TformItem"))) {
-        QMetaObject::invokeMethod(itemEditor, "SetItemSource", Q_ARG(TDataSource *, nullptr));
+        if (CreatureServices::ItemEditorScreen *editor = CreatureServices::AsItemEditor(itemEditor))
+            editor->SetItemSource(nullptr);
         itemEditor->close();
     }
     if (itemVariables)
@@ -1326,9 +1328,7 @@ void selectItems(TNavigateBtn button, TDataSet *target, TDataSet *toCancel)
 
 void showItemEditor(TDataSource *items)
 {
-    if (QWidget *editor
-        = ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
-        QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
+    ScreenService::ShowItemEditor(items);
 }
 
 } // namespace
@@ -1480,9 +1480,9 @@ void TformMain::menuVwCondClick()
 
 void TformMain::Button16Click()
 {
-    if (QWidget *conditions
-        = ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions")))
-        QMetaObject::invokeMethod(conditions, "butUpdateClick");
+    if (CreatureServices::ConditionsScreen *conditions = CreatureServices::AsConditions(
+            ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"))))
+        conditions->UpdateSummary();
 }
 
 void TformMain::Button23Click()
@@ -1656,10 +1656,8 @@ void TformMain::DBLookupComboBox9Click()
 
 void TformMain::chkBeingViewColorsClick()
 {
-    if (QWidget *list = ScreenService::LiveScreen(QStringLiteral("TformCreatureList"))) {
-        if (auto *grid = list->findChild<QWidget *>(QStringLiteral("grdAction")))
-            grid->update();
-    }
+    if (CreatureServices::CreatureListScreen *list = CreatureServices::CreatureList())
+        list->RepaintRows();
 }
 
 void TformMain::HelpClick(QAction *button)

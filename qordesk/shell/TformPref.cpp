@@ -1,6 +1,7 @@
 #include "qordesk/shell/TformPref.h"
 
 #include "platform/sys/Dialogs.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -81,12 +82,6 @@ void showItems(QListWidget *list, const QList<PreferenceFiles::Item> &items)
     }
 }
 
-// The creature-list options window's view list, when that window exists.
-QComboBox *creatureListViews()
-{
-    QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"));
-    return options ? options->findChild<QComboBox *>(QStringLiteral("cmbBeingView")) : nullptr;
-}
 
 } // namespace
 
@@ -237,10 +232,9 @@ void TformPref::cmbPrefChange()
     if (!selectedName().isEmpty())
         m_currentName = selectedName();
     edPref->setText(m_currentName);
-    if (QComboBox *views = creatureListViews()) {
+    if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions()) {
         cmbBeingView->clear();
-        for (int i = 0; i < views->count(); ++i)
-            cmbBeingView->addItem(views->itemText(i));
+        cmbBeingView->addItems(options->ViewNames());
     }
     PreferenceFiles::Profile profile { itemsOf(lstToolbar), itemsOf(lstMain), QString(), {} };
     // A name that cannot be a file of the folder reads as a profile not saved yet.
@@ -282,8 +276,9 @@ PreferenceFiles::Profile TformPref::profileFromWindow() const
 void TformPref::butLoadSelectedClick()
 {
     cmbPrefChange();
-    if (QComboBox *views = creatureListViews(); views && cmbBeingView->currentIndex() >= 0)
-        views->setCurrentIndex(cmbBeingView->currentIndex());
+    if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions();
+        options && cmbBeingView->currentIndex() >= 0)
+        options->SetChosenView(cmbBeingView->currentIndex());
     ApplyProfile();
     if (formMain)
         formMain->setWindowTitle(QStringLiteral("Veldrakon - ") + m_currentName);

@@ -12,6 +12,7 @@
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -33,8 +34,8 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
     if (window.exposeToScripts)
         window.exposeToScripts();
     // The creature list starts on its first view, as if the user had chosen it in its options window.
-    if (QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"))) {
-        QMetaObject::invokeMethod(options, "SelectFirstView");
+    if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions()) {
+        options->SelectFirstView();
         manager->LoadCoreActions();
     }
     if (window.goOnline && dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())

@@ -7,6 +7,7 @@
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DatabaseOpener.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/CampaignServices.h"
@@ -111,10 +112,8 @@ bool QORmanager::SetCreatureListView(int viewMode)
 
 void QORmanager::SetCreatureListViewAsChosen()
 {
-    QObject *options = ProgramFrame::Current().LiveScreen(QStringLiteral("TformCreatureListOptions"));
-    QObject *views = options ? options->findChild<QObject *>(QStringLiteral("cmbBeingView")) : nullptr;
-    if (views)
-        SetCreatureListView(views->property("currentIndex").toInt());
+    if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions())
+        SetCreatureListView(options->ChosenView());
 }
 
 bool QORmanager::LocateRecord(TTable *table, const QString &fieldName, const QVariant &value)

@@ -3,22 +3,21 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RecordLocator.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
 
-#include <QMetaObject>
-
 namespace {
 
-// Shows the item editor on the source; the editor takes it through its SetItemSource.
+// Shows the item editor bound to the source.
 void editItems(TDataSource *source)
 {
-    QObject *editor = ProgramFrame::Current().ShowScreen(QStringLiteral("TformItem"), true, true, QString());
-    if (editor)
-        QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, source));
+    if (CreatureServices::ItemEditorScreen *editor = CreatureServices::AsItemEditor(
+            ProgramFrame::Current().ShowScreen(QStringLiteral("TformItem"), true, true, QString())))
+        editor->SetItemSource(source);
 }
 
 bool editByDefinition(TDataSet *dataSet)

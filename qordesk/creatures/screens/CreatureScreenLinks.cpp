@@ -19,15 +19,12 @@
 #include "qorparts/ScreenRegistry.h"
 #include "qorparts/data/QorTable.h"
 
-#include <QMetaObject>
 
 namespace CreatureScreenLinks {
 
 void editItem(TDataSource *items)
 {
-    if (QWidget *editor
-        = ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
-        QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
+    ScreenService::ShowItemEditor(items);
 }
 
 void itemEffects(TDataSet *items)

@@ -281,6 +281,11 @@ void TformCreatureList::ShowList()
     ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true);
 }
 
+void TformCreatureList::RepaintRows()
+{
+    grdAction->viewport()->update();
+}
+
 void TformCreatureList::SetDocked(bool docked)
 {
     tbTab->SetDocked(docked);

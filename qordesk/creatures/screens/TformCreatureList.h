@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
 
 #include "platform/ui/TtsCustomGrid.h"
@@ -25,7 +26,8 @@ class TField;
 // status, hit points, armour class, initiative and conditions. It lives for the whole run (closing only
 // hides it); moving its current row makes that creature current, and its selection is what damage,
 // healing, deletion and the initiative toggles act on.
-class QORDESK_CREATURES_SCREENS_EXPORT TformCreatureList : public QWidget
+class QORDESK_CREATURES_SCREENS_EXPORT TformCreatureList : public QWidget,
+                                                           public CreatureServices::CreatureListScreen
 {
     Q_OBJECT
 public:
@@ -51,6 +53,8 @@ public:
     ~TformCreatureList() override;
 
     void ShowList();
+    // Paints the rows again; their colours follow a setting.
+    void RepaintRows() override;
     // Only remembered: the panel that is to host the docked list.
     Q_INVOKABLE void SetHostPanel(QWidget *panel) { m_hostPanel = panel; }
     QWidget *HostPanel() const { return m_hostPanel; }

@@ -192,6 +192,24 @@ void TformCreatureListOptions::SelectFirstView()
     cmbBeingViewChange();
 }
 
+QStringList TformCreatureListOptions::ViewNames() const
+{
+    QStringList names;
+    for (int i = 0; i < cmbBeingView->count(); ++i)
+        names << cmbBeingView->itemText(i);
+    return names;
+}
+
+int TformCreatureListOptions::ChosenView() const
+{
+    return cmbBeingView->currentIndex();
+}
+
+void TformCreatureListOptions::SetChosenView(int index)
+{
+    cmbBeingView->setCurrentIndex(index);
+}
+
 void TformCreatureListOptions::ShowInitiativeColumns(bool show)
 {
     chkInit->setChecked(show);

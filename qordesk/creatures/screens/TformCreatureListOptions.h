@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
 
 #include <QWidget>
@@ -12,7 +13,8 @@ class TformCreatureList;
 
 // "Creature List Options": which creatures the creature list shows (the view), in which order, and which
 // of its column groups are visible. Made once by the creature list and then only shown and closed.
-class QORDESK_CREATURES_SCREENS_EXPORT TformCreatureListOptions : public QWidget
+class QORDESK_CREATURES_SCREENS_EXPORT TformCreatureListOptions : public QWidget,
+                                                                  public CreatureServices::ListOptionsScreen
 {
     Q_OBJECT
 public:
@@ -27,8 +29,10 @@ public:
     void cmbOrderChange();
     // Ticks and applies the two initiative column groups (the in-game mode) or clears them (preparation).
     void ShowInitiativeColumns(bool show);
-    // The start-up's choice: the first view, as if the user had picked it.
-    Q_INVOKABLE void SelectFirstView();
+    void SelectFirstView() override;
+    QStringList ViewNames() const override;
+    int ChosenView() const override;
+    void SetChosenView(int index) override;
 
     QORtoolbar *tbTab = nullptr;
     QComboBox *cmbBeingView = nullptr;

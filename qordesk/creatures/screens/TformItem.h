@@ -3,6 +3,7 @@
 #include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
 
 #include "qordesk/core/records/ItemVariables.h"
+#include "qordesk/core/services/CreatureServices.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,7 @@ class TformItemTransfer;
 // "Selected Item": one item of any item table (a creature's, a race's or class's, a map location's, or
 // the catalogue) with its typed variables; selected item instances are given to a creature or a
 // location from its item menu.
-class QORDESK_CREATURES_SCREENS_EXPORT TformItem : public QWidget
+class QORDESK_CREATURES_SCREENS_EXPORT TformItem : public QWidget, public CreatureServices::ItemEditorScreen
 {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
     ~TformItem() override;
 
     // Binds the editor to an item record's source (none unbinds).
-    Q_INVOKABLE void SetItemSource(TDataSource *source);
+    void SetItemSource(TDataSource *source) override;
     TDataSource *ItemSource() const { return m_itemSource; }
     // Shows the editor modally, floating.
     void ShowModalItem(bool hideNavigator, bool releaseOnClose);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
 
 #include <QWidget>
@@ -15,16 +16,18 @@ class TDBNavigator;
 
 // "Review Creature Conditions": the conditions on the current creature, their expiry in game time, and
 // the summary script variables V_skills, V_feats and V_conditions that the host functions read.
-class QORDESK_CREATURES_SCREENS_EXPORT TfrmCreatureConditions : public QWidget
+class QORDESK_CREATURES_SCREENS_EXPORT TfrmCreatureConditions : public QWidget,
+                                                                public CreatureServices::ConditionsScreen
 {
     Q_OBJECT
 public:
     explicit TfrmCreatureConditions(QWidget *parent = nullptr);
     ~TfrmCreatureConditions() override;
 
-    // Rebuilds the summary variables of the current creature; the main window and the turn window
-    // call it by name before scripts read them.
-    Q_INVOKABLE void butUpdateClick();
+    // Rebuilds the summary variables of the current creature; the main window asks for it before
+    // scripts read them.
+    void butUpdateClick();
+    void UpdateSummary() override { butUpdateClick(); }
     // Asks for the expiry of the current condition ("10", "2h", "3 days", "5 min").
     void butSetExpiryClick();
     void butAddConditionClick();

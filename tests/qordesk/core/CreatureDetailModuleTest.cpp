@@ -9,6 +9,7 @@
 #include "platform/db/TDataSource.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/records/ModifierLine.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qorparts/data/QorTable.h"
 
@@ -104,19 +105,28 @@ TEST_F(CreatureDetailModuleTest, AClassFeatureWithoutAChosenAbilityLeavesNoRow)
     EXPECT_EQ(count(QStringLiteral("class_features")), 0);
 }
 
-// The creature-list options window as the core sees it: its view list by name.
+// The creature-list options window as the core sees it: the view chosen there.
+class ListOptions : public QObject, public CreatureServices::ListOptionsScreen
+{
+public:
+    QStringList ViewNames() const override { return {}; }
+    int ChosenView() const override { return chosen; }
+    void SetChosenView(int index) override { chosen = index; }
+    void SelectFirstView() override { chosen = 0; }
+
+    int chosen = 0;
+};
+
 class OptionsFrame : public RecordingFrame
 {
 public:
-    OptionsFrame() { views.setParent(&options); }
     QObject *LiveScreen(const QString &className) override
     {
         return className == QLatin1String("TformCreatureListOptions") ? &options : nullptr;
     }
-    void chooseView(int index) { views.setProperty("currentIndex", index); }
+    void chooseView(int index) { options.SetChosenView(index); }
 
-    QObject options;
-    QObject views { nullptr };
+    ListOptions options;
 };
 
 class CreatureListFollowsTest : public CreatureDetailModuleTest
@@ -125,7 +135,6 @@ protected:
     void SetUp() override
     {
         CreatureDetailModuleTest::SetUp();
-        frame.views.setObjectName(QStringLiteral("cmbBeingView"));
         previousFrame = ProgramFrame::Install(&frame);
     }
     void TearDown() override

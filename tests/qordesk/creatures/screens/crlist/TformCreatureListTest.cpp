@@ -3,7 +3,9 @@
 
 #include "CreatureListFixture.h"
 
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/TformMain.h"
@@ -147,6 +149,29 @@ TEST_F(TformCreatureListTest, RefreshAsksForTheListOnTheNextTick)
     EXPECT_EQ(ListedCreatures::Ids().size(), 3);
     formMain->timerTimer();
     EXPECT_EQ(ListedCreatures::Ids(), (QList<int> { 501, 502, 503, 504 }));
+}
+
+// The core and the main window reach the creature screens through their typed interfaces.
+TEST_F(TformCreatureListTest, TheCreatureServicesReachTheLiveScreens)
+{
+    EXPECT_EQ(CreatureServices::CreatureList(), static_cast<CreatureServices::CreatureListScreen *>(formCreatureList));
+    ASSERT_EQ(CreatureServices::ListOptions(),
+        static_cast<CreatureServices::ListOptionsScreen *>(formCreatureListOptions));
+    EXPECT_EQ(CreatureServices::ListOptions()->ViewNames().value(0), "BattleMap");
+    formCreatureListOptions->cmbBeingView->setCurrentIndex(2);
+    manager->SetCreatureListViewAsChosen();
+    EXPECT_EQ(dmDb->Creatures().CreatureListView, 2) << "the view chosen in the options window";
+
+    ASSERT_TRUE(ScreenService::ShowItemEditor(dmDb->dsItemInst));
+    auto *items = qobject_cast<TformItem *>(ScreenService::LiveScreen(QStringLiteral("TformItem")));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->ItemSource(), dmDb->dsItemInst);
+    EXPECT_EQ(CreatureServices::ItemEditor(), static_cast<CreatureServices::ItemEditorScreen *>(items));
+
+    QWidget *conditions = ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, true);
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_NE(CreatureServices::AsConditions(conditions), nullptr);
+    EXPECT_EQ(CreatureServices::AsConditions(items), nullptr);
 }
 
 TEST_F(TformCreatureListTest, TheInGameToolbarFollowsTheConfiguration)

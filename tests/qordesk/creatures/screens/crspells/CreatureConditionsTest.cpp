@@ -3,6 +3,7 @@
 
 #include "StarterCreatureFixture.h"
 
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/creatures/ConditionExpiry.h"
 #include "qordesk/creatures/CreatureConditionSummary.h"
 #include "qordesk/creatures/CreatureTemplateList.h"
@@ -114,10 +115,12 @@ TEST_F(CreatureConditionsTest, UpdateBuildsTheSummaryVariablesOfTheCurrentCreatu
     EXPECT_EQ(programManager->CursorDepth(), 0);
 }
 
-TEST_F(CreatureConditionsTest, UpdateCanBeCalledByNameFromOtherWindows)
+TEST_F(CreatureConditionsTest, UpdateCanBeAskedForThroughItsInterfaceFromOtherWindows)
 {
     TfrmCreatureConditions window;
-    EXPECT_TRUE(QMetaObject::invokeMethod(&window, "butUpdateClick"));
+    CreatureServices::ConditionsScreen *conditions = CreatureServices::AsConditions(&window);
+    ASSERT_NE(conditions, nullptr);
+    conditions->UpdateSummary();
     EXPECT_EQ(variable("V_skills"), QString(":12=4:31=2:"));
 }
 
