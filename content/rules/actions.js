@@ -31,6 +31,13 @@ function targetIdsOf(text) {
 // A variable the rules store in the creature's Vars memo (as the program's windows also read it).
 var storedCreatureVars = ["V_Target"];
 
+// The creature options (see g_getCreatureOptions) are stored too, so a restart keeps them.
+var creatureOptionPrefix = "V_Op_";
+
+function isStoredCreatureVar(name) {
+    return storedCreatureVars.indexOf(name) >= 0 || String(name).indexOf(creatureOptionPrefix) === 0;
+}
+
 // The stored value of such a variable of any creature; null when it has none.
 function storedCreatureVar(id, name) {
     var r = global.Creatures.records[Number(id) || 0];
@@ -51,6 +58,91 @@ function storeCreatureVar(id, name, value) {
 // The target description as the creature record holds it (the field is 40 characters long).
 function storeTargetDesc(id, text) {
     InitiativeStore.write(Number(id) || 0, { Target_desc: String(text === null || text === undefined ? "" : text).substring(0, 40) });
+}
+
+// ---- Creature options --------------------------------------------------------------------------
+//
+// The choices a creature fights with, which the game master sets on the action window's options page:
+// "V_Op_" names, then "B_" (yes or no) or "N_" (a number) and the shown name.
+
+// The option names the creature has: fighting defensively for everyone, the rest from its feats and
+// class features.
+function creatureOptionNames(creatureId) {
+    var names = [creatureOptionPrefix + "B_Fighting Defensively"];
+    var byFeat = { "Power Attack": "N_Power Attack", "Combat Expertise": "N_Combat Expertise" };
+    var feats = ruleRows("char_feats", "char_id", creatureId);
+    for (var i = 0; i < feats.length; ++i) {
+        var name = rowName(ruleRow("feats", "ID", feats[i].feat_id));
+        if (byFeat[name] && names.indexOf(creatureOptionPrefix + byFeat[name]) < 0)
+            names.push(creatureOptionPrefix + byFeat[name]);
+    }
+    var abilities = ruleRows("char_Abilities", "BeingID", creatureId);
+    for (i = 0; i < abilities.length; ++i)
+        if (/^rage\b/i.test(rowName(ruleRow("abilities", "ID", abilities[i].Ab_ID)))) {
+            names.push(creatureOptionPrefix + "B_Raging");
+            break;
+        }
+    return names;
+}
+
+// An option's stored value as its kind reads it: true or false, or a whole number of at least 0.
+function creatureOptionValue(creatureId, name) {
+    var value = storedCreatureVar(creatureId, name), text = value === null || value === undefined ? "" : String(value).trim();
+    if (String(name).indexOf(creatureOptionPrefix + "B_") === 0)
+        return text !== "" && !/^[fn0]/i.test(text);
+    return Math.max(0, Math.floor(Number(text) || 0));
+}
+
+// The creature's base attack bonus (BAB_Num counts its attacks); null when it was never worked out.
+function baseAttackBonus(row) {
+    return row ? numberIn(row.Melee_Base, null) : null;
+}
+
+// A trade of attack bonus as far as the base attack bonus allows, when that is known.
+function tradedBonus(value, bab, most) {
+    return Math.min(value, bab === null ? most : Math.min(bab, most));
+}
+
+// What the attacker's options do to its attack roll.
+function attackOptionMods(creatureId) {
+    var mods = [], bab = baseAttackBonus(creatureRow(creatureId));
+    if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Fighting Defensively"))
+        mods.push({ desc: "Fighting defensively", num: -4, inc: 1 });
+    var power = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Power Attack"), bab, 20);
+    if (power > 0)
+        mods.push({ desc: "Power Attack", num: -power, inc: 1 });
+    var expertise = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Combat Expertise"), bab, 5);
+    if (expertise > 0)
+        mods.push({ desc: "Combat Expertise", num: -expertise, inc: 1 });
+    if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Raging"))
+        mods.push({ desc: "Raging (Str +4)", num: 2, inc: 1 });
+    return mods;
+}
+
+// What the target's options do to its armour class.
+function defenceOptionMods(creatureId) {
+    var mods = [], bab = baseAttackBonus(creatureRow(creatureId));
+    if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Fighting Defensively"))
+        mods.push({ desc: "Fighting defensively", num: 2, inc: 1 });
+    var expertise = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Combat Expertise"), bab, 5);
+    if (expertise > 0)
+        mods.push({ desc: "Combat Expertise", num: expertise, inc: 1 });
+    if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Raging"))
+        mods.push({ desc: "Raging", num: -2, inc: 1 });
+    return mods;
+}
+
+// The option lines of the current creature ("name=value"), each as it is stored or its default.
+function g_getCreatureOptions() {
+    var record = global.Creatures.getCurrent(), id = record ? Number(record.ID) || 0 : 0;
+    if (id <= 0)
+        return "";
+    var names = creatureOptionNames(id), lines = [];
+    for (var i = 0; i < names.length; ++i) {
+        var value = creatureOptionValue(id, names[i]);
+        lines.push(names[i] + "=" + (value === true ? "True" : value === false ? "False" : String(value)));
+    }
+    return lines.join("\r\n");
 }
 
 function signedText(n) {
@@ -109,6 +201,15 @@ function rowName(row) {
 var actionRecordTables = { 1: "actionSec", 3: "spells", 4: "abilities", 5: "skills", 6: "itemInst", 7: "feats", 8: "race_ab" };
 
 var checkDifficulties = [5, 10, 15, 20, 25, 30];
+
+// How a spell text delivers it: a touch attack, a ray or a ranged touch all need an attack roll.
+function isTouchSpell(text) {
+    return /touch attack|ranged touch|\bray\b/i.test(String(text || ""));
+}
+
+function isRangedTouchSpell(text) {
+    return /ranged touch|\bray\b/i.test(String(text || ""));
+}
 
 function CreatureAction(creatureId, kind, recordId) {
     this.creatureId = creatureId;
@@ -179,15 +280,16 @@ CreatureAction.prototype.target = function () {
 CreatureAction.prototype.build = function () {
     this.actor = creatureRow(this.creatureId) || { ID: this.creatureId, Name: "" };
     this.readTargets();
-    var builders = { 2: this.buildAttack, 3: this.buildSpell, 5: this.buildSkill };
+    var builders = { 1: this.buildCore, 2: this.buildAttack, 3: this.buildSpell, 5: this.buildSkill };
     (builders[this.kind] || this.buildUse).call(this);
     this.compute();
 };
 
-CreatureAction.prototype.buildAttack = function () {
-    var attack = ruleRow("creat_attacks", "ID", this.recordId);
+CreatureAction.prototype.buildAttack = function (attackId) {
+    attackId = attackId || this.recordId;
+    var attack = ruleRow("creat_attacks", "ID", attackId);
     this.name = attack ? String(attack.Desc || "Attack") : "Attack";
-    this.swings = attackSwings(this.creatureId, this.recordId);
+    this.swings = attackSwings(this.creatureId, attackId);
     if (!this.swings.length)
         this.swings = [{ weapon: this.name, bonus: Number(this.actor.Melee_1) || 0, damage: "", critRange: 20, critMult: "x2", weaponId: 0 }];
     var choices = [];
@@ -196,6 +298,7 @@ CreatureAction.prototype.buildAttack = function () {
     this.mainOptChoices = { choices: choices };
     this.mainMods = [{ desc: "Attack bonus", num: this.swings[0].bonus, inc: 1 }, { desc: "Flanking", num: 2, inc: 0 },
         { desc: "Charging", num: 2, inc: 0 }, { desc: "Higher ground", num: 1, inc: 0 }, { desc: "Other", num: 0, inc: 0 }];
+    this.mainMods = this.mainMods.concat(attackOptionMods(this.creatureId));
     this.desc = "Attack with " + this.name + ": a d20 plus the attack bonus against the target's armour class. "
         + "A natural 20 hits and a natural 1 misses; a roll in the weapon's threat range that hits is rolled again "
         + "to confirm the critical hit.";
@@ -211,7 +314,8 @@ CreatureAction.prototype.defenceMods = function () {
     }
     var touch = this.touchAttack === true;
     this.oppMods = [{ desc: touch ? "Touch armour class" : "Armour class", num: touch ? t.touchAC : t.AC, inc: 1 },
-        { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted && !touch ? 1 : 0 }];
+        { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted && !touch ? 1 : 0 }]
+        .concat(defenceOptionMods(t.id));
 };
 
 CreatureAction.prototype.buildSpell = function () {
@@ -229,11 +333,14 @@ CreatureAction.prototype.buildSpell = function () {
     this.spellSave = save;
     this.saveText = saveText;
     this.dc = 10 + level + abilityMod;
-    this.touchAttack = /touch attack/i.test(text) && !save;
+    // A touch spell, a ray or a ranged touch hits only on an attack roll; a save it allows follows the hit.
+    var delivery = text + "\n" + (spell ? String(spell.Target || "") : "");
+    this.touchAttack = isTouchSpell(delivery);
     if (this.touchAttack) {
-        var ranged = /ranged touch/i.test(text), bonus = (Number(this.actor.BAB_Num) || 0) + (Number(this.actor[ranged ? "Dex_mod" : "Str_mod"]) || 0);
+        var ranged = isRangedTouchSpell(delivery), bonus = (baseAttackBonus(this.actor) || 0) + (Number(this.actor[ranged ? "Dex_mod" : "Str_mod"]) || 0);
         this.swings = [{ weapon: this.name, bonus: bonus, damage: "", critRange: 20, critMult: "x2", weaponId: 0 }];
         this.mainMods = [{ desc: (ranged ? "Ranged" : "Melee") + " touch bonus", num: bonus, inc: 1 }, { desc: "Other", num: 0, inc: 0 }];
+        this.mainMods = this.mainMods.concat(attackOptionMods(this.creatureId));
         this.defenceMods();
     } else if (save) {
         this.mainRollDesc = "";
@@ -277,6 +384,57 @@ CreatureAction.prototype.checkMods = function () {
         this.mainOptChoices = { choices: choices };
         this.mainOptChoice = 2;
     }
+};
+
+// The core actions (rows of actionSec) that attack, by their Type: how many of the current attack's swings
+// they make and whether the attacker charges.
+var coreAttackTypes = { "Attack": { swings: 1 }, "Full Attack": { swings: 0 }, "Charge": { swings: 1, charge: true } };
+
+// The attack a creature makes with what it holds: the attack of its main-hand weapon, else its first attack.
+function currentAttackId(creatureId, actor) {
+    var attacks = ruleRows("creat_attacks", "IDbeing", creatureId), hand = Number(actor.PriHand_item) || 0, first = 0;
+    for (var i = 0; i < attacks.length; ++i) {
+        var id = Number(attacks[i].ID) || 0;
+        if (id > 0 && (!first || id < first))
+            first = id;
+    }
+    if (hand)
+        for (i = 0; i < attacks.length; ++i) {
+            var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[i].ID);
+            for (var w = 0; w < weapons.length; ++w)
+                if (Number(weapons[w].WeaponID) === hand && Number(weapons[w].BeingID) === Number(creatureId))
+                    return Number(attacks[i].ID);
+        }
+    return first;
+}
+
+// A core action: an attack kind attacks with the creature's current attack; the others (move, ready,
+// delay, total defence ...) are taken without a roll and noted when done.
+CreatureAction.prototype.buildCore = function () {
+    var row = ruleRow("actionSec", "ID", this.recordId), type = row ? String(rowValue(row, "Type") || "") : "";
+    var attackType = coreAttackTypes[type], attackId = attackType ? currentAttackId(this.creatureId, this.actor) : 0;
+    if (!row) {
+        this.buildUse();
+        return;
+    }
+    var coreName = rowName(row), coreDesc = String(rowValue(row, "Desc") || "");
+    if (!attackId) {
+        this.name = coreName;
+        this.mainRollDesc = "";
+        this.desc = coreName + (coreDesc ? "\r\n" + coreDesc : "");
+        return;
+    }
+    this.buildAttack(attackId);
+    if (attackType.swings) {
+        this.swings = this.swings.slice(0, attackType.swings);
+        this.mainOptChoices = { choices: this.mainOptChoices.choices.slice(0, attackType.swings) };
+    }
+    if (attackType.charge)
+        for (var i = 0; i < this.mainMods.length; ++i)
+            if (this.mainMods[i].desc === "Charging")
+                this.mainMods[i].inc = 1;
+    this.name = coreName + " (" + this.name + ")";
+    this.desc = coreName + (coreDesc ? ": " + coreDesc : "") + "\r\n" + this.desc;
 };
 
 // A core action, a class feature, an item activation, a feat or a race ability: used, with a check where one is wanted.

@@ -384,7 +384,7 @@ function CreatureRecord(id) {
 // windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
     // An action's targets are stored at once, so the action built next and a restart both have them.
-    if (storedCreatureVars.indexOf(name) >= 0) {
+    if (isStoredCreatureVar(name)) {
         storeCreatureVar(this.ID, name, value);
     } else if (name === "Target_desc") {
         storeTargetDesc(this.ID, value);
@@ -517,7 +517,7 @@ CreatureRecord.prototype.getVar = function (name) {
         if (Object.prototype.hasOwnProperty.call(this.vars, name))
             return this.vars[name];
     }
-    if (storedCreatureVars.indexOf(name) >= 0)
+    if (isStoredCreatureVar(name))
         return storedCreatureVar(this.ID, name);
     return String(name).indexOf("V_Keep_") === 0 ? varsMemoValue(this.Vars, name) : null;
 };
@@ -1751,11 +1751,6 @@ function g_clearVars(record, prefix, keep) {
     record.vars = vars;
     record.stale = true;
     record.varsDerived = false;
-}
-
-// Option lines of the current creature ("name=value"); the rules have none of their own.
-function g_getCreatureOptions() {
-    return "";
 }
 
 // ---- Hit points, ability rolls, groups -----------------------------------------------------------

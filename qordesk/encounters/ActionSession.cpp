@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <cmath>
+
 int ActionSession::ShownActionCreatureID = -1;
 bool ActionSession::s_syncing = false;
 
@@ -37,6 +39,18 @@ int number(const QVariant &value)
 QString text(const QVariant &value)
 {
     return present(value) ? value.toString() : QString();
+}
+
+// Whether a modifier's adjustment reads as a number (a whole number when it is a text).
+bool readsAsNumber(const QVariant &value)
+{
+    if (!present(value))
+        return false;
+    if (value.metaType().id() == QMetaType::QString)
+        return ActionSession::IsRoll(value.toString());
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    return isNumber && std::isfinite(number);
 }
 
 TScriptObject objectOf(const QVariant &value)
@@ -70,7 +84,7 @@ void ActionSession::call(const QString &method, const QVariantList &args)
     m_action.Call(method, args);
 }
 
-ActionSide ActionSession::side(const TScriptObject &action, const char *prefix)
+ActionSide ActionSession::side(const TScriptObject &action, const char *prefix, const ActionSide &before, QStringList *bad)
 {
     const QString p = QLatin1String(prefix);
     ActionSide side;
@@ -84,8 +98,18 @@ ActionSide ActionSession::side(const TScriptObject &action, const char *prefix)
     const TScriptObject mods = objectOf(action.Get(p + QStringLiteral("Mods")));
     for (int i = 0, n = mods.Length(); i < n; ++i) {
         const TScriptObject mod = objectOf(mods.At(i));
-        side.modifiers.append({ text(mod.Get(QStringLiteral("desc"))), number(mod.Get(QStringLiteral("num"))),
-            number(mod.Get(QStringLiteral("inc"))) != 0 });
+        const QVariant num = mod.IsValid() ? mod.Get(QStringLiteral("num")) : QVariant();
+        if (readsAsNumber(num)) {
+            side.modifiers.append({ text(mod.Get(QStringLiteral("desc"))), number(num),
+                number(mod.Get(QStringLiteral("inc"))) != 0 });
+            continue;
+        }
+        const ActionModifier kept = before.modifiers.value(i);
+        if (bad) {
+            const QString desc = mod.IsValid() ? text(mod.Get(QStringLiteral("desc"))) : QString();
+            bad->append(desc.isEmpty() ? kept.desc : desc);
+        }
+        side.modifiers.append(kept);
     }
     return side;
 }
@@ -107,8 +131,8 @@ const ActionView &ActionSession::Refresh()
     view.done = number(m_action.Get(QStringLiteral("done"))) != 0;
     view.desc = text(m_action.Get(QStringLiteral("desc")));
     view.expr = text(m_action.Get(QStringLiteral("expr")));
-    view.main = side(m_action, "main");
-    view.opp = side(m_action, "opp");
+    view.main = side(m_action, "main", m_view.main, nullptr);
+    view.opp = side(m_action, "opp", m_view.opp, &view.badModifiers);
     view.resultDesc = text(m_action.Get(QStringLiteral("mainResultDesc")));
     view.result = text(m_action.Get(QStringLiteral("mainResult")));
     view.opponent = text(m_action.Get(QStringLiteral("oppName")));

@@ -42,6 +42,7 @@ struct ActionView
     bool aooVulnerable = false;
     ActionSide main, opp;
     QString notice; // a message the action has for the user (a dropped target), once
+    QStringList badModifiers; // the opponent's modifiers that could not be read, by their description
 };
 
 // The current creature's action in the rule library, driven step by step: the window forwards each
@@ -85,7 +86,9 @@ public:
 private:
     void call(const QString &method, const QVariantList &args = {});
     static QVariant member(const TScriptObject &object, const QString &name);
-    static ActionSide side(const TScriptObject &action, const char *prefix);
+    // A side of the action; a modifier that cannot be read keeps the row it had before, and an
+    // opponent's is named in `bad`.
+    static ActionSide side(const TScriptObject &action, const char *prefix, const ActionSide &before, QStringList *bad);
 
     TScriptObject m_action;
     ActionView m_view;

@@ -10,31 +10,26 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 int ActionTargetList::TargetsShownForCreatureID = -1;
 
-QList<ActionTargetList::Row> ActionTargetList::Load()
+namespace {
+
+const QString rowColumns = QStringLiteral(
+    "being.ID, being.Name, being.Hp, being.AC, being.status, being.CondSummary, being.InEncounter, being.PlayerEncounter");
+
+QList<ActionTargetList::Row> readRows(const QString &sql)
 {
-    QList<Row> rows;
+    QList<ActionTargetList::Row> rows;
     if (!dmDb || !dmDb->db->Connected())
         return rows;
-    QList<int> ids;
-    for (const QString &id : HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts))
-        if (id.toInt() > 0)
-            ids.append(id.toInt());
-    if (ids.isEmpty())
-        return rows;
-    QStringList idTexts;
-    for (int id : std::as_const(ids))
-        idTexts.append(QString::number(id));
     TQuery query;
     query.SetDatabase(dmDb->db);
-    query.SetSQL(QStringLiteral("select ID, Name, Hp, AC, status, CondSummary, InEncounter, PlayerEncounter from being "
-                                "where ID in (%1)")
-                     .arg(idTexts.join(u',')));
+    query.SetSQL(sql);
     query.Open();
-    QHash<int, Row> byId;
     for (query.First(); !query.Eof(); query.Next()) {
-        Row row;
+        ActionTargetList::Row row;
         row.id = query.FieldByName(QStringLiteral("ID"))->AsInteger();
         row.name = query.FieldByName(QStringLiteral("Name"))->AsString();
         row.hp = query.FieldByName(QStringLiteral("Hp"))->AsInteger();
@@ -43,12 +38,42 @@ QList<ActionTargetList::Row> ActionTargetList::Load()
         row.conditions = query.FieldByName(QStringLiteral("CondSummary"))->AsString();
         row.encounterStatus = query.FieldByName(QStringLiteral("InEncounter"))->AsInteger();
         row.party = query.FieldByName(QStringLiteral("PlayerEncounter"))->AsInteger();
-        byId.insert(row.id, row);
+        rows.append(row);
     }
+    return rows;
+}
+
+} // namespace
+
+QList<ActionTargetList::Row> ActionTargetList::Load()
+{
+    QList<Row> rows = readRows(QStringLiteral("select %1 from being, config where being.Id_map = config.CurrentMap "
+                                              "order by being.Init_Order is null, being.Init_Order, being.Name")
+                                   .arg(rowColumns));
+    const bool encounter = std::any_of(rows.cbegin(), rows.cend(), [](const Row &row) { return row.encounterStatus > 0; });
+    if (encounter)
+        rows.removeIf([](const Row &row) { return row.encounterStatus <= 0; });
+    return rows;
+}
+
+QList<ActionTargetList::Row> ActionTargetList::Listed()
+{
+    QStringList idTexts;
+    for (const QString &id : HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts))
+        if (id.toInt() > 0)
+            idTexts.append(QString::number(id.toInt()));
+    if (idTexts.isEmpty())
+        return {};
+    const QList<Row> found
+        = readRows(QStringLiteral("select %1 from being where ID in (%2)").arg(rowColumns, idTexts.join(u',')));
+    QHash<int, Row> byId;
+    for (const Row &row : found)
+        byId.insert(row.id, row);
     // In the creature list's order.
-    for (int id : std::as_const(ids))
-        if (byId.contains(id))
-            rows.append(byId.value(id));
+    QList<Row> rows;
+    for (const QString &id : std::as_const(idTexts))
+        if (byId.contains(id.toInt()))
+            rows.append(byId.value(id.toInt()));
     return rows;
 }
 

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-// The creatures the current creature can target (those of the creature list, in its order) and the
-// targets it has chosen, stored in its V_Target and Target_desc.
+// The creatures the current creature can target and the targets it has chosen, stored in its V_Target
+// and Target_desc. Every list of targets reads its rows here.
 class QORDESK_ENCOUNTERS_EXPORT ActionTargetList
 {
 public:
@@ -18,8 +18,11 @@ public:
         QString status, conditions;
     };
 
-    // The listed creatures as stored now.
+    // The creatures that can be targeted, as stored now: those of the current map in initiative order
+    // (those not yet ordered last); while an encounter runs there, only the creatures in it.
     static QList<Row> Load();
+    // The creatures of the creature list, in its order.
+    static QList<Row> Listed();
     // The current creature's stored targets as text; empty when it has none.
     static QString StoredTargets();
     // Stores the chosen rows as the current creature's targets; gives the description stored.

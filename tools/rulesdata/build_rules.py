@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import common  # noqa: E402
 import skills, feats, classes, spells, items, conditions, races, gentables  # noqa: E401,E402
+import core_actions  # noqa: E402
 
 # Figures worked out by hand from the printed class tables, checked against the generated progressions.
 HAND_CHECKS = {
@@ -72,6 +73,7 @@ def main():
     out += race_tables.values()
     out.append(class_feature_rows(class_tables["class_features"], [t for t in out if t.name == "char_classes"]))
     out += [common.ABILITIES.table, common.MODS.table]
+    out.append(core_actions.build())
     out.append(gentables.build(out))
     for table in out:
         if table.rows:

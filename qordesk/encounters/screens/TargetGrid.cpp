@@ -3,6 +3,7 @@
 #include "qordesk/encounters/ActionScripts.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableWidget>
 
 namespace {
@@ -36,7 +37,8 @@ void TargetGrid::Build(QTableWidget *grid)
         QStringLiteral("Action Status"), QStringLiteral("Effects/Conditions"), QStringLiteral("ID") });
     grid->setColumnHidden(Id, true);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A click chooses one target; Ctrl and Shift add to the choice.
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
 }
@@ -61,7 +63,9 @@ int TargetGrid::Reselect(QTableWidget *grid, const QList<ActionTargetList::Row> 
     int first = -1, count = 0;
     for (int row = 0; row < rows.size() && row < grid->rowCount(); ++row)
         if (!stored.isEmpty() && ActionScripts::NamesTarget(stored, rows.at(row).id)) {
-            grid->selectRow(row);
+            // Through the selection model: selectRow would replace the choice under this selection mode.
+            grid->selectionModel()->select(
+                grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
             if (first < 0)
                 first = row;
             ++count;

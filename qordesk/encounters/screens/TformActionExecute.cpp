@@ -104,7 +104,7 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     layout->addWidget(toolbar);
 
     // The turn: the main window's round commands, the round and the game time.
-    auto *turn = new QORtoolbar(main);
+    auto *turn = tbTurn = new QORtoolbar(main);
     turn->setObjectName(QStringLiteral("tbTurn"));
     const struct
     {
@@ -114,13 +114,18 @@ TformActionExecute::TformActionExecute(QWidget *parent)
         { "actActionFirstRound", "First Round" }, { "actActionManage", "Encounter" },
         { "actFuncsCreature", "Functions" }, { "actCreatureAttacks", "Attacks" } };
     if (formMain && formMain->actList)
-        for (const auto &entry : turnActions)
-            if (QAction *action = formMain->actList->Action(QLatin1String(entry.action))) {
+        for (const auto &entry : turnActions) {
+            // Some of these commands are only in the menu module's list.
+            QAction *action = formMain->actList->Action(QLatin1String(entry.action));
+            if (!action && formMain->menuActList)
+                action = formMain->menuActList->Action(QLatin1String(entry.action));
+            if (action) {
                 // The main window's command under a short caption of its own.
                 QAction *button = turn->addAction(QLatin1String(entry.caption));
                 button->setToolTip(action->toolTip());
                 connect(button, &QAction::triggered, action, &QAction::trigger);
             }
+        }
     turn->addWidget(new QLabel(QStringLiteral(" Round "), turn));
     edRound = EncounterScreens::FieldEdit(turn, "edRound", config, "RoundNo", true);
     edRound->setFont(boldFont(edRound));
@@ -431,8 +436,25 @@ void TformActionExecute::showView(const ActionView &view)
     labOpponent->setVisible(!view.opponent.isEmpty());
     memAction->setPlainText(view.actionDesc);
     chkAOO->setChecked(view.aooVulnerable);
+    for (const QString &desc : view.badModifiers)
+        Dialogs::warning(QStringLiteral("Bad Modifier for: ") + desc);
     if (!view.notice.isEmpty())
         Dialogs::notice(view.notice);
+}
+
+void TformActionExecute::showFollowedAction()
+{
+    if (session.View().present) {
+        showView(session.View());
+        return;
+    }
+    // A creature with no action: nothing of the creature before stays in view.
+    ActionView blank;
+    blank.present = true;
+    blank.done = true;
+    blank.resultDesc = QStringLiteral("Result");
+    blank.actionDesc = QStringLiteral("No action chosen.");
+    showView(blank);
 }
 
 void TformActionExecute::commitRoll(ActionSession::Side side)
@@ -513,7 +535,7 @@ void TformActionExecute::butStartActionClick()
 void TformActionExecute::dsDataChange()
 {
     if (session.Sync(false, [this] { butCancelClick(); }))
-        showView(session.View());
+        showFollowedAction();
     // The name box follows the current creature.
     const int current = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
     const int index = cmbName->findData(current);
@@ -530,7 +552,7 @@ void TformActionExecute::StartCreatureAction()
         return;
     window->page->setCurrentWidget(window->tabExecute);
     if (window->session.Sync(true, [window] { window->butCancelClick(); }))
-        window->showView(window->session.View());
+        window->showFollowedAction();
     ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true);
     QPushButton *focus = window->butDone->isEnabled() ? window->butDone : window->butSelectAction;
     focus->setFocus();
@@ -591,9 +613,9 @@ void TformActionExecute::fillNames()
     refreshing = true;
     const auto release = qScopeGuard([this] { refreshing = false; });
     cmbName->clear();
-    targetRows = ActionTargetList::Load();
-    for (const ActionTargetList::Row &row : std::as_const(targetRows))
+    for (const ActionTargetList::Row &row : ActionTargetList::Listed())
         cmbName->addItem(row.name, row.id);
+    targetRows = ActionTargetList::Load();
     const int current = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
     cmbName->setCurrentIndex(cmbName->findData(current));
 

@@ -53,7 +53,7 @@ public:
     void butUpdateClick();
     void timerTimer();
 
-    QORtoolbar *toolbar = nullptr;
+    QORtoolbar *toolbar = nullptr, *tbTurn = nullptr;
     QCheckBox *chkStayOnTop = nullptr, *chkGrabMap = nullptr, *chkGrabLog = nullptr, *chkAOO = nullptr;
     TDBEdit *edRound = nullptr, *edClass = nullptr, *edTargets = nullptr;
     QPushButton *butTime = nullptr;
@@ -93,6 +93,8 @@ protected:
 private:
     Panel buildPanel(QWidget *parent, const char *prefix, const QString &colour);
     void showView(const ActionView &view);
+    // The action of the creature just followed, or an empty page when it has none.
+    void showFollowedAction();
     void showSide(Panel &panel, const ActionSide &side);
     void commitRoll(ActionSession::Side side);
     void modifierEdited(ActionSession::Side side, int row);

@@ -87,7 +87,9 @@ TEST_F(ScriptAssemblyTest, TheShippedLibraryHasTheEntriesTheProgramCalls)
         "global[\"Options\"].StatblockUpdate = 1", "global.Spells.records", "global.Abilities.records" };
     for (const char *statement : statements)
         EXPECT_TRUE(host.Runner().RunScript(statement)) << statement;
-    EXPECT_EQ(Run("g_getCreatureOptions()"), QVariant(QString()));
+    // Every creature may fight defensively: the first of its option lines, as "name=value".
+    EXPECT_TRUE(Run("g_getCreatureOptions()").toString().startsWith(QStringLiteral("V_Op_B_Fighting Defensively=")))
+        << Run("g_getCreatureOptions()").toString().toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int fighter = 2001, wizard = 2004, wolf1 = 2101, wolf2 = 2102;
@@ -304,6 +306,130 @@ TEST_F(ActionTest, AChangedOptionIsWrittenToTheCreatureAndAnUnchangedOneRunsNoth
     // A number option given no number is refused and keeps its value.
     options[1].choice = QStringLiteral("lots");
     EXPECT_EQ(ActionOptions::Update(options), QStringList { "Cleave" });
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, ATouchSpellARayAndARangedTouchRollToHitAgainstTouchArmourClass)
+{
+    ASSERT_TRUE(program->makeCurrent(wizard));
+    ActionTargetList::Row wolf;
+    wolf.id = wolf1;
+    wolf.name = storedName(wolf1);
+    ActionTargetList::Store({ wolf });
+    const struct
+    {
+        int spell;
+        const char *bonus;
+    } cases[] = { { 207, "Ranged touch bonus" } /* Ray of Frost: its target is a ray */,
+        { 2, "Ranged touch bonus" } /* Acid Splash: "Ranged touch: ..." */,
+        { 222, "Ranged touch bonus" } /* Scorching Ray: "Ranged touch attack ..." */,
+        { 142, "Melee touch bonus" } /* Inflict Minor Wounds: "Touch attack ..." */ };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spell);
+        manager->RunScript(ActionScripts::CreateAction(true, wizard, 3, c.spell));
+        session.Refresh();
+        ASSERT_TRUE(session.View().present);
+        EXPECT_EQ(session.View().main.rollDesc, "Roll D20");
+        ASSERT_FALSE(session.View().main.modifiers.isEmpty());
+        EXPECT_EQ(session.View().main.modifiers[0].desc, c.bonus);
+        ASSERT_FALSE(session.View().opp.modifiers.isEmpty());
+        EXPECT_EQ(session.View().opp.modifiers[0].desc, "Touch armour class");
+    }
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, TheCreaturesOptionsComeFromItsFeatsAreStoredAndChangeItsAttackAndItsDefence)
+{
+    ASSERT_TRUE(program->makeCurrent(wizard));
+    QList<CreatureOption> options = ActionOptions::Load();
+    ASSERT_EQ(options.size(), 1) << "every creature may fight defensively; the wizard has no fighting feat";
+    EXPECT_EQ(options[0].option, "Fighting Defensively");
+    EXPECT_EQ(options[0].varType, "B");
+    EXPECT_EQ(options[0].choice, "No");
+    // The wizard, as a target, fights defensively.
+    options[0].choice = QStringLiteral("Yes");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wizard });
+    options = ActionOptions::Load();
+    QStringList shown;
+    for (const CreatureOption &option : options)
+        shown.append(option.option + QLatin1Char('/') + option.varType + QLatin1Char('=') + option.choice);
+    EXPECT_EQ(shown, (QStringList { "Fighting Defensively/B=No", "Power Attack/N=0" })) << "the fighter has Power Attack";
+    options[1].choice = QStringLiteral("1");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    EXPECT_TRUE(storedField(fighter, QStringLiteral("Vars")).toString().contains("V_Op_N_Power Attack=1"))
+        << "stored with the creature, so the next start has it";
+
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    const QList<ActionModifier> &attack = session.View().main.modifiers;
+    const auto power = std::find_if(attack.cbegin(), attack.cend(), [](const ActionModifier &m) { return m.desc == "Power Attack"; });
+    ASSERT_NE(power, attack.cend());
+    EXPECT_EQ(power->num, -1);
+    EXPECT_TRUE(power->inc);
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("10")));
+    EXPECT_EQ(session.View().main.adjusted, QString::number(10 + 5 - 1));
+    const QList<ActionModifier> &defence = session.View().opp.modifiers;
+    EXPECT_TRUE(std::any_of(defence.cbegin(), defence.cend(),
+        [](const ActionModifier &m) { return m.desc == "Fighting defensively" && m.num == 2 && m.inc; }));
+
+    // A new engine (as after a restart) reads the same choices.
+    manager->RunScript(QStringLiteral("global.Creatures = new CreatureList();"));
+    options = ActionOptions::Load();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[1].choice, "1");
+    expectNoScriptErrors();
+}
+
+TEST_F(ActionTest, TheShippedCoreActionsAttackWithTheCurrentWeaponOrAreTakenWithoutARoll)
+{
+    manager->LoadCoreActions();
+    std::vector<CoreAction> &records = CoreActions::Program().Records();
+    QStringList names;
+    for (const CoreAction &record : records)
+        names.append(record.name);
+    for (const char *name : { "Standard Action", "Attack", "Full Attack", "Charge", "Total Defence", "Move", "Withdraw",
+             "Cast a Spell", "Use Item", "Ready", "Delay" })
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    ASSERT_NE(CoreActions::Program().Find(2), nullptr);
+    EXPECT_EQ(CoreActions::Program().Find(2)->name, "Attack") << "the battle map's attack is core action 2";
+
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    const struct
+    {
+        const char *name;
+        const char *rollDesc;
+        int attacks;
+        bool charging;
+    } cases[] = { { "Attack", "Roll D20", 1, false }, { "Charge", "Roll D20", 1, true }, { "Full Attack", "Roll D20", 1, false },
+        { "Move", "", 0, false }, { "Total Defence", "", 0, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = std::find_if(records.cbegin(), records.cend(),
+            [&](const CoreAction &record) { return record.name == QLatin1String(c.name); });
+        ASSERT_NE(found, records.cend());
+        const CoreAction action = *found;
+        MainOperations::ExecuteCoreAction(action);
+        EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumPri")).toInt(), 1);
+        EXPECT_EQ(storedField(fighter, QStringLiteral("ActionNumSec")).toInt(), action.id);
+        session.Refresh();
+        ASSERT_TRUE(session.View().present);
+        EXPECT_EQ(session.View().main.rollDesc, c.rollDesc);
+        EXPECT_EQ(session.View().main.options.size(), c.attacks);
+        if (c.attacks) {
+            ASSERT_FALSE(session.View().main.modifiers.isEmpty());
+            EXPECT_EQ(session.View().main.modifiers[0].num, 5) << "the longsword in the fighter's hand";
+            EXPECT_EQ(session.View().main.modifiers[2].desc, "Charging");
+            EXPECT_EQ(session.View().main.modifiers[2].inc, c.charging);
+            EXPECT_EQ(session.View().opponent, "Wolf 1");
+        } else {
+            session.Done();
+            EXPECT_TRUE(session.View().done);
+            EXPECT_TRUE(session.View().actionDesc.contains(QLatin1String(c.name) + QStringLiteral(": used")))
+                << session.View().actionDesc.toStdString();
+        }
+    }
     expectNoScriptErrors();
 }
 

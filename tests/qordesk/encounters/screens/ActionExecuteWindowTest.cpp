@@ -16,6 +16,7 @@
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -53,6 +55,15 @@ protected:
             if (grid->item(row, 2) && grid->item(row, 2)->text() == name)
                 return row;
         return -1;
+    }
+    // The fighter's longsword attack started in the action window.
+    static TformActionExecute *startFightersAttack()
+    {
+        if (!manager->SetCurrentCreature(fighter))
+            return nullptr;
+        ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+        TformActionExecute::StartCreatureAction();
+        return formActionExecute;
     }
     static void type(QLineEdit *edit, const QString &text)
     {
@@ -152,6 +163,98 @@ TEST_F(ActionExecuteWindowTest, TheOptionsPageWritesAChangedChoiceAndAnotherCrea
     emit window->cmbName->activated(wizard);
     EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), 2004);
     EXPECT_EQ(qobject_cast<QComboBox *>(window->grid->cellWidget(0, 2))->currentText(), "No");
+    window->close();
+}
+
+TEST_F(ActionExecuteWindowTest, TheTargetListHoldsTheMapsCreaturesOrTheEncounterInOrderAndAClickChoosesOne)
+{
+    // One creature of the adventure stands on another map.
+    dmDb->ExecSQL(QStringLiteral("update being set Id_map = 2 where ID = 2110"));
+    // As any change of the listed creatures, it reaches the list on the next tick.
+    ++dmDb->Creatures().CreatureListGeneration;
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    window->timerTimer();
+    EXPECT_GE(rowOf(window->grdAction, QStringLiteral("Wolf 1")), 0);
+    EXPECT_EQ(rowOf(window->grdAction, QStringLiteral("Human commoner zombie 1")), -1) << "not on the current map";
+    window->close();
+
+    // While an encounter runs on the map, its creatures in initiative order.
+    dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 1 where ID in (2001, 2101, 2102)"));
+    dmDb->ExecSQL(QStringLiteral("update being set Init_Order = 1 where ID = 2101"));
+    dmDb->ExecSQL(QStringLiteral("update being set Init_Order = 2 where ID = 2001"));
+    dmDb->ExecSQL(QStringLiteral("update being set Init_Order = 3 where ID = 2102"));
+    ++dmDb->Creatures().CreatureListGeneration;
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
+    window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    window->timerTimer();
+    QStringList names;
+    for (int row = 0; row < window->grdAction->rowCount(); ++row)
+        names.append(window->grdAction->item(row, 2)->text());
+    EXPECT_EQ(names, (QStringList { "Wolf 1", "Tharn Ironhand", "Wolf 2" }));
+
+    // A click chooses one target in place of the others; Ctrl adds one.
+    const auto click = [window](int row, Qt::KeyboardModifiers keys) {
+        const QRect cell = window->grdAction->visualItemRect(window->grdAction->item(row, 2));
+        QTest::mouseClick(window->grdAction->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    window->show();
+    click(0, {});
+    click(2, {});
+    EXPECT_EQ(window->edNumTargets->text(), "1");
+    EXPECT_EQ(storedText("Target_desc", fighter), "Wolf 2");
+    click(0, Qt::ControlModifier);
+    EXPECT_EQ(window->edNumTargets->text(), "2");
+    EXPECT_EQ(storedText("Target_desc", fighter), "(2) Wolf 1, Wolf 2");
+    window->close();
+    dmDb->ExecSQL(QStringLiteral("update being set Id_map = 1, InEncounter = 0, Init_Order = null"));
+}
+
+TEST_F(ActionExecuteWindowTest, AnotherCreatureWithNoActionLeavesNothingOfTheOneBeforeInView)
+{
+    TformActionExecute *window = startFightersAttack();
+    ASSERT_NE(window, nullptr);
+    type(window->mainPanel.edRoll, QStringLiteral("1"));
+    ASSERT_EQ(window->edResult->text(), "Miss");
+    ASSERT_FALSE(window->memoDesc->toPlainText().isEmpty());
+
+    // Wolf 2 has chosen nothing.
+    dmDb->ExecSQL(QStringLiteral("update being set ActionNumPri = 0, ActionNumSec = 0 where ID = 2102"));
+    ASSERT_TRUE(manager->SetCurrentCreature(2102));
+    window->dsDataChange();
+    EXPECT_EQ(window->edResult->text(), "");
+    EXPECT_EQ(window->mainPanel.edRoll->text(), "");
+    EXPECT_FALSE(window->mainPanel.butRoll->isEnabled());
+    EXPECT_FALSE(window->butDone->isEnabled());
+    EXPECT_TRUE(window->memoDesc->toPlainText().isEmpty());
+    EXPECT_EQ(window->memAction->toPlainText(), "No action chosen.");
+    window->close();
+}
+
+TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheTurnBarCarriesTheTurnsCommands)
+{
+    TformActionExecute *window = startFightersAttack();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(window->oppPanel.grdMods->rowCount(), 1);
+    const QString cover = window->oppPanel.grdMods->item(1, 0)->text();
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).currentAction.oppMods[1].num = \"lots\";")));
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        window->RefreshFromAction();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().text, QStringLiteral("Bad Modifier for: ") + cover);
+    }
+    EXPECT_EQ(window->oppPanel.grdMods->item(1, 0)->text(), cover) << "the row keeps what it had";
+
+    QStringList captions;
+    for (QAction *action : window->tbTurn->actions())
+        captions.append(action->text());
+    for (const char *caption : { "Next", "Done", "New Round", "First Round", "Functions", "Attacks" })
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
     window->close();
 }
 

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -247,6 +248,16 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     QWidget *popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->objectName(), "popupAction");
+    // The starter rules ship the turn's core actions, grouped by the time they take.
+    QStringList groups, standard;
+    for (QAction *group : popup->actions()) {
+        groups.append(group->text());
+        if (group->text() == QLatin1String("Standard Action") && group->menu())
+            for (QAction *action : group->menu()->actions())
+                standard.append(action->text());
+    }
+    EXPECT_EQ(groups, (QStringList { "Standard Action", "Full-Round Action", "Move Action", "Other" }));
+    EXPECT_TRUE(standard.contains(QStringLiteral("Attack"))) << standard.join(u',').toStdString();
     popup->close();
     turn->close();
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Blessed'"));
