@@ -5,6 +5,7 @@
 #include "platform/document/RtfWriter.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -93,8 +94,30 @@ QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
     return {};
 }
 
+void TDBRichEdit98::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (typed.at(0).isPrint() || typed.at(0).isSpace());
+    if (typing) {
+        // The document merges adjacent insertions into one undo step while it counts as modified; a new
+        // word (from the blank before it), or typing where the caret was moved to, starts a step of its own.
+        const QTextCursor caret = textCursor();
+        if (caret.position() != m_typedTo || caret.hasSelection() || (!m_typedBlank && typed.at(0).isSpace()))
+            document()->setModified(false);
+    }
+    TDBControl::keyPressEvent(event);
+    if (typing) {
+        m_typedTo = textCursor().position();
+        m_typedBlank = typed.back().isSpace();
+    } else if (textCursor().position() != m_typedTo) {
+        m_typedTo = -1;
+    }
+}
+
 void TDBRichEdit98::mousePressEvent(QMouseEvent *event)
 {
+    m_typedTo = -1;
     if (event->button() == Qt::RightButton)
         LastDBEdit = this;
     QTextEdit::mousePressEvent(event);

@@ -92,17 +92,27 @@ inline QString listLine(const QTextList &list, const QTextBlock &block)
     return line;
 }
 
+// A width as "80" (pixels), "30%" or "auto".
+inline QString lengthText(const QTextLength &width)
+{
+    if (width.type() == QTextLength::VariableLength)
+        return QStringLiteral("auto");
+    return QString::number(width.rawValue()) + (width.type() == QTextLength::PercentageLength ? "%" : "");
+}
+
 // "table 2x3 widths=..." before a table's first cell; its paragraphs begin with their cell.
 inline QString tableLine(const QTextTable &table)
 {
     const QTextTableFormat format = table.format();
     QStringList widths;
     for (const QTextLength &width : format.columnWidthConstraints())
-        widths.append(QString::number(width.rawValue()));
+        widths.append(lengthText(width));
     QString line = QStringLiteral("table %1x%2 widths=%3")
                        .arg(table.rows())
                        .arg(table.columns())
                        .arg(widths.join(u','));
+    if (format.width().type() != QTextLength::VariableLength)
+        line += " width=" + lengthText(format.width());
     if (format.alignment() & Qt::AlignHCenter)
         line += " centre";
     else if (format.alignment() & Qt::AlignRight)

@@ -291,3 +291,25 @@ TEST(RtfWriterTest, AgreementStyleTextKeepsItsParagraphs)
 }
 
 } // namespace
+
+TEST(RtfWriterTest, ATableKeepsItsWidthsWhenSaved)
+{
+    // Widths in pixels, as shares of the page, left to the text, and a table as wide as the page.
+    const QList<QList<QTextLength>> columnWidths {
+        { QTextLength(QTextLength::FixedLength, 80), QTextLength(QTextLength::FixedLength, 120) },
+        { QTextLength(QTextLength::PercentageLength, 30), QTextLength(QTextLength::PercentageLength, 70) },
+        { QTextLength(), QTextLength() },
+        { QTextLength(QTextLength::PercentageLength, 25), QTextLength() },
+    };
+    for (const QTextLength tableWidth : { QTextLength(), QTextLength(QTextLength::PercentageLength, 100) })
+        for (const QList<QTextLength> &widths : columnWidths) {
+            QTextDocument document;
+            QTextCursor cursor(&document);
+            QTextTableFormat format;
+            format.setColumnWidthConstraints(widths);
+            format.setWidth(tableWidth);
+            cursor.insertTable(2, 2, format)->cellAt(1, 1).firstCursorPosition().insertText("cell");
+            const QStringList lines = DocumentDescription::lines(document);
+            EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
+        }
+}
