@@ -86,6 +86,7 @@ struct ParagraphState
     int headingLevel = 0;
     bool rightToLeft = false;
     bool pageBreakBefore = false;
+    bool border = false;
     bool inTable = false;
 };
 
@@ -255,6 +256,7 @@ enum class Word {
     OutlineLevel,
     PageBreak,
     PageBreakBefore,
+    ParagraphBorder,
     InTable,
     RowDefault,
     RowLeft,
@@ -308,6 +310,7 @@ const QHash<QByteArrayView, WordInfo> &wordTable()
         add({ "par", "sect", "nestrow" }, Word::Paragraph);
         add({ "page" }, Word::PageBreak);
         add({ "pagebb" }, Word::PageBreakBefore);
+        add({ "box", "brdrt", "brdrb", "brdrl", "brdrr" }, Word::ParagraphBorder);
         add({ "cell" }, Word::CellEnd);
         add({ "row" }, Word::RowEnd);
         add({ "intbl" }, Word::InTable);
@@ -1279,6 +1282,9 @@ void Parser::paragraphWord(const WordInfo &info, const Token &token)
     case Word::PageBreakBefore:
         paragraph.pageBreakBefore = token.parameter != 0 || !token.hasParameter;
         break;
+    case Word::ParagraphBorder:
+        paragraph.border = true;
+        break;
     case Word::InTable: // a table in a footnote reads as its cells' text: notes are paragraphs
         paragraph.inTable = m_footnote == 0;
         break;
@@ -1635,6 +1641,8 @@ void Parser::applyParagraphFormat()
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (m_footnote > 0)
         format.setProperty(RtfFormatProperty::Footnote, m_footnote);
+    if (paragraph.border)
+        format.setProperty(RtfFormatProperty::ParagraphBorder, true);
     // The current block already has the last format unless it is a list item or the first block.
     if (!listItem && m_lastFormatApplied && format == m_lastBlockFormat) {
         m_list = nullptr;

@@ -519,6 +519,8 @@ void Writer::writeBlock(const QTextBlock &block, const char *end, bool inTable)
     }
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         m_body += "\\pagebb";
+    if (format.boolProperty(RtfFormatProperty::ParagraphBorder))
+        m_body += "\\box\\brdrs\\brdrw10\\brsp80";
     if (const QTextList *list = block.textList()) {
         const ListPlace &place = m_listPlaces.at(list);
         m_body += "\\fi-" + QByteArray::number(listIndent) + "\\li"

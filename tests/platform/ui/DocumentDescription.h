@@ -165,6 +165,8 @@ inline QStringList lines(const QTextDocument &document)
             line += " rtl";
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             line += " page-break";
+        if (format.boolProperty(RtfFormatProperty::ParagraphBorder))
+            line += " border";
         if (format.hasProperty(RtfFormatProperty::Footnote))
             line += QStringLiteral(" footnote=%1").arg(format.intProperty(RtfFormatProperty::Footnote));
         lines.append(line);
