@@ -11,6 +11,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -604,8 +606,11 @@ QByteArray Writer::listTable() const
     QByteArray out = "{\\*\\listtable";
     for (size_t index = 0; index < m_lists.size(); ++index) {
         const QByteArray id = QByteArray::number(qulonglong(index + 1));
-        out += "{\\list\\listtemplateid" + id;
-        for (int level = 0; level < listLevels; ++level) {
+        // A list of one level is written as a simple list: a note of many short lists stays small.
+        const bool simple = std::none_of(std::begin(m_lists[index].levels) + 1, std::end(m_lists[index].levels),
+            [](const std::optional<LevelStyle> &used) { return used.has_value(); });
+        out += "{\\list\\listtemplateid" + id + (simple ? "\\listsimple1" : "");
+        for (int level = 0; level < (simple ? 1 : listLevels); ++level) {
             const LevelStyle style = m_lists[index].levels[level].value_or(LevelStyle::byDefault(level));
             const QByteArray format = QByteArray::number(numberFormat(style.style));
             out += "\r\n{\\listlevel\\levelnfc" + format + "\\levelnfcn" + format
