@@ -426,16 +426,6 @@ TEST_F(DataAwareControlsTest, ClickingALinkInARichTextMemoHandsItOn)
     EXPECT_TRUE(memo.linkAt(memo.cursorRect(QTextCursor(memo.document())).center()).isEmpty());
 }
 
-// Typing as the keyboard does it: one key press and release per character, or one key without text.
-void typeInto(QWidget *control, const QString &text)
-{
-    for (const QChar character : text)
-        for (const QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
-            QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, QString(character));
-            QApplication::sendEvent(control, &event);
-        }
-}
-
 void pressKey(QWidget *control, Qt::Key key)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -451,11 +441,11 @@ TEST_F(DataAwareControlsTest, RichTextUndoTakesBackOneWordOrTypingRunAtATime)
     memo.SetDataSource(&source);
     memo.SetDataField("Notes");
     memo.moveCursor(QTextCursor::End);
-    typeInto(&memo, " two words");
+    type(&memo, " two words");
     // The caret goes away and comes back: what is typed then is another edit.
     pressKey(&memo, Qt::Key_Home);
     pressKey(&memo, Qt::Key_End);
-    typeInto(&memo, "X");
+    type(&memo, "X");
     ASSERT_EQ(memo.toPlainText(), "Note two wordsX");
     const QStringList expected { "Note two words", "Note two", "Note" };
     for (const QString &after : expected) {
@@ -463,6 +453,22 @@ TEST_F(DataAwareControlsTest, RichTextUndoTakesBackOneWordOrTypingRunAtATime)
         EXPECT_EQ(memo.toPlainText(), after);
     }
     EXPECT_FALSE(memo.document()->isUndoAvailable()) << "the record as loaded is the oldest step";
+}
+
+TEST_F(DataAwareControlsTest, ARichTextMemoShowsTheRecordAfterEscapeAndKeepsWhatWasPosted)
+{
+    TDBRichEdit98 memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    type(&memo, "kept");
+    table.Post();
+    EXPECT_EQ(memo.toPlainText(), "kept");
+    type(&memo, " dropped");
+    pressKey(&memo, Qt::Key_Escape);
+    EXPECT_EQ(memo.toPlainText(), "kept") << "the record's text, read again";
+    table.Next();
+    table.Prior();
+    EXPECT_EQ(memo.toPlainText(), "kept");
 }
 
 } // namespace
