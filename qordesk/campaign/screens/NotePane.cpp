@@ -254,7 +254,10 @@ QString NotePane::InsertTable(int rows, int columns)
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setColumnWidthConstraints(
         QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
-    dbMemo->textCursor().insertTable(rows, columns, format);
+    // The caret goes into the first cell, where the user writes next.
+    QTextCursor caret = dbMemo->textCursor();
+    caret.insertTable(rows, columns, format);
+    dbMemo->setTextCursor(caret);
     return QString();
 }
 

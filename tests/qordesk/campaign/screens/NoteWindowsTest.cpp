@@ -367,6 +367,8 @@ TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyW
     EXPECT_TRUE(pane->BorderButton->isChecked());
     pane->dbMemo->textCursor().insertBlock(QTextBlockFormat());
     ASSERT_TRUE(pane->InsertTable(2, 3).isEmpty());
+    ASSERT_NE(pane->dbMemo->textCursor().currentTable(), nullptr) << "the caret waits in the first cell";
+    pane->dbMemo->textCursor().insertText(QStringLiteral("cell"));
     window->tabEntry->Post();
 
     // Read again as another window would after a restart.
@@ -380,6 +382,7 @@ TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyW
             table = qobject_cast<QTextTable *>(frame);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("cell"));
     EXPECT_EQ(table->format().width(), QTextLength(QTextLength::PercentageLength, 100));
     for (const QTextLength &column : table->format().columnWidthConstraints())
         EXPECT_EQ(column.type(), QTextLength::PercentageLength);
