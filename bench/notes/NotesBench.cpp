@@ -120,6 +120,7 @@ void BM_OpenOneMegabyteNote(benchmark::State &state)
 }
 BENCHMARK(BM_OpenOneMegabyteNote)->Unit(benchmark::kMillisecond);
 
+// As the program saves a note: the user changed the text, and posting the record writes it into the field.
 void BM_SaveOneMegabyteNote(benchmark::State &state)
 {
     NotesDatabase &n = notes();
@@ -128,10 +129,13 @@ void BM_SaveOneMegabyteNote(benchmark::State &state)
     edit.SetDataField(QStringLiteral("Note"));
     n.notes.Locate(QStringLiteral("ID"), 1);
     for (auto _ : state) {
-        n.notes.Edit();
-        n.notes.FieldByName(QStringLiteral("Note"))->SetAsString(QString::fromLatin1(RtfWriter::write(*edit.document())));
+        state.PauseTiming();
+        edit.moveCursor(QTextCursor::End);
+        edit.insertPlainText(QStringLiteral("x"));
+        state.ResumeTiming();
         n.notes.Post();
     }
+    state.counters["chars"] = double(edit.document()->characterCount());
 }
 BENCHMARK(BM_SaveOneMegabyteNote)->Unit(benchmark::kMillisecond);
 

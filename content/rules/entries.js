@@ -1882,6 +1882,37 @@ function g_updateGroupEL() {
     return global.groupEL;
 }
 
+// The encounter levels of the current adventure's groups, each from its creatures' challenge ratings,
+// stored in the groups' records; the number of groups. The tables are left on the records they were on.
+function g_updateGroupELs() {
+    if (typeof getDbTable !== "function")
+        return 0;
+    var groups = getDbTable("Group"), creatures = getDbTable("CreatureLookup");
+    if (!groups || !groups.Active || !creatures || !creatures.Active)
+        return 0;
+    var crs = {}, count = 0, group;
+    var creatureAt = creatures.FieldValue("ID"), groupAt = groups.FieldValue("ID");
+    for (creatures.First(); !creatures.Eof; creatures.Next()) {
+        group = Number(creatures.FieldValue("group_id")) || 0;
+        if (group > 0)
+            (crs[group] = crs[group] || []).push(Number(creatures.FieldValue("CR")) || 0);
+    }
+    for (groups.First(); !groups.Eof; groups.Next()) {
+        var el = D20.encounterLevel(crs[Number(groups.FieldValue("ID"))] || []);
+        if (Number(groups.FieldValue("EL")) !== el) {
+            groups.Edit();
+            groups.SetFieldValue("EL", el);
+            groups.Post();
+        }
+        ++count;
+    }
+    if (creatureAt !== null && creatureAt !== undefined)
+        creatures.Locate("ID", creatureAt);
+    if (groupAt !== null && groupAt !== undefined)
+        groups.Locate("ID", groupAt);
+    return count;
+}
+
 // ---- Encounters: initiative, actions, damage (data model) ------------------------------------------
 
 // ---- Encounters: initiative and rounds -----------------------------------------------------------

@@ -13,6 +13,8 @@ enum : int {
     FootnoteMark = QTextFormat::UserProperty + 0x5202,
     // On a block format (int): the paragraph is part of this footnote's text, kept after the document's.
     Footnote = QTextFormat::UserProperty + 0x5203,
+    // On a block format (bool): the paragraph has a border around it (\box, \brdrt and the like).
+    ParagraphBorder = QTextFormat::UserProperty + 0x5204,
 };
 
 } // namespace RtfFormatProperty

@@ -86,6 +86,7 @@ struct ParagraphState
     int headingLevel = 0;
     bool rightToLeft = false;
     bool pageBreakBefore = false;
+    bool border = false;
     bool inTable = false;
 };
 
@@ -138,9 +139,14 @@ struct ListDefinition
 };
 
 // A table row's definition (\trowd ... \cellx), which holds until the next one.
+// A preferred width's unit (\clftsWidth, \trftsWidth): none, automatic, fiftieths of a percent, twips.
+enum class WidthUnit { None, Auto, Percent, Twips };
+
 struct CellDefinition
 {
     int right = 0; // twips
+    WidthUnit widthUnit = WidthUnit::None;
+    int width = 0; // \clwWidth, in widthUnit
     Qt::Alignment vertical = Qt::AlignTop;
     int background = 0;
     bool firstOfColumnMerge = false; // \clvmgf: the cells below that say so join this one
@@ -152,6 +158,8 @@ struct CellDefinition
 struct RowDefinition
 {
     int left = 0;
+    WidthUnit widthUnit = WidthUnit::None;
+    int width = 0; // \trwWidth, in widthUnit
     Qt::Alignment alignment = Qt::AlignLeft;
     std::vector<CellDefinition> cells;
     CellDefinition next; // the properties of the cell whose \cellx is still to come
@@ -248,11 +256,16 @@ enum class Word {
     OutlineLevel,
     PageBreak,
     PageBreakBefore,
+    ParagraphBorder,
     InTable,
     RowDefault,
     RowLeft,
     RowAlignment,
     CellBoundary,
+    RowWidthUnit,
+    RowWidth,
+    CellWidthUnit,
+    CellWidth,
     CellVertical,
     CellBackground,
     CellMerge,
@@ -297,6 +310,7 @@ const QHash<QByteArrayView, WordInfo> &wordTable()
         add({ "par", "sect", "nestrow" }, Word::Paragraph);
         add({ "page" }, Word::PageBreak);
         add({ "pagebb" }, Word::PageBreakBefore);
+        add({ "box", "brdrt", "brdrb", "brdrl", "brdrr" }, Word::ParagraphBorder);
         add({ "cell" }, Word::CellEnd);
         add({ "row" }, Word::RowEnd);
         add({ "intbl" }, Word::InTable);
@@ -306,6 +320,10 @@ const QHash<QByteArrayView, WordInfo> &wordTable()
         add({ "trqc" }, Word::RowAlignment, Qt::AlignHCenter);
         add({ "trqr" }, Word::RowAlignment, Qt::AlignRight);
         add({ "cellx" }, Word::CellBoundary);
+        add({ "trftsWidth" }, Word::RowWidthUnit);
+        add({ "trwWidth" }, Word::RowWidth);
+        add({ "clftsWidth" }, Word::CellWidthUnit);
+        add({ "clwWidth" }, Word::CellWidth);
         add({ "clvertalt" }, Word::CellVertical, Qt::AlignTop);
         add({ "clvertalc" }, Word::CellVertical, Qt::AlignVCenter);
         add({ "clvertalb" }, Word::CellVertical, Qt::AlignBottom);
@@ -1009,6 +1027,20 @@ void Parser::documentWord(const WordInfo &info, const Token &token)
     }
 }
 
+WidthUnit widthUnit(int parameter)
+{
+    switch (parameter) {
+    case 1:
+        return WidthUnit::Auto;
+    case 2:
+        return WidthUnit::Percent;
+    case 3:
+        return WidthUnit::Twips;
+    default:
+        return WidthUnit::None;
+    }
+}
+
 void Parser::tableWord(const WordInfo &info, const Token &token)
 {
     switch (info.word) {
@@ -1027,6 +1059,18 @@ void Parser::tableWord(const WordInfo &info, const Token &token)
             m_row.cells.push_back(m_row.next);
         }
         m_row.next = CellDefinition();
+        break;
+    case Word::RowWidthUnit:
+        m_row.widthUnit = widthUnit(token.parameter);
+        break;
+    case Word::RowWidth:
+        m_row.width = std::clamp(token.parameter, 0, maxPictureTwips);
+        break;
+    case Word::CellWidthUnit:
+        m_row.next.widthUnit = widthUnit(token.parameter);
+        break;
+    case Word::CellWidth:
+        m_row.next.width = std::clamp(token.parameter, 0, maxPictureTwips);
         break;
     case Word::CellVertical:
         m_row.next.vertical = Qt::Alignment(info.value);
@@ -1237,6 +1281,9 @@ void Parser::paragraphWord(const WordInfo &info, const Token &token)
         break;
     case Word::PageBreakBefore:
         paragraph.pageBreakBefore = token.parameter != 0 || !token.hasParameter;
+        break;
+    case Word::ParagraphBorder:
+        paragraph.border = true;
         break;
     case Word::InTable: // a table in a footnote reads as its cells' text: notes are paragraphs
         paragraph.inTable = m_footnote == 0;
@@ -1594,6 +1641,8 @@ void Parser::applyParagraphFormat()
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (m_footnote > 0)
         format.setProperty(RtfFormatProperty::Footnote, m_footnote);
+    if (paragraph.border)
+        format.setProperty(RtfFormatProperty::ParagraphBorder, true);
     // The current block already has the last format unless it is a list item or the first block.
     if (!listItem && m_lastFormatApplied && format == m_lastBlockFormat) {
         m_list = nullptr;
@@ -1743,15 +1792,25 @@ void Parser::enterCell()
         format.setCellSpacing(0);
         format.setCellPadding(4);
         format.setAlignment(m_row.alignment);
+        // A width given as a share of the page or as automatic stays one; otherwise the cell's edges give it.
         QList<QTextLength> widths;
         int left = m_row.left;
         for (const CellDefinition &cell : m_row.cells) {
-            widths.append(
-                QTextLength(QTextLength::FixedLength, std::max(cell.right - left, 0) / twipsPerPixel));
+            if (cell.widthUnit == WidthUnit::Percent)
+                widths.append(QTextLength(QTextLength::PercentageLength, cell.width / 50.0));
+            else if (cell.widthUnit == WidthUnit::Auto)
+                widths.append(QTextLength());
+            else
+                widths.append(
+                    QTextLength(QTextLength::FixedLength, std::max(cell.right - left, 0) / twipsPerPixel));
             left = cell.right;
         }
         if (!m_row.cells.empty())
             format.setColumnWidthConstraints(widths);
+        if (m_row.widthUnit == WidthUnit::Percent && m_row.width > 0)
+            format.setWidth(QTextLength(QTextLength::PercentageLength, m_row.width / 50.0));
+        else if (m_row.widthUnit == WidthUnit::Twips && m_row.width > 0)
+            format.setWidth(QTextLength(QTextLength::FixedLength, m_row.width / twipsPerPixel));
         m_table = m_cursor.insertTable(1, columns, format);
         m_tableRow = 0;
         m_tableColumn = 0;

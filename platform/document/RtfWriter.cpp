@@ -11,6 +11,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -351,30 +353,53 @@ void Writer::writeTable(const QTextTable &table)
 {
     const QTextTableFormat format = table.format();
     const int columns = table.columns();
-    // Cell edges in twips: fixed widths as they are, others share what is left of the usual width.
+    // Cell edges in twips: fixed widths as they are, shares of the width by their share, the others
+    // divide what is left. Shares and automatic widths are also written as such, so they read back so.
     const QList<QTextLength> constraints = format.columnWidthConstraints();
+    const auto constraint = [&](int column) {
+        return column < constraints.size() ? constraints[column] : QTextLength();
+    };
+    const int tableWidth = format.width().type() == QTextLength::FixedLength
+        ? std::max(qRound(format.width().rawValue() * twipsPerPixel), 360 * columns)
+        : defaultTableWidth;
+    const auto givenTwips = [&](const QTextLength &width) {
+        if (width.type() == QTextLength::FixedLength)
+            return qRound(width.rawValue() * twipsPerPixel);
+        if (width.type() == QTextLength::PercentageLength)
+            return std::max(qRound(width.rawValue() * tableWidth / 100.0), 360);
+        return 0;
+    };
     std::vector<int> edges;
-    int fixed = 0;
+    int given = 0;
     int unfixed = 0;
     for (int column = 0; column < columns; ++column) {
-        if (column < constraints.size() && constraints[column].type() == QTextLength::FixedLength)
-            fixed += qRound(constraints[column].rawValue() * twipsPerPixel);
-        else
-            ++unfixed;
+        given += givenTwips(constraint(column));
+        unfixed += constraint(column).type() == QTextLength::VariableLength ? 1 : 0;
     }
-    const int share = unfixed > 0 ? std::max(defaultTableWidth - fixed, 360 * unfixed) / unfixed : 0;
+    const int share = unfixed > 0 ? std::max(tableWidth - given, 360 * unfixed) / unfixed : 0;
+    std::vector<QByteArray> cellWidths;
     int edge = 0;
     for (int column = 0; column < columns; ++column) {
-        const bool isFixed
-            = column < constraints.size() && constraints[column].type() == QTextLength::FixedLength;
-        edge += isFixed ? qRound(constraints[column].rawValue() * twipsPerPixel) : share;
+        const QTextLength width = constraint(column);
+        edge += width.type() == QTextLength::VariableLength ? share : givenTwips(width);
         edges.push_back(edge);
+        if (width.type() == QTextLength::PercentageLength)
+            cellWidths.push_back("\\clftsWidth2\\clwWidth" + QByteArray::number(qRound(width.rawValue() * 50)));
+        else if (width.type() == QTextLength::VariableLength)
+            cellWidths.push_back("\\clftsWidth1");
+        else
+            cellWidths.emplace_back();
     }
+    QByteArray rowWidth;
+    if (format.width().type() == QTextLength::PercentageLength)
+        rowWidth = "\\trftsWidth2\\trwWidth" + QByteArray::number(qRound(format.width().rawValue() * 50));
+    else if (format.width().type() == QTextLength::FixedLength)
+        rowWidth = "\\trftsWidth3\\trwWidth" + QByteArray::number(tableWidth);
     const QByteArray border = format.border() > 0 ? "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                                                     "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
                                                   : "";
     for (int row = 0; row < table.rows(); ++row) {
-        m_body += "\\trowd\\trgaph60\\trleft0";
+        m_body += "\\trowd\\trgaph60\\trleft0" + rowWidth;
         if (format.alignment() & Qt::AlignHCenter)
             m_body += "\\trqc";
         else if (format.alignment() & Qt::AlignRight)
@@ -396,7 +421,7 @@ void Writer::writeTable(const QTextTable &table)
                 m_body += "\\clvertalb";
             if (cellFormat.background().style() != Qt::NoBrush && cellFormat.background().color().isValid())
                 m_body += "\\clcbpat" + QByteArray::number(colourIndex(cellFormat.background().color()));
-            m_body += border + "\\cellx" + QByteArray::number(edges[column]);
+            m_body += border + cellWidths[column] + "\\cellx" + QByteArray::number(edges[column]);
         }
         m_body += "\r\n";
         for (int column = 0; column < columns; ++column) {
@@ -496,6 +521,8 @@ void Writer::writeBlock(const QTextBlock &block, const char *end, bool inTable)
     }
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         m_body += "\\pagebb";
+    if (format.boolProperty(RtfFormatProperty::ParagraphBorder))
+        m_body += "\\box\\brdrs\\brdrw10\\brsp80";
     if (const QTextList *list = block.textList()) {
         const ListPlace &place = m_listPlaces.at(list);
         m_body += "\\fi-" + QByteArray::number(listIndent) + "\\li"
@@ -579,8 +606,11 @@ QByteArray Writer::listTable() const
     QByteArray out = "{\\*\\listtable";
     for (size_t index = 0; index < m_lists.size(); ++index) {
         const QByteArray id = QByteArray::number(qulonglong(index + 1));
-        out += "{\\list\\listtemplateid" + id;
-        for (int level = 0; level < listLevels; ++level) {
+        // A list of one level is written as a simple list: a note of many short lists stays small.
+        const bool simple = std::none_of(std::begin(m_lists[index].levels) + 1, std::end(m_lists[index].levels),
+            [](const std::optional<LevelStyle> &used) { return used.has_value(); });
+        out += "{\\list\\listtemplateid" + id + (simple ? "\\listsimple1" : "");
+        for (int level = 0; level < (simple ? 1 : listLevels); ++level) {
             const LevelStyle style = m_lists[index].levels[level].value_or(LevelStyle::byDefault(level));
             const QByteArray format = QByteArray::number(numberFormat(style.style));
             out += "\r\n{\\listlevel\\levelnfc" + format + "\\levelnfcn" + format

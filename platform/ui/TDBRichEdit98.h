@@ -11,7 +11,9 @@
 // as it is and written back as RTF). Links in the text (web and mail addresses, internal links)
 // hand their text to OnURLClick when clicked, or to the application-wide DefaultURL hook when the
 // control has no handler; a right-button press makes the control LastDBEdit, and its context menu is the
-// one RightMouseClick shows (the standard one while no hook is set). Loading a record starts a fresh undo.
+// one RightMouseClick shows (the standard one while no hook is set). Loading a record starts a fresh undo;
+// undo then takes back one typed word, or one run of typing ended by moving the caret, at a time.
+// Paragraphs marked with a border (RtfFormatProperty::ParagraphBorder) show one frame round each run.
 class PLATFORM_UI_EXPORT TDBRichEdit98 : public TDBControl<QTextEdit>
 {
     Q_OBJECT
@@ -36,10 +38,23 @@ protected:
     void dataChange() override;
     void updateData() override;
     void applyReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    // True when the text shows exactly that stored value of the field's current record, unchanged since, so
+    // reading it again can be spared (a long note takes a while to read).
+    bool showsAlready(const QString &stored) const;
+    // The text now shows that stored value of the current record.
+    void shown(const QString &stored);
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     TURLClickEvent m_onURLClick;
+    bool m_shownValid = false;
+    const TField *m_shownField = nullptr;
+    QString m_shownText;
+    int m_shownRecord = -1;
+    int m_typedTo = -1; // the caret after the last typed character; -1 when something else came since
+    bool m_typedBlank = false;
 };

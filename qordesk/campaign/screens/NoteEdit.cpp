@@ -15,12 +15,15 @@ void NoteEdit::dataChange()
 {
     const TField *field = Field();
     const QString stored = field ? field->AsString() : QString();
+    if (showsAlready(stored))
+        return;
     const QString problem = NoteText::Unreadable(stored);
     if (problem.isEmpty()) {
         TDBRichEdit98::dataChange();
     } else {
         setPlainText(stored);
         document()->clearUndoRedoStacks();
+        shown(stored);
     }
     emit Unreadable(problem);
 }

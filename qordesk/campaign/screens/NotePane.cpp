@@ -4,6 +4,8 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/document/PictureBlob.h"
+#include "platform/document/RtfFormatProperty.h"
+#include "platform/document/RtfReader.h"
 #include "platform/document/RtfWriter.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/campaign/MapPicture.h"
@@ -28,6 +30,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QTextList>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,48 +68,72 @@ NotePane::NotePane(QWidget *parent)
 
 void NotePane::buildBar()
 {
-    SpeedBar = new QToolBar(this);
+    SpeedBar = new QWidget(this);
     SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
-    auto button = [this](const char *name, const QString &caption, const QString &hint, bool checkable) {
-        QAction *action = SpeedBar->addAction(caption);
+    auto *rows = new QVBoxLayout(SpeedBar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    // Two rows, so that every button shows in a window of ordinary width.
+    tbFile = new QToolBar(SpeedBar);
+    tbFile->setObjectName(QStringLiteral("tbFile"));
+    tbFormat = new QToolBar(SpeedBar);
+    tbFormat->setObjectName(QStringLiteral("tbFormat"));
+    rows->addWidget(tbFile);
+    rows->addWidget(tbFormat);
+    auto button = [](QToolBar *bar, const char *name, const QString &caption, const QString &hint, bool checkable) {
+        QAction *action = bar->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
         action->setCheckable(checkable);
         return action;
     };
-    SaveButton = button("SaveButton", QStringLiteral("Save"), QStringLiteral("Save the note as a file"), false);
-    PrintButton = button("PrintButton", QStringLiteral("Print"), QStringLiteral("Print the note"), false);
-    SpeedBar->addSeparator();
-    UndoButton = button("UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo"), false);
-    CutButton = button("CutButton", QStringLiteral("Cut"), QStringLiteral("Cut"), false);
-    CopyButton = button("CopyButton", QStringLiteral("Copy"), QStringLiteral("Copy"), false);
-    PasteButton = button("PasteButton", QStringLiteral("Paste"), QStringLiteral("Paste"), false);
-    SpeedBar->addSeparator();
-    cmbFont = new QComboBox(SpeedBar);
+    OpenButton = button(tbFile, "OpenButton", QStringLiteral("Open"), QStringLiteral("Insert a saved note file"), false);
+    SaveButton = button(tbFile, "SaveButton", QStringLiteral("Save"), QStringLiteral("Save the note as a file"), false);
+    PrintButton = button(tbFile, "PrintButton", QStringLiteral("Print"), QStringLiteral("Print the note"), false);
+    tbFile->addSeparator();
+    UndoButton = button(tbFile, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo"), false);
+    CutButton = button(tbFile, "CutButton", QStringLiteral("Cut"), QStringLiteral("Cut"), false);
+    CopyButton = button(tbFile, "CopyButton", QStringLiteral("Copy"), QStringLiteral("Copy"), false);
+    PasteButton = button(tbFile, "PasteButton", QStringLiteral("Paste"), QStringLiteral("Paste"), false);
+    tbFile->addSeparator();
+    cmbFont = new QComboBox(tbFile);
     cmbFont->setObjectName(QStringLiteral("cmbFont"));
     cmbFont->addItems(QFontDatabase::families());
-    cmbFont->setMaximumWidth(160);
-    SpeedBar->addWidget(cmbFont);
-    cmbSize = new QComboBox(SpeedBar);
+    cmbFont->setMaximumWidth(150);
+    tbFile->addWidget(cmbFont);
+    cmbSize = new QComboBox(tbFile);
     cmbSize->setObjectName(QStringLiteral("cmbSize"));
     cmbSize->setEditable(true);
     for (const char *size : { "8", "9", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48" })
         cmbSize->addItem(QLatin1String(size));
-    SpeedBar->addWidget(cmbSize);
-    BoldButton = button("BoldButton", QStringLiteral("B"), QStringLiteral("Bold"), true);
-    ItalicButton = button("ItalicButton", QStringLiteral("I"), QStringLiteral("Italic"), true);
-    UnderlineButton = button("UnderlineButton", QStringLiteral("U"), QStringLiteral("Underline"), true);
-    SpeedBar->addSeparator();
-    LeftAlign = button("LeftAlign", QStringLiteral("Left"), QStringLiteral("Align left"), true);
-    CenterAlign = button("CenterAlign", QStringLiteral("Centre"), QStringLiteral("Centre"), true);
-    RightAlign = button("RightAlign", QStringLiteral("Right"), QStringLiteral("Align right"), true);
-    BulletsButton = button("BulletsButton", QStringLiteral("Bullets"), QStringLiteral("Bullets"), true);
-    richedBackColor = new QToolButton(SpeedBar);
+    tbFile->addWidget(cmbSize);
+    BoldButton = button(tbFormat, "BoldButton", QStringLiteral("B"), QStringLiteral("Bold"), true);
+    ItalicButton = button(tbFormat, "ItalicButton", QStringLiteral("I"), QStringLiteral("Italic"), true);
+    UnderlineButton = button(tbFormat, "UnderlineButton", QStringLiteral("U"), QStringLiteral("Underline"), true);
+    tbFormat->addSeparator();
+    LeftAlign = button(tbFormat, "LeftAlign", QStringLiteral("Left"), QStringLiteral("Align left"), true);
+    CenterAlign = button(tbFormat, "CenterAlign", QStringLiteral("Centre"), QStringLiteral("Centre"), true);
+    RightAlign = button(tbFormat, "RightAlign", QStringLiteral("Right"), QStringLiteral("Align right"), true);
+    tbFormat->addSeparator();
+    BulletsButton = button(tbFormat, "BulletsButton", QStringLiteral("Bullets"), QStringLiteral("Bullets"), true);
+    BorderButton = button(tbFormat, "BorderButton", QStringLiteral("Border"), QStringLiteral("Paragraph border"), true);
+    TableButton = button(tbFormat, "TableButton", QStringLiteral("Table"), QStringLiteral("Insert a table"), false);
+    tbFormat->addSeparator();
+    richedBackColor = new QToolButton(tbFormat);
     richedBackColor->setObjectName(QStringLiteral("richedBackColor"));
     richedBackColor->setText(QStringLiteral("Color"));
     richedBackColor->setToolTip(QStringLiteral("Text colour"));
-    SpeedBar->addWidget(richedBackColor);
+    tbFormat->addWidget(richedBackColor);
+    butEdit = button(tbFormat, "butEdit", QStringLiteral("Editor"), QStringLiteral("Edit the note in the editor"), false);
 
+    connect(OpenButton, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Open"), QString(), QStringLiteral("Notes (*.rtf *.txt);;All files (*)"));
+        if (!path.isEmpty() && !InsertNoteFile(path))
+            Dialogs::error(QStringLiteral("The file %1 could not be read.").arg(path));
+    });
+    connect(TableButton, &QAction::triggered, this, &NotePane::askForTable);
+    connect(butEdit, &QAction::triggered, this, &NotePane::EditorRequested);
     connect(SaveButton, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getSaveFileName(
             this, QStringLiteral("Save"), QString(), QStringLiteral("Rich text (*.rtf)"));
@@ -129,6 +157,12 @@ void NotePane::buildBar()
     connect(CenterAlign, &QAction::triggered, this, [this] { applyAlignment(Qt::AlignHCenter); });
     connect(RightAlign, &QAction::triggered, this, [this] { applyAlignment(Qt::AlignRight); });
     connect(BulletsButton, &QAction::triggered, this, [this](bool on) { applyBullets(on); });
+    connect(BorderButton, &QAction::triggered, this, [this](bool on) {
+        // On the paragraphs of the selection, one undo step.
+        QTextBlockFormat border;
+        border.setProperty(RtfFormatProperty::ParagraphBorder, on);
+        dbMemo->textCursor().mergeBlockFormat(border);
+    });
     connect(richedBackColor, &QToolButton::clicked, this, [this] {
         const QColor picked = QColorDialog::getColor(m_colour, this, QStringLiteral("Color"));
         if (picked.isValid()) {
@@ -158,6 +192,9 @@ void NotePane::buildMenu()
     popupRichEd->addSeparator();
     PasteSpecial1 = popupRichEd->addAction(QStringLiteral("Paste Special"));
     PasteSpecial1->setObjectName(QStringLiteral("PasteSpecial1"));
+    InsertTable1 = popupRichEd->addAction(QStringLiteral("Insert Table"));
+    InsertTable1->setObjectName(QStringLiteral("InsertTable1"));
+    connect(InsertTable1, &QAction::triggered, this, &NotePane::askForTable);
     QAction *copy = popupRichEd->addAction(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("Copy1"));
     dbMemo->SetMenu(popupRichEd);
@@ -174,7 +211,7 @@ void NotePane::buildMenu()
     connect(copy, &QAction::triggered, dbMemo, &QTextEdit::copy);
     // Read-only text offers no changes.
     connect(popupRichEd, &QMenu::aboutToShow, this, [this] {
-        for (QAction *change : { InsertFile1, InsertEncyclopaediahyperlink1, PasteSpecial1 })
+        for (QAction *change : { InsertFile1, InsertEncyclopaediahyperlink1, PasteSpecial1, InsertTable1 })
             change->setEnabled(!dbMemo->isReadOnly());
     });
 }
@@ -184,6 +221,56 @@ void NotePane::SetDataSource(TDataSource *source, const QString &fieldName)
     dbMemo->SetDataField(QString());
     dbMemo->SetDataSource(source);
     dbMemo->SetDataField(fieldName);
+}
+
+void NotePane::askForTable()
+{
+    if (dbMemo->isReadOnly())
+        return;
+    const std::optional<int> rows = Dialogs::inputNumber(QStringLiteral("Insert Table"), QStringLiteral("Rows"), 2);
+    if (!rows)
+        return;
+    const std::optional<int> columns
+        = Dialogs::inputNumber(QStringLiteral("Insert Table"), QStringLiteral("Columns"), 2);
+    if (!columns)
+        return;
+    const QString refusal = InsertTable(*rows, *columns);
+    if (!refusal.isEmpty())
+        Dialogs::warning(refusal);
+}
+
+QString NotePane::InsertTable(int rows, int columns)
+{
+    if (dbMemo->isReadOnly())
+        return QString();
+    if (rows < 1 || rows > MaxTableRows || columns < 1 || columns > MaxTableColumns)
+        return QStringLiteral("A table has 1 to %1 rows and 1 to %2 columns.").arg(MaxTableRows).arg(MaxTableColumns);
+    // Drawn as tables read from rich text are, so it looks the same once saved and opened again.
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(
+        QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
+    // The caret goes into the first cell, where the user writes next.
+    QTextCursor caret = dbMemo->textCursor();
+    caret.insertTable(rows, columns, format);
+    dbMemo->setTextCursor(caret);
+    return QString();
+}
+
+bool NotePane::InsertNoteFile(const QString &path)
+{
+    QFile file(path);
+    if (dbMemo->isReadOnly() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QTextDocument read;
+    // Rich text as the notes store it; any other file is taken as plain text.
+    RtfReader::read(file.readAll(), read);
+    dbMemo->textCursor().insertFragment(QTextDocumentFragment(&read));
+    return true;
 }
 
 void NotePane::SetEditMode(bool editing)
@@ -305,6 +392,7 @@ void NotePane::SelectionChange()
     CenterAlign->setChecked(alignment & Qt::AlignHCenter);
     RightAlign->setChecked(alignment & Qt::AlignRight);
     BulletsButton->setChecked(dbMemo->textCursor().currentList() != nullptr);
+    BorderButton->setChecked(dbMemo->textCursor().blockFormat().boolProperty(RtfFormatProperty::ParagraphBorder));
     m_colour = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : format.foreground().color();
     m_inFeedback = false;
 }

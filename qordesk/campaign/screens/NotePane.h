@@ -16,9 +16,9 @@ class QToolButton;
 class TDataSource;
 
 // A rich-text note of a record with its formatting bar and its menu: fonts, sizes, colour, bold, italic,
-// underline, alignment and bullets for the selection; undo, the clipboard, saving the text as a file and
-// printing it; pictures and links from files, a picture pasted from the clipboard, and internal links to
-// encyclopaedia entries and adventure notes. A file never goes into a note as anything that could be
+// underline, alignment, bullets and tables for the selection; undo, the clipboard, opening a note file
+// into the text, saving the text as a file and printing it; pictures and links from files, a picture
+// pasted from the clipboard, and internal links to encyclopaedia entries and adventure notes. A file never goes into a note as anything that could be
 // opened or run: a picture becomes an image, any other file a link to it.
 class QORDESK_CAMPAIGN_SCREENS_EXPORT NotePane : public QWidget
 {
@@ -44,9 +44,20 @@ public:
     void SelectionChange();
     bool Print();
     bool SaveTo(const QString &path) const;
+    // A saved note (rich or plain text) goes in at the caret; false when the file cannot be read.
+    bool InsertNoteFile(const QString &path);
+    // A table as wide as the text, with columns of equal share, at the caret. The refusal when the size
+    // is out of bounds, else empty.
+    QString InsertTable(int rows, int columns);
+    static constexpr int MaxTableRows = 200;
+    static constexpr int MaxTableColumns = 20;
 
     NoteEdit *dbMemo = nullptr;
-    QToolBar *SpeedBar = nullptr;
+    // The bar in two rows: the file, the clipboard and the font; the formatting of the selection.
+    QWidget *SpeedBar = nullptr;
+    QToolBar *tbFile = nullptr;
+    QToolBar *tbFormat = nullptr;
+    QAction *OpenButton = nullptr;
     QAction *SaveButton = nullptr;
     QAction *PrintButton = nullptr;
     QAction *UndoButton = nullptr;
@@ -60,6 +71,9 @@ public:
     QAction *CenterAlign = nullptr;
     QAction *RightAlign = nullptr;
     QAction *BulletsButton = nullptr;
+    QAction *BorderButton = nullptr;
+    QAction *TableButton = nullptr;
+    QAction *butEdit = nullptr;
     QToolButton *richedBackColor = nullptr;
     QComboBox *cmbFont = nullptr;
     QComboBox *cmbSize = nullptr;
@@ -67,7 +81,12 @@ public:
     QAction *InsertFile1 = nullptr;
     QAction *InsertEncyclopaediahyperlink1 = nullptr;
     QAction *PasteSpecial1 = nullptr;
+    QAction *InsertTable1 = nullptr;
     QLabel *labMessage = nullptr;
+
+signals:
+    // The bar's "Editor" button: the window that holds the pane opens the note in the editor.
+    void EditorRequested();
 
 private:
     void buildBar();
@@ -76,6 +95,7 @@ private:
     void applyBullets(bool on);
     void applyColour();
     void insertPicture(const QImage &image);
+    void askForTable();
 
     std::function<QString()> m_title;
     bool m_inFeedback = false;

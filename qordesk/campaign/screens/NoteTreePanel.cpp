@@ -248,6 +248,15 @@ bool NoteTreePanel::DropEntry(int dragged, int target)
     return change([=](NoteTree &notes) { return notes.Drop(dragged, target, mode); });
 }
 
+bool NoteTreePanel::MayTakeParent(int parent) const
+{
+    const int current = CurrentID();
+    if (parent == 0)
+        return true;
+    TDataSet *table = Table();
+    return table && parent != current && !NoteTree(*table).IsBelow(parent, current);
+}
+
 // One change of the table, with the tree rebuilt from it afterwards when something changed.
 bool NoteTreePanel::change(const std::function<bool(NoteTree &)> &step)
 {

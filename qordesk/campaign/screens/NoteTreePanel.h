@@ -41,6 +41,9 @@ public:
     bool MoveUpALevel();
     bool SetAsTop();
     bool DropEntry(int dragged, int target);
+    // Whether the current entry may go under that parent (0: the top level): not under itself or its
+    // own branch.
+    bool MayTakeParent(int parent) const;
     // The entry is selected at the next tick of the timer; an ID the table does not show changes nothing.
     void GoToEntry(int entryId);
     // Runs the pending go-to at once (the timer's tick).

@@ -10,7 +10,10 @@
 #include "qordesk/campaign/screens/TformEditor.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/SheetControls.h"
+#include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
 
@@ -24,6 +27,24 @@
 #include <QVBoxLayout>
 
 TformAdventure *formAdventure = nullptr;
+
+namespace {
+
+// A button of the bar that runs the main window's command of that name, under its caption.
+QAction *offerMainAction(QORtoolbar *bar, const char *name)
+{
+    QAction *action = formMain && formMain->actList ? formMain->actList->Action(QLatin1String(name)) : nullptr;
+    if (!action)
+        return nullptr;
+    auto *shown = new QAction(action->text(), bar);
+    shown->setObjectName(QLatin1String(name));
+    shown->setToolTip(action->toolTip());
+    QObject::connect(shown, &QAction::triggered, action, &QAction::trigger);
+    bar->addAction(shown);
+    return shown;
+}
+
+} // namespace
 
 const QStringList &TformAdventure::TextFields()
 {
@@ -54,6 +75,12 @@ TformAdventure::TformAdventure(QWidget *parent)
     for (const char *caption : { "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/MntAdventures.html" })
         tbTabAdventure->addButton(QLatin1String(caption));
     tbTabAdventure->addWidget(new QLabel(QStringLiteral("  Adventure  "), tbTabAdventure));
+    actMapsShow = offerMainAction(tbTabAdventure, "actMapsShow");
+    actGroupShow = offerMainAction(tbTabAdventure, "actGroupShow");
+    navAdventure = SheetControls::navigator(tbTabAdventure, "navAdventure", adventure,
+        { TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
+            TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh });
+    tbTabAdventure->addWidget(navAdventure);
     layout->addWidget(tbTabAdventure);
 
     auto *header = new QHBoxLayout;

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 class NoteTreePanel;
+class QAction;
+class TDBNavigator;
 class QCheckBox;
 class QLabel;
 class QORtoolbar;
@@ -35,6 +37,10 @@ public:
     void pageChange();
 
     QORtoolbar *tbTabAdventure = nullptr;
+    // The main window's "Maps" and "Groups" commands; none when there is no main window.
+    QAction *actMapsShow = nullptr;
+    QAction *actGroupShow = nullptr;
+    TDBNavigator *navAdventure = nullptr;
     TDBEdit *DBEdit81 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QTabWidget *page = nullptr;

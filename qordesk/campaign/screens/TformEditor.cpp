@@ -40,6 +40,7 @@ TformEditor::TformEditor(QWidget *parent)
     layout->addWidget(tbEditor);
     pane = new NotePane(this);
     pane->SetEditMode(true);
+    pane->butEdit->setVisible(false); // the editor is where it leads
     pane->SetTitleSource([this] { return PrintTitle(); });
     layout->addWidget(pane, 1);
     connect(close, &QAction::triggered, this, &QDialog::accept);

@@ -2,11 +2,15 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/NotePane.h"
 #include "qordesk/campaign/screens/NoteTreePanel.h"
+#include "qordesk/campaign/screens/TformEditor.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
@@ -87,6 +91,25 @@ TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
     Button1 = new QPushButton(QStringLiteral("Set as Top Entry"), details);
     Button1->setObjectName(QStringLiteral("Button1"));
     detailsLayout->addWidget(Button1, 0, Qt::AlignLeft);
+    auto *lookups = new QFormLayout;
+    // The parent is chosen among the encyclopaedia's own entries.
+    DBLookupComboBox1 = new TDBLookupComboBox(details);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->SetDataSource(dsEntry);
+    DBLookupComboBox1->SetDataField(QStringLiteral("Parent"));
+    DBLookupComboBox1->SetListSource(dsEntry);
+    DBLookupComboBox1->SetKeyField(QStringLiteral("ID"));
+    DBLookupComboBox1->SetListField(QStringLiteral("Entry"));
+    lookups->addRow(QStringLiteral("Parent"), DBLookupComboBox1);
+    cmbSource = new TDBLookupComboBox(details);
+    cmbSource->setObjectName(QStringLiteral("cmbSource"));
+    cmbSource->SetDataSource(dsEntry);
+    cmbSource->SetDataField(QStringLiteral("Source"));
+    cmbSource->SetListSource(dmDb ? dmDb->dsSrc : nullptr);
+    cmbSource->SetKeyField(QStringLiteral("Source"));
+    cmbSource->SetListField(QStringLiteral("Source"));
+    lookups->addRow(QStringLiteral("Source"), cmbSource);
+    detailsLayout->addLayout(lookups);
     auto *internal = new QGroupBox(QStringLiteral("Internal (leave alone)"), details);
     auto *internalForm = new QFormLayout(internal);
     for (const char *field : { "ID", "Parent", "Order", "Adventure" }) {
@@ -108,6 +131,9 @@ TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
 
     connect(chkEditor, &QCheckBox::toggled, this, &TformEncyclopaedia::chkEditorClick);
     connect(Button1, &QPushButton::clicked, this, &TformEncyclopaedia::Button1Click);
+    connect(pane, &NotePane::EditorRequested, this, [this] { TformEditor::OpenOn(pane->dbMemo); });
+    // After the control has taken the choice into the record.
+    connect(DBLookupComboBox1, &QComboBox::activated, this, &TformEncyclopaedia::DBLookupComboBox1Click);
     chkEditorClick();
     panTree->tree->RebuildTree(false);
 }
@@ -131,6 +157,20 @@ void TformEncyclopaedia::chkEditorClick()
 void TformEncyclopaedia::Button1Click()
 {
     panTree->SetAsTop();
+}
+
+void TformEncyclopaedia::DBLookupComboBox1Click()
+{
+    const QVariant chosen = DBLookupComboBox1->KeyValue();
+    // Under itself or its own branch the entry would drop out of the tree with everything below it.
+    if (!chosen.isValid() || !panTree->MayTakeParent(chosen.toInt())) {
+        DBLookupComboBox1->DataLink().Reset();
+        if (chosen.isValid())
+            Dialogs::information(QStringLiteral("An entry cannot be placed below itself or its own entries."));
+        return;
+    }
+    DataSetAction::run([this] { tabEntry->Post(); });
+    panTree->tree->RebuildTree(true);
 }
 
 void TformEncyclopaedia::closeEvent(QCloseEvent *event)

@@ -14,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QorTable;
 class TDBEdit;
+class TDBLookupComboBox;
 class TDataSource;
 
 // "Encyclopaedia": the campaign's encyclopaedia, a tree of entries with the selected entry's note. Links
@@ -28,6 +29,9 @@ public:
     void GoToEntry(int entryId) override;
     void chkEditorClick();
     void Button1Click();
+    // A parent chosen on the Details page: taken and the tree rebuilt, or refused when it lies in the
+    // entry's own branch.
+    void DBLookupComboBox1Click();
 
     QorTable *tabEntry = nullptr;
     TDataSource *dsEntry = nullptr;
@@ -38,6 +42,8 @@ public:
     QTabWidget *page = nullptr;
     NotePane *pane = nullptr;
     QPushButton *Button1 = nullptr;
+    TDBLookupComboBox *DBLookupComboBox1 = nullptr;
+    TDBLookupComboBox *cmbSource = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -426,4 +426,49 @@ TEST_F(DataAwareControlsTest, ClickingALinkInARichTextMemoHandsItOn)
     EXPECT_TRUE(memo.linkAt(memo.cursorRect(QTextCursor(memo.document())).center()).isEmpty());
 }
 
+void pressKey(QWidget *control, Qt::Key key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(control, &event);
+}
+
+TEST_F(DataAwareControlsTest, RichTextUndoTakesBackOneWordOrTypingRunAtATime)
+{
+    table.Edit();
+    table.FieldByName("Notes")->SetAsString("{\\rtf1 Note}");
+    table.Post();
+    TDBRichEdit98 memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    memo.moveCursor(QTextCursor::End);
+    type(&memo, " two words");
+    // The caret goes away and comes back: what is typed then is another edit.
+    pressKey(&memo, Qt::Key_Home);
+    pressKey(&memo, Qt::Key_End);
+    type(&memo, "X");
+    ASSERT_EQ(memo.toPlainText(), "Note two wordsX");
+    const QStringList expected { "Note two words", "Note two", "Note" };
+    for (const QString &after : expected) {
+        memo.undo();
+        EXPECT_EQ(memo.toPlainText(), after);
+    }
+    EXPECT_FALSE(memo.document()->isUndoAvailable()) << "the record as loaded is the oldest step";
+}
+
+TEST_F(DataAwareControlsTest, ARichTextMemoShowsTheRecordAfterEscapeAndKeepsWhatWasPosted)
+{
+    TDBRichEdit98 memo;
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    type(&memo, "kept");
+    table.Post();
+    EXPECT_EQ(memo.toPlainText(), "kept");
+    type(&memo, " dropped");
+    pressKey(&memo, Qt::Key_Escape);
+    EXPECT_EQ(memo.toPlainText(), "kept") << "the record's text, read again";
+    table.Next();
+    table.Prior();
+    EXPECT_EQ(memo.toPlainText(), "kept");
+}
+
 } // namespace

@@ -92,17 +92,27 @@ inline QString listLine(const QTextList &list, const QTextBlock &block)
     return line;
 }
 
+// A width as "80" (pixels), "30%" or "auto".
+inline QString lengthText(const QTextLength &width)
+{
+    if (width.type() == QTextLength::VariableLength)
+        return QStringLiteral("auto");
+    return QString::number(width.rawValue()) + (width.type() == QTextLength::PercentageLength ? "%" : "");
+}
+
 // "table 2x3 widths=..." before a table's first cell; its paragraphs begin with their cell.
 inline QString tableLine(const QTextTable &table)
 {
     const QTextTableFormat format = table.format();
     QStringList widths;
     for (const QTextLength &width : format.columnWidthConstraints())
-        widths.append(QString::number(width.rawValue()));
+        widths.append(lengthText(width));
     QString line = QStringLiteral("table %1x%2 widths=%3")
                        .arg(table.rows())
                        .arg(table.columns())
                        .arg(widths.join(u','));
+    if (format.width().type() != QTextLength::VariableLength)
+        line += " width=" + lengthText(format.width());
     if (format.alignment() & Qt::AlignHCenter)
         line += " centre";
     else if (format.alignment() & Qt::AlignRight)
@@ -155,6 +165,8 @@ inline QStringList lines(const QTextDocument &document)
             line += " rtl";
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             line += " page-break";
+        if (format.boolProperty(RtfFormatProperty::ParagraphBorder))
+            line += " border";
         if (format.hasProperty(RtfFormatProperty::Footnote))
             line += QStringLiteral(" footnote=%1").arg(format.intProperty(RtfFormatProperty::Footnote));
         lines.append(line);

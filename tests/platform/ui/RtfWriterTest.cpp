@@ -1,5 +1,6 @@
 #include "platform/document/RtfWriter.h"
 #include "platform/document/PictureBlob.h"
+#include "platform/document/RtfFormatProperty.h"
 #include "platform/document/RtfReader.h"
 
 #include "DocumentDescription.h"
@@ -291,3 +292,48 @@ TEST(RtfWriterTest, AgreementStyleTextKeepsItsParagraphs)
 }
 
 } // namespace
+
+TEST(RtfWriterTest, AParagraphBorderIsKeptAndEndsWithItsParagraph)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("plain");
+    QTextBlockFormat bordered;
+    bordered.setProperty(RtfFormatProperty::ParagraphBorder, true);
+    cursor.insertBlock(bordered);
+    cursor.insertText("boxed");
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("plain again");
+    const QStringList lines = DocumentDescription::lines(document);
+    ASSERT_EQ(lines.filter(" border").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
+    // As word processors write it: a box, or borders on its sides.
+    for (const char *rtf : { "{\\rtf1 a\\par\\pard\\box\\brdrs b\\par\\pard c}",
+             "{\\rtf1 a\\par\\pard\\brdrt\\brdrs\\brdrb\\brdrs b\\par\\pard c}" }) {
+        QTextDocument read;
+        RtfReader::read(QByteArray(rtf), read);
+        EXPECT_EQ(DocumentDescription::lines(read).filter(" border").size(), 1) << rtf;
+    }
+}
+
+TEST(RtfWriterTest, ATableKeepsItsWidthsWhenSaved)
+{
+    // Widths in pixels, as shares of the page, left to the text, and a table as wide as the page.
+    const QList<QList<QTextLength>> columnWidths {
+        { QTextLength(QTextLength::FixedLength, 80), QTextLength(QTextLength::FixedLength, 120) },
+        { QTextLength(QTextLength::PercentageLength, 30), QTextLength(QTextLength::PercentageLength, 70) },
+        { QTextLength(), QTextLength() },
+        { QTextLength(QTextLength::PercentageLength, 25), QTextLength() },
+    };
+    for (const QTextLength tableWidth : { QTextLength(), QTextLength(QTextLength::PercentageLength, 100) })
+        for (const QList<QTextLength> &widths : columnWidths) {
+            QTextDocument document;
+            QTextCursor cursor(&document);
+            QTextTableFormat format;
+            format.setColumnWidthConstraints(widths);
+            format.setWidth(tableWidth);
+            cursor.insertTable(2, 2, format)->cellAt(1, 1).firstCursorPosition().insertText("cell");
+            const QStringList lines = DocumentDescription::lines(document);
+            EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
+        }
+}

@@ -5,6 +5,9 @@
 
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/document/RtfFormatProperty.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBNavigator.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/campaign/screens/NoteEdit.h"
@@ -14,6 +17,8 @@
 #include "qordesk/campaign/screens/TformEditor.h"
 #include "qordesk/campaign/screens/TformEncycList.h"
 #include "qordesk/campaign/screens/TformEncyclopaedia.h"
+#include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/shell/MainCommands.h"
 #include "qordesk/shell/ScreenService.h"
@@ -23,7 +28,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QTextBlock>
+#include <QTextTable>
+#include <QToolBar>
 
 namespace {
 
@@ -273,4 +281,116 @@ TEST_F(NoteWindowsTest, CancellingTheNewAdventureLeavesNone)
         EXPECT_TRUE(MainCommands::AdvGen());
     }
     EXPECT_EQ(count(QStringLiteral("adventure"), QStringLiteral("1 = 1")), before);
+}
+
+TEST_F(NoteWindowsTest, TheDetailsPageChoosesAParentAndASourceButNeverOneBelowTheEntry)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 3);
+    TDBLookupComboBox *parent = window->DBLookupComboBox1;
+    const auto choose = [](TDBLookupComboBox *combo, const QString &shown) {
+        const int index = combo->findText(shown);
+        ASSERT_GE(index, 0) << shown.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    EXPECT_EQ(parent->findText(QStringLiteral("Chieftain Hrodgar")) >= 0, true) << "the encyclopaedia's entries";
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Information, DialogResult::Ok).expect(DialogKind::Information, DialogResult::Ok);
+        choose(parent, QStringLiteral("Chieftain Hrodgar")); // its own child
+        choose(parent, QStringLiteral("Thorn Hill"));        // itself
+        EXPECT_EQ(hook.shown().size(), 2);
+    }
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 3 and Parent = 0")), 1);
+    EXPECT_EQ(parent->currentIndex(), -1) << "the refused choice is not shown";
+    choose(parent, QStringLiteral("Ashford"));
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 3 and Parent = 1")), 1);
+    EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Ashford", "Goblins of the hills" }));
+    EXPECT_EQ(window->panTree->CurrentID(), 3);
+
+    ASSERT_GE(window->cmbSource->findText(QStringLiteral("Core")), 0) << "the sources";
+    choose(window->cmbSource, QStringLiteral("Core"));
+    window->tabEntry->Post();
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 3 and Source = 'Core'")), 1);
+}
+
+TEST_F(NoteWindowsTest, TheAdventureBarEditsTheAdventureAndUpdatesItsGroupsLevels)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes->navAdventure, nullptr);
+    EXPECT_EQ(notes->navAdventure->DataSource(), dmAccessDb->dsScrAdventure);
+    EXPECT_EQ(notes->navAdventure->VisibleButtons(),
+        QList<TNavigateBtn>({ TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit,
+            TNavigateBtn::nbPost, TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh }));
+
+    {
+        TTable groups;
+        groups.SetDatabase(dmDb->db);
+        groups.SetTableName(QStringLiteral("groups"));
+        groups.Open();
+        for (groups.First(); !groups.Eof(); groups.Next()) {
+            groups.Edit();
+            groups.FieldByName(QStringLiteral("EL"))->SetAsFloat(-1);
+            groups.Post();
+        }
+    }
+    dmDb->tabGroup->Refresh();
+    notes->BitBtn1Click();
+    EXPECT_EQ(count(QStringLiteral("groups"), QStringLiteral("AdvID = 1 and EL = -1")), 0) << "every group";
+    EXPECT_EQ(count(QStringLiteral("groups"), QStringLiteral("ID = 2 and EL > 0")), 1) << "the wolves";
+}
+
+TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyWere)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    window->show();
+    select(window->panTree, 3);
+    window->chkEditor->setChecked(true);
+    QApplication::processEvents();
+    NotePane *pane = window->pane;
+    // None hides behind the bar's overflow at the window's own size.
+    for (QToolBar *bar : { pane->tbFile, pane->tbFormat })
+        for (QAction *action : bar->actions())
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+            }
+    for (QAction *button : { pane->OpenButton, pane->BorderButton, pane->TableButton, pane->butEdit })
+        EXPECT_TRUE(pane->tbFile->actions().contains(button) || pane->tbFormat->actions().contains(button));
+
+    EXPECT_FALSE(pane->InsertTable(0, 2).isEmpty());
+    EXPECT_FALSE(pane->InsertTable(2, NotePane::MaxTableColumns + 1).isEmpty());
+    pane->dbMemo->moveCursor(QTextCursor::End);
+    pane->dbMemo->textCursor().insertBlock();
+    pane->dbMemo->textCursor().insertText(QStringLiteral("Boxed"));
+    pane->BorderButton->trigger();
+    EXPECT_TRUE(pane->BorderButton->isChecked());
+    pane->dbMemo->textCursor().insertBlock(QTextBlockFormat());
+    ASSERT_TRUE(pane->InsertTable(2, 3).isEmpty());
+    ASSERT_NE(pane->dbMemo->textCursor().currentTable(), nullptr) << "the caret waits in the first cell";
+    pane->dbMemo->textCursor().insertText(QStringLiteral("cell"));
+    window->tabEntry->Post();
+
+    // Read again as another window would after a restart.
+    delete window;
+    window = encyclopaedia();
+    select(window->panTree, 3);
+    QTextDocument *note = window->pane->dbMemo->document();
+    const QTextTable *table = nullptr;
+    for (QTextFrame *frame : note->rootFrame()->childFrames())
+        if (!table)
+            table = qobject_cast<QTextTable *>(frame);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("cell"));
+    EXPECT_EQ(table->format().width(), QTextLength(QTextLength::PercentageLength, 100));
+    for (const QTextLength &column : table->format().columnWidthConstraints())
+        EXPECT_EQ(column.type(), QTextLength::PercentageLength);
+    int bordered = 0;
+    for (QTextBlock block = note->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().boolProperty(RtfFormatProperty::ParagraphBorder)) {
+            EXPECT_EQ(block.text(), QStringLiteral("Boxed"));
+            ++bordered;
+        }
+    EXPECT_EQ(bordered, 1);
 }
