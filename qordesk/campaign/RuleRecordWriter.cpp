@@ -4,7 +4,6 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
-#include "qordesk/core/data/DbTransaction.h"
 
 #include <QRegularExpression>
 
@@ -33,13 +32,13 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
         if (name.isEmpty())
             continue;
         try {
-            DbTransaction transaction(&table);
-            if (!table.Locate(QStringLiteral("Name"), name, TLocateOption::loCaseInsensitive)) {
+            // One post a record, so a value that fails leaves nothing behind.
+            if (table.Locate(QStringLiteral("Name"), name, TLocateOption::loCaseInsensitive)) {
+                table.Edit();
+            } else {
                 table.Append();
                 table.FieldByName(QStringLiteral("Name"))->SetAsString(name);
-                table.Post();
             }
-            table.Edit();
             bool description = false;
             for (const ConvRow &row : record.rows) {
                 const QString value = row.values.value(column);
@@ -60,7 +59,6 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
             if (TField *abilities = table.FindField(QStringLiteral("Abilities")))
                 writeAbilities(table, abilities->AsString());
             table.Post();
-            transaction.Commit();
         } catch (const std::exception &e) {
             if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
                 table.Cancel();

@@ -12,7 +12,7 @@ class TDataSet;
 // Writes a reviewed record into its rule table, one record per column: found by its name and updated,
 // or added with a new ID. Only non-empty values are written, so an update never wipes a field (the
 // description included) with an empty one; fields the table lacks are passed over and named. Each record
-// is written in a transaction of its own: a value the field cannot take leaves that record unwritten.
+// is written by one post: a value the field cannot take leaves that record unwritten.
 class QORDESK_CAMPAIGN_EXPORT RuleRecordWriter
 {
 public:

@@ -6,6 +6,7 @@
 
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -119,9 +121,13 @@ void TformImport::butImpImportClick()
             indexed->SetIndexName(QStringLiteral("o_name"));
         int written = 0, skipped = 0;
         QStringList failures, missingFields;
+        // Once every record is accepted the rest of the kind is written as one piece of work.
+        std::optional<DbTransaction> batch;
         for (const QStringList &record : records) {
             importer->LoadRecord(record, kind);
             const TformImporter::Choice choice = importer->Review();
+            if (importer->AcceptAll() && !batch)
+                batch.emplace(table);
             if (choice == TformImporter::Choice::Cancel)
                 break;
             if (choice == TformImporter::Choice::Skip) {
@@ -133,6 +139,8 @@ void TformImport::butImpImportClick()
             else
                 failures.append(done.message);
         }
+        if (batch)
+            batch->Commit();
         importer->hide();
         if (indexed)
             indexed->SetIndexName(index);
