@@ -181,7 +181,7 @@ QStringList PackageReader::summary() const
 {
     QStringList lines;
     for (const PackageEntry &entry : m_entries)
-        lines.append(QStringLiteral("%1: %2 records, %3 existing records replaced")
+        lines.append(QStringLiteral("%1: %2 records, replacing %3")
                          .arg(entry.table)
                          .arg(entry.rows)
                          .arg(entry.replaces));

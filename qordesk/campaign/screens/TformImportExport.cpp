@@ -170,7 +170,7 @@ TformImportExport::TformImportExport(QWidget *parent)
     auto *contents = new QHBoxLayout;
     dbList = new QListWidget(importPage);
     dbList->setObjectName(QStringLiteral("dbList"));
-    dbList->setMaximumWidth(320);
+    dbList->setMaximumWidth(440);
     contents->addWidget(dbList);
     pagImport = new QTabWidget(importPage);
     pagImport->setObjectName(QStringLiteral("pagImport"));
@@ -282,8 +282,8 @@ void TformImportExport::RefreshLists()
     for (const QString &line : m_package.summary())
         dbList->addItem(line);
     fillGrid(gridCreatures, QStringLiteral("being"),
-        { QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("raceDesc"), QStringLiteral("ClassDesc"),
-            QStringLiteral("Level") });
+        { QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("ClassDesc"), QStringLiteral("Level"),
+            QStringLiteral("hd") });
     fillGrid(gridAdventure, QStringLiteral("adventure"), { QStringLiteral("ID"), QStringLiteral("Name") });
 }
 
