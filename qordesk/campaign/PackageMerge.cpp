@@ -23,7 +23,8 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
     const TableDescription description = database.description(entry.table);
     const QString table = SqlDialect::quoteIdentifier(entry.table);
 
-    // The package's columns in the program's field order; a field it lacks reads as empty.
+    // The package's columns in the program's field order; a field it lacks reads as empty. Values are read as
+    // stored and converted to the program's field types, so one that does not convert stops the import.
     QStringList sourceColumns;
     QStringList columns;
     std::vector<std::unique_ptr<TField>> probes;
@@ -88,9 +89,8 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
     while (rows.step()) {
         for (int c = 0; c < int(columns.size()); ++c) {
             const int source = sourceIndex[size_t(c)];
-            const TFieldDef &field = description.Fields[c];
             values[c] = source < 0 ? QVariant()
-                                   : probes[size_t(c)]->convertForStorage(rows.column(source, field.DataType));
+                                   : probes[size_t(c)]->convertForStorage(rows.column(source, TFieldType::ftUnknown));
         }
         bool written = false;
         if (update) {

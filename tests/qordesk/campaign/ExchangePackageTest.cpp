@@ -251,6 +251,26 @@ TEST_F(ExchangePackageTest, BadPackagesAreRefusedWholeAndNothingIsMerged)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("maps.db"))));
 }
 
+TEST_F(ExchangePackageTest, ATableThatFailsToMergeUndoesTheWholeImport)
+{
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    const QByteArray goodBeing = fileBytes(QDir(exportFolder).filePath(QStringLiteral("being.db")));
+    // The maps entry is sound but a value in it is no number where the program keeps one; it merges
+    // after the creatures.
+    const QString maps = dir.filePath(QStringLiteral("maps.db"));
+    makeEntry(maps, "CREATE TABLE maps (Map_ID INTEGER, Adv_ID INTEGER, map TEXT, PRIMARY KEY (Map_ID));"
+                    "INSERT INTO maps VALUES (1, 'not a number', 'Cellar');");
+    const QString bad = dir.filePath(QStringLiteral("bad.zip"));
+    makeArchive(bad, { { "being.db", goodBeing }, { "maps.db", fileBytes(maps) } });
+    PackageReader package;
+    ASSERT_TRUE(package.open(bad, importFolder, target).ok);
+    const SysResult merged = PackageMerge::merge(target, package);
+    EXPECT_FALSE(merged.ok);
+    EXPECT_TRUE(merged.message.contains(QLatin1String("maps"))) << merged.message.toStdString();
+    EXPECT_EQ(count(target, QStringLiteral("being")), 0);
+    EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
+}
+
 TEST_F(ExchangePackageTest, AFailedExportKeepsTheOldPackage)
 {
     ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
