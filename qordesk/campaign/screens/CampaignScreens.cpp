@@ -12,6 +12,8 @@
 #include "qordesk/campaign/screens/TformGenerate.h"
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
 #include "qordesk/campaign/screens/TformGenerateTables.h"
+#include "qordesk/campaign/screens/TformImport.h"
+#include "qordesk/campaign/screens/TformImportExport.h"
 #include "qordesk/campaign/screens/TformMapCalibrate.h"
 #include "qordesk/campaign/screens/TformMaps.h"
 #include "qordesk/campaign/screens/TformPlanner.h"
@@ -133,6 +135,8 @@ void CampaignScreens::Install()
     ScreenService::OfferClass<TformGenerate>();
     ScreenService::OfferClass<TformGenerateTables>();
     ScreenService::OfferClass<TformXML>();
+    ScreenService::OfferClass<TformImportExport>();
+    ScreenService::OfferClass<TformImport>();
     ScreenService::OfferClass<TformPlanner>();
     installMapCommands();
     installNotes();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "qordesk/campaign/CampaignGlobal.h"
+#include "qordesk/campaign/PackageSelection.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+class TDatabase;
+
+// What each kind of export puts into a package, as selections of rows by bound values and ID sets.
+class QORDESK_CAMPAIGN_EXPORT ExportSelections
+{
+public:
+    // Every table with a "Source" field and a primary key: the rows of the given sources, or every row
+    // when none is given.
+    static QList<PackageSelection> bySource(const TDatabase &database, const QStringList &sources);
+    // Every table with a "UserID" field and a primary key: the rows stamped with the user ID.
+    static QList<PackageSelection> byUser(const TDatabase &database, const QString &userId);
+    // The creatures with their detail records and their players.
+    static QList<PackageSelection> creatures(TDatabase &database, const QVariantList &creatureIds);
+    // The adventure's creatures with their details, the adventure, its groups, maps, map locations, map
+    // items and encyclopaedia entries.
+    static QList<PackageSelection> adventure(TDatabase &database, const QVariant &adventureId);
+
+private:
+    static QList<PackageSelection> byField(const TDatabase &database, const QString &field, const QVariantList &values);
+};

@@ -1,0 +1,69 @@
+#include "qordesk/campaign/RuleRecordWriter.h"
+
+#include "qordesk/campaign/ConvRecord.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+
+#include <QRegularExpression>
+
+void RuleRecordWriter::writeAbilities(TDataSet &table, const QString &abilities)
+{
+    const QString text = abilities.toLower();
+    static const std::pair<const char *, const char *> scores[] = { { "str", "str_base" }, { "dex", "dex_base" },
+        { "con", "con_base" }, { "int", "intel_base" }, { "wis", "wis_base" }, { "cha", "cha_base" } };
+    for (const auto &[name, field] : scores) {
+        // "int" and "intel" both name intelligence.
+        const QRegularExpression score(
+            QStringLiteral("\\b%1[a-z]*\\s*(-?\\d+)").arg(QLatin1String(name)));
+        const QRegularExpressionMatch match = score.match(text);
+        if (match.hasMatch())
+            if (TField *target = table.FindField(QLatin1String(field)))
+                target->SetAsInteger(match.captured(1).toInt());
+    }
+}
+
+SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields)
+{
+    if (record.rows.isEmpty())
+        return SysResult::failure(QStringLiteral("The record is empty."));
+    for (int column = 0; column < record.columns; ++column) {
+        const QString name = record.rows[0].values.value(column).trimmed();
+        if (name.isEmpty())
+            continue;
+        try {
+            // One post a record, so a value that fails leaves nothing behind.
+            if (table.Locate(QStringLiteral("Name"), name, TLocateOption::loCaseInsensitive)) {
+                table.Edit();
+            } else {
+                table.Append();
+                table.FieldByName(QStringLiteral("Name"))->SetAsString(name);
+            }
+            bool description = false;
+            for (const ConvRow &row : record.rows) {
+                const QString value = row.values.value(column);
+                if (row.field.isEmpty() || value.trimmed().isEmpty())
+                    continue;
+                TField *field = table.FindField(row.field);
+                if (!field) {
+                    if (skippedFields && !skippedFields->contains(row.field))
+                        skippedFields->append(row.field);
+                    continue;
+                }
+                field->SetAsString(value);
+                description = description || row.field.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0;
+            }
+            if (!description && !record.description.isEmpty())
+                if (TField *field = table.FindField(QStringLiteral("Desc")))
+                    field->SetAsString(record.description);
+            if (TField *abilities = table.FindField(QStringLiteral("Abilities")))
+                writeAbilities(table, abilities->AsString());
+            table.Post();
+        } catch (const std::exception &e) {
+            if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
+                table.Cancel();
+            return SysResult::failure(QStringLiteral("\"%1\" was not written: %2").arg(name, QString::fromUtf8(e.what())));
+        }
+    }
+    return SysResult::success();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "qordesk/campaign/CampaignGlobal.h"
+
+#include "platform/sys/SysResult.h"
+
+#include <QStringList>
+
+class ConvRecord;
+class TDataSet;
+
+// Writes a reviewed record into its rule table, one record per column: found by its name and updated,
+// or added with a new ID. Only non-empty values are written, so an update never wipes a field (the
+// description included) with an empty one; fields the table lacks are passed over and named. Each record
+// is written by one post: a value the field cannot take leaves that record unwritten.
+class QORDESK_CAMPAIGN_EXPORT RuleRecordWriter
+{
+public:
+    static SysResult write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields = nullptr);
+    // The ability scores of an "Abilities" text ("Str 11, Dex 13, Con 12, Int 10, Wis 9, Cha 6") into the
+    // fields "str_base" and the rest; a score given as "-" is left alone.
+    static void writeAbilities(TDataSet &table, const QString &abilities);
+};

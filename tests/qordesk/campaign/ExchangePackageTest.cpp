@@ -1,0 +1,308 @@
+#include "qordesk/campaign/ExportSelections.h"
+#include "qordesk/campaign/PackageMerge.h"
+#include "qordesk/campaign/PackageReader.h"
+#include "qordesk/campaign/PackageTables.h"
+#include "qordesk/campaign/PackageWriter.h"
+#include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/data/SchemaFile.h"
+
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/db/TDatabase.h"
+
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <zip.h>
+
+namespace {
+
+QString schemaFolder()
+{
+    return QDir(TestFolders::sourceFolder()).filePath(QStringLiteral("content/schema"));
+}
+
+// A database with the shipped schema and starter campaign (its sample adventure among it).
+void openStarter(TDatabase &database, const QString &file)
+{
+    const NewDatabase::Result made = NewDatabase::ensureShipped(file, schemaFolder());
+    ASSERT_NE(made.outcome, NewDatabase::Outcome::Refused) << made.message.toStdString();
+    database.SetFileName(file);
+    database.Open();
+}
+
+// A database with the shipped schema and no rows.
+void openEmpty(TDatabase &database, const QString &file)
+{
+    SchemaFile schema;
+    ASSERT_TRUE(schema.load(QDir(schemaFolder()).filePath(QStringLiteral("schema.json"))));
+    database.SetFileName(file);
+    database.Open();
+    for (const TableDescription &table : schema.tables())
+        database.CreateTable(table);
+}
+
+// Every row of a table (or of the rows a selection takes) as text, sorted: equal dumps, equal records.
+QStringList dump(TDatabase &database, const QString &table, const QString &field = {}, const QVariantList &values = {})
+{
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quoteIdentifier(table));
+    if (!field.isEmpty()) {
+        if (values.isEmpty())
+            return {};
+        sql += QStringLiteral(" WHERE %1 IN (%2)")
+                   .arg(SqlDialect::quoteIdentifier(field), QStringList(values.size(), QStringLiteral("?")).join(u','));
+    }
+    SqliteStatement statement(database.handle(), sql);
+    statement.bindAll(values);
+    QStringList rows;
+    while (statement.step()) {
+        QStringList cells;
+        for (int c = 0; c < statement.columnCount(); ++c)
+            cells.append(statement.column(c, TFieldType::ftUnknown).toString());
+        rows.append(cells.join(u'\x1f'));
+    }
+    rows.sort();
+    return rows;
+}
+
+qint64 count(TDatabase &database, const QString &table)
+{
+    SqliteStatement statement(
+        database.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(SqlDialect::quoteIdentifier(table)));
+    return statement.step() ? statement.columnInt64(0) : -1;
+}
+
+QVariant firstAdventure(TDatabase &database)
+{
+    SqliteStatement statement(database.handle(),
+        QStringLiteral("SELECT Id_adventure, count(*) FROM being WHERE Id_adventure > 0 GROUP BY Id_adventure "
+                       "ORDER BY 2 DESC LIMIT 1"));
+    return statement.step() ? QVariant(statement.columnInt64(0)) : QVariant();
+}
+
+// Runs SQL on a new database file.
+void makeEntry(const QString &path, const char *sql)
+{
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Writes an archive of (entry name, file contents) pairs, names taken as they stand.
+void makeArchive(const QString &archive, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QFile::remove(archive);
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    for (const auto &[name, bytes] : entries) {
+        void *copy = malloc(size_t(bytes.size()));
+        memcpy(copy, bytes.constData(), size_t(bytes.size()));
+        zip_source_t *source = zip_source_buffer(zip, copy, zip_uint64_t(bytes.size()), 1);
+        ASSERT_GE(zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ExchangePackageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        openStarter(source, dir.filePath(QStringLiteral("source.db")));
+        openEmpty(target, dir.filePath(QStringLiteral("target.db")));
+        adventure = firstAdventure(source);
+        ASSERT_TRUE(adventure.isValid());
+        exportFolder = dir.filePath(QStringLiteral("export"));
+        importFolder = dir.filePath(QStringLiteral("import"));
+        archive = dir.filePath(QStringLiteral("qor_export.zip"));
+    }
+
+    QTemporaryDir dir;
+    TDatabase source;
+    TDatabase target;
+    QVariant adventure;
+    QString exportFolder, importFolder, archive;
+};
+
+TEST_F(ExchangePackageTest, AdventureComesBackEqualRecordByRecordAndASecondImportChangesNothing)
+{
+    const QList<PackageSelection> selections = ExportSelections::adventure(source, adventure);
+    const SysResult written = PackageWriter::write(source, selections, exportFolder, archive);
+    ASSERT_TRUE(written.ok) << written.message.toStdString();
+
+    PackageReader package;
+    const SysResult opened = package.open(archive, importFolder, target);
+    ASSERT_TRUE(opened.ok) << opened.message.toStdString();
+    const SysResult merged = PackageMerge::merge(target, package);
+    ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+
+    EXPECT_GT(count(target, QStringLiteral("being")), 0);
+    EXPECT_EQ(count(target, QStringLiteral("adventure")), 1);
+    for (const PackageSelection &selection : selections)
+        EXPECT_EQ(dump(target, selection.table), dump(source, selection.table, selection.field, selection.values))
+            << selection.table.toStdString();
+
+    QHash<QString, QStringList> before;
+    for (const QString &table : target.TableNames())
+        before.insert(table, dump(target, table));
+    PackageReader again;
+    ASSERT_TRUE(again.open(archive, importFolder, target).ok);
+    for (const PackageEntry &entry : again.entries()) {
+        if (entry.ownerField.isEmpty()) {
+            EXPECT_EQ(entry.replaces, entry.rows) << entry.table.toStdString();
+        }
+    }
+    ASSERT_TRUE(PackageMerge::merge(target, again).ok);
+    for (const QString &table : target.TableNames())
+        EXPECT_EQ(dump(target, table), before.value(table)) << table.toStdString();
+}
+
+TEST_F(ExchangePackageTest, KeylessDetailsReplaceTheirCreaturesRowsAsAWhole)
+{
+    const QVariantList one { PackageWriter::columnValues(
+        source, { QStringLiteral("being"), QStringLiteral("Id_adventure"), { adventure } }, QStringLiteral("ID")).first() };
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::creatures(source, one), exportFolder, archive).ok);
+    // A feat the package does not know goes; feats of another creature stay.
+    {
+        SqliteStatement stray(target.handle(), QStringLiteral("INSERT INTO char_feats (char_id, feat_id) VALUES (?1, 999999)"));
+        stray.bindAll({ one.first() });
+        stray.step();
+        SqliteStatement other(target.handle(), QStringLiteral("INSERT INTO char_feats (char_id, feat_id) VALUES (-5, 1)"));
+        other.step();
+    }
+    PackageReader package;
+    ASSERT_TRUE(package.open(archive, importFolder, target).ok);
+    ASSERT_TRUE(PackageMerge::merge(target, package).ok);
+    EXPECT_EQ(dump(target, QStringLiteral("char_feats"), QStringLiteral("char_id"), one),
+        dump(source, QStringLiteral("char_feats"), QStringLiteral("char_id"), one));
+    EXPECT_EQ(dump(target, QStringLiteral("char_feats"), QStringLiteral("char_id"), { -5 }).size(), 1);
+}
+
+TEST_F(ExchangePackageTest, BadPackagesAreRefusedWholeAndNothingIsMerged)
+{
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    const QByteArray goodBeing = fileBytes(QDir(exportFolder).filePath(QStringLiteral("being.db")));
+    const QByteArray goodMaps = fileBytes(QDir(exportFolder).filePath(QStringLiteral("maps.db")));
+    ASSERT_FALSE(goodBeing.isEmpty());
+    ASSERT_FALSE(goodMaps.isEmpty());
+    const QString scratch = dir.filePath(QStringLiteral("scratch.db"));
+    auto entry = [&](const char *sql) {
+        makeEntry(scratch, sql);
+        return fileBytes(scratch);
+    };
+    const QByteArray withTrigger = entry("CREATE TABLE being (ID INTEGER PRIMARY KEY, Name TEXT);"
+                                         "CREATE TRIGGER t AFTER INSERT ON being BEGIN DELETE FROM being; END;");
+    const QByteArray withView = entry("CREATE TABLE being (ID INTEGER PRIMARY KEY, Name TEXT);"
+                                      "CREATE VIEW v AS SELECT * FROM being;");
+    const QByteArray withIndex = entry("CREATE TABLE being (ID INTEGER PRIMARY KEY, Name TEXT);"
+                                       "CREATE INDEX i ON being (Name);");
+    const QByteArray twoTables = entry("CREATE TABLE being (ID INTEGER PRIMARY KEY); CREATE TABLE x (a);");
+    const QByteArray config = entry("CREATE TABLE config (ID INTEGER PRIMARY KEY, CurrentCreature INTEGER);");
+    const QByteArray scripts = entry("CREATE TABLE scripts (Name TEXT PRIMARY KEY, Script TEXT);");
+    const QByteArray noKey = entry("CREATE TABLE being (Name TEXT);");
+    const QByteArray bomb(8 * 1024 * 1024, '\0');
+
+    const struct Case
+    {
+        const char *name;
+        QList<QPair<QString, QByteArray>> entries;
+        const char *reason;
+    } cases[] = {
+        { "off the allow-list", { { "being.db", goodBeing }, { "config.db", config } }, "may hold" },
+        { "program scripts", { { "being.db", goodBeing }, { "scripts.db", scripts } }, "may hold" },
+        { "not a table file", { { "being.db", goodBeing }, { "notes.txt", "hello" } }, "may hold" },
+        { "trigger", { { "maps.db", goodMaps }, { "being.db", withTrigger } }, "trigger" },
+        { "view", { { "being.db", withView } }, "view" },
+        { "extra index", { { "being.db", withIndex } }, "index" },
+        { "two tables", { { "being.db", twoTables } }, "one table" },
+        { "no key field", { { "being.db", noKey } }, "missing" },
+        { "damaged", { { "being.db", QByteArray("SQLite format 3\0garbage", 24) + QByteArray(4096, 'x') } }, "" },
+        { "zip bomb", { { "being.db", goodBeing }, { "maps.db", bomb } }, "" },
+        { "path outside", { { "being.db", goodBeing }, { "../maps.db", goodBeing } }, "" },
+        { "absolute path", { { "/tmp/being.db", goodBeing } }, "" },
+        { "in a folder", { { "sub/being.db", goodBeing } }, "" },
+    };
+    const QString bad = dir.filePath(QStringLiteral("bad.zip"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeArchive(bad, c.entries);
+        PackageReader package;
+        const SysResult opened = package.open(bad, importFolder, target);
+        EXPECT_FALSE(opened.ok);
+        EXPECT_TRUE(opened.message.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << opened.message.toStdString();
+        EXPECT_TRUE(package.entries().isEmpty());
+        EXPECT_TRUE(QDir(importFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_FALSE(PackageMerge::merge(target, package).ok);
+        EXPECT_EQ(count(target, QStringLiteral("being")), 0);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("maps.db"))));
+}
+
+TEST_F(ExchangePackageTest, ATableThatFailsToMergeUndoesTheWholeImport)
+{
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    const QByteArray goodBeing = fileBytes(QDir(exportFolder).filePath(QStringLiteral("being.db")));
+    // The maps entry is sound but a value in it is no number where the program keeps one; it merges
+    // after the creatures.
+    const QString maps = dir.filePath(QStringLiteral("maps.db"));
+    makeEntry(maps, "CREATE TABLE maps (Map_ID INTEGER, Adv_ID INTEGER, map TEXT, PRIMARY KEY (Map_ID));"
+                    "INSERT INTO maps VALUES (1, 'not a number', 'Cellar');");
+    const QString bad = dir.filePath(QStringLiteral("bad.zip"));
+    makeArchive(bad, { { "being.db", goodBeing }, { "maps.db", fileBytes(maps) } });
+    PackageReader package;
+    ASSERT_TRUE(package.open(bad, importFolder, target).ok);
+    const SysResult merged = PackageMerge::merge(target, package);
+    EXPECT_FALSE(merged.ok);
+    EXPECT_TRUE(merged.message.contains(QLatin1String("maps"))) << merged.message.toStdString();
+    EXPECT_EQ(count(target, QStringLiteral("being")), 0);
+    EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
+}
+
+TEST_F(ExchangePackageTest, AFailedExportKeepsTheOldPackage)
+{
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    const QByteArray old = fileBytes(archive);
+    // A file where the export folder should be: nothing can be written.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const SysResult failed = PackageWriter::write(source, ExportSelections::adventure(source, adventure), blocked, archive);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.message.isEmpty());
+    EXPECT_EQ(fileBytes(archive), old);
+}
+
+TEST_F(ExchangePackageTest, ExportBySourceAndUserTakeOnlyTheirRows)
+{
+    SqliteStatement sources(source.handle(), QStringLiteral("SELECT Source FROM feats WHERE Source <> '' LIMIT 1"));
+    ASSERT_TRUE(sources.step());
+    const QString name = sources.column(0, TFieldType::ftString).toString();
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::bySource(source, { name }), exportFolder, archive).ok);
+    PackageReader package;
+    ASSERT_TRUE(package.open(archive, importFolder, target).ok);
+    ASSERT_TRUE(PackageMerge::merge(target, package).ok);
+    EXPECT_EQ(dump(target, QStringLiteral("feats")), dump(source, QStringLiteral("feats"), QStringLiteral("Source"), { name }));
+    EXPECT_EQ(package.entry(QStringLiteral("config")), nullptr);
+
+    const QList<PackageSelection> byUser = ExportSelections::byUser(source, QStringLiteral("nobody's id"));
+    for (const PackageSelection &selection : byUser) {
+        EXPECT_EQ(selection.field, QStringLiteral("UserID"));
+        EXPECT_FALSE(PackageTables::isForbidden(selection.table));
+    }
+}
+
+} // namespace

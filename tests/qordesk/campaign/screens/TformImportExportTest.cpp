@@ -1,0 +1,109 @@
+// The import/export window over a game database: an export written, replaced only after the question,
+// opened again and merged; a bad package refused with its reason.
+
+#include "qordesk/campaign/screens/TformImportExport.h"
+
+#include "tests/qordesk/core/GameDatabaseFixture.h"
+
+#include "platform/sys/DialogHook.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qorparts/ScreenRegistry.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <zip.h>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TformImportExportTest : public GameDatabaseFixture
+{
+};
+
+TEST_F(TformImportExportTest, TheMenuItemReachesTheWindow)
+{
+    CampaignScreens::Install();
+    // The service registers what was offered at its first use, as the menu item's call does.
+    ScreenService::ShowScreen(QStringLiteral("TformImportExport"), false, false);
+    EXPECT_TRUE(ScreenRegistry::isRegistered(QStringLiteral("TformImportExport")));
+}
+
+TEST_F(TformImportExportTest, ExportsReplacesOnlyAfterTheQuestionAndImportsAgain)
+{
+    openModules();
+    TformImportExport window;
+    const QString archive = folder.filePath(QStringLiteral("out.zip"));
+    window.chooseExportFile = [&] { return archive; };
+    window.grpBy->button(TformImportExport::BySource)->click();
+    EXPECT_TRUE(window.pagExp->isTabVisible(TformImportExport::BySource));
+    EXPECT_FALSE(window.pagExp->isTabVisible(TformImportExport::ByUser));
+    window.butDoItClick();
+    ASSERT_TRUE(window.lblExportResult->text().startsWith(QLatin1String("Exported")))
+        << window.lblExportResult->text().toStdString();
+    const QByteArray first = bytesOf(archive);
+    ASSERT_FALSE(first.isEmpty());
+
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::No);
+        QFile::resize(archive, 10);
+        const QByteArray truncated = bytesOf(archive);
+        window.butDoItClick();
+        EXPECT_EQ(bytesOf(archive), truncated);
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        window.butDoItClick();
+        EXPECT_EQ(bytesOf(archive).size(), first.size());
+    }
+
+    window.chooseImportFile = [&] { return archive; };
+    window.pagImportExport->setCurrentIndex(1);
+    window.butSelectFileClick();
+    EXPECT_GT(window.dbList->count(), 0);
+    EXPECT_FALSE(window.Package().entries().isEmpty());
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        window.butImportClick();
+        EXPECT_TRUE(hook.shown().first().text.contains(QLatin1String("over-write")));
+    }
+    EXPECT_TRUE(window.lblImportResult->text().startsWith(QLatin1String("Imported")))
+        << window.lblImportResult->text().toStdString();
+}
+
+TEST_F(TformImportExportTest, ABadPackageIsRefusedWithItsReason)
+{
+    openModules();
+    const QString archive = folder.filePath(QStringLiteral("bad.zip"));
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    static const char text[] = "not a table";
+    zip_file_add(zip, "config.db", zip_source_buffer(zip, text, sizeof text, 0), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+
+    TformImportExport window;
+    window.chooseImportFile = [&] { return archive; };
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    window.butSelectFileClick();
+    EXPECT_TRUE(window.lblImportResult->text().contains(QLatin1String("config.db")))
+        << window.lblImportResult->text().toStdString();
+    EXPECT_TRUE(window.Package().entries().isEmpty());
+    EXPECT_EQ(window.gridCreatures->rowCount(), 0);
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    window.butImportClick();
+}
