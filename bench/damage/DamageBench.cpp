@@ -77,6 +77,24 @@ void BM_TextOf150ItemsReadAppliedAndWritten(benchmark::State &state)
 }
 BENCHMARK(BM_TextOf150ItemsReadAppliedAndWritten)->Unit(benchmark::kMicrosecond);
 
+// The program's side alone: the text read into parts and written again.
+void BM_TextOf150ItemsReadAndWrittenByTheProgram(benchmark::State &state)
+{
+    const QString text = longText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DamageText::Read(text).Write(wolf).size());
+}
+BENCHMARK(BM_TextOf150ItemsReadAndWrittenByTheProgram)->Unit(benchmark::kMicrosecond);
+
+// The rule library's side alone: one call of the damage object's own.
+void BM_OneCallOfTheDamageObject(benchmark::State &state)
+{
+    const TScriptObject damage = scriptObject(QStringLiteral("new damage_create(2101, 'Fireball')"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(damage.Call(QStringLiteral("toStr")));
+}
+BENCHMARK(BM_OneCallOfTheDamageObject)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -12,13 +12,27 @@ var DamageText = {
     rowKeys: ["numExpr", "from", "type", "affects", "numOrig", "num", "notes"],
 
     // A value as the text carries it: an "@@" inside would start a new item.
+    // (Scanned by hand: the engine's regular expressions cost more than the whole text's work.)
     clean: function (value) {
-        return String(value === null || value === undefined ? "" : value).replace(/@@/g, "@");
+        var text = String(value === null || value === undefined ? "" : value);
+        return text.indexOf("@@") < 0 ? text : text.split("@@").join("@");
     },
 
+    // The leading integer of a text (blanks, a sign, digits); 0 when there is none.
     leadingInteger: function (text) {
-        var m = /^\s*([+-]?\d+)/.exec(String(text === null || text === undefined ? "" : text));
-        return m ? Number(m[1]) : 0;
+        text = String(text === null || text === undefined ? "" : text);
+        var i = 0, n = text.length, sign = 1, value = 0, digits = 0;
+        while (i < n && (text.charCodeAt(i) === 32 || text.charCodeAt(i) === 9))
+            ++i;
+        if (i < n && (text.charAt(i) === "+" || text.charAt(i) === "-"))
+            sign = text.charAt(i++) === "-" ? -1 : 1;
+        for (; i < n; ++i, ++digits) {
+            var c = text.charCodeAt(i) - 48;
+            if (c < 0 || c > 9)
+                break;
+            value = value * 10 + c;
+        }
+        return digits ? sign * value : 0;
     },
 
     write: function (creatureId, desc, enchantment, parts) {
@@ -54,17 +68,20 @@ var DamageText = {
         for (var r = 0; r < count; ++r)
             out.parts.push(newDamagePart());
         for (var n = 4; n < items.length; ++n) {
-            var m = /^([^_=]*)_([^=]*)=([\s\S]*)$/.exec(items[n]);
-            if (!m || this.rowKeys.indexOf(m[2]) < 0)
+            var item = items[n], underscore = item.indexOf("_"), equals = item.indexOf("=", underscore + 1);
+            if (underscore < 0 || equals < 0)
                 continue;
-            var row = this.leadingInteger(m[1]);
+            var key = item.substring(underscore + 1, equals);
+            if (this.rowKeys.indexOf(key) < 0)
+                continue;
+            var row = this.leadingInteger(item.substring(0, underscore));
             // A stray row number cannot make the list grow without end.
             if (row < 0 || row >= 10000)
                 continue;
             while (out.parts.length <= row)
                 out.parts.push(newDamagePart());
-            var key = m[2];
-            out.parts[row][key] = key === "numOrig" || key === "num" ? this.leadingInteger(m[3]) : m[3];
+            var text = item.substring(equals + 1);
+            out.parts[row][key] = key === "numOrig" || key === "num" ? this.leadingInteger(text) : text;
         }
         return out;
     }
@@ -243,8 +260,12 @@ damage_create.prototype.fromStr = function (text) {
 };
 
 damage_create.prototype.adjust = function () {
-    var fields = damagedCreatureFields(this.creatureId);
-    var defences = damageDefences(fields ? fields.race_id : 0);
+    // The creature's defences are read once for the damage: they do not change while it is edited.
+    if (!this.defences) {
+        var fields = damagedCreatureFields(this.creatureId);
+        this.defences = damageDefences(fields ? fields.race_id : 0);
+    }
+    var defences = this.defences;
     for (var i = 0; i < this.parts.length; ++i)
         this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0);
 };
