@@ -259,6 +259,8 @@ void TformApplyDamage::appendRow(const DamagePart &part)
     auto *final = new QTableWidgetItem(QString::number(part.num));
     final->setFlags(final->flags() & ~Qt::ItemIsEditable);
     grid->setItem(row, colFinalPts, final);
+    // Until the damage is applied (and its defences worked out), the final points are the points.
+    connect(points, &QSpinBox::valueChanged, this, [final](int value) { final->setText(QString::number(value)); });
     grid->setCellWidget(row, colType, choiceBox(TypeChoices, part.type));
     grid->setItem(row, colFrom, new QTableWidgetItem(part.from));
     grid->setItem(row, colNotes, new QTableWidgetItem(part.notes));
@@ -321,7 +323,7 @@ bool TformApplyDamage::butApplyDamageClick()
 void TformApplyDamage::butAddClick()
 {
     DamagePart part;
-    part.numOrig = 1;
+    part.numOrig = part.num = 1;
     appendRow(part);
     grid->setCurrentCell(grid->rowCount() - 1, colPts);
 }

@@ -130,6 +130,9 @@ TEST_F(ApplyDamageTest, TheWindowShowsTheDamageForItsCreatureAndCancelChangesNot
     window.butAddClick();
     ASSERT_EQ(window.grid->rowCount(), 2);
     EXPECT_EQ(points(window, 1)->value(), 1);
+    EXPECT_EQ(window.grid->item(1, TformApplyDamage::colFinalPts)->text(), "1");
+    points(window, 1)->setValue(4);
+    EXPECT_EQ(window.grid->item(1, TformApplyDamage::colFinalPts)->text(), "4") << "the final points follow";
     EXPECT_EQ(qobject_cast<QComboBox *>(window.grid->cellWidget(1, TformApplyDamage::colAffects))->currentText(), "Hp");
     window.butDeleteClick();
     EXPECT_EQ(window.grid->rowCount(), 1);
