@@ -577,6 +577,9 @@ CreatureAction.prototype.setOppOpt = function (index) {
 // What a hit leaves for the damage that follows it: the target, the weapon's damage and whether it is critical.
 CreatureAction.prototype.onHit = function (hit) {
     this.hits.push(hit);
+    // The damage follows the hit at once: the game master sees it rolled and applies it.
+    if (hit.damage)
+        g_damageForHit(hit, this.actor && this.actor.Name ? this.actor.Name : "").edit();
 };
 
 // The step is finished: its outcome is noted and the action goes on to the next attack or target; the

@@ -996,7 +996,8 @@ var stepWriters = {
         writeSpellSlots(r, d);
     },
     stats: function (r, d) {
-        r.set("Hp", d.hp);
+        // The current hit points: the maximum less the lethal damage taken.
+        r.set("Hp", d.hp - (Number(r.Hp_damage) || 0));
         r.set("AC", d.ac);
         // The flat-footed armour class is shown in the statistics block; the field is the turn's flag.
         r.set("Fort", d.saves.Fort);
@@ -1759,18 +1760,6 @@ function g_setHealingPoints(points) {
     global.healingPoints = Number(points) || 0;
 }
 
-// Heals the current creature by the points set before (all its damage when `full` and none set).
-function g_healCreature(record, amount, full) {
-    record = record || global.Creatures.getCurrent();
-    var points = amount !== null && amount !== undefined ? Number(amount) : global.healingPoints;
-    var damage = Number(record.Hp_damage) || 0;
-    var healed = full && !points ? damage : Math.min(damage, Math.max(0, Number(points) || 0));
-    record.Hp_damage = damage - healed;
-    if (record.isCurrent())
-        Host.write("Hp_damage", record.Hp_damage);
-    return healed;
-}
-
 // Ability rolls by the program's roll method: 1 3d6, 2 4d6 keeping the best three; 0 (the racial
 // average) and 3 (as edited) roll nothing.
 function abilityRolls(method, roll) {
@@ -2072,24 +2061,6 @@ function g_UpdateInitiative(creatureId, reRoll) {
     }
     return order;
 }
-
-function damage_create(creature, caption, direct) {
-    this.creature = creature;
-    this.caption = caption;
-    this.direct = direct === true;
-    this.amount = 0;
-    this.subdual = false;
-}
-
-// Applies the damage to the creature's record.
-damage_create.prototype.edit = function () {
-    if (!this.creature || !this.amount)
-        return;
-    var field = this.subdual ? "Hp_subdual" : "Hp_damage";
-    this.creature[field] = (Number(this.creature[field]) || 0) + Number(this.amount);
-    if (this.creature.isCurrent && this.creature.isCurrent())
-        Host.write(field, this.creature[field]);
-};
 
 function Initiative() {
     this.acting = 0;

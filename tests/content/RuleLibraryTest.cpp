@@ -427,7 +427,8 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     }
     // Fighter 6, Str 16 Dex 14 Con 14, chainmail, a +1 longsword with Weapon Focus, a cloak of
     // resistance +1, shaken (the condition's own modifier lines).
-    const QVariantMap expected { { "Str", 16 }, { "Str_mod", 3 }, { "Dex_mod", 2 }, { "Hp", 49 },
+    // Current hit points: 49 less the 6 points of damage taken.
+    const QVariantMap expected { { "Str", 16 }, { "Str_mod", 3 }, { "Dex_mod", 2 }, { "Hp", 43 },
         { "AC", 17 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
         { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
         { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
@@ -574,10 +575,10 @@ TEST_F(ProgramSideTest, StoredHitDiceCountUnlessTheOptionAsksForAverages)
     UseFullCreature();
     fields["Hp_base"] = 40; // rolled: 40 on six d10
     engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
-    EXPECT_EQ(fields.value("Hp").toInt(), 52); // 40 + 6 x 2
+    EXPECT_EQ(fields.value("Hp").toInt(), 46); // 40 + 6 x 2, less 6 damage
     engine.Evaluate("global[\"Options\"].AverageHitPoints = true");
     engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
-    EXPECT_EQ(fields.value("Hp").toInt(), 49); // 10 + 5 x 5.5 rounded down + 6 x 2
+    EXPECT_EQ(fields.value("Hp").toInt(), 43); // 10 + 5 x 5.5 rounded down + 6 x 2, less 6 damage
     EXPECT_TRUE(errors.empty());
 }
 
@@ -589,9 +590,61 @@ TEST_F(ProgramSideTest, HealingAndDamageChangeTheCurrentCreaturesDamage)
     EXPECT_EQ(fields.value("Hp_damage").toInt(), 2);
     engine.Evaluate("g_healCreature( NULL, NULL, true );");
     EXPECT_EQ(fields.value("Hp_damage").toInt(), 0);
+    fields["Hp"] = 10;
     engine.Evaluate(
         "var d = new damage_create(global.Creatures.getRecord(7), 'Enter Damage'); d.amount = 9; d.edit();");
     EXPECT_EQ(fields.value("Hp_damage").toInt(), 9);
+    EXPECT_EQ(fields.value("Hp").toInt(), 1) << "the current hit points follow the damage";
+    engine.Evaluate("g_setHealingPoints( 4 ); g_healCreature( NULL, NULL, true );");
+    EXPECT_EQ(fields.value("Hp").toInt(), 5);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProgramSideTest, DamageTextThresholdsAndDefences)
+{
+    // The text the window reads and writes, round trip; an "@@" inside a value cannot start an item.
+    EXPECT_EQ(engine.Evaluate("var d = new damage_create(12, 'Fire@@ball'); d.addPart(11, 'Hp', 'Fire', '3d6'); "
+                              "d.toStr()").toString(),
+        "@@creature=12\r\n@@desc=Fire@ball\r\n@@enchantment=0\r\n@@count=1\r\n@@0_numExpr=3d6\r\n@@0_from=\r\n"
+        "@@0_type=Fire\r\n@@0_affects=Hp\r\n@@0_numOrig=11\r\n@@0_num=11\r\n@@0_notes=\r\n");
+    EXPECT_EQ(engine.Evaluate("d.fromStr('@@creature=99@@desc=Bite@@enchantment=1x@@count=1@@0_numOrig=7z"
+                              "@@0_colour=red@@1_affects=Subdual'); [d.creatureId, d.desc, d.enchantment, "
+                              "d.parts.length, d.parts[0].numOrig, d.parts[1].affects].join('|')").toString(),
+        "12|Bite|1|2|7|Subdual")
+        << "the damage stays with its own creature";
+
+    // The d20 thresholds: 0 disabled, -1 to -9 dying, -10 dead; nonlethal damage staggers and knocks out.
+    const struct
+    {
+        int hp, subdual;
+        const char *condition;
+    } thresholds[] = { { 5, 0, "" }, { 1, 0, "" }, { 0, 0, "Disabled" }, { -1, 0, "Dying" }, { -9, 0, "Dying" },
+        { -10, 0, "Dead" }, { -25, 0, "Dead" }, { 5, 5, "Staggered" }, { 5, 6, "Unconscious" }, { 5, 4, "" } };
+    for (const auto &t : thresholds)
+        EXPECT_EQ(engine.Evaluate(QStringLiteral("healthCondition(%1, %2)").arg(t.hp).arg(t.subdual)).toString(),
+            QLatin1String(t.condition))
+            << t.hp << " " << t.subdual;
+
+    // Damage reduction and energy resistance as the race's special qualities name them.
+    const struct
+    {
+        const char *qualities, *type, *from;
+        int enchantment, points, final;
+    } defences[] = { { "Damage reduction 5/bludgeoning", "Slashing", "", 0, 8, 3 },
+        { "Damage reduction 5/bludgeoning", "Bludgeon", "", 0, 8, 8 },
+        { "Damage reduction 10/magic", "Pierce", "", 0, 8, 0 }, { "Damage reduction 10/magic", "Pierce", "", 1, 8, 8 },
+        { "Damage reduction 5/silver", "Slashing", "Silver dagger", 0, 8, 8 },
+        { "Damage reduction 5/-", "Slashing", "", 3, 8, 3 }, { "Damage reduction 5/-", "Fire", "", 0, 8, 8 },
+        { "Resistance to cold and fire 10", "Fire", "", 0, 12, 2 }, { "Immunity to cold, Undead", "Cold", "", 0, 12, 0 },
+        { "Scent", "Slashing", "", 0, 8, 8 }, { "Damage reduction 5/-", "Slashing", "", 0, -4, -4 } };
+    for (const auto &c : defences) {
+        const QString script = QStringLiteral("damageAfterDefences({ numOrig: %1, type: '%2', from: '%3', notes: '' }, "
+                                              "damageDefencesOf('%4'), %5)")
+                                   .arg(c.points)
+                                   .arg(QLatin1String(c.type), QLatin1String(c.from), QLatin1String(c.qualities))
+                                   .arg(c.enchantment);
+        EXPECT_EQ(engine.Evaluate(script).toInt(), c.final) << c.qualities << " " << c.type;
+    }
     EXPECT_TRUE(errors.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TDCScripter.h"
+#include "platform/script/TScriptObject.h"
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdbCreature.h"
@@ -17,6 +18,7 @@
 #include "qordesk/core/script/ScriptField.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptRunner.h"
+#include "qordesk/core/services/DamageEditing.h"
 #include "qordesk/core/services/DiceRoller.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/ProgramFrame.h"
@@ -417,10 +419,10 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             [chain](const Args &a) {
                 DenyAutoBeingUpdate suspended;
                 QVariant damage;
-                chain->RunScript(Text(a, 0), &damage);
-                // The apply-damage window that edits it comes with the combat screens.
-                NotBuiltYet("damageEditor (apply-damage window)");
-                return 0;
+                if (!chain->RunScript(Text(a, 0), &damage) || !damage.canConvert<TScriptObject>())
+                    return 0;
+                const TScriptObject object = damage.value<TScriptObject>();
+                return object.IsValid() && DamageEditing::Edit(object) ? 1 : 0;
             } },
         { "exeCommand", "Func_i_s",
             [](const Args &a) { return manager && manager->ExecuteCommand(Text(a, 0)) ? 1 : 0; } },

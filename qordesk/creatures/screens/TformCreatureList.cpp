@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -376,6 +377,9 @@ void TformCreatureList::EnterDamage1Click()
         return;
     const QList<int> ids = selectedCreatureIds(*grdAction);
     DenyAutoBeingUpdate noUpdates;
+    // The damage applied to the first creature goes to the others alike.
+    runScript(QStringLiteral("g_beginSameDamage();"));
+    const auto endSameDamage = qScopeGuard([] { runScript(QStringLiteral("g_endSameDamage();")); });
     for (int id : ids) {
         // A command nobody answers is reported once, not for every creature.
         if (ListedCreatures::MakeCurrent(id)

@@ -7,6 +7,7 @@
 #include "platform/ui/TDateTimePicker.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/DamageEditing.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/MainOperations.h"
@@ -14,6 +15,7 @@
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
+#include "qordesk/encounters/screens/TformApplyDamage.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
 #include "qordesk/encounters/screens/TformDice.h"
 #include "qordesk/encounters/screens/TformEncounterStart.h"
@@ -114,6 +116,7 @@ void EncounterScreens::Install()
     });
     GameClock::InstallExpiryCheck(checkExpiry);
     OwnCommands::Install(QStringLiteral("PrefDice"), [] { return TformDice::Show() != nullptr; });
+    DamageEditing::Install(&TformApplyDamage::ShowDamageEditor);
     OwnCommands::Install(QStringLiteral("InitiativeEdit"), [] {
         TformInitEdit dialog;
         RunModal(dialog);

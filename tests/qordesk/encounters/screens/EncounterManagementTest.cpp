@@ -203,7 +203,10 @@ TEST_F(EncounterManagementTest, EnterDamageFromThePopUpWorksOnItsCreature)
     window->RequeryDestinations();
     window->popupCreature = 2107;
     DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
     window->menuClick(window->menuEnterDamage);
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().front().caption, "Enter Damage") << "the Apply Damage window opens";
     EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), 2107);
 }
 

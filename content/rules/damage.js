@@ -1,0 +1,422 @@
+// ---- Damage and healing ------------------------------------------------------------------------
+//
+// A damage object holds the parts of one damage (or healing) to one creature: points, what they affect
+// ("Hp" or "Subdual"), the dice they were rolled from, their type and source. The program edits it in its
+// Apply Damage window through the damage text ("@@key=value" items): toStr gives the text, fromStr takes it
+// back, adjust works out each part's final points after damage reduction and energy resistance, and process
+// stores the outcome in the creature's record: hit points, nonlethal damage, and the conditions of the d20
+// thresholds (0 disabled, -1 to -9 dying, -10 dead), so that the creature list shows them and a restart
+// keeps them.
+
+var DamageText = {
+    rowKeys: ["numExpr", "from", "type", "affects", "numOrig", "num", "notes"],
+
+    // A value as the text carries it: an "@@" inside would start a new item.
+    // (Scanned by hand: the engine's regular expressions cost more than the whole text's work.)
+    clean: function (value) {
+        var text = String(value === null || value === undefined ? "" : value);
+        return text.indexOf("@@") < 0 ? text : text.split("@@").join("@");
+    },
+
+    // The leading integer of a text (blanks, a sign, digits); 0 when there is none.
+    leadingInteger: function (text) {
+        text = String(text === null || text === undefined ? "" : text);
+        var i = 0, n = text.length, sign = 1, value = 0, digits = 0;
+        while (i < n && (text.charCodeAt(i) === 32 || text.charCodeAt(i) === 9))
+            ++i;
+        if (i < n && (text.charAt(i) === "+" || text.charAt(i) === "-"))
+            sign = text.charAt(i++) === "-" ? -1 : 1;
+        for (; i < n; ++i, ++digits) {
+            var c = text.charCodeAt(i) - 48;
+            if (c < 0 || c > 9)
+                break;
+            value = value * 10 + c;
+        }
+        return digits ? sign * value : 0;
+    },
+
+    write: function (creatureId, desc, enchantment, parts) {
+        var lines = ["@@creature=" + creatureId, "@@desc=" + this.clean(desc), "@@enchantment=" + enchantment,
+            "@@count=" + parts.length];
+        for (var i = 0; i < parts.length; ++i)
+            for (var k = 0; k < this.rowKeys.length; ++k)
+                lines.push("@@" + i + "_" + this.rowKeys[k] + "=" + this.clean(parts[i][this.rowKeys[k]]));
+        return lines.join("\r\n") + "\r\n";
+    },
+
+    // The header items by position, whatever their keys; then rows by "<row>_<key>=value". A row past the
+    // count read is kept (the count only sizes the grid); items of other keys are skipped.
+    read: function (text) {
+        var pieces = String(text === null || text === undefined ? "" : text).split("@@"), items = [];
+        for (var i = 0; i < pieces.length; ++i) {
+            var piece = pieces[i].trim();
+            if (piece !== "")
+                items.push(piece);
+        }
+        var value = function (item) {
+            var at = item.indexOf("=");
+            return at < 0 ? "" : item.substring(at + 1);
+        };
+        var out = { creature: 0, desc: "", enchantment: 0, parts: [] };
+        if (items.length > 0)
+            out.creature = this.leadingInteger(value(items[0]));
+        if (items.length > 1)
+            out.desc = value(items[1]);
+        if (items.length > 2)
+            out.enchantment = this.leadingInteger(value(items[2]));
+        var count = items.length > 3 ? Math.min(10000, Math.max(0, this.leadingInteger(value(items[3])))) : 0;
+        for (var r = 0; r < count; ++r)
+            out.parts.push(newDamagePart());
+        for (var n = 4; n < items.length; ++n) {
+            var item = items[n], underscore = item.indexOf("_"), equals = item.indexOf("=", underscore + 1);
+            if (underscore < 0 || equals < 0)
+                continue;
+            var key = item.substring(underscore + 1, equals);
+            if (this.rowKeys.indexOf(key) < 0)
+                continue;
+            var row = this.leadingInteger(item.substring(0, underscore));
+            // A stray row number cannot make the list grow without end.
+            if (row < 0 || row >= 10000)
+                continue;
+            while (out.parts.length <= row)
+                out.parts.push(newDamagePart());
+            var text = item.substring(equals + 1);
+            out.parts[row][key] = key === "numOrig" || key === "num" ? this.leadingInteger(text) : text;
+        }
+        return out;
+    }
+};
+
+function newDamagePart() {
+    return { numExpr: "", from: "", type: "", affects: "Hp", numOrig: 0, num: 0, notes: "" };
+}
+
+// The conditions the damage thresholds give; the damage object adds them with this source, and takes away
+// only those it added.
+var healthConditions = ["Disabled", "Dying", "Dead", "Staggered", "Unconscious"];
+var healthConditionSource = "Damage";
+
+// The condition of a creature with these hit points and this much nonlethal damage; none when it is well.
+function healthCondition(hp, subdual) {
+    if (hp <= -10)
+        return "Dead";
+    if (hp < 0)
+        return "Dying";
+    if (hp === 0)
+        return "Disabled";
+    if (subdual > hp)
+        return "Unconscious";
+    if (subdual > 0 && subdual === hp)
+        return "Staggered";
+    return "";
+}
+
+// What protects the creature from damage, as its race's special qualities name it: damage reduction
+// ("Damage reduction 5/silver"), energy resistance ("Resistance to cold and fire 10") and immunity.
+function damageDefences(raceId) {
+    var row = raceId ? ruleRow("race", "ID", Number(raceId)) : null;
+    return damageDefencesOf(row ? rowValue(row, "SpecQual") : "");
+}
+
+function damageDefencesOf(qualities) {
+    var text = String(qualities || "").toLowerCase();
+    var out = { dr: 0, bypass: "", resist: {}, immune: {} }, m;
+    if ((m = /damage reduction\s+(\d+)\s*\/\s*([a-z-]+)/.exec(text))) {
+        out.dr = Number(m[1]);
+        out.bypass = m[2];
+    }
+    var energies = ["acid", "cold", "electricity", "fire", "sonic"];
+    var resist = /resistance to ([a-z ,]+?)\s+(\d+)/g;
+    while ((m = resist.exec(text)))
+        for (var e = 0; e < energies.length; ++e)
+            if (m[1].indexOf(energies[e]) >= 0)
+                out.resist[energies[e]] = Math.max(out.resist[energies[e]] || 0, Number(m[2]));
+    var immune = /immunity to ([a-z ,]+)/g;
+    while ((m = immune.exec(text)))
+        for (var i = 0; i < energies.length; ++i)
+            if (m[1].indexOf(energies[i]) >= 0)
+                out.immune[energies[i]] = true;
+    return out;
+}
+
+var physicalDamage = { pierce: "piercing", slashing: "slashing", bludgeon: "bludgeoning" };
+
+// The points a part deals after the creature's defences; healing (negative points) passes untouched.
+function damageAfterDefences(part, defences, enchantment) {
+    var points = Number(part.numOrig) || 0, type = String(part.type || "").trim().toLowerCase();
+    if (points <= 0)
+        return points;
+    if (defences.immune[type])
+        return 0;
+    if (defences.resist[type])
+        return Math.max(0, points - defences.resist[type]);
+    var physical = physicalDamage[type] !== undefined || type === "";
+    if (!physical || !defences.dr)
+        return points;
+    var bypass = defences.bypass, source = (String(part.from) + " " + String(part.notes)).toLowerCase();
+    var bypassed = bypass !== "-" && (bypass === physicalDamage[type] || (bypass === "magic" && enchantment > 0)
+        || (bypass !== "magic" && source.indexOf(bypass) >= 0));
+    return bypassed ? points : Math.max(0, points - defences.dr);
+}
+
+// The creature's figures, from its open record when it is the current one.
+function damagedCreatureFields(id) {
+    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id"], values = {};
+    if (id === (Number(Host.read("ID")) || 0) || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")) {
+        for (var i = 0; i < names.length; ++i)
+            values[names[i]] = Host.read(names[i]);
+        var r = global.Creatures.records[id];
+        if (values.Hp === undefined && r)
+            for (var n = 0; n < names.length; ++n)
+                values[names[n]] = r[names[n]];
+        return values;
+    }
+    return creatureFieldsById(id, names);
+}
+
+// Puts the creature's health conditions right: the one the thresholds give, and none of the others that
+// damage added before. Only the current creature's conditions are open to the scripts.
+function setHealthCondition(name) {
+    if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
+        return false;
+    var rows = getDbTable("CreatureConditions"), kinds = getDbTable("Conditions");
+    if (!rows || !rows.Active)
+        return false;
+    var changed = false, has = false;
+    rows.First();
+    while (!rows.Eof) {
+        var rowName = String(rows.FieldValue("Name") || "");
+        if (String(rows.FieldValue("Src") || "") === healthConditionSource && healthConditions.indexOf(rowName) >= 0) {
+            if (rowName === name && !has) {
+                has = true;
+                rows.Next();
+            } else {
+                rows.Delete();
+                changed = true;
+            }
+        } else {
+            rows.Next();
+        }
+    }
+    if (name && !has) {
+        rows.Append();
+        try {
+            rows.SetFieldValue("Name", name);
+            rows.SetFieldValue("Src", healthConditionSource);
+            rows.SetFieldValue("SrcID", 0);
+            rows.SetFieldValue("Active", true);
+            rows.SetFieldValue("Duration", "N/A");
+            if (kinds && kinds.Active && kinds.Locate("Name", name)) {
+                rows.SetFieldValue("Desc", kinds.FieldValue("Desc"));
+                rows.SetFieldValue("Modifiers", kinds.FieldValue("Modifiers"));
+            }
+            rows.Post();
+        } catch (e) {
+            rows.Cancel();
+            throw e;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+function damage_create(creature, caption, direct) {
+    this.creature = creature && typeof creature === "object" ? creature : null;
+    this.creatureId = Number(creature && typeof creature === "object" ? creature.ID : creature) || 0;
+    this.caption = caption || "";
+    this.desc = this.caption;
+    this.direct = direct === true;
+    this.enchantment = 0;
+    this.parts = [];
+    // Points set by a script apply at once, without the window.
+    this.amount = 0;
+    this.subdual = false;
+    this.applied = false;
+}
+
+damage_create.prototype.addPart = function (points, affects, type, numExpr, from, notes) {
+    var part = newDamagePart();
+    part.numOrig = Math.round(Number(points) || 0);
+    part.num = part.numOrig;
+    part.affects = affects || "Hp";
+    part.type = type || "";
+    part.numExpr = numExpr || "";
+    part.from = from || "";
+    part.notes = notes || "";
+    this.parts.push(part);
+    return part;
+};
+
+damage_create.prototype.toStr = function () {
+    return DamageText.write(this.creatureId, this.desc, this.enchantment, this.parts);
+};
+
+// The damage text the window wrote. The damage stays with the creature it was made for.
+damage_create.prototype.fromStr = function (text) {
+    var read = DamageText.read(text);
+    this.desc = read.desc;
+    this.enchantment = read.enchantment;
+    this.parts = read.parts;
+};
+
+damage_create.prototype.adjust = function () {
+    // The creature's defences are read once for the damage: they do not change while it is edited.
+    if (!this.defences) {
+        var fields = damagedCreatureFields(this.creatureId);
+        this.defences = damageDefences(fields ? fields.race_id : 0);
+    }
+    var defences = this.defences;
+    for (var i = 0; i < this.parts.length; ++i)
+        this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0);
+};
+
+// Stores the damage in the creature's record. Nothing is written when a part is unusable or the creature
+// is gone.
+damage_create.prototype.process = function () {
+    var id = this.creatureId, i, part;
+    for (i = 0; i < this.parts.length; ++i) {
+        part = this.parts[i];
+        if (typeof part.num !== "number" || !isFinite(part.num))
+            throw new Error("Damage of " + String(part.num) + " is no number; no damage was applied.");
+    }
+    var fields = damagedCreatureFields(id);
+    if (!id || !fields)
+        throw new Error("The creature " + id + " is no longer in the game; no damage was applied.");
+    var damage = Number(fields.Hp_damage) || 0, subdual = Number(fields.Hp_subdual) || 0;
+    var maximum = (Number(fields.Hp) || 0) + damage, others = [];
+    for (i = 0; i < this.parts.length; ++i) {
+        part = this.parts[i];
+        var points = Math.round(part.num), affects = String(part.affects || "Hp");
+        if (affects === "Hp") {
+            // Healing takes away as much nonlethal damage as lethal.
+            if (points < 0)
+                subdual = Math.max(0, subdual + points);
+            damage = Math.max(0, damage + points);
+        } else if (affects === "Subdual") {
+            subdual = Math.max(0, subdual + points);
+        } else if (points) {
+            others.push(points + " " + affects);
+        }
+    }
+    var hp = maximum - damage;
+    var condition = healthCondition(hp, subdual);
+    this.withCreatureCurrent(function () {
+        storeCreatureFields(id, { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" });
+        if (setHealthCondition(condition)) {
+            var r = global.Creatures.getCurrent();
+            r.stale = true;
+            r.runStep(["conditions"]);
+            r.updateToDb();
+        }
+    });
+    this.applied = true;
+    if (typeof logMessage === "function")
+        logMessage(this.summary(hp, condition, others));
+    return hp;
+};
+
+damage_create.prototype.summary = function (hp, condition, others) {
+    var total = 0;
+    for (var i = 0; i < this.parts.length; ++i)
+        if (this.parts[i].affects === "Hp" || this.parts[i].affects === "Subdual")
+            total += Math.round(this.parts[i].num);
+    var name = this.creature && this.creature.Name ? this.creature.Name : "Creature " + this.creatureId;
+    return (this.desc ? this.desc + ": " : "") + name + (total < 0 ? " healed " + -total : " takes " + total)
+        + " points, now " + hp + " hp" + (condition ? " (" + condition + ")" : "")
+        + (others.length ? "; not applied: " + others.join(", ") : "");
+};
+
+// Runs the work with the damaged creature current (its conditions are open to the scripts only then), and
+// makes the creature that was current so again.
+damage_create.prototype.withCreatureCurrent = function (work) {
+    var before = Number(Host.read("ID")) || 0, id = this.creatureId;
+    if (before !== id && typeof SetCurrentCreature === "function" && !SetCurrentCreature(id))
+        throw new Error("The creature " + id + " is no longer in the game; no damage was applied.");
+    try {
+        work();
+    } finally {
+        if (before && before !== id && typeof SetCurrentCreature === "function")
+            SetCurrentCreature(before);
+    }
+};
+
+// Opens the Apply Damage window on this damage (points a script set apply at once). With `direct` inside
+// a run over several creatures, the damage applied to the first is applied to the others alike.
+damage_create.prototype.edit = function () {
+    if (this.amount) {
+        this.addPart(this.amount, this.subdual ? "Subdual" : "Hp");
+        this.adjust();
+        this.process();
+        return true;
+    }
+    var same = this.direct ? global.sameDamage : null;
+    if (same && same.cancelled)
+        return false;
+    if (same && same.text !== null) {
+        this.fromStr(same.text);
+        this.adjust();
+        this.process();
+        return true;
+    }
+    if (!this.parts.length)
+        this.adjust();
+    global.damageEditing = this;
+    var shown = 0;
+    try {
+        shown = typeof damageEditor === "function" ? damageEditor("global.damageEditing") : 0;
+    } finally {
+        global.damageEditing = null;
+    }
+    if (same)
+        if (this.applied)
+            same.text = this.toStr();
+        else
+            same.cancelled = true;
+    return this.applied && shown !== 0;
+};
+
+// The damage of an attack's hit on its target: the weapon's dice rolled (once per multiplier on a critical).
+function g_damageForHit(hit, attacker) {
+    var d = new damage_create(Number(hit.target) || 0, (attacker ? attacker + ": " : "") + (hit.weapon || "Attack"));
+    var text = String(hit.damage || "").trim(), times = Math.max(1, Number(hit.multiplier) || 1), points = 0;
+    for (var i = 0; i < times; ++i)
+        points += dice(text);
+    d.addPart(points, "Hp", hit.damageType || "", text, hit.weapon || "",
+        hit.critical ? "critical x" + times : "");
+    d.adjust();
+    return d;
+}
+
+// Several creatures get the same damage: the first asks for it, the others take what was applied to it.
+function g_beginSameDamage() { global.sameDamage = { text: null, cancelled: false }; }
+function g_endSameDamage() { global.sameDamage = null; }
+
+// The figures of a creature in its record, and in the rule engine's copy of it; a bare engine writes the
+// current record's fields through the host.
+function storeCreatureFields(id, values) {
+    if (Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")) {
+        InitiativeStore.write(id, values);
+        return;
+    }
+    var r = global.Creatures.records[id];
+    for (var name in values) {
+        if (r)
+            r[name] = values[name];
+        if (id === (Number(Host.read("ID")) || 0))
+            Host.write(name, values[name]);
+    }
+}
+
+// Heals the current creature by the points set before (all its damage when `full` and none set), with the
+// thresholds of the damage rules.
+function g_healCreature(record, amount, full) {
+    record = record || global.Creatures.getCurrent();
+    var points = amount !== null && amount !== undefined ? Number(amount) : global.healingPoints;
+    var fields = damagedCreatureFields(Number(record.ID) || 0) || {};
+    var damage = Number(fields.Hp_damage) || 0;
+    var healed = full && !points ? damage : Math.min(damage, Math.max(0, Number(points) || 0));
+    var d = new damage_create(record, "Heal");
+    d.addPart(-healed, "Hp");
+    d.process();
+    return healed;
+}

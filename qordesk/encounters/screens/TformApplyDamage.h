@@ -1,0 +1,79 @@
+#pragma once
+
+#include "qordesk/encounters/screens/EncountersScreensGlobal.h"
+
+#include "platform/script/TDCScripter.h"
+#include "platform/script/TScriptObject.h"
+#include "qordesk/core/records/DamageText.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TDBEdit;
+
+// "Apply Damage": the parts of one damage of the rule library's damage object, one grid row each, for the
+// game master to change, roll, add or delete before the damage is applied to its creature. The damaged
+// creature is current while the window is open; the creature current before is current again afterwards.
+class QORDESK_ENCOUNTERS_SCREENS_EXPORT TformApplyDamage : public QDialog
+{
+public:
+    enum Column { colPts, colAffects, colRoll, colFinalPts, colType, colFrom, colNotes, columnCount };
+
+    explicit TformApplyDamage(QWidget *parent = nullptr);
+    ~TformApplyDamage() override;
+
+    // A window of its own edits the damage object and is freed afterwards; true when it was applied.
+    static bool ShowDamageEditor(const TScriptObject &damage);
+
+    // Shows the damage for its creature modally; true when "Apply Damage" applied it. A creature that is
+    // no longer in the game is reported and nothing is shown.
+    bool EditDamage(const TScriptObject &damage);
+    // The object's damage text into the window, and the window's grid back into the object.
+    void ReadDamage();
+    void WriteDamage();
+    void ShowDamage(const DamageText &damage);
+    DamageText Damage() const;
+    int CreatureId() const { return m_creatureId; }
+
+    // Writes the grid into the object and has it adjusted and processed; a roll text that is no number or
+    // dice is refused with a message and nothing is applied. True when the damage was applied.
+    bool butApplyDamageClick();
+    void butAddClick();
+    void butDeleteClick();
+    // The row's roll text rolled into its points; a text that is no number or dice is refused.
+    bool RollRow(int row);
+
+    QLineEdit *name = nullptr;
+    QLineEdit *raceDesc = nullptr;
+    QGroupBox *grpHitPoints = nullptr;
+    TDBEdit *Hp = nullptr;
+    TDBEdit *Hp_damage = nullptr;
+    TDBEdit *Hp_subdual = nullptr;
+    TDBEdit *Hp_base = nullptr;
+    QTableWidget *grid = nullptr;
+    QPushButton *butApplyDamage = nullptr;
+    QPushButton *butAdd = nullptr;
+    QPushButton *butDelete = nullptr;
+    QPushButton *butCancel = nullptr;
+    QLineEdit *edEnchantment = nullptr;
+
+    static const QStringList AffectsChoices;
+    static const QStringList TypeChoices;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void appendRow(const DamagePart &part);
+    void showCreature();
+    QString rollText(int row) const;
+
+    TScriptObject m_damage;
+    int m_creatureId = 0;
+    bool m_applied = false;
+};
+
+extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformApplyDamage *formApplyDamage;

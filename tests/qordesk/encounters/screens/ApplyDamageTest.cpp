@@ -1,0 +1,268 @@
+// "Apply Damage" on the starter campaign after a first start: the damage object's text shown and written
+// back, rolls, refusals, Cancel, a creature deleted meanwhile, and a short encounter played through the
+// program's own commands (initiative, an attack whose hit is applied, a wolf dying and dead, experience)
+// with what a restart finds.
+
+#include "FirstStartProgram.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/script/TDCScripter.h"
+#include "platform/script/TScriptObject.h"
+#include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/encounters/ActionChoice.h"
+#include "qordesk/encounters/ActionSession.h"
+#include "qordesk/encounters/ActionTargetList.h"
+#include "qordesk/encounters/ExperienceAward.h"
+#include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TformApplyDamage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int fighter = 2001, wolf1 = 2101, wolf2 = 2102, longsword = 20080;
+
+class ApplyDamageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(FirstStartProgram::Start());
+        CreatureScreens::Install();
+        EncounterScreens::Install();
+    }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+
+    static QVariant stored(const QString &sql)
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(sql);
+        query.Open();
+        return query.Eof() ? QVariant() : query.Fields().at(0)->Value();
+    }
+    static int field(int id, const char *name)
+    {
+        return stored(QStringLiteral("select %1 from being where ID = %2").arg(QLatin1String(name)).arg(id)).toInt();
+    }
+    static QString conditions(int id)
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(QStringLiteral("select Name from beingConditions where BeingID = %1 and Src = 'Damage' "
+                                    "order by Name")
+                         .arg(id));
+        query.Open();
+        QStringList names;
+        for (query.First(); !query.Eof(); query.Next())
+            names.append(query.Fields().at(0)->AsString());
+        return names.join(u',');
+    }
+    // A damage object of the rule library for the creature, with one part.
+    static TScriptObject damage(int id, const QString &desc, int points, const QString &type, const QString &roll)
+    {
+        QVariant value;
+        EXPECT_TRUE(manager->RunScript(
+            QStringLiteral("var d = new damage_create(%1, \"%2\"); d.addPart(%3, \"Hp\", \"%4\", \"%5\"); d.adjust(); d")
+                .arg(id)
+                .arg(desc)
+                .arg(points)
+                .arg(type, roll),
+            &value));
+        return value.value<TScriptObject>();
+    }
+    static QSpinBox *points(TformApplyDamage &window, int row)
+    {
+        return qobject_cast<QSpinBox *>(window.grid->cellWidget(row, TformApplyDamage::colPts));
+    }
+    static QLineEdit *roll(TformApplyDamage &window, int row)
+    {
+        QWidget *cell = window.grid->cellWidget(row, TformApplyDamage::colRoll);
+        return cell ? cell->findChild<QLineEdit *>() : nullptr;
+    }
+    // The damage window's work: the points of its first row set, then "Apply Damage".
+    static std::function<DialogResult(const DialogRequest &)> applyPoints(int value)
+    {
+        return [value](const DialogRequest &) {
+            if (formApplyDamage && points(*formApplyDamage, 0))
+                points(*formApplyDamage, 0)->setValue(value);
+            return DialogResult::Ok;
+        };
+    }
+};
+
+TEST_F(ApplyDamageTest, TheWindowShowsTheDamageForItsCreatureAndCancelChangesNothing)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    const int hp = field(wolf2, "Hp");
+    const TScriptObject fireball = damage(wolf2, "Fireball", 11, "Fire", "3d6");
+    ASSERT_TRUE(fireball.IsValid());
+    TformApplyDamage window;
+    DialogHook hook;
+    int currentWhileOpen = 0;
+    hook.expect(DialogKind::Window, [&](const DialogRequest &request) {
+        EXPECT_EQ(request.caption, "Fireball");
+        currentWhileOpen = dmDb->Creatures().CurrentCreatureId();
+        return DialogResult::Cancel;
+    });
+    EXPECT_FALSE(window.EditDamage(fireball));
+    EXPECT_EQ(currentWhileOpen, wolf2) << "the damaged creature is current while the window is open";
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter) << "and the one before afterwards";
+    ASSERT_EQ(window.grid->rowCount(), 1);
+    EXPECT_EQ(points(window, 0)->value(), 11);
+    EXPECT_EQ(roll(window, 0)->text(), "3d6");
+    EXPECT_EQ(window.grid->item(0, TformApplyDamage::colFinalPts)->text(), "11");
+    EXPECT_EQ(qobject_cast<QComboBox *>(window.grid->cellWidget(0, TformApplyDamage::colType))->currentText(), "Fire");
+    EXPECT_EQ(window.name->text(), "Wolf 2");
+    EXPECT_EQ(window.raceDesc->text(), "Wolf");
+    EXPECT_EQ(field(wolf2, "Hp"), hp) << "Cancel changes nothing";
+    EXPECT_FALSE(fireball.Get("applied").toBool());
+
+    // Add gives a row of 1 point on hit points; Delete takes the current row away.
+    window.butAddClick();
+    ASSERT_EQ(window.grid->rowCount(), 2);
+    EXPECT_EQ(points(window, 1)->value(), 1);
+    EXPECT_EQ(window.grid->item(1, TformApplyDamage::colFinalPts)->text(), "1");
+    points(window, 1)->setValue(4);
+    EXPECT_EQ(window.grid->item(1, TformApplyDamage::colFinalPts)->text(), "4") << "the final points follow";
+    EXPECT_EQ(qobject_cast<QComboBox *>(window.grid->cellWidget(1, TformApplyDamage::colAffects))->currentText(), "Hp");
+    window.butDeleteClick();
+    EXPECT_EQ(window.grid->rowCount(), 1);
+}
+
+TEST_F(ApplyDamageTest, RollsAndRefusalsLeaveTheCreaturesHitPointsAlone)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(wolf2));
+    const int hp = field(wolf2, "Hp");
+    TformApplyDamage window;
+    window.ShowDamage(DamageText::Read("@@creature=2102@@desc=Claw@@enchantment=0@@count=1@@0_numExpr=2d6+1"));
+    ASSERT_TRUE(window.RollRow(0));
+    EXPECT_GE(points(window, 0)->value(), 3);
+    EXPECT_LE(points(window, 0)->value(), 13);
+
+    for (const char *bad : { "twelve", "1d6; SetCurrentCreature(1)", "2d6+" }) {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        roll(window, 0)->setText(QLatin1String(bad));
+        EXPECT_FALSE(window.RollRow(0)) << bad;
+        hook.answer(DialogResult::Ok);
+        EXPECT_FALSE(window.butApplyDamageClick()) << bad;
+        ASSERT_EQ(hook.shown().size(), 2);
+        EXPECT_TRUE(hook.shown().last().text.contains("is no number or dice text")) << bad;
+    }
+    EXPECT_EQ(field(wolf2, "Hp"), hp);
+}
+
+TEST_F(ApplyDamageTest, DamageToACreatureDeletedMeanwhileIsReportedAndWrittenNowhere)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    const TScriptObject hit = damage(2104, "Longsword", 30, "Slashing", "1d8+3");
+    dmDb->ExecSQL(QStringLiteral("delete from being where ID = 2104"));
+    const QVariant before = stored(QStringLiteral("select sum(Hp_damage) from being"));
+    DialogHook hook;
+    hook.answer(DialogResult::Ok);
+    TformApplyDamage window;
+    EXPECT_FALSE(window.EditDamage(hit));
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().front().text,
+        "The creature this damage is for is no longer in the game; no damage was applied.");
+    EXPECT_EQ(stored(QStringLiteral("select sum(Hp_damage) from being")), before);
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter);
+}
+
+TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeepsItsOutcome)
+{
+    dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 0, PlayerEncounter = 0"));
+    dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 1, PlayerEncounter = 10 where ID between 2001 and 2004"));
+    dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 1, PlayerEncounter = 11 where ID = %1").arg(wolf1));
+    const int wolfHp = field(wolf1, "Hp");
+    ASSERT_GT(wolfHp, 0);
+
+    // Initiative: the first round rolls and orders the listed creatures.
+    {
+        // The wolves are on the list already: no encounter is generated, and the clock's expiry list is
+        // left as it is.
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionFirstRound")));
+        EXPECT_EQ(hook.shown().at(1).caption, "Generate Encounter");
+    }
+    EXPECT_EQ(stored(QStringLiteral("select RoundNo from config")).toInt(), 1);
+
+    // The fighter's longsword hits the wolf; the hit's damage is applied in the window.
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    ActionTargetList::Row target;
+    target.id = wolf1;
+    target.name = QStringLiteral("Wolf 1");
+    ActionTargetList::Store({ target });
+    ActionSession session;
+    session.StartStored();
+    ASSERT_TRUE(session.HasAction());
+    ASSERT_TRUE(session.CommitRoll(ActionSession::Side::Main, QStringLiteral("18")));
+    EXPECT_EQ(session.View().result, "Hit");
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, applyPoints(wolfHp + 3));
+        session.Done();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown().front().caption.contains("Longsword"));
+    }
+    EXPECT_EQ(field(wolf1, "Hp"), -3);
+    EXPECT_EQ(field(wolf1, "Hp_damage"), wolfHp + 3);
+    EXPECT_EQ(field(wolf1, "Dying"), 1);
+    EXPECT_EQ(conditions(wolf1), "Dying");
+    EXPECT_TRUE(stored(QStringLiteral("select CondSummary from being where ID = %1").arg(wolf1)).toString().contains("Dying"));
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter);
+
+    // More damage through "Enter Damage": the wolf is dead.
+    ASSERT_TRUE(manager->SetCurrentCreature(wolf1));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            formApplyDamage->butAddClick();
+            points(*formApplyDamage, 0)->setValue(8);
+            return DialogResult::Ok;
+        });
+        ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("EnterDamage")));
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().caption, "Enter Damage");
+    }
+    EXPECT_EQ(field(wolf1, "Hp"), -11);
+    EXPECT_EQ(field(wolf1, "Dying"), 0);
+    EXPECT_EQ(conditions(wolf1), "Dead");
+    EXPECT_TRUE(stored(QStringLiteral("select CondSummary from being where ID = %1").arg(wolf1)).toString().contains("Dead"));
+
+    // The wolf defeated, the party gets its experience.
+    dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 2 where ID = %1").arg(wolf1));
+    const ExperienceShare share = ExperienceAward::Calculate(*dmDb, QStringLiteral("0"), QStringLiteral("1"));
+    ASSERT_GT(share.perMember, 0);
+    const ExperienceAward::Outcome outcome = ExperienceAward::Apply(*dmDb, QString::number(share.perMember));
+    EXPECT_TRUE(outcome.refusal.isEmpty()) << outcome.refusal.toStdString();
+    EXPECT_EQ(field(fighter, "Xp"), share.perMember);
+
+    // The next start finds it all as it was.
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    CreatureScreens::Install();
+    EncounterScreens::Install();
+    EXPECT_EQ(field(wolf1, "Hp"), -11);
+    EXPECT_EQ(field(wolf1, "Hp_damage"), wolfHp + 11);
+    EXPECT_EQ(conditions(wolf1), "Dead");
+    EXPECT_EQ(field(fighter, "Xp"), share.perMember);
+    // A recalculation of the wolf keeps its current hit points.
+    ASSERT_TRUE(manager->SetCurrentCreature(wolf1));
+    manager->RunScript(QStringLiteral("global.Creatures.getCurrent().runStep([\"stats\"]); global.Creatures.getCurrent().updateToDb(true);"));
+    EXPECT_EQ(field(wolf1, "Hp"), -11);
+}
+
+} // namespace
