@@ -37,6 +37,11 @@ TtsCustomGrid::TtsCustomGrid(QWidget *parent)
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (m_onClickCell)
             m_onClickCell(this, index.column() + 1, index.row() + 1);
+        // A cell with a drop-down opens it at the first click, as a combo box does.
+        const TtsColumn *column = Col(index.column() + 1);
+        if (column && column->ButtonType() == TtsButtonType::btCombo && state() != QAbstractItemView::EditingState
+            && (index.flags() & Qt::ItemIsEditable))
+            edit(index);
     });
 }
 

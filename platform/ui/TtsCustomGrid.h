@@ -64,6 +64,8 @@ public:
     int CurrentDataRow() const;
     virtual void SetCurrentDataRow(int row);
     int CurrentDataCol() const;
+    // True while a cell's editor (its text, drop-down or spin buttons) is open.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
     int TopRow() const;
     void SetTopRow(int row);
     int VisibleRows() const;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -114,6 +115,16 @@ QWidget *TtsGridDelegate::createEditor(
             width += list->Col(c)->Visible() ? list->Col(c)->Width() : 0;
         }
         view->setMinimumWidth(width);
+        // The list drops down as the cell opens, and a row chosen from it is the cell's new value.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<TtsGridDelegate *>(this)->commitData(combo);
+            emit const_cast<TtsGridDelegate *>(this)->closeEditor(combo);
+        });
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible())
+                combo->showPopup();
+
+        });
         return combo;
     }
     case TtsButtonType::btSpin:

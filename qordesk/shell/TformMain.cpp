@@ -50,6 +50,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformDbDef.h"
+#include "qordesk/shell/WindowPlacement.h"
 #include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformListSelect.h"
 #include "qordesk/shell/TformMessage.h"
@@ -67,6 +68,7 @@
 #include "tilemap/screens/TileMapper.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -85,6 +87,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -164,6 +167,7 @@ TformMain::TformMain(QWidget *parent)
     setEnabled(false);
     if (!formMain)
         formMain = this;
+    new WindowPlacement(this);
 
     actList = new ActionList(
         CommandRegistry::List::Main, [this](const QString &command) { return ExecuteCommand(command); },
@@ -1026,9 +1030,20 @@ void TformMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    // Floating windows (configuration, log, network) must not keep the run going, still listening and
-    // holding the database: the program ends with its main window.
-    QCoreApplication::quit();
+    // The program ends with its main window. Its other windows are closed here, and the run is ended
+    // without asking them again: an ordinary quit gives up as soon as one window stays open, which would
+    // leave the run going, still listening and holding the database.
+    // Outside an event loop (a program driven by hand) there is no run to end.
+    if (QThread::currentThread()->loopLevel() == 0)
+        return;
+    QList<QPointer<QWidget>> others;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            others.append(window);
+    for (const QPointer<QWidget> &window : others)
+        if (window)
+            window->close();
+    QCoreApplication::exit(0);
 }
 
 void TformMain::menuModePreparationClick()

@@ -72,8 +72,12 @@ NOTES = [
                                    + link("Chieftain Hrodgar", "encyc", 4) + ".")),
 ]
 
+# The adventure's default group, where creatures made at the table go: never the party's own group, so that
+# adding the party's group to an encounter brings no monster along.
+NEW_CREATURES_GROUP = 5
 GROUPS = [(1, "The party", 0.0), (2, "Encounter 1: Wolves on the hill", 3.0),
-          (3, "Encounter 2: Goblin lookouts", 2.0), (4, "Encounter 3: The barrow guardians", 2.0)]
+          (3, "Encounter 2: Goblin lookouts", 2.0), (4, "Encounter 3: The barrow guardians", 2.0),
+          (NEW_CREATURES_GROUP, "New creatures", 0.0)]
 # Timed effects at the start: creature, kind of source, name, duration, seconds until it ends, description.
 TIMED_CONDITIONS = [
     (2004, "Effect", "Torch", "1h", 3600, "A lit torch: bright light 20 ft. It burns out after an hour."),
@@ -163,7 +167,7 @@ def spells_per_day(klass, score):
 
 def build(b):
     t = b.t
-    t["adventure"].add(ID=1, CurrentMap=1, DefaultMap=1, DefaultGroup=1, **ADVENTURE)
+    t["adventure"].add(ID=1, CurrentMap=1, DefaultMap=1, DefaultGroup=NEW_CREATURES_GROUP, **ADVENTURE)
     # The picture is drawn from the tile-map editor's sheets; stored as PNG, as the program keeps pictures.
     picture = base64.b64encode(make_starter_map.picture(os.path.join(ROOT, "content"))).decode("ascii")
     t["maps"].add(Map_ID=1, Adv_ID=1, map="Thorn Hill", Bitmap=picture, IsBMP=True, scale=make_starter_map.SCALE,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/TDataSource.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/TdbCreature.h"
@@ -89,6 +90,24 @@ public:
         choice->SetListField(QStringLiteral("LkName"));
         choice->setMinimumWidth(200);
         return choice;
+    }
+
+    // Where new creatures go: the current adventure's name (read-only), default group and default map,
+    // bound to the adventure record that the creature builder reads.
+    static void adventureDefaults(
+        QWidget *parent, TDBEdit *&adventure, TDBLookupComboBox *&group, TDBLookupComboBox *&map)
+    {
+        TDataSource *record = shared(&TdmAccessDb::dsAdventure, dmDb ? dmDb->dsAdventure : nullptr);
+        adventure = bound<TDBEdit>(parent, QStringLiteral("edAdventure"), record, QStringLiteral("Name"));
+        adventure->SetReadOnly(true);
+        group = bound<TDBLookupComboBox>(parent, QStringLiteral("cmbDefaultGroup"), record, QStringLiteral("DefaultGroup"));
+        group->SetListSource(shared(&TdmAccessDb::dsGroup, dmDb ? dmDb->dsGroup : nullptr));
+        group->SetKeyField(QStringLiteral("ID"));
+        group->SetListField(QStringLiteral("name"));
+        map = bound<TDBLookupComboBox>(parent, QStringLiteral("cmbDefaultMap"), record, QStringLiteral("DefaultMap"));
+        map->SetListSource(shared(&TdmAccessDb::dsMaps, dmDb ? dmDb->dsMaps : nullptr));
+        map->SetKeyField(QStringLiteral("Map_ID"));
+        map->SetListField(QStringLiteral("map"));
     }
 
     // A data-aware control named and bound to a field.

@@ -94,20 +94,7 @@ TformVantoGenerator::TformVantoGenerator(QWidget *parent)
     auto *location = new QGroupBox(QStringLiteral(" New creatures go to "), creatures);
     location->setObjectName(QStringLiteral("grpLocation"));
     auto *where = new QFormLayout(location);
-    TDataSource *adventure = Controls::shared(&TdmAccessDb::dsAdventure, dmDb ? dmDb->dsAdventure : nullptr);
-    edAdventure = Controls::bound<TDBEdit>(
-        location, QStringLiteral("edAdventure"), adventure, QStringLiteral("Name"));
-    edAdventure->SetReadOnly(true);
-    cmbDefaultGroup = Controls::bound<TDBLookupComboBox>(
-        location, QStringLiteral("cmbDefaultGroup"), adventure, QStringLiteral("DefaultGroup"));
-    cmbDefaultGroup->SetListSource(Controls::shared(&TdmAccessDb::dsGroup, dmDb ? dmDb->dsGroup : nullptr));
-    cmbDefaultGroup->SetKeyField(QStringLiteral("ID"));
-    cmbDefaultGroup->SetListField(QStringLiteral("name"));
-    cmbDefaultMap = Controls::bound<TDBLookupComboBox>(
-        location, QStringLiteral("cmbDefaultMap"), adventure, QStringLiteral("DefaultMap"));
-    cmbDefaultMap->SetListSource(Controls::shared(&TdmAccessDb::dsMaps, dmDb ? dmDb->dsMaps : nullptr));
-    cmbDefaultMap->SetKeyField(QStringLiteral("Map_ID"));
-    cmbDefaultMap->SetListField(QStringLiteral("map"));
+    Controls::adventureDefaults(location, edAdventure, cmbDefaultGroup, cmbDefaultMap);
     const auto withButton = [location](QWidget *field, QPushButton *button) {
         auto *row = new QHBoxLayout;
         row->addWidget(field, 1);

@@ -43,13 +43,11 @@ void checkExpiry()
         return;
     expiryPassRunning = true;
     const auto release = qScopeGuard([] { expiryPassRunning = false; });
-    TformExpiryUpdate window;
-    window.ListExpired();
-    // An open expiry list shows the rows as they now stand and the time left from the new clock; a row
-    // the game master is editing is left alone.
-    if (formExpireList && formExpireList->tabExpires->Active()
-        && formExpireList->tabExpires->State() == TDataSetState::dsBrowse)
-        formExpireList->tabExpires->Refresh();
+    if (auto *update = qobject_cast<TformExpiryUpdate *>(
+            ScreenService::ShowScreen(QStringLiteral("TformExpiryUpdate"), false, true)))
+        update->ListExpired();
+    if (formExpireList)
+        formExpireList->ShowCurrentRows();
 }
 
 } // namespace
@@ -94,6 +92,7 @@ void EncounterScreens::Install()
     installed = true;
     ScreenService::OfferClass<TformAction>();
     ScreenService::OfferClass<TformExpireList>();
+    ScreenService::OfferClass<TformExpiryUpdate>();
     ScreenService::OfferClass<TformActionExecute>();
     MainOperations::InstallActionStarter(&TformActionExecute::StartCreatureAction);
     ScreenService::OfferClass<TformMap>();

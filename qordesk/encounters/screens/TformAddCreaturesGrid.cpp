@@ -3,12 +3,15 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsComboGrid.h"
 #include "qordesk/campaign/GenResult.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/CreatureScreenControls.h"
 #include "qordesk/encounters/EncounterParties.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformFilter.h"
@@ -18,6 +21,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,22 +157,26 @@ TformAddCreaturesGrid::TformAddCreaturesGrid(QWidget *parent)
     auto *side = new QGroupBox(QStringLiteral("Current Encounter"), this);
     radEncGroup = radioGroup(
         this, side, { QStringLiteral("Character Party"), QStringLiteral("Opposing Party"), QStringLiteral("No Party") });
+    // Where the new creatures go: the current adventure's default group and map, which the creation reads.
     auto *location = new QGroupBox(QStringLiteral("  Location  "), this);
-    auto *places = new QVBoxLayout(location);
-    lblAdventure = new QLabel(location);
-    lblAdventure->setObjectName(QStringLiteral("lblAdventure"));
-    places->addWidget(lblAdventure);
+    auto *places = new QFormLayout(location);
+    CreatureScreenControls::adventureDefaults(location, edAdventure, cmbDefaultGroup, cmbDefaultMap);
     const struct
     {
         QPushButton **target;
-        const char *name, *caption, *command;
-    } commands[] = { { &butAddAdventure, "butAddAdventure", "Add a new Adventure", "AdvGen" },
-        { &butAddGroup, "butAddGroup", "Add a New Group", "GroupGen" },
-        { &butAddMap, "butAddMap", "Add a New Map", "MapCreate" } };
+        const char *name, *label, *hint, *command;
+        QWidget *field;
+    } commands[] = { { &butAddAdventure, "butAddAdventure", "Adventure", "Add a new Adventure", "AdvGen", edAdventure },
+        { &butAddGroup, "butAddGroup", "Group", "Add a New Group", "GroupGen", cmbDefaultGroup },
+        { &butAddMap, "butAddMap", "Map", "Add a New Map", "MapCreate", cmbDefaultMap } };
     for (const auto &command : commands) {
-        *command.target = new QPushButton(QLatin1String(command.caption), location);
+        *command.target = new QPushButton(QStringLiteral("New"), location);
         (*command.target)->setObjectName(QLatin1String(command.name));
-        places->addWidget(*command.target);
+        (*command.target)->setToolTip(QLatin1String(command.hint));
+        auto *row = new QHBoxLayout;
+        row->addWidget(command.field, 1);
+        row->addWidget(*command.target);
+        places->addRow(QLatin1String(command.label), row);
         const QString name = QLatin1String(command.command);
         connect(*command.target, &QPushButton::clicked, this, [name] {
             if (manager)
@@ -186,16 +194,6 @@ TformAddCreaturesGrid::TformAddCreaturesGrid(QWidget *parent)
     const int storedParty = manager ? manager->GetOption(QStringLiteral("OptDefaultEncounterParty")).toInt() : 0;
     radEncGroup->button(storedParty == EncounterParty::Players ? 0 : storedParty == EncounterParty::Opponents ? 1 : 2)
         ->setChecked(true);
-    if (dmDb && dmDb->tabConfig && dmDb->tabConfig->Active()) {
-        TQuery adventure;
-        adventure.SetDatabase(dmDb->db);
-        adventure.SetSQL(QStringLiteral("select Name from adventure where ID = :id"));
-        adventure.ParamByName(QStringLiteral("id"))
-            .SetAsInteger(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger());
-        adventure.Open();
-        if (!adventure.Eof())
-            lblAdventure->setText(adventure.Fields().at(0)->AsString());
-    }
     formAddCreaturesGrid = this;
 }
 

@@ -7,6 +7,8 @@
 
 class QButtonGroup;
 class QLabel;
+class TDBEdit;
+class TDBLookupComboBox;
 class QORtoolbar;
 class QPushButton;
 class QRadioButton;
@@ -47,7 +49,8 @@ public:
     QorTemplGrid *grid = nullptr;
     TtsGrid *combo = nullptr;
     QButtonGroup *radEncStatus = nullptr, *radEncGroup = nullptr;
-    QLabel *lblAdventure = nullptr;
+    TDBEdit *edAdventure = nullptr;
+    TDBLookupComboBox *cmbDefaultGroup = nullptr, *cmbDefaultMap = nullptr;
     QPushButton *butAdd = nullptr, *butRemove = nullptr, *butClear = nullptr, *butGenerate = nullptr,
                 *butDoIt = nullptr, *butAddAdventure = nullptr, *butAddGroup = nullptr, *butAddMap = nullptr;
 

@@ -44,27 +44,35 @@ TformDateEdit::TformDateEdit(QWidget *owner)
     layout->addLayout(pickers);
 
     auto *shiftRow = new QHBoxLayout;
-    edAmount = new QLineEdit(QStringLiteral("1"), this);
+    // The amount with its up-down at its right edge, stacked within the edit's height as a spin box's.
+    auto *amount = new QWidget(this);
+    auto *amountRow = new QHBoxLayout(amount);
+    amountRow->setContentsMargins(0, 0, 0, 0);
+    amountRow->setSpacing(0);
+    edAmount = new QLineEdit(QStringLiteral("1"), amount);
     edAmount->setObjectName(QStringLiteral("edAmount"));
     edAmount->setValidator(new QIntValidator(0, 999999, edAmount));
     edAmount->setMaximumWidth(70);
-    // The up-down beside the amount: one more or one less, never below 0.
-    UpDown1 = new QWidget(this);
+    // One more or one less, never below 0.
+    UpDown1 = new QWidget(amount);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    const int height = edAmount->sizeHint().height();
+    UpDown1->setFixedSize(18, height);
     auto *arrows = new QVBoxLayout(UpDown1);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
     for (const int step : { 1, -1 }) {
         auto *arrow = new QToolButton(UpDown1);
         arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
-        arrow->setFixedSize(18, 12);
+        arrow->setFixedSize(18, step > 0 ? height / 2 : height - height / 2);
         connect(arrow, &QToolButton::clicked, this, [this, step] {
             edAmount->setText(QString::number(qMax(0, leadingInteger(edAmount->text()) + step)));
         });
         arrows->addWidget(arrow);
     }
-    shiftRow->addWidget(edAmount);
-    shiftRow->addWidget(UpDown1);
+    amountRow->addWidget(edAmount);
+    amountRow->addWidget(UpDown1);
+    shiftRow->addWidget(amount, 0, Qt::AlignTop);
     cmbUnit = new QGroupBox(QStringLiteral("Time Unit"), this);
     cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
     units = new QButtonGroup(cmbUnit);

@@ -23,6 +23,7 @@
 #include "qorparts/QorDBgrid.h"
 
 #include <QCheckBox>
+#include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -378,6 +379,12 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
     }
     grid->SetDataSource(source);
     grid->SetPopupMenu(gridPopup);
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (requeryWaiting)
+                RequeryDestinations();
+        });
+    });
     grid->SetOnClickCell([this, grid](TtsCustomGrid *, int col, int) {
         if (TtsColumn *column = grid->Col(col)) {
             if (column->FieldName() == QLatin1String("Activ"))
@@ -440,6 +447,11 @@ void TformEncounterStart::reopen(TQuery &query, const EncounterParties::Statemen
 void TformEncounterStart::RequeryDestinations()
 {
     if (!dmDb)
+        return;
+    // Reading the lists again would shut a status drop-down the game master has open; they are read
+    // once the choice is made.
+    requeryWaiting = (grdStatPlayers && grdStatPlayers->Editing()) || (grdStatOpp && grdStatOpp->Editing());
+    if (requeryWaiting)
         return;
     for (TQuery *query : { qryDestPlayer.get(), qryDestAntag.get() }) {
         query->Close();

@@ -98,6 +98,9 @@ private:
     void rememberGrid(QorDBgrid *grid);
     void applyStatus(int id, int status);
     static void reopen(TQuery &query, const EncounterParties::Statement &statement);
+
+    // A refresh of the party lists that waits for an open status drop-down to close.
+    bool requeryWaiting = false;
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformEncounterStart *formEncounterStart;

@@ -134,6 +134,12 @@ TformExpireList::~TformExpireList()
     dsExpires->SetDataSet(nullptr);
 }
 
+void TformExpireList::ShowCurrentRows()
+{
+    if (tabExpires->Active() && tabExpires->State() == TDataSetState::dsBrowse)
+        tabExpires->Refresh();
+}
+
 void TformExpireList::closeEvent(QCloseEvent *event)
 {
     ScreenService::CloseAction action = ScreenService::CloseAction::None;

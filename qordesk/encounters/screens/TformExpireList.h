@@ -26,6 +26,8 @@ public:
     // Before a row is posted: the rounds from its reference time to the clock go into RoundsLeft and,
     // unless the condition is exempt ("N/A"), into Duration.
     void tabExpiresBeforePost();
+    // The rows as they now stand, with the time left from the clock; a row being edited is left alone.
+    void ShowCurrentRows();
 
     std::unique_ptr<TTable> tabExpires;
     TDataSource *dsExpires = nullptr;

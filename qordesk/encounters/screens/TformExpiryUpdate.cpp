@@ -4,10 +4,12 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/encounters/ExpiredConditions.h"
-#include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TformExpireList.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorTemplGrid.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,7 +20,7 @@ enum Column { ColName = 1, ColType, ColOk, ColKind, ColId, ColBeing };
 }
 
 TformExpiryUpdate::TformExpiryUpdate(QWidget *parent)
-    : QDialog(parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("formExpiryUpdate"));
     setWindowTitle(QStringLiteral("Select Choices"));
@@ -27,6 +29,8 @@ TformExpiryUpdate::TformExpiryUpdate(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     toolbar = new QORtoolbar(this);
     toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->addButton(QStringLiteral("Close"));
+    toolbar->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/Undock"));
     tbProcess = toolbar->addAction(QStringLiteral("Process"));
     tbProcess->setObjectName(QStringLiteral("tbProcess"));
     tbProcess->setToolTip(QStringLiteral("Remove the ticked conditions"));
@@ -52,6 +56,7 @@ TformExpiryUpdate::TformExpiryUpdate(QWidget *parent)
     grid->Col(ColOk)->SetControlType(TtsControlType::ctCheck);
     grid->Col(ColOk)->SetCheckBoxValues(QStringLiteral("1|0"));
     layout->addWidget(grid, 1);
+    toolbar->SetDocked(true);
     formExpiryUpdate = this;
 }
 
@@ -63,13 +68,16 @@ TformExpiryUpdate::~TformExpiryUpdate()
 
 bool TformExpiryUpdate::ListExpired()
 {
-    hide();
+    // The expiry list comes first, so that the game master sees every condition and its time left.
+    ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true);
     grid->SetRows(0);
-    if (!dmDb)
+    const QList<ExpiredCondition> expired
+        = dmDb ? ExpiredConditions::List(*dmDb, GameClock::Time()) : QList<ExpiredCondition>();
+    if (expired.isEmpty()) {
+        // Nothing left to decide: a list shown for an earlier time goes.
+        close();
         return false;
-    const QList<ExpiredCondition> expired = ExpiredConditions::List(*dmDb, GameClock::Time());
-    if (expired.isEmpty())
-        return false;
+    }
     grid->SetRows(int(expired.size()));
     int row = 1;
     for (const ExpiredCondition &condition : expired) {
@@ -81,13 +89,15 @@ bool TformExpiryUpdate::ListExpired()
         grid->SetCell(ColBeing, row, condition.creatureId);
         ++row;
     }
-    EncounterScreens::RunModal(*this, [this] { GenToolBar(tbProcess); });
+    ScreenService::ShowScreen(QStringLiteral("TformExpiryUpdate"), true, true);
     return true;
 }
 
 void TformExpiryUpdate::GenToolBar(QAction *sender)
 {
-    if (sender == tbProcess && dmDb) {
+    if (sender != tbProcess)
+        return;
+    if (dmDb) {
         QList<ExpiredCondition> chosen;
         for (int row = 1; row <= grid->Rows(); ++row) {
             if (grid->Cell(ColKind, row).toString() != QLatin1String("Condition"))
@@ -100,5 +110,16 @@ void TformExpiryUpdate::GenToolBar(QAction *sender)
         }
         ExpiredConditions::Process(*dmDb, chosen);
     }
-    accept();
+    grid->SetRows(0);
+    if (formExpireList)
+        formExpireList->ShowCurrentRows();
+    close();
+}
+
+void TformExpiryUpdate::closeEvent(QCloseEvent *event)
+{
+    ScreenService::CloseAction action = ScreenService::CloseAction::None;
+    QWidget *self = this;
+    ScreenService::CloseScreen(action, self);
+    event->accept();
 }

@@ -50,6 +50,9 @@ TformGenEncounter::TformGenEncounter(QWidget *parent)
     edGameTime = new QLineEdit(this);
     edGameTime->setObjectName(QStringLiteral("edGameTime"));
     edGameTime->setReadOnly(true);
+    // Wide enough for the whole date and time, with the frame and margins of the edit around it.
+    edGameTime->setMinimumWidth(edGameTime->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00 "))
+        + edGameTime->sizeHint().height());
     clock->addWidget(edGameTime, 1);
     butSetTime = new QPushButton(QStringLiteral("Set"), this);
     butSetTime->setObjectName(QStringLiteral("butSetTime"));

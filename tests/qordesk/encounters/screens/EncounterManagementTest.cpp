@@ -3,7 +3,11 @@
 
 #include "FirstStartProgram.h"
 
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -16,18 +20,26 @@
 #include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
 #include "qordesk/encounters/screens/TformEncounterStart.h"
 #include "qordesk/encounters/screens/TformGenEncounter.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/QorTemplGrid.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +76,35 @@ protected:
         for (query.First(); !query.Eof(); query.Next())
             found.append(query.FieldByName(QStringLiteral("Name"))->AsString());
         return found;
+    }
+    // As the game master does: a click on the creature's "Status" cell opens its drop-down of the four
+    // statuses, and a status is chosen from it by its number.
+    static void chooseStatus(QorDBgrid *grid, const QString &creature, int status)
+    {
+        TDataSet *rows = grid->DataSource()->DataSet();
+        ASSERT_TRUE(rows->Locate(QStringLiteral("Name"), creature)) << creature.toStdString();
+        int column = 0;
+        for (int col = 1; col <= grid->Cols(); ++col)
+            if (grid->Col(col)->Heading() == QLatin1String("Status"))
+                column = col;
+        ASSERT_GT(column, 0);
+        const QModelIndex cell = grid->model()->index(rows->RecNo() - 1, column - 1);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::qWait(50);
+        auto *list = grid->viewport()->findChild<QComboBox *>();
+        ASSERT_TRUE(list) << "the status cell offers no drop-down";
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->model()->index(2, 1).data().toString(), "Defeated");
+        // The main window's refreshes meanwhile leave the open drop-down alone.
+        QTest::qWait(600);
+        ASSERT_TRUE(grid->Editing()) << "the drop-down closed by itself";
+        QApplication::activePopupWidget() ? QTest::keyClicks(list->view(), QString::number(status))
+                                          : QTest::keyClicks(list, QString::number(status));
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(list->view(), Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_FALSE(grid->Editing());
     }
 };
 
@@ -113,10 +154,20 @@ TEST_F(EncounterManagementTest, PartyAgainstGeneratedWolvesIsAwardedAndKeptOverA
     formAddCreaturesGrid->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // Two wolves defeated through the status drop-down's choice.
+    // Made wolves join no group of the party's: the party's group brought in again brings no wolf along.
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from being where Name like 'Wolf (%' and group_id in "
+                                    "(select group_id from being where PlayerEncounter = 10 and IsPureCharacter)")),
+        (QList<double> { 0 }));
+    ASSERT_TRUE(window->qrySrc->Locate(QStringLiteral("Name"), QStringLiteral("The party")));
+    window->butAddPlayer->click();
+    window->RequeryDestinations();
+    EXPECT_EQ(window->qryDestPlayer->RecordCount(), 4);
+    EXPECT_EQ(names(*window->qryDestAntag), (QStringList { "Wolf (1)", "Wolf (2)", "Wolf (3)" }));
+
+    // Two wolves defeated from the opponents' status drop-down.
     for (const char *wolf : { "Wolf (1)", "Wolf (2)" }) {
-        ASSERT_TRUE(window->qryDestAntag->Locate(QStringLiteral("Name"), QLatin1String(wolf)));
-        window->setStatus(window->grdStatOpp, 2);
+        chooseStatus(window->grdStatOpp, QLatin1String(wolf), 2);
+        window->RequeryDestinations();
     }
     EXPECT_EQ(stored(QStringLiteral("select InEncounter from being where Name like 'Wolf (%' order by Name")),
         (QList<double> { 2, 2, 1 }));
@@ -147,6 +198,29 @@ TEST_F(EncounterManagementTest, PartyAgainstGeneratedWolvesIsAwardedAndKeptOverA
     EXPECT_EQ(names(*window->qryDestAntag), (QStringList { "Wolf (1)", "Wolf (2)", "Wolf (3)" }));
     EXPECT_EQ(stored(QStringLiteral("select InEncounter from being where Name like 'Wolf (%' order by Name")),
         (QList<double> { 3, 3, 1 }));
+}
+
+TEST_F(EncounterManagementTest, TheLocationBoxShowsWhereNewCreaturesGo)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+    TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+    ASSERT_TRUE(adding);
+    EXPECT_FALSE(adding->edAdventure->text().isEmpty());
+    EXPECT_EQ(adding->cmbDefaultGroup->currentText(), "New creatures");
+    EXPECT_EQ(adding->cmbDefaultMap->currentText(), "Thorn Hill");
+    EXPECT_EQ(adding->butAddGroup->toolTip(), "Add a New Group");
+    EXPECT_GE(adding->cmbDefaultGroup->findText(QStringLiteral("Encounter 2: Goblin lookouts")), 0);
+    adding->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(EncounterManagementTest, TheGameTimeOfGenerateEncounterShowsWhole)
+{
+    TformGenEncounter dialog;
+    dialog.show();
+    QTest::qWait(10);
+    const QFontMetrics metrics(dialog.edGameTime->font());
+    EXPECT_GT(dialog.edGameTime->contentsRect().width(), metrics.horizontalAdvance(dialog.edGameTime->text()));
 }
 
 TEST_F(EncounterManagementTest, WithoutPlayersApplyIsOffAndAnEmptyAwardIsRefused)
@@ -236,6 +310,52 @@ TEST_F(EncounterManagementTest, GenerateEncounterCarriesOutItsChoices)
     EXPECT_EQ(formCreatureListOptions->cmbBeingView->currentIndex(), 6);
     EXPECT_TRUE(formCreatureListOptions->chkInit->isChecked());
     EXPECT_TRUE(manager->GetOption(QStringLiteral("OptInGame")).toBool());
+}
+
+// Keeps itself open whatever asks it to close.
+class StubbornWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+TEST_F(EncounterManagementTest, ClosingTheMainWindowEndsTheRunWithTheEncounterWindowsOpen)
+{
+    ASSERT_TRUE(openWindow());
+    QList<QPointer<QWidget>> floating;
+    for (const char *screen : { "TformActionExecute", "TformAction" }) {
+        QWidget *form = ScreenService::ShowScreen(QLatin1String(screen), true, true);
+        ASSERT_TRUE(form) << screen;
+        form->findChild<QORtoolbar *>()->SetDocked(false);
+        form->show();
+        floating.append(form);
+    }
+    StubbornWindow stubborn;
+    stubborn.show();
+
+    QTimer::singleShot(0, formMain, [] {
+        // As in a running program: the database is open, so the main window asks first.
+        manager->SetDatabaseConnected(true);
+        DialogHook hook;
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        formMain->close();
+        EXPECT_EQ(hook.shown().size(), 1);
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program kept running after its main window closed";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget> &form : floating)
+        EXPECT_TRUE(!form || !form->isVisible()) << "a window of the run stays open";
+    stubborn.hide();
+    // The next start, as the fixture makes it from a running program.
+    manager->SetDatabaseConnected(true);
+    formMain->show();
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    CreatureScreens::Install();
+    EncounterScreens::Install();
 }
 
 } // namespace

@@ -20,10 +20,13 @@
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
 #include "qordesk/encounters/screens/TformExpireList.h"
+#include "qordesk/encounters/screens/TformExpiryUpdate.h"
 #include "qordesk/encounters/screens/TformInitEdit.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
+#include "qorparts/QorTemplGrid.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,7 +34,10 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -65,6 +71,21 @@ protected:
         return names;
     }
     static TField *clockField() { return dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime")); }
+    // The expiry update shown on its page of the main window.
+    static bool offered()
+    {
+        QTabWidget *site = QORtoolbar::PrimaryDockSite();
+        return formExpiryUpdate && site && site->indexOf(formExpiryUpdate) >= 0
+            && site->isTabVisible(site->indexOf(formExpiryUpdate)) && site->currentWidget() == formExpiryUpdate;
+    }
+    static QAction *button(QORtoolbar *toolbar, const char *caption)
+    {
+        for (QAction *action : toolbar->actions())
+            if (action->text() == QLatin1String(caption))
+                return action;
+        ADD_FAILURE() << "no button " << caption;
+        return new QAction(toolbar);
+    }
 };
 
 TEST_F(EncounterWindowsTest, TheDateDialogShiftsByItsUnitsAndWritesOnlyOnOk)
@@ -91,6 +112,26 @@ TEST_F(EncounterWindowsTest, TheDateDialogShiftsByItsUnitsAndWritesOnlyOnOk)
     dialog.butSubtractClick();
     EXPECT_EQ(dialog.dtDate->date(), QDate(1999, 12, 31));
 
+    // The amount's arrows sit at its right edge, within its height, the up one above the down one; a
+    // click steps the amount.
+    dialog.show();
+    QTest::qWait(10);
+    const QRect amount(dialog.edAmount->mapTo(&dialog, QPoint(0, 0)), dialog.edAmount->size());
+    const QList<QToolButton *> arrows = dialog.UpDown1->findChildren<QToolButton *>();
+    ASSERT_EQ(arrows.size(), 2);
+    const QRect up(arrows[0]->mapTo(&dialog, QPoint(0, 0)), arrows[0]->size());
+    const QRect down(arrows[1]->mapTo(&dialog, QPoint(0, 0)), arrows[1]->size());
+    EXPECT_GE(up.left(), amount.right());
+    EXPECT_LE(up.left(), amount.right() + 4);
+    EXPECT_GE(up.top(), amount.top());
+    EXPECT_LE(down.bottom(), amount.bottom());
+    EXPECT_LE(up.bottom(), down.top());
+    QTest::mouseClick(arrows[0], Qt::LeftButton);
+    EXPECT_EQ(dialog.edAmount->text(), "3");
+    QTest::mouseClick(arrows[1], Qt::LeftButton);
+    EXPECT_EQ(dialog.edAmount->text(), "2");
+    dialog.hide();
+
     // Cancel leaves the field; Ok writes what the pickers show.
     dialog.SetField(clockField());
     dialog.butAddClick();
@@ -106,31 +147,62 @@ TEST_F(EncounterWindowsTest, MovingTheClockPastTimedConditionsOffersThemAndProce
     const double start = GameClock::Time();
     const QStringList starter = conditions();
     ASSERT_EQ(starter, (QStringList { "Light", "Torch", "Dazed", "Shaken" }));
-    // Through the date dialog, whatever it answered: nothing has ended yet, so nothing is asked.
+    // Through the date dialog, whatever it answered: the expiry list opens; nothing has ended yet, so
+    // nothing is offered.
     {
         DialogHook hook;
         hook.expect(DialogKind::Window, DialogResult::Cancel);
         manager->EditDateField(clockField());
         EXPECT_EQ(hook.shown().size(), 1);
     }
-    // A minute on: the wolves' daze and fear have ended; the game master unticks nothing.
-    {
-        DialogHook hook;
-        hook.expect(DialogKind::Window, DialogResult::Ok);
-        manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
-        ASSERT_EQ(hook.shown().size(), 1);
-        EXPECT_EQ(hook.shown().front().caption, "Select Choices");
-    }
+    ASSERT_TRUE(formExpireList) << "the expiry list opens first";
+    EXPECT_TRUE(formExpireList->isVisible());
+    EXPECT_FALSE(offered());
+    // A minute on: the wolves' daze and fear have ended. The choice waits docked in the main window while
+    // the game goes on; the game master unticks nothing and presses "Process".
+    manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
+    ASSERT_TRUE(offered());
+    EXPECT_EQ(formExpiryUpdate->windowTitle(), "Select Choices");
+    EXPECT_FALSE(formExpiryUpdate->isWindow()) << "no window of its own: docked";
+    EXPECT_EQ(formExpiryUpdate->grid->Rows(), 2);
+    formExpiryUpdate->tbProcess->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(formExpiryUpdate);
     EXPECT_EQ(conditions(), (QStringList { "Light", "Torch" }));
-    // Declined: the light stays, and is offered again at the next move.
+    // Closed without "Process": the light stays, and is offered again at the next move.
     for (int pass = 0; pass < 2; ++pass) {
-        DialogHook hook;
-        hook.expect(DialogKind::Window, DialogResult::Cancel);
         manager->SetGameTime(GameClock::Shifted(start, 20 + pass, GameClock::Unit::Minute));
-        EXPECT_EQ(hook.shown().size(), 1);
+        ASSERT_TRUE(offered());
+        EXPECT_EQ(formExpiryUpdate->grid->Cell(2, 1).toString(), "Light");
+        button(formExpiryUpdate->toolbar, "Close")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(formExpiryUpdate);
     }
     EXPECT_EQ(conditions(), (QStringList { "Light", "Torch" }));
     manager->SetGameTime(start);
+    formExpireList->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(EncounterWindowsTest, NewWindowsOpenOverTheMainWindowOneBelowTheOther)
+{
+    const QRect screen = formMain->screen()->availableGeometry();
+    formMain->setGeometry(QRect(screen.topLeft() + QPoint(40, 30), QSize(600, 450)));
+    QWidget first, second;
+    for (QWidget *window : { &first, &second }) {
+        window->resize(200, 150);
+        window->show();
+    }
+    const QRect main = formMain->frameGeometry();
+    EXPECT_TRUE(main.contains(first.frameGeometry().center())) << "not over the main window";
+    EXPECT_NE(first.pos(), main.topLeft()) << "over the main window's menu bar";
+    EXPECT_EQ(second.pos() - first.pos(), QPoint(24, 24)) << "one over the other";
+    // Near the screen's edge a window still opens whole on the screen.
+    formMain->move(screen.right() - 300, screen.bottom() - 200);
+    QWidget third;
+    third.resize(320, 240);
+    third.show();
+    EXPECT_TRUE(screen.contains(third.frameGeometry())) << "off the screen";
 }
 
 TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
@@ -169,11 +241,9 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     // game master moving in the list.
     const double start = GameClock::Time();
     ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Light")));
-    {
-        DialogHook hook;
-        hook.expect(DialogKind::Window, DialogResult::Ok);
-        manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
-    }
+    manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
+    ASSERT_TRUE(formExpiryUpdate);
+    formExpiryUpdate->tbProcess->trigger();
     EXPECT_EQ(rows.FieldByName("Durn")->AsString(), "9m");
     left.clear();
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -193,6 +263,7 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     EXPECT_EQ(turn->windowTitle(), "Action!");
     EXPECT_TRUE(turn->chkAddTime->isChecked());
     const double start = GameClock::Time();
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true);
     ASSERT_NE(formCreatureListOptions, nullptr);
     formCreatureListOptions->chkInit->setChecked(false);
     formCreatureListOptions->butApplyClick();
@@ -201,11 +272,10 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
         dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
                                      "Expiry, ExpireTime) values (2003, 'Spell', 2, 'Blessed', '1', 1, :t, :e)"),
             { { "t", start }, { "e", start + 3 / 86400.0 } });
-        DialogHook hook;
-        hook.expect(DialogKind::Window, DialogResult::Cancel);
         turn->butFirstRoundClick();
-        ASSERT_EQ(hook.shown().size(), 1);
-        EXPECT_EQ(hook.shown().front().caption, "Select Choices");
+        ASSERT_TRUE(offered());
+        button(formExpiryUpdate->toolbar, "Close")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(stored("select RoundNo from config"), 1.0);
     EXPECT_EQ(turn->edRound->text(), "1");
