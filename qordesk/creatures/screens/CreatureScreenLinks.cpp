@@ -14,20 +14,20 @@
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/TformAddItemEffects.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/ScreenRegistry.h"
 #include "qorparts/data/QorTable.h"
 
-#include <QMetaObject>
 
 namespace CreatureScreenLinks {
 
 void editItem(TDataSource *items)
 {
-    if (QWidget *editor
-        = ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")))
-        QMetaObject::invokeMethod(editor, "SetItemSource", Q_ARG(TDataSource *, items));
+    if (auto *editor = qobject_cast<TformItem *>(
+            ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details"))))
+        editor->SetItemSource(items);
 }
 
 void itemEffects(TDataSet *items)
