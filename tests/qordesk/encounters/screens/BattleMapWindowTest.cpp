@@ -9,6 +9,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/ui/MapCanvas.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -229,11 +230,19 @@ TEST_F(BattleMapWindowTest, ALocationsItemsComeFromTheItemSelectionAndOpenInTheI
     EXPECT_EQ(offered, map->tabMapItemsCurr);
     EXPECT_EQ(map->tabMapItemsCurr->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(map->tabMapItemsCurr->RecordCount(), before);
-    // "Details" binds the item screen to the location's items, and the map's closing unbinds it.
+    // "Details" shows the location's item in the item screen, and the map's closing unbinds it.
+    dmDb->ExecSQL(QStringLiteral("insert into itemmaps (ID, OwnerCreatID, Name, Qty) values (2977, 2901, 'Rope', 1)"));
+    map->tabMapItemsCurr->Refresh();
+    ASSERT_TRUE(map->tabMapItemsCurr->Locate(QStringLiteral("ID"), 2977));
     ASSERT_NE(map->butItemDetails, nullptr);
     map->butItemDetails->click();
     ASSERT_NE(formItem, nullptr);
     EXPECT_EQ(formItem->ItemSource(), map->dsMapItemsCurr);
+    auto *name = formItem->findChild<TDBEdit *>(QStringLiteral("edName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->DataSource()->DataSet(), map->tabMapItemsCurr);
+    EXPECT_EQ(map->tabMapItemsCurr->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Rope"));
+    EXPECT_EQ(name->text(), QStringLiteral("Rope"));
     map->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(formItem, nullptr);
