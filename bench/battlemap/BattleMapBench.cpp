@@ -81,18 +81,22 @@ std::unique_ptr<TformMap> &window()
     return made;
 }
 
-void repaint(benchmark::State &state, bool labels)
+// The repaint of the map with its labelled marks; without the rule library, the labels are the same but
+// no creature is asked whether its mark is crossed out.
+void repaint(benchmark::State &state, bool askRuleLibrary)
 {
     TformMap &map = *window();
-    map.chkMark->setChecked(labels);
+    map.chkMark->setChecked(true);
     map.Core().WholeMap();
     QImage target(map.chart->size(), QImage::Format_ARGB32_Premultiplied);
+    const bool scriptsWere = ScriptReady;
+    ScriptReady = askRuleLibrary && scriptsWere;
     for (auto _ : state) {
         map.chart->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
+    ScriptReady = scriptsWere;
     state.counters["marks"] = double(map.chart->SeriesAt(1).points.size());
-    map.chkMark->setChecked(true);
 }
 
 void BM_RepaintWithScriptLabels(benchmark::State &state)

@@ -63,6 +63,14 @@ void TFieldDataLink::RecordChanged(TField *field)
     m_modified = false;
 }
 
+void TFieldDataLink::DataSetChanged()
+{
+    if (m_field && m_field->DataSet() == DataSet())
+        RecordChanged(nullptr);
+    else
+        updateField();
+}
+
 void TFieldDataLink::LayoutChanged()
 {
     updateField();

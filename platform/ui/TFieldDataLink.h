@@ -44,6 +44,8 @@ public:
     void ActiveChanged() override;
     void EditingChanged() override;
     void RecordChanged(TField *field) override;
+    // The source may now stand on another data set: the field is looked up there again.
+    void DataSetChanged() override;
     void LayoutChanged() override;
     void UpdateData() override;
 

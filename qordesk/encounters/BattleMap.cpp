@@ -32,6 +32,24 @@ void keepInside(double &low, double &high, double start, double end)
         high = std::min(start + span, end);
     }
 }
+
+// Keeps [low, high] over the map without changing its size: slid back inside when it is smaller than
+// the map; when it is larger, the whole map shows with its shape kept, from its upper-left corner
+// (`fromEnd` for the y axis, whose top is its end).
+void fitInside(double &low, double &high, double start, double end, bool fromEnd)
+{
+    const double span = high - low;
+    if (span >= end - start) {
+        low = fromEnd ? end - span : start;
+        high = low + span;
+    } else if (high > end) {
+        high = end;
+        low = end - span;
+    } else if (low < start) {
+        low = start;
+        high = start + span;
+    }
+}
 } // namespace
 
 BattleMap::BattleMap(BattleMapChart &chart, BattleMapState &state)
@@ -105,11 +123,13 @@ void BattleMap::NormalizeView()
     keepInside(r.yMin, r.yMax, m_yStart, m_yEnd);
     keepInside(r.xMin, r.xMax, m_xStart, m_xEnd);
     const QSize plot = m_chart.PlotSize();
-    if (!nearlyEqual(r.yMin, r.yMax) && !nearlyEqual((r.xMax - r.xMin) / (r.yMax - r.yMin), xSpan / ySpan)
-        && plot.width() >= 1 && plot.height() >= 1) {
+    // Equal feet per pixel means the view has the plot area's shape (the map's own shape may differ).
+    if (!nearlyEqual(r.yMin, r.yMax) && plot.width() >= 1 && plot.height() >= 1
+        && !nearlyEqual((r.xMax - r.xMin) / (r.yMax - r.yMin), double(plot.width()) / plot.height())) {
         const double dx = r.xMax - r.xMin;
         const double dy = r.yMax - r.yMin;
-        if (dy >= dx) {
+        // The narrower axis widens, so that all the view asked for stays in sight.
+        if (dx / dy < double(plot.width()) / plot.height()) {
             const double centre = (r.xMin + r.xMax) / 2;
             const double half = dy * plot.width() / plot.height() / 2;
             r.xMin = centre - half;
@@ -120,9 +140,9 @@ void BattleMap::NormalizeView()
             r.yMin = centre - half;
             r.yMax = centre + half;
         }
-        // Squaring may have widened the view past an edge: back inside, once more.
-        keepInside(r.yMin, r.yMax, m_yStart, m_yEnd);
-        keepInside(r.xMin, r.xMax, m_xStart, m_xEnd);
+        // Squaring may have widened the view past an edge: back inside, keeping the equal feet.
+        fitInside(r.yMin, r.yMax, m_yStart, m_yEnd, true);
+        fitInside(r.xMin, r.xMax, m_xStart, m_xEnd, false);
     }
     if (!(r.xMax > r.xMin && r.yMin < r.yMax))
         return;
@@ -147,7 +167,7 @@ void BattleMap::ScrollX(int position)
     const double span = r.xMax - r.xMin;
     r.xMin = m_xStart + position * (m_xEnd - m_xStart) * 0.01;
     r.xMax = r.xMin + span;
-    keepInside(r.xMin, r.xMax, m_xStart, m_xEnd);
+    fitInside(r.xMin, r.xMax, m_xStart, m_xEnd, false);
     m_chart.SetRange(r);
     drawBackground();
 }
@@ -160,7 +180,7 @@ void BattleMap::ScrollY(int position)
     const double span = r.yMax - r.yMin;
     r.yMax = m_yStart + (100 - position) * (m_yEnd - m_yStart) * 0.01;
     r.yMin = r.yMax - span;
-    keepInside(r.yMin, r.yMax, m_yStart, m_yEnd);
+    fitInside(r.yMin, r.yMax, m_yStart, m_yEnd, true);
     m_chart.SetRange(r);
     drawBackground();
 }

@@ -130,6 +130,15 @@ void CreatureRecords::BindCreatureModule(TdbCreature &creatureData)
     }
 }
 
+void CreatureRecords::BindDeleteCascade(TDataSet *dataSet, TDataSet *detail)
+{
+    m_boundCascades.removeIf(
+        [dataSet](const BoundCascade &bound) { return !bound.dataSet || bound.dataSet == dataSet; });
+    m_boundCascades.append(BoundCascade { dataSet, detail });
+    dataSet->SetBeforeDelete([this](TDataSet *deleted) { BeforeDelete(deleted); });
+    dataSet->SetAfterDelete([this](TDataSet *deleted) { AfterDelete(deleted); });
+}
+
 bool CreatureRecords::RegisterChangeSet(const QString &name, const QString &fieldList)
 {
     return Changes.AddCategory(name, fieldList);
@@ -473,6 +482,10 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
             TdmDb::DeleteAllRecords(d.tabMapLoc);
         } else if (dataSet == d.tabMapLoc) {
             TdmDb::DeleteAllRecords(d.tabMapItems);
+        } else {
+            for (const BoundCascade &bound : std::as_const(m_boundCascades))
+                if (bound.dataSet == dataSet && bound.detail)
+                    TdmDb::DeleteAllRecords(bound.detail);
         }
         MarkCreatureChanged(dataSet);
     } catch (...) {

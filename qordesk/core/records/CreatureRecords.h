@@ -6,6 +6,7 @@
 #include "qordesk/core/records/BngChanges.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     void Bind();
     // Binds the cascades of the creature detail module's data sets.
     void BindCreatureModule(TdbCreature &creatureData);
+    // A window's own data set gets the shared delete handlers: deleting one of its rows first deletes
+    // all rows of `detail` (none: no cascade), in the delete's transaction. Freed data sets drop out.
+    void BindDeleteCascade(TDataSet *dataSet, TDataSet *detail);
     // The ID of the creature record the program stands on; 0 when there is none.
     int CurrentCreatureId() const;
 
@@ -110,6 +114,13 @@ private:
         std::unique_ptr<DbTransaction> transaction;
     };
     QList<PendingDelete *> m_pendingDeletes;
+    // The cascades windows bound on their own data sets.
+    struct BoundCascade
+    {
+        QPointer<TDataSet> dataSet;
+        QPointer<TDataSet> detail;
+    };
+    QList<BoundCascade> m_boundCascades;
     std::unique_ptr<PendingDelete> takePending(TDataSet *dataSet);
     void discardPending();
     void armDiscard(int delayMs);

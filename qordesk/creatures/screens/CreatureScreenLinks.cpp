@@ -14,6 +14,7 @@
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/TformAddItemEffects.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/ScreenRegistry.h"

@@ -23,6 +23,7 @@
 #include "qordesk/encounters/BattleMap.h"
 #include "qordesk/encounters/MapObject.h"
 #include "qordesk/encounters/screens/BattleMapMouseWork.h"
+#include "qordesk/encounters/screens/BattleMapPanels.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/MapCanvasChart.h"
 #include "qordesk/shell/ScreenService.h"
@@ -43,6 +44,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -101,11 +103,12 @@ TformMap::TformMap(QWidget *parent)
             tabMapItemsCurr->FieldByName(QStringLiteral("OwnerCreatID"))
                 ->SetValue(tabMapLocCurr->FieldByName(QStringLiteral("ID"))->Value());
         });
-        // Deleting a location takes what lies there with it.
-        tabMapLocCurr->SetBeforeDelete([this](TDataSet *) {
-            for (tabMapItemsCurr->First(); !tabMapItemsCurr->IsEmpty();)
-                tabMapItemsCurr->Delete();
-        });
+        // Deleting the map takes its locations with it, and a location what lies there; each delete
+        // with its cascade stands or falls as one.
+        CreatureRecords &records = dmDb->Creatures();
+        records.BindDeleteCascade(tabMapCurr, tabMapLocCurr);
+        records.BindDeleteCascade(tabMapLocCurr, tabMapItemsCurr);
+        records.BindDeleteCascade(tabMapItemsCurr, nullptr);
         for (QorTable *table : { tabMapCurr, tabMapLocCurr, tabMapItemsCurr })
             table->Open();
     }
@@ -164,28 +167,9 @@ TformMap::TformMap(QWidget *parent)
     panCreatureList->setObjectName(QStringLiteral("panCreatureList"));
     panCreatureList->hide();
 
-    // The round's commands over the map, and the round it is.
-    toolbar = new QORtoolbar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->addButton(QStringLiteral("Close"));
-    toolbar->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/Undock"));
-    toolbar->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
-    const struct
-    {
-        const char *caption, *command;
-    } roundCommands[] = { { "Creature List", "CreatureList" },
-        { "Current Initiative Creature", "ActionNextCreature" }, { "Current Creature Done", "ActionCreatureDone" },
-        { "Start Next Round", "ActionNewRound" }, { "Start First Round", "ActionFirstRound" } };
-    for (const auto &entry : roundCommands) {
-        const QString command = QLatin1String(entry.command);
-        connect(toolbar->addAction(QLatin1String(entry.caption)), &QAction::triggered, this,
-            [command] { ProgramFrame::Current().ExecuteCommand(command); });
-    }
-    toolbar->addWidget(new QLabel(QStringLiteral(" Round "), toolbar));
-    auto *round = EncounterScreens::FieldEdit(
-        toolbar, "edRound", dmAccessDb ? dmAccessDb->dsConfig : nullptr, "RoundNo", true);
-    round->setMaximumWidth(50);
-    toolbar->addWidget(round);
+    // The screen's toolbar over the current creature, and the round's commands with the round it is.
+    toolbar = BattleMapPanels::CreaturesToolbar(this, creatureSource());
+    toolbarRound = BattleMapPanels::RoundToolbar(this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(left);
@@ -193,6 +177,7 @@ TformMap::TformMap(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolbar);
+    layout->addWidget(toolbarRound);
     layout->addLayout(top, 1);
     layout->addWidget(page);
     layout->addWidget(panCreatureList);
@@ -216,6 +201,9 @@ TformMap::~TformMap()
 {
     if (dsMapCurr)
         dsMapCurr->SetOnDataChange(nullptr);
+    // The item screen never keeps this window's items, which go with it.
+    if (formItem && formItem->ItemSource() == dsMapItemsCurr)
+        formItem->SetItemSource(nullptr);
     // The marks go before the chart they stand on.
     m_core.reset();
     if (formMap == this)
@@ -227,14 +215,9 @@ QWidget *TformMap::mapPage()
     auto *pageWidget = new QWidget(this);
     auto *layout = new QVBoxLayout(pageWidget);
     auto *form = new QFormLayout;
-    if (dmAccessDb && dmAccessDb->dsAdventure && dmDb) {
-        auto *currentMap = Controls::bound<TDBLookupComboBox>(
-            pageWidget, QStringLiteral("cmbCurrentMap"), dmAccessDb->dsAdventure, QStringLiteral("CurrentMap"));
-        currentMap->SetListSource(dmDb->dsMaps);
-        currentMap->SetKeyField(QStringLiteral("Map_ID"));
-        currentMap->SetListField(QStringLiteral("map"));
-        form->addRow(QStringLiteral("Current Map"), currentMap);
-    }
+    cmbCurrentMap = BattleMapPanels::CurrentMapChoice(pageWidget);
+    if (cmbCurrentMap)
+        form->addRow(QStringLiteral("Current Map"), cmbCurrentMap);
     layout->addLayout(form);
     auto *notes = new QTabWidget(pageWidget);
     notes->setObjectName(QStringLiteral("pagMapNotes"));
@@ -348,12 +331,15 @@ QWidget *TformMap::locationsPage()
     details->addTab(
         Controls::bound<TDBMemo>(details, QStringLiteral("edLocLog"), dsMapLocCurr, QStringLiteral("LogNotes")),
         QStringLiteral("Log"));
-    QorDBgrid *items = Controls::grid(details, "grdItems", dsMapItemsCurr, { { "Name", "Item", 160 }, { "Qty", "Qty", 40 } });
+    const BattleMapPanels::LocationItemsPage items = BattleMapPanels::LocationItems(details, dsMapItemsCurr);
+    navItems = items.navigator;
+    butItemDetails = items.details;
     // The item menu ("View", "Give To") on what lies at the location.
-    items->SetOnMouseUp([items](TtsCustomGrid *, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-        TformItem::ShowGridPopup(items, button, x, y);
+    QorDBgrid *itemGrid = items.grid;
+    itemGrid->SetOnMouseUp([itemGrid](TtsCustomGrid *, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        TformItem::ShowGridPopup(itemGrid, button, x, y);
     });
-    details->addTab(items, QStringLiteral("Items"));
+    details->addTab(items.page, QStringLiteral("Items"));
     layout->addWidget(details, 2);
     return pageWidget;
 }
@@ -430,7 +416,22 @@ void TformMap::LoadMap()
     if (m_loadedMapId == id)
         return;
     m_loadedMapId = id;
+    // While the map loads the creature list shows the creatures of the current map (view 0), and its
+    // own view again afterwards, also when a step fails.
+    const int listView = dmDb ? dmDb->Creatures().CreatureListView : 0;
     const int busy = manager ? manager->PushBusyCursor() : 0;
+    if (manager) {
+        manager->SetCreatureListView(0);
+        manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+    }
+    const auto restoreList = qScopeGuard([listView, busy] {
+        if (!manager)
+            return;
+        manager->SetCreatureListView(listView);
+        manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+        if (busy > 0)
+            manager->PopBusyCursor();
+    });
     QImage picture;
     std::optional<BattleMap::Calibration> calibration;
     if (hasMap) {
@@ -451,11 +452,6 @@ void TformMap::LoadMap()
     m_core->SetExtent(picture.size(), calibration);
     setWindowTitle(QStringLiteral("Battle Map!  - ") + m_mapName);
     RequestReload();
-    if (manager) {
-        manager->RequestRefresh(QStringLiteral("CreatureList"), true);
-        if (busy > 0)
-            manager->PopBusyCursor();
-    }
     m_core->OneToOne();
     chart->update();
 }

@@ -21,6 +21,9 @@ class QORtoolbar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolBar;
+class TDBLookupComboBox;
+class TDBNavigator;
 class QorTable;
 class TDataSource;
 
@@ -55,7 +58,12 @@ public:
     QString MapName() const { return m_mapName; }
     int LoadedMapID() const { return m_loadedMapId; }
 
+    // "tbTabCreatures", the screen's own toolbar, and "ToolBar1" with the round's commands.
     QORtoolbar *toolbar = nullptr;
+    QToolBar *toolbarRound = nullptr;
+    TDBLookupComboBox *cmbCurrentMap = nullptr;
+    TDBNavigator *navItems = nullptr;
+    QPushButton *butItemDetails = nullptr;
     MapCanvas *chart = nullptr;
     QTimer *timer = nullptr;
     QTabWidget *page = nullptr;

@@ -69,6 +69,26 @@ TEST_F(DataAwareControlsTest, AnEditShowsTheCurrentRecordAndPostsWhatWasTyped)
     EXPECT_EQ(storedName(2), "Creature 2x");
 }
 
+TEST_F(DataAwareControlsTest, AnEditFollowsItsSourceOntoAnotherDataSet)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    // A second table over the same rows, standing on another record.
+    TTable other;
+    other.SetDatabase(&database);
+    other.SetTableName("beings");
+    other.Open();
+    other.Last();
+    const QString last = other.FieldByName("Name")->AsString();
+    ASSERT_NE(last, "Creature 1");
+    source.SetDataSet(&other);
+    EXPECT_EQ(edit.text(), last) << "the field of the data set the source now has";
+    other.First();
+    EXPECT_EQ(edit.text(), "Creature 1");
+    source.SetDataSet(&table);
+}
+
 TEST_F(DataAwareControlsTest, TypedTextReachesTheFieldBeforeAPostWithoutLeavingTheControl)
 {
     TDBEdit edit;

@@ -245,6 +245,32 @@ TEST_F(BattleMapViewTest, TheViewStaysInsideTheMapWithEqualFeetPerPixel)
     EXPECT_NEAR(chart.range.yMin, 0, 1e-9);
 }
 
+TEST_F(BattleMapViewTest, TheWholeMapKeepsItsShapeInAWindowOfAnotherShape)
+{
+    // A map of 200 by 150 feet on a 640 by 480 picture, in plot areas wider and taller than the map.
+    for (const QSize plot : { QSize(800, 300), QSize(300, 600) }) {
+        chart.plot = plot;
+        BattleMap map(chart, state);
+        map.SetExtent(QSize(640, 480), BattleMap::Calibration { 0, 200, 0, 150 });
+        map.WholeMap();
+        EXPECT_NEAR(feetPerPixelX(), feetPerPixelY(), 1e-9) << "the picture is not stretched";
+        EXPECT_LE(chart.range.xMin, 1e-9);
+        EXPECT_GE(chart.range.xMax, 200 - 1e-9);
+        EXPECT_LE(chart.range.yMin, 1e-9);
+        EXPECT_GE(chart.range.yMax, 150 - 1e-9);
+        EXPECT_NEAR(chart.range.xMin, 0, 1e-9) << "from the map's upper-left corner";
+        EXPECT_NEAR(chart.range.yMax, 150, 1e-9);
+        // The picture behind has the plot's shape as well.
+        EXPECT_NEAR(chart.source.width() / chart.source.height(), double(plot.width()) / plot.height(), 1e-6);
+        // Scrolling a view that holds the whole map moves nothing.
+        const BattleMapRange whole = chart.range;
+        map.ScrollX(40);
+        map.ScrollY(40);
+        EXPECT_NEAR(chart.range.xMin, whole.xMin, 1e-9);
+        EXPECT_NEAR(chart.range.yMax, whole.yMax, 1e-9);
+    }
+}
+
 // The marks of the starter campaign's map, read from the game database.
 class BattleMapStarterTest : public ::testing::Test
 {

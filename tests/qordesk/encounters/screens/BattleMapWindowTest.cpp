@@ -3,24 +3,43 @@
 // halo and takes the typed calls of the rest of the program.
 
 #include "FirstStartProgram.h"
+#include "tests/support/RecordingFrame.h"
 
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/ui/MapCanvas.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBNavigator.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/TformCreatureListOptions.h"
+#include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/encounters/BattleMap.h"
 #include "qordesk/encounters/MapObject.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
+#include "qorparts/QORtoolbar.h"
+#include "qorparts/data/QorQuery.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +57,31 @@ protected:
     {
         EXPECT_TRUE(ProgramFrame::Current().ExecuteCommand(QStringLiteral("MapBattle")));
         return formMap;
+    }
+    static int count(const QString &sql)
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(sql);
+        query.Open();
+        return query.Fields().at(0)->AsInteger();
+    }
+    // The adventure's current map, posted; the battle map loads it.
+    static void showMap(TformMap &map, int mapId)
+    {
+        TDataSet *adventure = dmDb->tabAdventure;
+        adventure->Refresh();
+        adventure->Edit();
+        adventure->FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(mapId);
+        adventure->Post();
+        map.LoadMap();
+    }
+    static QAction *button(QToolBar *bar, const QString &caption)
+    {
+        for (QAction *action : bar->actions())
+            if (action->text() == caption)
+                return action;
+        return nullptr;
     }
     static int markCount(TformMap &map, int kind)
     {
@@ -59,11 +103,17 @@ TEST_F(BattleMapWindowTest, TheCommandOpensTheMapWithItsPictureMarksAndRunningTi
     map->timerTimer();
     EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
     EXPECT_EQ(markCount(*map, MapObject::KindLocation), 2);
-    // The view never leaves the map's 200 by 150 feet.
-    map->chart->ZoomPercent(50);
-    EXPECT_GE(map->chart->XMin(), map->Core().XStart() - 1e-9);
-    EXPECT_LE(map->chart->XMax(), map->Core().XEnd() + 1e-9);
-    EXPECT_LE(map->chart->YMax(), map->Core().YEnd() + 1e-9);
+    // Zoomed far out, the view is the whole map of 200 by 150 feet from its upper-left corner, with equal
+    // feet on both axes; it shows no more of the world than the window's shape asks for.
+    map->chart->ZoomPercent(10);
+    EXPECT_NEAR(map->chart->XMin(), map->Core().XStart(), 1e-9);
+    EXPECT_NEAR(map->chart->YMax(), map->Core().YEnd(), 1e-9);
+    const QRect plot = map->chart->PlotArea();
+    const double feetX = (map->chart->XMax() - map->chart->XMin()) / plot.width();
+    const double feetY = (map->chart->YMax() - map->chart->YMin()) / plot.height();
+    EXPECT_NEAR(feetX, feetY, 1e-9);
+    EXPECT_TRUE(std::abs(map->chart->XMax() - map->Core().XEnd()) < 1e-6
+        || std::abs(map->chart->YMin() - map->Core().YStart()) < 1e-6);
 
     // "Show Creatures" off: no creature marks, and the typed call ticks it again.
     map->chkShowBeings->setChecked(false);
@@ -100,7 +150,11 @@ TEST_F(BattleMapWindowTest, TheHaloFollowsTheCurrentCreatureAndCentringFindsIt)
     EXPECT_GT(halo.radius, 0);
     // The main window's "Find on map" centres the map on the current creature through the typed call.
     formMain->Button2Click();
-    EXPECT_NEAR((map->chart->XMin() + map->chart->XMax()) / 2, 160, 41);
+    // Centred where the map allows it: across, the view reaches the map's right edge before the mark's
+    // place can be its middle.
+    EXPECT_NEAR((map->chart->YMin() + map->chart->YMax()) / 2, 85, 1e-6);
+    EXPECT_LE(map->chart->XMin(), 160);
+    EXPECT_GE(map->chart->XMax(), 160);
     EXPECT_LE(map->chart->XMax(), 200 + 1e-9);
 }
 
@@ -124,6 +178,149 @@ TEST_F(BattleMapWindowTest, AMapWithoutAPictureShowsAnEmptyCanvasUnderItsCaption
     map->LoadMap();
     EXPECT_EQ(map->windowTitle(), QStringLiteral("Battle Map!  - Thorn Hill"));
     EXPECT_FALSE(map->chart->Picture().isNull());
+}
+
+TEST_F(BattleMapWindowTest, TheToolbarsRunTheScreensVerbsTheCreatureFunctionsAndTheRoundsCommands)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    // The screen's toolbar stands over the current creature, so the shared verbs act on it.
+    EXPECT_EQ(map->toolbar->objectName(), QStringLiteral("tbTabCreatures"));
+    EXPECT_EQ(map->toolbar->DataSource(), dmAccessDb->dsBeing);
+    for (const char *caption : { "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/tutorial.html" })
+        EXPECT_NE(button(map->toolbar, QLatin1String(caption)), nullptr) << caption;
+    RecordingFrame recording;
+    ProgramFrame *before = ProgramFrame::Install(&recording);
+    const auto restore = qScopeGuard([before] { ProgramFrame::Install(before); });
+    const struct
+    {
+        QToolBar *bar;
+        const char *caption, *command;
+    } cases[] = { { map->toolbar, "Functions", "FuncsCreature" },
+        { map->toolbarRound, "Creature List", "CreatureList" },
+        { map->toolbarRound, "Current Initiative Creature", "ActionNextCreature" },
+        { map->toolbarRound, "Current Creature Done", "ActionCreatureDone" },
+        { map->toolbarRound, "Start Next Round", "ActionNewRound" },
+        { map->toolbarRound, "Start First Round", "ActionFirstRound" },
+        { map->toolbarRound, "Action Management", "ActionManage" } };
+    for (const auto &c : cases) {
+        QAction *action = button(c.bar, QLatin1String(c.caption));
+        ASSERT_NE(action, nullptr) << c.caption;
+        recording.commands.clear();
+        action->trigger();
+        EXPECT_EQ(recording.commands, QStringList { QLatin1String(c.command) }) << c.caption;
+    }
+}
+
+TEST_F(BattleMapWindowTest, ALocationsItemsComeFromTheItemSelectionAndOpenInTheItemScreen)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->tabMapLocCurr->Locate(QStringLiteral("ID"), 2901));
+    // The navigator's insert leaves no empty row: the item selection adds the items.
+    TDataSet *offered = nullptr;
+    InstallItemSelect([&offered](TDataSet *target) {
+        offered = target;
+        return 0;
+    });
+    const auto restore = qScopeGuard([] { InstallItemSelect(&TformItemSelect::Execute); });
+    ASSERT_NE(map->navItems, nullptr);
+    const int before = map->tabMapItemsCurr->RecordCount();
+    map->navItems->BtnClick(TNavigateBtn::nbInsert);
+    EXPECT_EQ(offered, map->tabMapItemsCurr);
+    EXPECT_EQ(map->tabMapItemsCurr->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(map->tabMapItemsCurr->RecordCount(), before);
+    // "Details" shows the location's item in the item screen, and the map's closing unbinds it.
+    dmDb->ExecSQL(QStringLiteral("insert into itemmaps (ID, OwnerCreatID, Name, Qty) values (2977, 2901, 'Rope', 1)"));
+    map->tabMapItemsCurr->Refresh();
+    ASSERT_TRUE(map->tabMapItemsCurr->Locate(QStringLiteral("ID"), 2977));
+    ASSERT_NE(map->butItemDetails, nullptr);
+    map->butItemDetails->click();
+    ASSERT_NE(formItem, nullptr);
+    EXPECT_EQ(formItem->ItemSource(), map->dsMapItemsCurr);
+    auto *name = formItem->findChild<TDBEdit *>(QStringLiteral("edName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->DataSource()->DataSet(), map->tabMapItemsCurr);
+    EXPECT_EQ(map->tabMapItemsCurr->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Rope"));
+    EXPECT_EQ(name->text(), QStringLiteral("Rope"));
+    map->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(formItem, nullptr);
+    EXPECT_EQ(formItem->ItemSource(), nullptr);
+    formItem->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BattleMapWindowTest, DeletingTheMapDeletesItsLocationsAndWhatLiesThere)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    dmDb->ExecSQL(QStringLiteral("insert into maps (Map_ID, Adv_ID, map) values (78, 1, 'Old Quarry')"));
+    dmDb->ExecSQL(QStringLiteral("insert into map_loc (ID, MapID, Name) values (2978, 78, 'Pit')"));
+    dmDb->ExecSQL(QStringLiteral("insert into itemmaps (ID, OwnerCreatID, Name, Qty) values (2979, 2978, 'Rope', 1)"));
+    showMap(*map, 78);
+    ASSERT_EQ(map->LoadedMapID(), 78);
+    ASSERT_EQ(map->tabMapLocCurr->RecordCount(), 1);
+    map->tabMapCurr->Delete();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maps where Map_ID = 78")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from map_loc where MapID = 78")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from itemmaps where OwnerCreatID = 2978")), 0);
+    EXPECT_GT(count(QStringLiteral("select count(*) from map_loc where MapID = 1")), 0) << "other maps keep theirs";
+    showMap(*map, 1);
+}
+
+TEST_F(BattleMapWindowTest, AMapLoadShowsTheNewMapsCreaturesAndKeepsTheCreatureListsView)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    // The game master's view of the list, as chosen in its options.
+    ASSERT_TRUE(manager->SetCreatureListView(2));
+    if (formCreatureListOptions)
+        formCreatureListOptions->cmbBeingView->setCurrentIndex(2);
+    // The view each reading of the list is made in.
+    QList<int> views;
+    QorQuery *list = dmDb->qryBeingsView;
+    const TDataSet::TDataSetNotifyEvent afterOpen = list->AfterOpen();
+    list->SetAfterOpen([&views, afterOpen](TDataSet *dataSet) {
+        views.append(dmDb->Creatures().CreatureListView);
+        if (afterOpen)
+            afterOpen(dataSet);
+    });
+    const auto restore = qScopeGuard([list, afterOpen] {
+        list->SetAfterOpen(afterOpen);
+        if (formCreatureListOptions)
+            formCreatureListOptions->cmbBeingView->setCurrentIndex(0);
+        manager->SetCreatureListView(0);
+    });
+    dmDb->ExecSQL(QStringLiteral("insert into maps (Map_ID, Adv_ID, map) values (79, 1, 'Ford')"));
+    showMap(*map, 79);
+    ASSERT_EQ(map->LoadedMapID(), 79);
+    EXPECT_TRUE(views.contains(0)) << "the list is read with the creatures of the map being loaded";
+    ASSERT_FALSE(views.isEmpty());
+    EXPECT_EQ(views.last(), 2) << "and then in its own view again";
+    EXPECT_EQ(dmDb->Creatures().CreatureListView, 2);
+    EXPECT_EQ(CreatureListView, 2);
+    showMap(*map, 1);
+    EXPECT_EQ(dmDb->Creatures().CreatureListView, 2);
+}
+
+TEST_F(BattleMapWindowTest, AMapChosenInTheListIsShownAtOnce)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    dmDb->ExecSQL(QStringLiteral("insert into maps (Map_ID, Adv_ID, map) values (80, 1, 'River Bend')"));
+    dmDb->tabMaps->Refresh();
+    ASSERT_NE(map->cmbCurrentMap, nullptr);
+    const int index = map->cmbCurrentMap->findText(QStringLiteral("River Bend"));
+    ASSERT_GE(index, 0);
+    // The choice alone, with the focus still in the list.
+    map->cmbCurrentMap->setCurrentIndex(index);
+    emit map->cmbCurrentMap->activated(index);
+    EXPECT_EQ(map->LoadedMapID(), 80);
+    EXPECT_EQ(map->windowTitle(), QStringLiteral("Battle Map!  - River Bend"));
+    EXPECT_EQ(dmDb->tabAdventure->State(), TDataSetState::dsBrowse) << "the choice is stored";
+    EXPECT_EQ(count(QStringLiteral("select CurrentMap from adventure where ID = 1")), 80);
+    showMap(*map, 1);
 }
 
 } // namespace
