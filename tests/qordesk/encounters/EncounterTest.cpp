@@ -118,9 +118,9 @@ TEST_F(EncounterTest, SourcesListTheirCandidatesWithBoundValues)
     };
     using Mode = EncounterParties::SourceMode;
     const Case cases[] = {
-        { Mode::AdventureGroups, 0, { 1, 2, 3, 4 } },
+        { Mode::AdventureGroups, 0, { 1, 2, 3, 4, 5 } },
         { Mode::OneGroup, 2, { wolf1, wolf2 } },
-        { Mode::AllGroups, 0, { 1, 2, 3, 4 } },
+        { Mode::AllGroups, 0, { 1, 2, 3, 4, 5 } },
     };
     for (const Case &c : cases) {
         const auto statement = EncounterParties::Source(db(), c.mode, c.group);

@@ -56,10 +56,11 @@ protected:
                 return row;
         return -1;
     }
-    // The fighter's longsword attack started in the action window.
+    // The fighter's longsword attack on Wolf 1, started in the action window.
     static TformActionExecute *startFightersAttack()
     {
-        if (!manager->SetCurrentCreature(fighter))
+        if (!manager->SetCurrentCreature(fighter)
+            || !manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).setVar(\"V_Target\", \":2101:\");")))
             return nullptr;
         ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
         TformActionExecute::StartCreatureAction();

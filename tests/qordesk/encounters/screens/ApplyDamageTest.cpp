@@ -188,11 +188,9 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
 
     // Initiative: the first round rolls and orders the listed creatures.
     {
-        // The wolves are on the list already: no encounter is generated, and the clock's expiry list is
-        // left as it is.
+        // The wolves are on the list already: no encounter is generated.
         DialogHook hook;
         hook.expect(DialogKind::Confirm, DialogResult::Yes);
-        hook.expect(DialogKind::Window, DialogResult::Cancel);
         hook.expect(DialogKind::Window, DialogResult::Cancel);
         ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionFirstRound")));
         EXPECT_EQ(hook.shown().at(1).caption, "Generate Encounter");

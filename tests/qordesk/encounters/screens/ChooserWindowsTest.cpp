@@ -17,6 +17,7 @@
 #include "qordesk/shell/ScreenService.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -193,8 +194,10 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     window->timerTimer();
     ASSERT_EQ(window->grdAction->rowCount(), listed.size());
 
+    // A click, then a Ctrl+click.
     window->grdAction->selectRow(1);
-    window->grdAction->selectRow(2);
+    window->grdAction->selectionModel()->select(
+        window->grdAction->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QString both = QStringLiteral(":%1:%2:").arg(other).arg(listed.at(2).id);
     EXPECT_EQ(storedTargets(actor), both);
     EXPECT_EQ(window->edNumTargets->text(), "2");
