@@ -161,7 +161,7 @@ function damageAfterDefences(part, defences, enchantment) {
 
 // The creature's figures, from its open record when it is the current one.
 function damagedCreatureFields(id) {
-    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id"], values = {};
+    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id", "Name"], values = {};
     if (id === (Number(Host.read("ID")) || 0) || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")) {
         for (var i = 0; i < names.length; ++i)
             values[names[i]] = Host.read(names[i]);
@@ -300,6 +300,7 @@ damage_create.prototype.process = function () {
     }
     var hp = maximum - damage;
     var condition = healthCondition(hp, subdual);
+    this.creatureName = fields.Name ? String(fields.Name) : "";
     this.withCreatureCurrent(function () {
         storeCreatureFields(id, { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" });
         if (setHealthCondition(condition)) {
@@ -320,7 +321,8 @@ damage_create.prototype.summary = function (hp, condition, others) {
     for (var i = 0; i < this.parts.length; ++i)
         if (this.parts[i].affects === "Hp" || this.parts[i].affects === "Subdual")
             total += Math.round(this.parts[i].num);
-    var name = this.creature && this.creature.Name ? this.creature.Name : "Creature " + this.creatureId;
+    var name = this.creature && this.creature.Name ? this.creature.Name
+        : this.creatureName || "Creature " + this.creatureId;
     return (this.desc ? this.desc + ": " : "") + name + (total < 0 ? " healed " + -total : " takes " + total)
         + " points, now " + hp + " hp" + (condition ? " (" + condition + ")" : "")
         + (others.length ? "; not applied: " + others.join(", ") : "");

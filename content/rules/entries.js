@@ -1958,7 +1958,14 @@ var InitiativeStore = {
 
     // Stores the values (by field name) in the creature's record, and in the rule engine's copy of it.
     write: function (id, values) {
-        var r = global.Creatures.records[id], name, table = null;
+        var r = global.Creatures.records[id], name, table = null, before = {};
+        // The engine's copy first: posting the record may recalculate the creature from that copy.
+        if (r)
+            for (name in values) {
+                before[name] = r[name];
+                r[name] = values[name];
+                delete r.dirty[name];
+            }
         // The current creature through its own record, so that the windows showing it see the values.
         if (id === (Number(Host.read("ID")) || 0) && typeof getDbTable === "function")
             table = getDbTable("Creature");
@@ -1972,14 +1979,12 @@ var InitiativeStore = {
                 table.Post();
             } catch (e) {
                 table.Cancel();
+                if (r)
+                    for (name in before)
+                        r[name] = before[name];
                 throw e;
             }
         }
-        if (r)
-            for (name in values) {
-                r[name] = values[name];
-                delete r.dirty[name];
-            }
     },
 
     config: function () {

@@ -99,6 +99,24 @@ protected:
     }
 };
 
+// Damage that crosses no threshold still lowers the current hit points, however often it comes, and the
+// recalculation that the stored record starts keeps them.
+TEST_F(ApplyDamageTest, DamageBelowEveryThresholdLowersTheCurrentHitPointsEachTime)
+{
+    const int hp = field(wolf2, "Hp"), taken = field(wolf2, "Hp_damage");
+    ASSERT_GT(hp, 5);
+    // The wolf hit while another creature is current, then while it is current itself (a double click on
+    // its hit points in the list makes it current first).
+    for (int blow = 1; blow <= 4; ++blow) {
+        ASSERT_TRUE(manager->SetCurrentCreature(blow <= 2 ? fighter : wolf2));
+        ASSERT_TRUE(manager->RunScript(
+            QStringLiteral("var d = new damage_create(%1, \"Bite\"); d.addPart(1, \"Hp\", \"\", \"\"); d.adjust(); d.process();")
+                .arg(wolf2)));
+        EXPECT_EQ(field(wolf2, "Hp"), hp - blow) << "blow " << blow;
+        EXPECT_EQ(field(wolf2, "Hp_damage"), taken + blow) << "blow " << blow;
+    }
+}
+
 TEST_F(ApplyDamageTest, TheWindowShowsTheDamageForItsCreatureAndCancelChangesNothing)
 {
     ASSERT_TRUE(manager->SetCurrentCreature(fighter));
