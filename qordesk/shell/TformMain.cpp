@@ -27,6 +27,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/CreatureServices.h"
+#include "qordesk/core/services/DatabaseOpener.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/CoreActions.h"
@@ -985,6 +986,12 @@ void TformMain::FormCloseQuery(bool &canClose)
         canClose = Confirm(QStringLiteral("\r\n\r\n                 Exit the Program?\r\n\r\n"));
     if (!canClose)
         return;
+    if (const QString failure = DatabaseOpener::PostPendingEdits(); !failure.isEmpty()) {
+        Dialogs::error(QStringLiteral("An edited record could not be saved, so the program stays open:\n\n%1")
+                .arg(failure));
+        canClose = false;
+        return;
+    }
     if (itemVariables)
         itemVariables->Save();
     // The item editor floats on its own: it goes with the program.

@@ -31,12 +31,12 @@ TformAdventure *formAdventure = nullptr;
 namespace {
 
 // A button of the bar that runs the main window's command of that name, under its caption.
-QAction *offerMainAction(QORtoolbar *bar, const char *name)
+QAction *offerMainAction(QORtoolbar *bar, const char *name, const QString &caption)
 {
     QAction *action = formMain && formMain->actList ? formMain->actList->Action(QLatin1String(name)) : nullptr;
     if (!action)
         return nullptr;
-    auto *shown = new QAction(action->text(), bar);
+    auto *shown = new QAction(caption, bar);
     shown->setObjectName(QLatin1String(name));
     shown->setToolTip(action->toolTip());
     QObject::connect(shown, &QAction::triggered, action, &QAction::trigger);
@@ -75,8 +75,8 @@ TformAdventure::TformAdventure(QWidget *parent)
     for (const char *caption : { "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/MntAdventures.html" })
         tbTabAdventure->addButton(QLatin1String(caption));
     tbTabAdventure->addWidget(new QLabel(QStringLiteral("  Adventure  "), tbTabAdventure));
-    actMapsShow = offerMainAction(tbTabAdventure, "actMapsShow");
-    actGroupShow = offerMainAction(tbTabAdventure, "actGroupShow");
+    actMapsShow = offerMainAction(tbTabAdventure, "actMapsShow", QStringLiteral("Maps"));
+    actGroupShow = offerMainAction(tbTabAdventure, "actGroupShow", QStringLiteral("Groups"));
     navAdventure = SheetControls::navigator(tbTabAdventure, "navAdventure", adventure,
         { TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
             TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh });

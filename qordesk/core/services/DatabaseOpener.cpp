@@ -1,6 +1,7 @@
 #include "qordesk/core/services/DatabaseOpener.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/TDBDataSet.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
@@ -151,4 +152,26 @@ void DatabaseOpener::SetConnected(bool connected)
 {
     if (dmDb)
         dmDb->db->SetConnected(connected);
+}
+
+QString DatabaseOpener::PostPendingEdits()
+{
+    if (!dmDb || !dmDb->db->Connected())
+        return QString();
+    const QList<TDBDataSet *> dataSets = dmDb->db->DataSets();
+    for (TDBDataSet *dataSet : dataSets) {
+        if (dataSet->State() != TDataSetState::dsEdit && dataSet->State() != TDataSetState::dsInsert)
+            continue;
+        try {
+            dataSet->UpdateRecord();
+            // A row inserted and left empty is not work: it goes as it came.
+            if (dataSet->Modified())
+                dataSet->Post();
+            else
+                dataSet->Cancel();
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what());
+        }
+    }
+    return QString();
 }

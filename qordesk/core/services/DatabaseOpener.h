@@ -15,6 +15,9 @@ public:
     static bool Open(bool rebuild);
     static bool IsConnected();
     static void SetConnected(bool connected);
+    // Writes every record a window left in edit (a note typed and not yet saved): closing the data sets
+    // would drop it. Gives the reason when one cannot be written; that record stays in edit.
+    static QString PostPendingEdits();
 
 private:
     static void openDataSets(bool rebuild);

@@ -168,6 +168,10 @@ TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAnd
         EXPECT_TRUE(manager->IsDatabaseConnected());
         EXPECT_FALSE(ProgramClosing);
 
+        // A record left in edit, as a note typed and not yet saved, is written before the database closes.
+        ASSERT_FALSE(dmDb->tabConfig->IsEmpty());
+        dmDb->tabConfig->Edit();
+        dmDb->tabConfig->FieldByName(QStringLiteral("RoundNo"))->SetAsInteger(7);
         hook.expect(DialogKind::Message, DialogResult::Yes);
         EXPECT_TRUE(formMain->close());
         EXPECT_TRUE(ProgramClosing);
@@ -191,6 +195,7 @@ TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAnd
     config.SetTableName(QStringLiteral("config"));
     config.Open();
     EXPECT_EQ(config.RecordCount(), 1);
+    EXPECT_EQ(config.FieldByName(QStringLiteral("RoundNo"))->AsInteger(), 7);
 }
 
 TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)

@@ -323,6 +323,11 @@ TEST_F(NoteWindowsTest, TheAdventureBarEditsTheAdventureAndUpdatesItsGroupsLevel
     EXPECT_EQ(notes->navAdventure->VisibleButtons(),
         QList<TNavigateBtn>({ TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit,
             TNavigateBtn::nbPost, TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh }));
+    // The main window's Maps and Groups, under the captions users know them by.
+    if (notes->actMapsShow && notes->actGroupShow) {
+        EXPECT_EQ(notes->actMapsShow->text(), "Maps");
+        EXPECT_EQ(notes->actGroupShow->text(), "Groups");
+    }
 
     {
         TTable groups;
