@@ -125,9 +125,28 @@ TformTarget::~TformTarget()
         formTarget = nullptr;
 }
 
+namespace {
+
+int currentCreatureId()
+{
+    TDataSet *record = creatureRecord();
+    return record ? record->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
+}
+
+} // namespace
+
+bool TformTarget::showsCurrentCreature()
+{
+    if (m_shownFor == currentCreatureId())
+        return true;
+    ShowStoredType();
+    return false;
+}
+
 void TformTarget::ShowStoredType()
 {
     TDataSet *record = creatureRecord();
+    m_shownFor = currentCreatureId();
     const int type = record ? CreatureTarget::TypeIndex(record->FieldByName(QStringLiteral("Target_type"))->AsString()) : -1;
     dblstTargetType->setCurrentRow(type < 0 ? CreatureTarget::None : type);
     showForType(dblstTargetType->currentRow());
@@ -135,6 +154,7 @@ void TformTarget::ShowStoredType()
 
 void TformTarget::SelectType(int type)
 {
+    m_shownFor = currentCreatureId();
     dblstTargetType->setCurrentRow(type);
     showForType(type);
 }
@@ -149,6 +169,8 @@ void TformTarget::dblstTargetTypeClick()
 {
     MapPointPending = false;
     lblMapHint->hide();
+    // The kind clicked is chosen for the creature that is current now.
+    m_shownFor = currentCreatureId();
     int type = dblstTargetType->currentRow();
     if (type < CreatureTarget::Creature || type > CreatureTarget::Location) {
         type = CreatureTarget::None;
@@ -163,6 +185,7 @@ void TformTarget::cmbCreatureLookupClick()
     TDataSet *record = creatureRecord();
     if (!record)
         return;
+    m_shownFor = currentCreatureId();
     {
         DbEnsureEditable editable(record);
         record->FieldByName(QStringLiteral("Target_type"))->SetAsString(CreatureTarget::TypeText(CreatureTarget::Creature));
@@ -185,6 +208,9 @@ double TformTarget::UpdateTarget(double x, double y)
     lblMapHint->hide();
     TDataSet *record = creatureRecord();
     if (!record)
+        return 0;
+    // Another creature became current since the kind was shown: its own target is shown, nothing written.
+    if (!showsCurrentCreature())
         return 0;
     const int type = dblstTargetType->currentRow();
     const CreatureTarget::Result result = CreatureTarget::Update(*record, type, x, y);

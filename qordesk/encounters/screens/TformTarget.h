@@ -42,6 +42,11 @@ public:
 
 private:
     void showForType(int type);
+    // False, and the list shows the current creature's stored kind, when the kind shown was another's.
+    bool showsCurrentCreature();
+
+    // The creature whose target kind the list shows or was chosen for.
+    int m_shownFor = 0;
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformTarget *formTarget;

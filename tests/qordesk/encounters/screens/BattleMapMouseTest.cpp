@@ -404,6 +404,25 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     EXPECT_EQ(stored("being", Fighter, "Target_desc").toString(), QStringLiteral("Location: (13.0,14.0)"));
 }
 
+// The dialog shows one creature's target kind; when another becomes current, "Update the Range" shows that
+// creature's own target and writes nothing into it.
+TEST_F(BattleMapMouseTest, TheTargetingDialogNeverGivesOneCreaturesTargetKindToAnother)
+{
+    setCreature(Fighter, QStringLiteral("Target_type = 'Creature', Target_id = 2101"));
+    setCreature(Wolf, QStringLiteral("Target_type = null, Target_id = 0, Target_range = 0"));
+    ASSERT_TRUE(dmDb->SetCurrentCreature(Fighter));
+    ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_NE(formTarget, nullptr);
+    formTarget->ShowStoredType();
+    EXPECT_EQ(formTarget->dblstTargetType->currentRow(), CreatureTarget::Creature);
+
+    ASSERT_TRUE(dmDb->SetCurrentCreature(Wolf));
+    formTarget->UpdateTarget();
+    EXPECT_EQ(stored("being", Wolf, "Target_type").toString(), QString());
+    EXPECT_EQ(creatureField(Wolf, "Target_range"), 0);
+    EXPECT_EQ(formTarget->dblstTargetType->currentRow(), CreatureTarget::None);
+}
+
 TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTheCreatureMenuDeletes)
 {
     if (!formCreatureList)
