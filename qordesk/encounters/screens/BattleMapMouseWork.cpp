@@ -98,6 +98,7 @@ BattleMapMouseWork::BattleMapMouseWork(TformMap &map)
 
 BattleMapMouseWork::~BattleMapMouseWork()
 {
+    m_map.chart->removeEventFilter(this);
     UnregisterDragChart(m_map.chart, QStringLiteral("battlemap"));
     DragManager::SetDropHandler(DragFunc::PlaceOnMap, {});
 }

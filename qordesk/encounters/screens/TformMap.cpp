@@ -199,6 +199,9 @@ TformMap::TformMap(QWidget *parent)
 
 TformMap::~TformMap()
 {
+    // The mouse work reads this window and its chart: it goes while both are whole.
+    delete m_mouseWork;
+    m_mouseWork = nullptr;
     if (dsMapCurr)
         dsMapCurr->SetOnDataChange(nullptr);
     // The item screen never keeps this window's items, which go with it.
