@@ -363,6 +363,9 @@ TEST_F(BattleMapMouseTest, TargetThenAttackOnAWolfStoresTheTargetBeforeTheAction
     EXPECT_TRUE(stored("being", Fighter, "Vars").toString().contains(QStringLiteral("V_Target=2101")));
     ASSERT_NE(formTarget, nullptr) << "the targeting dialog shows the pick";
     EXPECT_EQ(formTarget->dblstTargetType->currentRow(), CreatureTarget::Creature);
+    // The attack that follows the pick is the starter rules' core action "Attack".
+    EXPECT_EQ(stored("being", Fighter, "Action_sec").toString(), QStringLiteral("Attack"));
+    EXPECT_EQ(creatureField(Fighter, "ActionNumSec"), 2);
 
     // A pick on open ground makes a place the target.
     map->MouseWork().StartTargeting(BattleMapMouse::ActionAfterPick::None);
