@@ -1,6 +1,6 @@
-// Refreshing the action window's view from the fighter's longsword attack (goal under 2 ms), and making
-// another creature current until its action shows (goal under 50 ms), on the starter campaign with the
-// shipped rule library.
+// Refreshing the action window's view from the fighter's longsword attack (goal under 2 ms), making
+// another creature current until its action shows (goal under 50 ms), and the window's timer tick when
+// nothing changed (goal under 50 microseconds), on the starter campaign with the shipped rule library.
 
 #include "BenchTimes.h"
 #include "StarterProgram.h"
@@ -8,8 +8,10 @@
 #include "qordesk/encounters/ActionChoice.h"
 #include "qordesk/encounters/ActionSession.h"
 #include "qordesk/encounters/ActionTargetList.h"
+#include "qordesk/encounters/screens/TformActionExecute.h"
+#include "platform/sys/DialogHook.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 
 namespace {
@@ -65,11 +67,32 @@ void BM_ChangeCreatureUntilItsActionShows(benchmark::State &state)
 }
 BENCHMARK(BM_ChangeCreatureUntilItsActionShows)->Unit(benchmark::kMillisecond);
 
+void BM_IdleTimerTick(benchmark::State &state)
+{
+    if (!prepareAttack(2001, 20080)) {
+        state.SkipWithError("the fighter cannot be made current");
+        return;
+    }
+    // Without the program's other screens the window cannot dock the game log; it says so, unanswered here.
+    const DialogHook::FailureHandler before = DialogHook::setFailureHandler([](const QString &) {});
+    {
+        DialogHook hook;
+        TformActionExecute window;
+        // The first tick takes in the list and the current creature's targets; the ones measured find
+        // nothing new.
+        window.timerTimer();
+        for (auto _ : state)
+            window.timerTimer();
+    }
+    DialogHook::setFailureHandler(before);
+}
+BENCHMARK(BM_IdleTimerTick)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     StarterProgram starter(QStringLiteral(VELDRAKON_SOURCE_FOLDER), QStringLiteral(VELDRAKON_PROGRAM_FOLDER));
     if (!starter.error.isEmpty()) {
@@ -81,6 +104,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&times);
     const double refresh = times.seconds("BM_RefreshFromAction") * 1e3;
     const double change = times.seconds("BM_ChangeCreatureUntilItsActionShows") * 1e3;
+    const double tick = times.seconds("BM_IdleTimerTick") * 1e6;
     std::printf("\n");
     if (refresh > 0)
         std::printf("Action view refreshed from the action: %.3f ms (goal under 2 ms: %s)\n", refresh,
@@ -88,6 +112,9 @@ int main(int argc, char **argv)
     if (change > 0)
         std::printf("Another creature current until its action shows: %.1f ms (goal under 50 ms: %s)\n", change,
             change < 50 ? "met" : "missed");
+    if (tick > 0)
+        std::printf("The action window's timer tick with nothing new: %.2f us (goal under 50 us: %s)\n", tick,
+            tick < 50 ? "met" : "missed");
     program = nullptr;
     benchmark::Shutdown();
     return 0;
