@@ -171,6 +171,10 @@ void ShowAddMap()
 {
     QPointer<TformAddMap> dialog = new TformAddMap;
     TDataSet *maps = dialog->MapTable;
+    // The map the dialog stored for itself: the one a Cancel takes back, wherever the table stands then.
+    const QVariant newMap = maps && maps->Active() && maps->State() == TDataSetState::dsEdit
+        ? maps->FieldByName(QStringLiteral("Map_ID"))->Value()
+        : QVariant();
     const DialogAnswer answer = WidgetDialogs::runModal(
         *dialog, { DialogKind::Window, dialog->windowTitle(), QStringLiteral("TformAddMap"), QString() });
     delete dialog.data();
@@ -181,12 +185,12 @@ void ShowAddMap()
             ScreenService::ShowScreen(QStringLiteral("TformMaps"), true, true);
         return;
     }
-    if (maps->State() == TDataSetState::dsInsert)
+    if (maps->State() == TDataSetState::dsInsert) {
         maps->Cancel();
-    else {
-        if (maps->State() == TDataSetState::dsEdit)
-            maps->Cancel();
-        if (!maps->IsEmpty())
-            DataSetAction::run([maps] { maps->Delete(); });
+        return;
     }
+    if (maps->State() == TDataSetState::dsEdit)
+        maps->Cancel();
+    if (!newMap.isNull() && maps->Locate(QStringLiteral("Map_ID"), newMap))
+        DataSetAction::run([maps] { maps->Delete(); });
 }

@@ -141,6 +141,21 @@ TEST_F(MapWindowsTest, TheNavigatorsInsertOpensTheAddMapDialogAndCancelLeavesNoM
     EXPECT_EQ(mapCount(), before);
     EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
 
+    // Cancel takes back the dialog's own map even when the table was moved to another one meanwhile.
+    dmDb->tabMaps->First();
+    const int firstMap = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            dmDb->tabMaps->Post();
+            dmDb->tabMaps->First();
+            return DialogResult::Cancel;
+        });
+        window->DBNavigator9->BtnClick(TNavigateBtn::nbInsert);
+    }
+    EXPECT_EQ(mapCount(), before) << "the new map is gone";
+    EXPECT_EQ(count(QStringLiteral("maps"), QStringLiteral("Map_ID = %1").arg(firstMap)), 1) << "the other map is kept";
+
     // "Ok" keeps the new map.
     {
         DialogHook hook;
