@@ -159,7 +159,8 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
     tbFilter->setObjectName(QStringLiteral("tbFilter"));
     cmbTabType = new TDBLookupComboBox(tbSrc);
     cmbTabType->setObjectName(QStringLiteral("cmbTabType"));
-    tbSrc->addWidget(cmbTabType)->setObjectName(QStringLiteral("cmbTabTypeAction"));
+    cmbTabTypeAction = tbSrc->addWidget(cmbTabType);
+    cmbTabTypeAction->setObjectName(QStringLiteral("cmbTabTypeAction"));
     srcLayout->addWidget(tbSrc);
     gridSrc = new QorDBgrid(panSrc);
     gridSrc->setObjectName(QStringLiteral("gridSrc"));
@@ -292,8 +293,7 @@ void TformGenerateTables::dbCmbDataSourceChange()
     while (gridSrc->Cols() > 0)
         gridSrc->DeleteColumn(1);
     cmbTabType->setVisible(index == itemsCategory);
-    if (QAction *typeAction = tbSrc->findChild<QAction *>(QStringLiteral("cmbTabTypeAction")))
-        typeAction->setVisible(index == itemsCategory);
+    cmbTabTypeAction->setVisible(index == itemsCategory);
     m_sourceKeyField = QLatin1String(category.keyField);
     m_sourceNameField = QLatin1String(category.nameField);
     if (!m_sourceNameField.isEmpty())

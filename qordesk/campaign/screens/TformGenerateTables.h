@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QorDBgrid;
 class QORtoolbar;
 class QorTable;
@@ -65,6 +66,8 @@ public:
     QorDBgrid *gridSrc = nullptr;
     QORtoolbar *tbSrc = nullptr;
     TDBLookupComboBox *cmbTabType = nullptr;
+    // The toolbar's place of the item-type list, shown only for items.
+    QAction *cmbTabTypeAction = nullptr;
     QPushButton *butAdd = nullptr;
     QPushButton *butRemove = nullptr;
     QPushButton *butAddToCurrent = nullptr;
