@@ -1,6 +1,8 @@
 # Helpers shared by every target of the project.
 
-# Qt headers every translation unit pulls in, precompiled once per target.
+# Qt headers every translation unit pulls in. Each precompiled header is some 150 MB, so it is built once per
+# kind of target (with or without Qt Widgets, hidden or default symbol visibility) by a small donor target and
+# reused by every target of that kind: one per target filled the disk of a small machine.
 set(VELDRAKON_PCH_HEADERS
     <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
     <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
@@ -9,11 +11,31 @@ set(VELDRAKON_WIDGETS_PCH_HEADERS ${VELDRAKON_PCH_HEADERS} <QtWidgets/QWidget> <
 
 function(veldrakon_pch target)
     get_target_property(libs ${target} LINK_LIBRARIES)
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
     if("Qt6::Widgets" IN_LIST libs)
-        target_precompile_headers(${target} PRIVATE ${VELDRAKON_WIDGETS_PCH_HEADERS})
+        set(qt Widgets)
+        set(headers ${VELDRAKON_WIDGETS_PCH_HEADERS})
     else()
-        target_precompile_headers(${target} PRIVATE ${VELDRAKON_PCH_HEADERS})
+        set(qt Core)
+        set(headers ${VELDRAKON_PCH_HEADERS})
     endif()
+    if(visibility STREQUAL "hidden")
+        set(donor veldrakon_pch_${qt}_hidden)
+    else()
+        set(donor veldrakon_pch_${qt})
+    endif()
+    if(NOT TARGET ${donor})
+        set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
+        file(WRITE ${source} "// holds the shared precompiled header\n")
+        add_library(${donor} OBJECT ${source})
+        set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        target_link_libraries(${donor} PRIVATE Qt6::${qt})
+        if(visibility STREQUAL "hidden")
+            set_target_properties(${donor} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        endif()
+        target_precompile_headers(${donor} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
 # veldrakon_test(NAME SOURCES... LIBS ...): one GoogleTest executable, registered with ctest.
