@@ -48,9 +48,10 @@ TDBNavigator *navigator(
     return made;
 }
 
-void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
+QList<QLineEdit *> addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
     const QList<std::pair<QString, QString>> &fields, int firstRow, int firstColumn, int pairsPerRow)
 {
+    QList<QLineEdit *> edits;
     int index = 0;
     for (const auto &[field, caption] : fields) {
         const int row = firstRow + index / pairsPerRow;
@@ -61,8 +62,10 @@ void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
         label->setBuddy(edit);
         layout->addWidget(label, row, column);
         layout->addWidget(edit, row, column + 1);
+        edits.append(edit);
         ++index;
     }
+    return edits;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <utility>
 
 class QGridLayout;
+class QLineEdit;
 class QPushButton;
 class QorDBgrid;
 class QWidget;
@@ -59,8 +60,9 @@ QORDESK_CREATURES_SCREENS_EXPORT QWidget *encounterStatusChoice(QWidget *parent,
 QORDESK_CREATURES_SCREENS_EXPORT QWidget *partyChoice(QWidget *parent, TDataSource *being);
 
 // Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
-// edit refuses values outside the field's range. Edits are named "db<field>".
-QORDESK_CREATURES_SCREENS_EXPORT void addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
+// edit refuses values outside the field's range. Edits are named "db<field>"; they are returned in the
+// order of the fields.
+QORDESK_CREATURES_SCREENS_EXPORT QList<QLineEdit *> addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSource *source,
     const QList<std::pair<QString, QString>> &fields, int firstRow, int firstColumn = 0, int pairsPerRow = 2);
 
 } // namespace SheetControls

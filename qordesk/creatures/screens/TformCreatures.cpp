@@ -298,13 +298,12 @@ QWidget *TformCreatures::makeHeader()
     layout->addLayout(identity, 3);
 
     auto *figures = new QGridLayout;
-    addFieldEdits(figures, header, being,
+    const QList<QLineEdit *> figureEdits = addFieldEdits(figures, header, being,
         { { "size", "Size" }, { "CR", "CR" }, { "Speed_base", "Speed base" }, { "Speed", "Speed" },
             { "AC", "AC" }, { "Dodge", "Dodge" }, { "Init_mod", "Init" }, { "Fort", "Fort" },
             { "Ref", "Ref" }, { "Will", "Will" } },
         0);
-    if (auto *size = header->findChild<QLineEdit *>(QStringLiteral("dbsize")))
-        size->setMinimumWidth(64);
+    figureEdits.first()->setMinimumWidth(64);
     layout->addLayout(figures, 2);
 
     auto *scores = new QGroupBox(QStringLiteral("Abilities"), header);
