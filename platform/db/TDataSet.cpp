@@ -31,6 +31,12 @@ void appendKeyPart(QString &key, const QVariant &value)
         return;
     }
     switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        // The common key: written straight, without the variant's string conversion.
+        key += u'I';
+        key += QString::number(value.toLongLong());
+        break;
     case QMetaType::Double:
         key += u'D' + QString::number(value.toDouble(), 'g', 17);
         break;
@@ -1053,10 +1059,7 @@ QVariant TDataSet::lookupValue(
     if (!target || !target->Active() || field->KeyFields().isEmpty())
         return QVariant();
     QVariantList keys;
-    for (const QString &name : field->KeyFields().split(u';', Qt::SkipEmptyParts)) {
-        const TField *keyField = FindField(name.trimmed());
-        if (!keyField)
-            raiseError(QStringLiteral("Field '%1' not found").arg(name.trimmed()));
+    for (const TField *keyField : fieldList(field->KeyFields())) {
         const int index = keyField->Index();
         QVariant key;
         if (index < m_dataFieldCount)
@@ -1139,6 +1142,10 @@ void TDataSet::GetFieldNames(QStringList &list) const
 QList<TField *> TDataSet::fieldList(const QString &names) const
 {
     QList<TField *> fields;
+    if (!names.contains(u';') && !names.trimmed().isEmpty()) {
+        fields.append(FieldByName(names.trimmed()));
+        return fields;
+    }
     for (const QString &name : names.split(u';', Qt::SkipEmptyParts))
         fields.append(FieldByName(name.trimmed()));
     if (fields.isEmpty())
@@ -1195,13 +1202,12 @@ QVariantList TDataSet::keyValuesFor(const QList<TField *> &fields, const QVarian
 bool TDataSet::recordMatches(
     int index, const QList<TField *> &fields, const QVariantList &values, TLocateOptions options)
 {
-    const QVariantList &row = recordValues(index);
-    QVariantList calc;
     for (int i = 0; i < fields.size(); ++i) {
         const TField *field = fields[i];
         QVariant own;
         if (field->Index() < m_dataFieldCount) {
-            own = row.value(field->Index());
+            // One cell, not the whole row: a lookup checks its key on a wide row for every listed record.
+            own = storedCellAt(index, field->Index());
         } else {
             own = FieldValueAt(index, field);
             if (field->DataType() != TFieldType::ftUnknown)

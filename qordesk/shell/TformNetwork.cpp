@@ -26,7 +26,7 @@ TformNetwork::TformNetwork(QWidget *parent)
     qor->SetQORisServer(true);
     m_commands = new RemoteCommandTable(this);
     m_commands->registerCommand(QStringLiteral("getcurrentcreaturelist"),
-        [](const QString &, const QString &) { return dmDb ? dmDb->CreatureListText : QString(); });
+        [](const QString &, const QString &) { return dmDb ? dmDb->CreatureListText() : QString(); });
     m_commands->setEvaluator([](const QString &expression) {
         return manager ? manager->EvaluateExpression(expression).toString() : QString();
     });

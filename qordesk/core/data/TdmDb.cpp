@@ -438,6 +438,11 @@ void TdmDb::DatasetError(TDataSet *dataSet, EDatabaseError &, TDataAction &)
     m_creatureRecords->DeleteFailed(dataSet);
 }
 
+QString TdmDb::CreatureListText()
+{
+    return m_creatureRecords->CreatureListText();
+}
+
 void TdmDb::UpdateCreatureList()
 {
     m_creatureRecords->UpdateCreatureList();

@@ -112,8 +112,8 @@ public:
     // user description.
     QPointer<TDataSet> LastFailingDataSet;
 
-    // The creature list as text, as players' clients ask for it; empty until the creature list fills it.
-    QString CreatureListText;
+    // The creature list as text, as players' clients ask for it; empty while no list is open.
+    QString CreatureListText();
 
     const QString &ProgramFolder() const { return m_programFolder; }
     // Whether this run made the game database from the shipped schema and starter rows.

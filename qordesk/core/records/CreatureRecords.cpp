@@ -59,18 +59,6 @@ bool editing(TDataSet *dataSet)
 
 // The players' copy of the creature list: a line "<ID>:<name>" per listed creature. Walks the list, so
 // the caller puts it back on its row afterwards.
-QString listedCreaturesText(TDataSet &list)
-{
-    QString text;
-    if (!list.Active())
-        return text;
-    TField *id = list.FieldByName(QStringLiteral("ID"));
-    TField *name = list.FindField(QStringLiteral("LkName"));
-    for (list.First(); !list.Eof(); list.Next())
-        text += id->AsString() + u':' + (name ? name->AsString() : QString()) + QStringLiteral("\r\n");
-    return text;
-}
-
 } // namespace
 
 CreatureRecords::CreatureRecords(TdmDb &gameData)
@@ -620,6 +608,22 @@ void CreatureRecords::deleteAdventure(bool withCreatures)
 
 // --- The creature list ---
 
+QString CreatureRecords::CreatureListText()
+{
+    // Read row by row without moving the list, and only when a player's client asks: a name is a lookup
+    // per row, too dear to pay at every rebuild of the list.
+    QorQuery *list = m_data.qryBeingsView;
+    QString text;
+    if (!list->Active())
+        return text;
+    const TField *id = list->FieldByName(QStringLiteral("ID"));
+    const TField *name = list->FindField(QStringLiteral("LkName"));
+    for (int row = 0; row < list->RecordCount(); ++row)
+        text += list->FieldValueAt(row, id).toString() + u':'
+            + (name ? list->FieldValueAt(row, name).toString() : QString()) + QStringLiteral("\r\n");
+    return text;
+}
+
 void CreatureRecords::UpdateCreatureList()
 {
     TdmDb &d = m_data;
@@ -672,12 +676,10 @@ void CreatureRecords::UpdateCreatureList()
     ++CreatureListGeneration;
     list->DisableControls();
     const auto enable = qScopeGuard([list] { list->EnableControls(); });
-    d.CreatureListText.clear();
     // The second list shows the same result: it copies the first's rows instead of reading them again.
     for (TQuery *query : queries)
         query == list ? query->Open() : query->OpenWithRowsOf(*list);
     runScript(QStringLiteral("g_UpdateCreatureList();"));
-    d.CreatureListText = listedCreaturesText(*list);
     // The list shows the current creature when it lists it, so a creature made current elsewhere (a
     // script, a sheet, the battle map) is not taken back by the list's old row.
     const int current = CurrentCreatureId();

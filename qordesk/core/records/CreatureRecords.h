@@ -53,6 +53,8 @@ public:
     // The rule scripts' registration of a change category (regChangeSet); false when there is no room.
     bool RegisterChangeSet(const QString &name, const QString &fieldList);
     void UpdateCreatureList();
+    // The listed creatures as "ID:name" lines, as players' clients ask for them; empty while no list is open.
+    QString CreatureListText();
     // Reads the creature list's rows again and stays on the current creature.
     void RefreshCreatureList();
     bool LocateInCreatureList(int creatureId);

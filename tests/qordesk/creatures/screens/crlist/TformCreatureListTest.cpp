@@ -379,3 +379,15 @@ TEST_F(TformCreatureListTest, ACommandNobodyAnswersIsSaidOnce)
 }
 
 } // namespace
+
+// A player's client asks for the listed creatures; reading them leaves the list on its row.
+TEST_F(TformCreatureListTest, ThePlayersListNamesTheListedCreaturesInOrderWithoutMovingTheList)
+{
+    chooseView(5, 1);
+    ASSERT_TRUE(dmDb->qryBeingsView->Locate(QStringLiteral("ID"), 503));
+    EXPECT_EQ(dmDb->CreatureListText(), "502:Archer\r\n503:Brute\r\n501:Cleric\r\n");
+    EXPECT_EQ(dmDb->qryBeingsView->FieldByName(QStringLiteral("ID"))->AsInteger(), 503);
+
+    dmDb->qryBeingsView->Close();
+    EXPECT_EQ(dmDb->CreatureListText(), "") << "no list open, nothing listed";
+}
