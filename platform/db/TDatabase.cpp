@@ -339,6 +339,17 @@ bool TDatabase::TableExists(const QString &tableName) const
     return query->step();
 }
 
+QHash<QString, QSet<QString>> TDatabase::TableColumns() const
+{
+    QHash<QString, QSet<QString>> columns;
+    StatementUse query(statement(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, "
+                                                "pragma_table_info(m.name) p WHERE m.type = 'table'")));
+    while (query->step())
+        columns[query->column(0, TFieldType::ftString).toString().toLower()].insert(
+            query->column(1, TFieldType::ftString).toString().toLower());
+    return columns;
+}
+
 void TDatabase::CreateTable(const TableDescription &description)
 {
     checkConnected();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ public:
     QStringList TableNames() const;
     void GetTableNames(QStringList &list) const { list = TableNames(); }
     bool TableExists(const QString &tableName) const;
+    // Every table's column names, table and column names in lower case, read by one statement.
+    QHash<QString, QSet<QString>> TableColumns() const;
     // Runs statements of the program's own text (DDL); values never go in here. Several statements (a
     // script) run in one transaction: when one fails, none has taken effect. A single statement runs as
     // written, outside any transaction of its own.

@@ -1,6 +1,7 @@
 #include "qordesk/core/data/NewDatabase.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
@@ -174,14 +175,16 @@ NewDatabase::Result NewDatabase::check(const QString &fileName, const SchemaFile
 QStringList NewDatabase::missingFromSchema(const TDatabase &database, const SchemaFile &schema)
 {
     QStringList missing;
+    // One read of every table's columns: a description per table made every start check for long.
+    const QHash<QString, QSet<QString>> stored = database.TableColumns();
     for (const TableDescription &expected : schema.tables()) {
-        if (!database.TableExists(expected.Name)) {
+        const auto columns = stored.constFind(SqlDialect::bareTableName(expected.Name).toLower());
+        if (columns == stored.cend()) {
             missing.append(QStringLiteral("The table \"%1\" is missing.").arg(expected.Name));
             continue;
         }
-        const TableDescription stored = database.ReadTableDescription(expected.Name);
         for (const TFieldDef &field : expected.Fields)
-            if (!stored.findField(field.Name))
+            if (!columns->contains(field.Name.toLower()))
                 missing.append(
                     QStringLiteral("The table \"%1\" has no field \"%2\".").arg(expected.Name, field.Name));
     }
