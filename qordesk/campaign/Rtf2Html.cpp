@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@ constexpr int styleCount = 301;
 constexpr int levelCount = 10; // heading and contents levels 1 to 9
 constexpr int maxIndentLevels = 21;
 constexpr int indentStep = 285; // twips per indent level
+constexpr int listLevelStep = 720; // twips a list's text moves in per level
 constexpr qsizetype lineLength = 100;
 
 struct RtfFormat
@@ -102,9 +104,10 @@ struct ParseState
     std::array<int, levelCount> contentsCount {};
 };
 
+// Control words are made of ASCII letters of either case ("trwWidth", "clftsWidth").
 bool isLetter(QChar c)
 {
-    return c >= u'a' && c <= u'z';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 int hexValue(QChar c)
@@ -568,12 +571,19 @@ private:
 
     void leftIndent(int twips)
     {
-        if (!m_state.indentCounted) {
+        const bool counts = !m_state.indentCounted;
+        if (counts) {
             m_state.indentation += twips;
             m_state.indentCounted = true;
         }
-        while (
-            m_state.openLevels < maxIndentLevels && m_state.openLevels * indentStep < m_state.indentation) {
+        // A list item's indent places its text, a list level's step further for each level; the list's own
+        // element is its first level, so a list of one level is indented once, as the editor shows it.
+        const bool listItem = m_state.bullet || m_state.numbered;
+        if (listItem && !counts)
+            return;
+        const int listLevels = std::max(1, qRound(twips / double(listLevelStep)));
+        while (m_state.openLevels < maxIndentLevels
+            && (listItem ? m_state.openLevels < listLevels : m_state.openLevels * indentStep < m_state.indentation)) {
             output(QStringLiteral("<UL>"));
             ++m_state.openLevels;
         }
@@ -833,7 +843,7 @@ private:
         if (basedOn >= 0 && basedOn < styleCount) {
             QString base = m_state.styles[basedOn].format;
             if (!format.contains(base)) {
-                static const QRegularExpression indent(QStringLiteral("\\\\(fi|li)-?\\d*(?![a-z])"));
+                static const QRegularExpression indent(QStringLiteral("\\\\(fi|li)-?\\d*(?![a-zA-Z])"));
                 if (format.contains(indent) && base.contains(indent))
                     base.remove(indent);
                 format = base + format;
@@ -841,7 +851,7 @@ private:
         }
         static const QRegularExpression dropped(QStringLiteral(
             "\\\\(widctlpar|adjustright|nowidctlpar|keepn|cgrid|widctl|sbasedon|snext|sa|sb|lang|slmult|sl|"
-            "outlinelevel|kerning|expndtw|expnd|tx)-?\\d*(?![a-z])"));
+            "outlinelevel|kerning|expndtw|expnd|tx)-?\\d*(?![a-zA-Z])"));
         format.remove(dropped);
         m_state.styles[number] = { name, format };
         markLevel(name, QStringLiteral("toc"), m_state.contentsStyle, number);
