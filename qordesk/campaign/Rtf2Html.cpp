@@ -583,7 +583,8 @@ private:
             return;
         const int listLevels = std::max(1, qRound(twips / double(listLevelStep)));
         while (m_state.openLevels < maxIndentLevels
-            && (listItem ? m_state.openLevels < listLevels : m_state.openLevels * indentStep < m_state.indentation)) {
+            && (listItem ? m_state.openLevels < listLevels
+                         : m_state.openLevels * indentStep < m_state.indentation)) {
             output(QStringLiteral("<UL>"));
             ++m_state.openLevels;
         }

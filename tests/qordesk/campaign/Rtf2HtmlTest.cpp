@@ -277,7 +277,6 @@ TEST(Rtf2HtmlTest, TextToHtmlConvertsRichTextAndEscapesTheRest)
         TextToHtml(QStringLiteral("a<b & \"c\"\r\nd")), QStringLiteral("a&lt;b &amp; &quot;c&quot;<br>d"));
 }
 
-
 TEST(Rtf2HtmlTest, ANoteOfTheNoteEditorShowsAsTheEditorShowedIt)
 {
     // A list of one level, a bordered table as the note pane inserts it, and a picture.
@@ -301,7 +300,8 @@ TEST(Rtf2HtmlTest, ANoteOfTheNoteEditorShowsAsTheEditorShowedIt)
     ASSERT_TRUE(rtf.contains(QLatin1String("\\trwWidth"))) << "the mixed-case words this test is about";
     const QString html = convert(rtf).join(QString());
 
-    EXPECT_EQ(plain(html), QStringLiteral("Loot") + QStringLiteral("ropetorch") + QStringLiteral("gold12")
+    EXPECT_EQ(plain(html),
+        QStringLiteral("Loot") + QStringLiteral("ropetorch") + QStringLiteral("gold12")
             + QStringLiteral("[*** picture ***]"))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QLatin1String("<UL><LI type=disc>"))) << html.toStdString();
