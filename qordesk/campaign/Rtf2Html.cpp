@@ -76,6 +76,9 @@ struct ParseState
     bool indentCounted = false;
     int openLevels = 0;
     bool bullet = false;
+    // A paragraph with a border, and whether the box that draws a run of them is open.
+    bool bordered = false;
+    bool boxOpen = false;
     bool itemPending = false;
     bool numbered = false;
     bool numberFormatKnown = false;
@@ -182,6 +185,7 @@ public:
         convert();
         closeAll();
         closeAlignment();
+        closeBox();
         closeLists();
         addLine(m_pending);
     }
@@ -455,7 +459,9 @@ private:
         RtfFormat &f = m_state.format;
         const QString key = word.key();
         const QString &name = word.name;
-        if (key == QLatin1String("plain")) {
+        if (!inTable() && paragraphBorderWords().contains(key)) {
+            m_state.bordered = true;
+        } else if (key == QLatin1String("plain")) {
             f.resetText();
             m_state.formatChanged = true;
             closeAll();
@@ -540,6 +546,31 @@ private:
         }
     }
 
+    static const QSet<QString> &paragraphBorderWords()
+    {
+        static const QSet<QString> words { QStringLiteral("box"), QStringLiteral("brdrt"),
+            QStringLiteral("brdrb"), QStringLiteral("brdrl"), QStringLiteral("brdrr") };
+        return words;
+    }
+
+    // A run of bordered paragraphs shows in one box, as the editor frames it.
+    void matchBox()
+    {
+        if (m_state.bordered == m_state.boxOpen)
+            return;
+        if (m_state.bordered)
+            output(QStringLiteral("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=2 WIDTH=\"100%\"><TR><TD>"));
+        else
+            output(QStringLiteral("</TD></TR></TABLE>"));
+        m_state.boxOpen = m_state.bordered;
+    }
+
+    void closeBox()
+    {
+        m_state.bordered = false;
+        matchBox();
+    }
+
     static const QSet<QString> &underlineWords()
     {
         static const QSet<QString> words { QStringLiteral("ul"), QStringLiteral("uld"),
@@ -602,6 +633,7 @@ private:
         m_state.indentation = 0;
         m_state.indentCounted = false;
         m_state.contentsLevel = 0;
+        m_state.bordered = false;
         for (; m_state.openLevels > 0; --m_state.openLevels)
             output(QStringLiteral("</UL>"));
     }
@@ -631,6 +663,7 @@ private:
                 output(QStringLiteral("<BR>"));
             return;
         }
+        matchBox();
         if (m_state.bullet) {
             if (!m_state.itemPending)
                 output(QStringLiteral("</LI>"));
@@ -1015,16 +1048,15 @@ private:
 
     // ---- tables ----
 
-    void resetAll()
-    {
-        m_state.format = RtfFormat();
-        m_state.formatChanged = true;
-    }
+    // The character format runs on into the next cell, as RTF has it (the editor writes a font and size
+    // only where they change); its elements are closed with the cell and opened again with the next text.
+    void formatIntoNextCell() { m_state.formatChanged = true; }
 
     void startRow()
     {
         if (m_table == TableState::None) {
             closeAll();
+            closeBox();
             closeLists();
             output(QStringLiteral("<BR><TABLE BORDER=2><TR><TD>"));
             m_table = TableState::FirstCell;
@@ -1035,7 +1067,7 @@ private:
         if (m_table == TableState::RowEnded) {
             m_cell.clear();
             emitText(QStringLiteral("<TR><TD>"));
-            resetAll();
+            formatIntoNextCell();
             m_table = TableState::FirstCell;
         }
     }
@@ -1114,13 +1146,13 @@ private:
                 emitText(QStringLiteral("<TD>") + m_cell + QStringLiteral("</TD>"));
             else
                 emitText(QStringLiteral("<TR><TD>") + m_cell + QStringLiteral("</TD>"));
-            resetAll();
+            formatIntoNextCell();
             m_cell.clear();
             m_table = TableState::LaterCell;
             return true;
         }
         if (key == QLatin1String("row")) {
-            resetAll();
+            formatIntoNextCell();
             m_cell.clear();
             emitText(QStringLiteral("</TR>"));
             m_table = TableState::RowEnded;
@@ -1204,6 +1236,8 @@ private:
     void characterOutput(const QString &text, QChar character = QChar())
     {
         ParseState &s = m_state;
+        if (s.newParagraph && !inTable())
+            matchBox();
         if (s.bullet && s.itemPending) {
             s.itemPending = false;
             output(QStringLiteral("<LI type=disc>"));
@@ -1300,7 +1334,9 @@ private:
         qsizetype from = 0;
         for (qsizetype at = line.indexOf(scheme); at >= 0; at = line.indexOf(scheme, from)) {
             qsizetype end = at;
-            while (end < line.size() && line.at(end) != u'<' && line.at(end) != u' ' && line.at(end) != u',')
+            // An address written between angle brackets ends before the escaped closing one.
+            while (end < line.size() && line.at(end) != u'<' && line.at(end) != u' ' && line.at(end) != u','
+                && !QStringView(line).mid(end).startsWith(QLatin1String("&gt;")))
                 ++end;
             const QString address = line.mid(at, end - at);
             result += QStringView(line).mid(from, at - from);

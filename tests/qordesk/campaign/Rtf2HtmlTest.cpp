@@ -2,6 +2,7 @@
 #include "qordesk/campaign/HtmlText.h"
 #include "qordesk/campaign/TextReplace.h"
 
+#include "platform/document/RtfFormatProperty.h"
 #include "platform/document/RtfWriter.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,8 @@ TEST(Rtf2HtmlTest, LinesOfSmallTexts)
         { "{\\rtf1 {\\header top}{\\footnote note}{\\*\\unknown x}body}", "body" },
         { "{\\rtf1 see http://example.org/a, then\\par}",
             "see <A HREF=\"http://example.org/a\">http://example.org/a</A>, then<BR>|" },
+        { "{\\rtf1 see <http://example.org/a> now}",
+            "see &lt;<A HREF=\"http://example.org/a\">http://example.org/a</A>&gt; now" },
         { "{\\rtf1 x\\up6 2\\nosupersub  \\dn4 y}", "x<SUP>2</SUP> <SUB>y</SUB>" },
         { "{\\rtf1 \\u8364?\\u-4064?x}", "\u20ac\uf020x" },
         { "{\\rtf1 bad \\'zz code}", "bad zz code" },
@@ -292,6 +295,10 @@ TEST(Rtf2HtmlTest, ANoteOfTheNoteEditorShowsAsTheEditorShowedIt)
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("gold"));
     table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("12"));
     cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat boxed;
+    boxed.setProperty(RtfFormatProperty::ParagraphBorder, true);
+    cursor.insertBlock(boxed);
+    cursor.insertText(QStringLiteral("Boxed"));
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::green);
     note.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), picture);
@@ -302,11 +309,45 @@ TEST(Rtf2HtmlTest, ANoteOfTheNoteEditorShowsAsTheEditorShowedIt)
 
     EXPECT_EQ(plain(html),
         QStringLiteral("Loot") + QStringLiteral("ropetorch") + QStringLiteral("gold12")
-            + QStringLiteral("[*** picture ***]"))
+            + QStringLiteral("Boxed") + QStringLiteral("[*** picture ***]"))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QLatin1String("<UL><LI type=disc>"))) << html.toStdString();
     EXPECT_FALSE(html.contains(QLatin1String("<UL><UL>"))) << "one level, one indent: " << html.toStdString();
-    EXPECT_TRUE(html.contains(QLatin1String("<TABLE BORDER"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("<TABLE BORDER=2>"))) << html.toStdString();
+    // Each cell shows its text in the note's font, though the editor names it only in the first.
+    const auto cellStart = [&html](const char *text) {
+        const qsizetype at = html.indexOf(QLatin1String(text));
+        const qsizetype cell = html.lastIndexOf(QLatin1String("<TD>"), at);
+        return html.mid(cell, at - cell);
+    };
+    EXPECT_EQ(cellStart("12"), cellStart("gold")) << html.toStdString();
+    // The bordered paragraphs show in one box.
+    const qsizetype box = html.indexOf(QLatin1String("<TABLE BORDER=1"));
+    EXPECT_TRUE(box > html.indexOf(QLatin1String("</TABLE>")) && box < html.indexOf(QLatin1String("Boxed")))
+        << html.toStdString();
+    EXPECT_GT(html.lastIndexOf(QLatin1String("</TABLE>")), html.indexOf(QLatin1String("[*** picture ***]")))
+        << html.toStdString();
+}
+
+TEST(Rtf2HtmlTest, ARunOfBorderedParagraphsShowsInOneBox)
+{
+    const QString box = QStringLiteral("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=2 WIDTH=\"100%\"><TR><TD>");
+    const QString end = QStringLiteral("</TD></TR></TABLE>");
+    struct Case
+    {
+        const char *rtf;
+        QString html;
+    };
+    const Case cases[] = {
+        { "{\\rtf1 \\pard\\box\\brdrs one\\par\\pard\\brdrt\\brdrb two\\par\\pard three\\par}",
+            box + "one<BR>two<BR>" + end + "three<BR>" },
+        { "{\\rtf1 a\\par\\pard\\box\\par\\pard b}", "a<BR>" + box + "<BR>" + end + "b" },
+        { "{\\rtf1 \\pard\\box last}", box + "last" + end },
+        { "{\\rtf1 \\pard\\box x\\par\\trowd\\cellx100\\pard\\intbl\\box c\\cell\\row\\pard\\pard y}",
+            box + "x<BR>" + end + "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>y" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(convert(QString::fromLatin1(c.rtf)).join(QString()), c.html) << c.rtf;
 }
 
 TEST(Rtf2HtmlTest, AListIsIndentedOnceForEachOfItsLevels)
