@@ -1236,7 +1236,7 @@ private:
     void characterOutput(const QString &text, QChar character = QChar())
     {
         ParseState &s = m_state;
-        if (s.newParagraph && !inTable())
+        if (!inTable())
             matchBox();
         if (s.bullet && s.itemPending) {
             s.itemPending = false;

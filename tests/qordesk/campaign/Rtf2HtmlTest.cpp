@@ -345,6 +345,8 @@ TEST(Rtf2HtmlTest, ARunOfBorderedParagraphsShowsInOneBox)
         { "{\\rtf1 \\pard\\box last}", box + "last" + end },
         { "{\\rtf1 \\pard\\box x\\par\\trowd\\cellx100\\pard\\intbl\\box c\\cell\\row\\pard\\pard y}",
             box + "x<BR>" + end + "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>y" },
+        { "{\\rtf1 \\trowd\\cellx100\\pard\\intbl c\\cell\\row\\pard\\box d\\par\\pard e}",
+            "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>" + box + "d<BR>" + end + "e" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(convert(QString::fromLatin1(c.rtf)).join(QString()), c.html) << c.rtf;
