@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TformEditor *formEditor = nullptr;
@@ -120,4 +121,10 @@ void TformEditor::done(int result)
     }
     BindTo(nullptr, QString());
     QDialog::done(result);
+    // Docked, it becomes a window again once closed: it opens modal next time and leaves no empty page.
+    if (tbEditor->Docked()) {
+        if (QTabWidget *site = QORtoolbar::PrimaryDockSite(); site && site->indexOf(this) >= 0)
+            site->setTabVisible(site->indexOf(this), false);
+        tbEditor->SetDocked(false);
+    }
 }

@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolBar>
@@ -498,4 +499,25 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
     for (const char *file : { "reports/Encyclopaedia.htm", "tutorial/tutorial.html" })
         EXPECT_TRUE(QFileInfo::exists(QDir(TestFolders::programFolder()).filePath(QLatin1String(file))))
             << file;
+}
+
+TEST_F(NoteWindowsTest, AnEditorDockedWhileOpenIsAWindowAgainOnceClosed)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    select(notes->panTree, 11);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, [&site](const DialogRequest &) {
+        formEditor->tbEditor->SetDocked(true);
+        EXPECT_GE(site.indexOf(formEditor), 0) << "docked as a page";
+        return DialogResult::Ok;
+    });
+    TformEditor::OpenOn(notes->DBRichEdit989);
+    QORtoolbar::SetPrimaryDockSite(nullptr);
+    ASSERT_NE(formEditor, nullptr);
+    EXPECT_EQ(site.indexOf(formEditor), -1) << "no empty page is left behind";
+    EXPECT_TRUE(formEditor->isWindow());
+    EXPECT_FALSE(formEditor->tbEditor->Docked());
 }
