@@ -79,6 +79,7 @@ struct ParseState
     // A paragraph with a border, and whether the box that draws a run of them is open.
     bool bordered = false;
     bool boxOpen = false;
+    int boxLevels = 0; // the levels open when the box opened
     bool itemPending = false;
     bool numbered = false;
     bool numberFormatKnown = false;
@@ -185,8 +186,8 @@ public:
         convert();
         closeAll();
         closeAlignment();
-        closeBox();
         closeLists();
+        closeBox();
         addLine(m_pending);
     }
 
@@ -561,9 +562,12 @@ private:
         if (m_state.bordered)
             output(QStringLiteral("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=2 WIDTH=\"100%\"><TR><TD>"));
         else
-            output(QStringLiteral("</TD></TR></TABLE>"));
+            output(boxEnd());
         m_state.boxOpen = m_state.bordered;
+        m_state.boxLevels = m_state.openLevels;
     }
+
+    static QString boxEnd() { return QStringLiteral("</TD></TR></TABLE>"); }
 
     void closeBox()
     {
@@ -615,10 +619,8 @@ private:
         const int listLevels = std::max(1, qRound(twips / double(listLevelStep)));
         while (m_state.openLevels < maxIndentLevels
             && (listItem ? m_state.openLevels < listLevels
-                         : m_state.openLevels * indentStep < m_state.indentation)) {
-            output(QStringLiteral("<UL>"));
-            ++m_state.openLevels;
-        }
+                         : m_state.openLevels * indentStep < m_state.indentation))
+            openLevel();
     }
 
     void paragraphReset()
@@ -634,8 +636,7 @@ private:
         m_state.indentCounted = false;
         m_state.contentsLevel = 0;
         m_state.bordered = false;
-        for (; m_state.openLevels > 0; --m_state.openLevels)
-            output(QStringLiteral("</UL>"));
+        closeLevels();
     }
 
     void closeAlignment()
@@ -683,6 +684,25 @@ private:
         if (m_state.bullet && !m_state.itemPending)
             output(QStringLiteral("</LI>"));
         m_state.itemPending = false;
+        closeLevels();
+    }
+
+    // One more list or indent level; a box the paragraph does not belong in closes before it.
+    void openLevel()
+    {
+        if (!inTable())
+            matchBox();
+        output(QStringLiteral("<UL>"));
+        ++m_state.openLevels;
+    }
+
+    // The list and indent levels close; a box opened within them closes first.
+    void closeLevels()
+    {
+        if (m_state.openLevels > 0 && m_state.boxOpen && m_state.boxLevels > 0) {
+            output(boxEnd());
+            m_state.boxOpen = false;
+        }
         for (; m_state.openLevels > 0; --m_state.openLevels)
             output(QStringLiteral("</UL>"));
     }
@@ -986,8 +1006,7 @@ private:
             // The item opens with its text, inside the indent the paragraph gives it.
             m_state.bullet = true;
             m_state.itemPending = true;
-            ++m_state.openLevels;
-            output(QStringLiteral("<UL>"));
+            openLevel();
         } else if (name == QLatin1String("pnlvlbody")) {
             m_state.bullet = false;
             m_state.numbered = true;
@@ -1056,8 +1075,8 @@ private:
     {
         if (m_table == TableState::None) {
             closeAll();
-            closeBox();
             closeLists();
+            closeBox();
             output(QStringLiteral("<BR><TABLE BORDER=2><TR><TD>"));
             m_table = TableState::FirstCell;
             return;

@@ -347,6 +347,15 @@ TEST(Rtf2HtmlTest, ARunOfBorderedParagraphsShowsInOneBox)
             box + "x<BR>" + end + "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>y" },
         { "{\\rtf1 \\trowd\\cellx100\\pard\\intbl c\\cell\\row\\pard\\box d\\par\\pard e}",
             "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>" + box + "d<BR>" + end + "e" },
+        // a box within a list closes before the list does
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\box a\\par\\pard b}",
+            "<UL>" + box + "<LI type=disc>a</LI>" + end + "</UL>b" },
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\box a}",
+            "<UL>" + box + "<LI type=disc>a</LI>" + end + "</UL>" },
+        { "{\\rtf1 \\pard\\box a\\par\\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\box b\\par\\pard c}",
+            box + "a<BR>" + end + "<UL>" + box + "<LI type=disc>b</LI>" + end + "</UL>c" },
+        { "{\\rtf1 \\pard\\box a\\par\\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}b\\par\\pard c}",
+            box + "a<BR>" + end + "<UL><LI type=disc>b</LI></UL>c" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(convert(QString::fromLatin1(c.rtf)).join(QString()), c.html) << c.rtf;
