@@ -63,6 +63,13 @@ TDBRichEdit98::TDBRichEdit98(QWidget *parent)
             m_shownValid = false;
         userChanged();
     });
+    // A paragraph border's frame runs round the whole run and just outside the text, beyond what the
+    // document repaints: a change of format (a border set, taken away or undone among them) repaints the
+    // view.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed == added)
+            viewport()->update();
+    });
 }
 
 TDBRichEdit98::~TDBRichEdit98()

@@ -37,7 +37,8 @@ QString MapPicture::SizeRefusal(QSize size)
     if (size.width() <= MaxSide && size.height() <= MaxSide
         && qint64(size.width()) * size.height() <= MaxPixels)
         return QString();
-    return QStringLiteral("The picture is %1 by %2 pixels: a map picture may have at most %3 pixels a side "
+    // Maps and notes share the limits: the message names neither.
+    return QStringLiteral("The picture is %1 by %2 pixels: a picture may have at most %3 pixels a side "
                           "and 64 megapixels.")
         .arg(size.width())
         .arg(size.height())

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QString>
 
-// A map picture as the maps keep it: decoded before anything is stored, within the size a battle map can
-// carry, and stored as PNG bytes. A picture that does not decode or is too large is refused with a message
-// and nothing is stored.
+// A picture as the maps and notes keep it: decoded before anything is stored, within the size a battle map
+// can carry, and stored as PNG bytes. A picture that does not decode or is too large is refused with a
+// message and nothing is stored.
 class QORDESK_CAMPAIGN_EXPORT MapPicture
 {
 public:

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@ constexpr int styleCount = 301;
 constexpr int levelCount = 10; // heading and contents levels 1 to 9
 constexpr int maxIndentLevels = 21;
 constexpr int indentStep = 285; // twips per indent level
+constexpr int listLevelStep = 720; // twips a list's text moves in per level
 constexpr qsizetype lineLength = 100;
 
 struct RtfFormat
@@ -74,6 +76,10 @@ struct ParseState
     bool indentCounted = false;
     int openLevels = 0;
     bool bullet = false;
+    // A paragraph with a border, and whether the box that draws a run of them is open.
+    bool bordered = false;
+    bool boxOpen = false;
+    int boxLevels = 0; // the levels open when the box opened
     bool itemPending = false;
     bool numbered = false;
     bool numberFormatKnown = false;
@@ -102,9 +108,10 @@ struct ParseState
     std::array<int, levelCount> contentsCount {};
 };
 
+// Control words are made of ASCII letters of either case ("trwWidth", "clftsWidth").
 bool isLetter(QChar c)
 {
-    return c >= u'a' && c <= u'z';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 int hexValue(QChar c)
@@ -180,6 +187,7 @@ public:
         closeAll();
         closeAlignment();
         closeLists();
+        closeBox();
         addLine(m_pending);
     }
 
@@ -452,7 +460,9 @@ private:
         RtfFormat &f = m_state.format;
         const QString key = word.key();
         const QString &name = word.name;
-        if (key == QLatin1String("plain")) {
+        if (!inTable() && paragraphBorderWords().contains(key)) {
+            m_state.bordered = true;
+        } else if (key == QLatin1String("plain")) {
             f.resetText();
             m_state.formatChanged = true;
             closeAll();
@@ -537,6 +547,34 @@ private:
         }
     }
 
+    static const QSet<QString> &paragraphBorderWords()
+    {
+        static const QSet<QString> words { QStringLiteral("box"), QStringLiteral("brdrt"),
+            QStringLiteral("brdrb"), QStringLiteral("brdrl"), QStringLiteral("brdrr") };
+        return words;
+    }
+
+    // A run of bordered paragraphs shows in one box, as the editor frames it.
+    void matchBox()
+    {
+        if (m_state.bordered == m_state.boxOpen)
+            return;
+        if (m_state.bordered)
+            output(QStringLiteral("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=2 WIDTH=\"100%\"><TR><TD>"));
+        else
+            output(boxEnd());
+        m_state.boxOpen = m_state.bordered;
+        m_state.boxLevels = m_state.openLevels;
+    }
+
+    static QString boxEnd() { return QStringLiteral("</TD></TR></TABLE>"); }
+
+    void closeBox()
+    {
+        m_state.bordered = false;
+        matchBox();
+    }
+
     static const QSet<QString> &underlineWords()
     {
         static const QSet<QString> words { QStringLiteral("ul"), QStringLiteral("uld"),
@@ -568,15 +606,21 @@ private:
 
     void leftIndent(int twips)
     {
-        if (!m_state.indentCounted) {
+        const bool counts = !m_state.indentCounted;
+        if (counts) {
             m_state.indentation += twips;
             m_state.indentCounted = true;
         }
-        while (
-            m_state.openLevels < maxIndentLevels && m_state.openLevels * indentStep < m_state.indentation) {
-            output(QStringLiteral("<UL>"));
-            ++m_state.openLevels;
-        }
+        // A list item's indent places its text, a list level's step further for each level; the list's own
+        // element is its first level, so a list of one level is indented once, as the editor shows it.
+        const bool listItem = m_state.bullet || m_state.numbered;
+        if (listItem && !counts)
+            return;
+        const int listLevels = std::max(1, qRound(twips / double(listLevelStep)));
+        while (m_state.openLevels < maxIndentLevels
+            && (listItem ? m_state.openLevels < listLevels
+                         : m_state.openLevels * indentStep < m_state.indentation))
+            openLevel();
     }
 
     void paragraphReset()
@@ -591,8 +635,8 @@ private:
         m_state.indentation = 0;
         m_state.indentCounted = false;
         m_state.contentsLevel = 0;
-        for (; m_state.openLevels > 0; --m_state.openLevels)
-            output(QStringLiteral("</UL>"));
+        m_state.bordered = false;
+        closeLevels();
     }
 
     void closeAlignment()
@@ -620,6 +664,7 @@ private:
                 output(QStringLiteral("<BR>"));
             return;
         }
+        matchBox();
         if (m_state.bullet) {
             if (!m_state.itemPending)
                 output(QStringLiteral("</LI>"));
@@ -639,6 +684,25 @@ private:
         if (m_state.bullet && !m_state.itemPending)
             output(QStringLiteral("</LI>"));
         m_state.itemPending = false;
+        closeLevels();
+    }
+
+    // One more list or indent level; a box the paragraph does not belong in closes before it.
+    void openLevel()
+    {
+        if (!inTable())
+            matchBox();
+        output(QStringLiteral("<UL>"));
+        ++m_state.openLevels;
+    }
+
+    // The list and indent levels close; a box opened within them closes first.
+    void closeLevels()
+    {
+        if (m_state.openLevels > 0 && m_state.boxOpen && m_state.boxLevels > 0) {
+            output(boxEnd());
+            m_state.boxOpen = false;
+        }
         for (; m_state.openLevels > 0; --m_state.openLevels)
             output(QStringLiteral("</UL>"));
     }
@@ -833,7 +897,7 @@ private:
         if (basedOn >= 0 && basedOn < styleCount) {
             QString base = m_state.styles[basedOn].format;
             if (!format.contains(base)) {
-                static const QRegularExpression indent(QStringLiteral("\\\\(fi|li)-?\\d*(?![a-z])"));
+                static const QRegularExpression indent(QStringLiteral("\\\\(fi|li)-?\\d*(?![a-zA-Z])"));
                 if (format.contains(indent) && base.contains(indent))
                     base.remove(indent);
                 format = base + format;
@@ -841,7 +905,7 @@ private:
         }
         static const QRegularExpression dropped(QStringLiteral(
             "\\\\(widctlpar|adjustright|nowidctlpar|keepn|cgrid|widctl|sbasedon|snext|sa|sb|lang|slmult|sl|"
-            "outlinelevel|kerning|expndtw|expnd|tx)-?\\d*(?![a-z])"));
+            "outlinelevel|kerning|expndtw|expnd|tx)-?\\d*(?![a-zA-Z])"));
         format.remove(dropped);
         m_state.styles[number] = { name, format };
         markLevel(name, QStringLiteral("toc"), m_state.contentsStyle, number);
@@ -942,8 +1006,7 @@ private:
             // The item opens with its text, inside the indent the paragraph gives it.
             m_state.bullet = true;
             m_state.itemPending = true;
-            ++m_state.openLevels;
-            output(QStringLiteral("<UL>"));
+            openLevel();
         } else if (name == QLatin1String("pnlvlbody")) {
             m_state.bullet = false;
             m_state.numbered = true;
@@ -1004,17 +1067,16 @@ private:
 
     // ---- tables ----
 
-    void resetAll()
-    {
-        m_state.format = RtfFormat();
-        m_state.formatChanged = true;
-    }
+    // The character format runs on into the next cell, as RTF has it (the editor writes a font and size
+    // only where they change); its elements are closed with the cell and opened again with the next text.
+    void formatIntoNextCell() { m_state.formatChanged = true; }
 
     void startRow()
     {
         if (m_table == TableState::None) {
             closeAll();
             closeLists();
+            closeBox();
             output(QStringLiteral("<BR><TABLE BORDER=2><TR><TD>"));
             m_table = TableState::FirstCell;
             return;
@@ -1024,7 +1086,7 @@ private:
         if (m_table == TableState::RowEnded) {
             m_cell.clear();
             emitText(QStringLiteral("<TR><TD>"));
-            resetAll();
+            formatIntoNextCell();
             m_table = TableState::FirstCell;
         }
     }
@@ -1103,13 +1165,13 @@ private:
                 emitText(QStringLiteral("<TD>") + m_cell + QStringLiteral("</TD>"));
             else
                 emitText(QStringLiteral("<TR><TD>") + m_cell + QStringLiteral("</TD>"));
-            resetAll();
+            formatIntoNextCell();
             m_cell.clear();
             m_table = TableState::LaterCell;
             return true;
         }
         if (key == QLatin1String("row")) {
-            resetAll();
+            formatIntoNextCell();
             m_cell.clear();
             emitText(QStringLiteral("</TR>"));
             m_table = TableState::RowEnded;
@@ -1193,6 +1255,8 @@ private:
     void characterOutput(const QString &text, QChar character = QChar())
     {
         ParseState &s = m_state;
+        if (!inTable())
+            matchBox();
         if (s.bullet && s.itemPending) {
             s.itemPending = false;
             output(QStringLiteral("<LI type=disc>"));
@@ -1289,7 +1353,9 @@ private:
         qsizetype from = 0;
         for (qsizetype at = line.indexOf(scheme); at >= 0; at = line.indexOf(scheme, from)) {
             qsizetype end = at;
-            while (end < line.size() && line.at(end) != u'<' && line.at(end) != u' ' && line.at(end) != u',')
+            // An address written between angle brackets ends before the escaped closing one.
+            while (end < line.size() && line.at(end) != u'<' && line.at(end) != u' ' && line.at(end) != u','
+                && !QStringView(line).mid(end).startsWith(QLatin1String("&gt;")))
                 ++end;
             const QString address = line.mid(at, end - at);
             result += QStringView(line).mid(from, at - from);

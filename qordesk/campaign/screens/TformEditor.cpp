@@ -7,6 +7,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/NotePane.h"
+#include "qorparts/QORtoolbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QToolBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TformEditor *formEditor = nullptr;
@@ -29,10 +30,17 @@ TformEditor::TformEditor(QWidget *parent)
     resize(760, 520);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    tbEditor = new QToolBar(this);
+    tbEditor = new QORtoolbar(this);
     tbEditor->setObjectName(QStringLiteral("tbEditor"));
+    // Close ends the modal run itself; done() posts the note and unbinds.
     QAction *close = tbEditor->addAction(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("butClose"));
+    // The report is the notes report that ships with the program.
+    tbEditor->addButton(QStringLiteral("Dock"));
+    tbEditor->addButton(QStringLiteral("Report:Encyclopaedia.htm"));
+    tbFilter = tbEditor->addButton(QStringLiteral("Filter"));
+    tbFilter->setVisible(false); // a single note has nothing to filter
+    tbEditor->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
     tbEditor->addWidget(new QLabel(QStringLiteral("  Rich Text Editor  "), tbEditor));
     chkStayOnTop = new QCheckBox(QStringLiteral("Stay On Top"), tbEditor);
     chkStayOnTop->setObjectName(QStringLiteral("chkStayOnTop"));
@@ -92,6 +100,7 @@ void TformEditor::BindTo(TDataSource *source, const QString &fieldName)
 {
     m_boundSource = source;
     m_boundTable = source ? source->DataSet() : nullptr;
+    tbEditor->SetDataSource(source);
     pane->SetDataSource(source, fieldName);
 }
 
@@ -112,4 +121,10 @@ void TformEditor::done(int result)
     }
     BindTo(nullptr, QString());
     QDialog::done(result);
+    // Docked, it becomes a window again once closed: it opens modal next time and leaves no empty page.
+    if (tbEditor->Docked()) {
+        if (QTabWidget *site = QORtoolbar::PrimaryDockSite(); site && site->indexOf(this) >= 0)
+            site->setTabVisible(site->indexOf(this), false);
+        tbEditor->SetDocked(false);
+    }
 }

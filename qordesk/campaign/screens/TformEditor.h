@@ -6,8 +6,9 @@
 
 class NotePane;
 class QCheckBox;
+class QAction;
 class QMenu;
-class QToolBar;
+class QORtoolbar;
 class TDBRichEdit98;
 class TDataSet;
 class TDataSource;
@@ -35,7 +36,8 @@ public:
     // What a printed note is titled: the bound record's "Entry" when it has one.
     QString PrintTitle() const;
 
-    QToolBar *tbEditor = nullptr;
+    QORtoolbar *tbEditor = nullptr;
+    QAction *tbFilter = nullptr;
     QCheckBox *chkStayOnTop = nullptr;
     NotePane *pane = nullptr;
     QMenu *popupEditor = nullptr;

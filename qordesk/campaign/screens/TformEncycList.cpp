@@ -6,12 +6,13 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBRichEdit98.h"
 #include "qordesk/campaign/screens/NoteTreePanel.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QPushButton>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -30,6 +31,18 @@ TformEncycList::TformEncycList(QWidget *parent)
     dsEntry->SetDataSet(tabEntry);
 
     auto *layout = new QVBoxLayout(this);
+    tbTabGroup = new QORtoolbar(this);
+    tbTabGroup->setObjectName(QStringLiteral("tbTabGroup"));
+    tbTabGroup->SetDataSource(dsEntry);
+    // Close and Select end the modal choice; the other buttons are the program's.
+    QAction *close = tbTabGroup->addAction(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("butClose"));
+    QAction *select = tbTabGroup->addAction(QStringLiteral("Select"));
+    select->setObjectName(QStringLiteral("butSelect"));
+    tbFilter = tbTabGroup->addButton(QStringLiteral("Filter"));
+    tbTabGroup->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
+    tbTabGroup->addWidget(new QLabel(QStringLiteral(" Select Entry  "), tbTabGroup));
+    layout->addWidget(tbTabGroup);
     auto *split = new QSplitter(this);
     tree = new TDBTreeView(split);
     tree->setObjectName(QStringLiteral("tree"));
@@ -57,18 +70,8 @@ TformEncycList::TformEncycList(QWidget *parent)
     rightLayout->addWidget(dbMemo, 1);
     split->addWidget(right);
     layout->addWidget(split, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *select = new QPushButton(QStringLiteral("Select"), this);
-    select->setObjectName(QStringLiteral("butSelect"));
-    select->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("butClose"));
-    buttons->addWidget(select);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    connect(select, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(select, &QAction::triggered, this, &QDialog::accept);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
     tree->RebuildTree(false);
 }
 

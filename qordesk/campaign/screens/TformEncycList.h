@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QAction;
+class QORtoolbar;
 class QorTable;
 class TDBEdit;
 class TDBRichEdit98;
@@ -22,6 +24,8 @@ public:
     // The chosen entry's ID with its title and Adventure; 0 (and nothing handed back) when none was chosen.
     static int PickLinkTarget(QString &entry, int &adventure);
 
+    QORtoolbar *tbTabGroup = nullptr;
+    QAction *tbFilter = nullptr;
     QorTable *tabEntry = nullptr;
     TDataSource *dsEntry = nullptr;
     TDBTreeView *tree = nullptr;

@@ -2,12 +2,14 @@
 #include "qordesk/campaign/HtmlText.h"
 #include "qordesk/campaign/TextReplace.h"
 
+#include "platform/document/RtfFormatProperty.h"
 #include "platform/document/RtfWriter.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,19 @@ QString plain(QString html)
 QString joined(const QString &rtf, const QStringList &options = { QString() })
 {
     return convert(rtf, options).join(u'|');
+}
+
+// "Loot" and a bullet list of two items, the caret after it in a paragraph of its own.
+void writeLootList(QTextCursor &cursor)
+{
+    cursor.insertText(QStringLiteral("Loot"));
+    cursor.insertBlock();
+    QTextList *bullets = cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("rope"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("torch"));
+    cursor.insertBlock();
+    bullets->remove(cursor.block());
 }
 
 } // namespace
@@ -61,10 +76,15 @@ TEST(Rtf2HtmlTest, LinesOfSmallTexts)
         { "{\\rtf1 {\\header top}{\\footnote note}{\\*\\unknown x}body}", "body" },
         { "{\\rtf1 see http://example.org/a, then\\par}",
             "see <A HREF=\"http://example.org/a\">http://example.org/a</A>, then<BR>|" },
+        { "{\\rtf1 see <http://example.org/a> now}",
+            "see &lt;<A HREF=\"http://example.org/a\">http://example.org/a</A>&gt; now" },
         { "{\\rtf1 x\\up6 2\\nosupersub  \\dn4 y}", "x<SUP>2</SUP> <SUB>y</SUB>" },
         { "{\\rtf1 \\u8364?\\u-4064?x}", "\u20ac\uf020x" },
         { "{\\rtf1 bad \\'zz code}", "bad zz code" },
         { "{\\rtf1 closed} after}} gone", "closed after" },
+        // words of either case are read whole; unknown ones give nothing
+        { "{\\rtf1 a\\trwWidth5000 b\\clftsWidth2\\clwWidth1667 c\\Unknown-3 d}", "abcd" },
+        { "{\\rtf1 \\trftsWidth2 x\\cellx9000\\B y}", "xy" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(joined(QString::fromUtf8(c.rtf)).toStdString(), c.lines) << c.rtf;
@@ -119,14 +139,7 @@ TEST(Rtf2HtmlTest, ListsOfTheProgramsOwnNoteEditorKeepOneBulletAndCountOn)
     // A note as the note editor keeps it: a bullet list of two items, then a numbered list of three.
     QTextDocument note;
     QTextCursor cursor(&note);
-    cursor.insertText(QStringLiteral("Loot"));
-    cursor.insertBlock();
-    QTextList *bullets = cursor.createList(QTextListFormat::ListDisc);
-    cursor.insertText(QStringLiteral("rope"));
-    cursor.insertBlock();
-    cursor.insertText(QStringLiteral("torch"));
-    cursor.insertBlock();
-    bullets->remove(cursor.block());
+    writeLootList(cursor);
     cursor.insertText(QStringLiteral("Plan"));
     cursor.insertBlock();
     cursor.createList(QTextListFormat::ListDecimal);
@@ -265,4 +278,105 @@ TEST(Rtf2HtmlTest, TextToHtmlConvertsRichTextAndEscapesTheRest)
         QStringLiteral("Hello <B>world</B>!<BR>\r\n\r\n"));
     EXPECT_EQ(
         TextToHtml(QStringLiteral("a<b & \"c\"\r\nd")), QStringLiteral("a&lt;b &amp; &quot;c&quot;<br>d"));
+}
+
+TEST(Rtf2HtmlTest, ANoteOfTheNoteEditorShowsAsTheEditorShowedIt)
+{
+    // A list of one level, a bordered table as the note pane inserts it, and a picture.
+    QTextDocument note;
+    QTextCursor cursor(&note);
+    writeLootList(cursor);
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderCollapse(true);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(QList<QTextLength>(2, QTextLength(QTextLength::PercentageLength, 50)));
+    QTextTable *table = cursor.insertTable(1, 2, format);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("gold"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("12"));
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat boxed;
+    boxed.setProperty(RtfFormatProperty::ParagraphBorder, true);
+    cursor.insertBlock(boxed);
+    cursor.insertText(QStringLiteral("Boxed"));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    note.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), picture);
+    cursor.insertImage(QStringLiteral("p"));
+    const QString rtf = QString::fromLatin1(RtfWriter::write(note));
+    ASSERT_TRUE(rtf.contains(QLatin1String("\\trwWidth"))) << "the mixed-case words this test is about";
+    const QString html = convert(rtf).join(QString());
+
+    EXPECT_EQ(plain(html),
+        QStringLiteral("Loot") + QStringLiteral("ropetorch") + QStringLiteral("gold12")
+            + QStringLiteral("Boxed") + QStringLiteral("[*** picture ***]"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("<UL><LI type=disc>"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QLatin1String("<UL><UL>"))) << "one level, one indent: " << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("<TABLE BORDER=2>"))) << html.toStdString();
+    // Each cell shows its text in the note's font, though the editor names it only in the first.
+    const auto cellStart = [&html](const char *text) {
+        const qsizetype at = html.indexOf(QLatin1String(text));
+        const qsizetype cell = html.lastIndexOf(QLatin1String("<TD>"), at);
+        return html.mid(cell, at - cell);
+    };
+    EXPECT_EQ(cellStart("12"), cellStart("gold")) << html.toStdString();
+    // The bordered paragraphs show in one box.
+    const qsizetype box = html.indexOf(QLatin1String("<TABLE BORDER=1"));
+    EXPECT_TRUE(box > html.indexOf(QLatin1String("</TABLE>")) && box < html.indexOf(QLatin1String("Boxed")))
+        << html.toStdString();
+    EXPECT_GT(html.lastIndexOf(QLatin1String("</TABLE>")), html.indexOf(QLatin1String("[*** picture ***]")))
+        << html.toStdString();
+}
+
+TEST(Rtf2HtmlTest, ARunOfBorderedParagraphsShowsInOneBox)
+{
+    const QString box = QStringLiteral("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=2 WIDTH=\"100%\"><TR><TD>");
+    const QString end = QStringLiteral("</TD></TR></TABLE>");
+    struct Case
+    {
+        const char *rtf;
+        QString html;
+    };
+    const Case cases[] = {
+        { "{\\rtf1 \\pard\\box\\brdrs one\\par\\pard\\brdrt\\brdrb two\\par\\pard three\\par}",
+            box + "one<BR>two<BR>" + end + "three<BR>" },
+        { "{\\rtf1 a\\par\\pard\\box\\par\\pard b}", "a<BR>" + box + "<BR>" + end + "b" },
+        { "{\\rtf1 \\pard\\box last}", box + "last" + end },
+        { "{\\rtf1 \\pard\\box x\\par\\trowd\\cellx100\\pard\\intbl\\box c\\cell\\row\\pard\\pard y}",
+            box + "x<BR>" + end + "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>y" },
+        { "{\\rtf1 \\trowd\\cellx100\\pard\\intbl c\\cell\\row\\pard\\box d\\par\\pard e}",
+            "<BR><TABLE BORDER=2><TR><TD>c</TD></TR></TABLE><BR>" + box + "d<BR>" + end + "e" },
+        // a box within a list closes before the list does
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\box a\\par\\pard b}",
+            "<UL>" + box + "<LI type=disc>a</LI>" + end + "</UL>b" },
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\box a}",
+            "<UL>" + box + "<LI type=disc>a</LI>" + end + "</UL>" },
+        { "{\\rtf1 \\pard\\box a\\par\\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\box b\\par\\pard c}",
+            box + "a<BR>" + end + "<UL>" + box + "<LI type=disc>b</LI>" + end + "</UL>c" },
+        { "{\\rtf1 \\pard\\box a\\par\\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}b\\par\\pard c}",
+            box + "a<BR>" + end + "<UL><LI type=disc>b</LI></UL>c" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(convert(QString::fromLatin1(c.rtf)).join(QString()), c.html) << c.rtf;
+}
+
+TEST(Rtf2HtmlTest, AListIsIndentedOnceForEachOfItsLevels)
+{
+    struct Case
+    {
+        const char *rtf;
+        int levels;
+    };
+    const Case cases[] = {
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\fi-360\\li720 a\\par}", 1 },
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\fi-360\\li1440 a\\par}", 2 },
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li720 a\\par}", 1 },
+        { "{\\rtf1 \\pard{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\fi-360\\li360 a\\par}", 1 },
+    };
+    for (const Case &c : cases) {
+        const QString html = joined(QString::fromLatin1(c.rtf));
+        EXPECT_EQ(html.count(QLatin1String("<UL>")), c.levels) << c.rtf << " gives " << html.toStdString();
+        EXPECT_EQ(html.count(QLatin1String("</UL>")), c.levels) << c.rtf << " gives " << html.toStdString();
+    }
 }

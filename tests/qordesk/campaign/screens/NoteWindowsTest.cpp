@@ -2,13 +2,14 @@
 // dialog over the starter campaign's notes (encyclopaedia 1-5, the sample adventure's notes 11-13).
 
 #include "tests/qordesk/creatures/screens/crspells/StarterCreatureFixture.h"
+#include "tests/support/TestFolders.h"
 
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/document/RtfFormatProperty.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
-#include "platform/sys/DialogHook.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/NotePane.h"
@@ -22,16 +23,21 @@
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/shell/MainCommands.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QApplication>
+#include <QPaintEvent>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolBar>
+#include <QtMath>
 
 namespace {
 
@@ -233,7 +239,9 @@ TEST_F(NoteWindowsTest, PicturesAndFilesGoInAsImagesOrLinksWithinTheLimits)
     QImage huge(16385, 1, QImage::Format_RGB32);
     huge.fill(Qt::red);
     ASSERT_TRUE(huge.save(folder.filePath(QStringLiteral("huge.png"))));
-    EXPECT_FALSE(pane->InsertFromFile(folder.filePath(QStringLiteral("huge.png"))).isEmpty());
+    const QString refusal = pane->InsertFromFile(folder.filePath(QStringLiteral("huge.png")));
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_FALSE(refusal.contains(QLatin1String("map"), Qt::CaseInsensitive)) << refusal.toStdString();
     QImage small(8, 6, QImage::Format_RGB32);
     small.fill(Qt::blue);
     ASSERT_TRUE(small.save(folder.filePath(QStringLiteral("small.png"))));
@@ -398,4 +406,118 @@ TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyW
             ++bordered;
         }
     EXPECT_EQ(bordered, 1);
+}
+
+namespace {
+
+// Collects what a widget is asked to paint.
+class PaintedArea : public QObject
+{
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(NoteWindowsTest, AParagraphBorderIsDrawnWholeAsSoonAsItIsSetOrTakenAway)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    window->show();
+    select(window->panTree, 3);
+    window->chkEditor->setChecked(true);
+    NotePane *pane = window->pane;
+    QTextCursor caret = pane->dbMemo->textCursor();
+    caret.select(QTextCursor::Document);
+    caret.insertText(QStringLiteral("first"));
+    caret.insertBlock();
+    caret.insertText(QStringLiteral("second"));
+    pane->dbMemo->setTextCursor(caret);
+    pane->dbMemo->moveCursor(QTextCursor::Start);
+    pane->BorderButton->trigger();
+    QApplication::processEvents();
+    QWidget *view = pane->dbMemo->viewport();
+    const QRectF first = pane->dbMemo->document()->documentLayout()->blockBoundingRect(
+        pane->dbMemo->document()->firstBlock());
+    // Where the first paragraph's frame closes when it stands alone, and runs on when the second joins it.
+    const QPoint bottom(qRound(first.center().x()), qCeil(first.bottom()) - 1);
+    ASSERT_TRUE(view->rect().contains(bottom));
+    pane->dbMemo->moveCursor(QTextCursor::End);
+    for (const bool on : { true, false }) {
+        PaintedArea painted;
+        view->installEventFilter(&painted);
+        pane->BorderButton->trigger();
+        ASSERT_EQ(pane->BorderButton->isChecked(), on);
+        QApplication::processEvents();
+        view->removeEventFilter(&painted);
+        EXPECT_TRUE(painted.region.contains(bottom)) << "second paragraph's border " << on;
+    }
+}
+
+TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgram)
+{
+    std::vector<std::pair<QORtoolbar *, QString>> pressed;
+    QORtoolbar::SetButtonHook(
+        [&](QORtoolbar *bar, const QString &caption) { pressed.emplace_back(bar, caption); });
+    const auto press = [](QToolBar *bar) {
+        QStringList shown;
+        for (QAction *action : bar->actions())
+            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty()) {
+                shown << action->text();
+                if (action->text() != QLatin1String("Close") && action->text() != QLatin1String("Select"))
+                    action->trigger();
+            }
+        return shown;
+    };
+    TformEditor &editor = TformEditor::Instance();
+    EXPECT_EQ(press(editor.tbEditor),
+        QStringList({ "Close", "Dock", "Report:Encyclopaedia.htm", "Help:tutorial/tutorial.html" }));
+    EXPECT_FALSE(editor.tbFilter->isVisible());
+    QString title;
+    int adventure = 0;
+    DialogHook closed;
+    closed.expect(DialogKind::Window, DialogResult::Cancel);
+    TformEncycList::PickLinkTarget(title, adventure);
+    ASSERT_NE(formEncycList, nullptr);
+    EXPECT_EQ(press(formEncycList->tbTabGroup),
+        QStringList({ "Close", "Select", "Filter", "Help:tutorial/tutorial.html" }));
+    QORtoolbar::SetButtonHook({});
+
+    const std::vector<std::pair<QORtoolbar *, QString>> expected { { editor.tbEditor, "Dock" },
+        { editor.tbEditor, "Report:Encyclopaedia.htm" }, { editor.tbEditor, "Help:tutorial/tutorial.html" },
+        { formEncycList->tbTabGroup, "Filter" },
+        { formEncycList->tbTabGroup, "Help:tutorial/tutorial.html" } };
+    EXPECT_EQ(pressed, expected);
+    // The report and the help page are files the program ships.
+    for (const char *file : { "reports/Encyclopaedia.htm", "tutorial/tutorial.html" })
+        EXPECT_TRUE(QFileInfo::exists(QDir(TestFolders::programFolder()).filePath(QLatin1String(file))))
+            << file;
+}
+
+TEST_F(NoteWindowsTest, AnEditorDockedWhileOpenIsAWindowAgainOnceClosed)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    select(notes->panTree, 11);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, [&site](const DialogRequest &) {
+        formEditor->tbEditor->SetDocked(true);
+        EXPECT_GE(site.indexOf(formEditor), 0) << "docked as a page";
+        return DialogResult::Ok;
+    });
+    TformEditor::OpenOn(notes->DBRichEdit989);
+    QORtoolbar::SetPrimaryDockSite(nullptr);
+    ASSERT_NE(formEditor, nullptr);
+    EXPECT_EQ(site.indexOf(formEditor), -1) << "no empty page is left behind";
+    EXPECT_TRUE(formEditor->isWindow());
+    EXPECT_FALSE(formEditor->tbEditor->Docked());
 }
