@@ -111,6 +111,24 @@ void BM_RepaintWithoutScriptLabels(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintWithoutScriptLabels)->Unit(benchmark::kMillisecond);
 
+// The first repaint after a creature's row changed: the rule library is asked again for every mark.
+void BM_RepaintAfterACreatureChanged(benchmark::State &state)
+{
+    TformMap &map = *window();
+    map.chkMark->setChecked(true);
+    map.Core().WholeMap();
+    QImage target(map.chart->size(), QImage::Format_ARGB32_Premultiplied);
+    int hp = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program().data().ExecSQL(QStringLiteral("update being set Hp = %1 where ID = 2101").arg(hp++ % 2 ? -1 : 5), {});
+        state.ResumeTiming();
+        map.chart->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_RepaintAfterACreatureChanged)->Unit(benchmark::kMillisecond);
+
 void BM_SwitchToAnotherMap(benchmark::State &state)
 {
     TformMap &map = *window();
@@ -195,6 +213,7 @@ int main(int argc, char **argv)
     return runBenchmarksInApplication(argc, argv, &times, [&times] {
         const double labelled = times.seconds("BM_RepaintWithScriptLabels") * 1e3;
         const double plain = times.seconds("BM_RepaintWithoutScriptLabels") * 1e3;
+        const double changed = times.seconds("BM_RepaintAfterACreatureChanged") * 1e3;
         const double switching = times.seconds("BM_SwitchToAnotherMap") * 1e3;
         const double move = times.seconds("BM_MouseMoveWhileDragging") * 1e3;
         const double release = times.seconds("BM_ReleaseUntilStored") * 1e3;
@@ -203,6 +222,10 @@ int main(int argc, char **argv)
             std::printf("Repaint with 120 labelled marks: %.2f ms (goal under 16 ms: %s); %.2f times the repaint "
                         "without script labels (goal at most 2: %s)\n",
                 labelled, labelled < 16 ? "met" : "missed", labelled / plain, labelled <= 2 * plain ? "met" : "missed");
+        if (changed > 0)
+            std::printf("First repaint after a creature changed (the rule library asked again for every mark): "
+                        "%.2f ms (goal under 16 ms: %s)\n",
+                changed, changed < 16 ? "met" : "missed");
         if (switching > 0)
             std::printf("Switching to another map: %.1f ms (goal under 300 ms: %s)\n", switching,
                 switching < 300 ? "met" : "missed");

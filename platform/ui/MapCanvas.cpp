@@ -213,15 +213,22 @@ void MapCanvas::ZoomPercent(double percent)
 void MapCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     const QRect plot = PlotArea();
-    painter.fillRect(plot, Qt::white);
-    if (!m_picture.isNull() && m_source.isValid()) {
+    // Only the margins around the plot area: filling the whole widget first would cost a pass over
+    // every pixel the picture covers anyway.
+    const QBrush margin = palette().window();
+    painter.fillRect(QRect(0, 0, width(), plot.top()), margin);
+    painter.fillRect(QRect(0, plot.top(), plot.left(), plot.height()), margin);
+    painter.fillRect(QRect(plot.right() + 1, plot.top(), width() - plot.right() - 1, plot.height()), margin);
+    painter.fillRect(QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1), margin);
+    if (m_picture.isNull() || !m_source.isValid())
+        painter.fillRect(plot, Qt::white);
+    else {
         // The stretched part of the picture is kept until the view or the picture changes: repaints for
         // marks alone then only copy it.
         if (m_background.size() != plot.size() || m_backgroundSource != m_source
             || m_backgroundKey != m_picture.cacheKey()) {
-            m_background = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
+            m_background = QImage(plot.size(), QImage::Format_RGB32); // opaque: copied, never blended
             m_background.fill(Qt::white);
             QPainter stretch(&m_background);
             stretch.drawImage(QRectF(QPointF(0, 0), QSizeF(plot.size())), m_picture, m_source);
