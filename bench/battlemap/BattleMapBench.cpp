@@ -12,6 +12,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/ui/MapCanvas.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/encounters/BattleMap.h"
@@ -63,6 +64,9 @@ StarterProgram &program()
                                   "y_end) select 2, 1, 'Second Hill', Bitmap, IsBMP, 0, 200, 0, 150 from maps "
                                   "where Map_ID = 1"));
         AutoBeingUpdate = true;
+        // As the program's start does: the map window's tables follow the current adventure and map.
+        if (dmAccessDb)
+            dmAccessDb->EnableDataSources(true);
         return starter;
     }();
     return *made;
@@ -140,6 +144,10 @@ void BM_SwitchToAnotherMap(benchmark::State &state)
         adventure.Post();
         map.LoadMap();
         map.timerTimer();
+        if (map.LoadedMapID() != next) {
+            state.SkipWithError("the map window did not follow the adventure's current map");
+            break;
+        }
         next = next == 2 ? 1 : 2;
     }
     state.counters["marks"] = double(map.chart->SeriesAt(1).points.size());
