@@ -51,6 +51,12 @@ int MapCanvas::AddSeries()
     return int(m_series.size()) - 1;
 }
 
+void MapCanvas::updateMarks()
+{
+    // Marks and their labels are drawn clipped to the plot area: the axes and the scroll bars stay.
+    update(PlotArea());
+}
+
 bool MapCanvas::validPoint(int series, int index) const
 {
     return series >= 0 && series < m_series.size() && index >= 0 && index < m_series.at(series).points.size();
@@ -61,7 +67,7 @@ int MapCanvas::AddBubble(int series, double x, double y, double radius, const QS
     if (series < 0 || series >= m_series.size())
         return -1;
     m_series[series].points.append(Bubble { x, y, radius, label, colour });
-    update();
+    updateMarks();
     return int(m_series.at(series).points.size()) - 1;
 }
 
@@ -72,7 +78,7 @@ void MapCanvas::SetPoint(int series, int index, double x, double y)
     Bubble &point = m_series[series].points[index];
     point.x = x;
     point.y = y;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetRadius(int series, int index, double radius)
@@ -80,7 +86,7 @@ void MapCanvas::SetRadius(int series, int index, double radius)
     if (!validPoint(series, index))
         return;
     m_series[series].points[index].radius = radius;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::DeletePoint(int series, int index)
@@ -88,21 +94,21 @@ void MapCanvas::DeletePoint(int series, int index)
     if (!validPoint(series, index))
         return;
     m_series[series].points.removeAt(index);
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetLabelsVisible(int series, bool visible)
 {
     if (series >= 0 && series < m_series.size())
         m_series[series].labelsVisible = visible;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetLabelColour(int series, const QColor &colour)
 {
     if (series >= 0 && series < m_series.size())
         m_series[series].labelColour = colour;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetClickable(int series, bool clickable)
