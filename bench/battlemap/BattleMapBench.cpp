@@ -137,19 +137,24 @@ void BM_SwitchToAnotherMap(benchmark::State &state)
 {
     TformMap &map = *window();
     TTable &adventure = *program().data().tabAdventure;
-    int next = 2;
-    for (auto _ : state) {
+    const auto show = [&](int mapId) {
         adventure.Edit();
-        adventure.FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(next);
+        adventure.FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(mapId);
         adventure.Post();
         map.LoadMap();
         map.timerTimer();
-        if (map.LoadedMapID() != next) {
+        return map.LoadedMapID() == mapId;
+    };
+    int next = 2;
+    for (auto _ : state) {
+        if (!show(next)) {
             state.SkipWithError("the map window did not follow the adventure's current map");
             break;
         }
         next = next == 2 ? 1 : 2;
     }
+    // The benchmarks after this one work on the hill's map.
+    show(1);
     state.counters["marks"] = double(map.chart->SeriesAt(1).points.size());
 }
 BENCHMARK(BM_SwitchToAnotherMap)->Unit(benchmark::kMillisecond);
