@@ -12,6 +12,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/ui/MapCanvas.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/encounters/BattleMap.h"
@@ -63,6 +64,9 @@ StarterProgram &program()
                                   "y_end) select 2, 1, 'Second Hill', Bitmap, IsBMP, 0, 200, 0, 150 from maps "
                                   "where Map_ID = 1"));
         AutoBeingUpdate = true;
+        // As the program's start does: the map window's tables follow the current adventure and map.
+        if (dmAccessDb)
+            dmAccessDb->EnableDataSources(true);
         return starter;
     }();
     return *made;
@@ -111,19 +115,46 @@ void BM_RepaintWithoutScriptLabels(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintWithoutScriptLabels)->Unit(benchmark::kMillisecond);
 
+// The first repaint after a creature's row changed: the rule library is asked again for every mark.
+void BM_RepaintAfterACreatureChanged(benchmark::State &state)
+{
+    TformMap &map = *window();
+    map.chkMark->setChecked(true);
+    map.Core().WholeMap();
+    QImage target(map.chart->size(), QImage::Format_ARGB32_Premultiplied);
+    int hp = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program().data().ExecSQL(QStringLiteral("update being set Hp = %1 where ID = 2101").arg(hp++ % 2 ? -1 : 5), {});
+        state.ResumeTiming();
+        map.chart->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_RepaintAfterACreatureChanged)->Unit(benchmark::kMillisecond);
+
 void BM_SwitchToAnotherMap(benchmark::State &state)
 {
     TformMap &map = *window();
     TTable &adventure = *program().data().tabAdventure;
-    int next = 2;
-    for (auto _ : state) {
+    const auto show = [&](int mapId) {
         adventure.Edit();
-        adventure.FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(next);
+        adventure.FieldByName(QStringLiteral("CurrentMap"))->SetAsInteger(mapId);
         adventure.Post();
         map.LoadMap();
         map.timerTimer();
+        return map.LoadedMapID() == mapId;
+    };
+    int next = 2;
+    for (auto _ : state) {
+        if (!show(next)) {
+            state.SkipWithError("the map window did not follow the adventure's current map");
+            break;
+        }
         next = next == 2 ? 1 : 2;
     }
+    // The benchmarks after this one work on the hill's map.
+    show(1);
     state.counters["marks"] = double(map.chart->SeriesAt(1).points.size());
 }
 BENCHMARK(BM_SwitchToAnotherMap)->Unit(benchmark::kMillisecond);
@@ -195,6 +226,7 @@ int main(int argc, char **argv)
     return runBenchmarksInApplication(argc, argv, &times, [&times] {
         const double labelled = times.seconds("BM_RepaintWithScriptLabels") * 1e3;
         const double plain = times.seconds("BM_RepaintWithoutScriptLabels") * 1e3;
+        const double changed = times.seconds("BM_RepaintAfterACreatureChanged") * 1e3;
         const double switching = times.seconds("BM_SwitchToAnotherMap") * 1e3;
         const double move = times.seconds("BM_MouseMoveWhileDragging") * 1e3;
         const double release = times.seconds("BM_ReleaseUntilStored") * 1e3;
@@ -203,6 +235,10 @@ int main(int argc, char **argv)
             std::printf("Repaint with 120 labelled marks: %.2f ms (goal under 16 ms: %s); %.2f times the repaint "
                         "without script labels (goal at most 2: %s)\n",
                 labelled, labelled < 16 ? "met" : "missed", labelled / plain, labelled <= 2 * plain ? "met" : "missed");
+        if (changed > 0)
+            std::printf("First repaint after a creature changed (the rule library asked again for every mark): "
+                        "%.2f ms (goal under 16 ms: %s)\n",
+                changed, changed < 16 ? "met" : "missed");
         if (switching > 0)
             std::printf("Switching to another map: %.1f ms (goal under 300 ms: %s)\n", switching,
                 switching < 300 ? "met" : "missed");

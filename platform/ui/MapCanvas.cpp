@@ -51,6 +51,12 @@ int MapCanvas::AddSeries()
     return int(m_series.size()) - 1;
 }
 
+void MapCanvas::updateMarks()
+{
+    // Marks and their labels are drawn clipped to the plot area: the axes and the scroll bars stay.
+    update(PlotArea());
+}
+
 bool MapCanvas::validPoint(int series, int index) const
 {
     return series >= 0 && series < m_series.size() && index >= 0 && index < m_series.at(series).points.size();
@@ -61,7 +67,7 @@ int MapCanvas::AddBubble(int series, double x, double y, double radius, const QS
     if (series < 0 || series >= m_series.size())
         return -1;
     m_series[series].points.append(Bubble { x, y, radius, label, colour });
-    update();
+    updateMarks();
     return int(m_series.at(series).points.size()) - 1;
 }
 
@@ -72,7 +78,7 @@ void MapCanvas::SetPoint(int series, int index, double x, double y)
     Bubble &point = m_series[series].points[index];
     point.x = x;
     point.y = y;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetRadius(int series, int index, double radius)
@@ -80,7 +86,7 @@ void MapCanvas::SetRadius(int series, int index, double radius)
     if (!validPoint(series, index))
         return;
     m_series[series].points[index].radius = radius;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::DeletePoint(int series, int index)
@@ -88,21 +94,21 @@ void MapCanvas::DeletePoint(int series, int index)
     if (!validPoint(series, index))
         return;
     m_series[series].points.removeAt(index);
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetLabelsVisible(int series, bool visible)
 {
     if (series >= 0 && series < m_series.size())
         m_series[series].labelsVisible = visible;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetLabelColour(int series, const QColor &colour)
 {
     if (series >= 0 && series < m_series.size())
         m_series[series].labelColour = colour;
-    update();
+    updateMarks();
 }
 
 void MapCanvas::SetClickable(int series, bool clickable)
@@ -213,15 +219,22 @@ void MapCanvas::ZoomPercent(double percent)
 void MapCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     const QRect plot = PlotArea();
-    painter.fillRect(plot, Qt::white);
-    if (!m_picture.isNull() && m_source.isValid()) {
+    // Only the margins around the plot area: filling the whole widget first would cost a pass over
+    // every pixel the picture covers anyway.
+    const QBrush margin = palette().window();
+    painter.fillRect(QRect(0, 0, width(), plot.top()), margin);
+    painter.fillRect(QRect(0, plot.top(), plot.left(), plot.height()), margin);
+    painter.fillRect(QRect(plot.right() + 1, plot.top(), width() - plot.right() - 1, plot.height()), margin);
+    painter.fillRect(QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1), margin);
+    if (m_picture.isNull() || !m_source.isValid())
+        painter.fillRect(plot, Qt::white);
+    else {
         // The stretched part of the picture is kept until the view or the picture changes: repaints for
         // marks alone then only copy it.
         if (m_background.size() != plot.size() || m_backgroundSource != m_source
             || m_backgroundKey != m_picture.cacheKey()) {
-            m_background = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
+            m_background = QImage(plot.size(), QImage::Format_RGB32); // opaque: copied, never blended
             m_background.fill(Qt::white);
             QPainter stretch(&m_background);
             stretch.drawImage(QRectF(QPointF(0, 0), QSizeF(plot.size())), m_picture, m_source);

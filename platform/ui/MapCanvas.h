@@ -106,6 +106,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void updateMarks();
     bool validPoint(int series, int index) const;
     double pixelsPerUnitX() const;
     double pixelsPerUnitY() const;

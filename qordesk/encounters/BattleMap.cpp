@@ -1,5 +1,6 @@
 #include "qordesk/encounters/BattleMap.h"
 
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -225,6 +226,7 @@ bool BattleMap::CentreKeepingRange(int creatureId)
 void BattleMap::ReloadCreatures()
 {
     m_marks.Clear(MapObject::KindCreature);
+    m_crosses.clear();
     m_state.HaloRefresh = true;
     if (!options.showCreatures || !dmDb || !dmDb->db)
         return;
@@ -274,23 +276,44 @@ QString BattleMap::LocationLabel(const QString &name, bool shortNames)
     return shortNames && blank >= 0 ? label.left(blank) : label;
 }
 
-QList<BattleMap::CreatureLabel> BattleMap::CreatureLabels(bool askScripts) const
+QList<BattleMap::CreatureLabel> BattleMap::CreatureLabels(bool askScripts)
 {
     QList<CreatureLabel> labels;
     if (!options.labels)
         return labels;
+    if (askScripts) {
+        const CrossSource source = currentCrossSource();
+        if (!(source == m_crossSource)) {
+            m_crosses.clear();
+            m_crossSource = source;
+        }
+    }
     for (const MapObject *mark : m_marks.Marks) {
         if (mark->Kind != MapObject::KindCreature)
             continue;
-        CreatureLabel label { mark->Label, mark->X, mark->Y, mark->Radius, false };
-        if (askScripts && manager) {
-            QVariant result;
-            if (manager->RunScript(QStringLiteral("g_getMapDesc(%1)").arg(mark->RecordID), &result))
-                label.cross = result.toBool();
-        }
-        labels.append(label);
+        labels.append(
+            { mark->Label, mark->X, mark->Y, mark->Radius, askScripts && crossOf(mark->RecordID), mark->RecordID });
     }
     return labels;
+}
+
+BattleMap::CrossSource BattleMap::currentCrossSource()
+{
+    // Every write to the creatures' table counts, whichever data set or statement made it.
+    return { dmDb && dmDb->db ? dmDb->db->changeCount(QStringLiteral("being")) : 0, ScriptLibraryLoads, ScriptReady };
+}
+
+bool BattleMap::crossOf(int creatureId)
+{
+    const auto known = m_crosses.constFind(creatureId);
+    if (known != m_crosses.constEnd())
+        return known.value();
+    bool cross = false;
+    QVariant result;
+    if (manager && manager->RunScript(QStringLiteral("g_getMapDesc(%1)").arg(creatureId), &result))
+        cross = result.toBool();
+    m_crosses.insert(creatureId, cross);
+    return cross;
 }
 
 void BattleMap::PlaceHalo(int currentCreatureId)

@@ -5,6 +5,7 @@
 #include "qordesk/encounters/EncountersGlobal.h"
 #include "qordesk/encounters/MapObjectSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QSize>
 
@@ -42,6 +43,7 @@ public:
         double y = 0;
         double radius = 0;
         bool cross = false;
+        int creatureId = 0;
     };
 
     explicit BattleMap(BattleMapChart &chart, BattleMapState &state = BattleMapState::Program());
@@ -80,8 +82,10 @@ public:
     // --- Marks ---
     void ReloadCreatures();
     void ReloadLocations();
-    // The labels of the creature marks, with the rule library's cross when `askScripts`.
-    QList<CreatureLabel> CreatureLabels(bool askScripts) const;
+    // The labels of the creature marks, with the rule library's cross when `askScripts`. The rule library
+    // is asked once per creature until the creatures' rows, the loaded rule library or the marks change,
+    // so that a repaint only draws.
+    QList<CreatureLabel> CreatureLabels(bool askScripts);
     // The "Labels" option on the halo and location series (creature labels are drawn after the chart).
     void ApplyLabels();
     // The location label: the name without outer blanks; only its first word when short.
@@ -94,6 +98,16 @@ public:
     void PlaceHalo(int currentCreatureId);
 
 private:
+    // What a creature's cross is worked out from: its row and the rule library that reads it.
+    struct CrossSource
+    {
+        quint64 creatureRowChanges = 0;
+        quint64 scriptLoads = 0;
+        bool scriptsReady = false;
+        bool operator==(const CrossSource &) const = default;
+    };
+    static CrossSource currentCrossSource();
+    bool crossOf(int creatureId);
     void drawBackground();
 
     BattleMapChart &m_chart;
@@ -108,4 +122,6 @@ private:
     double m_zoomY = 1;
     bool m_scrollSync = false;
     int m_haloCreature = 0;
+    QHash<int, bool> m_crosses;
+    CrossSource m_crossSource;
 };

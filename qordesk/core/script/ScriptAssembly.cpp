@@ -39,6 +39,7 @@ bool ScriptAssembly::Load(TDCScripter &engine, TDataSet &scripts, Rows rows, con
         return false;
     }
     engine.Stop();
+    ++ScriptLibraryLoads;
     engine.SetScript(text);
     // A library that fails to run has been reported by the engine's error window; the scripts then
     // stay not ready, so nothing calls into a half-defined library.

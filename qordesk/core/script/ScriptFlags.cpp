@@ -3,3 +3,4 @@
 bool ScriptReady = false;
 bool AutoBeingUpdate = true;
 bool UserVariableHook = true;
+quint64 ScriptLibraryLoads = 0;

@@ -2,6 +2,8 @@
 
 #include "qordesk/core/CoreGlobal.h"
 
+#include <QtGlobal>
+
 // Process-wide switches of the script host. Everything runs on the user-interface thread; they are
 // plain flags, not locks.
 
@@ -13,3 +15,6 @@ extern QORDESK_CORE_EXPORT bool AutoBeingUpdate;
 // Whether reading a field name asks the rule scripts' "g_getUserVariable" first. The report
 // generator clears it while it generates.
 extern QORDESK_CORE_EXPORT bool UserVariableHook;
+// How many times the rule scripts were loaded: what was worked out from them before a load may differ
+// after it.
+extern QORDESK_CORE_EXPORT quint64 ScriptLibraryLoads;

@@ -82,6 +82,14 @@ TformMap::TformMap(QWidget *parent)
     setWindowTitle(QStringLiteral("Battle Map!"));
     resize(980, 700);
     formMap = this;
+    // A window that fails while it is being built leaves nothing pointing into it: its mouse work, which
+    // reads the chart and the core, goes while both are whole.
+    auto undoPartlyBuilt = qScopeGuard([this] {
+        delete m_mouseWork;
+        m_mouseWork = nullptr;
+        if (formMap == this)
+            formMap = nullptr;
+    });
 
     tabMapCurr = Controls::table(this, "tabMapCurr", "maps.DB", "Adv_ID;Map_ID");
     dsMapCurr = Controls::source(this, "dsMapCurr", tabMapCurr);
@@ -195,6 +203,7 @@ TformMap::TformMap(QWidget *parent)
     // The first view: the picture's place, the marks of the map shown, and one pixel per pixel once shown.
     LoadMap();
     m_core->State().ZoomReset = true;
+    undoPartlyBuilt.dismiss();
 }
 
 TformMap::~TformMap()

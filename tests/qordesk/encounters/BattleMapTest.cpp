@@ -4,7 +4,11 @@
 #include "StarterProgram.h"
 #include "TestFolders.h"
 
+#include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -364,6 +369,55 @@ TEST_F(BattleMapStarterTest, AMarkIsOnlyMadeForACreatureOfTheLoadedMapUnlessItIs
     EXPECT_EQ(query.Fields().at(0)->AsInteger(), 1) << "the move is stored";
     EXPECT_FALSE(map.CentreOnCreature(999999));
     EXPECT_TRUE(map.CentreOnCreature(2001));
+}
+
+// The rule library's crosses are kept between repaints; a change to a creature's row, a reload of the
+// map or of the rule library shows at the next repaint, never a stale label or cross.
+TEST_F(BattleMapStarterTest, LabelsAndCrossesFollowTheirCreatures)
+{
+    BattleMap map(chart, state);
+    state.ReloadRequest = true;
+    map.Tick(1, 2001);
+    const auto labelOf = [&map](int id) -> std::optional<BattleMap::CreatureLabel> {
+        for (const BattleMap::CreatureLabel &label : map.CreatureLabels(true))
+            if (label.creatureId == id)
+                return label;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(labelOf(2104));
+    EXPECT_FALSE(labelOf(2104)->cross);
+
+    // Written by a statement, and through the creature table the screens edit.
+    program->data().ExecSQL(QStringLiteral("update being set Hp = -3 where ID = 2104"), {});
+    EXPECT_TRUE(labelOf(2104)->cross) << "dying";
+    program->data().ExecSQL(QStringLiteral("update being set Hp = 4 where ID = 2104"), {});
+    EXPECT_FALSE(labelOf(2104)->cross) << "healed";
+    ASSERT_TRUE(dmDb->SetCurrentCreature(2101));
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("InEncounter"))->SetAsInteger(2);
+    }
+    EXPECT_TRUE(labelOf(2101)->cross) << "defeated";
+
+    // Without the rule library no creature is crossed out; loaded again, it is asked again.
+    ScriptReady = false;
+    EXPECT_FALSE(labelOf(2101)->cross);
+    ScriptReady = true;
+    EXPECT_TRUE(labelOf(2101)->cross);
+
+    // A renamed creature is labelled by its new name after the reload, a deleted one has no label.
+    program->data().ExecSQL(QStringLiteral("update being set Name = 'Hobgoblin 7' where ID = 2104"), {});
+    program->data().ExecSQL(QStringLiteral("delete from being where ID = 2101"), {});
+    state.ReloadRequest = true;
+    map.Tick(1, 2001);
+    ASSERT_TRUE(labelOf(2104));
+    EXPECT_EQ(labelOf(2104)->text, QStringLiteral("Hobg 7"));
+    EXPECT_FALSE(labelOf(2101));
+    int crossed = 0;
+    for (const BattleMap::CreatureLabel &label : map.CreatureLabels(true))
+        crossed += label.cross ? 1 : 0;
+    EXPECT_EQ(crossed, 0) << "the defeated creature went with its mark";
+    EXPECT_TRUE(program->scriptErrors.empty());
 }
 
 TEST_F(BattleMapStarterTest, TheRuleLibraryCrossesOutTheDefeatedAndDescribesACreature)

@@ -40,6 +40,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -321,6 +322,47 @@ TEST_F(BattleMapWindowTest, AMapChosenInTheListIsShownAtOnce)
     EXPECT_EQ(dmDb->tabAdventure->State(), TDataSetState::dsBrowse) << "the choice is stored";
     EXPECT_EQ(count(QStringLiteral("select CurrentMap from adventure where ID = 1")), 80);
     showMap(*map, 1);
+}
+
+// The encounter start window whose requery fails, as one on a database gone away.
+class FailingEncounterStart : public QObject, public EncounterServices::EncounterStartScreen
+{
+public:
+    void RequeryDestinations() override { throw std::runtime_error("the database is gone"); }
+};
+
+// The program's frame with that window open.
+class FrameWithFailingEncounterStart : public RecordingFrame
+{
+public:
+    QObject *LiveScreen(const QString &className) override
+    {
+        return className == QLatin1String("TformEncounterStart") ? &failing : nullptr;
+    }
+    FailingEncounterStart failing;
+};
+
+TEST_F(BattleMapWindowTest, AWindowThatFailsWhileItIsBuiltLeavesNothingBehind)
+{
+    if (TformMap *open = formMap) {
+        open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(formMap, nullptr);
+    FrameWithFailingEncounterStart frame;
+    ProgramFrame *before = ProgramFrame::Install(&frame);
+    const auto restore = qScopeGuard([before] { ProgramFrame::Install(before); });
+    // The first map load refreshes the encounter lists, which fails.
+    RefreshFlags::Program().Request(QStringLiteral("EncounterList"), false);
+    EXPECT_THROW(TformMap window, std::runtime_error);
+    EXPECT_EQ(formMap, nullptr);
+    // With the encounter start window gone, the refresh left pending runs and the next window opens.
+    ProgramFrame::Install(before);
+    RefreshFlags::Program().Perform(QString());
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    map->timerTimer();
+    EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
 }
 
 } // namespace
