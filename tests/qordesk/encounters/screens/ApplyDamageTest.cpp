@@ -20,6 +20,7 @@
 #include "qordesk/encounters/ExperienceAward.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformApplyDamage.h"
+#include "qordesk/shell/ScreenService.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -273,7 +274,12 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
     EXPECT_EQ(field(fighter, "Xp"), share.perMember);
     EXPECT_EQ(field(wolf1, "InEncounter"), 3);
 
-    // The next start finds it all as it was.
+    // The next start finds it all as it was. The encounter window the first round opened goes with the
+    // run, as it does when the program ends.
+    if (QWidget *encounter = ScreenService::LiveScreen(QStringLiteral("TformEncounterStart"))) {
+        encounter->close();
+        delete encounter;
+    }
     ASSERT_TRUE(FirstStartProgram::Restart());
     CreatureScreens::Install();
     EncounterScreens::Install();
