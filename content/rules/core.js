@@ -768,7 +768,8 @@ var D20 = (function () {
             return { name: w.name, row: w.row, hand: secondary ? "secondary" : hand, ranged: ranged, attacks: list,
                 repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
                 damageBonus: damage, critical: critText(threat, w.critMult), threat: threat,
-                critMult: "x" + num(w.critMult, 2), damageType: w.damageType || "" };
+                critMult: "x" + num(w.critMult, 2), damageType: w.damageType || "", weaponUse: w.weaponUse || "",
+                reach: w.reach };
         }
         for (i = 0; i < primary.length; ++i)
             result.push(oneWeapon(primary[i], "primary"));

@@ -823,7 +823,7 @@ function itemInput(row, smallDamage) {
         maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
         damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
         critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
-        damageType: vars.V_DamageType || "",
+        damageType: vars.V_DamageType || "", weaponUse: vars.V_WeapType || "", reach: numberIn(vars.V_Range, null),
         // A melee weapon that can be thrown is used in melee unless a ranged routine says otherwise.
         // A ranged weapon other than a bow or crossbow takes Strength to damage as a thrown one
         // (slings included).
@@ -890,21 +890,33 @@ function writeAttackRowFigures(r, d) {
                     Damage: String(a.damage).substring(0, 25), CritRange: a.threat, CritMult: a.critMult };
                 if (a.damageType)
                     figures.WeapType = String(a.damageType).substring(0, 15);
-                wanted[a.row] = figures;
+                // How the weapon is used and its reach are the game master's to set; a new row takes the item's.
+                wanted[a.row] = { figures: figures, blanks: { MeleeDesc: String(a.weaponUse || "").substring(0, 20),
+                    Reach: a.reach } };
             }
         }
-    var differs = function (row, figures) {
-        for (var name in figures)
-            if (String(row(name) === null || row(name) === undefined ? "" : row(name)) !== String(figures[name]))
-                return true;
-        return false;
+    var text = function (value) { return value === null || value === undefined ? "" : String(value); };
+    // The fields of the row to write: the figures that differ, and the blanks the item fills.
+    var changes = function (row, want) {
+        var out = {}, any = false, name;
+        for (name in want.figures)
+            if (text(row(name)) !== text(want.figures[name])) {
+                out[name] = want.figures[name];
+                any = true;
+            }
+        for (name in want.blanks)
+            if (text(row(name)) === "" && text(want.blanks[name]) !== "") {
+                out[name] = want.blanks[name];
+                any = true;
+            }
+        return any ? out : null;
     };
     var stored = ruleRows("creat_attacks_weap", "BeingID", r.ID), counted = {};
     for (var i = 0; i < stored.length && !changed; ++i) {
         var id = String(stored[i].AttackID) + ":" + (Number(stored[i].WeaponID) || 0);
         counted[id] = (counted[id] || 0) + 1;
         var want = wanted[attackRowKey(stored[i].AttackID, stored[i].WeaponID, counted[id])];
-        changed = want && differs(function (name) { return stored[i][name]; }, want);
+        changed = !!want && changes(function (name) { return stored[i][name]; }, want) !== null;
     }
     var attacks = changed ? getDbTable("CreatureAttacks") : null, weapons = changed ? getDbTable("CreatureAttackWeapons") : null;
     if (!attacks || !attacks.Active || !weapons || !weapons.Active)
@@ -918,9 +930,10 @@ function writeAttackRowFigures(r, d) {
             for (weapons.First(); !weapons.Eof; weapons.Next()) {
                 var weaponId = Number(weapons.FieldValue("WeaponID")) || 0;
                 seen[weaponId] = (seen[weaponId] || 0) + 1;
-                var rowFigures = wanted[attackRowKey(attacks.FieldValue("ID"), weaponId, seen[weaponId])];
-                if (rowFigures && differs(function (name) { return weapons.FieldValue(name); }, rowFigures))
-                    postRowFields(weapons, rowFigures);
+                var rowWant = wanted[attackRowKey(attacks.FieldValue("ID"), weaponId, seen[weaponId])];
+                var rowChanges = rowWant ? changes(function (name) { return weapons.FieldValue(name); }, rowWant) : null;
+                if (rowChanges)
+                    postRowFields(weapons, rowChanges);
             }
         }
     } finally {

@@ -419,14 +419,14 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenTheWeaponChoi
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeapName")->AsString(), offeredName);
     TQuery starter;
     starter.SetDatabase(dmDb->db);
-    starter.SetSQL(QStringLiteral("select Melee, Damage, CritRange, CritMult, WeapType from creat_attacks_weap "
-                                  "where BeingID = %1 and WeaponID = %2 and AttackID <> %3")
+    starter.SetSQL(QStringLiteral("select Melee, Damage, CritRange, CritMult, WeapType, Reach, MeleeDesc "
+                                  "from creat_attacks_weap where BeingID = %1 and WeaponID = %2 and AttackID <> %3")
                        .arg(fighter)
                        .arg(offered)
                        .arg(dmDb->tabCreat_AttackWeap->FieldByName("AttackID")->AsInteger()));
     starter.Open();
     ASSERT_FALSE(starter.Eof()) << "a starter attack uses the weapon";
-    for (const char *figure : { "Melee", "Damage", "CritRange", "CritMult", "WeapType" }) {
+    for (const char *figure : { "Melee", "Damage", "CritRange", "CritMult", "WeapType", "Reach", "MeleeDesc" }) {
         EXPECT_FALSE(dmDb->tabCreat_AttackWeap->FieldByName(figure)->AsString().isEmpty()) << figure;
         EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName(figure)->AsString(), starter.FieldByName(figure)->AsString())
             << figure;
