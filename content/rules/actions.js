@@ -158,6 +158,26 @@ function iterativeBonuses(text) {
     return out.length ? out : [0];
 }
 
+// The damage type words of the damage window for a weapon's type letters ("B", "P or S", "B and P");
+// a text of other words is kept as it is, "-" means none.
+var weaponDamageWords = { b: "Bludgeon", p: "Pierce", s: "Slashing" };
+function weaponDamageType(text) {
+    text = String(text === null || text === undefined ? "" : text).trim();
+    if (text === "-")
+        return "";
+    return text.split(/\s+/).map(function (word) {
+        return weaponDamageWords[word.toLowerCase()] || word;
+    }).join(" ");
+}
+
+// The weapon's damage type: the attack row's, else its item's.
+function attackDamageType(weapon) {
+    if (weapon.WeapType !== null && weapon.WeapType !== undefined && String(weapon.WeapType).trim() !== "")
+        return weaponDamageType(weapon.WeapType);
+    var item = Number(weapon.WeaponID) ? ruleRow("itemInst", "ID", Number(weapon.WeaponID)) : null;
+    return item ? weaponDamageType(parseVars(rowValue(item, "Vars")).V_DamageType) : "";
+}
+
 // The attacks one attack row gives: each weapon's iterative bonuses, repeated as often as the weapon strikes.
 function attackSwings(creatureId, attackId) {
     var weapons = ruleRows("creat_attacks_weap", "AttackID", attackId), swings = [];
@@ -166,9 +186,10 @@ function attackSwings(creatureId, attackId) {
         if (Number(weapon.BeingID) !== Number(creatureId))
             continue;
         var bonuses = iterativeBonuses(weapon.Melee), repeat = Math.max(1, Number(weapon.NumRepeat) || 1);
+        var damageType = attackDamageType(weapon);
         for (var b = 0; b < bonuses.length; ++b)
             for (var n = 0; n < repeat; ++n)
-                swings.push({ weapon: weapon.Desc || "Attack", bonus: bonuses[b], damage: weapon.Damage || "",
+                swings.push({ weapon: weapon.Desc || "Attack", bonus: bonuses[b], damage: weapon.Damage || "", damageType: damageType,
                     critRange: Number(weapon.CritRange) || 20, critMult: weapon.CritMult || "x2",
                     weaponId: Number(weapon.WeaponID) || 0, ranged: weapon.MeleeDesc === "Ranged" });
     }
@@ -601,6 +622,7 @@ CreatureAction.prototype.actionDone = function () {
         if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
             var critical = result === "Critical hit";
             this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
+                damageType: s.damageType || "",
                 critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
             this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit") + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + ")" : ""));
         } else if (t && result === "Miss") {

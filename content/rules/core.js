@@ -765,9 +765,11 @@ var D20 = (function () {
             var threat = num(w.critRange, 20);
             if (hasFeat(featList, "improved critical", subject))
                 threat = 21 - 2 * (21 - threat);
-            return { name: w.name, hand: secondary ? "secondary" : hand, ranged: ranged, attacks: list,
+            return { name: w.name, row: w.row, hand: secondary ? "secondary" : hand, ranged: ranged, attacks: list,
                 repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
-                damageBonus: damage, critical: critText(threat, w.critMult) };
+                damageBonus: damage, critical: critText(threat, w.critMult), threat: threat,
+                critMult: "x" + num(w.critMult, 2), damageType: w.damageType || "", weaponUse: w.weaponUse || "",
+                reach: w.reach };
         }
         for (i = 0; i < primary.length; ++i)
             result.push(oneWeapon(primary[i], "primary"));
@@ -796,6 +798,8 @@ var D20 = (function () {
                     copy.hand = entry.hand;
                 if (entry.numRepeat)
                     copy.numRepeat = entry.numRepeat;
+                if (entry.row)
+                    copy.row = entry.row;
                 // A weapon that can be thrown is used in melee in a melee routine.
                 if (lower(entry.melee) === "melee")
                     copy.ranged = false;

@@ -150,12 +150,15 @@ function damageAfterDefences(part, defences, enchantment) {
         return 0;
     if (defences.resist[type])
         return Math.max(0, points - defences.resist[type]);
-    var physical = physicalDamage[type] !== undefined || type === "";
+    // A weapon of several types ("Bludgeon and Pierce", "Pierce or Slashing") is physical when they all are,
+    // and gets past damage reduction that any of them gets past.
+    var types = type.split(/\s+(?:and|or)\s+/);
+    var physical = type === "" || types.every(function (t) { return physicalDamage[t] !== undefined; });
     if (!physical || !defences.dr)
         return points;
     var bypass = defences.bypass, source = (String(part.from) + " " + String(part.notes)).toLowerCase();
-    var bypassed = bypass !== "-" && (bypass === physicalDamage[type] || (bypass === "magic" && enchantment > 0)
-        || (bypass !== "magic" && source.indexOf(bypass) >= 0));
+    var bypassed = bypass !== "-" && (types.some(function (t) { return bypass === physicalDamage[t]; })
+        || (bypass === "magic" && enchantment > 0) || (bypass !== "magic" && source.indexOf(bypass) >= 0));
     return bypassed ? points : Math.max(0, points - defences.dr);
 }
 

@@ -823,6 +823,7 @@ function itemInput(row, smallDamage) {
         maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
         damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
         critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
+        damageType: vars.V_DamageType || "", weaponUse: vars.V_WeapType || "", reach: numberIn(vars.V_Range, null),
         // A melee weapon that can be thrown is used in melee unless a ranged routine says otherwise.
         // A ranged weapon other than a bow or crossbow takes Strength to damage as a thrown one
         // (slings included).
@@ -849,19 +850,97 @@ function itemInput(row, smallDamage) {
 function attackRoutinesOf(id, items) {
     var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id);
     for (var a = 0; a < attacks.length; ++a) {
-        var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[a].ID), routine = [];
-        for (var w = 0; w < weapons.length; ++w)
+        var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[a].ID), routine = [], seen = {};
+        for (var w = 0; w < weapons.length; ++w) {
+            // The row the figures go back to: its attack, weapon and place among the attack's rows of that weapon.
+            var weaponId = Number(weapons[w].WeaponID) || 0;
+            seen[weaponId] = (seen[weaponId] || 0) + 1;
             for (var i = 0; i < items.length; ++i)
-                if (Number(items[i].ID) === Number(weapons[w].WeaponID)) {
+                if (Number(items[i].ID) === weaponId) {
                     var offHand = weapons[w].OffHand === true || weapons[w].OffHand === 1;
                     var natural = /natural/i.test(items[i].SubType || "");
                     routine.push({ item: i, secondary: offHand && natural, hand: offHand && !natural ? "off" : "",
-                        numRepeat: Number(weapons[w].NumRepeat) || 1, melee: weapons[w].MeleeDesc });
+                        numRepeat: Number(weapons[w].NumRepeat) || 1, melee: weapons[w].MeleeDesc,
+                        row: attackRowKey(attacks[a].ID, weaponId, seen[weaponId]) });
                 }
+        }
         if (routine.length)
             routines.push(routine);
     }
     return routines;
+}
+
+function attackRowKey(attackId, weaponId, occurrence) {
+    return Number(attackId) + ":" + Number(weaponId) + ":" + occurrence;
+}
+
+// The attack weapon rows of the current creature show the bonuses and damage its attacks work out to, so
+// that a weapon just chosen for an attack shows them, and an action uses them. Only the current creature's
+// rows can be written, and only those that differ.
+function writeAttackRowFigures(r, d) {
+    if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")
+        || writeAttackRowFigures.writing)
+        return;
+    var wanted = {}, changed = false;
+    for (var k = 0; k < (d.attackRoutines || []).length; ++k)
+        for (var w = 0; w < d.attackRoutines[k].length; ++w) {
+            var a = d.attackRoutines[k][w];
+            if (a.row) {
+                var figures = { Melee: a.attacks.map(signedText).join("/").substring(0, 20),
+                    Damage: String(a.damage).substring(0, 25), CritRange: a.threat, CritMult: a.critMult };
+                if (a.damageType)
+                    figures.WeapType = String(a.damageType).substring(0, 15);
+                // How the weapon is used and its reach are the game master's to set; a new row takes the item's.
+                wanted[a.row] = { figures: figures, blanks: { MeleeDesc: String(a.weaponUse || "").substring(0, 20),
+                    Reach: a.reach } };
+            }
+        }
+    var text = function (value) { return value === null || value === undefined ? "" : String(value); };
+    // The fields of the row to write: the figures that differ, and the blanks the item fills.
+    var changes = function (row, want) {
+        var out = {}, any = false, name;
+        for (name in want.figures)
+            if (text(row(name)) !== text(want.figures[name])) {
+                out[name] = want.figures[name];
+                any = true;
+            }
+        for (name in want.blanks)
+            if (text(row(name)) === "" && text(want.blanks[name]) !== "") {
+                out[name] = want.blanks[name];
+                any = true;
+            }
+        return any ? out : null;
+    };
+    var stored = ruleRows("creat_attacks_weap", "BeingID", r.ID), counted = {};
+    for (var i = 0; i < stored.length && !changed; ++i) {
+        var id = String(stored[i].AttackID) + ":" + (Number(stored[i].WeaponID) || 0);
+        counted[id] = (counted[id] || 0) + 1;
+        var want = wanted[attackRowKey(stored[i].AttackID, stored[i].WeaponID, counted[id])];
+        changed = !!want && changes(function (name) { return stored[i][name]; }, want) !== null;
+    }
+    var attacks = changed ? getDbTable("CreatureAttacks") : null, weapons = changed ? getDbTable("CreatureAttackWeapons") : null;
+    if (!attacks || !attacks.Active || !weapons || !weapons.Active)
+        return;
+    // A weapon row's post marks the attacks step again, which would write the rows again from inside.
+    writeAttackRowFigures.writing = true;
+    var currentAttack = attacks.FieldValue("ID");
+    try {
+        for (attacks.First(); !attacks.Eof; attacks.Next()) {
+            var seen = {};
+            for (weapons.First(); !weapons.Eof; weapons.Next()) {
+                var weaponId = Number(weapons.FieldValue("WeaponID")) || 0;
+                seen[weaponId] = (seen[weaponId] || 0) + 1;
+                var rowWant = wanted[attackRowKey(attacks.FieldValue("ID"), weaponId, seen[weaponId])];
+                var rowChanges = rowWant ? changes(function (name) { return weapons.FieldValue(name); }, rowWant) : null;
+                if (rowChanges)
+                    postRowFields(weapons, rowChanges);
+            }
+        }
+    } finally {
+        writeAttackRowFigures.writing = false;
+        if (currentAttack !== null && currentAttack !== undefined)
+            attacks.Locate("ID", currentAttack);
+    }
 }
 
 function conditionInput(row) {
@@ -1019,6 +1098,7 @@ var stepWriters = {
         r.set("Melee", first ? first.attacks[0] : d.bab);
         r.set("Melee_Normal", first ? first.attacks[0] : d.bab);
         r.set("Melee_OffHand", off ? off.attacks[0] : 0);
+        writeAttackRowFigures(r, d);
     },
     feats: function (r, d) {
         varWriters.feats(r, d);

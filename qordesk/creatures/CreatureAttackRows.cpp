@@ -2,6 +2,8 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/WeaponChoice.h"
 
 namespace {
@@ -30,8 +32,12 @@ bool CreatureAttackRows::ChooseWeapon(TDataSet *weapons)
 {
     if (!weapons)
         return false;
-    if (WeaponChoice::SelectWeapon(weapons) >= 0)
+    if (WeaponChoice::SelectWeapon(weapons) >= 0) {
+        // The creature is recalculated now, so that the row shows its attack bonus and damage at once.
+        if (dmDb && weapons == dmDb->tabCreat_AttackWeap && manager)
+            manager->RequestRefresh(QStringLiteral("Creature"), true);
         return true;
+    }
     if (weapons->State() == TDataSetState::dsInsert)
         weapons->Cancel();
     return false;

@@ -16,8 +16,8 @@ public:
     // Cancels the attack navigator's pending insert, appends and posts an attack row and puts it back
     // into edit, then presses the weapon navigator's insert button.
     static void InsertAttack(TDataSet *attacks, const std::function<void()> &insertWeapon);
-    // After a weapon row was inserted: the weapon choice; a cancelled choice removes the row. True when
-    // the row stays.
+    // After a weapon row was inserted: the weapon choice; a cancelled choice removes the row, a chosen
+    // weapon of a creature's attack has the creature recalculated at once. True when the row stays.
     static bool ChooseWeapon(TDataSet *weapons);
     // The attack uses no shield any more.
     static void ResetShield(TDataSet *attacks);

@@ -6,7 +6,6 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/LeadingInteger.h"
 #include "qordesk/core/services/QORmanager.h"
-#include "qordesk/encounters/EncounterParties.h"
 
 #include <QRegularExpression>
 
@@ -22,6 +21,13 @@ double leadingDecimal(const QString &text)
     const QRegularExpressionMatch match = number.match(text);
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
+
+// The opponents that count as defeated: those marked so, and those still marked active that are dead (at
+// -10 hit points or below, or with an active "Dead" condition), so that a killed creature is paid for
+// without the game master setting its status by hand.
+const QString defeatedOpponents = QStringLiteral(
+    "(PlayerEncounter <> 10) and ((InEncounter = 2) or ((InEncounter = 1) and ((Hp <= -10) or exists "
+    "(select 1 from beingConditions c where c.BeingID = Being.ID and c.Active <> 0 and lower(c.Name) = 'dead'))))");
 
 } // namespace
 
@@ -76,12 +82,10 @@ ExperienceShare ExperienceAward::Calculate(
         share.partyLevel = static_cast<int>(crSum / share.players);
 
     query.Close();
-    query.SetSQL(EncounterParties::PartyQuery(false));
+    query.SetSQL(QStringLiteral("select CR from Being where ") + defeatedOpponents);
     query.Open();
     for (query.First(); !query.Eof(); query.Next())
-        if (query.FieldByName(QStringLiteral("InEncounter"))->AsInteger()
-            == static_cast<int>(EncounterStatus::Defeated))
-            share.total += value(query.FieldByName(QStringLiteral("CR"))->AsFloat(), share.partyLevel);
+        share.total += value(query.FieldByName(QStringLiteral("CR"))->AsFloat(), share.partyLevel);
 
     if (share.players > 0) {
         const double perMember
@@ -110,8 +114,7 @@ ExperienceAward::Outcome ExperienceAward::Apply(TdmDb &db, const QString &award)
             outcome.refusal = QStringLiteral("There are no players in the encounter to award.");
             return outcome;
         }
-        db.ExecSQL(QStringLiteral("Update Being set InEncounter = 3 "
-                                  "where (InEncounter = 2) and (PlayerEncounter <> 10)"));
+        db.ExecSQL(QStringLiteral("Update Being set InEncounter = 3 where ") + defeatedOpponents);
         outcome.processed = db.qryGen->RowsAffected();
         transaction.Commit();
     }

@@ -636,7 +636,12 @@ TEST_F(ProgramSideTest, DamageTextThresholdsAndDefences)
         { "Damage reduction 5/silver", "Slashing", "Silver dagger", 0, 8, 8 },
         { "Damage reduction 5/-", "Slashing", "", 3, 8, 3 }, { "Damage reduction 5/-", "Fire", "", 0, 8, 8 },
         { "Resistance to cold and fire 10", "Fire", "", 0, 12, 2 }, { "Immunity to cold, Undead", "Cold", "", 0, 12, 0 },
-        { "Scent", "Slashing", "", 0, 8, 8 }, { "Damage reduction 5/-", "Slashing", "", 0, -4, -4 } };
+        { "Scent", "Slashing", "", 0, 8, 8 }, { "Damage reduction 5/-", "Slashing", "", 0, -4, -4 },
+        // A weapon of several types gets past what any of them gets past.
+        { "Damage reduction 5/slashing", "Pierce or Slashing", "", 0, 8, 8 },
+        { "Damage reduction 5/bludgeoning", "Pierce or Slashing", "", 0, 8, 3 },
+        { "Damage reduction 5/piercing", "Bludgeon and Pierce and Slashing", "", 0, 8, 8 },
+        { "Damage reduction 5/-", "Bludgeon and Pierce", "", 0, 8, 3 } };
     for (const auto &c : defences) {
         const QString script = QStringLiteral("damageAfterDefences({ numOrig: %1, type: '%2', from: '%3', notes: '' }, "
                                               "damageDefencesOf('%4'), %5)")
@@ -644,6 +649,20 @@ TEST_F(ProgramSideTest, DamageTextThresholdsAndDefences)
                                    .arg(QLatin1String(c.type), QLatin1String(c.from), QLatin1String(c.qualities))
                                    .arg(c.enchantment);
         EXPECT_EQ(engine.Evaluate(script).toInt(), c.final) << c.qualities << " " << c.type;
+    }
+
+    // A hit's damage carries its weapon's type, in the damage window's words, so the defences see it.
+    const struct
+    {
+        const char *letters, *type;
+    } weaponTypes[] = { { "S", "Slashing" }, { "P or S", "Pierce or Slashing" },
+        { "B and P and S", "Bludgeon and Pierce and Slashing" }, { "-", "" }, { "", "" }, { "Fire", "Fire" } };
+    for (const auto &w : weaponTypes) {
+        const QString script = QStringLiteral("var hit = g_damageForHit({ target: 12, weapon: 'Claw', damage: '2', "
+                                              "damageType: weaponDamageType('%1') }, 'Ogre'); "
+                                              "[hit.parts[0].type, hit.toStr().indexOf('@@0_type=%2\\r\\n') >= 0].join('|')")
+                                   .arg(QLatin1String(w.letters), QLatin1String(w.type));
+        EXPECT_EQ(engine.Evaluate(script).toString(), QLatin1String(w.type) + QStringLiteral("|true")) << w.letters;
     }
     EXPECT_TRUE(errors.empty());
 }
@@ -798,6 +817,31 @@ TEST_F(ProgramSideTest, TheStarterBestiaryComputesItsPrintedFigures)
         ++compared;
     }
     EXPECT_EQ(compared, expected.size());
+}
+
+// Every weapon of a starter race attack is one of that race's own items, so that the race's attack shows
+// its weapon and a creature made of the race gets it.
+TEST(StarterRules, EveryRaceAttackWeaponIsAnItemOfItsRace)
+{
+    QJsonObject tables;
+    QHash<QString, QJsonObject> expected;
+    if (!LoadStarterRules(tables, expected))
+        GTEST_SKIP() << "no starter rules data in content/rules";
+    QHash<int, int> raceOfAttack;
+    for (const QJsonValue attack : tables.value("race_attacks").toArray())
+        raceOfAttack.insert(attack["ID"].toInt(), attack["IDbeing"].toInt());
+    QSet<QPair<int, int>> raceItems; // (race, item row)
+    for (const QJsonValue item : tables.value("itemrace").toArray())
+        raceItems.insert({ item["OwnerCreatID"].toInt(), item["ID"].toInt() });
+    const QJsonArray weapons = tables.value("race_attacks_weap").toArray();
+    ASSERT_FALSE(weapons.isEmpty());
+    for (const QJsonValue weapon : weapons) {
+        const int attack = weapon["AttackID"].toInt();
+        ASSERT_TRUE(raceOfAttack.contains(attack)) << "attack " << attack;
+        EXPECT_TRUE(raceItems.contains({ raceOfAttack.value(attack), weapon["WeaponID"].toInt() }))
+            << "attack " << attack << " weapon " << weapon["WeaponID"].toInt() << " "
+            << weapon["Desc"].toString().toStdString();
+    }
 }
 
 // The shipped library is the rule files joined in their listed order.

@@ -3,7 +3,7 @@ sample adventure. The figures are worked out here from the rules and must equal 
 from common import Table, MODS, ABILITIES, CAT_RACE, mod, vars_memo
 from classes import CLASSES, base_attack, base_save
 from feats import FEAT_ID, FEAT_MODIFIERS
-from items import ITEM_ID, WEAPON, ARMOR, SHIELDS
+from items import WEAPON, ARMOR, SHIELDS
 from races import RACE_TYPE
 from monsters import MONSTERS, KIND_MODS, SPECIAL, SKILLS
 from skills import SKILL_ID, SUBSKILLS
@@ -196,6 +196,21 @@ class Builder:
         for feat in m["feats"]:
             name, _, sub = feat.partition(":")
             self.races["race_feats"].add(race_id=number, feat_id=FEAT_ID[name], SubType=sub or None)
+        # The kind's items: what it carries and the weapons of its attacks, each once; an attack's weapon
+        # names the kind's own item row, as a creature's names its own item instance.
+        race_items = {}
+        for item in m["gear"] + sorted({a[0] for g in m["groups"] for a in g}):
+            if item in race_items:
+                continue
+            row = self.item_row(item)
+            pairs = self.weapon_pairs(m, item, row)
+            count = next((a[3] for g in m["groups"] for a in g if a[0] == item and len(a) > 3), 1)
+            race_items[item] = self.race_item
+            self.t["itemrace"].add(ID=self.race_item, OwnerCreatID=number, OriginItemID=row["ID"], Name=item,
+                                   OrigName=item, TypeItem=row["TypeItem"], SubType=row["SubType"], isActive="E",
+                                   Qty=count, IsWeapon=row["IsWeapon"], weight=row["Weight"], Cost=row["Cost"],
+                                   Vars=vars_memo(pairs) or None)
+            self.race_item += 1
         for index, group in enumerate(m["groups"]):
             attack_id = self.race_attack
             self.race_attack += 1
@@ -205,16 +220,21 @@ class Builder:
             for attack, text in zip(group, fig["Attacks"][index]):
                 name, dice, how = attack[:3]
                 self.t["race_attacks_weap"].add(
-                    AttackID=attack_id, WeaponID=ITEM_ID[name], OffHand=how == "nat2", Damage=text.split("(")[1][:-1],
+                    AttackID=attack_id, WeaponID=race_items[name], OffHand=how == "nat2",
+                    Damage=text.split("(")[1][:-1],
                     Reach=10 if m["size"] in ("Large", "Huge") and how not in RANGED_MODES
                     else 5, NumRepeat=attack[3] if len(attack) > 3 else 1, Desc=name,
                     Melee="Ranged" if how in RANGED_MODES else "Melee")
-        for item in m["gear"]:
-            row = self.item_row(item)
-            self.t["itemrace"].add(ID=self.race_item, OwnerCreatID=number, OriginItemID=row["ID"], Name=item,
-                                   OrigName=item, TypeItem=row["TypeItem"], SubType=row["SubType"], isActive="E",
-                                   Qty=1, IsWeapon=row["IsWeapon"], weight=row["Weight"], Cost=row["Cost"])
-            self.race_item += 1
+
+    def weapon_pairs(self, m, item, row):
+        """The item's variables as the monster carries it: its attacks' damage dice, a giant's rock bonus."""
+        dice = next((a[1] for g in m["groups"] for a in g if a[0] == item), None)
+        pairs = dict(line.split("=", 1) for line in (row["Vars"] or "").split("\r\n") if "=" in line)
+        if dice:
+            pairs["V_DamagePhysical"] = dice
+        if item == "Rock":
+            pairs["V_AttackBonus"] = ROCK_BONUS
+        return pairs
 
     def add_creature(self, being_id, m, race_id, fig, hp_base, name=None, adventure=0, group=0):
         kind = RACE_TYPE[m["kind"]]
@@ -248,13 +268,8 @@ class Builder:
             if item in instances:
                 continue
             row = self.item_row(item)
-            dice = next((a[1] for g in m["groups"] for a in g if a[0] == item), None)
             count = next((a[3] for g in m["groups"] for a in g if a[0] == item and len(a) > 3), 1)
-            pairs = dict(line.split("=", 1) for line in (row["Vars"] or "").split("\r\n") if "=" in line)
-            if dice:
-                pairs["V_DamagePhysical"] = dice
-            if item == "Rock":
-                pairs["V_AttackBonus"] = ROCK_BONUS
+            pairs = self.weapon_pairs(m, item, row)
             instances[item] = self.item_inst
             self.t["itemInst"].add(ID=self.item_inst, OwnerCreatID=being_id, OriginItemID=row["ID"], Name=item,
                                    OrigName=item, TypeItem=row["TypeItem"], SubType=row["SubType"], isActive="E",

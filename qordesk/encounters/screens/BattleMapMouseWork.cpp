@@ -83,6 +83,7 @@ BattleMapMouseWork::BattleMapMouseWork(TformMap &map)
     RegisterDragChart(chart, QStringLiteral("battlemap"));
     chart->setAcceptDrops(true);
     chart->installEventFilter(this);
+    m_chart = chart;
     DragManager::SetDropHandler(DragFunc::PlaceOnMap, [this](const DragCtrlDef &) {
         const DbDragInfo &info = DragManager::Info();
         if (info.TargetControl != m_map.chart)
@@ -98,7 +99,8 @@ BattleMapMouseWork::BattleMapMouseWork(TformMap &map)
 
 BattleMapMouseWork::~BattleMapMouseWork()
 {
-    m_map.chart->removeEventFilter(this);
+    if (m_chart)
+        m_chart->removeEventFilter(this);
     UnregisterDragChart(m_map.chart, QStringLiteral("battlemap"));
     DragManager::SetDropHandler(DragFunc::PlaceOnMap, {});
 }

@@ -63,5 +63,7 @@ private:
     void showStoredLocations();
 
     TformMap &m_map;
+    // The chart this work watches: a map whose making failed frees its chart before this work.
+    QPointer<QObject> m_chart;
     BattleMapMouse m_mouse;
 };

@@ -109,15 +109,19 @@ TformDice::TformDice(QWidget *parent)
     }
     body->addWidget(tbQuick);
 
-    tbHist = new QToolBar(this);
+    tbHist = new QWidget(this);
     tbHist->setObjectName(QStringLiteral("tbHist"));
-    tbHist->setContentsMargins(8, 0, 0, 0);
+    auto *history = new QGridLayout(tbHist);
+    history->setContentsMargins(0, 0, 0, 0);
+    history->setSpacing(2);
     for (int i = 0; i < DiceHistory::Size; ++i) {
         auto *button = new QToolButton(tbHist);
         button->setObjectName(QStringLiteral("butHist%1").arg(i + 1));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setVisible(false);
         historyButtons.append(button);
         connect(button, &QToolButton::clicked, this, [this, i] { HistoryClick(i); });
-        tbHist->addWidget(button)->setVisible(false);
+        history->addWidget(button, i / historyColumns, i % historyColumns);
     }
     body->addWidget(tbHist);
     body->addStretch();
@@ -209,13 +213,11 @@ void TformDice::showHistory()
 {
     // The most recent roll stands at the front of the row.
     const QStringList texts = m_history.RecentFirst();
-    const QList<QAction *> actions = tbHist->actions();
     for (int i = 0; i < historyButtons.size(); ++i) {
         const bool used = i < texts.size();
         if (used)
             historyButtons.at(i)->setText(texts.at(i));
-        if (i < actions.size())
-            actions.at(i)->setVisible(used);
+        historyButtons.at(i)->setVisible(used);
     }
 }
 

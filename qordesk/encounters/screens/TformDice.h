@@ -44,8 +44,10 @@ public:
     QPushButton *butRoll = nullptr;
     QPushButton *butClear = nullptr;
     QToolBar *tbQuick = nullptr;
-    QToolBar *tbHist = nullptr;
+    // The recent rolls, in rows that wrap, so that every one of them is in reach at the window's size.
+    QWidget *tbHist = nullptr;
     QList<QToolButton *> historyButtons;
+    static constexpr int historyColumns = 4;
 
 private:
     void buildText();

@@ -112,7 +112,7 @@ const Reference references[] = {
     { "race_skills", "skill_id", "skills", "ID" },
     { "race_attacks", "IDbeing", "race", "ID" },
     { "race_attacks_weap", "AttackID", "race_attacks", "ID" },
-    { "race_attacks_weap", "WeaponID", "items", "ID" },
+    { "race_attacks_weap", "WeaponID", "itemrace", "ID" },
     { "itemrace", "OwnerCreatID", "race", "ID" },
     { "itemrace", "OriginItemID", "items", "ID" },
     { "items", "TypeItem", "itemTypes", "Name" },

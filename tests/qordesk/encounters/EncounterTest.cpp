@@ -201,6 +201,31 @@ TEST_F(EncounterTest, CalculateSharesTheDefeatedOpponentsExperienceAndApplyPaysI
     EXPECT_EQ(ExperienceAward::Calculate(db(), QStringLiteral("0"), QStringLiteral("1")).total, 0);
 }
 
+// A killed opponent still marked active is paid for: at -10 hit points or with an active "Dead"
+// condition. A dying one is not defeated yet.
+TEST_F(EncounterTest, DeadOpponentsCountAsDefeatedWithoutTheirStatusSetByHand)
+{
+    EncounterParties::Add(db(), { 1 }, EncounterParty::Players, true);
+    EncounterParties::Add(db(), { 2 }, EncounterParty::Opponents, true);
+    EncounterParties::Add(db(), { goblin1 }, EncounterParty::Opponents, false);
+    setField(wolf1, "Hp", -12);
+    db().ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Active, Name) "
+                                "values (:id, 'Spell', 1, 1, 'Dead')"),
+        { { QStringLiteral("id"), wolf2 } });
+    setField(goblin1, "Hp", -3);
+
+    const ExperienceShare share = ExperienceAward::Calculate(db(), QStringLiteral("0"), QStringLiteral("1"));
+    EXPECT_EQ(share.total, 600); // the two wolves, 300 each
+    const auto paid = ExperienceAward::Apply(db(), QString::number(share.perMember));
+    EXPECT_TRUE(paid.refusal.isEmpty());
+    EXPECT_EQ(paid.processed, 2);
+    EXPECT_EQ(field(wolf1, "InEncounter"), 3);
+    EXPECT_EQ(field(wolf2, "InEncounter"), 3);
+    EXPECT_EQ(field(goblin1, "InEncounter"), 1);
+    // Paid once: the dead are processed now.
+    EXPECT_EQ(ExperienceAward::Calculate(db(), QStringLiteral("0"), QStringLiteral("1")).total, 0);
+}
+
 TEST_F(EncounterTest, WithoutPlayersThereIsNoShareAndNoAward)
 {
     EncounterParties::Add(db(), { 2 }, EncounterParty::Opponents, true);

@@ -20,6 +20,7 @@
 #include "qordesk/encounters/ExperienceAward.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformApplyDamage.h"
+#include "qordesk/shell/ScreenService.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -229,10 +230,16 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
     EXPECT_EQ(session.View().result, "Hit");
     {
         DialogHook hook;
-        hook.expect(DialogKind::Window, applyPoints(wolfHp + 3));
+        QString type;
+        hook.expect(DialogKind::Window, [&type, wolfHp](const DialogRequest &request) {
+            if (auto *box = qobject_cast<QComboBox *>(formApplyDamage->grid->cellWidget(0, TformApplyDamage::colType)))
+                type = box->currentText();
+            return applyPoints(wolfHp + 3)(request);
+        });
         session.Done();
         ASSERT_EQ(hook.shown().size(), 1);
         EXPECT_TRUE(hook.shown().front().caption.contains("Longsword"));
+        EXPECT_EQ(type, "Slashing") << "the hit carries its weapon's damage type";
     }
     EXPECT_EQ(field(wolf1, "Hp"), -3);
     EXPECT_EQ(field(wolf1, "Hp_damage"), wolfHp + 3);
@@ -259,15 +266,20 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
     EXPECT_EQ(conditions(wolf1), "Dead");
     EXPECT_TRUE(stored(QStringLiteral("select CondSummary from being where ID = %1").arg(wolf1)).toString().contains("Dead"));
 
-    // The wolf defeated, the party gets its experience.
-    dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 2 where ID = %1").arg(wolf1));
+    // The dead wolf counts as defeated: the party gets its experience.
     const ExperienceShare share = ExperienceAward::Calculate(*dmDb, QStringLiteral("0"), QStringLiteral("1"));
     ASSERT_GT(share.perMember, 0);
     const ExperienceAward::Outcome outcome = ExperienceAward::Apply(*dmDb, QString::number(share.perMember));
     EXPECT_TRUE(outcome.refusal.isEmpty()) << outcome.refusal.toStdString();
     EXPECT_EQ(field(fighter, "Xp"), share.perMember);
+    EXPECT_EQ(field(wolf1, "InEncounter"), 3);
 
-    // The next start finds it all as it was.
+    // The next start finds it all as it was. The encounter window the first round opened goes with the
+    // run, as it does when the program ends.
+    if (QWidget *encounter = ScreenService::LiveScreen(QStringLiteral("TformEncounterStart"))) {
+        encounter->close();
+        delete encounter;
+    }
     ASSERT_TRUE(FirstStartProgram::Restart());
     CreatureScreens::Install();
     EncounterScreens::Install();

@@ -108,10 +108,9 @@ protected:
     static QStringList visibleHistory(const TformDice *dice)
     {
         QStringList texts;
-        const QList<QAction *> actions = dice->tbHist->actions();
-        for (int i = 0; i < dice->historyButtons.size(); ++i)
-            if (actions.at(i)->isVisible())
-                texts.append(dice->historyButtons.at(i)->text());
+        for (QToolButton *button : dice->historyButtons)
+            if (!button->isHidden())
+                texts.append(button->text());
         return texts;
     }
     static QString storedTargets(int creature)
@@ -179,6 +178,19 @@ TEST_F(ChooserWindowsTest, TheDiceRollerRollsItsTextAndKeepsTheMultiDiceRollsMos
     ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("PrefDice")));
     EXPECT_EQ(formDice, dice);
     EXPECT_EQ(visibleHistory(dice).size(), 2);
+
+    // A full history: every button is in the window at its default size, none pushed out of reach.
+    for (int roll = 1; roll <= DiceHistory::Size; ++roll) {
+        dice->edDice->setText(QStringLiteral("%1d1+%2").arg(roll + 1).arg(roll * 11));
+        dice->Roll();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(visibleHistory(dice).size(), DiceHistory::Size);
+    for (QToolButton *button : dice->historyButtons) {
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        const QRect place(button->mapTo(dice, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dice->rect().contains(place)) << button->text().toStdString();
+    }
 }
 
 TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEachCreaturesOwn)

@@ -411,11 +411,26 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenTheWeaponChoi
     const QString offeredName = items->FieldByName("Name")->AsString();
     hook.expect(DialogKind::Window, DialogResult::Ok);
     attacks->butAddWeapon->click();
-    if (dmDb->tabCreat_AttackWeap->State() != TDataSetState::dsBrowse)
-        dmDb->tabCreat_AttackWeap->Post();
+    // The creature was recalculated at once: the row is stored with the figures its weapon works out to,
+    // the same as the starter attack with that weapon alone.
+    EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore + 1);
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeaponID")->AsInteger(), offered);
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName("WeapName")->AsString(), offeredName);
+    TQuery starter;
+    starter.SetDatabase(dmDb->db);
+    starter.SetSQL(QStringLiteral("select Melee, Damage, CritRange, CritMult, WeapType, Reach, MeleeDesc "
+                                  "from creat_attacks_weap where BeingID = %1 and WeaponID = %2 and AttackID <> %3")
+                       .arg(fighter)
+                       .arg(offered)
+                       .arg(dmDb->tabCreat_AttackWeap->FieldByName("AttackID")->AsInteger()));
+    starter.Open();
+    ASSERT_FALSE(starter.Eof()) << "a starter attack uses the weapon";
+    for (const char *figure : { "Melee", "Damage", "CritRange", "CritMult", "WeapType", "Reach", "MeleeDesc" }) {
+        EXPECT_FALSE(dmDb->tabCreat_AttackWeap->FieldByName(figure)->AsString().isEmpty()) << figure;
+        EXPECT_EQ(dmDb->tabCreat_AttackWeap->FieldByName(figure)->AsString(), starter.FieldByName(figure)->AsString())
+            << figure;
+    }
     dmDb->tabCreat_AttackWeap->Delete();
 
     // The shield reset asks first; No changes nothing.
