@@ -11,6 +11,7 @@
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/db/TTable.h"
 
 #include <limits>
 #include <memory>
@@ -197,5 +198,9 @@ SysResult PackageMerge::merge(TDatabase &database, const PackageReader &package,
     if (counters)
         for (const QString &counter : std::as_const(raised))
             counters->forget(counter);
+    // The open tables over what was merged show it now, not only after the next start.
+    for (TDBDataSet *dataSet : database.DataSets())
+        if (auto *table = qobject_cast<TTable *>(dataSet); table && table->State() == TDataSetState::dsBrowse)
+            table->RefreshIfOutdated();
     return SysResult::success();
 }

@@ -14,7 +14,7 @@ class TDatabase;
 // are ignored, and every value is converted to the program's field type. When any table fails nothing
 // is kept and the reason is returned. In the same transaction the record-ID counters that fill the merged
 // tables are raised past the imported IDs of the user's window (`counters` gives the window and forgets
-// what it cached of them; without it every imported ID counts).
+// what it cached of them; without it every imported ID counts). Open tables over merged records read them again.
 class QORDESK_CAMPAIGN_EXPORT PackageMerge
 {
 public:

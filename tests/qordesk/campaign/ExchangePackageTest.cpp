@@ -145,11 +145,19 @@ TEST_F(ExchangePackageTest, AdventureComesBackEqualRecordByRecordAndASecondImpor
     const SysResult written = PackageWriter::write(source, selections, exportFolder, archive);
     ASSERT_TRUE(written.ok) << written.message.toStdString();
 
+    // A table a window shows, open before the import.
+    TTable shown;
+    shown.SetDatabase(&target);
+    shown.SetTableName(QStringLiteral("adventure"));
+    shown.Open();
+    ASSERT_EQ(shown.RecordCount(), 0);
+
     PackageReader package;
     const SysResult opened = package.open(archive, importFolder, target);
     ASSERT_TRUE(opened.ok) << opened.message.toStdString();
     const SysResult merged = PackageMerge::merge(target, package);
     ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+    EXPECT_EQ(shown.RecordCount(), 1);
 
     EXPECT_GT(count(target, QStringLiteral("being")), 0);
     EXPECT_EQ(count(target, QStringLiteral("adventure")), 1);
