@@ -121,6 +121,7 @@ SysResult ConvRecord::load(const QString &path, QList<QStringList> &found)
 ConvRecord ConvRecord::parse(const QStringList &recordLines, const RuleImportKind &kind)
 {
     ConvRecord record;
+    record.table = kind.table;
     record.lines = recordLines;
     int lastParsed = -1;
     bool hasDescription = false;

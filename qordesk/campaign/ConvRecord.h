@@ -43,6 +43,7 @@ public:
     // Splits the values into the record columns that the second row's line sets out.
     void layOutColumns();
 
+    QString table; // the rule table of the record's kind
     QStringList lines;
     QList<ConvRow> rows;
     QString description;

@@ -3,13 +3,17 @@
 #include "qordesk/campaign/PackageEntryFile.h"
 #include "qordesk/campaign/PackageReader.h"
 
+#include "qordesk/core/data/CampaignMaintenance.h"
 #include "qordesk/core/data/DbTransaction.h"
+#include "qordesk/core/data/RecordIdCounters.h"
 
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/db/TTable.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -108,12 +112,72 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
     database.noteTableChanged(SqlDialect::bareTableName(entry.table));
 }
 
+// The stored name of a field of the table, empty when it has none.
+QString storedField(const TableDescription &table, const QString &name)
+{
+    const TFieldDef *field = table.findField(name.trimmed());
+    return field ? field->Name : QString();
+}
+
+// Raises each record-ID counter that fills a merged table to the highest ID of that table in the user's
+// window, so that the next record made by hand does not take an imported record's ID. The counter map is
+// the configuration record's own; names in it that the database lacks are passed over. Returns the
+// counters raised.
+QStringList advanceCounters(TDatabase &database, const PackageReader &package, const RecordIdCounters *counters)
+{
+    if (!database.TableExists(QStringLiteral("config")))
+        return {};
+    const TableDescription config = database.description(QStringLiteral("config"));
+    if (storedField(config, QStringLiteral("IDmaps")).isEmpty())
+        return {};
+    SqliteStatement read(database.handle(), QStringLiteral("SELECT \"IDmaps\" FROM config LIMIT 1"));
+    if (!read.step())
+        return {};
+    const qint64 low = counters ? counters->IdBase() : 1;
+    const qint64 high = counters ? low + RecordIdCounters::windowSize : std::numeric_limits<int>::max();
+    QStringList raised;
+    for (const CampaignMaintenance::CounterMap &map :
+        CampaignMaintenance::ParseCounterMaps(read.column(0, TFieldType::ftMemo).toString())) {
+        const QString counter = storedField(config, map.counter);
+        if (counter.isEmpty())
+            continue;
+        qint64 highest = 0;
+        for (const CampaignMaintenance::CounterMap::Reference &reference : map.references) {
+            if (!package.entry(reference.table) || !database.TableExists(reference.table))
+                continue;
+            const TableDescription table = database.description(reference.table);
+            const QString field = storedField(table, reference.field);
+            if (field.isEmpty())
+                continue;
+            SqliteStatement top(database.handle(),
+                QStringLiteral("SELECT max(%1) FROM %2 WHERE %1 BETWEEN ?1 AND ?2")
+                    .arg(SqlDialect::quoteIdentifier(field), SqlDialect::quoteIdentifier(table.Name)));
+            top.bind(1, low);
+            top.bind(2, high);
+            if (top.step() && !top.columnIsNull(0))
+                highest = qMax(highest, top.columnInt64(0));
+        }
+        if (highest <= 0)
+            continue;
+        SqliteStatement raise(database.handle(),
+            QStringLiteral("UPDATE config SET %1 = ?1 WHERE coalesce(%1, 0) < ?1").arg(SqlDialect::quoteIdentifier(counter)));
+        raise.bind(1, highest);
+        stepWrite(raise, [] { return QString(); });
+        if (raise.changes() > 0)
+            raised.append(counter);
+    }
+    if (!raised.isEmpty())
+        database.noteTableChanged(QStringLiteral("config"));
+    return raised;
+}
+
 } // namespace
 
-SysResult PackageMerge::merge(TDatabase &database, const PackageReader &package)
+SysResult PackageMerge::merge(TDatabase &database, const PackageReader &package, RecordIdCounters *counters)
 {
     if (package.entries().isEmpty())
         return SysResult::failure(QStringLiteral("No package is open."));
+    QStringList raised;
     try {
         DbTransaction transaction(&database);
         for (const PackageEntry &entry : package.entries()) {
@@ -124,10 +188,19 @@ SysResult PackageMerge::merge(TDatabase &database, const PackageReader &package)
                     QStringLiteral("Couldn't import table: %1\n%2").arg(entry.table, QString::fromUtf8(e.what())).toStdString());
             }
         }
+        raised = advanceCounters(database, package, counters);
         transaction.Commit();
     } catch (const std::exception &e) {
         database.noteAllTablesChanged();
         return SysResult::failure(QString::fromUtf8(e.what()));
     }
+    // The run's cached counters would hand out the imported IDs; they count on from the record.
+    if (counters)
+        for (const QString &counter : std::as_const(raised))
+            counters->forget(counter);
+    // The open tables over what was merged show it now, not only after the next start.
+    for (TDBDataSet *dataSet : database.DataSets())
+        if (auto *table = qobject_cast<TTable *>(dataSet); table && table->State() == TDataSetState::dsBrowse)
+            table->RefreshIfOutdated();
     return SysResult::success();
 }

@@ -103,54 +103,72 @@ SysResult PackageReader::inspect(const QString &exportFolder, TDatabase &databas
         SqliteStatement count(file.handle(),
             QStringLiteral("SELECT count(*) FROM %1").arg(SqlDialect::quoteIdentifier(file.tableName())));
         entry.rows = count.step() ? count.columnInt64(0) : 0;
-
-        // What the merge would overwrite.
-        if (entry.ownerField.isEmpty()) {
-            QStringList keyMatch;
-            for (const QString &field : needed)
-                keyMatch.append(SqlDialect::quoteIdentifier(field.trimmed()) + QStringLiteral(" = ?"));
-            QStringList keyColumns;
-            for (const QString &field : needed)
-                keyColumns.append(SqlDialect::quoteIdentifier(field.trimmed()));
-            SqliteStatement keys(file.handle(),
-                QStringLiteral("SELECT %1 FROM %2")
-                    .arg(keyColumns.join(QLatin1String(", ")), SqlDialect::quoteIdentifier(file.tableName())));
-            SqliteStatement exists(database.handle(),
-                QStringLiteral("SELECT 1 FROM %1 WHERE %2")
-                    .arg(SqlDialect::quoteIdentifier(table), keyMatch.join(QLatin1String(" AND "))));
-            while (keys.step()) {
-                for (int c = 0; c < int(needed.size()); ++c)
-                    sqlite3_bind_value(exists.handle(), c + 1, sqlite3_column_value(keys.handle(), c));
-                if (sqlite3_step(exists.handle()) == SQLITE_ROW)
-                    ++entry.replaces;
-                sqlite3_reset(exists.handle());
-            }
-        }
         found.insert(table.toLower(), entry);
     }
     for (const QString &table : allowed)
         if (found.contains(table.toLower()))
             m_entries.append(found.value(table.toLower()));
     // Rows replaced by owner need the creature table's entry, known only now.
-    for (PackageEntry &entry : m_entries) {
-        if (entry.ownerField.isEmpty())
-            continue;
-        const QVariantList ids = owners(entry);
-        entry.replaces = 0;
-        for (qsizetype first = 0; first < ids.size(); first += 500) {
-            const QVariantList slice = ids.mid(first, 500);
-            SqliteStatement count(database.handle(),
-                QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)")
-                    .arg(SqlDialect::quoteIdentifier(entry.table), SqlDialect::quoteIdentifier(entry.ownerField),
-                        QStringList(slice.size(), QStringLiteral("?")).join(u',')));
-            count.bindAll(slice);
-            if (count.step())
-                entry.replaces += count.columnInt64(0);
-        }
-    }
+    recount(database);
     if (m_entries.isEmpty())
         return refuse(exportFolder, QStringLiteral("it holds no table."));
     return SysResult::success();
+}
+
+void PackageReader::recount(TDatabase &database)
+{
+    for (PackageEntry &entry : m_entries)
+        entry.replaces = entry.ownerField.isEmpty() ? replacedByKey(entry, database) : replacedByOwner(entry, database);
+}
+
+qint64 PackageReader::replacedByKey(const PackageEntry &entry, TDatabase &database)
+{
+    PackageEntryFile file;
+    if (!file.openChecked(entry.path, entry.table))
+        return 0;
+    QStringList keyFields;
+    if (const TIndexDef *primary = database.description(entry.table).primaryIndex())
+        keyFields = primary->fieldList();
+    if (keyFields.isEmpty())
+        return 0;
+    QStringList keyMatch;
+    QStringList keyColumns;
+    for (const QString &field : keyFields) {
+        keyMatch.append(SqlDialect::quoteIdentifier(field.trimmed()) + QStringLiteral(" = ?"));
+        keyColumns.append(SqlDialect::quoteIdentifier(field.trimmed()));
+    }
+    SqliteStatement keys(file.handle(),
+        QStringLiteral("SELECT %1 FROM %2")
+            .arg(keyColumns.join(QLatin1String(", ")), SqlDialect::quoteIdentifier(file.tableName())));
+    SqliteStatement exists(database.handle(),
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+            .arg(SqlDialect::quoteIdentifier(entry.table), keyMatch.join(QLatin1String(" AND "))));
+    qint64 replaces = 0;
+    while (keys.step()) {
+        for (int c = 0; c < int(keyFields.size()); ++c)
+            sqlite3_bind_value(exists.handle(), c + 1, sqlite3_column_value(keys.handle(), c));
+        if (sqlite3_step(exists.handle()) == SQLITE_ROW)
+            ++replaces;
+        sqlite3_reset(exists.handle());
+    }
+    return replaces;
+}
+
+qint64 PackageReader::replacedByOwner(const PackageEntry &entry, TDatabase &database) const
+{
+    const QVariantList ids = owners(entry);
+    qint64 replaces = 0;
+    for (qsizetype first = 0; first < ids.size(); first += 500) {
+        const QVariantList slice = ids.mid(first, 500);
+        SqliteStatement count(database.handle(),
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)")
+                .arg(SqlDialect::quoteIdentifier(entry.table), SqlDialect::quoteIdentifier(entry.ownerField),
+                    QStringList(slice.size(), QStringLiteral("?")).join(u',')));
+        count.bindAll(slice);
+        if (count.step())
+            replaces += count.columnInt64(0);
+    }
+    return replaces;
 }
 
 const PackageEntry *PackageReader::entry(const QString &table) const

@@ -37,8 +37,10 @@ public:
     // In merge order.
     const QList<PackageEntry> &entries() const { return m_entries; }
     const PackageEntry *entry(const QString &table) const;
-    // One line per table: its rows and the existing records they replace.
+    // One line per table: its rows and the existing records they replace, as last counted.
     QStringList summary() const;
+    // Counts again what merging would replace: an import changes it, so each question asks afresh.
+    void recount(TDatabase &database);
 
     // The creatures whose keyless detail rows the entry replaces: those of the package's creature table
     // and those its own rows name.
@@ -47,6 +49,8 @@ public:
     static QList<QStringList> preview(const PackageEntry &entry, const QStringList &columns, int limit = 5000);
 
 private:
+    static qint64 replacedByKey(const PackageEntry &entry, TDatabase &database);
+    qint64 replacedByOwner(const PackageEntry &entry, TDatabase &database) const;
     SysResult refuse(const QString &exportFolder, const QString &reason);
 
     QList<PackageEntry> m_entries;

@@ -1,6 +1,8 @@
 #include "qordesk/campaign/RuleRecordWriter.h"
 
 #include "qordesk/campaign/ConvRecord.h"
+#include "qordesk/campaign/MonsterRaceFields.h"
+#include "qordesk/campaign/WholeTableView.h"
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
@@ -27,6 +29,8 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
 {
     if (record.rows.isEmpty())
         return SysResult::failure(QStringLiteral("The record is empty."));
+    const WholeTableView whole(table);
+    const bool monster = record.table.compare(QLatin1String("race"), Qt::CaseInsensitive) == 0;
     for (int column = 0; column < record.columns; ++column) {
         const QString name = record.rows[0].values.value(column).trimmed();
         if (name.isEmpty())
@@ -40,10 +44,16 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
                 table.FieldByName(QStringLiteral("Name"))->SetAsString(name);
             }
             bool description = false;
+            QHash<QString, QString> statBlock;
             for (const ConvRow &row : record.rows) {
                 const QString value = row.values.value(column);
                 if (row.field.isEmpty() || value.trimmed().isEmpty())
                     continue;
+                if (monster) {
+                    statBlock.insert(row.field, value);
+                    if (MonsterRaceFields::derived(row.field))
+                        continue;
+                }
                 TField *field = table.FindField(row.field);
                 if (!field) {
                     if (skippedFields && !skippedFields->contains(row.field))
@@ -58,6 +68,8 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
                     field->SetAsString(record.description);
             if (TField *abilities = table.FindField(QStringLiteral("Abilities")))
                 writeAbilities(table, abilities->AsString());
+            if (monster)
+                MonsterRaceFields::write(table, statBlock);
             table.Post();
         } catch (const std::exception &e) {
             if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)

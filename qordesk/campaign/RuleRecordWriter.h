@@ -9,10 +9,11 @@
 class ConvRecord;
 class TDataSet;
 
-// Writes a reviewed record into its rule table, one record per column: found by its name and updated,
-// or added with a new ID. Only non-empty values are written, so an update never wipes a field (the
+// Writes a reviewed record into its rule table, one record per column: found by its name among all the
+// table's records (whatever part of it a window shows) and updated, or added with a new ID. Only non-empty values are written, so an update never wipes a field (the
 // description included) with an empty one; fields the table lacks are passed over and named. Each record
-// is written by one post: a value the field cannot take leaves that record unwritten.
+// is written by one post: a value the field cannot take leaves that record unwritten. A monster's
+// statistics block gives its race the figures the recalculation reads (see MonsterRaceFields).
 class QORDESK_CAMPAIGN_EXPORT RuleRecordWriter
 {
 public:

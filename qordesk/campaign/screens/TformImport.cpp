@@ -2,6 +2,7 @@
 
 #include "qordesk/campaign/ConvRecord.h"
 #include "qordesk/campaign/RuleImportKinds.h"
+#include "qordesk/campaign/WholeTableView.h"
 #include "qordesk/campaign/screens/TformImporter.h"
 
 #include "platform/db/TTable.h"
@@ -115,10 +116,9 @@ void TformImport::butImpImportClick()
             report.append(QStringLiteral("%1: %2").arg(kind.caption, loaded.message));
             continue;
         }
-        auto *indexed = qobject_cast<TTable *>(table);
-        const QString index = indexed ? indexed->IndexName() : QString();
-        if (indexed)
-            indexed->SetIndexName(QStringLiteral("o_name"));
+        // Searched by name among all its records, whatever part of it a window shows.
+        std::optional<WholeTableView> whole;
+        whole.emplace(*table, QStringLiteral("o_name"));
         int written = 0, skipped = 0;
         QStringList failures, missingFields;
         // Once every record is accepted the rest of the kind is written as one piece of work.
@@ -142,8 +142,7 @@ void TformImport::butImpImportClick()
         if (batch)
             batch->Commit();
         importer->hide();
-        if (indexed)
-            indexed->SetIndexName(index);
+        whole.reset();
         QString line = QStringLiteral("%1: %2 written, %3 skipped").arg(kind.caption).arg(written).arg(skipped);
         if (!importer->chkUpdateDatabase->isChecked())
             line = QStringLiteral("%1: reviewed, nothing written").arg(kind.caption);

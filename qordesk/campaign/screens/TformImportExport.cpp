@@ -394,6 +394,9 @@ void TformImportExport::butImportClick()
         Dialogs::notice(QStringLiteral("Select an import file first."));
         return;
     }
+    // What an earlier import (or other work since the package was opened) changed counts too.
+    m_package.recount(*db);
+    RefreshLists();
     const QString question = QStringLiteral("This can over-write existing data.\n%1\nContinue?")
                                  .arg(m_package.summary().join(u'\n'));
     if (!Dialogs::confirm(question))
@@ -401,7 +404,8 @@ void TformImportExport::butImportClick()
     SysResult merged;
     {
         BusyCursor busy;
-        merged = PackageMerge::merge(*db, m_package);
+        merged = PackageMerge::merge(*db, m_package, dmDb ? &dmDb->counters() : nullptr);
+        m_package.recount(*db);
         if (manager)
             manager->ExecuteCommand(QStringLiteral("UpdateCreatureList"));
     }

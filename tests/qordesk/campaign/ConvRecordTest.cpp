@@ -7,6 +7,8 @@
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qorparts/data/QorTable.h"
 
@@ -161,7 +163,8 @@ TEST_F(RuleRecordWriterTest, WritesNewRecordsAndUpdatesWithoutWipingTheDescripti
         ASSERT_TRUE(written.ok) << written.message.toStdString();
     }
     ASSERT_TRUE(races.Locate(QStringLiteral("Name"), QStringLiteral("Ogre")));
-    EXPECT_EQ(races.FieldByName(QStringLiteral("HD"))->AsString(), QStringLiteral("4d8+11 (29 hp)"));
+    EXPECT_EQ(races.FieldByName(QStringLiteral("HD"))->AsString(), QStringLiteral("4d8"));
+    EXPECT_EQ(races.FieldByName(QStringLiteral("Level"))->AsInteger(), 4);
     EXPECT_EQ(races.FieldByName(QStringLiteral("str_base"))->AsInteger(), 21);
     EXPECT_EQ(races.FieldByName(QStringLiteral("intel_base"))->AsInteger(), 6);
     const int id = races.FieldByName(QStringLiteral("ID"))->AsInteger();
@@ -173,7 +176,7 @@ TEST_F(RuleRecordWriterTest, WritesNewRecordsAndUpdatesWithoutWipingTheDescripti
     ASSERT_TRUE(races.Locate(QStringLiteral("Name"), QStringLiteral("Ogre")));
     EXPECT_EQ(races.FieldByName(QStringLiteral("ID"))->AsInteger(), id);
     EXPECT_EQ(races.FieldByName(QStringLiteral("Speed"))->AsString(), QStringLiteral("30 ft."));
-    EXPECT_EQ(races.FieldByName(QStringLiteral("HD"))->AsString(), QStringLiteral("4d8+11 (29 hp)"));
+    EXPECT_EQ(races.FieldByName(QStringLiteral("HD"))->AsString(), QStringLiteral("4d8"));
     EXPECT_TRUE(races.FieldByName(QStringLiteral("Desc"))->AsString().contains(QLatin1String("travellers")));
 
     TDataSet &conditions = *dmDb->tabConditions;
@@ -194,4 +197,38 @@ TEST_F(RuleRecordWriterTest, FieldsTheTableLacksAreNamedAndABadValueLeavesTheRec
     const ConvRecord bad = ConvRecord::parse({ "Odd Sword", "Weight: heavy", separator }, kindNamed("Items"));
     EXPECT_FALSE(RuleRecordWriter::write(items, bad).ok);
     EXPECT_FALSE(items.Locate(QStringLiteral("Name"), QStringLiteral("Odd Sword")));
+}
+
+// The items table shows the items of one type at a time; an item of another type is still found by its
+// name, so a second import of the same file adds nothing, and the table shows its type again afterwards.
+TEST_F(RuleRecordWriterTest, AnItemOfAnotherTypeThanTheOneShownIsUpdatedNotAddedAgain)
+{
+    openModules();
+    TTable &types = *dmDb->tabItemTypes;
+    for (const char *type : { "Weapon", "Armor" })
+        if (!types.Locate(QStringLiteral("Name"), QLatin1String(type))) {
+            types.Append();
+            types.FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(type));
+            types.Post();
+        }
+    TTable &items = *dmDb->tabItems;
+    const auto stored = [](const QString &name) {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(QStringLiteral("select count(*) from items where Name = :name"));
+        query.ParamByName(QStringLiteral("name")).SetAsString(name);
+        query.Open();
+        return query.Fields().first()->AsInteger();
+    };
+    const QList<ConvRecord> shippedItems = shipped("Items");
+    for (const char *shown : { "Armor", "Weapon", "Armor" }) {
+        ASSERT_TRUE(types.Locate(QStringLiteral("Name"), QLatin1String(shown)));
+        for (const ConvRecord &item : shippedItems)
+            ASSERT_TRUE(RuleRecordWriter::write(items, item).ok);
+        for (const ConvRecord &item : shippedItems)
+            EXPECT_EQ(stored(value(item, "Name")), 1) << value(item, "Name").toStdString() << " with " << shown;
+        ASSERT_NE(items.MasterSource(), nullptr);
+        for (items.First(); !items.Eof(); items.Next())
+            EXPECT_EQ(items.FieldByName(QStringLiteral("TypeItem"))->AsString(), QLatin1String(shown));
+    }
 }

@@ -4,11 +4,13 @@
 #include "qordesk/campaign/PackageTables.h"
 #include "qordesk/campaign/PackageWriter.h"
 #include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/data/RecordIdCounters.h"
 #include "qordesk/core/data/SchemaFile.h"
 
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TTable.h"
 
 #include "TestFolders.h"
 
@@ -143,11 +145,19 @@ TEST_F(ExchangePackageTest, AdventureComesBackEqualRecordByRecordAndASecondImpor
     const SysResult written = PackageWriter::write(source, selections, exportFolder, archive);
     ASSERT_TRUE(written.ok) << written.message.toStdString();
 
+    // A table a window shows, open before the import.
+    TTable shown;
+    shown.SetDatabase(&target);
+    shown.SetTableName(QStringLiteral("adventure"));
+    shown.Open();
+    ASSERT_EQ(shown.RecordCount(), 0);
+
     PackageReader package;
     const SysResult opened = package.open(archive, importFolder, target);
     ASSERT_TRUE(opened.ok) << opened.message.toStdString();
     const SysResult merged = PackageMerge::merge(target, package);
     ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+    EXPECT_EQ(shown.RecordCount(), 1);
 
     EXPECT_GT(count(target, QStringLiteral("being")), 0);
     EXPECT_EQ(count(target, QStringLiteral("adventure")), 1);
@@ -303,6 +313,40 @@ TEST_F(ExchangePackageTest, ExportBySourceAndUserTakeOnlyTheirRows)
         EXPECT_EQ(selection.field, QStringLiteral("UserID"));
         EXPECT_FALSE(PackageTables::isForbidden(selection.table));
     }
+}
+
+// IDs a package brings into the user's window move the record-ID counters past them in the import, so the
+// next record made by hand does not take one of them; an ID of another user's window leaves them alone.
+TEST_F(ExchangePackageTest, ImportedIdsMoveTheRecordIdCountersPastThem)
+{
+    TDatabase campaign;
+    openStarter(campaign, dir.filePath(QStringLiteral("campaign.db")));
+    {
+        SqliteStatement made(source.handle(),
+            QStringLiteral("INSERT INTO being (ID, Name) VALUES (100700, 'Inside'), (170900, 'Outside')"));
+        made.step();
+    }
+    ASSERT_TRUE(
+        PackageWriter::write(source, ExportSelections::creatures(source, { 100700, 170900 }), exportFolder, archive).ok);
+
+    TTable config;
+    config.SetDatabase(&campaign);
+    config.SetTableName(QStringLiteral("config"));
+    config.Open();
+    RecordIdCounters counters(&config);
+    counters.SetIdBase(100000);
+    // Counted (and cached) before the import, as in a running program.
+    EXPECT_LT(counters.next(QStringLiteral("idBeing")), 100700);
+
+    PackageReader package;
+    ASSERT_TRUE(package.open(archive, importFolder, campaign).ok);
+    const SysResult merged = PackageMerge::merge(campaign, package, &counters);
+    ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+    EXPECT_EQ(counters.next(QStringLiteral("idBeing")), 100701);
+    // Counters of tables the package does not hold stay as they were.
+    SqliteStatement race(campaign.handle(), QStringLiteral("SELECT idRace FROM config"));
+    ASSERT_TRUE(race.step());
+    EXPECT_LT(race.columnInt64(0), 100700);
 }
 
 } // namespace

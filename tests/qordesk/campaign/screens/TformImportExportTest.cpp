@@ -5,6 +5,7 @@
 
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
+#include "platform/db/TDatabase.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <sqlite3.h>
 #include <zip.h>
 
 namespace {
@@ -106,4 +108,44 @@ TEST_F(TformImportExportTest, ABadPackageIsRefusedWithItsReason)
     EXPECT_EQ(window.gridCreatures->rowCount(), 0);
     hook.expect(DialogKind::Notice, DialogResult::Ok);
     window.butImportClick();
+}
+
+// The question before an import counts what it replaces as the database stands then: after a first import
+// a second one replaces the records the first added.
+TEST_F(TformImportExportTest, EachImportQuestionCountsWhatItReplacesAfresh)
+{
+    openModules();
+    TformImportExport window;
+    const QString archive = folder.filePath(QStringLiteral("out.zip"));
+    window.chooseExportFile = [&] { return archive; };
+    window.grpBy->button(TformImportExport::BySource)->click();
+    window.butDoItClick();
+    window.chooseImportFile = [&] { return archive; };
+    window.butSelectFileClick();
+    ASSERT_FALSE(window.Package().entries().isEmpty()) << window.lblImportResult->text().toStdString();
+
+    // A table of the package emptied after it was opened: its records are new to the database.
+    QString emptied;
+    qint64 rows = 0;
+    for (const PackageEntry &entry : window.Package().entries())
+        if (entry.ownerField.isEmpty() && entry.rows > 0
+            && sqlite3_exec(dmDb->db->handle(),
+                   QStringLiteral("DELETE FROM \"%1\"").arg(entry.table).toUtf8().constData(), nullptr, nullptr,
+                   nullptr)
+                == SQLITE_OK) {
+            emptied = entry.table;
+            rows = entry.rows;
+            break;
+        }
+    ASSERT_FALSE(emptied.isEmpty());
+    dmDb->db->noteTableChanged(emptied);
+    const QString line = QStringLiteral("%1: %2 records, replacing %3");
+    for (const qint64 replaced : { qint64(0), rows }) {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        window.butImportClick();
+        ASSERT_FALSE(hook.shown().isEmpty());
+        EXPECT_TRUE(hook.shown().first().text.contains(line.arg(emptied).arg(rows).arg(replaced)))
+            << hook.shown().first().text.toStdString();
+    }
 }

@@ -100,5 +100,7 @@ TEST_F(TformImportTest, AnEditedValueIsWhatIsWritten)
     hook.expect(DialogKind::Window, DialogResult::Cancel);
     window->butImpImportClick();
     ASSERT_TRUE(hasRace("Goblin"));
-    EXPECT_EQ(dmDb->tabRace->FieldByName(QStringLiteral("HD"))->AsString(), QStringLiteral("2d8+2 (11 hp)"));
+    // The race keeps its racial dice of the edited block.
+    EXPECT_EQ(dmDb->tabRace->FieldByName(QStringLiteral("HD"))->AsString(), QStringLiteral("2d8"));
+    EXPECT_EQ(dmDb->tabRace->FieldByName(QStringLiteral("Level"))->AsInteger(), 2);
 }
