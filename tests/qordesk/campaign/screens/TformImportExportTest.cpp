@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -32,8 +33,25 @@ QByteArray bytesOf(const QString &path)
 
 } // namespace
 
+// With no program running, the window stages its exports in the current folder: each test has its own, so
+// tests run side by side never share one.
 class TformImportExportTest : public GameDatabaseFixture
 {
+protected:
+    void SetUp() override
+    {
+        GameDatabaseFixture::SetUp();
+        m_oldFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_oldFolder);
+        GameDatabaseFixture::TearDown();
+    }
+
+private:
+    QString m_oldFolder;
 };
 
 TEST_F(TformImportExportTest, TheMenuItemReachesTheWindow)
