@@ -51,6 +51,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TformMap *formMap = nullptr;
 
 namespace {
@@ -388,7 +390,24 @@ QWidget *TformMap::optionsPage()
         if (isWindow())
             show();
     });
-    connect(chkMinimal, &QCheckBox::toggled, this, [this](bool on) { page->setVisible(!on); });
+    const int minimalRow = int(order.indexOf(chkMinimal)) % 4, minimalColumn = int(order.indexOf(chkMinimal)) / 4;
+    connect(chkMinimal, &QCheckBox::toggled, this, [this, grid, minimalRow, minimalColumn](bool on) {
+        if (on)
+            m_heightBeforeMinimal = height();
+        const int pageHeight = page->height();
+        page->setVisible(!on);
+        if (isWindow())
+            resize(width(), on ? height() - pageHeight : std::max(height(), m_heightBeforeMinimal));
+        // The box would hide with its page and leave no way back: while the pages are away it waits under
+        // the zoom buttons.
+        if (on) {
+            if (auto *zoomColumn = qobject_cast<QVBoxLayout *>(butZoomOut->parentWidget()->layout()))
+                zoomColumn->insertWidget(zoomColumn->indexOf(butZoomOut) + 1, chkMinimal);
+        } else {
+            grid->addWidget(chkMinimal, minimalRow, minimalColumn);
+        }
+        chkMinimal->show();
+    });
     connect(butGroupColor, &QPushButton::clicked, this, &TformMap::butGroupColorClick);
     connect(butRefresh, &QPushButton::clicked, this, &TformMap::RequestReload);
     return pageWidget;

@@ -115,6 +115,7 @@ private:
     std::unique_ptr<MapCanvasChart> m_chartAdapter;
     std::unique_ptr<BattleMap> m_core;
     BattleMapMouseWork *m_mouseWork = nullptr;
+    int m_heightBeforeMinimal = 0; // the window's height before "Minimal" took its pages away
     QString m_mapName;
     int m_loadedMapId = -1;
     int m_shownStatFor = 0;

@@ -366,3 +366,20 @@ TEST_F(BattleMapWindowTest, AWindowThatFailsWhileItIsBuiltLeavesNothingBehind)
 }
 
 } // namespace
+
+// "Minimal" hides the pages, the box among them: it stays within reach to bring them back.
+TEST_F(BattleMapWindowTest, MinimalHidesThePagesAndCanBeTakenBack)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    map->show();
+    const int fullHeight = map->height();
+    map->chkMinimal->setChecked(true);
+    EXPECT_FALSE(map->page->isVisible());
+    EXPECT_TRUE(map->chkMinimal->isVisible()) << "the box is still there to untick";
+    EXPECT_LT(map->height(), fullHeight);
+    map->chkMinimal->setChecked(false);
+    EXPECT_TRUE(map->page->isVisible());
+    EXPECT_TRUE(map->page->isAncestorOf(map->chkMinimal)) << "back on the options page";
+    EXPECT_EQ(map->height(), fullHeight);
+}
