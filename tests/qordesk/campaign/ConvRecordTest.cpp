@@ -111,7 +111,7 @@ TEST(ConvRecordParsing, ALabelCountsOnlyAtTheStartOfALine)
     EXPECT_EQ(value(items[0], "Range"), QString());
     EXPECT_EQ(value(items[1], "Range"), QStringLiteral("60 ft."));
     EXPECT_EQ(value(items[1], "TypeItem"), QStringLiteral("Weapon"));
-    EXPECT_EQ(value(items[1], "SubType"), QStringLiteral("Martial"));
+    EXPECT_EQ(value(items[1], "SubType"), QStringLiteral("Martial Ranged"));
     EXPECT_EQ(value(items[2], "AC"), QString());
     EXPECT_EQ(value(items[2], "ACbonus"), QStringLiteral("2"));
 }
