@@ -10,7 +10,6 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/MainOperations.h"
-#include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
@@ -71,16 +70,6 @@ void MainCommands::Install()
     OwnCommands::Install(QStringLiteral("CreatAddCopy"), &MainCommands::CreatAddCopy);
     OwnCommands::Install(QStringLiteral("AdvGen"), &MainCommands::AdvGen);
     OwnCommands::Install(QStringLiteral("MapBattle"), &MainCommands::MapBattle);
-
-    // Commands whose windows belong to parts of the program not built yet: the caller says so, and the
-    // log keeps the name once. A window that brings its own handler keeps it.
-    for (const char *name : { "EncounterGen", "GenerateList", "InitiativeEdit", "PrefDice" }) {
-        if (!OwnCommands::Has(QLatin1String(name)))
-            OwnCommands::Install(QLatin1String(name), [name] {
-                NotBuiltYet(name);
-                return false;
-            });
-    }
 }
 
 bool MainCommands::CanShow(const QString &className)

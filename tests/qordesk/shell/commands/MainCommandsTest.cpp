@@ -59,7 +59,7 @@ TEST_F(MainCommandsTest, EveryOwnCommandAnswersOrSaysItsWindowIsMissing)
         { "UpdateBattleMap", true, 0 },
         { "BeingRefresh", true, 0 },
         { "CreatAddCopy", true, 0 },
-        // Their windows are not part of the program yet: the caller says so.
+        // Their windows are not installed in this bare program: the caller says so.
         { "GroupGen", false, 0 },
         { "AdvGen", false, 0 },
         { "MapBattle", false, 0 },
