@@ -1,53 +1,92 @@
 // From process start to the main window shown, on the starter database, with the agreement and the
-// personal information already given (a normal start). The target is under 1 second. The program is
+// personal information already given (a normal start). The target is under 300 ms. The program is
 // started as a child process of this one, so loading the program and its libraries is counted; the
-// child reports the moment its main window shows on standard output.
+// child reports on standard output when its own code starts, when its message loop starts, when the
+// splash's single tick fires and when its main window shows, so the figure is split into loading, building
+// the windows, waiting for the tick and the work the tick does.
 
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformSplash.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr double targetMilliseconds = 1000.0;
+constexpr double targetMilliseconds = 300.0;
 constexpr int timedStarts = 7;
-const char shownLine[] = "main window shown";
 
-// Tells the parent when the main window first shows, then ends the run.
-class ShownReporter : public QObject
+// The moments the child reports, in the order they come; the last is the one timed.
+enum Moment { CodeStarts, LoopStarts, SplashTick, MainWindowShown, momentCount };
+const std::array<const char *, momentCount> momentNames
+    = { "code starts", "loop starts", "splash tick", "main window shown" };
+
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One line a moment, with the steady clock, which parent and child share.
+void report(Moment moment)
+{
+    std::printf("%s %lld\n", momentNames[moment], static_cast<long long>(steadyNanoseconds()));
+    std::fflush(stdout);
+}
+
+// Tells the parent when the splash's tick fires (before the splash handles it) and when the main window
+// first shows, then ends the run.
+class MomentReporter : public QObject
 {
 public:
+    explicit MomentReporter(QObject *splashTimer)
+        : m_splashTimer(splashTimer)
+    {
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Timer && watched == m_splashTimer && !m_ticked) {
+            m_ticked = true;
+            report(SplashTick);
+        }
         if (event->type() == QEvent::Show && watched == formMain) {
-            std::fputs(shownLine, stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
+            report(MainWindowShown);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }
         return false;
     }
+
+private:
+    QObject *m_splashTimer;
+    bool m_ticked = false;
 };
 
 int runProgram(int argc, char *argv[], const QString &folder)
 {
+    report(CodeStarts);
     VeldrakonApplication app(argc, argv);
     PrepareEnvironment(folder);
     ProgramForms forms;
     forms.Create(folder);
-    ShownReporter reporter;
+    QObject *splashTimer = formSplash ? formSplash->findChild<QTimer *>(QStringLiteral("timer")) : nullptr;
+    MomentReporter reporter(splashTimer);
     forms.MainWindow()->installEventFilter(&reporter);
+    if (splashTimer)
+        splashTimer->installEventFilter(&reporter);
+    report(LoopStarts);
     return app.exec();
 }
 
@@ -71,24 +110,38 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// Milliseconds from starting the child to its report; negative when it never reported.
-double timeOneStart(const QString &self, const QString &folder)
+using Moments = std::array<double, momentCount>;
+
+// Milliseconds from starting the child to each moment it reported; the last is negative when the main
+// window never showed.
+Moments timeOneStart(const QString &self, const QString &folder)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    QElapsedTimer clock;
-    clock.start();
+    Moments moments;
+    moments.fill(-1);
+    const qint64 started = steadyNanoseconds();
     child.start(self, { QStringLiteral("--program"), folder });
-    double shownAfter = -1;
-    while (shownAfter < 0 && (child.canReadLine() || child.waitForReadyRead(10000))) {
-        if (child.canReadLine() && child.readLine().trimmed() == shownLine)
-            shownAfter = clock.nsecsElapsed() / 1e6;
+    while (moments[MainWindowShown] < 0 && (child.canReadLine() || child.waitForReadyRead(10000))) {
+        if (!child.canReadLine())
+            continue;
+        const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+        const QByteArray name = words.mid(0, words.size() - 1).join(' ');
+        for (int moment = 0; moment < momentCount; ++moment)
+            if (name == momentNames[size_t(moment)])
+                moments[size_t(moment)] = double(words.last().toLongLong() - started) / 1e6;
     }
     if (!child.waitForFinished(10000))
         child.kill();
-    return shownAfter;
+    return moments;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -118,20 +171,35 @@ int main(int argc, char *argv[])
 
     // The first start makes the starter database; the timed starts open it.
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> times;
+    std::vector<Moments> starts;
     for (int run = 0; run <= timedStarts; ++run) {
-        const double milliseconds = timeOneStart(self, folder.path());
-        if (milliseconds < 0) {
+        const Moments moments = timeOneStart(self, folder.path());
+        if (moments[MainWindowShown] < 0) {
             std::fprintf(stderr, "the program did not show its main window\n");
             return 1;
         }
         if (run > 0)
-            times.push_back(milliseconds);
+            starts.push_back(moments);
     }
+    // Each stretch's own median: the moment it ends less the moment it starts, start by start.
+    auto stretch = [&](int from, int to) {
+        std::vector<double> lengths;
+        for (const Moments &moments : starts)
+            lengths.push_back(moments[size_t(to)] - (from < 0 ? 0.0 : moments[size_t(from)]));
+        return median(lengths);
+    };
+    std::vector<double> times;
+    for (const Moments &moments : starts)
+        times.push_back(moments[MainWindowShown]);
     std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const double total = median(times);
     std::printf("Start-up, process start to main window shown (median of %d): %.1f ms "
                 "(fastest %.1f, slowest %.1f; target under %.0f ms, %.2f of it)\n",
-        timedStarts, median, times.front(), times.back(), targetMilliseconds, median / targetMilliseconds);
+        timedStarts, total, times.front(), times.back(), targetMilliseconds, total / targetMilliseconds);
+    std::printf("  of which, each the median of its own: loading the program and its libraries %.1f ms, "
+                "building the windows and data modules %.1f ms, waiting for the splash's tick %.1f ms, "
+                "the tick's work until the main window shows %.1f ms\n",
+        stretch(-1, CodeStarts), stretch(CodeStarts, LoopStarts), stretch(LoopStarts, SplashTick),
+        stretch(SplashTick, MainWindowShown));
     return 0;
 }

@@ -692,7 +692,7 @@ void TTable::LoadRecords(ViewRows &rows, bool needValues)
     Impl::bindSlots(*query, values);
     const int columns = int(d->description.Fields.size());
     // Past this many bytes of packed rows, rows are read when the cursor reaches them.
-    constexpr qsizetype byteBudget = 8 * 1024 * 1024;
+    constexpr qsizetype byteBudget = 4 * 1024 * 1024;
     qsizetype packedBytes = 0;
     RowArena &arena = loadingArena();
     while (query->step()) {
