@@ -1,6 +1,7 @@
 #include "qordesk/creatures/CreatureTextImport.h"
 
 #include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/StatBlockParser.h"
 #include "qordesk/creatures/StatBlockWriter.h"
 
@@ -105,6 +106,9 @@ bool CreatureTextImport::TakeFromRace(bool *copied)
         = raceFound && races->FieldByName(QStringLiteral("IsCharacterRace"))->AsBoolean();
     DbEnsureEditable editable(dmDb->tabBeing);
     BeingField("IsPureCharacter")->SetValue(characterRace);
+    // A block that names no size or speed (the add-creatures rows name neither) leaves the race's.
+    if (raceFound)
+        RaceSizeAndSpeed::Copy(dmDb->tabBeing, races, RaceSizeAndSpeed::Keep::OwnFigures);
     if (raceFound && BeingField("Str_Base")->AsInteger() == 0 && BeingField("Wis_Base")->AsInteger() == 0
         && BeingField("Dex_Base")->AsInteger() == 0) {
         static const std::pair<const char *, const char *> bases[]

@@ -29,9 +29,9 @@ public:
     // and hit points rolled when it has none.
     static void CompleteCurrentCreature();
 
-    // The data steps of completing the current creature: IsPureCharacter from its race and, when its
-    // Str, Dex and Wis bases are all 0, the six bases from the race. Answers IsPureCharacter; `copied`
-    // says whether the bases were taken from the race.
+    // The data steps of completing the current creature: IsPureCharacter from its race, its race's size
+    // and base speed where it has none and, when its Str, Dex and Wis bases are all 0, the six bases
+    // from the race. Answers IsPureCharacter; `copied` says whether the bases were taken from the race.
     static bool TakeFromRace(bool *copied = nullptr);
 
     // Runs the work with the feat and skill tables ordered as before the last import (the order the

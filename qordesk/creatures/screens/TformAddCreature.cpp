@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/TformAddCreature.h"
 
 #include "qordesk/creatures/AbilityRollTable.h"
+#include "qordesk/creatures/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
@@ -96,6 +97,16 @@ void postIfEditing(TDataSet *dataSet)
         dataSet->Post();
 }
 
+// The wizard edits no size or speed: its creature has its race's. The race comes from the unfiltered
+// race list, as the player-race filter may hide it from the race table.
+void takeRaceSizeAndSpeed()
+{
+    if (!dbCreature)
+        return;
+    DbEnsureEditable editable(dmDb->tabBeing);
+    RaceSizeAndSpeed::Copy(dmDb->tabBeing, dbCreature->tabRaceLookup, RaceSizeAndSpeed::Keep::Nothing);
+}
+
 } // namespace
 
 TformAddCreature::TformAddCreature(QWidget *parent)
@@ -133,7 +144,11 @@ TformAddCreature::TformAddCreature(QWidget *parent)
     panTop->hide();
     layout->addWidget(panTop);
     connect(race, &QComboBox::activated, this, [this] {
-        DataSetAction::run([] { postIfEditing(dmDb->tabBeing); });
+        DataSetAction::run([] {
+            // The post stores the chosen race.
+            postIfEditing(dmDb->tabBeing);
+            takeRaceSizeAndSpeed();
+        });
         ShowCreaturesRace();
     });
 
@@ -535,7 +550,12 @@ int TformAddCreature::Finish(int result)
     TTable *being = dmDb->tabBeing;
     const int id = form->m_creatureId;
     if (result == 1) {
-        DataSetAction::run([being] { postIfEditing(being); });
+        DataSetAction::run([being, id] {
+            postIfEditing(being);
+            // Also a race never chosen (the one the wizard began with) or changed since.
+            if (field(being, "ID")->AsInteger() == id)
+                takeRaceSizeAndSpeed();
+        });
         if (manager)
             manager->RunScript(QString::asprintf("global.placeMap.place(%d)", id));
         DataSetAction::run([id] { RecalcQueue::Program().Recalculate(id); });
@@ -684,10 +704,9 @@ void TformAddCreature::cmbBeingGroupClick()
             return;
         field(being, "race_id")->SetAsInteger(field(race, "ID")->AsInteger());
         field(being, "ac_base")->SetAsInteger(field(race, "ac_base")->AsInteger());
-        field(being, "size")->SetAsString(field(race, "Size_Base")->AsString());
         field(being, "hd")->SetAsString(field(race, "hd")->AsString());
         field(being, "Race_HD")->SetAsString(field(race, "HD")->AsString());
-        field(being, "Speed_base")->SetAsInteger(field(race, "Speed_base")->AsInteger());
+        RaceSizeAndSpeed::Copy(being, race, RaceSizeAndSpeed::Keep::Nothing);
         field(being, "loc_x")->SetAsInteger(0);
         field(being, "loc_y")->SetAsInteger(0);
     });

@@ -39,6 +39,14 @@ protected:
         query.Open();
         return query.Eof() ? -1 : query.Fields().at(0)->AsFloat();
     }
+    QString text(int id, const char *name)
+    {
+        TQuery query;
+        query.SetDatabase(db().db);
+        query.SetSQL(QStringLiteral("select %1 from being where ID = %2").arg(QLatin1String(name)).arg(id));
+        query.Open();
+        return query.Eof() ? QString() : query.Fields().at(0)->AsString();
+    }
     QList<int> ids(const QString &sql)
     {
         TQuery query;
@@ -291,6 +299,35 @@ TEST_F(EncounterTest, DoItMakesTheCreaturesInTheChosenStatusAndSide)
     ASSERT_EQ(lone.size(), 1);
     EXPECT_EQ(field(lone.front(), "InEncounter"), 0);
     EXPECT_EQ(field(lone.front(), "PlayerEncounter"), 0);
+}
+
+// Rows name no size or speed: each creature takes its race's, which its size modifiers and its movement
+// need.
+TEST_F(EncounterTest, CreaturesMadeFromRowsTakeTheirRacesSizeAndSpeed)
+{
+    CreatureTextImport::Install(nullptr);
+    struct Case
+    {
+        const char *race;
+        int raceId;
+        const char *size;
+        int speed;
+    } const cases[] = {
+        { "Human", 1, "Medium", 30 },
+        { "Dwarf", 2, "Medium", 20 },
+        { "Halfling", 7, "Small", 20 },
+        { "Wolf", 110, "Medium", 50 },
+    };
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("Rolled %1").arg(QLatin1String(c.race));
+        ASSERT_EQ(CreatureRows::Create(db(), { { "1", c.race, "", "", name, c.raceId } }, 0, 0), QString())
+            << c.race;
+        const QList<int> made = ids(QStringLiteral("select ID from being where Name = '%1'").arg(name));
+        ASSERT_EQ(made.size(), 1) << c.race;
+        EXPECT_EQ(text(made.front(), "Size"), QLatin1String(c.size)) << c.race;
+        EXPECT_EQ(field(made.front(), "Speed_base"), c.speed) << c.race;
+        EXPECT_EQ(field(made.front(), "Speed"), c.speed) << c.race;
+    }
 }
 
 } // namespace

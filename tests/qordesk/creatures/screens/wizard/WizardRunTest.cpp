@@ -6,6 +6,7 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -36,6 +37,16 @@ int count(const QString &sql, int id)
     TdmDb::SetQuery(&query, sql, { { QStringLiteral("id"), id } });
     query.Open();
     return query.Fields().first()->AsInteger();
+}
+
+QString stored(const char *field, int id)
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query, QStringLiteral("select %1 from being where ID = :id").arg(QLatin1String(field)),
+        { { QStringLiteral("id"), id } });
+    query.Open();
+    return query.Eof() ? QStringLiteral("(no creature)") : query.Fields().first()->AsString();
 }
 
 int creatures(int id)
@@ -205,6 +216,69 @@ TEST_F(WizardRunTest, ACreatureTheWizardNeverFinishedIsGoneAtTheNextStart)
     EXPECT_EQ(TformAddCreature::Finish(1), 1);
     ASSERT_TRUE(FirstStartProgram::Restart());
     EXPECT_EQ(creatures(keptId), 1);
+}
+
+// The wizard shows no size or speed: its creature has its race's, the last race chosen in the top panel
+// or the race it began with, and keeps them over a restart.
+TEST_F(WizardRunTest, TheCreatureHasItsRacesSizeAndSpeed)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> racesChosen;
+        const char *size;
+        const char *speed;
+    } const cases[] = {
+        { "Chosen Human", { 1 }, "Medium", "30" },
+        { "Chosen Dwarf", { 2 }, "Medium", "20" },
+        { "Chosen Halfling", { 7 }, "Small", "20" },
+        { "Halfling Then Dwarf", { 7, 2 }, "Medium", "20" },
+    };
+    QList<int> made;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TformAddCreature *wizard = TformAddCreature::Begin();
+        ASSERT_TRUE(wizard);
+        made.append(wizard->CreatureId());
+        next();
+        type(wizard, "dbName", QLatin1String(c.name));
+        auto *race = wizard->findChild<TDBLookupComboBox *>(QStringLiteral("cmbRace"));
+        ASSERT_TRUE(race);
+        for (int raceId : c.racesChosen) {
+            const int index = race->findData(raceId);
+            ASSERT_GE(index, 0);
+            race->setCurrentIndex(index);
+            emit race->activated(index);
+        }
+        // Already while the wizard runs, for its level-up and attacks screens.
+        EXPECT_EQ(dmDb->tabBeing->FieldByName(QStringLiteral("size"))->AsString(), QLatin1String(c.size));
+        ASSERT_EQ(TformAddCreature::Finish(1), 1);
+        EXPECT_EQ(stored("size", made.last()), QLatin1String(c.size));
+        EXPECT_EQ(stored("Speed_base", made.last()), QLatin1String(c.speed));
+    }
+
+    // A race never chosen: the one the wizard began with.
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    const int unchosen = wizard->CreatureId();
+    next();
+    type(wizard, "dbName", QStringLiteral("Race As Begun"));
+    ASSERT_EQ(TformAddCreature::Finish(1), 1);
+    TQuery race;
+    race.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&race,
+        QStringLiteral("select r.Size_base, r.Speed_base from race r join being b on b.race_id = r.ID "
+                       "where b.ID = :id"),
+        { { QStringLiteral("id"), unchosen } });
+    race.Open();
+    ASSERT_FALSE(race.Eof());
+    ASSERT_FALSE(race.Fields().at(0)->AsString().isEmpty()) << "the starter races have a size";
+    EXPECT_EQ(stored("size", unchosen), race.Fields().at(0)->AsString());
+    EXPECT_EQ(stored("Speed_base", unchosen), race.Fields().at(1)->AsString());
+
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    EXPECT_EQ(stored("size", made.first()), QStringLiteral("Medium"));
+    EXPECT_EQ(stored("Speed_base", made.first()), QStringLiteral("30"));
 }
 
 } // namespace

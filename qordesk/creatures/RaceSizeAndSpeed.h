@@ -1,0 +1,21 @@
+#pragma once
+
+#include "qordesk/creatures/CreaturesGlobal.h"
+
+class TDataSet;
+
+// A new creature's size and base speed come from its race: the rules' size modifiers (armour class,
+// attacks, grapple) and its movement on the sheet and the battle map need both.
+class QORDESK_CREATURES_EXPORT RaceSizeAndSpeed
+{
+public:
+    enum class Keep {
+        Nothing,    // the race's figures replace the creature's
+        OwnFigures, // only a figure the creature lacks is taken
+    };
+
+    // Copies `Size_base` and `Speed_base` of the creature's race (its `race_id`, located in `races`)
+    // into `size` and `Speed_base` of the current record of `being`, which must be editable. False,
+    // with nothing changed, when the race is not in `races`.
+    static bool Copy(TDataSet *being, TDataSet *races, Keep keep);
+};
