@@ -5,8 +5,8 @@
 // Apply Damage window through the damage text ("@@key=value" items): toStr gives the text, fromStr takes it
 // back, adjust works out each part's final points after damage reduction and energy resistance, and process
 // stores the outcome in the creature's record: hit points, nonlethal damage, and the conditions of the d20
-// thresholds (0 disabled, -1 to -9 dying, -10 dead), so that the creature list shows them and a restart
-// keeps them.
+// thresholds (0 disabled, -1 to -9 dying, -10 dead) and, for a creature killed in the fight, its encounter
+// status, so that the creature list shows them and a restart keeps them.
 
 var DamageText = {
     rowKeys: ["numExpr", "from", "type", "affects", "numOrig", "num", "notes"],
@@ -111,6 +111,17 @@ function healthCondition(hp, subdual) {
     return "";
 }
 
+// The encounter status (0 out, 1 in the fight, 2 defeated, 3 defeated and paid) after damage or healing: a
+// creature in the fight that is killed is defeated, so every list shows it out of the fight at once, and
+// one brought back from death is in the fight again. The other statuses are the game master's own.
+function encounterStatusAfterDamage(status, wasDead, isDead) {
+    if (isDead && !wasDead && status === 1)
+        return 2;
+    if (wasDead && !isDead && status === 2)
+        return 1;
+    return status;
+}
+
 // What protects the creature from damage, as its race's special qualities name it: damage reduction
 // ("Damage reduction 5/silver"), energy resistance ("Resistance to cold and fire 10") and immunity.
 function damageDefences(raceId) {
@@ -164,7 +175,7 @@ function damageAfterDefences(part, defences, enchantment) {
 
 // The creature's figures, from its open record when it is the current one.
 function damagedCreatureFields(id) {
-    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id", "Name"], values = {};
+    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id", "Name", "InEncounter"], values = {};
     if (id === (Number(Host.read("ID")) || 0) || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")) {
         for (var i = 0; i < names.length; ++i)
             values[names[i]] = Host.read(names[i]);
@@ -303,9 +314,14 @@ damage_create.prototype.process = function () {
     }
     var hp = maximum - damage;
     var condition = healthCondition(hp, subdual);
+    var stored = { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" };
+    var status = Number(fields.InEncounter) || 0;
+    var statusAfter = encounterStatusAfterDamage(status, (Number(fields.Hp) || 0) <= -10, condition === "Dead");
+    if (statusAfter !== status)
+        stored.InEncounter = statusAfter;
     this.creatureName = fields.Name ? String(fields.Name) : "";
     this.withCreatureCurrent(function () {
-        storeCreatureFields(id, { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" });
+        storeCreatureFields(id, stored);
         if (setHealthCondition(condition)) {
             var r = global.Creatures.getCurrent();
             r.stale = true;

@@ -245,6 +245,7 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
     EXPECT_EQ(field(wolf1, "Hp_damage"), wolfHp + 3);
     EXPECT_EQ(field(wolf1, "Dying"), 1);
     EXPECT_EQ(conditions(wolf1), "Dying");
+    EXPECT_EQ(field(wolf1, "InEncounter"), 1) << "a dying wolf is still in the fight";
     EXPECT_TRUE(stored(QStringLiteral("select CondSummary from being where ID = %1").arg(wolf1)).toString().contains("Dying"));
     EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter);
 
@@ -264,6 +265,7 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
     EXPECT_EQ(field(wolf1, "Hp"), -11);
     EXPECT_EQ(field(wolf1, "Dying"), 0);
     EXPECT_EQ(conditions(wolf1), "Dead");
+    EXPECT_EQ(field(wolf1, "InEncounter"), 2) << "a dead one is defeated";
     EXPECT_TRUE(stored(QStringLiteral("select CondSummary from being where ID = %1").arg(wolf1)).toString().contains("Dead"));
 
     // The dead wolf counts as defeated: the party gets its experience.

@@ -330,6 +330,57 @@ TEST_F(TformCreatureListTest, TheStatusAndPartyColumnsShowAPictureForEachStoredC
     }
 }
 
+// The Stat column follows damage at once, without the list being rebuilt: a creature killed in the fight is
+// defeated, a dying one is still in it, one brought back from death is in it again, and a status the game
+// master set otherwise stays.
+TEST_F(TformCreatureListTest, TheStatusColumnFollowsDamageAtOnce)
+{
+    exec("update being set PlayerEncounter = 11, Hp = 10, Hp_damage = 0");
+    exec("update being set InEncounter = 1 where ID in (501, 502)");
+    exec("update being set InEncounter = 0 where ID = 503");
+    chooseView(5, 0);
+    manager->RefreshViews(QString());
+    QAbstractItemModel &model = *grid().model();
+    const auto shownStatus = [&](int row) {
+        return model.index(row - 1, L::colEncStatus - 1).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    const auto hurt = [](int id, int points) {
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("var d = new damage_create(%1, \"Bite\"); "
+                                                      "d.addPart(%2, \"Hp\", \"\", \"\"); d.adjust(); d.process();")
+                                           .arg(id)
+                                           .arg(points)));
+    };
+    const struct
+    {
+        const char *what;
+        int id;
+        int row;
+        int points;
+        int hp;
+        int status;
+    } steps[] = {
+        { "dying is still in the fight", 501, 1, 13, -3, 1 },
+        { "killed is defeated", 501, 1, 10, -13, 2 },
+        { "more damage to the dead changes nothing", 501, 1, 2, -15, 2 },
+        { "brought back from death is in the fight", 501, 1, -10, -5, 1 },
+        { "killed outright from full hit points", 502, 2, 25, -15, 2 },
+        { "a creature out of the encounter stays out", 503, 3, 20, -10, 0 },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        hurt(step.id, step.points);
+        EXPECT_EQ(value(step.id, "Hp").toInt(), step.hp);
+        EXPECT_EQ(value(step.id, "InEncounter").toInt(), step.status);
+        EXPECT_EQ(model.index(step.row - 1, L::colHp - 1).data().toInt(), step.hp);
+        EXPECT_EQ(shownStatus(step.row), EncounterPictures::Of(step.status).toImage());
+    }
+    // A status the game master set by hand is his: healing a defeated creature that was never dead keeps it.
+    exec("update being set InEncounter = 2, Hp = 5, Hp_damage = 5 where ID = 503");
+    dmDb->tabBeing->Refresh();
+    hurt(503, -3);
+    EXPECT_EQ(value(503, "InEncounter").toInt(), 2);
+}
+
 TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
 {
     exec("update being set Init_Roll = 7 where ID = 502");
