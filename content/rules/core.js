@@ -488,6 +488,23 @@ var D20 = (function () {
         return list;
     }
 
+    // The feats the creature's classes give (a class with levels only), once each.
+    function classFeatsOf(c) {
+        var given = [], seen = {};
+        for (var i = 0; i < (c.classes || []).length; ++i) {
+            if (num(c.classes[i].level, 0) <= 0)
+                continue;
+            var feats = c.classes[i].feats || [];
+            for (var f = 0; f < feats.length; ++f) {
+                var key = featKey(feats[f].name || "", feats[f].subType);
+                if (!seen[key])
+                    given.push(feats[f]);
+                seen[key] = true;
+            }
+        }
+        return featsOf({ feats: given });
+    }
+
     function hasFeat(featList, base, subject) {
         for (var i = 0; i < featList.length; ++i)
             if (featList[i].base === base && (subject === undefined || featList[i].subjectKey === lower(subject)))
@@ -1065,9 +1082,11 @@ var D20 = (function () {
             for (var known in rules.feats)
                 knownFeats[baseFeatName(known)] = true;
         }
+        // What the classes give meets prerequisites as a chosen feat does.
+        var classFeats = classFeatsOf(c);
         var feats = featChecksOf(featList, rules, { abilities: abilities, bab: bab, level: levels.hitDice,
-            knownFeats: knownFeats,
-            casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks, feats: featList });
+            knownFeats: knownFeats, casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks,
+            feats: featList.concat(classFeats) });
 
         var cr = challengeRatingOf(c, levels);
         var attackRoutines = [], routines = routinesOf(c, size.letter);
@@ -1119,6 +1138,7 @@ var D20 = (function () {
             skillPoints: skillPoints,
             classSkillPoints: classSkillPoints,
             feats: feats,
+            classFeats: classFeats,
             featsAllowed: 1 + Math.floor(levels.hitDice / 3) + num(c.race && c.race.bonusFeats, 0)
                 + bonusFeatsOfClasses + mods.total("V_FeatsBonus"),
             classLevels: classLevels,

@@ -754,7 +754,19 @@ function classInput(row) {
         spellAbility: { int: "Intel", wis: "Wis", cha: "Cha" }[String(def.spellAtt || "").toLowerCase()],
         spellsPerDay: made.spellsPerDay, domainSlots: numberIn(vars.V_DomainSlots, 0),
         halfCasterLevel: numberIn(vars.V_CasterStart, 1) > 1, npc: vars.V_NPC === "1",
-        features: features, bonusFeats: bonusFeats };
+        features: features, bonusFeats: bonusFeats, feats: classFeats(row.Class_ID) };
+}
+
+// The feats a class gives its characters (a fighter's armour proficiencies): they count as the creature's
+// for the prerequisites of other feats, without being chosen or spent.
+function classFeats(classId) {
+    var rows = ruleRows("class_feats", "Class_id", classId), made = [];
+    for (var i = 0; i < rows.length; ++i) {
+        var feat = ruleRow("feats", "ID", rows[i].Feat_id);
+        if (feat && feat.name)
+            made.push({ name: String(feat.name), subType: rows[i].SubType || "" });
+    }
+    return made;
 }
 
 // A class's skill names and spells per day by level (none for a class without spells).
@@ -1056,6 +1068,8 @@ var stepWriters = {
         r.set("Ability_pts_earned", d.abilityIncreases);
         writeClassFeatureRows(r);
         varWriters.classes(r, d);
+        // A class level taken or given up changes the feats the classes give.
+        varWriters.feats(r, d);
     },
     spells: function (r, d) {
         var lines = [];
@@ -1134,10 +1148,14 @@ var varWriters = {
         r.putVar("V_CasterLevel", d.casterLevel);
         r.putVar("V_CanTurn", canTurn);
     },
+    // The chosen feats and those the classes give.
     feats: function (r, d) {
-        var names = [];
+        var names = [], given = d.classFeats || [];
         for (var i = 0; i < d.feats.length; ++i)
             names.push(d.feats[i].name);
+        for (var g = 0; g < given.length; ++g)
+            if (names.indexOf(given[g].name) < 0)
+                names.push(given[g].name);
         r.putVar("V_feats", ":" + names.join(":") + ":");
     },
     skills: function (r, d) {

@@ -377,6 +377,60 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(count(spent, { { "id", id } }), 4);
 }
 
+// The feats a class gives (a fighter's armour and shield proficiencies) meet the prerequisites of other
+// feats without being taken; a class that does not give them leaves those feats out of reach.
+TEST_F(CharacterScreensTest, TheFeatsAClassGivesMeetPrerequisites)
+{
+    struct Case
+    {
+        const char *className;
+        const char *feat;
+        int status; // 0 can be taken, 2 not qualified
+    };
+    const Case cases[] = {
+        { "Fighter", "Armor Proficiency (Medium)", 0 },
+        { "Fighter", "Armor Proficiency (Heavy)", 0 },
+        { "Fighter", "Improved Shield Bash", 0 },
+        { "Fighter", "Tower Shield Proficiency", 0 },
+        { "Rogue", "Armor Proficiency (Medium)", 0 },
+        { "Rogue", "Armor Proficiency (Heavy)", 2 },
+        { "Rogue", "Improved Shield Bash", 2 },
+        { "Wizard", "Armor Proficiency (Medium)", 2 },
+        { "Wizard", "Improved Shield Bash", 2 },
+    };
+    QHash<QString, int> characters;
+    for (const char *className : { "Fighter", "Rogue", "Wizard" }) {
+        const QString name = QStringLiteral("Proficient %1").arg(QLatin1String(className));
+        characters.insert(QLatin1String(className), makeCharacter(name, QLatin1String(className)));
+        ASSERT_GT(characters.value(QLatin1String(className)), 0);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.className) + ": " + c.feat);
+        const int id = characters.value(QLatin1String(c.className));
+        manager->SetCurrentCreature(id);
+        TformLevelUp *screen = ShowLevelUp();
+        ASSERT_TRUE(screen);
+        screen->timerTimer();
+        ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QLatin1String(c.feat)));
+        EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), c.status);
+        // What the class gives is not a feat the character spent.
+        EXPECT_EQ(being("Feats_spent").toInt(), 0);
+    }
+    // A fighter level taken by the rogue gives heavy armour at once.
+    manager->SetCurrentCreature(characters.value(QStringLiteral("Rogue")));
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->SelectRow(screen->grdClass, QStringLiteral("Fighter")));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Window, DialogResult::Ok);
+        screen->butLevelAdd->click();
+    }
+    screen->timerTimer();
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Armor Proficiency (Heavy)")));
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 0);
+}
+
 // A sub-type typed for one feat does not pass to the next: a feat without sub-types is taken with none.
 TEST_F(CharacterScreensTest, AFeatsSubTypeDoesNotPassToTheNextFeat)
 {
