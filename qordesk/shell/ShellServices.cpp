@@ -16,6 +16,7 @@
 #include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformDataInspector.h"
 #include "qordesk/shell/TformDatabaseTree.h"
+#include "qordesk/shell/TformDbTrans.h"
 #include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformGuide.h"
@@ -88,6 +89,14 @@ void ShellServices::Install()
     ScreenService::OfferClass<TformExpression>();
     ScreenService::OfferClass<TformDataInspector>();
     ScreenService::OfferClass<TformROdazi>();
+    ScreenService::OfferClass<TformListSelector>();
+    // The transfer window and the game explorer are one for the run, however they are asked for.
+    ScreenService::OfferClass(QStringLiteral("TformDbTrans"), [] { return TformDbTrans::Instance(); });
+    ScreenService::OfferClass(QStringLiteral("TformDatabaseTree"), [] {
+        if (!formDatabaseTree)
+            new TformDatabaseTree();
+        return formDatabaseTree;
+    });
     // The log window is one for the run, whether a line or a toolbar's "Show:TformMsg" makes it.
     ScreenService::OfferClass(QStringLiteral("TformMsg"), [] {
         if (!formMsg)

@@ -13,6 +13,7 @@
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
 #include "qordesk/campaign/screens/TformGenerateTables.h"
 #include "qordesk/campaign/screens/TformImport.h"
+#include "qordesk/campaign/screens/TformImporter.h"
 #include "qordesk/campaign/screens/TformImportExport.h"
 #include "qordesk/campaign/screens/TformMapCalibrate.h"
 #include "qordesk/campaign/screens/TformMaps.h"
@@ -77,6 +78,7 @@ void installMapCommands()
 {
     ScreenService::OfferClass<TformMaps>();
     ScreenService::OfferClass<TformMapCalibrate>();
+    ScreenService::OfferClass<TformSelectAdvMap>();
     OwnCommands::Install(QStringLiteral("MapImport"), [] {
         ShowAddMap();
         return true;
@@ -137,6 +139,7 @@ void CampaignScreens::Install()
     ScreenService::OfferClass<TformXML>();
     ScreenService::OfferClass<TformImportExport>();
     ScreenService::OfferClass<TformImport>();
+    ScreenService::OfferClass<TformImporter>();
     ScreenService::OfferClass<TformPlanner>();
     installMapCommands();
     installNotes();

@@ -10,6 +10,7 @@
 #include "qordesk/creatures/screens/ModifierWindows.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformActions.h"
+#include "qordesk/creatures/screens/TformAddCondition.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
 #include "qordesk/creatures/screens/TformAddGroup.h"
 #include "qordesk/creatures/screens/TformClassSkills.h"
@@ -98,6 +99,7 @@ void CreatureScreens::Install()
     ScreenService::OfferClass<TformItems>();
     ScreenService::OfferClass<TformActions>();
     ScreenService::OfferClass<TformConditions>();
+    ScreenService::OfferClass<TformAddCondition>();
     ScreenService::OfferClass<TformRaceTemplate>();
     ScreenService::OfferClass<TformEffects>();
     ScreenService::OfferClass<TformRace>();

@@ -4,8 +4,10 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
+#include "qordesk/campaign/screens/TformMaps.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/ScreenRegistry.h"
 #include "qordesk/shell/TformMain.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/qordesk/shell/MenuEntries.h"
@@ -104,6 +106,27 @@ TEST_F(CommandsPageTest, WhatThePageCallsNotYetBuiltIsSoAndWhatItDescribesAnswer
     DialogHook::setFailureHandler(before);
     for (const QString &className : ScreenService::ScreenClasses())
         delete ScreenService::LiveScreen(className);
+}
+
+// Scripts and toolbars ask for screens by class name: every screen of the list is made that way, but the
+// browser, which is made for a page to show.
+TEST_F(CommandsPageTest, EveryScreenOfTheListButTheBrowserCanBeMadeByName)
+{
+    for (const QString &className : ScreenService::ScreenClasses())
+        EXPECT_EQ(ScreenRegistry::isRegistered(className), className != QLatin1String("TfrmBrowser"))
+            << className.toStdString();
+}
+
+// The outlook's "Map Locations" (the page's table of outlook items says what it opens).
+TEST_F(CommandsPageTest, MapLocationsOpensTheMapsOnTheirLocationsPage)
+{
+    DialogHook hook;
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("AdventureLocations")));
+    auto *maps = qobject_cast<TformMaps *>(ScreenService::LiveScreen(QStringLiteral("TformMaps")));
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->pagMap->currentWidget(), maps->tabMapLocations);
+    EXPECT_TRUE(hook.shown().isEmpty());
+    delete maps;
 }
 
 } // namespace
