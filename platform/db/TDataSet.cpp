@@ -530,6 +530,8 @@ void TDataSet::reloadKeepingPosition()
     const int oldIndex = m_current;
     loadView();
     int index = hadCurrent ? indexOfId(id) : -1;
+    if (index < 0 && oldIndex >= m_rows.size())
+        readAllRows();
     if (index < 0 && !m_rows.isEmpty())
         index = qBound(0, oldIndex, m_rows.size() - 1);
     m_current = index;
@@ -560,6 +562,7 @@ void TDataSet::SetRecNo(int recNo)
     CheckBrowseMode();
     if (m_rows.isEmpty())
         return;
+    readAllRows();
     const int target = qBound(1, recNo, m_rows.size());
     if (target != RecNo())
         MoveBy(target - RecNo());
@@ -567,7 +570,26 @@ void TDataSet::SetRecNo(int recNo)
 
 int TDataSet::RecordCount() const
 {
+    readAllRows();
     return m_rows.size();
+}
+
+void TDataSet::readAllRows() const
+{
+    if (!m_rows.hasRest())
+        return;
+    m_rows.readRest(ViewOutdated());
+    ++m_viewVersion;
+}
+
+int TDataSet::indexOfId(qint64 id) const
+{
+    int index = m_rows.indexOf(id);
+    if (index < 0 && m_rows.hasRest()) {
+        readAllRows();
+        index = m_rows.indexOf(id);
+    }
+    return index;
 }
 
 void TDataSet::First()
@@ -581,6 +603,7 @@ void TDataSet::Last()
     checkActive();
     CheckBrowseMode();
     DoBeforeScroll();
+    readAllRows();
     m_current = m_rows.size() - 1;
     m_eof = true;
     m_bof = m_rows.isEmpty();
@@ -597,8 +620,10 @@ int TDataSet::MoveBy(int distance)
     int moved = 0;
     if ((distance > 0 && !m_eof) || (distance < 0 && !m_bof)) {
         m_bof = m_eof = false;
-        const int count = m_rows.size();
         int target = m_current + distance;
+        if (target >= m_rows.size())
+            readAllRows();
+        const int count = m_rows.size();
         if (target >= count) {
             target = count - 1;
             m_eof = true;
@@ -701,6 +726,7 @@ void TDataSet::beginInsert(bool append)
         raiseError(QStringLiteral("Cannot modify a read-only dataset"));
     DoBeforeInsert();
     DoBeforeScroll();
+    readAllRows(); // the view's own writes place rows in a whole view
     m_currentBeforeInsert = m_current;
     m_insertIndex = append || m_current < 0 ? m_rows.size() : m_current;
     m_editBuffer = nulls(m_dataFieldCount);
@@ -743,6 +769,7 @@ void TDataSet::Edit()
         return;
     }
     CheckBrowseMode();
+    readAllRows();
     if (!CanModify())
         raiseError(QStringLiteral("Cannot modify a read-only dataset"));
     DoBeforeEdit();
@@ -869,6 +896,7 @@ void TDataSet::Delete()
         raiseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (!CanModify())
         raiseError(QStringLiteral("Cannot modify a read-only dataset"));
+    readAllRows();
     dataEvent(TDataEvent::deCheckBrowseMode);
     DoBeforeDelete();
     DoBeforeScroll();
@@ -1076,6 +1104,8 @@ QVariant TDataSet::lookupValue(
 
 QVariant TDataSet::FieldValueAt(int index, const TField *field)
 {
+    if (index >= m_rows.size())
+        readAllRows();
     if (!Active() || index < 0 || index >= m_rows.size() || !field || field->DataSet() != this)
         return QVariant();
     if (index == m_current && m_state != TDataSetState::dsInsert)
@@ -1096,6 +1126,8 @@ QVariant TDataSet::FieldValueAt(int index, const TField *field)
 
 TBookmark TDataSet::BookmarkAt(int index) const
 {
+    if (index >= m_rows.size())
+        readAllRows();
     if (index < 0 || index >= m_rows.size())
         return TBookmark();
     return TBookmark(m_rows.idAt(index));
@@ -1233,6 +1265,7 @@ bool TDataSet::recordMatches(
 
 int TDataSet::findRecord(const QList<TField *> &fields, const QVariantList &values, TLocateOptions options)
 {
+    readAllRows();
     const bool allData = std::all_of(
         fields.begin(), fields.end(), [this](const TField *f) { return f->Index() < m_dataFieldCount; });
     if (options == TLocateOptions() && allData) {

@@ -87,7 +87,12 @@ public:
     int RecNo() const;
     void SetRecNo(int recNo);
     int RecordCount() const;
-    bool IsEmpty() const { return RecordCount() == 0 && m_state != TDataSetState::dsInsert; }
+    bool IsEmpty() const { return m_rows.isEmpty() && m_state != TDataSetState::dsInsert; }
+    // A large view reads where its later rows stand only when something needs them (the record count, a
+    // move past the rows known, a search, a write); until then it knows its first rows only.
+    int KnownRecordCount() const { return m_rows.size(); }
+    bool AllRecordsKnown() const { return !m_rows.hasRest(); }
+    void FetchAll() { readAllRows(); }
 
     // Editing
     void Insert();
@@ -262,7 +267,11 @@ protected:
     void reloadKeepingPosition();
     // Reloads only when ViewOutdated().
     void refreshIfOutdated();
-    const ViewRows &viewRows() const { return m_rows; }
+    const ViewRows &viewRows() const
+    {
+        readAllRows();
+        return m_rows;
+    }
     int currentIndex() const { return m_current; }
     void moveToIndex(int index); // with BeforeScroll/AfterScroll and deDataSetChange
     // Stands on a row without scroll events (recalculates and sends deDataSetChange); atEnd leaves Eof
@@ -314,7 +323,9 @@ private:
     // Rows the view holds no values for are read a window at a time, around the row asked for.
     void fetchWindowAt(int index);
     void dropWindow();
-    int indexOfId(qint64 id) const { return m_rows.indexOf(id); }
+    int indexOfId(qint64 id) const;
+    // A view loaded in part reads the ids of its other rows (see ViewRows::hasRest).
+    void readAllRows() const;
     // A lookup or calculated field, placed after the data fields while the data set is closed.
     TField *addFieldAfterData(const QString &fieldName, TFieldType dataType, int size, TFieldKind kind);
     void beginInsert(bool append);
@@ -358,7 +369,7 @@ private:
     }
 
     TDataSetState m_state = TDataSetState::dsInactive;
-    ViewRows m_rows;
+    mutable ViewRows m_rows; // read whole only when needed
     ViewRows m_spareRows; // emptied, kept for its room
     int m_current = -1;
     bool m_bof = true;
@@ -367,7 +378,7 @@ private:
     std::deque<qint64> m_fetchedIds;
     RowArena m_windowArena;    // the cells of the rows in the window
     int m_windowFirst = -1;    // where the last window started, to read the next one the same way
-    quint64 m_viewVersion = 0; // grows on every change of the view's rows
+    mutable quint64 m_viewVersion = 0; // grows on every change of the view's rows
 
     QList<TField *> m_fields; // the data fields, then lookup and calculated fields
     int m_dataFieldCount = 0;

@@ -705,15 +705,28 @@ void TTable::LoadRecords(ViewRows &rows, bool needValues)
     }
     if (needValues || packedBytes < byteBudget)
         return;
-    // The rest of the view by id only: SQLite skips the columns of the rows it leaves out, and the rows
-    // are read a window at a time when the cursor gets there. The order ends in the rowid, so both
-    // statements give the rows in the same order.
-    Prepared rest = d->viewQuery(true, Seek::None, {}, values);
-    rest.sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(rows.size());
-    StatementUse ids(d->db->statement(rest.sql));
-    Impl::bindSlots(*ids, values);
-    while (ids->step())
-        rows.appendId(ids->columnInt64(0));
+    // The rest of the view by id only, and only once something needs it (the row count, a move past the
+    // rows read, a search), so a large table shows its first rows at once: SQLite skips the columns of
+    // the rows it leaves out, and the rows are read a window at a time when the cursor gets there. The
+    // rest is the rows after the last one read, in view order (which ends in the rowid), so writes
+    // through other data sets in between skip no row.
+    const int lastIndex = rows.size() - 1;
+    const char *last = rows.packed(lastIndex);
+    QVariantList key;
+    for (const OrderKey &field : d->order)
+        key.append(PackedRow::cell(last, field.column, d->description.Fields[field.column].DataType));
+    key.append(rows.idAt(lastIndex));
+    QVariantList bound;
+    const QString rest = d->viewQuery(true, Seek::After, key, bound).sql;
+    rows.setRestReader([this, rest, bound](ViewRows &view, bool skipKnown) {
+        StatementUse ids(d->db->statement(rest));
+        Impl::bindSlots(*ids, bound);
+        while (ids->step()) {
+            const qint64 id = ids->columnInt64(0);
+            if (!skipKnown || view.indexOf(id) < 0)
+                view.appendId(id);
+        }
+    });
 }
 
 void TTable::ViewLoaded()

@@ -14,6 +14,7 @@ void ViewRows::clear()
     m_slots.clear();
     m_farRows.clear();
     clearWindow();
+    m_restReader = nullptr;
 }
 
 void ViewRows::swap(ViewRows &other) noexcept
@@ -23,6 +24,15 @@ void ViewRows::swap(ViewRows &other) noexcept
     m_farRows.swap(other.m_farRows);
     std::swap(m_windowFirst, other.m_windowFirst);
     m_window.swap(other.m_window);
+    m_restReader.swap(other.m_restReader);
+}
+
+void ViewRows::readRest(bool skipKnown)
+{
+    // Taken first, so a failing read leaves a view of the rows read rather than one read twice.
+    const RestReader reader = std::exchange(m_restReader, nullptr);
+    if (reader)
+        reader(*this, skipKnown);
 }
 
 void ViewRows::appendValues(qint64 id, QVariantList values)

@@ -5,6 +5,7 @@
 #include "platform/db/RowIdSequence.h"
 
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,7 @@
 class PLATFORM_CORE_EXPORT ViewRows
 {
 public:
-    // Loading, in view order: the rows held in memory, then the ids of the rest.
+    // Loading, in view order: the rows held in memory, then the ids of the rest (now or when needed).
     void clear(); // keeps the room of the in-memory part for the next load
     void swap(ViewRows &other) noexcept;
     void appendPacked(qint64 id, const char *packed)
@@ -29,6 +30,12 @@ public:
     }
     void appendValues(qint64 id, QVariantList values);
     void appendId(qint64 id) { m_ids.append(id); }
+    // A view loaded in part: the reader appends the ids of the rest when first needed. skipKnown: the
+    // table changed since, so a row read already may come again.
+    using RestReader = std::function<void(ViewRows &rows, bool skipKnown)>;
+    void setRestReader(RestReader reader) { m_restReader = std::move(reader); }
+    bool hasRest() const { return bool(m_restReader); }
+    void readRest(bool skipKnown);
 
     int size() const { return m_ids.size(); }
     bool isEmpty() const { return m_ids.isEmpty(); }
@@ -102,4 +109,5 @@ private:
     std::unordered_map<qint64, Slot> m_farRows; // rows past it that hold values, by id
     int m_windowFirst = 0;
     std::vector<const char *> m_window;
+    RestReader m_restReader;
 };

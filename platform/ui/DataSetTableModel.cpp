@@ -63,7 +63,25 @@ int DataSetTableModel::liveRowCount() const
 {
     if (!m_dataSet || !m_dataSet->Active())
         return 0;
-    return m_dataSet->RecordCount() + (inserting() ? 1 : 0);
+    return m_dataSet->KnownRecordCount() + (inserting() ? 1 : 0);
+}
+
+bool DataSetTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_dataSet && m_dataSet->Active() && !m_dataSet->AllRecordsKnown();
+}
+
+void DataSetTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_dataSet->FetchAll();
+    const int live = liveRowCount();
+    if (live <= m_rowsShown)
+        return;
+    beginInsertRows({}, m_rowsShown, live - 1);
+    m_rowsShown = live;
+    endInsertRows();
 }
 
 QVariant DataSetTableModel::cellValue(int col, int row) const

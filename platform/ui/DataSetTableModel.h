@@ -31,7 +31,11 @@ public:
 
     // The rows the view was last told of; the data set may hold others until the next reload.
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The rows the data set knows of now: a large view's later rows are shown once the grid scrolls
+    // to the end of these.
     int liveRowCount() const;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
     QVariant cellValue(int col, int row) const override;
     bool writeCell(int col, int row, const QVariant &value) override;
     bool canModify(int col) const override;

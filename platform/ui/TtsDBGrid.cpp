@@ -69,7 +69,7 @@ TField *TtsDBGrid::ColField(int col) const
 
 void TtsDBGrid::SetCurrentDataRow(int row)
 {
-    if (TDataSet *dataSet = DataSet(); dataSet && row >= 1 && row <= dataSet->RecordCount())
+    if (TDataSet *dataSet = DataSet(); dataSet && row >= 1 && row <= dataSet->KnownRecordCount())
         dataSet->SetRecNo(row);
 }
 
@@ -90,7 +90,8 @@ int TtsDBGrid::RowOfBookmark(const TBookmark &bookmark) const
     TDataSet *dataSet = DataSet();
     if (!dataSet || bookmark.isNull())
         return 0;
-    const int count = dataSet->RecordCount();
+    m_rows->fetchMore(); // the row may stand past those shown yet
+    const int count = dataSet->KnownRecordCount();
     for (int index = 0; index < count; ++index)
         if (dataSet->BookmarkAt(index) == bookmark)
             return index + 1;
@@ -100,7 +101,8 @@ int TtsDBGrid::RowOfBookmark(const TBookmark &bookmark) const
 TBookmark TtsDBGrid::BookmarkOfRow(int row) const
 {
     TDataSet *dataSet = DataSet();
-    return dataSet && row >= 1 && row <= dataSet->RecordCount() ? dataSet->BookmarkAt(row - 1) : TBookmark();
+    return dataSet && row >= 1 && row <= dataSet->KnownRecordCount() ? dataSet->BookmarkAt(row - 1)
+                                                                      : TBookmark();
 }
 
 bool TtsDBGrid::BookmarkSelected(const TBookmark &bookmark) const
@@ -157,7 +159,11 @@ void TtsDBGrid::linkEditingChanged()
 
 void TtsDBGrid::linkScrolled()
 {
-    if (!m_movingCursor)
+    if (m_movingCursor)
+        return;
+    if (m_rows->rowCount() != m_rows->liveRowCount())
+        linkDataSetChanged(); // the cursor went past the rows shown
+    else
         followCursor();
 }
 
@@ -222,8 +228,9 @@ void TtsDBGrid::restoreSelection()
     m_restoringSelection = true;
     ResetRowSelection();
     if (dataSet && !m_selected.isEmpty()) {
+        m_rows->fetchMore(); // selected rows may stand past those shown yet
         QHash<qint64, int> rows;
-        const int count = dataSet->RecordCount();
+        const int count = dataSet->KnownRecordCount();
         for (int index = 0; index < count; ++index)
             rows.insert(dataSet->BookmarkAt(index).recordId(), index + 1);
         QList<TBookmark> kept;
@@ -244,7 +251,7 @@ void TtsDBGrid::restoreSelection()
 void TtsDBGrid::currentRowMoved(int, int newRow)
 {
     TDataSet *dataSet = DataSet();
-    if (!dataSet || newRow < 1 || newRow == m_rows->currentRow() || newRow > dataSet->RecordCount())
+    if (!dataSet || newRow < 1 || newRow == m_rows->currentRow() || newRow > dataSet->KnownRecordCount())
         return;
     m_movingCursor = true;
     // Leaving a changed record posts it; a post that fails keeps the record and the row.
@@ -294,7 +301,8 @@ void TtsDBGrid::keyPressEvent(QKeyEvent *event)
                 && (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert))
                 dataSet->Cancel();
             else if (event->key() == Qt::Key_Down && m_autoInsert && GridMode() == TtsGridMode::gmEdit
-                && dataSet->State() == TDataSetState::dsBrowse && CurrentDataRow() == dataSet->RecordCount()
+                && dataSet->State() == TDataSetState::dsBrowse && dataSet->AllRecordsKnown()
+                && CurrentDataRow() == dataSet->KnownRecordCount()
                 && dataSet->CanModify())
                 dataSet->Append();
             else

@@ -564,6 +564,7 @@ TEST_F(DataSetTest, RowsPastTheKeptOnesReadAsThemselvesInAnyOrder)
 TEST_F(DataSetTest, RowsDeletedBeforeTheirWindowIsReadReadAsDeleted)
 {
     auto big = openBig(3000);
+    EXPECT_EQ(big->RecordCount(), 3000); // the view's ids, read before the rows go
     database.Execute(QStringLiteral("DELETE FROM big WHERE ID IN (2600, 2601)"));
     TField *id = big->FieldByName(QStringLiteral("ID"));
     TField *text = big->FieldByName(QStringLiteral("Text"));
@@ -574,6 +575,55 @@ TEST_F(DataSetTest, RowsDeletedBeforeTheirWindowIsReadReadAsDeleted)
     EXPECT_EQ(big->RecordCount(), 3000); // until the view is read again
     big->Refresh();
     EXPECT_EQ(big->RecordCount(), 2998);
+}
+
+// A large view reads the ids of its rows past the in-memory part only once something needs them: those rows
+// as they are then, each once and in view order, whatever others wrote in between; and its own first write
+// keeps the view whole.
+TEST_F(DataSetTest, ALargeViewReadsItsLaterRowsAsTheyAreWhenFirstNeeded)
+{
+    constexpr int rowCount = 3000;
+    for (const QString &order : { QString(), QStringLiteral("Rank") }) {
+        SCOPED_TRACE(order.toStdString());
+        if (!order.isEmpty())
+            database.Execute(QStringLiteral("DROP TABLE big"));
+        auto big = openBig(rowCount, order);
+        QList<int> ids = oneTo(rowCount);
+        if (!order.isEmpty())
+            for (int i = 1; i <= rowCount; ++i)
+                ids[i * 7919 % rowCount] = i;
+        const int first = ids.first();
+        // Past the in-memory part in both orders: row 2801 has rank 2119.
+        database.Execute(QStringLiteral("DELETE FROM big WHERE ID = 2801"));
+        database.Execute(QStringLiteral("INSERT INTO big VALUES (3001, 5000, '3001:new')"));
+        // The first row, already read, now sorts last by rank: it must not come twice.
+        database.Execute(QStringLiteral("UPDATE big SET Rank = 9999 WHERE ID = %1").arg(first));
+        ids.removeAll(2801);
+        ids.append(3001);
+        TField *id = big->FieldByName(QStringLiteral("ID"));
+        QList<int> read; // by index, as a grid reads: moving to the first row would read the view again
+        for (int i = 0; i < big->RecordCount(); ++i)
+            read.append(big->FieldValueAt(i, id).toInt());
+        EXPECT_EQ(read, ids);
+        const auto toTheEndByRank = [&](int moved) {
+            if (!order.isEmpty()) {
+                ids.removeAll(moved);
+                ids.append(moved);
+            }
+        };
+        toTheEndByRank(first);
+        expectView(*big, ids);
+
+        big->Close();
+        big->Open();
+        const int moving = ids.first();
+        big->Edit();
+        big->FieldByName(QStringLiteral("Rank"))->SetAsInteger(10000);
+        big->Post();
+        toTheEndByRank(moving);
+        EXPECT_EQ(id->AsInteger(), moving);
+        expectView(*big, ids);
+    }
 }
 
 // The view's id index is redone only from the first row that moved; every row must still be found

@@ -223,6 +223,58 @@ TEST_F(TtsDBGridTest, SelectedRowsAreBookmarksInSelectionOrderAcrossRefreshes)
     EXPECT_TRUE(grid.SelectedBookmarks().isEmpty());
 }
 
+// A table too large to keep in memory shows its first rows at once and its later rows once the grid
+// scrolls to the end of those, the cursor goes past them or a bookmark past them is selected.
+TEST_F(TtsDBGridTest, ALargeTableShowsItsLaterRowsWhenTheGridGetsThere)
+{
+    static constexpr int rowCount = 2005; // past the rows a view keeps in memory, by their notes
+    database.Execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO beings (ID, Name, Notes) SELECT i, 'Creature ' || i, hex(zeroblob(2000)) "
+                       "FROM n")
+            .arg(rowCount));
+    const auto reopen = [this] {
+        table.Close();
+        table.Open();
+        QApplication::processEvents();
+        EXPECT_GT(grid.Rows(), 5);
+        EXPECT_LT(grid.Rows(), rowCount);
+        EXPECT_EQ(shown(2, 1), QStringLiteral("Creature 1"));
+    };
+    const auto expectAllShownStandingOn = [this](int row) {
+        QApplication::processEvents();
+        EXPECT_EQ(grid.Rows(), rowCount);
+        EXPECT_EQ(grid.CurrentDataRow(), row);
+        EXPECT_EQ(shown(2, row), QStringLiteral("Creature %1").arg(row));
+    };
+
+    reopen();
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Rows(), rowCount);
+    EXPECT_EQ(shown(2, rowCount), QStringLiteral("Creature %1").arg(rowCount));
+
+    reopen();
+    table.Last();
+    expectAllShownStandingOn(rowCount);
+
+    reopen();
+    table.MoveBy(1900);
+    expectAllShownStandingOn(1901);
+
+    reopen();
+    TTable other;
+    other.SetDatabase(&database);
+    other.SetTableName("beings");
+    other.Open();
+    other.Last();
+    grid.SetBookmarkSelected(other.GetBookmark(), true);
+    EXPECT_EQ(grid.SelectedRowNumbers(), (QList<int> { rowCount }));
+    table.Refresh(); // read anew, the view knows its first rows only: the selection is found again
+    expectAllShownStandingOn(1);
+    EXPECT_EQ(grid.SelectedRowNumbers(), (QList<int> { rowCount }));
+}
+
 TEST_F(TtsDBGridTest, ClosingTheDataSetEmptiesTheGrid)
 {
     grid.SetRowSelected(1, true);
