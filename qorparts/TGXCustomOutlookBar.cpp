@@ -112,8 +112,32 @@ void TGXCustomOutlookBar::SetBackground(const QPixmap &picture)
 
 void TGXCustomOutlookBar::SetImages(const QList<QPixmap> &images)
 {
+    m_imageLoader = {};
     m_images = images;
     update();
+}
+
+void TGXCustomOutlookBar::SetImageLoader(int count, ImageLoader load)
+{
+    m_imageLoader = std::move(load);
+    m_images = QList<QPixmap>(qMax(count, 0));
+    update();
+}
+
+QPixmap TGXCustomOutlookBar::Image(int index) const
+{
+    if (index < 0 || index >= m_images.size())
+        return {};
+    if (m_images[index].isNull() && m_imageLoader)
+        m_images[index] = m_imageLoader(index);
+    return m_images[index];
+}
+
+QList<QPixmap> TGXCustomOutlookBar::Images() const
+{
+    for (int i = 0; i < m_images.size(); ++i)
+        Image(i);
+    return m_images;
 }
 
 QString TGXCustomOutlookBar::displayCaption(const QString &caption) const
@@ -153,7 +177,7 @@ OutlookBarLayout::Metrics TGXCustomOutlookBar::metrics() const
     const QFontMetrics itemFont(font());
     metrics.lineHeight = itemFont.height();
     if (!m_images.isEmpty())
-        metrics.iconSize = m_images.first().deviceIndependentSize().toSize();
+        metrics.iconSize = Image(0).deviceIndependentSize().toSize();
     metrics.spacing = m_spacing;
     metrics.topSpacing = m_topSpacing;
     metrics.frameStyle = m_frameStyle;
@@ -391,7 +415,7 @@ void TGXCustomOutlookBar::paintItem(QPainter &painter, const TGXOutlookItem &ite
     }
     const QRect client = rect().adjusted(1, 1, -1, -1);
     if (item.ImageIndex() >= 0 && item.ImageIndex() < m_images.size()) {
-        QPixmap icon = m_images[item.ImageIndex()];
+        QPixmap icon = Image(item.ImageIndex());
         if (!item.Enabled()) {
             QStyleOption option;
             option.initFrom(this);

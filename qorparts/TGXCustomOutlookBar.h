@@ -94,8 +94,14 @@ public:
     QPixmap Background() const { return m_background; }
     void SetBackground(const QPixmap &picture);
     // The item icons, indexed by ImageIndex; all of the first one's size.
-    QList<QPixmap> Images() const { return m_images; }
+    QList<QPixmap> Images() const;
     void SetImages(const QList<QPixmap> &images);
+    // Icons made when an item first needs one, so that sections nobody opens cost nothing; `count`
+    // pictures, each kept once made.
+    using ImageLoader = std::function<QPixmap(int index)>;
+    void SetImageLoader(int count, ImageLoader load);
+    QPixmap Image(int index) const;
+    int ImageCount() const { return int(m_images.size()); }
 
     TNotifyEvent OnChange;
     TGXOutlookChangingEvent OnChanging;
@@ -161,5 +167,6 @@ private:
     QFont m_selectedFont;
     QFont m_buttonFont;
     QPixmap m_background;
-    QList<QPixmap> m_images;
+    mutable QList<QPixmap> m_images;
+    ImageLoader m_imageLoader;
 };

@@ -3,6 +3,7 @@
 #include "qordesk/core/services/ProgramContext.h"
 #include "qordesk/shell/TformListSelect.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TformSplash.h"
 
 #include <QCoreApplication>
@@ -27,5 +28,7 @@ void ProgramForms::Create(const QString &programFolder)
     new TformSplash();
     m_context = std::make_unique<ProgramContext>(programFolder);
     m_listSelect = std::make_unique<TformListSelect>();
+    // The last of the forms: made while the splash's tick is awaited, not before the splash shows.
+    TformResourceMon::Instance();
     m_main->BindDataControls();
 }

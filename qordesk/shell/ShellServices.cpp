@@ -103,10 +103,9 @@ void ShellServices::Install()
             formMsg = new TformMsg;
         return formMsg;
     });
-    // The monitor watches from start-up; the menu only shows it.
+    // The monitor watches from start-up (the program's forms make it); the menu only shows it.
     ScreenService::OfferClass(
         QStringLiteral("TformResourceMon"), [] { return TformResourceMon::Instance(); });
-    TformResourceMon::Instance();
     // The main window's active page: into a floating window of its own, or its tab hidden.
     OwnCommands::Install(QStringLiteral("PrefUndock"), [] {
         QTabWidget *pages = formMain ? formMain->pageMain : nullptr;

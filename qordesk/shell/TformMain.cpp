@@ -374,23 +374,26 @@ void TformMain::buildOutlook()
                 { "Reports", "actItemsReport", Icon::SP_FileDialogContentsView },
                 { "Configuration", "actMiscConfiguration", Icon::SP_FileDialogBack } } },
     };
-    // The style's own pictures stand in for the program's image list.
-    QList<QPixmap> images;
+    // The style's own pictures stand in for the program's image list. Each costs the reading of all its
+    // sizes, so a picture is made only when a section that shows it is first drawn.
+    QList<QStyle::StandardPixmap> icons;
     QHash<int, int> imageIndexes;
-    const int iconSize = 32;
     for (const Group &group : groups) {
         for (const Item &entry : group.items) {
             if (!imageIndexes.contains(entry.icon)) {
-                imageIndexes.insert(entry.icon, int(images.size()));
-                // Some of the style's pictures come only small: all are drawn at one size.
-                images.append(style()
-                                  ->standardIcon(entry.icon)
-                                  .pixmap(iconSize, iconSize)
-                                  .scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                imageIndexes.insert(entry.icon, int(icons.size()));
+                icons.append(entry.icon);
             }
         }
     }
-    outlook->SetImages(images);
+    outlook->SetImageLoader(int(icons.size()), [this, icons](int index) {
+        const int iconSize = 32;
+        // Some of the style's pictures come only small: all are drawn at one size.
+        return style()
+            ->standardIcon(icons[index])
+            .pixmap(iconSize, iconSize)
+            .scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
     outlook->SetAllowEditing(false);
     outlook->SetScrollDelay(5);
     outlook->SetSpacing(5);
@@ -412,6 +415,10 @@ void TformMain::buildOutlook()
         }
     }
     outlook->SetSelectedButton(0);
+    // The section the window opens on is drawn at once: its pictures are made now.
+    if (const TGXOutlookItems *shown = outlook->GetIcons(outlook->SelectedButton()))
+        for (int i = 0; i < shown->Count(); ++i)
+            outlook->Image(shown->Item(i)->ImageIndex());
     // The caption below an icon belongs to the item as much as the icon does.
     outlook->OnItemTextClick = [](TGXCustomOutlookBar *, TGXOutlookItem *item) {
         if (item && item->Enabled())

@@ -250,3 +250,29 @@ TEST_F(TGXCustomOutlookBarTest, NoEditingUnlessAllowed)
 }
 
 } // namespace
+
+// Pictures given by a loader are made when an item first needs one, once each; replacing the list drops
+// the loader.
+TEST_F(TGXCustomOutlookBarTest, LoadedImagesAreMadeOnFirstUseAndKept)
+{
+    QList<int> made;
+    bar.SetImageLoader(3, [&made](int index) {
+        made << index;
+        QPixmap picture(8 + index, 8);
+        picture.fill(Qt::red);
+        return picture;
+    });
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_EQ(bar.ImageCount(), 3);
+    EXPECT_EQ(bar.Image(2).width(), 10);
+    EXPECT_EQ(bar.Image(2).width(), 10);
+    EXPECT_TRUE(bar.Image(3).isNull());
+    EXPECT_EQ(made, QList<int>({ 2 }));
+    EXPECT_EQ(bar.Images().size(), 3);
+    EXPECT_EQ(made, QList<int>({ 2, 0, 1 }));
+
+    bar.SetImages({ QPixmap(4, 4) });
+    EXPECT_EQ(bar.Image(0).width(), 4);
+    EXPECT_TRUE(bar.Image(1).isNull());
+    EXPECT_EQ(made.size(), 3);
+}

@@ -112,6 +112,7 @@ private:
         if (!fields.isArray() || fields.toArray().isEmpty())
             fail(QStringLiteral("table \"%1\": \"fields\" must be a non-empty list").arg(table.Name));
         int position = 0;
+        m_fieldNames.clear();
         for (const QJsonValue &field : fields.toArray())
             readFieldEntry(table, field, ++position);
 
@@ -141,21 +142,25 @@ private:
 
     void addField(TableDescription &table, const QJsonValue &entry, int position)
     {
+        // Messages are made only for a fault: a start reads the schema's every field.
+        const auto where
+            = [&] { return QStringLiteral("table \"%1\", field %2").arg(table.Name).arg(position); };
         const QJsonArray parts = entry.toArray();
-        const QString where = QStringLiteral("table \"%1\", field %2").arg(table.Name).arg(position);
         if (!entry.isArray() || parts.size() < 2 || parts.size() > 4)
-            fail(where
+            fail(where()
                 + QStringLiteral(": expected [name, type], [name, type, size] or [name, type, size, "
                                  "\"required\"]"));
         TFieldDef field;
         field.Name = parts.at(0).toString();
         if (!SchemaNames::isFieldName(field.Name))
-            fail(where
+            fail(where()
                 + QStringLiteral(": \"%1\" is not a plain field name")
                       .arg(parts.at(0).toVariant().toString()));
-        const QString at = QStringLiteral("table \"%1\", field \"%2\"").arg(table.Name, field.Name);
-        if (table.findField(field.Name))
-            fail(at + QStringLiteral(" is defined twice"));
+        const auto at
+            = [&] { return QStringLiteral("table \"%1\", field \"%2\"").arg(table.Name, field.Name); };
+        // Plain names are ASCII, where lower case is what a case-blind comparison sees.
+        if (m_fieldNames.contains(field.Name.toLower()))
+            fail(at() + QStringLiteral(" is defined twice"));
 
         const QString typeText = parts.at(1).toString();
         const TypeName *type = nullptr;
@@ -163,24 +168,25 @@ private:
             if (typeText == QLatin1String(candidate.name))
                 type = &candidate;
         if (!type)
-            fail(at + QStringLiteral(": unknown type \"%1\"").arg(parts.at(1).toVariant().toString()));
+            fail(at() + QStringLiteral(": unknown type \"%1\"").arg(parts.at(1).toVariant().toString()));
         field.DataType = type->type;
 
         if (parts.size() >= 3) {
             const QJsonValue size = parts.at(2);
             if (!size.isDouble() || size.toDouble() != double(size.toInt()) || size.toInt() < 0)
-                fail(at + QStringLiteral(": the size must be a whole number of 0 or more"));
+                fail(at() + QStringLiteral(": the size must be a whole number of 0 or more"));
             field.Size = size.toInt();
         }
         if (type->needsSize && field.Size < 1)
-            fail(at + QStringLiteral(": a %1 field needs a size").arg(typeText));
+            fail(at() + QStringLiteral(": a %1 field needs a size").arg(typeText));
         if (field.DataType == TFieldType::ftString && field.Size > maxTextSize)
-            fail(at + QStringLiteral(": a text field holds at most %1 characters").arg(maxTextSize));
+            fail(at() + QStringLiteral(": a text field holds at most %1 characters").arg(maxTextSize));
         if (parts.size() == 4) {
             if (parts.at(3).toString() != QLatin1String("required"))
-                fail(at + QStringLiteral(": the fourth element can only be \"required\""));
+                fail(at() + QStringLiteral(": the fourth element can only be \"required\""));
             field.Required = true;
         }
+        m_fieldNames.insert(field.Name.toLower());
         table.Fields.append(field);
     }
 
@@ -340,6 +346,8 @@ private:
     const QJsonObject m_root;
     QHash<QString, QJsonArray> m_groups;
     QSet<QString> m_tableNames;
+    // The fields of the table being read, lower case.
+    QSet<QString> m_fieldNames;
 };
 
 } // namespace
