@@ -135,11 +135,16 @@ void DatabaseOpener::packTables(const QStringList &tableNames)
 
 void DatabaseOpener::readKeyFields()
 {
-    // Every registered data set describes its records by the field its table definition names.
+    // Every registered data set describes its records by the field its table definition names. Looked up
+    // without moving the definitions' cursor, which would read their detail table again for each.
     TTable *definitions = dmDb->tabDef;
     for (QroDS *entry : std::as_const(QroDS::datasetList)) {
-        if (entry->dataSet && definitions->Locate(QStringLiteral("ProgName"), entry->dataSet->objectName()))
-            entry->keyFields = definitions->FieldByName(QStringLiteral("DescField"))->AsString();
+        if (!entry->dataSet)
+            continue;
+        const QVariant definition = definitions->Lookup(
+            QStringLiteral("ProgName"), entry->dataSet->objectName(), QStringLiteral("ProgName;DescField"));
+        if (definition.isValid())
+            entry->keyFields = definition.toList().value(1).toString();
     }
 }
 
