@@ -593,6 +593,8 @@ private:
     void textBytes(QByteArrayView bytes);
     void text(const QString &text);
     bool beginRun();
+    void takeRunFormat();
+    void keepEmptyParagraphFormat();
     void pictureData(QByteArrayView bytes, bool hex);
 
     void setDocumentCodePage(int codePage);
@@ -1464,6 +1466,15 @@ bool Parser::beginRun()
     if (m_table || state.paragraph.inTable) [[unlikely]]
         placeInTable();
     startParagraph();
+    takeRunFormat();
+    m_paragraphHasContent = true;
+    return true;
+}
+
+// The text that follows takes the group's character format.
+void Parser::takeRunFormat()
+{
+    const GroupState &state = top();
     if (!m_pendingFormatValid || state.chars != m_pendingChars || state.link != m_pendingLink
         || state.footnoteMark != m_pendingFootnoteMark) {
         flushText();
@@ -1473,8 +1484,19 @@ bool Parser::beginRun()
         m_pendingFormat = cachedCharFormat();
         m_pendingFormatValid = true;
     }
-    m_paragraphHasContent = true;
-    return true;
+}
+
+// An empty paragraph (an empty table cell among them) has no text to carry its font: the paragraph itself
+// keeps it, for what is typed there later.
+void Parser::keepEmptyParagraphFormat()
+{
+    if (m_paragraphHasContent || top().destination != Destination::Text || m_stack.size() < 2)
+        return;
+    takeRunFormat();
+    flushText();
+    if (m_table && m_cursor.block().position() == m_table->cellAt(m_tableRow, m_tableColumn).firstPosition())
+        return; // the cell took it when it was entered
+    m_cursor.setBlockCharFormat(m_pendingFormat);
 }
 
 void Parser::text(const QString &text)
@@ -1615,6 +1637,7 @@ void Parser::endParagraph()
         placeInTable();
     startParagraph();
     applyParagraphFormat();
+    keepEmptyParagraphFormat();
     m_paragraphPending = true;
     m_paragraphHasContent = false;
 }
@@ -1855,6 +1878,12 @@ void Parser::enterCell()
     m_cellEnded = false;
     m_rowEnded = false;
     m_cursor.setPosition(m_table->cellAt(m_tableRow, m_tableColumn).firstPosition());
+    // The document makes cells without a font: each takes the one in force, kept when its text is deleted.
+    // Merged, as the cell's own background and alignment are kept in the same format.
+    if (top().destination == Destination::Text) {
+        takeRunFormat();
+        m_cursor.mergeBlockCharFormat(m_pendingFormat);
+    }
     m_paragraphPending = false;
     m_paragraphHasContent = false;
     m_lastFormatApplied = false;
@@ -1870,6 +1899,7 @@ void Parser::endCell()
     startParagraph();
     applyParagraphFormat();
     flushText();
+    keepEmptyParagraphFormat();
     m_cellEnded = true;
     m_paragraphPending = false;
     m_paragraphHasContent = false;

@@ -540,6 +540,9 @@ void Writer::writeBlock(const QTextBlock &block, const char *end, bool inTable)
     if (!m_body.endsWith('}'))
         m_body += ' '; // ends the last word; after a group a blank would be text
 
+    // An empty paragraph (an empty cell among them) keeps the font that is typed into it.
+    if (block.length() <= 1)
+        switchFormat(runFormat(block.charFormat()));
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid())

@@ -38,6 +38,23 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+
+// The look of what is typed at the caret: its font and colours, without the link, picture or footnote
+// mark of the text before it.
+QTextCharFormat typingFormat(const QTextCursor &caret)
+{
+    QTextCharFormat format = caret.charFormat();
+    for (const int property : { int(QTextFormat::ObjectIndex), int(QTextFormat::ObjectType),
+             int(QTextFormat::ImageName), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+             int(QTextFormat::ImageQuality), int(QTextFormat::IsAnchor), int(QTextFormat::AnchorHref),
+             int(QTextFormat::AnchorName), int(RtfFormatProperty::FootnoteMark) })
+        format.clearProperty(property);
+    return format;
+}
+
+} // namespace
+
 NotePane::NotePane(QWidget *parent)
     : QWidget(parent)
     , m_colour(Qt::black)
@@ -254,9 +271,22 @@ QString NotePane::InsertTable(int rows, int columns)
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setColumnWidthConstraints(
         QList<QTextLength>(columns, QTextLength(QTextLength::PercentageLength, 100.0 / columns)));
-    // The caret goes into the first cell, where the user writes next.
     QTextCursor caret = dbMemo->textCursor();
-    caret.insertTable(rows, columns, format);
+    // The document gives a new table's cells and the paragraph after it no font of their own; what is typed
+    // there keeps the look of the text where the table went in.
+    const QTextCharFormat typed = typingFormat(caret);
+    caret.beginEditBlock();
+    QTextTable *table = caret.insertTable(rows, columns, format);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            table->cellAt(row, column).firstCursorPosition().mergeBlockCharFormat(typed);
+    QTextCursor after(table->document());
+    after.setPosition(table->lastPosition() + 1);
+    if (after.block().length() <= 1)
+        after.setBlockCharFormat(typed);
+    caret.endEditBlock();
+    // The caret goes into the first cell, where the user writes next.
+    caret.setCharFormat(typed);
     dbMemo->setTextCursor(caret);
     return QString();
 }

@@ -260,6 +260,51 @@ TEST(RtfWriterTest, EditedTableReadsBackWithItsCells)
     EXPECT_EQ(roundTrip(document), lines) << RtfWriter::write(document).constData();
 }
 
+TEST(RtfWriterTest, EmptyCellsAndParagraphsKeepTheFontTypedIntoThem)
+{
+    // A note in a font of its own, with a table whose cells are still empty but one, and an empty paragraph
+    // after it, as the note pane leaves them: what is typed there later must look like the note.
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Courier"), 14));
+    QTextCharFormat note;
+    note.setFontFamilies({ QStringLiteral("Arial") });
+    note.setFontPointSize(10);
+    QTextCursor cursor(&document);
+    cursor.setBlockCharFormat(note);
+    cursor.insertText(QStringLiteral("Before"), note);
+    cursor.insertBlock(QTextBlockFormat(), note);
+    QTextTable *table = cursor.insertTable(2, 2);
+    for (int cell = 0; cell < 4; ++cell)
+        table->cellAt(cell / 2, cell % 2).firstCursorPosition().setBlockCharFormat(note);
+    table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("written"), note);
+    QTextCursor after(&document);
+    after.movePosition(QTextCursor::End);
+    ASSERT_EQ(after.currentTable(), nullptr);
+    after.setBlockCharFormat(note);
+
+    QTextDocument copy;
+    RtfReader::read(RtfWriter::write(document), copy);
+    const auto look = [](const QTextCharFormat &format) {
+        return (
+            format.fontFamilies().toStringList().value(0) + u' ' + QString::number(format.fontPointSize()))
+            .toStdString();
+    };
+    const QTextTable *read = nullptr;
+    for (QTextFrame *frame : copy.rootFrame()->childFrames())
+        read = read ? read : qobject_cast<QTextTable *>(frame);
+    ASSERT_NE(read, nullptr) << RtfWriter::write(document).constData();
+    for (int cell = 0; cell < 4; ++cell) {
+        const QTextCursor inCell = read->cellAt(cell / 2, cell % 2).firstCursorPosition();
+        EXPECT_EQ(look(inCell.blockCharFormat()), "Arial 10") << "cell " << cell;
+    }
+    EXPECT_EQ(look(read->cellAt(1, 0).lastCursorPosition().charFormat()), "Arial 10");
+    QTextCursor end(&copy);
+    end.movePosition(QTextCursor::End);
+    EXPECT_EQ(end.currentTable(), nullptr);
+    EXPECT_TRUE(end.block().text().isEmpty());
+    EXPECT_EQ(look(end.charFormat()), "Arial 10") << "the empty paragraph after the table";
+}
+
 TEST(RtfWriterTest, EmptyDocumentStaysOneEmptyParagraph)
 {
     QTextDocument document;

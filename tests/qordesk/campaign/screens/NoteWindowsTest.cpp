@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolBar>
@@ -75,6 +76,13 @@ protected:
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             shown << tree->topLevelItem(i)->text(0);
         return shown;
+    }
+    static const QTextTable *firstTable(QTextDocument *note)
+    {
+        for (QTextFrame *frame : note->rootFrame()->childFrames())
+            if (const auto *table = qobject_cast<QTextTable *>(frame))
+                return table;
+        return nullptr;
     }
     static int field(TDataSet *table, const char *name) { return table->FieldByName(QLatin1String(name))->AsInteger(); }
     void select(NoteTreePanel *panel, int id)
@@ -389,10 +397,7 @@ TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyW
     window = encyclopaedia();
     select(window->panTree, 3);
     QTextDocument *note = window->pane->dbMemo->document();
-    const QTextTable *table = nullptr;
-    for (QTextFrame *frame : note->rootFrame()->childFrames())
-        if (!table)
-            table = qobject_cast<QTextTable *>(frame);
+    const QTextTable *table = firstTable(note);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->columns(), 3);
     EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("cell"));
@@ -406,6 +411,58 @@ TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyW
             ++bordered;
         }
     EXPECT_EQ(bordered, 1);
+}
+
+TEST_F(NoteWindowsTest, ANewTableAndTheTextAfterItKeepTheNotesFont)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    window->show();
+    select(window->panTree, 3);
+    window->chkEditor->setChecked(true);
+    QApplication::processEvents();
+    NoteEdit *memo = window->pane->dbMemo;
+    const auto look = [](const QTextCharFormat &format) {
+        return (
+            format.fontFamilies().toStringList().value(0) + u' ' + QString::number(format.fontPointSize()))
+            .toStdString();
+    };
+    memo->moveCursor(QTextCursor::End);
+    const std::string noteLook = look(memo->textCursor().charFormat());
+    const QFont shown = memo->document()->defaultFont();
+    ASSERT_NE(noteLook, (shown.family() + u' ' + QString::number(shown.pointSizeF())).toStdString())
+        << "the note is written in a font of its own";
+
+    QTest::keyClick(memo, Qt::Key_Return);
+    ASSERT_TRUE(window->pane->InsertTable(2, 2).isEmpty());
+    QTest::keyClicks(memo, QStringLiteral("first"));
+    memo->setTextCursor(firstTable(memo->document())->cellAt(1, 1).firstCursorPosition());
+    QTest::keyClicks(memo, QStringLiteral("last"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("after"));
+    window->tabEntry->Post();
+
+    // As typed, and as read again after a restart: the written cells, the empty ones waiting to be written
+    // and the paragraph after the table all show the note's font.
+    for (const bool reopened : { false, true }) {
+        if (reopened) {
+            delete window;
+            window = encyclopaedia();
+            select(window->panTree, 3);
+            memo = window->pane->dbMemo;
+        }
+        const QTextTable *table = firstTable(memo->document());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("first"));
+        for (int cell = 0; cell < 4; ++cell) {
+            const QTextTableCell at = table->cellAt(cell / 2, cell % 2);
+            EXPECT_EQ(look(at.firstCursorPosition().blockCharFormat()), noteLook) << cell << " " << reopened;
+            EXPECT_EQ(look(at.lastCursorPosition().charFormat()), noteLook) << cell << " " << reopened;
+        }
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_EQ(end.block().text(), QStringLiteral("after"));
+        EXPECT_EQ(look(end.charFormat()), noteLook) << reopened;
+    }
 }
 
 namespace {
