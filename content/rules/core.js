@@ -406,6 +406,20 @@ var D20 = (function () {
         return lower(String(name).replace(/\s*\(.*\)\s*$/, ""));
     }
 
+    // The rules data's feats whose own names end in parentheses ("Armor Proficiency (Light)"): each is a
+    // feat of its own, not a sub-type of the name before the parentheses.
+    function wholeFeatNames(rules) {
+        var whole = {};
+        for (var name in (rules && rules.feats) || {})
+            if (/\(.*\)\s*$/.test(name))
+                whole[lower(name)] = true;
+        return whole;
+    }
+
+    function featBase(name, wholeNames) {
+        return wholeNames && wholeNames[lower(name)] ? lower(name) : baseFeatName(name);
+    }
+
     function featKey(name, subType) {
         return lower(name) + (subType ? " (" + lower(subType) + ")" : "");
     }
@@ -474,22 +488,22 @@ var D20 = (function () {
         return found;
     }
 
-    function featsOf(c) {
+    function featsOf(c, wholeNames) {
         var list = [];
         for (var i = 0; i < (c.feats || []).length; ++i) {
             var f = c.feats[i];
-            var m = /^(.*?)\s*\((.*)\)\s*$/.exec(f.name || "");
+            var m = wholeNames && wholeNames[lower(f.name)] ? null : /^(.*?)\s*\((.*)\)\s*$/.exec(f.name || "");
             list.push({
                 name: f.name || "", subject: f.subType || (m ? m[2] : ""), subjectKey: lower(f.subType || (m ? m[2] : "")),
                 key: featKey(m ? m[1] : f.name, f.subType || (m ? m[2] : "")),
-                base: baseFeatName(f.name || ""), modifiers: f.modifiers, prereq: f.prereq
+                base: featBase(f.name || "", wholeNames), modifiers: f.modifiers, prereq: f.prereq
             });
         }
         return list;
     }
 
     // The feats the creature's classes give (a class with levels only), once each.
-    function classFeatsOf(c) {
+    function classFeatsOf(c, wholeNames) {
         var given = [], seen = {};
         for (var i = 0; i < (c.classes || []).length; ++i) {
             if (num(c.classes[i].level, 0) <= 0)
@@ -502,7 +516,7 @@ var D20 = (function () {
                 seen[key] = true;
             }
         }
-        return featsOf({ feats: given });
+        return featsOf({ feats: given }, wholeNames);
     }
 
     function hasFeat(featList, base, subject) {
@@ -924,10 +938,10 @@ var D20 = (function () {
             return (state.skillRanks[lower(req.skill)] || 0) >= req.value;
         default:
             // A text the rules data does not know as a feat ("Proficiency with weapon") is not checked.
-            if (state.knownFeats && !state.knownFeats[baseFeatName(req.feat)])
+            var wanted = featBase(req.feat, state.wholeFeats);
+            if (state.knownFeats && !state.knownFeats[wanted])
                 return true;
             // A feat taken for a subject asks for the prerequisite feat taken for the same subject.
-            var wanted = baseFeatName(req.feat);
             for (var i = 0; i < state.feats.length; ++i) {
                 var other = state.feats[i];
                 if (other === feat || other.base !== wanted)
@@ -1001,7 +1015,8 @@ var D20 = (function () {
     function compute(creature, rules) {
         var c = creature || {};
         rules = rules || {};
-        var featList = featsOf(c);
+        var wholeFeats = wholeFeatNames(rules);
+        var featList = featsOf(c, wholeFeats);
         var modList = collectModifiers(c, featList);
         var mods = modifierIndex(modList);
         var uncannyDodge = featuresNamed(c, /^uncanny dodge$/i).length > 0;
@@ -1080,12 +1095,12 @@ var D20 = (function () {
         if (rules.feats) {
             knownFeats = {};
             for (var known in rules.feats)
-                knownFeats[baseFeatName(known)] = true;
+                knownFeats[featBase(known, wholeFeats)] = knownFeats[baseFeatName(known)] = true;
         }
         // What the classes give meets prerequisites as a chosen feat does.
-        var classFeats = classFeatsOf(c);
+        var classFeats = classFeatsOf(c, wholeFeats);
         var feats = featChecksOf(featList, rules, { abilities: abilities, bab: bab, level: levels.hitDice,
-            knownFeats: knownFeats, casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks,
+            knownFeats: knownFeats, wholeFeats: wholeFeats, casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks,
             feats: featList.concat(classFeats) });
 
         var cr = challengeRatingOf(c, levels);

@@ -2,6 +2,7 @@
 
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
@@ -145,6 +146,25 @@ std::optional<QString> CharacterAdvancement::FeatRefusal(int featId, bool qualif
     return reason;
 }
 
+QList<CharacterAdvancement::GivenFeat> CharacterAdvancement::FeatsTheClassesGive()
+{
+    QList<GivenFeat> given;
+    const int creatureId = CreatureId();
+    if (creatureId <= 0)
+        return given;
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query,
+        QStringLiteral("select cf.Feat_id, cf.SubType from class_feats cf join char_classes cc "
+                       "on cc.Class_ID = cf.Class_id where cc.being_id = :creature and cc.Level > 0"),
+        { { QStringLiteral("creature"), creatureId } });
+    query.Open();
+    for (; !query.Eof(); query.Next())
+        given.append({ field(&query, "Feat_id")->AsInteger(), field(&query, "SubType")->AsString() });
+    query.Close();
+    return given;
+}
+
 bool CharacterAdvancement::AddFeat(int featId, const QString &subType)
 {
     TDataSet *feats = dmDb->tabCreat_Feats;
@@ -153,6 +173,10 @@ bool CharacterAdvancement::AddFeat(int featId, const QString &subType)
     // The same feat with the same sub-type is one row, whether or not the table's index says so.
     if (locateRow(feats, QStringLiteral("Feat_ID;SubType"), QVariantList { featId, subType }))
         return false;
+    // Nor is a feat the classes give taken a second time.
+    for (const GivenFeat &given : FeatsTheClassesGive())
+        if (given.featId == featId && given.subType.compare(subType.trimmed(), Qt::CaseInsensitive) == 0)
+            return false;
     bool added = false;
     inTransaction([&] {
         feats->Append();

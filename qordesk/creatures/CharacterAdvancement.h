@@ -2,6 +2,7 @@
 
 #include "qordesk/creatures/CreaturesGlobal.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -34,8 +35,16 @@ public:
 
     // Why the creature cannot take the feat; none when it can. `qualifies` is the requirement result.
     static std::optional<QString> FeatRefusal(int featId, bool qualifies);
-    // Appends the feat as chosen and counts it spent; false when the creature already has a row of that
-    // feat and sub-type (nothing is written then).
+    // A feat the creature's classes give it (a fighter's armour proficiencies): its own, though not chosen.
+    struct GivenFeat
+    {
+        int featId = 0;
+        QString subType;
+    };
+    // The feats the current creature's classes give, of the classes it has levels in.
+    static QList<GivenFeat> FeatsTheClassesGive();
+    // Appends the feat as chosen and counts it spent; false when the creature already has that feat and
+    // sub-type, as a row of its own or from its classes (nothing is written then).
     static bool AddFeat(int featId, const QString &subType);
 
     // What a skill is to the creature's class: class skill, cross-class skill or neither.

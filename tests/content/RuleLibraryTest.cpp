@@ -259,6 +259,42 @@ TEST_F(RuleLibraryTest, FeatPrerequisitesNameWhatIsMissing)
     EXPECT_EQ(Text(feats[2].toObject()["missing"]), R"([["Ride 1 rank"]])");
 }
 
+// A feat whose own name holds parentheses (Armor Proficiency (Light)) is a feat of its own, not a sub-type
+// of another: one neither stands in for nor blocks the next.
+TEST_F(RuleLibraryTest, FeatsNamedWithParenthesesAreFeatsOfTheirOwn)
+{
+    const QString rules = QStringLiteral("{ feats: { 'Armor Proficiency (Light)': { prereq: '' },"
+                                         " 'Armor Proficiency (Medium)': { prereq: 'Armor Proficiency (Light)' },"
+                                         " 'Armor Proficiency (Heavy)': { prereq: 'Armor Proficiency (Light), "
+                                         "Armor Proficiency (Medium)' },"
+                                         " 'Armored Charge': { prereq: 'Armor Proficiency (Heavy)' } } }");
+    struct Case
+    {
+        const char *given;  // the feat the class gives, if any
+        const char *chosen; // the one feat the character chose
+        const char *missing;
+    };
+    const Case cases[] = {
+        { "Armor Proficiency (Light)", "Armor Proficiency (Medium)", "[[]]" },
+        { "", "Armor Proficiency (Medium)", "[[\"Armor Proficiency (Light)\"]]" },
+        { "Armor Proficiency (Medium)", "Armor Proficiency (Heavy)", "[[\"Armor Proficiency (Light)\"]]" },
+        { "Armor Proficiency (Light)", "Armored Charge", "[[\"Armor Proficiency (Heavy)\"]]" },
+        { "Armor Proficiency (Heavy)", "Armored Charge", "[[]]" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.given) + " / " + c.chosen);
+        const QString given = *c.given ? QStringLiteral("[{ name: '%1' }]").arg(QLatin1String(c.given))
+                                       : QStringLiteral("[]");
+        const QJsonObject derived = Compute(
+            QStringLiteral("{ classes: [{ name: 'Soldier', level: 1, feats: %1 }], feats: [{ name: '%2' }] }")
+                .arg(given, QLatin1String(c.chosen)),
+            rules);
+        const QJsonArray feats = derived["feats"].toArray();
+        ASSERT_EQ(feats.size(), 1);
+        EXPECT_EQ(Text(feats[0].toObject()["missing"]), c.missing);
+    }
+}
+
 TEST_F(RuleLibraryTest, ExperienceOfAGroup)
 {
     EXPECT_EQ(

@@ -558,6 +558,9 @@ void TformLevelUp::butFeatRefreshClick()
             taken.insert(field(creatureFeats, "Feat_ID")->AsInteger());
         creatureFeats->First();
     }
+    // The feats the classes give are had as well as chosen ones, though no feat row holds them.
+    for (const CharacterAdvancement::GivenFeat &given : CharacterAdvancement::FeatsTheClassesGive())
+        taken.insert(given.featId);
     for (int row = 0; row < grdFeats->rowCount(); ++row) {
         const int status = RequirementScript::FeatStatus(taken.contains(cell(grdFeats, row, colID).toInt()),
             RequirementScript::Qualifies(section, row + 1));

@@ -71,6 +71,17 @@ QVariant being(const char *fieldName)
     return dmDb->tabBeing->FieldByName(QLatin1String(fieldName))->Value();
 }
 
+// Adds the screen's current feat, one the creature has: the screen asks, and refuses it as a duplicate.
+void takeTheFeatAgain(TformLevelUp *screen)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Notice, DialogResult::Ok);
+    screen->butFeatAdd->click();
+    ASSERT_EQ(hook.shown().size(), 2);
+    EXPECT_EQ(hook.shown().at(0).text, "You already have this.\nAre you sure?");
+    EXPECT_EQ(hook.shown().at(1).text, "Duplicate?");
+}
+
 class CharacterScreensTest : public testing::Test
 {
 protected:
@@ -326,14 +337,7 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 1);
     // Taking it again is asked about, and refused as a duplicate; nothing is counted.
     const int spentFeats = being("Feats_spent").toInt();
-    {
-        DialogHook hook;
-        hook.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Notice, DialogResult::Ok);
-        screen->butFeatAdd->click();
-        ASSERT_EQ(hook.shown().size(), 2);
-        EXPECT_EQ(hook.shown().at(0).text, "You already have this.\nAre you sure?");
-        EXPECT_EQ(hook.shown().at(1).text, "Duplicate?");
-    }
+    takeTheFeatAgain(screen);
     EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
     EXPECT_EQ(being("Feats_spent").toInt(), spentFeats);
 
@@ -377,21 +381,24 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(count(spent, { { "id", id } }), 4);
 }
 
-// The feats a class gives (a fighter's armour and shield proficiencies) meet the prerequisites of other
-// feats without being taken; a class that does not give them leaves those feats out of reach.
+// The feats a class gives (a fighter's armour and shield proficiencies) show as had and meet the
+// prerequisites of other feats without being taken; a class that does not give them leaves those feats
+// out of reach.
 TEST_F(CharacterScreensTest, TheFeatsAClassGivesMeetPrerequisites)
 {
     struct Case
     {
         const char *className;
         const char *feat;
-        int status; // 0 can be taken, 2 not qualified
+        int status; // 0 can be taken, 1 had, 2 not qualified
     };
     const Case cases[] = {
-        { "Fighter", "Armor Proficiency (Medium)", 0 },
-        { "Fighter", "Armor Proficiency (Heavy)", 0 },
+        { "Fighter", "Armor Proficiency (Medium)", 1 },
+        { "Fighter", "Armor Proficiency (Heavy)", 1 },
         { "Fighter", "Improved Shield Bash", 0 },
-        { "Fighter", "Tower Shield Proficiency", 0 },
+        { "Fighter", "Tower Shield Proficiency", 1 },
+        { "Fighter", "Martial Weapon Proficiency", 1 },
+        { "Rogue", "Armor Proficiency (Light)", 1 },
         { "Rogue", "Armor Proficiency (Medium)", 0 },
         { "Rogue", "Armor Proficiency (Heavy)", 2 },
         { "Rogue", "Improved Shield Bash", 2 },
@@ -428,7 +435,30 @@ TEST_F(CharacterScreensTest, TheFeatsAClassGivesMeetPrerequisites)
     }
     screen->timerTimer();
     ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Armor Proficiency (Heavy)")));
-    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 0);
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 1);
+}
+
+// A feat the class gives is had: taking it again, or for the sub-type the class gives it for, is refused
+// as a duplicate and nothing is written or spent.
+TEST_F(CharacterScreensTest, AFeatTheClassGivesIsNotTakenAgain)
+{
+    const int id = makeCharacter(QStringLiteral("Shieldbearer"), QStringLiteral("Fighter"));
+    ASSERT_GT(id, 0);
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    screen->timerTimer();
+    const QString feats = QStringLiteral("select count(*) from char_feats where char_id = :id");
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Tower Shield Proficiency")));
+    ASSERT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 1);
+    takeTheFeatAgain(screen);
+    EXPECT_EQ(count(feats, { { "id", id } }), 0);
+    EXPECT_EQ(being("Feats_spent").toInt(), 0);
+    EXPECT_FALSE(CharacterAdvancement::AddFeat(
+        dmDb->tabFeatLookup->Locate(QStringLiteral("Name"), QStringLiteral("Martial Weapon Proficiency"))
+            ? dmDb->tabFeatLookup->FieldByName(QStringLiteral("ID"))->AsInteger()
+            : -1,
+        QStringLiteral("all")));
+    EXPECT_EQ(count(feats, { { "id", id } }), 0);
 }
 
 // A sub-type typed for one feat does not pass to the next: a feat without sub-types is taken with none.
