@@ -562,7 +562,8 @@ void TDataSet::SetRecNo(int recNo)
     CheckBrowseMode();
     if (m_rows.isEmpty())
         return;
-    readAllRows();
+    if (recNo > m_rows.size())
+        readAllRows();
     const int target = qBound(1, recNo, m_rows.size());
     if (target != RecNo())
         MoveBy(target - RecNo());

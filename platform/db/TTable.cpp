@@ -8,6 +8,7 @@
 #include "platform/db/TDatabase.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -708,23 +709,31 @@ void TTable::LoadRecords(ViewRows &rows, bool needValues)
     // The rest of the view by id only, and only once something needs it (the row count, a move past the
     // rows read, a search), so a large table shows its first rows at once: SQLite skips the columns of
     // the rows it leaves out, and the rows are read a window at a time when the cursor gets there. The
-    // rest is the rows after the last one read, in view order (which ends in the rowid), so writes
-    // through other data sets in between skip no row.
+    // rest is the rows after the last one read, in view order (which ends in the rowid). When the table
+    // was written since, rows may have moved into or out of the rows read: the whole view's ids are read
+    // then, less those read already. The key is compared as stored, whatever the field's type.
     const int lastIndex = rows.size() - 1;
     const char *last = rows.packed(lastIndex);
     QVariantList key;
     for (const OrderKey &field : d->order)
-        key.append(PackedRow::cell(last, field.column, d->description.Fields[field.column].DataType));
+        key.append(PackedRow::cell(last, field.column, TFieldType::ftUnknown));
     key.append(rows.idAt(lastIndex));
-    QVariantList bound;
-    const QString rest = d->viewQuery(true, Seek::After, key, bound).sql;
-    rows.setRestReader([this, rest, bound](ViewRows &view, bool skipKnown) {
-        StatementUse ids(d->db->statement(rest));
-        Impl::bindSlots(*ids, bound);
+    QVariantList afterBound;
+    const QString after = d->viewQuery(true, Seek::After, key, afterBound).sql;
+    QVariantList allBound;
+    const QString all = d->viewQuery(true, Seek::None, {}, allBound).sql;
+    rows.setRestReader([this, after, afterBound, all, allBound](
+                           const ViewRows &view, bool tableChanged, std::vector<qint64> &rest) {
+        QSet<qint64> known;
+        if (tableChanged)
+            for (int i = 0; i < view.size(); ++i)
+                known.insert(view.idAt(i));
+        StatementUse ids(d->db->statement(tableChanged ? all : after));
+        Impl::bindSlots(*ids, tableChanged ? allBound : afterBound);
         while (ids->step()) {
             const qint64 id = ids->columnInt64(0);
-            if (!skipKnown || view.indexOf(id) < 0)
-                view.appendId(id);
+            if (!known.contains(id))
+                rest.push_back(id);
         }
     });
 }

@@ -27,12 +27,15 @@ void ViewRows::swap(ViewRows &other) noexcept
     m_restReader.swap(other.m_restReader);
 }
 
-void ViewRows::readRest(bool skipKnown)
+void ViewRows::readRest(bool tableChanged)
 {
-    // Taken first, so a failing read leaves a view of the rows read rather than one read twice.
-    const RestReader reader = std::exchange(m_restReader, nullptr);
-    if (reader)
-        reader(*this, skipKnown);
+    if (!m_restReader)
+        return;
+    std::vector<qint64> rest;
+    m_restReader(*this, tableChanged, rest);
+    for (const qint64 id : rest)
+        m_ids.append(id);
+    m_restReader = nullptr;
 }
 
 void ViewRows::appendValues(qint64 id, QVariantList values)

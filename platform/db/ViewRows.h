@@ -30,12 +30,14 @@ public:
     }
     void appendValues(qint64 id, QVariantList values);
     void appendId(qint64 id) { m_ids.append(id); }
-    // A view loaded in part: the reader appends the ids of the rest when first needed. skipKnown: the
-    // table changed since, so a row read already may come again.
-    using RestReader = std::function<void(ViewRows &rows, bool skipKnown)>;
+    // A view loaded in part: the reader gives the ids of the rest, in view order, when first needed.
+    // tableChanged: the table was written since the load, so the rest may hold rows read already and rows
+    // that moved among them.
+    using RestReader = std::function<void(const ViewRows &rows, bool tableChanged, std::vector<qint64> &rest)>;
     void setRestReader(RestReader reader) { m_restReader = std::move(reader); }
     bool hasRest() const { return bool(m_restReader); }
-    void readRest(bool skipKnown);
+    // Appends the rest; a read that fails appends nothing and can be tried again.
+    void readRest(bool tableChanged);
 
     int size() const { return m_ids.size(); }
     bool isEmpty() const { return m_ids.isEmpty(); }

@@ -68,7 +68,9 @@ int DataSetTableModel::liveRowCount() const
 
 bool DataSetTableModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_dataSet && m_dataSet->Active() && !m_dataSet->AllRecordsKnown();
+    // Others (a script's record count, a lookup) may have read the rest already, unseen by the view.
+    return !parent.isValid() && m_dataSet && m_dataSet->Active()
+        && (!m_dataSet->AllRecordsKnown() || liveRowCount() > m_rowsShown);
 }
 
 void DataSetTableModel::fetchMore(const QModelIndex &parent)

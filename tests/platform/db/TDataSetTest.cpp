@@ -593,13 +593,21 @@ TEST_F(DataSetTest, ALargeViewReadsItsLaterRowsAsTheyAreWhenFirstNeeded)
             for (int i = 1; i <= rowCount; ++i)
                 ids[i * 7919 % rowCount] = i;
         const int first = ids.first();
-        // Past the in-memory part in both orders: row 2801 has rank 2119.
+        const int known = big->KnownRecordCount();
+        EXPECT_LT(known, 1200);
+        // Past the in-memory part in both orders: row 2801 has rank 2119, row 1105 rank 2495.
         database.Execute(QStringLiteral("DELETE FROM big WHERE ID = 2801"));
         database.Execute(QStringLiteral("INSERT INTO big VALUES (3001, 5000, '3001:new')"));
         // The first row, already read, now sorts last by rank: it must not come twice.
         database.Execute(QStringLiteral("UPDATE big SET Rank = 9999 WHERE ID = %1").arg(first));
+        // A row not read yet now sorts first by rank, among the rows read: it must not be lost.
+        database.Execute(QStringLiteral("UPDATE big SET Rank = -5 WHERE ID = 1105"));
         ids.removeAll(2801);
         ids.append(3001);
+        if (!order.isEmpty()) {
+            ids.removeAll(1105);
+            ids.insert(known, 1105);
+        }
         TField *id = big->FieldByName(QStringLiteral("ID"));
         QList<int> read; // by index, as a grid reads: moving to the first row would read the view again
         for (int i = 0; i < big->RecordCount(); ++i)
@@ -612,6 +620,10 @@ TEST_F(DataSetTest, ALargeViewReadsItsLaterRowsAsTheyAreWhenFirstNeeded)
             }
         };
         toTheEndByRank(first);
+        if (!order.isEmpty()) {
+            ids.removeAll(1105);
+            ids.prepend(1105);
+        }
         expectView(*big, ids);
 
         big->Close();

@@ -248,11 +248,25 @@ TEST_F(TtsDBGridTest, ALargeTableShowsItsLaterRowsWhenTheGridGetsThere)
         EXPECT_EQ(shown(2, row), QStringLiteral("Creature %1").arg(row));
     };
 
+    const auto scrollToBottom = [this] {
+        grid.scrollToBottom();
+        QApplication::processEvents();
+        EXPECT_EQ(grid.Rows(), rowCount);
+        EXPECT_EQ(shown(2, rowCount), QStringLiteral("Creature %1").arg(rowCount));
+    };
     reopen();
-    grid.scrollToBottom();
-    QApplication::processEvents();
-    EXPECT_EQ(grid.Rows(), rowCount);
-    EXPECT_EQ(shown(2, rowCount), QStringLiteral("Creature %1").arg(rowCount));
+    scrollToBottom();
+
+    // A click moves the cursor among the rows shown; the rest still comes when the grid gets there.
+    reopen();
+    clickRow(3);
+    EXPECT_EQ(table.RecNo(), 3);
+    scrollToBottom();
+
+    // Read by another (a script's record count), unseen by the grid until it gets there.
+    reopen();
+    EXPECT_EQ(table.RecordCount(), rowCount);
+    scrollToBottom();
 
     reopen();
     table.Last();
