@@ -138,6 +138,9 @@ void TtsDBGrid::linkDataSetChanged()
         return;
     }
     const int top = TopRow();
+    // A large view read anew knows its first rows only: the grid keeps its place among the others.
+    if (TDataSet *dataSet = DataSet(); dataSet && top + VisibleRows() > m_rows->liveRowCount())
+        dataSet->FetchAll();
     if (m_rows->rowCount() == m_rows->liveRowCount()) {
         m_rows->refreshCells();
     } else {

@@ -256,6 +256,14 @@ TEST_F(TtsDBGridTest, ALargeTableShowsItsLaterRowsWhenTheGridGetsThere)
     };
     reopen();
     scrollToBottom();
+    grid.scrollToBottom(); // of all the rows now
+    QApplication::processEvents();
+    const int top = grid.TopRow();
+    EXPECT_GT(top, rowCount - 100);
+    table.Refresh(); // read anew, with the cursor on the first row: the grid stays where it was
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Rows(), rowCount);
+    EXPECT_EQ(grid.TopRow(), top);
 
     // A click moves the cursor among the rows shown; the rest still comes when the grid gets there.
     reopen();
