@@ -34,7 +34,7 @@ void ViewRows::readRest(bool tableChanged)
     std::vector<qint64> rest;
     m_restReader(*this, tableChanged, rest);
     for (const qint64 id : rest)
-        m_ids.append(id);
+        appendId(id);
     m_restReader = nullptr;
 }
 
