@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fontconfig
     clang libclang-rt-14-dev
+    # what the benchmarks compare against
+    unrtf
 )
 
 missing=()
