@@ -24,6 +24,7 @@
 #include "qordesk/encounters/screens/BattleMapMouseWork.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformMap.h"
+#include "qorparts/QORtoolbar.h"
 #include "qordesk/encounters/screens/TformMapTargeting.h"
 #include "qordesk/encounters/screens/TformTarget.h"
 #include "qorparts/QorDBgrid.h"
@@ -88,6 +89,9 @@ protected:
         ASSERT_TRUE(ProgramFrame::Current().ExecuteCommand(QStringLiteral("MapBattle")));
         map = formMap;
         ASSERT_NE(map, nullptr);
+        // A window of its own, of a known size, for the pixels the tests press.
+        map->toolbar->SetDocked(false);
+        map->show();
         map->resize(1000, 800);
         map->RequestReload();
         map->timerTimer();

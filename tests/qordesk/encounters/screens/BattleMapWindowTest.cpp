@@ -258,7 +258,7 @@ TEST_F(BattleMapWindowTest, TheToolbarsRunTheScreensVerbsTheCreatureFunctionsAnd
     // The screen's toolbar stands over the current creature, so the shared verbs act on it.
     EXPECT_EQ(map->toolbar->objectName(), QStringLiteral("tbTabCreatures"));
     EXPECT_EQ(map->toolbar->DataSource(), dmAccessDb->dsBeing);
-    for (const char *caption : { "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/tutorial.html" })
+    for (const char *caption : { "Close", "Dock", "Report:Adventures.htm", "Help:tutorial/BattleMap.html" })
         EXPECT_NE(button(map->toolbar, QLatin1String(caption)), nullptr) << caption;
     RecordingFrame recording;
     ProgramFrame *before = ProgramFrame::Install(&recording);
