@@ -111,6 +111,12 @@ void MapCanvas::SetLabelColour(int series, const QColor &colour)
     updateMarks();
 }
 
+void MapCanvas::SetArrowSize(int series, int pixels)
+{
+    if (series >= 0 && series < m_series.size())
+        m_series[series].arrowSize = pixels;
+}
+
 void MapCanvas::SetClickable(int series, bool clickable)
 {
     if (series >= 0 && series < m_series.size())

@@ -36,6 +36,7 @@ public:
         bool labelsVisible = true;
         bool clickable = true;
         QColor labelColour = Qt::black;
+        int arrowSize = 0; // pixels, for a series of arrows
     };
 
     explicit MapCanvas(QWidget *parent = nullptr);
@@ -52,6 +53,7 @@ public:
     void DeletePoint(int series, int index);
     void SetLabelsVisible(int series, bool visible);
     void SetLabelColour(int series, const QColor &colour);
+    void SetArrowSize(int series, int pixels);
     void SetClickable(int series, bool clickable);
     // The topmost point of the series under the pixel; -1 when none.
     int PointAt(int series, QPointF pixel) const;

@@ -124,13 +124,13 @@ void BattleMap::NormalizeView()
     keepInside(r.yMin, r.yMax, m_yStart, m_yEnd);
     keepInside(r.xMin, r.xMax, m_xStart, m_xEnd);
     const QSize plot = m_chart.PlotSize();
-    // Equal feet per pixel means the view has the plot area's shape (the map's own shape may differ).
+    // A view of the map's own shape is left as it is (the whole map fills the window); any other view
+    // gets the plot area's shape, so that a foot covers as many pixels across as up.
     if (!nearlyEqual(r.yMin, r.yMax) && plot.width() >= 1 && plot.height() >= 1
-        && !nearlyEqual((r.xMax - r.xMin) / (r.yMax - r.yMin), double(plot.width()) / plot.height())) {
+        && !nearlyEqual((r.xMax - r.xMin) / (r.yMax - r.yMin), xSpan / ySpan)) {
         const double dx = r.xMax - r.xMin;
         const double dy = r.yMax - r.yMin;
-        // The narrower axis widens, so that all the view asked for stays in sight.
-        if (dx / dy < double(plot.width()) / plot.height()) {
+        if (dy >= dx) {
             const double centre = (r.xMin + r.xMax) / 2;
             const double half = dy * plot.width() / plot.height() / 2;
             r.xMin = centre - half;
@@ -141,9 +141,10 @@ void BattleMap::NormalizeView()
             r.yMin = centre - half;
             r.yMax = centre + half;
         }
-        // Squaring may have widened the view past an edge: back inside, keeping the equal feet.
-        fitInside(r.yMin, r.yMax, m_yStart, m_yEnd, true);
-        fitInside(r.xMin, r.xMax, m_xStart, m_xEnd, false);
+        // A view grown past an edge slides back, and one larger than the map is cut to the map: no
+        // ground beyond the picture shows.
+        keepInside(r.yMin, r.yMax, m_yStart, m_yEnd);
+        keepInside(r.xMin, r.xMax, m_xStart, m_xEnd);
     }
     if (!(r.xMax > r.xMin && r.yMin < r.yMax))
         return;
@@ -158,6 +159,8 @@ void BattleMap::NormalizeView()
     m_chart.SetScrollBars(std::max(pageX, 0), std::max(positionX, 0), std::max(pageY, 0), std::max(positionY, 0));
     m_scrollSync = false;
     drawBackground();
+    // Target arrows grow with the zoom.
+    m_chart.SetArrowSize(MapObjectSet::TargetSeries, int(m_zoomX * 5));
 }
 
 void BattleMap::ScrollX(int position)
@@ -330,7 +333,7 @@ void BattleMap::PlaceHalo(int currentCreatureId)
         CentreKeepingRange(currentCreatureId);
 }
 
-void BattleMap::Tick(int currentMapId, int currentCreatureId)
+void BattleMap::Tick(int currentMapId, int currentCreatureId, bool targeting)
 {
     if (!AutoBeingUpdate)
         return;
@@ -340,8 +343,10 @@ void BattleMap::Tick(int currentMapId, int currentCreatureId)
         ReloadCreatures();
         m_state.ReloadRequest = false;
     }
-    // Another current creature takes the halo with it.
-    if (m_state.HaloRefresh || currentCreatureId != m_haloCreature) {
+    // Another current creature takes the halo with it, once no target is being picked.
+    if (targeting)
+        m_state.HaloRefresh = false;
+    else if (m_state.HaloRefresh || currentCreatureId != m_haloCreature) {
         m_state.HaloRefresh = false;
         m_haloCreature = currentCreatureId;
         PlaceHalo(currentCreatureId);

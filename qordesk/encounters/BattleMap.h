@@ -93,8 +93,9 @@ public:
 
     // --- The timer ---
     // One tick: nothing while automatic creature updates are off; otherwise the halo, the reload of the
-    // map (`currentMapId`: the map record shown, 0 without one) and the zoom reset, when asked for.
-    void Tick(int currentMapId, int currentCreatureId);
+    // map (`currentMapId`: the map record shown, 0 without one) and the zoom reset, when asked for. While
+    // a target is picked on the map (`targeting`) the halo stays where it is.
+    void Tick(int currentMapId, int currentCreatureId, bool targeting = false);
     void PlaceHalo(int currentCreatureId);
 
 private:

@@ -29,6 +29,8 @@ public:
     virtual void DeletePoint(int series, int index) = 0;
     virtual void SetLabelsVisible(int series, bool visible) = 0;
     virtual void SetLabelColour(int series, int colour) = 0;
+    // The height and width of a series' arrow heads, in pixels.
+    virtual void SetArrowSize(int series, int pixels) = 0;
 
     virtual BattleMapRange Range() const = 0;
     virtual void SetRange(const BattleMapRange &range) = 0;

@@ -11,9 +11,8 @@
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/SheetControls.h"
-#include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
-#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
 
@@ -27,24 +26,6 @@
 #include <QVBoxLayout>
 
 TformAdventure *formAdventure = nullptr;
-
-namespace {
-
-// A button of the bar that runs the main window's command of that name, under its caption.
-QAction *offerMainAction(QORtoolbar *bar, const char *name, const QString &caption)
-{
-    QAction *action = formMain && formMain->actList ? formMain->actList->Action(QLatin1String(name)) : nullptr;
-    if (!action)
-        return nullptr;
-    auto *shown = new QAction(caption, bar);
-    shown->setObjectName(QLatin1String(name));
-    shown->setToolTip(action->toolTip());
-    QObject::connect(shown, &QAction::triggered, action, &QAction::trigger);
-    bar->addAction(shown);
-    return shown;
-}
-
-} // namespace
 
 const QStringList &TformAdventure::TextFields()
 {
@@ -75,8 +56,8 @@ TformAdventure::TformAdventure(QWidget *parent)
     for (const char *caption : { "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/MntAdventures.html" })
         tbTabAdventure->addButton(QLatin1String(caption));
     tbTabAdventure->addWidget(new QLabel(QStringLiteral("  Adventure  "), tbTabAdventure));
-    actMapsShow = offerMainAction(tbTabAdventure, "actMapsShow", QStringLiteral("Maps"));
-    actGroupShow = offerMainAction(tbTabAdventure, "actGroupShow", QStringLiteral("Groups"));
+    actMapsShow = MainActionButton::Offer(tbTabAdventure, QStringLiteral("actMapsShow"), QStringLiteral("Maps"));
+    actGroupShow = MainActionButton::Offer(tbTabAdventure, QStringLiteral("actGroupShow"), QStringLiteral("Groups"));
     navAdventure = SheetControls::navigator(tbTabAdventure, "navAdventure", adventure,
         { TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
             TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh });

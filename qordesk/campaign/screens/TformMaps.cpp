@@ -19,6 +19,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 #include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/PictureOpenDialog.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -75,6 +76,8 @@ TformMaps::TformMaps(QWidget *parent)
     calibrate->setObjectName(QStringLiteral("tbCalibrate"));
     calibrate->setToolTip(QStringLiteral("Calibrate Map"));
     connect(calibrate, &QAction::triggered, this, &TformMaps::butMapCalibrateClick);
+    MainActionButton::Offer(toolbar(), QStringLiteral("actAdventureShow"), QStringLiteral("Adventure"));
+    MainActionButton::Offer(toolbar(), QStringLiteral("actGroupShow"), QStringLiteral("Groups"));
 
     DBNavigator9 = navEditor;
     DBNavigator9->setObjectName(QStringLiteral("DBNavigator9"));

@@ -643,10 +643,21 @@ void CreatureRecords::UpdateCreatureList()
             ? dataSet->FieldByName(QLatin1String(name))->Value()
             : QVariant();
     };
+    const QVariant adventure = valueOf(d.tabConfig, "CurrentAdventure");
+    QVariant currentMap = valueOf(dbCreature ? dbCreature->tabAdventureCurr : nullptr, "CurrentMap");
+    // The battle map's choice of map is posted through another data set of the adventure table, which the
+    // creature module's adventure record sees only at its next refresh: the map is read as stored.
+    if (CreatureListView == CreatureListQuery::BattleMap && !adventure.isNull()) {
+        TQuery stored;
+        stored.SetDatabase(d.db);
+        stored.SetSQL(QStringLiteral("select CurrentMap from adventure where ID = :adventure"));
+        stored.ParamByName(QStringLiteral("adventure")).SetValue(adventure);
+        stored.Open();
+        if (!stored.IsEmpty())
+            currentMap = stored.Fields().at(0)->Value();
+    }
     const CreatureListQuery::Statement statement = CreatureListQuery::statement(CreatureListView,
-        CreatureListOrder,
-        { valueOf(dbCreature ? dbCreature->tabAdventureCurr : nullptr, "CurrentMap"),
-            valueOf(d.tabConfig, "CurrentAdventure"), valueOf(d.tabGroup, "ID"), valueOf(d.tabRace, "ID") });
+        CreatureListOrder, { currentMap, adventure, valueOf(d.tabGroup, "ID"), valueOf(d.tabRace, "ID") });
     if (statement.sql.isEmpty())
         return;
 

@@ -196,7 +196,9 @@ void BattleMapMouseWork::DeleteCreature()
         || !Dialogs::confirm(QStringLiteral("Are you sure you want to delete\n%1 ???")
                                  .arg(creature->FieldByName(QStringLiteral("Name"))->AsString())))
         return;
+    const int id = creature->FieldByName(QStringLiteral("ID"))->AsInteger();
     creature->Delete();
+    m_map.ForgetStatistics(id);
     runCommand("UpdateBattleMap");
 }
 

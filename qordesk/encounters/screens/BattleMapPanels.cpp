@@ -44,9 +44,8 @@ QORtoolbar *CreaturesToolbar(QWidget *form, TDataSource *creatures)
     bar->SetDataSource(creatures);
     bar->addButton(QStringLiteral("Close"));
     bar->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/Undock"));
-    // The adventure's report as the maps and adventure windows offer it; the help's general page.
-    bar->addButton(QStringLiteral("Report:Adventure.htm"));
-    bar->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
+    bar->addButton(QStringLiteral("Report:Adventures.htm"));
+    bar->addButton(QStringLiteral("Help:tutorial/BattleMap.html"));
     addCommand(bar, QStringLiteral("Functions"), QStringLiteral("FuncsCreature"));
     return bar;
 }

@@ -50,6 +50,11 @@ void MapCanvasChart::SetLabelColour(int series, int colour)
     m_canvas.SetLabelColour(series, Colour(colour));
 }
 
+void MapCanvasChart::SetArrowSize(int series, int pixels)
+{
+    m_canvas.SetArrowSize(series, pixels);
+}
+
 BattleMapRange MapCanvasChart::Range() const
 {
     return { m_canvas.XMin(), m_canvas.XMax(), m_canvas.YMin(), m_canvas.YMax() };

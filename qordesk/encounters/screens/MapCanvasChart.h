@@ -24,6 +24,7 @@ public:
     void DeletePoint(int series, int index) override;
     void SetLabelsVisible(int series, bool visible) override;
     void SetLabelColour(int series, int colour) override;
+    void SetArrowSize(int series, int pixels) override;
     BattleMapRange Range() const override;
     void SetRange(const BattleMapRange &range) override;
     QSize PlotSize() const override;

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -102,7 +103,7 @@ TformAction::TformAction(QWidget *parent)
 {
     setObjectName(QStringLiteral("formAction"));
     setWindowTitle(QStringLiteral("Action!"));
-    resize(640, 520);
+    resize(640, 680);
     TDataSource *config = dmAccessDb ? dmAccessDb->dsConfig : nullptr;
     TDataSource *creature = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
     auto *layout = new QVBoxLayout(this);
@@ -297,6 +298,9 @@ TformAction::TformAction(QWidget *parent)
         column->SetWidth(260);
         column->SetReadOnly(true);
         grid->SetDataSource(list.source);
+        // A choice list shows at least six rows.
+        grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
+            + 6 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
         choiceGrids.append(grid);
         pagChoices->addTab(grid, QLatin1String(list.caption));
     }
@@ -385,10 +389,11 @@ void TformAction::butFirstRoundClick()
                  formMain->ShowCreatureConditions();
          },
             [] {
-                // The creature list shows the order just rolled.
-                if (formCreatureListOptions) {
-                    formCreatureListOptions->chkInit->setChecked(true);
-                    formCreatureListOptions->butApplyClick();
+                // The creature list shows the order just rolled, whether or not its options are open.
+                if (auto *options = qobject_cast<TformCreatureListOptions *>(
+                        ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true))) {
+                    options->chkInit->setChecked(true);
+                    options->butApplyClick();
                 }
             } });
     afterRound();

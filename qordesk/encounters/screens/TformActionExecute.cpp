@@ -15,6 +15,7 @@
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
+#include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -274,10 +275,7 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     page->setCurrentWidget(tabOptions);
 
     connect(chkStayOnTop, &QCheckBox::toggled, this, [this](bool on) { toolbar->SetOnTop(on); });
-    connect(chkGrabMap, &QCheckBox::toggled, this, [this](bool on) {
-        GrabBattleMap = on;
-        dockBattleMap(on);
-    });
+    connect(chkGrabMap, &QCheckBox::toggled, this, &TformActionExecute::chkGrabMapClick);
     connect(chkGrabLog, &QCheckBox::toggled, this, &TformActionExecute::dockGameLog);
     connect(butTime, &QPushButton::clicked, this, [] {
         if (manager && dmDb && dmDb->tabConfig->Active())
@@ -697,20 +695,34 @@ void TformActionExecute::dockGameLog(bool on)
     }
 }
 
-void TformActionExecute::dockBattleMap(bool on)
+void TformActionExecute::chkGrabMapClick()
+{
+    GrabBattleMap = chkGrabMap->isChecked();
+    DockBattleMap(GrabBattleMap);
+}
+
+void TformActionExecute::DockBattleMap(bool on)
 {
     if (!ScreenRegistry::isRegistered(QStringLiteral("TformMap")))
         return; // no battle map to hold
-    QWidget *map = ScreenService::ShowScreen(QStringLiteral("TformMap"), false, on);
+    // Held: the map is made when there is none; released: only a map that exists is let go.
+    TformMap *map
+        = on ? qobject_cast<TformMap *>(ScreenService::ShowScreen(QStringLiteral("TformMap"), false, true)) : formMap;
     if (on && map) {
+        // A map docked as a page of the main window comes out of it first.
+        if (map->parentWidget() && map->parentWidget() != panBattleMap && map->toolbar->Docked())
+            map->toolbar->SetDocked(false);
         if (!map->parentWidget())
             panBattleMap->layout()->addWidget(map);
+        if (map->parentWidget() == panBattleMap)
+            map->toolbar->hide();
         map->show();
         panBattleMap->show();
     } else if (map && map->parentWidget() == panBattleMap) {
         const QRect covered(map->mapToGlobal(QPoint(0, 0)), map->size());
         map->setParent(nullptr);
         map->setGeometry(covered);
+        map->toolbar->show();
         map->show();
         panBattleMap->hide();
     }

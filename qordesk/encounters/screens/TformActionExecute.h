@@ -42,6 +42,10 @@ public:
     static void StartCreatureAction();
     // The last state of "Grab BattleMap", which the next window starts with.
     static bool GrabBattleMap;
+    // "Grab BattleMap": the battle map is held in the window's map panel while it is checked.
+    void chkGrabMapClick();
+    // Takes the battle map into the map panel (on) or lets it float again (off).
+    void DockBattleMap(bool on);
 
     void butMainRollClick();
     void butOppRollClick();
@@ -104,7 +108,6 @@ private:
     void targetsChosen();
     void reselectTargets();
     void dockGameLog(bool on);
-    void dockBattleMap(bool on);
 
     ActionSession session;
     QList<CreatureOption> options;

@@ -14,9 +14,11 @@
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/encounters/ExperienceAward.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
@@ -39,6 +41,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 
 TformEncounterStart *formEncounterStart = nullptr;
@@ -78,14 +82,14 @@ QString captionOf(const char *name)
 // A button of this window that runs the main window's action, under its caption.
 QAction *offer(QWidget *bar, const char *name)
 {
-    QAction *action = mainAction(name);
-    if (!action)
-        return nullptr;
-    auto *shown = new QAction(captionOf(name), bar);
-    shown->setToolTip(action->toolTip());
-    QObject::connect(shown, &QAction::triggered, action, &QAction::trigger);
-    bar->addAction(shown);
-    return shown;
+    return MainActionButton::Offer(bar, QLatin1String(name), captionOf(name));
+}
+
+// A column of encounter statuses shows the creature list's picture of each status.
+void setStatusPictures(TtsColumn *column)
+{
+    for (int value = 0; value < 4; ++value)
+        column->SetPicture(QString::number(value), EncounterPictures::Of(value));
 }
 
 QString generalNumber(double value)
@@ -293,10 +297,15 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     splitter->addWidget(pagOpt);
     auto *parties = new QSplitter(splitter);
     splitter->addWidget(parties);
-    auto party = [this, parties, &button](const char *label, const char *gridName, TDataSource *ds,
-                     QPushButton *&remove, const char *removeName, QPushButton *&all, const char *allName) {
-        auto *panel = new QWidget(parties);
+    auto party = [this, parties, &button](QWidget *&panel, const char *panelName, const char *label,
+                     const char *gridName, TDataSource *ds, QPushButton *&remove, const char *removeName,
+                     QPushButton *&all, const char *allName) {
+        panel = new QWidget(parties);
+        panel->setObjectName(QLatin1String(panelName));
+        panel->installEventFilter(this);
         auto *column = new QVBoxLayout(panel);
+        // The grid takes the panel's width less 10.
+        column->setContentsMargins(5, 5, 5, 5);
         column->addWidget(new QLabel(QLatin1String(label), panel));
         QorDBgrid *grid = partyGrid(gridName, ds);
         grid->setParent(panel);
@@ -308,10 +317,10 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
         parties->addWidget(panel);
         return grid;
     };
-    grdStatPlayers = party("Player Group", "grdStatPlayers", dsDestPlayer, butRemovePlayer, "butRemovePlayer",
-        butRemoveAllPlayer, "butRemoveAllPlayer");
-    grdStatOpp = party("Opponent Group", "grdStatOpp", dsDestAntag, butRemoveAnt, "butRemoveAnt", butRemoveAllAnt,
-        "butRemoveAllAnt");
+    grdStatPlayers = party(panPlayers, "panPlayers", "Player Group", "grdStatPlayers", dsDestPlayer,
+        butRemovePlayer, "butRemovePlayer", butRemoveAllPlayer, "butRemoveAllPlayer");
+    grdStatOpp = party(panOpp, "panOpp", "Opponent Group", "grdStatOpp", dsDestAntag, butRemoveAnt, "butRemoveAnt",
+        butRemoveAllAnt, "butRemoveAllAnt");
     for (QPushButton *remove : { butRemovePlayer, butRemoveAnt })
         connect(remove, &QPushButton::clicked, this, [this, remove] { butRemoveClick(remove); });
     for (QPushButton *all : { butRemoveAllPlayer, butRemoveAllAnt })
@@ -332,6 +341,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     if (dmDb && dmDb->tabConfig && dmDb->tabConfig->Active())
         ShowGameTime(GameClock::Time());
     formEncounterStart = this;
+    toolbar->SetDocked(true);
 }
 
 TformEncounterStart::~TformEncounterStart()
@@ -370,13 +380,7 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
     status->SetButtonType(TtsButtonType::btCombo);
     status->SetWidth(60);
     // The creature list's encounter pictures, with their captions beside them in the drop-down.
-    for (int value = 0; value < 4; ++value) {
-        QPixmap badge(16, 16);
-        static const QColor colours[] = { Qt::lightGray, QColor(0xd0, 0x90, 0x00), QColor(0xb0, 0x20, 0x20),
-            QColor(0x50, 0x50, 0x50) };
-        badge.fill(colours[value]);
-        status->SetPicture(QString::number(value), badge);
-    }
+    setStatusPictures(status);
     grid->SetDataSource(source);
     grid->SetPopupMenu(gridPopup);
     connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
@@ -403,6 +407,10 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
         TtsGrid *list = combo.Grid();
         list->SetCols(2);
         list->SetRows(4);
+        list->Col(1)->SetControlType(TtsControlType::ctPicture);
+        list->Col(1)->SetWidth(EncounterPictures::Size + 8);
+        setStatusPictures(list->Col(1));
+        list->Col(2)->SetWidth(130);
         for (int row = 1; row <= 4; ++row) {
             list->SetCell(1, row, QString::number(row - 1));
             list->SetCell(2, row, EncounterParties::StatusText(row - 1));
@@ -420,6 +428,39 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
         QTimer::singleShot(0, this, [this, id, chosen] { applyStatus(id, chosen); });
     });
     return grid;
+}
+
+bool TformEncounterStart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == panPlayers)
+            panPlayersResize();
+        else if (watched == panOpp)
+            panOppResize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TformEncounterStart::panPlayersResize()
+{
+    sizeNameColumn(grdStatPlayers, panPlayers);
+}
+
+void TformEncounterStart::panOppResize()
+{
+    sizeNameColumn(grdStatOpp, panOpp);
+}
+
+void TformEncounterStart::sizeNameColumn(QorDBgrid *grid, QWidget *panel)
+{
+    if (!grid || !panel)
+        return;
+    // The name takes what the other visible columns leave of the grid.
+    int width = panel->width() - 10 - 30;
+    for (int col = 2; col <= grid->Cols(); ++col)
+        if (TtsColumn *column = grid->Col(col); column && column->Visible())
+            width -= column->Width();
+    grid->Col(1)->SetWidth(std::max(width, 40));
 }
 
 void TformEncounterStart::rememberGrid(QorDBgrid *grid)
@@ -630,6 +671,8 @@ void TformEncounterStart::chkShowStatusClick()
                 widths += column->Width();
             column->SetVisible(show);
         }
+    panPlayersResize();
+    panOppResize();
     if (!isWindow() || widths == 0)
         return;
     resize(width() + (show ? widths : -widths), height());

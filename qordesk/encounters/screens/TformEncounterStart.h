@@ -59,6 +59,9 @@ public:
     // The pop-up menu's items on the remembered creature.
     void menuClick(QAction *item);
     void ShowGameTime(double time);
+    // The party panels' resize: the Name column takes the width the other columns leave.
+    void panPlayersResize();
+    void panOppResize();
 
     EncounterParties::SourceMode SourceMode() const;
 
@@ -76,6 +79,7 @@ public:
     QComboBox *cmbSelectGroup = nullptr;
     QPushButton *butRefresh = nullptr, *butAddPlayer = nullptr, *butAddAntag = nullptr;
     QorDBgrid *grdSrc = nullptr, *grdStatPlayers = nullptr, *grdStatOpp = nullptr;
+    QWidget *panPlayers = nullptr, *panOpp = nullptr;
     QPushButton *butRemovePlayer = nullptr, *butRemoveAllPlayer = nullptr, *butRemoveAnt = nullptr,
                 *butRemoveAllAnt = nullptr;
     QLineEdit *edDMBonus = nullptr, *edBonusMult = nullptr, *edPartyLev = nullptr, *edEncLev = nullptr,
@@ -91,11 +95,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QorDBgrid *partyGrid(const char *name, TDataSource *source);
     QList<int> chosenIds(QorDBgrid *grid, const char *idField);
     void rememberGrid(QorDBgrid *grid);
+    static void sizeNameColumn(QorDBgrid *grid, QWidget *panel);
     void applyStatus(int id, int status);
     static void reopen(TQuery &query, const EncounterParties::Statement &statement);
 

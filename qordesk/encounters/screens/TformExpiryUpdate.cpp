@@ -56,7 +56,6 @@ TformExpiryUpdate::TformExpiryUpdate(QWidget *parent)
     grid->Col(ColOk)->SetControlType(TtsControlType::ctCheck);
     grid->Col(ColOk)->SetCheckBoxValues(QStringLiteral("1|0"));
     layout->addWidget(grid, 1);
-    toolbar->SetDocked(true);
     formExpiryUpdate = this;
 }
 
@@ -70,6 +69,8 @@ bool TformExpiryUpdate::ListExpired()
 {
     // The expiry list comes first, so that the game master sees every condition and its time left.
     ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true);
+    // Out of sight until the list is made, then shown modally.
+    hide();
     grid->SetRows(0);
     const QList<ExpiredCondition> expired
         = dmDb ? ExpiredConditions::List(*dmDb, GameClock::Time()) : QList<ExpiredCondition>();
@@ -89,7 +90,8 @@ bool TformExpiryUpdate::ListExpired()
         grid->SetCell(ColBeing, row, condition.creatureId);
         ++row;
     }
-    ScreenService::ShowScreen(QStringLiteral("TformExpiryUpdate"), true, true);
+    // The game master decides before the game goes on.
+    ScreenService::ActivateScreen(QStringLiteral("TformExpiryUpdate"));
     return true;
 }
 

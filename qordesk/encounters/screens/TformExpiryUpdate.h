@@ -18,8 +18,8 @@ public:
     explicit TformExpiryUpdate(QWidget *parent = nullptr);
     ~TformExpiryUpdate() override;
 
-    // Opens the expiry list, fills this list from the clock as it stands and shows it when it is not
-    // empty; false when nothing had expired.
+    // Opens the expiry list, fills this list from the clock as it stands and shows it modally when it is
+    // not empty; false when nothing had expired.
     bool ListExpired();
     // The toolbar's handler: "Process" removes the ticked conditions and closes the screen.
     void GenToolBar(QAction *sender);

@@ -14,6 +14,7 @@
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/ProgramFolder.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -26,6 +27,7 @@
 #include "qordesk/encounters/screens/BattleMapPanels.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/MapCanvasChart.h"
+#include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -206,6 +208,12 @@ TformMap::TformMap(QWidget *parent)
     LoadMap();
     m_core->State().ZoomReset = true;
     undoPartlyBuilt.dismiss();
+    // The action window holds the map again when it is set to; otherwise the map is a page of the main
+    // window.
+    if (formActionExecute)
+        formActionExecute->chkGrabMapClick();
+    if (!formActionExecute || !formActionExecute->chkGrabMap->isChecked())
+        toolbar->SetDocked(true);
 }
 
 TformMap::~TformMap()
@@ -544,11 +552,23 @@ void TformMap::showShortStatistics(QPointF pixel)
         stat->setPlainText(text.toString());
 }
 
+void TformMap::ForgetStatistics(int creatureId)
+{
+    if (creatureId <= 0 || creatureId != m_shownStatFor)
+        return;
+    m_shownStatFor = 0;
+    stat->clear();
+}
+
 void TformMap::timerTimer()
 {
+    // While scripts run or records are written in bulk the map waits, the completion of a pick with it.
+    if (!AutoBeingUpdate)
+        return;
     const int creature = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
-    m_core->Tick(currentMapId(), creature);
-    m_mouseWork->Mouse().CompletePick();
+    BattleMapMouse &mouse = m_mouseWork->Mouse();
+    m_core->Tick(currentMapId(), creature, mouse.Targeting());
+    mouse.CompletePick();
 }
 
 void TformMap::SetDropSource(TDataSource *source)
@@ -583,7 +603,8 @@ void TformMap::butFindOnMapClick()
 
 void TformMap::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && formCreatureList)
+    // Only a map of its own window is activated; docked, it is part of the window that holds it.
+    if (event->type() == QEvent::ActivationChange && formCreatureList && isWindow())
         formCreatureList->SetHostPanel(isActiveWindow() ? panCreatureList : nullptr);
     QWidget::changeEvent(event);
 }
@@ -591,6 +612,8 @@ void TformMap::changeEvent(QEvent *event)
 void TformMap::closeEvent(QCloseEvent *event)
 {
     timer->stop();
+    if (parentWidget() && formActionExecute)
+        formActionExecute->DockBattleMap(false);
     if (formCreatureList)
         formCreatureList->SetHostPanel(nullptr);
     ScreenService::CloseAction action = ScreenService::CloseAction::None;

@@ -98,6 +98,9 @@ public:
     TDataSource *dsMapLocCurr = nullptr;
     TDataSource *dsMapItemsCurr = nullptr;
 
+    // A creature that is gone leaves the statistics box, when the box shows it.
+    void ForgetStatistics(int creatureId);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

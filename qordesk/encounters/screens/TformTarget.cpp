@@ -42,6 +42,8 @@ TDBEdit *readOnlyEdit(QWidget *parent, const char *name, TDataSource *source, co
 {
     auto *edit = Controls::bound<TDBEdit>(parent, QLatin1String(name), source, QLatin1String(field));
     edit->SetReadOnly(true);
+    // Room for a place in feet with its tenth, whatever shares the row.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.0")) + 12);
     return edit;
 }
 } // namespace
@@ -101,8 +103,9 @@ TformTarget::TformTarget(QWidget *parent)
     point->addWidget(butMapTarget);
     lblMapHint = new QLabel(QStringLiteral("(now click on the map)"), target);
     lblMapHint->setObjectName(QStringLiteral("lblMapHint"));
-    point->addWidget(lblMapHint);
     targetForm->addRow(QStringLiteral("X, Y"), point);
+    // The hint has a line of its own, so the place it waits for stays readable beside it.
+    targetForm->addRow(QString(), lblMapHint);
     targetForm->addRow(QStringLiteral("Target Range"),
         Controls::bound<TDBEdit>(target, QStringLiteral("edTargetRange"), being, QStringLiteral("Target_range")));
 
@@ -209,9 +212,9 @@ double TformTarget::UpdateTarget(double x, double y)
     TDataSet *record = creatureRecord();
     if (!record)
         return 0;
-    // Another creature became current since the kind was shown: its own target is shown, nothing written.
-    if (!showsCurrentCreature())
-        return 0;
+    // Another creature became current since the kind was shown: the target is worked out with that
+    // creature's own kind, never with the one shown for the creature before.
+    showsCurrentCreature();
     const int type = dblstTargetType->currentRow();
     const CreatureTarget::Result result = CreatureTarget::Update(*record, type, x, y);
     ShowStoredType();

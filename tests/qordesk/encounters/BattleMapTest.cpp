@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include <cmath>
 #include <optional>
 
@@ -53,6 +55,7 @@ public:
     void DeletePoint(int s, int index) override { series[s].removeAt(index); }
     void SetLabelsVisible(int, bool) override { }
     void SetLabelColour(int, int) override { }
+    void SetArrowSize(int s, int pixels) override { arrowSizes[s] = pixels; }
     BattleMapRange Range() const override { return range; }
     void SetRange(const BattleMapRange &r) override { range = r; }
     QSize PlotSize() const override { return plot; }
@@ -70,6 +73,7 @@ public:
     QSize plot { 400, 300 };
     QRectF source;
     int pageX = 0, positionX = 0, pageY = 0, positionY = 0;
+    QMap<int, int> arrowSizes;
 };
 
 class BattleMapMarksTest : public ::testing::Test
@@ -223,9 +227,11 @@ TEST_F(BattleMapViewTest, TheViewStaysInsideTheMapWithEqualFeetPerPixel)
     EXPECT_EQ(chart.pageY, 99);
     EXPECT_EQ(chart.positionX, 0);
     EXPECT_EQ(chart.positionY, 0);
+    EXPECT_EQ(chart.arrowSizes.value(MapObjectSet::TargetSeries), 5) << "the arrows follow the zoom";
     // Beyond the right and top edges: back inside.
     chart.range = { 180, 230, 140, 177.5 };
     map.NormalizeView();
+    EXPECT_EQ(chart.arrowSizes.value(MapObjectSet::TargetSeries), 20);
     EXPECT_NEAR(chart.range.xMax, 200, 1e-9);
     EXPECT_NEAR(chart.range.xMin, 150, 1e-9);
     EXPECT_NEAR(chart.range.yMax, 150, 1e-9);
@@ -250,30 +256,54 @@ TEST_F(BattleMapViewTest, TheViewStaysInsideTheMapWithEqualFeetPerPixel)
     EXPECT_NEAR(chart.range.yMin, 0, 1e-9);
 }
 
-TEST_F(BattleMapViewTest, TheWholeMapKeepsItsShapeInAWindowOfAnotherShape)
+TEST_F(BattleMapViewTest, AViewLargerThanTheMapIsCutToTheMap)
 {
-    // A map of 200 by 150 feet on a 640 by 480 picture, in plot areas wider and taller than the map.
-    for (const QSize plot : { QSize(800, 300), QSize(300, 600) }) {
+    // A map of 200 by 150 feet on a 640 by 480 picture, in plot areas wider, taller and larger than it.
+    for (const QSize plot : { QSize(800, 300), QSize(300, 600), QSize(1200, 900) }) {
         chart.plot = plot;
         BattleMap map(chart, state);
         map.SetExtent(QSize(640, 480), BattleMap::Calibration { 0, 200, 0, 150 });
+        const auto showsTheMapExactly = [this](const char *step) {
+            EXPECT_NEAR(chart.range.xMin, 0, 1e-9) << step;
+            EXPECT_NEAR(chart.range.xMax, 200, 1e-9) << step;
+            EXPECT_NEAR(chart.range.yMin, 0, 1e-9) << step;
+            EXPECT_NEAR(chart.range.yMax, 150, 1e-9) << step;
+            // The picture behind is the whole picture, no ground past its edges.
+            EXPECT_NEAR(chart.source.left(), 0, 1e-6) << step;
+            EXPECT_NEAR(chart.source.top(), 0, 1e-6) << step;
+            EXPECT_NEAR(chart.source.width(), 640, 1e-6) << step;
+            EXPECT_NEAR(chart.source.height(), 480, 1e-6) << step;
+        };
+        // "Max": the map fills the window.
         map.WholeMap();
-        EXPECT_NEAR(feetPerPixelX(), feetPerPixelY(), 1e-9) << "the picture is not stretched";
-        EXPECT_LE(chart.range.xMin, 1e-9);
-        EXPECT_GE(chart.range.xMax, 200 - 1e-9);
-        EXPECT_LE(chart.range.yMin, 1e-9);
-        EXPECT_GE(chart.range.yMax, 150 - 1e-9);
-        EXPECT_NEAR(chart.range.xMin, 0, 1e-9) << "from the map's upper-left corner";
-        EXPECT_NEAR(chart.range.yMax, 150, 1e-9);
-        // The picture behind has the plot's shape as well.
-        EXPECT_NEAR(chart.source.width() / chart.source.height(), double(plot.width()) / plot.height(), 1e-6);
+        showsTheMapExactly("Max");
+        EXPECT_EQ(chart.pageX, 99);
+        EXPECT_EQ(chart.pageY, 99);
+        // A view grown far past every edge, of the plot's shape or not.
+        for (const BattleMapRange wide : { BattleMapRange { -400, 600, -300, 450 },
+                 BattleMapRange { -1000, 1200, 50, 100 }, BattleMapRange { 90, 110, -500, 700 } }) {
+            chart.range = wide;
+            map.NormalizeView();
+            EXPECT_GE(chart.range.xMin, -1e-9);
+            EXPECT_LE(chart.range.xMax, 200 + 1e-9);
+            EXPECT_GE(chart.range.yMin, -1e-9);
+            EXPECT_LE(chart.range.yMax, 150 + 1e-9);
+        }
         // Scrolling a view that holds the whole map moves nothing.
-        const BattleMapRange whole = chart.range;
+        map.WholeMap();
         map.ScrollX(40);
         map.ScrollY(40);
-        EXPECT_NEAR(chart.range.xMin, whole.xMin, 1e-9);
-        EXPECT_NEAR(chart.range.yMax, whole.yMax, 1e-9);
+        showsTheMapExactly("scrolled");
     }
+    // "Orig." in a plot larger than the picture: the whole map, nothing beyond it.
+    chart.plot = QSize(1200, 900);
+    BattleMap map(chart, state);
+    map.SetExtent(QSize(640, 480), BattleMap::Calibration { 0, 200, 0, 150 });
+    map.OneToOne();
+    EXPECT_NEAR(chart.range.xMin, 0, 1e-9);
+    EXPECT_NEAR(chart.range.xMax, 200, 1e-9);
+    EXPECT_NEAR(chart.range.yMin, 0, 1e-9);
+    EXPECT_NEAR(chart.range.yMax, 150, 1e-9);
 }
 
 // The marks of the starter campaign's map, read from the game database.
@@ -343,6 +373,11 @@ TEST_F(BattleMapStarterTest, ThePartyTheMonstersAndThePlacesOfTheMapHaveMarks)
     map.Tick(1, 2001);
     EXPECT_TRUE(state.ReloadRequest);
     AutoBeingUpdate = true;
+
+    // While a target is picked on the map the halo stays on the creature that picks, whoever is current.
+    map.Tick(1, 2002, true);
+    EXPECT_DOUBLE_EQ(chart.series[0][0].x, 170);
+    EXPECT_FALSE(state.HaloRefresh);
 
     // Without "Show Creatures" no creature marks; the halo still finds the current creature.
     map.options.showCreatures = false;

@@ -24,6 +24,7 @@
 #include "qordesk/encounters/screens/BattleMapMouseWork.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformMap.h"
+#include "qorparts/QORtoolbar.h"
 #include "qordesk/encounters/screens/TformMapTargeting.h"
 #include "qordesk/encounters/screens/TformTarget.h"
 #include "qorparts/QorDBgrid.h"
@@ -88,6 +89,9 @@ protected:
         ASSERT_TRUE(ProgramFrame::Current().ExecuteCommand(QStringLiteral("MapBattle")));
         map = formMap;
         ASSERT_NE(map, nullptr);
+        // A window of its own, of a known size, for the pixels the tests press.
+        map->toolbar->SetDocked(false);
+        map->show();
         map->resize(1000, 800);
         map->RequestReload();
         map->timerTimer();
@@ -399,6 +403,13 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     formTarget->ShowStoredType();
     formTarget->butMapTarget->click();
     EXPECT_TRUE(formTarget->lblMapHint->isVisibleTo(formTarget));
+    // The place boxes stay readable beside the hint.
+    formTarget->layout()->activate();
+    for (const char *box : { "edTargetX", "edTargetY" }) {
+        auto *edit = formTarget->findChild<QLineEdit *>(QLatin1String(box));
+        ASSERT_NE(edit, nullptr) << box;
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.0"))) << box;
+    }
     mouse().Press(13, 14, Qt::LeftButton, map->chart);
     mouse().Release();
     EXPECT_FALSE(formTarget->MapPointPending);
@@ -407,12 +418,13 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     EXPECT_EQ(stored("being", Fighter, "Target_desc").toString(), QStringLiteral("Location: (13.0,14.0)"));
 }
 
-// The dialog shows one creature's target kind; when another becomes current, "Update the Range" shows that
-// creature's own target and writes nothing into it.
+// The dialog shows one creature's target kind; when another becomes current, "Update the Range" works out
+// that creature's target with its own kind.
 TEST_F(BattleMapMouseTest, TheTargetingDialogNeverGivesOneCreaturesTargetKindToAnother)
 {
     setCreature(Fighter, QStringLiteral("Target_type = 'Creature', Target_id = 2101"));
-    setCreature(Wolf, QStringLiteral("Target_type = null, Target_id = 0, Target_range = 0"));
+    setCreature(Wolf, QStringLiteral("Target_type = 'Location', Target_id = 0, Target_x = 13, Target_y = 14, "
+                                     "loc_x = 10, loc_y = 10, Target_range = 0, Target_desc = ''"));
     ASSERT_TRUE(dmDb->SetCurrentCreature(Fighter));
     ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), true, true));
     ASSERT_NE(formTarget, nullptr);
@@ -421,9 +433,10 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogNeverGivesOneCreaturesTargetKindToA
 
     ASSERT_TRUE(dmDb->SetCurrentCreature(Wolf));
     formTarget->UpdateTarget();
-    EXPECT_EQ(stored("being", Wolf, "Target_type").toString(), QString());
-    EXPECT_EQ(creatureField(Wolf, "Target_range"), 0);
-    EXPECT_EQ(formTarget->dblstTargetType->currentRow(), CreatureTarget::None);
+    EXPECT_EQ(stored("being", Wolf, "Target_type").toString(), QStringLiteral("Location"));
+    EXPECT_EQ(creatureField(Wolf, "Target_range"), 5) << "written";
+    EXPECT_EQ(stored("being", Wolf, "Target_desc").toString(), QStringLiteral("Location: (13.0,14.0)"));
+    EXPECT_EQ(formTarget->dblstTargetType->currentRow(), CreatureTarget::Location);
 }
 
 TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTheCreatureMenuDeletes)
@@ -445,6 +458,11 @@ TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTh
     EXPECT_EQ(creatureField(2106, "Id_map"), 1);
 
     ASSERT_TRUE(dmDb->SetCurrentCreature(2106));
+    // The pointer rests on the goblin: the statistics box shows it.
+    MapObject *goblin = mark(2106);
+    ASSERT_NE(goblin, nullptr);
+    emit map->chart->mouseMoved(map->chart->ToPixel(QPointF(goblin->X, goblin->Y)), Qt::NoButton, {});
+    ASSERT_FALSE(map->stat->toPlainText().isEmpty());
     {
         DialogHook hook;
         hook.expect(DialogKind::Confirm, DialogResult::No);
@@ -461,6 +479,7 @@ TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTh
     EXPECT_FALSE(stored("being", 2106, "ID").isValid());
     map->timerTimer();
     EXPECT_EQ(mark(2106), nullptr);
+    EXPECT_TRUE(map->stat->toPlainText().isEmpty()) << "the deleted goblin left the statistics box";
 }
 
 TEST_F(BattleMapMouseTest, TheMainWindowAndTheScriptsReachTheTargetingDialog)

@@ -25,6 +25,7 @@
 #include "qordesk/encounters/BattleMap.h"
 #include "qordesk/encounters/MapObject.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -36,6 +37,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -104,17 +106,19 @@ TEST_F(BattleMapWindowTest, TheCommandOpensTheMapWithItsPictureMarksAndRunningTi
     map->timerTimer();
     EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
     EXPECT_EQ(markCount(*map, MapObject::KindLocation), 2);
-    // Zoomed far out, the view is the whole map of 200 by 150 feet from its upper-left corner, with equal
-    // feet on both axes; it shows no more of the world than the window's shape asks for.
+    // Zoomed far out, the view is the whole map of 200 by 150 feet and nothing beyond its edges.
     map->chart->ZoomPercent(10);
     EXPECT_NEAR(map->chart->XMin(), map->Core().XStart(), 1e-9);
+    EXPECT_NEAR(map->chart->XMax(), map->Core().XEnd(), 1e-9);
+    EXPECT_NEAR(map->chart->YMin(), map->Core().YStart(), 1e-9);
     EXPECT_NEAR(map->chart->YMax(), map->Core().YEnd(), 1e-9);
-    const QRect plot = map->chart->PlotArea();
-    const double feetX = (map->chart->XMax() - map->chart->XMin()) / plot.width();
-    const double feetY = (map->chart->YMax() - map->chart->YMin()) / plot.height();
-    EXPECT_NEAR(feetX, feetY, 1e-9);
-    EXPECT_TRUE(std::abs(map->chart->XMax() - map->Core().XEnd()) < 1e-6
-        || std::abs(map->chart->YMin() - map->Core().YStart()) < 1e-6);
+    for (QPushButton *zoom : { map->butZoomMax, map->butZoomOriginal }) {
+        zoom->click();
+        EXPECT_GE(map->chart->XMin(), map->Core().XStart() - 1e-9) << zoom->text().toStdString();
+        EXPECT_LE(map->chart->XMax(), map->Core().XEnd() + 1e-9) << zoom->text().toStdString();
+        EXPECT_GE(map->chart->YMin(), map->Core().YStart() - 1e-9) << zoom->text().toStdString();
+        EXPECT_LE(map->chart->YMax(), map->Core().YEnd() + 1e-9) << zoom->text().toStdString();
+    }
 
     // "Show Creatures" off: no creature marks, and the typed call ticks it again.
     map->chkShowBeings->setChecked(false);
@@ -122,6 +126,72 @@ TEST_F(BattleMapWindowTest, TheCommandOpensTheMapWithItsPictureMarksAndRunningTi
     EncounterServices::BattleMap()->ShowCreatures();
     EXPECT_TRUE(map->chkShowBeings->isChecked());
     EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
+}
+
+TEST_F(BattleMapWindowTest, TheMapIsAPageOfTheMainWindowUnlessTheActionWindowHoldsIt)
+{
+    TformMap *map = open();
+    ASSERT_NE(map, nullptr);
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    ASSERT_NE(site, nullptr);
+    EXPECT_GE(site->indexOf(map), 0) << "the command shows the map docked";
+    EXPECT_NE(button(map->toolbar, QStringLiteral("Report:Adventures.htm")), nullptr);
+    EXPECT_NE(button(map->toolbar, QStringLiteral("Help:tutorial/BattleMap.html")), nullptr);
+    map->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // An action window set to grab the map takes it as it is made, and the map's close lets it go.
+    TformActionExecute::GrabBattleMap = true;
+    auto *action = qobject_cast<TformActionExecute *>(
+        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
+    ASSERT_NE(action, nullptr);
+    const auto release = qScopeGuard([action] {
+        TformActionExecute::GrabBattleMap = false;
+        action->chkGrabMap->setChecked(false);
+        if (formMap)
+            formMap->close();
+        action->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ASSERT_NE(formMap, nullptr);
+    EXPECT_EQ(formMap->parentWidget(), action->panBattleMap);
+    formMap->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(formMap, nullptr);
+    EXPECT_TRUE(action->panBattleMap->isHidden()) << "the closing map released the panel";
+    // Opened again, the map's construction runs the window's "Grab BattleMap" and goes into its panel.
+    map = open();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->parentWidget(), action->panBattleMap);
+    EXPECT_LT(site->indexOf(map), 0);
+    EXPECT_TRUE(map->toolbar->isHidden()) << "the action window's toolbar serves";
+    // Unchecked, the map floats with its toolbar.
+    action->chkGrabMap->setChecked(false);
+    EXPECT_TRUE(map->isWindow());
+    EXPECT_FALSE(map->toolbar->isHidden());
+}
+
+TEST_F(BattleMapWindowTest, TheMapsWindowOffersTheAdventureAndGroupScreens)
+{
+    ASSERT_TRUE(ProgramFrame::Current().ExecuteCommand(QStringLiteral("MapsShow")));
+    QWidget *maps = ScreenService::LiveScreen(QStringLiteral("TformMaps"));
+    ASSERT_NE(maps, nullptr);
+    QAction *adventure = nullptr, *groups = nullptr;
+    for (QORtoolbar *bar : maps->findChildren<QORtoolbar *>())
+        for (QAction *action : bar->actions()) {
+            adventure = action->text() == QLatin1String("Adventure") ? action : adventure;
+            groups = action->text() == QLatin1String("Groups") ? action : groups;
+        }
+    ASSERT_NE(adventure, nullptr);
+    ASSERT_NE(groups, nullptr);
+    groups->trigger();
+    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformGroups")), nullptr) << "the main window's group screen";
+    adventure->trigger();
+    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformAdventure")), nullptr);
+    for (const char *screen : { "TformGroups", "TformAdventure", "TformMaps" })
+        if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
+            open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(BattleMapWindowTest, AMapClosedAndOpenedAgainShowsItsMarksAgain)
@@ -188,7 +258,7 @@ TEST_F(BattleMapWindowTest, TheToolbarsRunTheScreensVerbsTheCreatureFunctionsAnd
     // The screen's toolbar stands over the current creature, so the shared verbs act on it.
     EXPECT_EQ(map->toolbar->objectName(), QStringLiteral("tbTabCreatures"));
     EXPECT_EQ(map->toolbar->DataSource(), dmAccessDb->dsBeing);
-    for (const char *caption : { "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/tutorial.html" })
+    for (const char *caption : { "Close", "Dock", "Report:Adventures.htm", "Help:tutorial/BattleMap.html" })
         EXPECT_NE(button(map->toolbar, QLatin1String(caption)), nullptr) << caption;
     RecordingFrame recording;
     ProgramFrame *before = ProgramFrame::Install(&recording);
@@ -279,11 +349,13 @@ TEST_F(BattleMapWindowTest, AMapLoadShowsTheNewMapsCreaturesAndKeepsTheCreatureL
     if (formCreatureListOptions)
         formCreatureListOptions->cmbBeingView->setCurrentIndex(2);
     // The view each reading of the list is made in.
-    QList<int> views;
+    QList<int> views, mapsListed;
     QorQuery *list = dmDb->qryBeingsView;
     const TDataSet::TDataSetNotifyEvent afterOpen = list->AfterOpen();
-    list->SetAfterOpen([&views, afterOpen](TDataSet *dataSet) {
+    list->SetAfterOpen([&views, &mapsListed, list, afterOpen](TDataSet *dataSet) {
         views.append(dmDb->Creatures().CreatureListView);
+        if (views.last() == 0)
+            mapsListed.append(list->ParamByName(QStringLiteral("map")).Value().toInt());
         if (afterOpen)
             afterOpen(dataSet);
     });
@@ -297,6 +369,7 @@ TEST_F(BattleMapWindowTest, AMapLoadShowsTheNewMapsCreaturesAndKeepsTheCreatureL
     showMap(*map, 79);
     ASSERT_EQ(map->LoadedMapID(), 79);
     EXPECT_TRUE(views.contains(0)) << "the list is read with the creatures of the map being loaded";
+    EXPECT_TRUE(mapsListed.contains(79)) << "of the new map, not the one shown before";
     ASSERT_FALSE(views.isEmpty());
     EXPECT_EQ(views.last(), 2) << "and then in its own view again";
     EXPECT_EQ(dmDb->Creatures().CreatureListView, 2);
@@ -314,6 +387,14 @@ TEST_F(BattleMapWindowTest, AMapChosenInTheListIsShownAtOnce)
     ASSERT_NE(map->cmbCurrentMap, nullptr);
     const int index = map->cmbCurrentMap->findText(QStringLiteral("River Bend"));
     ASSERT_GE(index, 0);
+    // A creature of the first map waits on the new one; the creature list shows the battle map's creatures.
+    const int moved = count(QStringLiteral("select min(ID) from being where id_Map = 1"));
+    dmDb->ExecSQL(QStringLiteral("update being set id_Map = 80 where ID = %1").arg(moved));
+    ASSERT_TRUE(manager->SetCreatureListView(0));
+    const auto restore = qScopeGuard([map, moved] {
+        dmDb->ExecSQL(QStringLiteral("update being set id_Map = 1 where ID = %1").arg(moved));
+        showMap(*map, 1);
+    });
     // The choice alone, with the focus still in the list.
     map->cmbCurrentMap->setCurrentIndex(index);
     emit map->cmbCurrentMap->activated(index);
@@ -321,7 +402,11 @@ TEST_F(BattleMapWindowTest, AMapChosenInTheListIsShownAtOnce)
     EXPECT_EQ(map->windowTitle(), QStringLiteral("Battle Map!  - River Bend"));
     EXPECT_EQ(dmDb->tabAdventure->State(), TDataSetState::dsBrowse) << "the choice is stored";
     EXPECT_EQ(count(QStringLiteral("select CurrentMap from adventure where ID = 1")), 80);
-    showMap(*map, 1);
+    // At once, without waiting for another refresh: the new map's creature and none of the old map's.
+    QorQuery *list = dmDb->qryBeingsView;
+    EXPECT_EQ(dmDb->Creatures().CreatureListView, 0);
+    EXPECT_EQ(list->RecordCount(), 1);
+    EXPECT_TRUE(list->Locate(QStringLiteral("ID"), moved));
 }
 
 // The encounter start window whose requery fails, as one on a database gone away.
@@ -372,6 +457,9 @@ TEST_F(BattleMapWindowTest, MinimalHidesThePagesAndCanBeTakenBack)
 {
     TformMap *map = open();
     ASSERT_NE(map, nullptr);
+    // A window of its own: docked, the main window keeps its height.
+    map->toolbar->SetDocked(false);
+    const auto dockAgain = qScopeGuard([map] { map->toolbar->SetDocked(true); });
     map->show();
     const int fullHeight = map->height();
     map->chkMinimal->setChecked(true);

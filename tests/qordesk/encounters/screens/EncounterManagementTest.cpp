@@ -14,6 +14,7 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/creatures/screens/TformCreatureListOptions.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/EncounterSetup.h"
@@ -38,6 +39,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QResizeEvent>
+#include <QPixmap>
+#include <tuple>
 #include <QTest>
 #include <QTimer>
 
@@ -96,13 +101,24 @@ protected:
         ASSERT_TRUE(list) << "the status cell offers no drop-down";
         ASSERT_EQ(list->count(), 4);
         EXPECT_EQ(list->model()->index(2, 1).data().toString(), "Defeated");
+        // Each row shows the creature list's picture of its status beside the status's name.
+        for (int row = 1; row < 4; ++row)
+            EXPECT_EQ(list->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+                EncounterPictures::Of(row).toImage())
+                << row;
+        EXPECT_EQ(list->model()->index(3, 1).data().toString(), "Defeated (XP processed)");
+        if (auto *table = qobject_cast<QTableView *>(list->view()))
+            EXPECT_GE(table->columnWidth(1), 130);
         // The main window's refreshes meanwhile leave the open drop-down alone.
         QTest::qWait(600);
         ASSERT_TRUE(grid->Editing()) << "the drop-down closed by itself";
-        QApplication::activePopupWidget() ? QTest::keyClicks(list->view(), QString::number(status))
-                                          : QTest::keyClicks(list, QString::number(status));
-        if (QApplication::activePopupWidget())
+        if (QApplication::activePopupWidget()) {
+            list->view()->setCurrentIndex(list->model()->index(status, 0));
             QTest::keyClick(list->view(), Qt::Key_Return);
+        } else {
+            list->setCurrentIndex(status);
+            emit list->activated(status);
+        }
         QTest::qWait(50);
         EXPECT_FALSE(grid->Editing());
     }
@@ -198,6 +214,30 @@ TEST_F(EncounterManagementTest, PartyAgainstGeneratedWolvesIsAwardedAndKeptOverA
     EXPECT_EQ(names(*window->qryDestAntag), (QStringList { "Wolf (1)", "Wolf (2)", "Wolf (3)" }));
     EXPECT_EQ(stored(QStringLiteral("select InEncounter from being where Name like 'Wolf (%' order by Name")),
         (QList<double> { 3, 3, 1 }));
+}
+
+TEST_F(EncounterManagementTest, TheWindowIsAPageOfTheMainWindowAndItsPartyListsFitTheirNames)
+{
+    TformEncounterStart *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    ASSERT_NE(site, nullptr);
+    EXPECT_GE(site->indexOf(window), 0) << "docked";
+    for (bool shown : { false, true, false }) {
+        window->chkShowStatus->setChecked(shown);
+        window->chkShowStatusClick();
+        for (const auto &[grid, panel, width] : { std::tuple { window->grdStatPlayers, window->panPlayers, 420 },
+                 std::tuple { window->grdStatOpp, window->panOpp, 360 } }) {
+            panel->resize(width, panel->height());
+            // A panel not on screen hears of its new size when it shows; this one hears at once.
+            QResizeEvent resized(panel->size(), panel->size());
+            QCoreApplication::sendEvent(panel, &resized);
+            int others = 0;
+            for (int col = 2; col <= grid->Cols(); ++col)
+                others += grid->Col(col)->Visible() ? grid->Col(col)->Width() : 0;
+            EXPECT_EQ(grid->Col(1)->Width(), width - 10 - 30 - others) << grid->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(EncounterManagementTest, TheLocationBoxShowsWhereNewCreaturesGo)

@@ -15,6 +15,7 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
 #include "qordesk/creatures/screens/TformCreatureListOptions.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformAction.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QMenu>
 #include <QLineEdit>
@@ -71,12 +73,24 @@ protected:
         return names;
     }
     static TField *clockField() { return dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime")); }
-    // The expiry update shown on its page of the main window.
-    static bool offered()
+    // Expects the expiry update to be shown modally, over the expiry list, and does there what the game
+    // master does; the names of the conditions it offered are added to `offered`.
+    static void expectChoices(DialogHook &hook, QStringList &offered, const char *press)
     {
-        QTabWidget *site = QORtoolbar::PrimaryDockSite();
-        return formExpiryUpdate && site && site->indexOf(formExpiryUpdate) >= 0
-            && site->isTabVisible(site->indexOf(formExpiryUpdate)) && site->currentWidget() == formExpiryUpdate;
+        hook.expect(DialogKind::Window, [&offered, press](const DialogRequest &request) {
+            EXPECT_EQ(request.caption, "Select Choices");
+            EXPECT_TRUE(formExpireList && formExpireList->isVisible()) << "the expiry list opens first";
+            if (!formExpiryUpdate)
+                return DialogResult::Cancel;
+            EXPECT_TRUE(formExpiryUpdate->isWindow()) << "a window of its own";
+            for (int row = 1; row <= formExpiryUpdate->grid->Rows(); ++row)
+                offered.append(formExpiryUpdate->grid->Cell(2, row).toString());
+            if (qstrcmp(press, "Process") == 0)
+                formExpiryUpdate->tbProcess->trigger();
+            else
+                button(formExpiryUpdate->toolbar, press)->trigger();
+            return DialogResult::Ok;
+        });
     }
     static QAction *button(QORtoolbar *toolbar, const char *caption)
     {
@@ -157,24 +171,27 @@ TEST_F(EncounterWindowsTest, MovingTheClockPastTimedConditionsOffersThemAndProce
     }
     ASSERT_TRUE(formExpireList) << "the expiry list opens first";
     EXPECT_TRUE(formExpireList->isVisible());
-    EXPECT_FALSE(offered());
-    // A minute on: the wolves' daze and fear have ended. The choice waits docked in the main window while
-    // the game goes on; the game master unticks nothing and presses "Process".
-    manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
-    ASSERT_TRUE(offered());
-    EXPECT_EQ(formExpiryUpdate->windowTitle(), "Select Choices");
-    EXPECT_FALSE(formExpiryUpdate->isWindow()) << "no window of its own: docked";
-    EXPECT_EQ(formExpiryUpdate->grid->Rows(), 2);
-    formExpiryUpdate->tbProcess->trigger();
+    EXPECT_FALSE(formExpiryUpdate) << "nothing offered";
+    // A minute on: the wolves' daze and fear have ended. The choice is shown modally; the game master
+    // unticks nothing and presses "Process".
+    {
+        DialogHook hook;
+        QStringList offered;
+        expectChoices(hook, offered, "Process");
+        manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
+        EXPECT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(offered.size(), 2);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(formExpiryUpdate);
     EXPECT_EQ(conditions(), (QStringList { "Light", "Torch" }));
     // Closed without "Process": the light stays, and is offered again at the next move.
     for (int pass = 0; pass < 2; ++pass) {
+        DialogHook hook;
+        QStringList offered;
+        expectChoices(hook, offered, "Close");
         manager->SetGameTime(GameClock::Shifted(start, 20 + pass, GameClock::Unit::Minute));
-        ASSERT_TRUE(offered());
-        EXPECT_EQ(formExpiryUpdate->grid->Cell(2, 1).toString(), "Light");
-        button(formExpiryUpdate->toolbar, "Close")->trigger();
+        EXPECT_EQ(offered, QStringList { "Light" });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(formExpiryUpdate);
     }
@@ -241,9 +258,13 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     // game master moving in the list.
     const double start = GameClock::Time();
     ASSERT_TRUE(rows.Locate(QStringLiteral("Name"), QStringLiteral("Light")));
-    manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
-    ASSERT_TRUE(formExpiryUpdate);
-    formExpiryUpdate->tbProcess->trigger();
+    {
+        DialogHook hook;
+        QStringList offered;
+        expectChoices(hook, offered, "Process");
+        manager->SetGameTime(GameClock::Shifted(start, 1, GameClock::Unit::Minute));
+        EXPECT_FALSE(offered.isEmpty());
+    }
     EXPECT_EQ(rows.FieldByName("Durn")->AsString(), "9m");
     left.clear();
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -254,6 +275,39 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     list->close();
     manager->SetGameTime(start);
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Ward'"));
+}
+
+TEST_F(EncounterWindowsTest, FirstRoundShowsTheInitiativeWithoutTheListOptionsAndTheChoicesShowTheirRows)
+{
+    // The options of the creature list were never opened in this run.
+    delete ScreenService::LiveScreen(QStringLiteral("TformCreatureListOptions"));
+    ASSERT_FALSE(formCreatureListOptions);
+    auto *list = qobject_cast<TformCreatureList *>(
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true));
+    ASSERT_NE(list, nullptr);
+    for (int col : { int(TformCreatureList::colInitResult), int(TformCreatureList::colInitTodo) })
+        list->grdAction->Col(col)->SetVisible(false);
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    ASSERT_NE(turn, nullptr);
+    const double start = GameClock::Time();
+    turn->chkAddTime->setChecked(false);
+    turn->butFirstRoundClick();
+    EXPECT_EQ(GameClock::Time(), start);
+    for (int col : { int(TformCreatureList::colInitResult), int(TformCreatureList::colInitTodo) })
+        EXPECT_TRUE(list->grdAction->Col(col)->Visible()) << col;
+
+    // At the window's own size each choice list has room for more than three rows.
+    turn->pages->setCurrentIndex(1);
+    turn->resize(640, 680);
+    turn->layout()->activate();
+    QorDBgrid *shown = turn->choiceGrids.value(0);
+    ASSERT_NE(shown, nullptr);
+    const int rows = (shown->height() - shown->horizontalHeader()->sizeHint().height())
+        / shown->verticalHeader()->defaultSectionSize();
+    EXPECT_GT(rows, 3);
+    turn->chkAddTime->setChecked(true);
+    turn->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheClock)
@@ -272,9 +326,11 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
         dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
                                      "Expiry, ExpireTime) values (2003, 'Spell', 2, 'Blessed', '1', 1, :t, :e)"),
             { { "t", start }, { "e", start + 3 / 86400.0 } });
+        DialogHook hook;
+        QStringList offered;
+        expectChoices(hook, offered, "Close");
         turn->butFirstRoundClick();
-        ASSERT_TRUE(offered());
-        button(formExpiryUpdate->toolbar, "Close")->trigger();
+        EXPECT_TRUE(offered.contains("Blessed"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(stored("select RoundNo from config"), 1.0);
