@@ -1,7 +1,7 @@
 #include "qordesk/creatures/CreatureTextImport.h"
 
 #include "qordesk/creatures/CreatureRecalculation.h"
-#include "qordesk/creatures/RaceSizeAndSpeed.h"
+#include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/StatBlockParser.h"
 #include "qordesk/creatures/StatBlockWriter.h"
 

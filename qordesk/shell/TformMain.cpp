@@ -13,6 +13,7 @@
 #include "qor/QORnetwork.h"
 #include "qordesk/campaign/MapPicture.h"
 #include "qordesk/campaign/MapRecord.h"
+#include "qordesk/core/data/AdventureList.h"
 #include "qordesk/core/data/CampaignMaintenance.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
@@ -293,6 +294,8 @@ void TformMain::buildToolbar()
     DBLookupComboBox30->setObjectName(QStringLiteral("DBLookupComboBox30"));
     DBLookupComboBox30->setToolTip(QStringLiteral("Current Adventure been played"));
     tbMain->addWidget(DBLookupComboBox30);
+    // An adventure added since the list was read is offered when the list is opened.
+    DBLookupComboBox30->installEventFilter(this);
     tbMain->addWidget(new QLabel(QStringLiteral(" Map "), tbMain));
     DBLookupComboBox31 = new TDBLookupComboBox(tbMain);
     DBLookupComboBox31->setObjectName(QStringLiteral("DBLookupComboBox31"));
@@ -307,13 +310,24 @@ void TformMain::buildToolbar()
     tbMain->addAction(mainAction(QStringLiteral("actPrefHelp")));
 }
 
+bool TformMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBLookupComboBox30 && m_adventures
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        m_adventures->Refresh();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TformMain::BindDataControls()
 {
     if (!dmDb || !dbCreature || !dmAccessDb)
         return;
     DBLookupComboBox30->SetDataSource(dmDb->dsConfig);
     DBLookupComboBox30->SetDataField(QStringLiteral("CurrentAdventure"));
-    DBLookupComboBox30->SetListSource(dbCreature->dsAdventureCurr);
+    AdventureList *previous = m_adventures;
+    m_adventures = new AdventureList(dmDb, this);
+    DBLookupComboBox30->SetListSource(m_adventures->Source());
+    delete previous;
     DBLookupComboBox30->SetKeyField(QStringLiteral("ID"));
     DBLookupComboBox30->SetListField(QStringLiteral("Name"));
     DBLookupComboBox31->SetDataSource(dmAccessDb->dsAdventure);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ActionList;
+class AdventureList;
 class QCloseEvent;
 class CoreAction;
 class QAction;
@@ -236,6 +237,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Dispatcher services.
@@ -273,6 +275,8 @@ private:
     std::unique_ptr<TformNetwork> m_networkWindow;
     QORnetwork *m_network = nullptr;
     bool m_placed = false;
+    // What the toolbar's "Adv" list offers: every adventure.
+    AdventureList *m_adventures = nullptr;
     // The battle map's first showing from this window has happened (the command keeps its own).
 };
 

@@ -253,7 +253,10 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
     if (QWidget *guide = ScreenService::LiveScreen(QStringLiteral("TformGuide")); guide && guide->isVisible())
         guide->raise();
     // Once the main window has shown itself: the figures take a moment for a whole campaign.
-    QTimer::singleShot(0, qApp, [] { ProgramStartup::RecalculateNewCampaign(); });
+    QTimer::singleShot(0, qApp, [] {
+        ProgramStartup::CompleteSizesAndSpeeds();
+        ProgramStartup::RecalculateNewCampaign();
+    });
     // From here the program ends with its last window.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -109,6 +110,13 @@ QString TformEditor::PrintTitle() const
     const TField *entry = m_boundTable && m_boundTable->Active() ? m_boundTable->FindField(QStringLiteral("Entry"))
                                                                  : nullptr;
     return entry ? entry->AsString() : QStringLiteral("Note");
+}
+
+// The keyboard starts in the text: left on the formatting bar, typing would change the font instead.
+void TformEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    pane->dbMemo->setFocus(Qt::OtherFocusReason);
 }
 
 // Whatever way it closes, the bound record keeps what was written; a browsing table is left alone.

@@ -44,6 +44,7 @@ public:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     TDataSource *m_boundSource = nullptr;

@@ -1,13 +1,12 @@
 #include "qordesk/campaign/screens/TformSelectAdvMap.h"
 
-#include "platform/db/TDataSource.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/WidgetDialogs.h"
+#include "qordesk/core/data/AdventureList.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/ProgramFrame.h"
-#include "qorparts/data/QorTable.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -34,23 +33,13 @@ TformSelectAdvMap::TformSelectAdvMap(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     // Every adventure is offered, not only the current one.
-    m_adventures = new QorTable(this);
-    m_adventures->setObjectName(QStringLiteral("tabAdventures"));
-    m_adventures->SetTableName(QStringLiteral("adventure"));
-    m_adventures->SetIndexFieldNames(QStringLiteral("Name"));
-    if (dmDb) {
-        m_adventures->SetDatabase(dmDb->db);
-        m_adventures->Open();
-    }
-    m_adventureList = new TDataSource(this);
-    m_adventureList->SetDataSet(m_adventures);
-
+    m_adventures = new AdventureList(dmDb, this);
     cmbAdventure = new TDBLookupComboBox(this);
     cmbAdventure->setObjectName(QStringLiteral("cmbAdventure"));
     cmbAdventure->setToolTip(QStringLiteral("Current Adventure been played"));
     cmbAdventure->SetDataSource(dmAccessDb ? dmAccessDb->dsConfig : nullptr);
     cmbAdventure->SetDataField(QStringLiteral("CurrentAdventure"));
-    cmbAdventure->SetListSource(m_adventureList);
+    cmbAdventure->SetListSource(m_adventures->Source());
     cmbAdventure->SetKeyField(QStringLiteral("ID"));
     cmbAdventure->SetListField(QStringLiteral("Name"));
     cmbAdventure->setMinimumWidth(240);

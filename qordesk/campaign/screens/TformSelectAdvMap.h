@@ -6,9 +6,8 @@
 
 class QCheckBox;
 class QPushButton;
-class QorTable;
+class AdventureList;
 class TDBLookupComboBox;
-class TDataSource;
 
 // "Select Adventure/Map": the adventure being played and the map of the battle map, with boxes that show
 // or close the adventure and battle map windows.
@@ -33,8 +32,7 @@ private:
     // became of the window.
     void showOrClose(QCheckBox *box, const char *command, const char *className);
 
-    QorTable *m_adventures = nullptr;
-    TDataSource *m_adventureList = nullptr;
+    AdventureList *m_adventures = nullptr;
 };
 
 // The commands "PlaySelectAdv" and "AdventureSelect": the selection dialog, modal, freed after use.

@@ -3,10 +3,13 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
@@ -77,6 +80,11 @@ void ProgramStartup::RecalculateEveryCreature()
             ids.append(query.FieldByName(QStringLiteral("ID"))->AsInteger());
     }
     WriteDebugLog(QStringLiteral("Recalculating the %1 creatures of the new campaign").arg(ids.size()));
+    Recalculate(ids);
+}
+
+void ProgramStartup::Recalculate(const QList<int> &ids)
+{
     const int current = dmDb->Creatures().CurrentCreatureId();
     const QString statBlock = QStringLiteral("StatblockUpdate");
     const QVariant keptOption = manager->GetOption(statBlock);
@@ -94,6 +102,53 @@ void ProgramStartup::RecalculateEveryCreature()
     manager->SetOption(statBlock, keptOption);
     if (current > 0)
         dmDb->SetCurrentCreature(current);
+}
+
+QList<int> ProgramStartup::CompleteSizesAndSpeeds()
+{
+    if (!dmDb || !dbCreature || !dmDb->db->Connected() || !dbCreature->tabRaceLookup->Active())
+        return {};
+    QList<int> lacking;
+    QList<int> completed;
+    try {
+        {
+            TQuery query;
+            query.SetDatabase(dmDb->db);
+            query.SetSQL(QStringLiteral("select ID, size, Speed_base from being where race_id > 0 order by ID"));
+            query.Open();
+            for (query.First(); !query.Eof(); query.Next())
+                if (query.FieldByName(QStringLiteral("size"))->AsString().trimmed().isEmpty()
+                    || query.FieldByName(QStringLiteral("Speed_base"))->AsInteger() <= 0)
+                    lacking.append(query.FieldByName(QStringLiteral("ID"))->AsInteger());
+        }
+        if (lacking.isEmpty())
+            return {};
+        const int current = dmDb->Creatures().CurrentCreatureId();
+        TTable *being = dmDb->tabBeing;
+        for (const int id : std::as_const(lacking)) {
+            if (!dmDb->SetCurrentCreature(id))
+                continue;
+            being->Refresh();
+            const QString size = being->FieldByName(QStringLiteral("size"))->AsString();
+            const int speed = being->FieldByName(QStringLiteral("Speed_base"))->AsInteger();
+            {
+                DbEnsureEditable editable(being);
+                RaceSizeAndSpeed::Copy(being, dbCreature->tabRaceLookup, RaceSizeAndSpeed::Keep::OwnFigures);
+            }
+            if (being->FieldByName(QStringLiteral("size"))->AsString() != size
+                || being->FieldByName(QStringLiteral("Speed_base"))->AsInteger() != speed)
+                completed.append(id);
+        }
+        if (current > 0)
+            dmDb->SetCurrentCreature(current);
+        WriteDebugLog(QStringLiteral("%1 creatures took their race's size and base speed").arg(completed.size()));
+        if (ScriptReady && !completed.isEmpty())
+            Recalculate(completed);
+    } catch (const std::exception &e) {
+        WriteDebugLog(QStringLiteral("The creatures' sizes and base speeds were not all completed: %1")
+                          .arg(QString::fromUtf8(e.what())));
+    }
+    return completed;
 }
 
 void ProgramStartup::OrderDataSetsBySchema(const QStringList &tableNames)

@@ -2,6 +2,7 @@
 
 #include "qordesk/core/CoreGlobal.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +35,12 @@ public:
     // Works out the derived figures of every creature, as a campaign made from the starter rows needs
     // once: the current creature stays the current one. Recalculations wait while the splash shows.
     static void RecalculateEveryCreature();
+    // Recalculates these creatures; the current creature stays the current one.
+    static void Recalculate(const QList<int> &ids);
     // After the splash closed: a campaign made from the starter rows gets its figures worked out, in the
     // run that made it or, when that run ended first, in the next one.
     static void RecalculateNewCampaign();
+    // Creatures made before new creatures took their race's size and base speed: each that lacks either
+    // takes its race's and is recalculated (when the rule scripts are ready). Answers the creatures changed.
+    static QList<int> CompleteSizesAndSpeeds();
 };

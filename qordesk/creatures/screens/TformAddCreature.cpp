@@ -1,7 +1,7 @@
 #include "qordesk/creatures/screens/TformAddCreature.h"
 
 #include "qordesk/creatures/AbilityRollTable.h"
-#include "qordesk/creatures/RaceSizeAndSpeed.h"
+#include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"

@@ -558,6 +558,26 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
             << file;
 }
 
+// Shown, the editor has the keyboard in the text: what is typed goes into the note, not into the font list.
+TEST_F(NoteWindowsTest, TheEditorOpensWithTheKeyboardInTheText)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    select(notes->panTree, 12);
+    TformEditor &editor = TformEditor::Instance();
+    editor.BindTo(notes->DBRichEdit989->DataSource(), notes->DBRichEdit989->DataField());
+    const QString font = editor.pane->dbMemo->currentFont().family();
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_EQ(QApplication::focusWidget(), editor.pane->dbMemo);
+    editor.pane->dbMemo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+    EXPECT_TRUE(editor.pane->dbMemo->toPlainText().endsWith(QLatin1String("xyz")));
+    EXPECT_EQ(editor.pane->dbMemo->currentFont().family(), font);
+    editor.accept();
+}
+
 TEST_F(NoteWindowsTest, AnEditorDockedWhileOpenIsAWindowAgainOnceClosed)
 {
     QTabWidget site;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "qordesk/creatures/CreaturesGlobal.h"
+#include "qordesk/core/CoreGlobal.h"
 
 class TDataSet;
 
 // A new creature's size and base speed come from its race: the rules' size modifiers (armour class,
 // attacks, grapple) and its movement on the sheet and the battle map need both.
-class QORDESK_CREATURES_EXPORT RaceSizeAndSpeed
+class QORDESK_CORE_EXPORT RaceSizeAndSpeed
 {
 public:
     enum class Keep {

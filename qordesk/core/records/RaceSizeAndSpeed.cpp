@@ -1,4 +1,4 @@
-#include "qordesk/creatures/RaceSizeAndSpeed.h"
+#include "qordesk/core/records/RaceSizeAndSpeed.h"
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"

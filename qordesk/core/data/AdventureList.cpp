@@ -1,0 +1,28 @@
+#include "qordesk/core/data/AdventureList.h"
+
+#include "platform/db/TDataSource.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qorparts/data/QorTable.h"
+
+AdventureList::AdventureList(TdmDb *db, QObject *owner)
+    : QObject(owner)
+{
+    m_table = new QorTable(this);
+    m_table->setObjectName(QStringLiteral("tabAdventures"));
+    m_table->SetTableName(QStringLiteral("adventure"));
+    m_table->SetIndexFieldNames(QStringLiteral("Name"));
+    if (db && db->db && db->db->Connected()) {
+        m_table->SetDatabase(db->db);
+        m_table->Open();
+    }
+    m_source = new TDataSource(this);
+    m_source->SetDataSet(m_table);
+}
+
+AdventureList::~AdventureList() = default;
+
+void AdventureList::Refresh()
+{
+    if (m_table->Active())
+        m_table->Refresh();
+}

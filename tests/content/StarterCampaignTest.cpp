@@ -1,0 +1,130 @@
+// The starter campaign in the whole program, over a restart: what the main toolbar offers and what a start
+// completes in a campaign made by an earlier version.
+
+#include "tests/qordesk/creatures/screens/FirstStartProgram.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/ProgramStartup.h"
+#include "qorparts/data/QorTable.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+class StarterCampaignTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(FirstStartProgram::Start()); }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+
+    // The first row of a query on the program's database, by column name.
+    static QVariantMap firstRow(const QString &sql)
+    {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(sql);
+        query.Open();
+        QVariantMap row;
+        if (!query.Eof())
+            for (int i = 0; i < query.FieldCount(); ++i)
+                row.insert(query.Fields().at(i)->FieldName(), query.Fields().at(i)->Value());
+        return row;
+    }
+
+    static void setFigures(int creature, const QVariant &size, const QVariant &speedBase)
+    {
+        ASSERT_TRUE(dmDb->SetCurrentCreature(creature));
+        TTable *being = dmDb->tabBeing;
+        being->Refresh();
+        being->Edit();
+        being->FieldByName(QStringLiteral("size"))->SetValue(size);
+        being->FieldByName(QStringLiteral("Speed_base"))->SetValue(speedBase);
+        // What the rules worked out from the base speed goes too, as it was for such creatures.
+        being->FieldByName(QStringLiteral("Speed"))->SetAsInteger(0);
+        being->Post();
+    }
+
+    // Chooses a row of the list and leaves it, as the user would.
+    static void choose(TDBLookupComboBox *list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        list->DataLink().UpdateRecordReporting(list);
+    }
+};
+
+// The "Adv" list offers every adventure, so the game master switches from it; one added since the
+// list was read shows when it is opened.
+TEST_F(StarterCampaignTest, TheToolbarsAdventureListOffersEveryAdventure)
+{
+    TDBLookupComboBox *list = formMain->DBLookupComboBox30;
+    const int current = dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->KeyValue().toInt(), current);
+
+    QorTable adventures;
+    adventures.SetDatabase(dmDb->db);
+    adventures.SetTableName(QStringLiteral("adventure"));
+    adventures.Open();
+    adventures.Append();
+    adventures.FieldByName(QStringLiteral("ID"))->SetAsInteger(current + 100);
+    adventures.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A Second Adventure"));
+    adventures.Post();
+
+    formMain->show();
+    QTest::mouseClick(list, Qt::LeftButton);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    ASSERT_EQ(list->count(), 2) << "every adventure, the current one too";
+    const int second = list->findText(QStringLiteral("A Second Adventure"));
+    ASSERT_GE(second, 0);
+    choose(list, second);
+    EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), current + 100);
+
+    choose(list, list->findData(current));
+    EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), current);
+}
+
+// A creature made before new creatures took their race's size and base speed lacks them; the next start
+// gives it its race's, keeps a figure it has, and works out its speed.
+TEST_F(StarterCampaignTest, TheNextStartGivesACreatureWithoutSizeOrBaseSpeedItsRaces)
+{
+    const QVariantMap creatures = firstRow(QStringLiteral(
+        "select being.ID as BeingID, race.Size_base as RaceSize, race.Speed_base as RaceSpeed from being, race "
+        "where being.race_id = race.ID and race.Speed_base > 0 order by being.ID"));
+    ASSERT_FALSE(creatures.isEmpty());
+    const int lacking = creatures.value(QStringLiteral("BeingID")).toInt();
+    const QString raceSize = creatures.value(QStringLiteral("RaceSize")).toString();
+    const int raceSpeed = creatures.value(QStringLiteral("RaceSpeed")).toInt();
+    ASSERT_FALSE(raceSize.trimmed().isEmpty());
+    const int owner = firstRow(QStringLiteral("select being.ID as BeingID from being, race where being.ID <> %1 "
+                                              "and being.race_id = race.ID and race.Size_base <> 'Large' "
+                                              "and race.Speed_base > 0 order by being.ID")
+                                   .arg(lacking))
+                          .value(QStringLiteral("BeingID"))
+                          .toInt();
+    ASSERT_GT(owner, 0);
+    setFigures(lacking, QVariant(), QVariant());
+    setFigures(owner, QStringLiteral("Large"), QVariant());
+
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    QCoreApplication::processEvents();
+
+    const QString figures = QStringLiteral("select size, Speed_base, Speed from being where ID = %1");
+    const QVariantMap completed = firstRow(figures.arg(lacking));
+    EXPECT_EQ(completed.value(QStringLiteral("size")).toString(), raceSize);
+    EXPECT_EQ(completed.value(QStringLiteral("Speed_base")).toInt(), raceSpeed);
+    EXPECT_GT(completed.value(QStringLiteral("Speed")).toInt(), 0) << "recalculated";
+    const QVariantMap kept = firstRow(figures.arg(owner));
+    EXPECT_EQ(kept.value(QStringLiteral("size")).toString(), QStringLiteral("Large")) << "its own size stays";
+    EXPECT_GT(kept.value(QStringLiteral("Speed_base")).toInt(), 0);
+
+    // Nothing is left to complete: a further start changes nothing.
+    EXPECT_TRUE(ProgramStartup::CompleteSizesAndSpeeds().isEmpty());
+}
+
+} // namespace
