@@ -35,6 +35,7 @@ public:
     // once: the current creature stays the current one. Recalculations wait while the splash shows.
     static void RecalculateEveryCreature();
     // After the splash closed: a campaign made from the starter rows gets its figures worked out, in the
-    // run that made it or, when that run ended first, in the next one.
+    // run that made it or, when that run ended first, in the next one; so do the creatures an earlier run
+    // marked for recalculation and ended before it recalculated them (RecalcMarks).
     static void RecalculateNewCampaign();
 };
