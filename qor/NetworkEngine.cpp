@@ -3,11 +3,13 @@
 #include "qor/FrameCutter.h"
 #include "qor/PlayerNameSkeleton.h"
 #include "qor/QORnetCmds.h"
+#include "qor/RefusalLog.h"
 #include "qor/WebPageListener.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -38,6 +40,13 @@ constexpr int nonceLength = 16;
 
 std::atomic<quint64> connectionCounter { 0 };
 
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 QString formatAddress(const QHostAddress &address)
 {
     bool isV4 = false;
@@ -61,8 +70,8 @@ struct NetworkEngine::Connection
     QString hostAddress;
     QString name;
     QByteArray nonce;
+    qint64 since = 0; // when it was taken, in steady milliseconds
     bool authenticated = false;
-    bool heard = false; // some bytes have come from it
     bool closed = false;
     bool draining = false;
     QList<qint32> commandOrder;     // ids of its commands not answered yet, in arrival order
@@ -95,10 +104,17 @@ private:
 NetworkEngine::NetworkEngine(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
+    , m_refusals(new RefusalLog([this](const QString &line) { log(line); }, this))
     , m_web(new WebPageListener(this))
     , m_clientCutter(std::make_unique<FrameCutter>())
+    , m_retryTimer(new QTimer(this))
 {
     qRegisterMetaType<MessagePacket>();
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] {
+        if (m_connected && !m_isServer)
+            goOnlineAsClient();
+    });
     m_statusLine = QStringLiteral("Off-line");
     m_buttonCaption = QStringLiteral("Go On-Line");
     connect(m_server, &QTcpServer::newConnection, this, &NetworkEngine::acceptConnections);
@@ -113,6 +129,11 @@ NetworkEngine::~NetworkEngine()
     }
     if (m_client)
         m_client->disconnect(this);
+}
+
+void NetworkEngine::setRefusalLogWindow(int ms)
+{
+    m_refusals->setWindowMs(ms);
 }
 
 void NetworkEngine::setPlayerName(const QString &name)
@@ -235,7 +256,9 @@ void NetworkEngine::SetOnline(bool on)
     // Already on-line: going on-line again would drop the listener or the connection that works.
     if (on && m_connected)
         return;
+    m_retryTimer->stop();
     if (on) {
+        m_handshakeRetries = 0;
         ShowNetworkStatus(StatusOnline);
         setFieldsEnabled(false);
         if (m_serverChecked)
@@ -254,8 +277,8 @@ void NetworkEngine::SetOnline(bool on)
     } else if (m_client) {
         m_goingOffline = true;
         m_client->abort();
-        m_goingOffline = false;
         clientGone();
+        m_goingOffline = false;
     }
     m_isServer = false;
     m_connected = m_client && m_client->state() != QAbstractSocket::UnconnectedState;
@@ -318,6 +341,8 @@ void NetworkEngine::goOnlineAsClient()
     m_clientCutter->clear();
     m_clientCutter->setBodyCap(m_limits.bodyCap);
     m_clientAuthenticated = false;
+    m_clientReachedServer = false;
+    m_clientRefused = false;
     m_outstanding.clear();
     m_lastAnswerId = 0;
     QTcpSocket *socket = m_client;
@@ -340,9 +365,11 @@ void NetworkEngine::goOnlineAsClient()
     connect(
         socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
             const HandlerScope running(*this);
-            // A synchronous wait that runs out reports a time-out; the connection itself is fine.
+            // A synchronous wait that runs out reports a time-out; the connection itself is fine. A
+            // handshake the server cut is tried again, and told only when the tries are spent.
             if (socket != m_client || error == QAbstractSocket::RemoteHostClosedError
-                || error == QAbstractSocket::SocketTimeoutError || m_goingOffline)
+                || error == QAbstractSocket::SocketTimeoutError || m_goingOffline
+                || (m_clientReachedServer && !m_clientAuthenticated && !m_clientRefused))
                 return;
             log(QStringLiteral("Network: connection to %1 port %2 failed: %3")
                     .arg(m_serverAddress)
@@ -361,8 +388,11 @@ void NetworkEngine::goOnlineAsClient()
         if (socket == m_client)
             drainClient();
     });
-    connect(socket, &QAbstractSocket::connected, socket,
-        [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    connect(socket, &QAbstractSocket::connected, this, [this, socket] {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (socket == m_client)
+            m_clientReachedServer = true;
+    });
     m_isServer = false;
     socket->connectToHost(m_serverAddress.trimmed(), quint16(qMin(port(), 65535)));
     m_connected = m_client && m_client->state() != QAbstractSocket::UnconnectedState;
@@ -387,6 +417,7 @@ void NetworkEngine::acceptConnections()
         connection->hostAddress = host;
         connection->cutter.setBodyCap(m_limits.handshakeBodyCap);
         connection->nonce = PassphraseHash::randomBytes(nonceLength);
+        connection->since = steadyMs();
         socket->setParent(this);
         socket->setReadBufferSize(readChunk);
         // Frames are small and answered at once; waiting to fill segments only delays them.
@@ -422,9 +453,7 @@ std::optional<QString> NetworkEngine::admissionProblem(const QString &host)
 {
     if (clientCount() >= m_limits.maxClients)
         return QStringLiteral("too many connections");
-    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    const qint64 now = steadyMs();
     for (auto it = m_attempts.begin(); it != m_attempts.end();) {
         if (now - it->windowStart >= m_limits.attemptWindowMs)
             it = m_attempts.erase(it);
@@ -432,9 +461,9 @@ std::optional<QString> NetworkEngine::admissionProblem(const QString &host)
             ++it;
     }
     Attempts &attempts = m_attempts[host];
-    if (attempts.count == 0)
+    if (attempts.count == 0 && !attempts.refusalLogged && !attempts.busyLogged)
         attempts.windowStart = now;
-    if (++attempts.count > m_limits.maxAttemptsPerAddress) {
+    if (attempts.count >= m_limits.maxAttemptsPerAddress) {
         // One line per window: a loop of refused connections must not fill the log.
         if (attempts.refusalLogged)
             return QString();
@@ -443,31 +472,37 @@ std::optional<QString> NetworkEngine::admissionProblem(const QString &host)
     }
     int pending = 0;
     int pendingFromHost = 0;
-    ConnectionPtr oldestSilent;
-    ConnectionPtr oldestSilentFromHost;
+    ConnectionPtr oldest;
+    ConnectionPtr oldestFromHost;
+    // In connection order: the first met has been joining longest.
     for (const ConnectionPtr &connection : m_connections) {
         if (connection->authenticated)
             continue;
         ++pending;
-        const bool fromHost = connection->hostAddress == host;
-        pendingFromHost += fromHost ? 1 : 0;
-        if (connection->heard)
-            continue;
-        if (!oldestSilent)
-            oldestSilent = connection;
-        if (fromHost && !oldestSilentFromHost)
-            oldestSilentFromHost = connection;
+        if (!oldest)
+            oldest = connection;
+        if (connection->hostAddress == host) {
+            ++pendingFromHost;
+            if (!oldestFromHost)
+                oldestFromHost = connection;
+        }
     }
     ConnectionPtr giving;
     if (pendingFromHost >= m_limits.maxPendingPerAddress)
-        giving = oldestSilentFromHost;
+        giving = oldestFromHost; // an address makes room among its own
     else if (pending >= m_limits.maxPendingConnections)
-        giving = oldestSilent;
-    else
-        return std::nullopt;
-    if (!giving)
-        return QStringLiteral("too many connections");
-    closeConnection(giving, QStringLiteral("it sent nothing and a new connection needed its place"));
+        giving = oldest;
+    if (giving) {
+        if (now - giving->since < m_limits.handshakeGraceMs) {
+            // Not counted as an attempt: the player's program tries again shortly.
+            if (attempts.busyLogged)
+                return QString();
+            attempts.busyLogged = true;
+            return QStringLiteral("the places for joining are taken (further ones are refused unlogged)");
+        }
+        closeConnection(giving, QStringLiteral("it did not finish its handshake and a new connection needed its place"));
+    }
+    ++attempts.count;
     return std::nullopt;
 }
 
@@ -481,7 +516,6 @@ void NetworkEngine::drainConnection(const ConnectionPtr &connection)
     while (!connection->closed && connection->socket) {
         const QByteArray chunk
             = connection->socket->isOpen() ? connection->socket->read(readChunk) : QByteArray();
-        connection->heard = connection->heard || !chunk.isEmpty();
         connection->cutter.feed(chunk, [&](QByteArrayView body) {
             handleServerFrame(connection, MessagePacket::fromBody(body));
             return !connection->closed;
@@ -513,7 +547,8 @@ void NetworkEngine::handleServerFrame(const ConnectionPtr &connection, const Mes
         connection->commandOrder.append(id);
         if (command.toUtf8().size() > m_limits.maxCommandBytes) {
             // A cut command could mean something else than what was sent; it is answered empty instead.
-            log(QStringLiteral("Network: command %1 from %2 refused: longer than %3 bytes")
+            m_refusals->refused(connection->name,
+                QStringLiteral("Network: command %1 from %2 refused: longer than %3 bytes")
                     .arg(id)
                     .arg(connection->name)
                     .arg(m_limits.maxCommandBytes));
@@ -529,8 +564,8 @@ void NetworkEngine::handleServerFrame(const ConnectionPtr &connection, const Mes
         relayToAll(stamped);
         return;
     }
-    log(QStringLiteral("Network: a \"%1\" frame from %2 dropped")
-            .arg(packet.type.left(40), connection->name));
+    m_refusals->refused(connection->name,
+        QStringLiteral("Network: a \"%1\" frame from %2 dropped").arg(packet.type.left(40), connection->name));
 }
 
 void NetworkEngine::authenticate(const ConnectionPtr &connection, const MessagePacket &packet)
@@ -839,9 +874,11 @@ void NetworkEngine::handleClientFrame(const MessagePacket &packet)
             answerChallenge(text.mid(challengePrefix.size()));
         } else if (text.startsWith(welcomePrefix) && !m_clientAuthenticated) {
             m_clientAuthenticated = true;
+            m_handshakeRetries = 0;
             log(QStringLiteral("Network: joined the server at %1 as %2").arg(m_serverAddress, m_playerName));
             ShowNetworkStatus(StatusOnline);
         } else if (text.startsWith(refusedPrefix)) {
+            m_clientRefused = true;
             // The reason is the server's text: kept short and free of markup before anyone shows it.
             QString reason = text.mid(refusedPrefix.size(), 200);
             reason.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
@@ -909,17 +946,45 @@ void NetworkEngine::clientGone()
     m_client = nullptr;
     socket->disconnect(this);
     retireSocket(socket);
+    const bool cut = m_clientReachedServer && !m_clientAuthenticated && !m_clientRefused && !m_goingOffline;
     if (m_clientAuthenticated)
         log(QStringLiteral("Network: disconnected from the server"));
     m_clientAuthenticated = false;
     m_outstanding.clear();
     m_clientCutter->clear();
-    if (!m_isServer) {
-        m_connected = false;
-        ShowNetworkStatus(StatusOffline);
-        setFieldsEnabled(true);
-        m_isServer = false;
+    if (m_isServer)
+        return;
+    if (cut && retryHandshake())
+        return;
+    if (cut) {
+        log(QStringLiteral("Network: the server at %1 closed every try before the player could join")
+                .arg(m_serverAddress));
+        emit failure(networkingError,
+            QStringLiteral("QOR server at:\naddress %1, on port %2\nclosed the connection before the player "
+                           "could join; it may be busy.")
+                .arg(m_serverAddress)
+                .arg(port()));
     }
+    m_connected = false;
+    ShowNetworkStatus(StatusOffline);
+    setFieldsEnabled(true);
+    m_isServer = false;
+}
+
+bool NetworkEngine::retryHandshake()
+{
+    if (m_handshakeRetries >= m_limits.handshakeRetries)
+        return false;
+    // Players who connect together and were cut together do not come back together.
+    const int base = qMin(m_limits.maxRetryDelayMs, m_limits.firstRetryDelayMs << qMin(m_handshakeRetries, 16));
+    const int delay = base + int(QRandomGenerator::global()->bounded(base / 2 + 1));
+    ++m_handshakeRetries;
+    log(QStringLiteral("Network: the server closed the connection before the player joined; trying again "
+                       "in %1 ms")
+            .arg(delay));
+    ShowNetworkStatus(StatusConnecting);
+    m_retryTimer->start(delay);
+    return true;
 }
 
 void NetworkEngine::retireSocket(QTcpSocket *socket)

@@ -17,6 +17,8 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
+class RefusalLog;
 class WebPageListener;
 
 // The engine of one network component: the fields its windows edit, going on-line as server or player
@@ -29,10 +31,13 @@ class WebPageListener;
 // it relays from it and refuses a second connection under the same name. Oversized or malformed frames
 // close their connection. Each event is written to the log.
 //
-// Connections that have not joined yet are bounded in all and per address, and the attempts of one
-// address are bounded within a time window. When the pending places are taken, the oldest connection
-// that has sent nothing at all gives its place to the new one: idle connections cannot keep a player out,
-// and one that has started its handshake keeps its place.
+// Connections that have not joined yet are bounded in all and per address, and the connections taken
+// from one address are bounded within a time window. When the pending places are taken, the connection
+// that has been joining longest gives its place to the new one, whatever it sent, once it had a grace
+// time to finish; before that the new one is closed at once. Connections that hold a place without
+// finishing cannot keep a player out, and players who connect together are not cut before they could
+// answer. A player whose handshake the server cut (closed before welcome or refusal) tries again a few
+// times, waiting longer each time.
 class QOR_EXPORT NetworkEngine : public QObject
 {
     Q_OBJECT
@@ -46,8 +51,12 @@ public:
         qsizetype handshakeBodyCap = 1024; // largest frame body before it
         int maxPendingConnections = 8;     // connections still proving the passphrase
         int maxPendingPerAddress = 4;      // of those, from one address
-        int maxAttemptsPerAddress = 20;    // new connections from one address within the window below
+        int maxAttemptsPerAddress = 20;    // connections taken from one address within the window below
         int attemptWindowMs = 10000;
+        int handshakeGraceMs = 1000;       // a joining connection keeps its place this long at least
+        int handshakeRetries = 8;          // a player's new tries after the server cut its handshake
+        int firstRetryDelayMs = 100;       // doubled at each try, up to the next
+        int maxRetryDelayMs = 1600;
         int maxClients = 64;
         int handshakeTimeoutMs = 10000;
         int syncTimeoutMs = 30000;
@@ -93,6 +102,8 @@ public:
     void setSyncMode(bool on) { m_syncMode = on; }
     Limits limits() const { return m_limits; }
     void setLimits(const Limits &limits) { m_limits = limits; }
+    // Refusals of a joined player's frames are logged once within this window, the rest with their count.
+    void setRefusalLogWindow(int ms);
 
     int statusCode() const { return m_statusCode; }
     QString statusLine() const { return m_statusLine; }
@@ -162,9 +173,9 @@ private:
     ConnectionPtr findConnection(QTcpSocket *socket) const;
     ConnectionPtr findConnection(quint64 id) const;
     QString nameProblem(const QString &name) const;
-    // Whether a new connection from the host may be taken: counts the attempt, and makes room by closing
-    // the oldest silent connection when the pending places are full. None when it is taken; else the
-    // reason to log, empty when the refusal goes unlogged.
+    // Whether a new connection from the host may be taken: makes room by closing the connection that has
+    // been joining longest, past its grace time, when the pending places are full, and counts a connection
+    // taken. None when it is taken; else the reason to log, empty when the refusal goes unlogged.
     std::optional<QString> admissionProblem(const QString &host);
 
     void drainClient();
@@ -172,6 +183,8 @@ private:
     void answerChallenge(const QString &challenge);
     void handleCommandReturn(const MessagePacket &packet);
     void clientGone();
+    // After the server cut the handshake: schedules a new try and true, or false when the tries are spent.
+    bool retryHandshake();
     void sendOnClient(const MessagePacket &packet);
     // Lets a socket go: freed now, or once no handler of the engine's sockets is running.
     void retireSocket(QTcpSocket *socket);
@@ -205,8 +218,10 @@ private:
         qint64 windowStart = 0;
         int count = 0;
         bool refusalLogged = false;
+        bool busyLogged = false;
     };
     QHash<QString, Attempts> m_attempts; // per address, within the current window
+    RefusalLog *m_refusals = nullptr; // what joined players sent and the server refused
     QList<QPair<QString, qint32>> m_commandQueue;
     bool m_raisingCommands = false;
     WebPageListener *m_web = nullptr;
@@ -215,6 +230,10 @@ private:
     QPointer<QTcpSocket> m_client;
     std::unique_ptr<class FrameCutter> m_clientCutter;
     bool m_clientAuthenticated = false;
+    bool m_clientReachedServer = false; // the connection was established
+    bool m_clientRefused = false;       // the server refused it with a reason: no new try
+    int m_handshakeRetries = 0;
+    QTimer *m_retryTimer = nullptr;
     bool m_clientDraining = false;
     bool m_goingOffline = false;
     QList<int> m_outstanding; // tickets of commands sent and not answered, oldest first

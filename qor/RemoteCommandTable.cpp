@@ -1,10 +1,17 @@
 #include "qor/RemoteCommandTable.h"
 
 #include "qor/QORnetwork.h"
+#include "qor/RefusalLog.h"
 
 RemoteCommandTable::RemoteCommandTable(QObject *parent)
     : QObject(parent)
+    , m_refusals(new RefusalLog([this](const QString &line) { emit logLine(line); }, this))
 {
+}
+
+void RemoteCommandTable::setRefusalLogWindow(int ms)
+{
+    m_refusals->setWindowMs(ms);
 }
 
 void RemoteCommandTable::registerCommand(const QString &name, const Handler &handler)
@@ -27,10 +34,17 @@ QString RemoteCommandTable::answer(const QString &command, const QString &sender
     }
     if (m_evaluationAllowed && m_evaluator && !sender.isEmpty()) {
         emit logLine(QStringLiteral("Network: %1 evaluated \"%2\"").arg(sender, trimmed.left(200)));
-        return m_evaluator(trimmed);
+        QString error;
+        const QString value = m_evaluator(trimmed, error);
+        if (error.isEmpty())
+            return value;
+        // The player gets the error in the answer; no window waits for the game master meanwhile.
+        emit logLine(QStringLiteral("Network: \"%1\" from %2 failed: %3").arg(trimmed.left(80), sender, error));
+        return error;
     }
-    emit logLine(QStringLiteral("Network: \"%1\" from %2 refused: not a known command")
-                     .arg(trimmed.left(80), sender.isEmpty() ? QStringLiteral("an unknown player") : sender));
+    m_refusals->refused(sender,
+        QStringLiteral("Network: \"%1\" from %2 refused: not a known command")
+            .arg(trimmed.left(80), sender.isEmpty() ? QStringLiteral("an unknown player") : sender));
     return {};
 }
 

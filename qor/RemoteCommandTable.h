@@ -9,6 +9,7 @@
 #include <functional>
 
 class QORnetwork;
+class RefusalLog;
 
 // The commands players may run on the game master's machine: named handlers, looked up by the trimmed
 // command in lower case. Any other text is refused with an empty answer, unless the game master allowed
@@ -21,7 +22,8 @@ class QOR_EXPORT RemoteCommandTable : public QObject
 public:
     // The handler gets the trimmed command and the sending player's name.
     using Handler = std::function<QString(const QString &command, const QString &sender)>;
-    using Evaluator = std::function<QString(const QString &expression)>;
+    // Sets error to the script's error when the expression fails; the value is then not used.
+    using Evaluator = std::function<QString(const QString &expression, QString &error)>;
 
     explicit RemoteCommandTable(QObject *parent = nullptr);
 
@@ -32,8 +34,11 @@ public:
     bool evaluationAllowed() const { return m_evaluationAllowed; }
     void setEvaluationAllowed(bool allowed) { m_evaluationAllowed = allowed; }
 
-    // The answer to one command; an empty sender (nobody authenticated) never reaches the evaluator.
+    // The answer to one command; an empty sender (nobody authenticated) never reaches the evaluator. An
+    // expression that fails is answered with its error, which is logged too.
     QString answer(const QString &command, const QString &sender);
+    // Refusals are logged once per player within this time window, the rest with their count.
+    void setRefusalLogWindow(int ms);
     // Answers every command the server component receives, each once, with its id.
     void attach(QORnetwork *network);
 
@@ -44,4 +49,5 @@ private:
     QHash<QString, Handler> m_handlers;
     Evaluator m_evaluator;
     bool m_evaluationAllowed = false;
+    RefusalLog *m_refusals = nullptr;
 };

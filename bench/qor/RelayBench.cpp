@@ -3,7 +3,9 @@
 // sender reaches it once and in order ("lost", "repeated", "out_of_order" must be 0). Meanwhile the
 // players take turns sending a command every 20 ms, and the round trip of each is timed to its answer;
 // the goal is a median ("rtt_median_ms") under 2 ms. The server runs on a thread of its own, as it would
-// on the game master's machine; the players share the benchmark's thread.
+// on the game master's machine, with its own limits for joining: the players connect together from one
+// address, as a club behind one router would. The players share the benchmark's thread. A player who
+// does not join, or a message lost, repeated or out of order fails the benchmark (and so `make bench`).
 
 #include "qor/NetworkEngine.h"
 
@@ -56,9 +58,6 @@ void BM_RelayChat16Players(benchmark::State &state)
     for (auto _ : state) {
         QThread serverThread;
         auto *server = new NetworkEngine;
-        NetworkEngine::Limits limits;
-        limits.maxPendingConnections = playerCount;
-        server->setLimits(limits);
         server->setPassphrase(QStringLiteral("moonstone"), fewIterations);
         server->setServerChecked(true);
         server->setPortText(QStringLiteral("0"));
@@ -101,7 +100,9 @@ void BM_RelayChat16Players(benchmark::State &state)
                     return p->engine->statusLine() == QLatin1String("Status: On-Line");
                 });
             },
-            10000);
+            20000);
+        const auto joined = std::count_if(players.begin(), players.end(),
+            [](const auto &p) { return p->engine->statusLine() == QLatin1String("Status: On-Line"); });
 
         std::vector<double> roundTrips;
         std::map<int, qint64> commandStarted; // ticket * playerCount + player -> start, in ns
@@ -177,6 +178,11 @@ void BM_RelayChat16Players(benchmark::State &state)
         state.counters["commands"] = double(roundTrips.size());
         state.counters["rtt_median_ms"] = quantile(0.5);
         state.counters["rtt_p99_ms"] = quantile(0.99);
+        state.counters["joined"] = double(joined);
+        if (joined < playerCount)
+            state.SkipWithError("not every player joined");
+        else if (lost > 0 || repeated > 0 || outOfOrder > 0)
+            state.SkipWithError("messages were lost, repeated or out of order");
 
         players.clear();
         QMetaObject::invokeMethod(

@@ -51,12 +51,21 @@ MapPicture MapPicture::FromFile(const QString &path)
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly))
         return Refused(QStringLiteral("The file \"%1\" cannot be read.").arg(name));
-    const QByteArray bytes = file.readAll();
+    return FromBytes(file.readAll(), QStringLiteral("The file \"%1\"").arg(name));
+}
+
+MapPicture MapPicture::FromBytes(const QByteArray &bytes, const QString &what)
+{
+    // The reader's own limit on the memory of a decoded picture is below what the limits here allow: 64
+    // megapixels at the eight bytes a pixel that the deepest pictures decode to.
+    constexpr int allocationLimitMb = int(MaxPixels * 8 / (1024 * 1024));
+    if (QImageReader::allocationLimit() < allocationLimitMb)
+        QImageReader::setAllocationLimit(allocationLimitMb);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QString notPicture = QStringLiteral("The file \"%1\" is not a picture that can be read.").arg(name);
+    const QString notPicture = QStringLiteral("%1 is not a picture that can be read.").arg(what);
     if (!reader.canRead())
         return Refused(notPicture);
     // The size is known from the header: a huge picture is refused before it is decoded.
@@ -68,8 +77,11 @@ MapPicture MapPicture::FromFile(const QString &path)
     }
     const bool storedAsPng = reader.format() == "png";
     const QImage image = reader.read();
-    if (image.isNull())
-        return Refused(notPicture);
+    if (image.isNull()) {
+        // A picture whose size shows only while it decodes is stopped by the reader's limit: too large.
+        const QString tooLarge = size.isValid() ? QString() : SizeRefusal(reader.size());
+        return Refused(tooLarge.isEmpty() ? notPicture : tooLarge);
+    }
     // A PNG that decoded is kept as it came, which saves encoding it again.
     return accept(image, storedAsPng ? bytes : QByteArray());
 }

@@ -17,6 +17,8 @@ public:
 
     // The picture read from a file, a picture in memory or stored bytes. Refused: error holds the message.
     static MapPicture FromFile(const QString &path);
+    // `what` names the picture's source in the message of one that does not decode ("The file \"x\"").
+    static MapPicture FromBytes(const QByteArray &bytes, const QString &what);
     static MapPicture FromImage(const QImage &image);
     static MapPicture Refused(const QString &message);
 

@@ -1,5 +1,6 @@
 #include "qordesk/campaign/PackageReader.h"
 
+#include "qordesk/campaign/MapPicture.h"
 #include "qordesk/campaign/PackageEntryFile.h"
 #include "qordesk/campaign/PackageTables.h"
 #include "qordesk/campaign/PackageWriter.h"
@@ -36,6 +37,33 @@ QVariantList entryColumnValues(const PackageEntry &entry, const QString &column)
         }
     }
     return values;
+}
+
+// The first map picture of a maps entry that the maps window would refuse: one that does not decode or
+// is too large. Empty when every picture would be taken.
+QString mapPictureRefusal(PackageEntryFile &file)
+{
+    const QString pictureField = QStringLiteral("Bitmap");
+    const QString nameField = QStringLiteral("map");
+    if (!file.columns().contains(pictureField, Qt::CaseInsensitive))
+        return {};
+    const bool named = file.columns().contains(nameField, Qt::CaseInsensitive);
+    SqliteStatement statement(file.handle(),
+        QStringLiteral("SELECT %1, %2 FROM %3")
+            .arg(SqlDialect::quoteIdentifier(pictureField),
+                named ? SqlDialect::quoteIdentifier(nameField) : QStringLiteral("NULL"),
+                SqlDialect::quoteIdentifier(file.tableName())));
+    while (statement.step()) {
+        const QByteArray bytes = statement.column(0, TFieldType::ftBlob).toByteArray();
+        if (bytes.isEmpty())
+            continue;
+        const QString map = statement.column(1, TFieldType::ftString).toString();
+        const MapPicture picture
+            = MapPicture::FromBytes(bytes, QStringLiteral("The picture of the map \"%1\"").arg(map.left(50)));
+        if (!picture.ok())
+            return picture.error();
+    }
+    return {};
 }
 
 } // namespace
@@ -91,6 +119,10 @@ SysResult PackageReader::inspect(const QString &exportFolder, TDatabase &databas
         PackageEntryFile file;
         if (SysResult checked = file.openChecked(info.filePath(), table); !checked)
             return refuse(exportFolder, checked.message);
+        // Map pictures are checked as the maps window checks a picture it takes.
+        if (table.compare(QStringLiteral("maps"), Qt::CaseInsensitive) == 0)
+            if (const QString refusal = mapPictureRefusal(file); !refusal.isEmpty())
+                return refuse(exportFolder, refusal);
         PackageEntry entry { table, info.filePath(), PackageTables::ownerField(database, table) };
         const TableDescription description = database.description(table);
         QStringList needed = entry.ownerField.isEmpty() ? QStringList() : QStringList { entry.ownerField };

@@ -5,6 +5,7 @@
 #include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/records/RecalcMarks.h"
 #include "qordesk/core/records/RecalcQueue.h"
 
 #include <cmath>
@@ -67,23 +68,20 @@ ExpiredConditions::Outcome ExpiredConditions::Process(TdmDb &db, const QList<Exp
                 continue;
             }
             ++outcome.removed;
-            RecalcQueue::Program().SetFlags(condition.creatureId, CreatModFlags::mfConditions, true);
             if (!outcome.recalculated.contains(condition.creatureId))
                 outcome.recalculated.append(condition.creatureId);
         }
+        // Marked with the deletion: a run that ends before the recalculation leaves the marks to the next
+        // start, never a creature with the figures of conditions it no longer has.
+        for (int creature : std::as_const(outcome.recalculated))
+            RecalcMarks::Mark(*db.db, creature, CreatModFlags::mfConditions);
         transaction.Commit();
     }
     if (db.tabBeingCond->Active())
         db.tabBeingCond->Refresh();
     if (outcome.recalculated.isEmpty())
         return outcome;
-    const int current = db.Creatures().CurrentCreatureId();
-    for (int creature : std::as_const(outcome.recalculated)) {
-        if (!db.SetCurrentCreature(creature))
-            continue; // the creature itself is gone
-        RecalcQueue::Program().Recalculate(creature);
-    }
-    db.SetCurrentCreature(current);
+    RecalcMarks::Finish(db);
     return outcome;
 }
 

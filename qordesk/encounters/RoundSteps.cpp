@@ -4,6 +4,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/GameClock.h"
@@ -31,6 +32,9 @@ void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows
 {
     if (!db.tabConfig || !db.tabConfig->Active())
         return;
+    // One transaction with the new round it starts (which joins it).
+    const GameClock::DeferredExpiryCheck expiryAfterwards;
+    DbTransaction transaction(db.db);
     setRound(db, 0);
     if (options.rebuildCreatureList && manager)
         manager->RebuildCreatureList();
@@ -53,12 +57,18 @@ void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows
     if (windows.showInitiativeColumns)
         windows.showInitiativeColumns();
     NewRound(db, options, windows);
+    transaction.Commit();
 }
 
 void RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
 {
     if (!db.tabConfig || !db.tabConfig->Active())
         return;
+    // The round number, the creatures' marks and order and the clock in one transaction: a run that ends
+    // halfway leaves the round before, never a new round number over half-written turn orders. The
+    // clock's expiry check, which may show a window, comes once it is committed.
+    const GameClock::DeferredExpiryCheck expiryAfterwards;
+    DbTransaction transaction(db.db);
     setRound(db, Round(db) + 1);
     if (options.reviewConditions && windows.showCreatureConditions)
         windows.showCreatureConditions();
@@ -66,7 +76,7 @@ void RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &
     if (options.reRollInitiative)
         MainOperations::ReopenCreatureList();
     MainOperations::ReopenCreatureList();
-    // Last, once the round's marks are stored: the clock's expiry check may show a window.
     if (options.addRoundTime)
         GameClock::AddRounds(1);
+    transaction.Commit();
 }

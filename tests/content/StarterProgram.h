@@ -52,29 +52,16 @@ public:
         }
         QFile::copy(QDir(programFolder).filePath(ScriptAssembly::libraryFileName),
             here.filePath(ScriptAssembly::libraryFileName));
-        // As at a start: no rule scripts until they are loaded (an earlier program in this process left
-        // the flag set).
-        ScriptReady = false;
-        context = std::make_unique<ProgramContext>(folder.path());
-        QorTable::generateID = [](const QString &counter) { return dmDb ? dmDb->NextID(counter) : 0; };
-        QorTable::setGenerateID = [](const QString &counter, const QVariant &lastId) {
-            if (dmDb)
-                dmDb->SetID(counter, lastId);
-        };
-        try {
-            data().db->Open();
-            QStringList names;
-            data().OpenDatasets(data(), false, names);
-            data().OpenDatasets(context->CreatureData(), false, names);
-            // As a start puts the user's personal data in force: new records take IDs from his window.
-            data().SetIdBase(PersonalData::defaultIdBase);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-            return;
-        }
-        if (!ScriptAssembly::Load(
-                context->Scripts().script2, *data().tabScripts, ScriptAssembly::Rows::All, folder.path()))
-            error = QStringLiteral("the rule library did not load: ") + messages.join(u'\n');
+        start();
+    }
+
+    // As the program started again on the same folder after it ended, however it ended: the same
+    // database, everything held in memory made anew.
+    void restart()
+    {
+        context.reset();
+        error.clear();
+        start();
     }
 
     ~StarterProgram()
@@ -130,6 +117,33 @@ public:
     std::vector<TScriptError> scriptErrors;
 
 private:
+    void start()
+    {
+        // As at a start: no rule scripts until they are loaded (an earlier program in this process left
+        // the flag set).
+        ScriptReady = false;
+        context = std::make_unique<ProgramContext>(folder.path());
+        QorTable::generateID = [](const QString &counter) { return dmDb ? dmDb->NextID(counter) : 0; };
+        QorTable::setGenerateID = [](const QString &counter, const QVariant &lastId) {
+            if (dmDb)
+                dmDb->SetID(counter, lastId);
+        };
+        try {
+            data().db->Open();
+            QStringList names;
+            data().OpenDatasets(data(), false, names);
+            data().OpenDatasets(context->CreatureData(), false, names);
+            // As a start puts the user's personal data in force: new records take IDs from his window.
+            data().SetIdBase(PersonalData::defaultIdBase);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+            return;
+        }
+        if (!ScriptAssembly::Load(
+                context->Scripts().script2, *data().tabScripts, ScriptAssembly::Rows::All, folder.path()))
+            error = QStringLiteral("the rule library did not load: ") + messages.join(u'\n');
+    }
+
     QorTable::GenerateIDHook savedGenerateID;
     QorTable::SetGenerateIDHook savedSetGenerateID;
     ScriptErrorReporter::Handler savedErrors;

@@ -259,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, NetworkEngineBadInput,
 TEST(NetworkEngine, DropsForgedAnswersAndUnknownKinds)
 {
     const auto server = startServer();
+    server->setRefusalLogWindow(100);
     Recorder atServer(*server);
     const auto aria = startPlayer(*server, QStringLiteral("Aria"));
     Recorder atAria(*aria);
@@ -272,7 +273,8 @@ TEST(NetworkEngine, DropsForgedAnswersAndUnknownKinds)
     EXPECT_EQ(atAria.shown[0].name, QStringLiteral("Mallory"));
     EXPECT_TRUE(atAria.answers.isEmpty());
     EXPECT_TRUE(atServer.logged(QStringLiteral("\"CmdRet\" frame from Mallory dropped")));
-    EXPECT_TRUE(atServer.logged(QStringLiteral("\"Whisper\" frame from Mallory dropped")));
+    // The refusals after the first of the window are counted in one line.
+    EXPECT_TRUE(waitUntil([&] { return atServer.logged(QStringLiteral("1 more refusals for Mallory")); }));
     EXPECT_TRUE(mallory.connected());
 }
 
@@ -293,8 +295,8 @@ TEST(NetworkEngine, RefusesAFloodOfConnectionsAndKeepsServing)
     EXPECT_TRUE(waitUntil([&] {
         return std::all_of(flood.begin(), flood.end(), [](const auto &peer) { return !peer->connected(); });
     }));
-    // The idle ones gave their places to the ones after them, and the last ones timed out.
-    EXPECT_TRUE(atServer.logged(QStringLiteral("a new connection needed its place")));
+    // Those beyond the places were closed at once, and the ones that had places timed out.
+    EXPECT_TRUE(atServer.logged(QStringLiteral("the places for joining are taken")));
     EXPECT_TRUE(atServer.logged(QStringLiteral("no connect frame in time")));
 
     aria->sendCommand(QStringLiteral("ping"));
@@ -304,36 +306,110 @@ TEST(NetworkEngine, RefusesAFloodOfConnectionsAndKeepsServing)
     EXPECT_EQ(bram->statusLine(), QStringLiteral("Status: On-Line"));
 }
 
-TEST(NetworkEngine, IdleConnectionsDoNotKeepAJoiningPlayerOut)
+// Waits until each peer has its challenge or was closed; those that got one send one byte of a frame.
+void sendOneByteEach(std::vector<std::unique_ptr<RawPeer>> &peers)
 {
-    const auto server = startServer();
-    Recorder atServer(*server);
-    std::vector<std::unique_ptr<RawPeer>> idle;
-    for (int i = 0; i < 8; ++i)
-        idle.push_back(std::make_unique<RawPeer>(server->listeningPort()));
     ASSERT_TRUE(waitUntil([&] {
-        return std::all_of(idle.begin(), idle.end(),
+        return std::all_of(peers.begin(), peers.end(),
             [](const auto &peer) { return peer->received.size() > 0 || !peer->connected(); });
     }));
-    // One address holds at most half of the places, and each new one takes the place of an idle one.
+    for (const auto &peer : peers)
+        if (peer->connected())
+            peer->send(QByteArray("#"));
+}
+
+TEST(NetworkEngine, ConnectionsThatDoNotFinishTheirHandshakeCannotKeepAPlayerOut)
+{
+    NetworkEngine::Limits limits;
+    limits.handshakeGraceMs = 300;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    // Two addresses hold every place for joining, each connection with one byte sent and nothing more.
+    std::vector<std::unique_ptr<RawPeer>> holding;
+    for (const char *from : { "127.0.0.2", "127.0.0.3" })
+        for (int i = 0; i < 4; ++i)
+            holding.push_back(std::make_unique<RawPeer>(server->listeningPort(), QString::fromLatin1(from)));
+    sendOneByteEach(holding);
+    ASSERT_TRUE(std::all_of(holding.begin(), holding.end(), [](const auto &peer) { return peer->connected(); }));
+
+    // The newcomer is cut while the places are young and tries again until one has had its time.
     const auto aria = startPlayer(*server, QStringLiteral("Aria"));
     EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: On-Line"));
     EXPECT_EQ(server->clientCount(), 1);
-    // A connection that has begun its handshake keeps its place while new idle ones come.
-    RawPeer bram(server->listeningPort());
-    ASSERT_TRUE(waitUntil([&] { return bram.received.size() > 0; }));
-    bram.send(QByteArray("#12"));
+    EXPECT_TRUE(atServer.logged(QStringLiteral("did not finish its handshake and a new connection needed its place")));
+    // The longest joining went first: one of the first address's.
+    EXPECT_FALSE(holding[0]->connected() && holding[1]->connected() && holding[2]->connected()
+        && holding[3]->connected());
+
+    // An address keeps to its share: its new connections take the places of its own.
+    std::vector<std::unique_ptr<RawPeer>> more;
+    for (int i = 0; i < 3; ++i)
+        more.push_back(std::make_unique<RawPeer>(server->listeningPort(), QStringLiteral("127.0.0.3")));
+    waitUntil([] { return false; }, 100);
+    const auto fromThird = std::count_if(holding.begin() + 4, holding.end(), [](const auto &p) { return p->connected(); })
+        + std::count_if(more.begin(), more.end(), [](const auto &p) { return p->connected(); });
+    EXPECT_LE(fromThird, 4);
+}
+
+TEST(NetworkEngine, ANewConnectionHasItsGraceTimeAndAPlayerCutTriesAgain)
+{
+    NetworkEngine::Limits limits;
+    limits.handshakeGraceMs = 60000;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    std::vector<std::unique_ptr<RawPeer>> joining;
+    for (int i = 0; i < 4; ++i)
+        joining.push_back(std::make_unique<RawPeer>(server->listeningPort()));
+    sendOneByteEach(joining);
+    // The places of the address are taken and none has had its time: the next is closed at once, and
+    // the ones joining keep their places.
+    RawPeer late(server->listeningPort());
+    EXPECT_TRUE(late.waitClosed());
+    EXPECT_TRUE(late.received.isEmpty());
     waitUntil([] { return false; }, 50);
-    for (int i = 0; i < 8; ++i)
-        idle.push_back(std::make_unique<RawPeer>(server->listeningPort()));
-    waitUntil([] { return false; }, 200);
-    EXPECT_TRUE(bram.connected());
+    EXPECT_TRUE(std::all_of(joining.begin(), joining.end(), [](const auto &peer) { return peer->connected(); }));
+
+    // A player cut so tries again, and joins once a place is free.
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"), QStringLiteral("moonstone"), false);
+    Recorder atAria(*aria);
+    ASSERT_TRUE(waitUntil([&] { return atAria.logged(QStringLiteral("trying again")); }));
+    EXPECT_TRUE(aria->connected());
+    EXPECT_TRUE(atAria.failures.isEmpty());
+    joining.pop_back();
+    ASSERT_TRUE(waitUntil([&] { return aria->statusLine() == QLatin1String("Status: On-Line"); }));
+    EXPECT_TRUE(atAria.failures.isEmpty());
+    // One line for the refusals of the window, however many there were.
+    EXPECT_EQ(std::count_if(atServer.log.begin(), atServer.log.end(),
+                  [](const QString &line) { return line.contains(QLatin1String("the places for joining are taken")); }),
+        1);
+}
+
+TEST(NetworkEngine, APlayerWhoseTriesAreAllCutIsToldAndOffLine)
+{
+    NetworkEngine::Limits limits;
+    limits.handshakeGraceMs = 60000;
+    limits.maxPendingPerAddress = 1;
+    const auto server = startServer(limits);
+    RawPeer holding(server->listeningPort());
+    ASSERT_TRUE(waitUntil([&] { return holding.received.size() > 0; }));
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"), QStringLiteral("moonstone"), false);
+    NetworkEngine::Limits quick = aria->limits();
+    quick.handshakeRetries = 2;
+    quick.firstRetryDelayMs = 10;
+    aria->setLimits(quick);
+    Recorder atAria(*aria);
+    ASSERT_TRUE(waitUntil([&] { return !aria->connected(); }));
+    EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: Off-Line"));
+    ASSERT_EQ(atAria.failures.size(), 1);
+    EXPECT_TRUE(atAria.failures[0].contains(QLatin1String("before the player could join"))) << atAria.failures[0].toStdString();
 }
 
 TEST(NetworkEngine, AttemptsFromOneAddressAreBoundedAndLoggedOnce)
 {
     NetworkEngine::Limits limits;
     limits.maxAttemptsPerAddress = 5;
+    limits.maxPendingPerAddress = 16;
+    limits.maxPendingConnections = 16;
     const auto server = startServer(limits);
     Recorder atServer(*server);
     std::vector<std::unique_ptr<RawPeer>> flood;
@@ -347,10 +423,9 @@ TEST(NetworkEngine, AttemptsFromOneAddressAreBoundedAndLoggedOnce)
     EXPECT_EQ(std::count_if(atServer.log.begin(), atServer.log.end(),
                   [](const QString &line) { return line.contains(QLatin1String("too many attempts")); }),
         1);
-    // Within the window a player from that address is refused as well.
+    // Within the window a player from that address is refused as well, try as it may.
     const auto aria = startPlayer(*server, QStringLiteral("Aria"), QStringLiteral("moonstone"), false);
-    EXPECT_TRUE(waitUntil([&] { return !aria->connected(); }));
-    EXPECT_EQ(server->clientCount(), 0);
+    EXPECT_FALSE(waitUntil([&] { return server->clientCount() > 0; }, 1000));
 }
 
 TEST(NetworkEngine, AnOverlongCommandIsAnsweredEmptyAndNotRaised)

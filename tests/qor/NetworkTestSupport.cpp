@@ -1,5 +1,7 @@
 #include "NetworkTestSupport.h"
 
+#include <QHostAddress>
+
 #include "qor/FrameCutter.h"
 #include "qor/PassphraseHash.h"
 
@@ -113,9 +115,10 @@ bool Recorder::logged(const QString &part) const
     return false;
 }
 
-RawPeer::RawPeer(quint16 port)
+RawPeer::RawPeer(quint16 port, const QString &from)
 {
     QObject::connect(&socket, &QIODevice::readyRead, &socket, [this] { received.append(socket.readAll()); });
+    socket.bind(QHostAddress(from));
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     // A refused peer may be closed again before it was ever seen connected.
     waitUntil([this] {

@@ -68,7 +68,8 @@ struct Recorder
 class RawPeer
 {
 public:
-    explicit RawPeer(quint16 port);
+    // From an address of the loopback network ("127.0.0.2" and on are loopback too).
+    explicit RawPeer(quint16 port, const QString &from = QStringLiteral("127.0.0.1"));
     QTcpSocket socket;
     QByteArray received;
     bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }

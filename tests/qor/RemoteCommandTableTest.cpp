@@ -20,8 +20,10 @@ struct Table
             &table, &RemoteCommandTable::logLine, [this](const QString &line) { log.append(line); });
         table.registerCommand(QStringLiteral("GetCurrentCreatureList"),
             [](const QString &, const QString &sender) { return QStringLiteral("creatures for ") + sender; });
-        table.setEvaluator([this](const QString &expression) {
+        table.setEvaluator([this](const QString &expression, QString &error) {
             evaluated.append(expression);
+            if (expression.startsWith(QLatin1String("nosuchfunction")))
+                error = QStringLiteral("Script error: nosuchfunction is not defined");
             return QStringLiteral("value");
         });
     }
@@ -52,6 +54,37 @@ TEST(RemoteCommandTable, RefusesAnythingElseUnlessEvaluationIsAllowed)
     // Without a proven sender nothing is evaluated.
     EXPECT_EQ(t.table.answer(QStringLiteral("2 + 2"), QString()), QString());
     EXPECT_EQ(t.evaluated.size(), 1);
+}
+
+TEST(RemoteCommandTable, AFailingExpressionIsAnsweredWithItsErrorAndLogged)
+{
+    Table t;
+    t.table.setEvaluationAllowed(true);
+    EXPECT_EQ(t.table.answer(QStringLiteral("nosuchfunction()"), QStringLiteral("Aria")),
+        QStringLiteral("Script error: nosuchfunction is not defined"));
+    EXPECT_TRUE(t.log.last().contains(QLatin1String("\"nosuchfunction()\" from Aria failed: Script error")))
+        << t.log.last().toStdString();
+}
+
+TEST(RemoteCommandTable, RefusalsAreLoggedOncePerPlayerAndWindowWithTheirCount)
+{
+    Table t;
+    t.table.setRefusalLogWindow(200);
+    for (int i = 0; i < 5000; ++i) {
+        t.table.answer(QStringLiteral("refused %1").arg(i), QStringLiteral("Aria"));
+        t.table.answer(QStringLiteral("refused %1").arg(i), QStringLiteral("Brom"));
+    }
+    ASSERT_EQ(t.log.size(), 2);
+    EXPECT_TRUE(t.log[0].contains(QLatin1String("\"refused 0\" from Aria refused")));
+    EXPECT_TRUE(t.log[1].contains(QLatin1String("\"refused 0\" from Brom refused")));
+    // When the window ends each player's count is written in one line.
+    ASSERT_TRUE(waitUntil([&] { return t.log.size() == 4; }));
+    EXPECT_TRUE(t.log.filter(QStringLiteral("Network: 4999 more refusals for Aria")).size() == 1) << t.log.join('\n').toStdString();
+    EXPECT_TRUE(t.log.filter(QStringLiteral("Network: 4999 more refusals for Brom")).size() == 1);
+    // A new window starts with a line of its own.
+    t.table.answer(QStringLiteral("again"), QStringLiteral("Aria"));
+    ASSERT_EQ(t.log.size(), 5);
+    EXPECT_TRUE(t.log[4].contains(QLatin1String("\"again\" from Aria refused")));
 }
 
 TEST(RemoteCommandTable, AnswersAServersCommandsWithTheirIds)

@@ -24,6 +24,12 @@ BatchState &batch()
     return state;
 }
 
+ScriptErrorReporter::Capture *&innermostCapture()
+{
+    static ScriptErrorReporter::Capture *capture = nullptr;
+    return capture;
+}
+
 } // namespace
 
 ScriptErrorReporter::Batch::Batch()
@@ -37,8 +43,26 @@ ScriptErrorReporter::Batch::~Batch()
         batch().reported.clear();
 }
 
+ScriptErrorReporter::Capture::Capture()
+    : m_outer(innermostCapture())
+{
+    innermostCapture() = this;
+}
+
+ScriptErrorReporter::Capture::~Capture()
+{
+    innermostCapture() = m_outer;
+}
+
 void ScriptErrorReporter::Report(TDCScripter &engine, const TScriptError &error)
 {
+    if (Capture *capture = innermostCapture()) {
+        if (!capture->m_caught) {
+            capture->m_caught = true;
+            capture->m_error = error;
+        }
+        return;
+    }
     if (batch().depth > 0) {
         const QString place = QStringLiteral("%1:%2:%3").arg(error.line).arg(error.column).arg(error.message);
         if (batch().reported.contains(place))

@@ -31,4 +31,26 @@ public:
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
     };
+
+    // While one lives, errors are kept in it instead of being shown: work whose errors go back to whoever
+    // asked for it (a player's command), where a window would stop everything until someone closed it.
+    // The innermost one takes them.
+    class QORDESK_CORE_EXPORT Capture
+    {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture &) = delete;
+        Capture &operator=(const Capture &) = delete;
+
+        // The first error reported while it lived, if any.
+        bool caught() const { return m_caught; }
+        const TScriptError &error() const { return m_error; }
+
+    private:
+        friend class ScriptErrorReporter;
+        Capture *m_outer = nullptr;
+        TScriptError m_error;
+        bool m_caught = false;
+    };
 };

@@ -17,6 +17,18 @@ std::function<void()> &expiryCheck()
 
 constexpr double millisecondsPerDay = 86400.0 * 1000.0;
 
+struct Deferral
+{
+    int depth = 0;
+    bool pending = false;
+};
+
+Deferral &deferral()
+{
+    static Deferral state;
+    return state;
+}
+
 } // namespace
 
 double GameClock::UnitDays(Unit unit)
@@ -63,10 +75,31 @@ void GameClock::SetTime(double time)
         DbEnsureEditable editable(dmDb->tabConfig);
         dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime"))->SetAsFloat(Normalised(time));
     }
+    if (deferral().depth > 0)
+        deferral().pending = true;
+    else
+        CheckExpiry();
+}
+
+void GameClock::CheckExpiry()
+{
     if (expiryCheck())
         expiryCheck()();
-    if (dmDb->tabBeingCond->Active())
+    if (dmDb && dmDb->tabBeingCond->Active())
         dmDb->tabBeingCond->Refresh();
+}
+
+GameClock::DeferredExpiryCheck::DeferredExpiryCheck()
+{
+    ++deferral().depth;
+}
+
+GameClock::DeferredExpiryCheck::~DeferredExpiryCheck()
+{
+    if (--deferral().depth > 0 || !deferral().pending)
+        return;
+    deferral().pending = false;
+    CheckExpiry();
 }
 
 void GameClock::AddRounds(int rounds)

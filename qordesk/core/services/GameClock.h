@@ -31,4 +31,18 @@ public:
     // The expiry check SetTime runs after each change; the encounter windows install it. None: the clock
     // just moves.
     static void InstallExpiryCheck(std::function<void()> check);
+
+    // While one lives, SetTime leaves its expiry check to the end of the outermost one: work that moves
+    // the clock inside a transaction shows the expiry list only after the transaction has ended.
+    class QORDESK_CORE_EXPORT DeferredExpiryCheck
+    {
+    public:
+        DeferredExpiryCheck();
+        ~DeferredExpiryCheck();
+        DeferredExpiryCheck(const DeferredExpiryCheck &) = delete;
+        DeferredExpiryCheck &operator=(const DeferredExpiryCheck &) = delete;
+    };
+
+private:
+    static void CheckExpiry();
 };

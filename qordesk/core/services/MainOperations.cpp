@@ -7,12 +7,14 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/DSdef.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/DetachedMaster.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
 
@@ -47,12 +49,22 @@ void MainOperations::dispatch(const QString &command)
 void MainOperations::FirstRound()
 {
     dispatch(QStringLiteral("EncounterGen"));
-    run(FirstRoundScript);
+    runRound(FirstRoundScript);
 }
 
 void MainOperations::NextRound()
 {
-    run(NextRoundScript);
+    runRound(NextRoundScript);
+}
+
+void MainOperations::runRound(const QString &script)
+{
+    // The round number, every creature's marks and order and the clock stand or fall together; the
+    // expiry list the clock may show waits until they are committed.
+    const GameClock::DeferredExpiryCheck expiryAfterwards;
+    DbTransaction transaction(dmDb ? dmDb->db : nullptr);
+    run(script);
+    transaction.Commit();
 }
 
 void MainOperations::NextCreature()

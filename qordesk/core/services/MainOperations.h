@@ -71,6 +71,8 @@ public:
 
 private:
     static void run(const QString &script);
+    // A round's script, in one transaction.
+    static void runRound(const QString &script);
     // The core action becomes the current creature's action (its action fields).
     static void storeCoreAction(const CoreAction &action);
     static void turnTo(const QString &script);

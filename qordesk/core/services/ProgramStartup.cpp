@@ -10,6 +10,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
+#include "qordesk/core/records/RecalcMarks.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
@@ -58,10 +59,14 @@ void ProgramStartup::RecalculateNewCampaign()
     if (!ScriptReady || !dmDb || !dmDb->db->Connected())
         return;
     try {
-        if (!NewDatabase::starterRecalculationPending(*dmDb->db))
-            return;
-        RecalculateEveryCreature();
-        NewDatabase::markStarterRecalculated(*dmDb->db);
+        if (NewDatabase::starterRecalculationPending(*dmDb->db)) {
+            RecalculateEveryCreature();
+            NewDatabase::markStarterRecalculated(*dmDb->db);
+        }
+        const ScriptErrorReporter::Batch batch;
+        if (const int finished = RecalcMarks::Finish(*dmDb))
+            WriteDebugLog(
+                QStringLiteral("Recalculated %1 creatures that an earlier run had left marked").arg(finished));
     } catch (const std::exception &e) {
         WriteDebugLog(QStringLiteral("The new campaign's figures were not all worked out: %1")
                           .arg(QString::fromUtf8(e.what())));

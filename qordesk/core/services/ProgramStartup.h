@@ -38,7 +38,8 @@ public:
     // Recalculates these creatures; the current creature stays the current one.
     static void Recalculate(const QList<int> &ids);
     // After the splash closed: a campaign made from the starter rows gets its figures worked out, in the
-    // run that made it or, when that run ended first, in the next one.
+    // run that made it or, when that run ended first, in the next one; so do the creatures an earlier run
+    // marked for recalculation and ended before it recalculated them (RecalcMarks).
     static void RecalculateNewCampaign();
     // Creatures made before new creatures took their race's size and base speed: each that lacks either
     // takes its race's and is recalculated (when the rule scripts are ready). Answers the creatures changed.

@@ -14,7 +14,9 @@
 
 #include "TestFolders.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,6 +112,30 @@ void makeArchive(const QString &archive, const QList<QPair<QString, QByteArray>>
         ASSERT_GE(zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
     }
     ASSERT_EQ(zip_close(zip), 0);
+}
+
+// A maps entry of one map whose picture holds these bytes.
+void makeMapsEntry(const QString &path, const QByteArray &picture)
+{
+    makeEntry(path, "CREATE TABLE maps (Map_ID INTEGER, Adv_ID INTEGER, map TEXT, Bitmap BLOB, "
+                    "PRIMARY KEY (Map_ID));");
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO maps VALUES (1, 1, 'Cellar', ?1)", -1, &insert, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(insert, 1, picture.constData(), int(picture.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -259,6 +285,40 @@ TEST_F(ExchangePackageTest, BadPackagesAreRefusedWholeAndNothingIsMerged)
         EXPECT_EQ(count(target, QStringLiteral("being")), 0);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("maps.db"))));
+}
+
+TEST_F(ExchangePackageTest, AMapPictureIsCheckedAsTheMapsWindowChecksIt)
+{
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::darkGreen);
+    // 20000 pixels wide: over the side limit, told from the header.
+    QImage wide(20000, 2, QImage::Format_Mono);
+    wide.fill(0);
+    const struct Case
+    {
+        const char *name;
+        QByteArray picture;
+        const char *refusal; // empty: taken
+    } cases[] = {
+        { "a picture", pngOf(small), "" },
+        { "no picture", "these bytes are no picture", "The picture of the map \"Cellar\" is not a picture" },
+        { "too large", pngOf(wide), "The picture is 20000 by 2 pixels" },
+    };
+    const QString maps = dir.filePath(QStringLiteral("maps.db"));
+    const QString package = dir.filePath(QStringLiteral("maps.zip"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMapsEntry(maps, c.picture);
+        makeArchive(package, { { "maps.db", fileBytes(maps) } });
+        PackageReader reader;
+        const SysResult opened = reader.open(package, importFolder, target);
+        EXPECT_EQ(opened.ok, QByteArray(c.refusal).isEmpty()) << opened.message.toStdString();
+        EXPECT_TRUE(opened.message.contains(QLatin1String(c.refusal))) << opened.message.toStdString();
+        if (!opened.ok) {
+            EXPECT_FALSE(PackageMerge::merge(target, reader).ok);
+        }
+        EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
+    }
 }
 
 TEST_F(ExchangePackageTest, ATableThatFailsToMergeUndoesTheWholeImport)

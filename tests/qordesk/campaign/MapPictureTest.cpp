@@ -68,6 +68,20 @@ TEST(MapPictureTest, WhatIsNoPictureOrTooLargeIsRefusedWithAMessage)
     EXPECT_FALSE(MapPicture::FromImage(QImage()).ok());
 }
 
+TEST(MapPictureTest, APictureWithinTheLimitsIsTakenHoweverMuchMemoryItDecodesTo)
+{
+    // 8192 by 8192 in 32 bits a pixel: 256 MB decoded, over the image reader's default limit.
+    QTemporaryDir folder;
+    QImage large(8192, 8192, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    const QByteArray png = encoded(large, "PNG");
+    large = QImage();
+    const MapPicture picture = MapPicture::FromFile(writeFile(folder, "large.png", png));
+    ASSERT_TRUE(picture.ok()) << picture.error().toStdString();
+    EXPECT_EQ(picture.image().size(), QSize(8192, 8192));
+    EXPECT_EQ(picture.png(), png);
+}
+
 TEST(MapPictureTest, ExportNamesAreOneSafeFileName)
 {
     const struct

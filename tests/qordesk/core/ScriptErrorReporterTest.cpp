@@ -36,4 +36,30 @@ TEST(ScriptErrorReporterTest, ABatchShowsEachFailingPlaceOnce)
     ScriptErrorReporter::SetHandler(previous);
 }
 
+TEST(ScriptErrorReporterTest, ACaptureKeepsTheFirstErrorAndShowsNone)
+{
+    TDCScripter engine;
+    int shown = 0;
+    const auto previous
+        = ScriptErrorReporter::SetHandler([&](TDCScripter &, const TScriptError &) { ++shown; });
+    {
+        ScriptErrorReporter::Capture capture;
+        EXPECT_FALSE(capture.caught());
+        ScriptErrorReporter::Report(engine, errorAt(3, QStringLiteral("nosuchfunction is not defined")));
+        {
+            ScriptErrorReporter::Capture inner;
+            ScriptErrorReporter::Report(engine, errorAt(9, QStringLiteral("inner")));
+            EXPECT_EQ(inner.error().message, QStringLiteral("inner"));
+        }
+        ScriptErrorReporter::Report(engine, errorAt(4, QStringLiteral("later")));
+        ASSERT_TRUE(capture.caught());
+        EXPECT_EQ(capture.error().line, 3);
+        EXPECT_EQ(capture.error().message, QStringLiteral("nosuchfunction is not defined"));
+    }
+    EXPECT_EQ(shown, 0);
+    ScriptErrorReporter::Report(engine, errorAt(5, QStringLiteral("shown again")));
+    EXPECT_EQ(shown, 1);
+    ScriptErrorReporter::SetHandler(previous);
+}
+
 } // namespace

@@ -5,12 +5,17 @@
 #include "TestFolders.h"
 
 #include "platform/db/TQuery.h"
+#include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/records/RecalcMarks.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/encounters/ExpiredConditions.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -49,6 +54,23 @@ protected:
         for (query.First(); !query.Eof(); query.Next())
             names.append(query.Fields().at(0)->AsString());
         return names;
+    }
+
+    // The creature, recalculated, gets a Blinded condition that ends now, which lowers its armour class:
+    // armour is its class before, the creature is current and its figures count the condition.
+    void blind(int creature, int &armour)
+    {
+        ASSERT_TRUE(program->makeCurrent(creature));
+        program->recalculateCurrent(creature);
+        armour = program->stored(QStringLiteral("AC")).toInt();
+        program->data().ExecSQL(
+            QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, Expiry, "
+                           "ExpireTime, Modifiers) values (:being, 'Condition', 0, 'Blinded', '1', 1, :now, :now, "
+                           "'D:1:1:3:3:AC:5:-2:true:Add:true:Blinded:true:::untyped::AC = AC + (-2);')"),
+            { { "being", creature }, { "now", now } });
+        program->data().tabBeingCond->Refresh();
+        program->recalculateCurrent(creature);
+        ASSERT_LT(program->stored(QStringLiteral("AC")).toInt(), armour);
     }
 
     std::unique_ptr<StarterProgram> program;
@@ -104,20 +126,43 @@ TEST_F(ExpiryTest, ProcessRemovesTheTickedSkipsTheVanishedAndRecalculatesEachCre
 
 TEST_F(ExpiryTest, ARemovedConditionNoLongerCountsInTheCreaturesFigures)
 {
-    ASSERT_TRUE(program->makeCurrent(2001));
-    program->recalculateCurrent(2001);
-    const int armour = program->stored(QStringLiteral("AC")).toInt();
-    program->data().ExecSQL(
-        QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, Expiry, ExpireTime, "
-                       "Modifiers) values (2001, 'Condition', 0, 'Blinded', '1', 1, :now, :now, "
-                       "'D:1:1:3:3:AC:5:-2:true:Add:true:Blinded:true:::untyped::AC = AC + (-2);')"),
-        { { "now", now } });
-    program->data().tabBeingCond->Refresh();
-    program->recalculateCurrent(2001);
-    ASSERT_LT(program->stored(QStringLiteral("AC")).toInt(), armour);
+    int armour = 0;
+    ASSERT_NO_FATAL_FAILURE(blind(2001, armour));
     ExpiredConditions::Process(program->data(), ExpiredConditions::List(program->data(), now));
     program->data().tabBeing->Refresh();
     EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), armour);
+}
+
+// A queue whose recalculation never comes: the run ends there, as a killed one would.
+class EndingQueue : public RecalcQueue
+{
+public:
+    void Recalculate(int) override { throw std::runtime_error("the program was killed"); }
+};
+
+TEST_F(ExpiryTest, ARunEndedBeforeTheRecalculationIsFinishedByTheNextStart)
+{
+    NewDatabase::markStarterRecalculated(*program->data().db);
+    int armour = 0;
+    ASSERT_NO_FATAL_FAILURE(blind(2001, armour));
+    const int blinded = program->stored(QStringLiteral("AC")).toInt();
+
+    EndingQueue ending;
+    RecalcQueue::Install(&ending);
+    EXPECT_THROW(ExpiredConditions::Process(program->data(), ExpiredConditions::List(program->data(), now)),
+        std::runtime_error);
+    RecalcQueue::Install(&program->queue());
+    EXPECT_TRUE(remaining().isEmpty()) << "the condition's removal was committed";
+
+    program->restart();
+    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    ASSERT_TRUE(program->makeCurrent(2001));
+    EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), blinded) << "as the ended run left it";
+    ProgramStartup::RecalculateNewCampaign();
+    ASSERT_TRUE(program->makeCurrent(2001));
+    EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), armour);
+    EXPECT_TRUE(RecalcMarks::Pending(*program->data().db).isEmpty());
+    EXPECT_TRUE(program->scriptErrors.empty());
 }
 
 TEST(ExpiryFiguresTest, RoundsSinceTheReferenceAreCutToHundredths)

@@ -4,6 +4,8 @@
 #include "StarterProgram.h"
 #include "TestFolders.h"
 
+#include "platform/db/SqliteStatement.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
@@ -17,6 +19,9 @@
 #include "tests/support/RecordingFrame.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
 
 namespace {
 
@@ -173,6 +178,65 @@ TEST_F(TurnTest, TheWindowsRoundStepsKeepCountAndTheClock)
     EXPECT_EQ(conditionWindows, 1);
     for (const TurnRow &row : stored())
         EXPECT_EQ(row.toDo, 1);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// What another connection sees of the round and the turn orders at each creature the rules write: what a
+// run killed at that moment would leave behind.
+struct CommittedRounds
+{
+    explicit CommittedRounds(TDatabase &database)
+        : watched(database.handle())
+    {
+        other.SetFileName(database.FileName());
+        other.Open();
+        sqlite3_update_hook(watched, &CommittedRounds::changed, this);
+    }
+    ~CommittedRounds() { sqlite3_update_hook(watched, nullptr, nullptr); }
+
+    static void changed(void *self, int, const char *, const char *table, sqlite3_int64)
+    {
+        auto *rounds = static_cast<CommittedRounds *>(self);
+        if (qstricmp(table, "being") != 0)
+            return;
+        SqliteStatement round(rounds->other.handle(), QStringLiteral("SELECT RoundNo FROM config"));
+        SqliteStatement orders(rounds->other.handle(),
+            QStringLiteral("SELECT count(*) - count(DISTINCT Init_Order) FROM being WHERE Init_Order > 0 AND ID IN (%1)")
+                .arg(rounds->listed));
+        rounds->seen.append({ round.step() ? int(round.columnInt64(0)) : -1, orders.step() ? int(orders.columnInt64(0)) : -1 });
+    }
+
+    sqlite3 *watched;
+    TDatabase other;
+    QString listed;
+    QList<QPair<int, int>> seen; // the round, and how many turn orders are repeated
+};
+
+TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
+{
+    TurnOptions options;
+    RoundSteps::FirstRound(program->data(), options, {});
+    const int round = RoundSteps::Round(program->data());
+    const QList<TurnRow> rows = stored();
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the turn window's", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
+        { "the menu's", [] { MainOperations::NextRound(); } },
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        const int from = RoundSteps::Round(program->data());
+        CommittedRounds committed(*program->data().db);
+        committed.listed = listed.join(u',');
+        step();
+        ASSERT_FALSE(committed.seen.isEmpty()) << "the rules wrote the creatures";
+        for (const auto &[seenRound, repeated] : committed.seen) {
+            EXPECT_EQ(seenRound, from) << "nothing of the new round is committed before all of it is";
+            EXPECT_EQ(repeated, 0);
+        }
+        EXPECT_EQ(RoundSteps::Round(program->data()), from + 1);
+    }
+    EXPECT_EQ(RoundSteps::Round(program->data()), round + 2);
+    EXPECT_EQ(stored().size(), rows.size());
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

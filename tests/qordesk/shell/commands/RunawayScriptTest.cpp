@@ -78,16 +78,38 @@ TEST_F(RunawayScriptTest, ALoopInARuleRowIsStoppedAndTheLibraryLoadsAgainWithout
     EXPECT_EQ(manager->EvaluateExpression(QStringLiteral("6 * 7")).toInt(), 42);
 }
 
-TEST_F(RunawayScriptTest, ALoopSentByAPlayerIsStoppedAndTheGameGoesOn)
+TEST_F(RunawayScriptTest, ALoopSentByAPlayerIsStoppedAndAnsweredWithItsError)
 {
     TformNetwork network;
     network.SetEvaluationAllowed(true);
     RemoteCommandTable &commands = *network.Commands();
-    expectStopped([&] {
-        EXPECT_EQ(commands.answer(QStringLiteral("(function () { for (;;) {} })()"), QStringLiteral("Ann")),
-            QString());
-    });
+    program->scriptErrors.clear();
+    QElapsedTimer timer;
+    timer.start();
+    const QString stopped = commands.answer(QStringLiteral("(function () { for (;;) {} })()"), QStringLiteral("Ann"));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(stopped.startsWith(QStringLiteral("Script error: Script stopped"))) << stopped.toStdString();
     EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+    // The player's error went back to the player: no error window waited for the game master.
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(RunawayScriptTest, AFailingPlayerCommandIsAnsweredAtOnceWithoutAnErrorWindow)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    QStringList logged;
+    QObject::connect(network.Commands(), &RemoteCommandTable::logLine, [&](const QString &line) { logged << line; });
+    program->scriptErrors.clear();
+    const QString answer = network.Commands()->answer(QStringLiteral("nosuchfunction()"), QStringLiteral("Ann"));
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: ")) && answer.contains(QStringLiteral("nosuchfunction")))
+        << answer.toStdString();
+    EXPECT_TRUE(program->scriptErrors.empty());
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("from Ann failed: Script error"))) << logged.last().toStdString();
+    // The game master's own scripts still show their errors.
+    manager->EvaluateExpression(QStringLiteral("nosuchfunction()"));
+    EXPECT_EQ(program->scriptErrors.size(), 1u);
 }
 
 } // namespace
