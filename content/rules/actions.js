@@ -47,12 +47,16 @@ function storedCreatureVar(id, name) {
     return row ? varsMemoValue(row.Vars, name) : (r ? varsMemoValue(r.Vars, name) : null);
 }
 
+// The creature's Vars memo: the engine's copy while it holds a change not yet stored, else the stored one.
+function creatureVarsMemo(id) {
+    var r = global.Creatures.records[Number(id) || 0], row = creatureRow(id);
+    return r && r.dirty && r.dirty.Vars ? r.Vars : (row ? row.Vars : (r ? r.Vars : ""));
+}
+
 // Stores the variable in the creature's Vars memo at once (an empty value removes it).
 function storeCreatureVar(id, name, value) {
-    var r = global.Creatures.records[Number(id) || 0], row = creatureRow(id);
-    var memo = r && r.dirty && r.dirty.Vars ? r.Vars : (row ? row.Vars : (r ? r.Vars : ""));
     var text = value === null || value === undefined ? "" : String(value);
-    InitiativeStore.write(Number(id) || 0, { Vars: varsMemoWith(memo, name, text) });
+    InitiativeStore.write(Number(id) || 0, { Vars: varsMemoWith(creatureVarsMemo(id), name, text) });
 }
 
 // The target description as the creature record holds it (the field is 40 characters long).
@@ -103,12 +107,17 @@ function tradedBonus(value, bab, most) {
     return Math.min(value, bab === null ? most : Math.min(bab, most));
 }
 
+// The attack bonus the attacker trades for damage with Power Attack.
+function powerAttackPoints(creatureId) {
+    return tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Power Attack"), baseAttackBonus(creatureRow(creatureId)), 20);
+}
+
 // What the attacker's options do to its attack roll.
 function attackOptionMods(creatureId) {
     var mods = [], bab = baseAttackBonus(creatureRow(creatureId));
     if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Fighting Defensively"))
         mods.push({ desc: "Fighting defensively", num: -4, inc: 1 });
-    var power = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Power Attack"), bab, 20);
+    var power = powerAttackPoints(creatureId);
     if (power > 0)
         mods.push({ desc: "Power Attack", num: -power, inc: 1 });
     var expertise = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Combat Expertise"), bab, 5);
@@ -178,6 +187,31 @@ function attackDamageType(weapon) {
     return item ? weaponDamageType(parseVars(rowValue(item, "Vars")).V_DamageType) : "";
 }
 
+// What the attacker's options add to a swing's damage. Power Attack's points count in melee: twice with a
+// weapon in two hands, once in one hand, not with a light weapon. Rage's +4 Strength counts as Strength does on
+// damage: +3 with two hands, +1 in the off hand, +2 otherwise, nothing with a bow or crossbow.
+function optionDamage(creatureId, swing) {
+    var bonus = 0, power = powerAttackPoints(creatureId);
+    if (power > 0 && swing.melee && !swing.light)
+        bonus += swing.twoHanded ? 2 * power : power;
+    if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Raging") && !swing.ranged)
+        bonus += swing.twoHanded ? 3 : swing.offHand ? 1 : 2;
+    return bonus;
+}
+
+// A damage text with points added to its bonus ("1d8+3" and 2 make "1d8+5"; "2d6" and 4 "2d6+4").
+function damageWithBonus(text, bonus) {
+    text = String(text === null || text === undefined ? "" : text).trim();
+    if (!bonus || text === "" || text === "0")
+        return text;
+    var m = /^(.*?)\s*([+-]\s*\d+)$/.exec(text), base = text, total = bonus;
+    if (m && /d/i.test(m[1])) {
+        base = m[1];
+        total += Number(m[2].replace(/\s/g, ""));
+    }
+    return base + (total > 0 ? "+" + total : total < 0 ? String(total) : "");
+}
+
 // The attacks one attack row gives: each weapon's iterative bonuses, repeated as often as the weapon strikes.
 function attackSwings(creatureId, attackId) {
     var weapons = ruleRows("creat_attacks_weap", "AttackID", attackId), swings = [];
@@ -186,22 +220,55 @@ function attackSwings(creatureId, attackId) {
         if (Number(weapon.BeingID) !== Number(creatureId))
             continue;
         var bonuses = iterativeBonuses(weapon.Melee), repeat = Math.max(1, Number(weapon.NumRepeat) || 1);
-        var damageType = attackDamageType(weapon);
+        var damageType = attackDamageType(weapon), item = Number(weapon.WeaponID) ? ruleRow("itemInst", "ID", Number(weapon.WeaponID)) : null;
+        var hands = item ? String(parseVars(rowValue(item, "Vars")).V_Hands || "").toLowerCase() : "";
+        var swing = { ranged: weapon.MeleeDesc === "Ranged", melee: weapon.MeleeDesc !== "Ranged" && weapon.MeleeDesc !== "Thrown",
+            light: hands === "light", twoHanded: hands === "two-handed", offHand: weapon.OffHand === true || Number(weapon.OffHand) === 1 };
+        var damage = damageWithBonus(weapon.Damage || "", optionDamage(creatureId, swing));
         for (var b = 0; b < bonuses.length; ++b)
             for (var n = 0; n < repeat; ++n)
-                swings.push({ weapon: weapon.Desc || "Attack", bonus: bonuses[b], damage: weapon.Damage || "", damageType: damageType,
+                swings.push({ weapon: weapon.Desc || "Attack", bonus: bonuses[b], damage: damage, damageType: damageType,
                     critRange: Number(weapon.CritRange) || 20, critMult: weapon.CritMult || "x2",
-                    weaponId: Number(weapon.WeaponID) || 0, ranged: weapon.MeleeDesc === "Ranged" });
+                    weaponId: Number(weapon.WeaponID) || 0, ranged: swing.ranged });
     }
     return swings;
 }
 
-// What the action needs of a target creature.
+// The figures the rules derive for a creature as it is stored, whichever creature it is: the one computation
+// that gives its own armour class, touch and flat-footed figures. None when it does not exist.
+function storedCreatureFigures(id) {
+    id = Number(id) || 0;
+    if (!rowsFromDatabase()) {
+        var r = id > 0 ? global.Creatures.records[id] : null;
+        return r && r.Name !== undefined ? (r.stale || !r.derived ? r.recalculate() : r.derived) : null;
+    }
+    var row = creatureRow(id);
+    if (!row)
+        return null;
+    var record = new CreatureRecord(id), names = creatureInputFields.concat(creatureStateFields);
+    for (var i = 0; i < names.length; ++i)
+        record[names[i]] = rowValue(row, names[i]);
+    return record.recalculate();
+}
+
+// What the action needs of a target creature: its armour class figures from the one computation (a flat-footed
+// target loses its Dexterity and dodge bonuses, which uncanny dodge keeps).
 function actionTarget(row) {
-    var dexMod = Number(row.Dex_mod) || 0, ac = row.AC === null || row.AC === undefined || row.AC === "" ? 10 : Number(row.AC);
-    return { id: Number(row.ID), name: String(row.Name || ""), AC: ac, touchAC: 10 + dexMod,
-        flatFootedAC: ac - Math.max(0, dexMod), flatFooted: Number(row.FlatFooted) === 1, Fort: Number(row.Fort) || 0,
+    var d = storedCreatureFigures(row.ID), dexMod = Number(row.Dex_mod) || 0;
+    var ac = d ? d.ac : row.AC === null || row.AC === undefined || row.AC === "" ? 10 : Number(row.AC);
+    var touch = d ? d.touch : 10 + dexMod, flat = d ? d.flatFooted : ac - Math.max(0, dexMod);
+    return { id: Number(row.ID), name: String(row.Name || ""), AC: ac, touchAC: touch, flatFootedAC: flat,
+        flatFooted: Number(row.FlatFooted) === 1, Fort: Number(row.Fort) || 0,
         Ref: Number(row.Ref) || 0, Will: Number(row.Will) || 0 };
+}
+
+// A touch attack's bonus: base attack, Strength (melee) or Dexterity (ranged), and the attacker's size.
+function touchAttackBonus(actor, ranged) {
+    var d = storedCreatureFigures(actor.ID);
+    if (!d)
+        return (baseAttackBonus(actor) || 0) + (Number(actor[ranged ? "Dex_mod" : "Str_mod"]) || 0);
+    var ability = d.abilities[ranged ? "Dex" : "Str"], size = D20.sizes[d.size];
+    return d.bab + (ability && ability.mod !== null ? ability.mod : 0) + (size ? size.mod : 0);
 }
 
 // The ability a class casts with.
@@ -230,6 +297,30 @@ function isTouchSpell(text) {
 
 function isRangedTouchSpell(text) {
     return /ranged touch|\bray\b/i.test(String(text || ""));
+}
+
+var energyWords = /\b(acid|cold|electricity|fire|sonic|force)\b/i;
+
+// The damage a spell's text gives ("1d3 acid", "2d8 + 1/level damage (max +10)", "1d8/two levels damage",
+// "1 point of damage") at the caster level, as a dice text and a type; none for a spell that deals none or
+// whose figure is a penalty.
+function spellDamage(text, casterLevel) {
+    text = String(text || "");
+    if (/\bpenalty\b/i.test(text))
+        return null;
+    var level = Math.max(1, Number(casterLevel) || 1), m = /(\d+)d(\d+)/i.exec(text);
+    var perLevels = function (two) { return Math.max(1, Math.floor(level / (two ? 2 : 1))); };
+    if (!m) {
+        var points = /(\d+) points? of damage/i.exec(text);
+        return points ? { dice: points[1], type: "" } : null;
+    }
+    var count = Number(m[1]), rest = text.substring(m.index + m[0].length), bonus = 0, per;
+    if ((per = /^\s*\/\s*(two )?levels?/i.exec(rest)))
+        count *= perLevels(per[1]);
+    else if ((per = /^\s*\+\s*1\s*\/\s*(two )?levels?(?:[^(.;]*\(max \+?(\d+)\))?/i.exec(rest)))
+        bonus = Math.min(perLevels(per[1]), per[2] ? Number(per[2]) : Infinity);
+    var type = energyWords.exec(rest);
+    return { dice: damageWithBonus(count + "d" + m[2], bonus), type: type ? type[1].toLowerCase() : "" };
 }
 
 function CreatureAction(creatureId, kind, recordId) {
@@ -326,7 +417,8 @@ CreatureAction.prototype.buildAttack = function (attackId) {
     this.defenceMods();
 };
 
-// The target's defence as the opponent's modifiers: armour class, cover, and no Dex bonus when flat-footed.
+// The target's defence as the opponent's modifiers: armour class, cover, and no Dex or dodge bonus when
+// flat-footed, against a touch attack as against any other.
 CreatureAction.prototype.defenceMods = function () {
     var t = this.target();
     if (!t) {
@@ -335,7 +427,7 @@ CreatureAction.prototype.defenceMods = function () {
     }
     var touch = this.touchAttack === true;
     this.oppMods = [{ desc: touch ? "Touch armour class" : "Armour class", num: touch ? t.touchAC : t.AC, inc: 1 },
-        { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted && !touch ? 1 : 0 }]
+        { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted ? 1 : 0 }]
         .concat(defenceOptionMods(t.id));
 };
 
@@ -358,8 +450,12 @@ CreatureAction.prototype.buildSpell = function () {
     var delivery = text + "\n" + (spell ? String(spell.Target || "") : "");
     this.touchAttack = isTouchSpell(delivery);
     if (this.touchAttack) {
-        var ranged = isRangedTouchSpell(delivery), bonus = (baseAttackBonus(this.actor) || 0) + (Number(this.actor[ranged ? "Dex_mod" : "Str_mod"]) || 0);
-        this.swings = [{ weapon: this.name, bonus: bonus, damage: "", critRange: 20, critMult: "x2", weaponId: 0 }];
+        var ranged = isRangedTouchSpell(delivery), bonus = touchAttackBonus(this.actor, ranged);
+        var figures = storedCreatureFigures(this.creatureId), spells = figures ? figures.spells || {} : {};
+        var casterLevel = spells[klass] ? spells[klass].casterLevel : figures ? figures.casterLevel : 1;
+        var harm = spellDamage(text, casterLevel);
+        this.swings = [{ weapon: this.name, bonus: bonus, damage: harm ? harm.dice : "", damageType: harm ? harm.type : "",
+            critRange: 20, critMult: "x2", weaponId: 0 }];
         this.mainMods = [{ desc: (ranged ? "Ranged" : "Melee") + " touch bonus", num: bonus, inc: 1 }, { desc: "Other", num: 0, inc: 0 }];
         this.mainMods = this.mainMods.concat(attackOptionMods(this.creatureId));
         this.defenceMods();

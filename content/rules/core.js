@@ -73,6 +73,11 @@ var D20 = (function () {
         sickened: { modifiers: [["Attack", -2], ["Damage", -2], ["Saves", -2], ["Skills", -2]] },
         prone: { modifiers: [["Melee", -4]] },
         helpless: { losesDex: true, dexZero: true },
+        // Helpless too: an unconscious creature, so a dying or stable one, and a dead one.
+        unconscious: { losesDex: true, dexZero: true },
+        dying: { losesDex: true, dexZero: true },
+        stable: { losesDex: true, dexZero: true },
+        dead: { losesDex: true, dexZero: true },
         paralyzed: { losesDex: true, dexZero: true, strZero: true },
         "fighting defensively": { modifiers: [["Attack", -4], ["AC", 2, "dodge"]] },
         "total defense": { modifiers: [["AC", 4, "dodge"]] },
@@ -340,11 +345,17 @@ var D20 = (function () {
             heavy: heavy * carry };
     }
 
-    // What an item weighs for its wearer: weapons, armour and shields made for a Small creature weigh half
-    // the Medium figure.
+    // What an item weighs for its wearer. Made for a Small creature, an item weighs the share of the Medium
+    // figure it names (a backpack or a bedroll a quarter); without one, weapons, armour and shields weigh half
+    // and other gear the same.
     function carriedWeight(item, sizeLetter) {
         var weight = num(item.weight, 0) * num(item.qty, 1);
-        return sizeLetter === "S" && /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? weight / 2 : weight;
+        if (sizeLetter !== "S")
+            return weight;
+        var share = num(item.smallWeight, null);
+        if (share === null || share < 0)
+            share = /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? 0.5 : 1;
+        return weight * share;
     }
 
     // A speed under a medium or heavy burden: 20 of every 30 feet, and 5, 10, 10, 15, 20 of the rest.
@@ -872,6 +883,14 @@ var D20 = (function () {
         return difference >= 0 ? 4 * Math.floor(difference / 10) : -6 * Math.floor(-difference / 10);
     }
 
+    // A masterwork instrument gives +2 (circumstance) on Perform checks made with it.
+    function hasMasterworkInstrument(c) {
+        for (var i = 0; i < (c.items || []).length; ++i)
+            if (c.items[i].instrument && c.items[i].masterwork)
+                return true;
+        return false;
+    }
+
     function skillsOf(c, rules, level, abilities, sizeRules, gear, mods, classSkillSet, speed) {
         var defs = rules.skills || coreSkills, result = {}, ranks = {}, i;
         var skills = c.skills || [];
@@ -901,6 +920,8 @@ var D20 = (function () {
             if (key === "jump")
                 total += jumpSpeedModifier(speed);
             total += mods.total("Skills", "Skill:" + name);
+            if (/^perform\b/.test(key) && hasMasterworkInstrument(c))
+                total += 2;
             result[name] = { ranks: r, max: max, classSkill: classSkill, overMax: r > max,
                 usable: !(def.trainedOnly && r <= 0), total: total };
         }

@@ -297,7 +297,7 @@ damage_create.prototype.process = function () {
     if (!id || !fields)
         throw new Error("The creature " + id + " is no longer in the game; no damage was applied.");
     var damage = Number(fields.Hp_damage) || 0, subdual = Number(fields.Hp_subdual) || 0;
-    var maximum = (Number(fields.Hp) || 0) + damage, others = [];
+    var maximum = (Number(fields.Hp) || 0) + damage, others = [], harm = { abilities: {}, levels: 0, any: false };
     for (i = 0; i < this.parts.length; ++i) {
         part = this.parts[i];
         var points = Math.round(part.num), affects = String(part.affects || "Hp");
@@ -308,9 +308,22 @@ damage_create.prototype.process = function () {
             damage = Math.max(0, damage + points);
         } else if (affects === "Subdual") {
             subdual = Math.max(0, subdual + points);
+        } else if (damagedAbilities[affects] && points) {
+            harm.abilities[damagedAbilities[affects]] = (harm.abilities[damagedAbilities[affects]] || 0) + points;
+            harm.any = true;
+        } else if (affects === "Levels" && points) {
+            harm.levels += points;
+            harm.any = true;
         } else if (points) {
             others.push(points + " " + affects);
         }
+    }
+    // Ability damage and negative levels change the creature's figures, its hit points among them.
+    if (harm.any) {
+        this.storeHarm(id, harm);
+        var figures = storedCreatureFigures(id);
+        if (figures)
+            maximum = Number(figures.hp) || 0;
     }
     var hp = maximum - damage;
     var condition = healthCondition(hp, subdual);
@@ -322,10 +335,10 @@ damage_create.prototype.process = function () {
     this.creatureName = fields.Name ? String(fields.Name) : "";
     this.withCreatureCurrent(function () {
         storeCreatureFields(id, stored);
-        if (setHealthCondition(condition)) {
+        if (setHealthCondition(condition) || harm.any) {
             var r = global.Creatures.getCurrent();
             r.stale = true;
-            r.runStep(["conditions"]);
+            r.runStep(stateSteps);
             r.updateToDb();
         }
     });
@@ -333,6 +346,31 @@ damage_create.prototype.process = function () {
     if (typeof logMessage === "function")
         logMessage(this.summary(hp, condition, others));
     return hp;
+};
+
+// The grid's ability rows by the creature's ability names.
+var damagedAbilities = { Str: "Str", Dex: "Dex", Con: "Con", Int: "Intel", Intel: "Intel", Wis: "Wis", Cha: "Cha" };
+
+// Adds the ability damage and negative levels to those the creature keeps (healing one takes it away, down
+// to none), noting what was applied for the log.
+damage_create.prototype.storeHarm = function (id, harm) {
+    var memo = creatureVarsMemo(id), kept = abilityDamageOf(varsMemoValue(memo, abilityDamageVar)), applied = [];
+    for (var name in harm.abilities) {
+        kept[name] = Math.max(0, kept[name] + harm.abilities[name]);
+        applied.push(harm.abilities[name] + " " + (name === "Intel" ? "Int" : name) + " damage");
+    }
+    var text = abilityDamageText(kept);
+    memo = varsMemoWith(memo, abilityDamageVar, /[1-9]/.test(text) ? text : "");
+    if (harm.levels) {
+        var levels = Math.max(0, (Math.floor(Number(varsMemoValue(memo, negativeLevelsVar)) || 0)) + harm.levels);
+        memo = varsMemoWith(memo, negativeLevelsVar, levels ? String(levels) : "");
+        applied.push(harm.levels + " negative level" + (Math.abs(harm.levels) === 1 ? "" : "s"));
+    }
+    storeCreatureFields(id, { Vars: memo });
+    this.harmApplied = applied;
+    var r = global.Creatures.records[id];
+    if (r)
+        r.stale = true;
 };
 
 damage_create.prototype.summary = function (hp, condition, others) {
@@ -344,6 +382,7 @@ damage_create.prototype.summary = function (hp, condition, others) {
         : this.creatureName || "Creature " + this.creatureId;
     return (this.desc ? this.desc + ": " : "") + name + (total < 0 ? " healed " + -total : " takes " + total)
         + " points, now " + hp + " hp" + (condition ? " (" + condition + ")" : "")
+        + (this.harmApplied && this.harmApplied.length ? "; " + this.harmApplied.join(", ") : "")
         + (others.length ? "; not applied: " + others.join(", ") : "");
 };
 
@@ -397,11 +436,13 @@ damage_create.prototype.edit = function () {
 };
 
 // The damage of an attack's hit on its target: the weapon's dice rolled (once per multiplier on a critical).
+// A roll that penalties bring below 1 still deals 1 point.
 function g_damageForHit(hit, attacker) {
     var d = new damage_create(Number(hit.target) || 0, (attacker ? attacker + ": " : "") + (hit.weapon || "Attack"));
     var text = String(hit.damage || "").trim(), times = Math.max(1, Number(hit.multiplier) || 1), points = 0;
+    var rolled = /d\s*\d/i.test(text);
     for (var i = 0; i < times; ++i)
-        points += dice(text);
+        points += rolled ? Math.max(1, dice(text)) : dice(text);
     d.addPart(points, "Hp", hit.damageType || "", text, hit.weapon || "",
         hit.critical ? "critical x" + times : "");
     d.adjust();

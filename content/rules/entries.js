@@ -625,6 +625,7 @@ CreatureRecord.prototype.toRuleInput = function () {
                 c.abilities[ability] = Number(c.abilities[ability]) + change;
         }
     }
+    c.modifiers = c.modifiers.concat(harmModifiers(this.getVar(abilityDamageVar), this.getVar(negativeLevelsVar)));
     c.size = this.size || "";
     c.xp = Number(this.Xp) || 0;
     if (this.Speed_base)
@@ -716,6 +717,37 @@ CreatureRecord.prototype.toRuleInput = function () {
     }).slice();
     return c;
 };
+
+// Ability damage and negative levels the creature has taken, kept in its Vars memo so a restart keeps them:
+// the damage as the ability rows hold it (six entries joined by ":"), the levels as a number.
+var abilityDamageVar = "V_Keep_AbilityDamage", negativeLevelsVar = "V_Keep_NegativeLevels";
+
+// The points of ability damage by ability name.
+function abilityDamageOf(text) {
+    var entries = String(text === null || text === undefined ? "" : text).split(":"), out = {};
+    for (var i = 0; i < D20.abilityNames.length; ++i)
+        out[D20.abilityNames[i]] = Math.max(0, Math.floor(Number(entries[i]) || 0));
+    return out;
+}
+
+function abilityDamageText(damage) {
+    return D20.abilityNames.map(function (name) { return damage[name] || 0; }).join(":");
+}
+
+// Each point of ability damage lowers the score; each negative level costs 1 on attacks, saves and skill
+// checks and 5 hit points.
+function harmModifiers(damageText, levelsText) {
+    var damage = abilityDamageOf(damageText), levels = Math.max(0, Math.floor(Number(levelsText) || 0)), made = [];
+    for (var i = 0; i < D20.abilityNames.length; ++i)
+        if (damage[D20.abilityNames[i]])
+            made.push(D20.modifier(D20.abilityNames[i], -damage[D20.abilityNames[i]], "untyped", "Ability damage"));
+    if (levels) {
+        var targets = [["Attack", -levels], ["Saves", -levels], ["Skills", -levels], ["Hp", -5 * levels]];
+        for (var t = 0; t < targets.length; ++t)
+            made.push(D20.modifier(targets[t][0], targets[t][1], "untyped", "Negative levels"));
+    }
+    return made;
+}
 
 function raceInput(race) {
     var type = race.TypeDef ? ruleRow("race_type", "Name", race.TypeDef) : null;
@@ -829,7 +861,10 @@ function itemInput(row, smallDamage) {
     return {
         name: row.Name, baseName: vars.V_WeaponGroup || row.Name, type: isWeapon ? "weapon" : type,
         equipped: row.isActive === "E", qty: row.Qty === undefined || row.Qty === null ? 1 : Number(row.Qty),
-        weight: Number(row.weight) || 0, enhancement: enhancement,
+        weight: Number(row.weight) || 0, smallWeight: numberIn(vars.V_SmallWeight, null), enhancement: enhancement,
+        // An instrument the creature has with it (carried or in hand), which a masterwork one makes better.
+        instrument: /instrument/i.test(String(row.Name || "") + " " + String(row.SubType || "")) && row.isActive !== "S",
+        masterwork: masterwork,
         armourBonus: type === "armor" || type === "armour" ? numberIn(vars.V_ArmorBonus, 0) : 0,
         shieldBonus: type === "shield" ? numberIn(vars.V_ArmorBonus, 0) : 0,
         maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
@@ -1234,7 +1269,26 @@ function writeClassSkillPoints(r, d) {
     }
 }
 
-// The creature's special abilities list a row ("From" Class) for each feature its class levels give, so
+// A feature of a series that grows with the level ("Sneak attack +1d6", "+2d6" ...; "Rage 1/day", "2/day")
+// names the figure it has reached: the one of the highest level stands for the others of the class. A
+// feature with no figure in its name (a bonus feat) stands on its own.
+function currentClassFeatures(features) {
+    var series = function (name) {
+        return /\d/.test(name) ? String(name).toLowerCase().replace(/[+-]?\d+(?:d\d+)?(?:\/[a-z-]+)?(?:\s*ft\.)?/g, "#") : null;
+    };
+    var highest = {};
+    for (var i = 0; i < features.length; ++i) {
+        var key = series(features[i].name);
+        if (key !== null && (highest[key] === undefined || features[i].level > highest[key]))
+            highest[key] = features[i].level;
+    }
+    return features.filter(function (f) {
+        var key = series(f.name);
+        return key === null || f.level === highest[key];
+    });
+}
+
+// The creature's special abilities list a row ("From" Class) for each current feature its class levels give, so
 // the sheet and the action window show them; a level taken away takes its rows along. Rows from elsewhere
 // stay. Only the current creature's rows can be written, and only when they differ.
 function writeClassFeatureRows(r) {
@@ -1246,7 +1300,7 @@ function writeClassFeatureRows(r) {
     };
     var wanted = {}, missing = [], extra = 0;
     for (var k = 0; k < r.input.classes.length; ++k) {
-        var features = r.input.classes[k].features || [];
+        var features = currentClassFeatures(r.input.classes[k].features || []);
         for (var f = 0; f < features.length; ++f) {
             var wantKey = key(r.input.classes[k].name, features[f].id, features[f].level);
             if (!wanted[wantKey])
@@ -1694,7 +1748,10 @@ function g_updateRaceFeatures() { currentStep(["race", "abilities"]); }
 function g_createClassDef() { currentStep(["classes"]); }
 function g_updateAbilities() { currentStep(["abilities"]); }
 function g_spellUpdate() { currentStep(["spells"]); }
-function g_updateConditions() { currentStep(["conditions"]); }
+// A condition, ability damage or a negative level moves every figure that follows from the abilities, so
+// the header, the statistics block and the lists show one armour class.
+var stateSteps = ["abilities", "stats", "attacks", "skills", "conditions", "statblock"];
+function g_updateConditions() { currentStep(stateSteps); }
 function g_updateFeats() { currentStep(["feats"]); }
 function g_updateItems() { currentStep(["stats"]); }
 function g_updateSkills(full) { currentStep(["skills"]); }

@@ -232,6 +232,118 @@ TEST_F(RuleLibraryTest, LostDexterityKeepsItsPenaltyAndLosesDodge)
     EXPECT_EQ(clumsy["flatFooted"].toInt(), 8);
 }
 
+// A helpless creature (unconscious, so dying or stable, and dead) counts its Dexterity as 0: a Small goblin in
+// leather (+2) and a light shield (+1), Dex 13, has AC 10 + 2 + 1 + 1 (size) + 1 = 15, touch 12, flat-footed
+// 14; helpless, Dex 0 (-5): AC 10 + 2 + 1 + 1 - 5 = 9, touch 10 + 1 - 5 = 6, flat-footed 9.
+TEST_F(RuleLibraryTest, HelplessCreaturesCountTheirDexterityAsZero)
+{
+    const QString goblin = QStringLiteral(
+        "{ size: 'S', abilities: { Dex: 13 }, items: [{ name: 'Leather', type: 'armour', armourBonus: 2, equipped: true },"
+        " { name: 'Light shield', type: 'shield', shieldBonus: 1, equipped: true }], conditions: %1 }");
+    const struct
+    {
+        const char *conditions;
+        int ac, touch, flatFooted;
+    } cases[] = { { "[]", 15, 12, 14 }, { "[{ name: 'Helpless' }]", 9, 6, 9 }, { "[{ name: 'Unconscious' }]", 9, 6, 9 },
+        { "[{ name: 'Dying' }]", 9, 6, 9 }, { "[{ name: 'Stable' }]", 9, 6, 9 }, { "[{ name: 'Dead' }]", 9, 6, 9 },
+        { "[{ name: 'Disabled' }]", 15, 12, 14 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.conditions);
+        const QJsonObject derived = Compute(goblin.arg(QLatin1String(c.conditions)));
+        EXPECT_EQ(derived["ac"].toInt(), c.ac);
+        EXPECT_EQ(derived["touch"].toInt(), c.touch);
+        EXPECT_EQ(derived["flatFooted"].toInt(), c.flatFooted);
+    }
+}
+
+// Gear made for a Small character: weapons and armour weigh half, other gear the same unless the item names its
+// own share (a backpack a quarter). Medium: 2 + 15 + 2 + 1 + 2 x 0.5 = 21 lb.; Small: 1 + 7.5 + 0.5 + 1 + 0.25.
+TEST_F(RuleLibraryTest, GearMadeForASmallCharacterWeighsAsItsKindOrItsOwnShareSays)
+{
+    const QString gear = QStringLiteral(
+        "{ size: '%1', abilities: { Str: 10 }, items: [{ name: 'Short sword', type: 'weapon', weight: 2 },"
+        " { name: 'Leather', type: 'armor', weight: 15 }, { name: 'Backpack', type: 'gear', weight: 2, smallWeight: 0.25 },"
+        " { name: 'Crowbar', type: 'gear', weight: 1 }, { name: 'Sack', type: 'gear', weight: 0.5, qty: 2, smallWeight: 0.25 }] }");
+    EXPECT_DOUBLE_EQ(Compute(gear.arg("M"))["carried"].toDouble(), 21);
+    EXPECT_DOUBLE_EQ(Compute(gear.arg("S"))["carried"].toDouble(), 10.25);
+}
+
+// A masterwork instrument the bard has with it gives +2 on every Perform skill: 4 ranks + Cha 14 (+2) = 6, 8 with it.
+TEST_F(RuleLibraryTest, AMasterworkInstrumentGivesTwoOnPerform)
+{
+    const QString bard = QStringLiteral("{ abilities: { Cha: 14 }, skills: [{ name: 'Perform (string instruments)', ranks: 4 },"
+                                        " { name: 'Diplomacy', ranks: 4 }], items: %1 }");
+    const struct
+    {
+        const char *items;
+        int perform;
+    } cases[] = { { "[]", 6 }, { "[{ name: 'Lute', type: 'gear', instrument: true }]", 6 },
+        { "[{ name: 'Masterwork lute', type: 'gear', instrument: true, masterwork: true }]", 8 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.items);
+        const QJsonObject skills = Compute(bard.arg(QLatin1String(c.items)))["skills"].toObject();
+        EXPECT_EQ(skills["Perform (string instruments)"].toObject()["total"].toInt(), c.perform);
+        EXPECT_EQ(skills["Diplomacy"].toObject()["total"].toInt(), 6);
+    }
+}
+
+// Ability damage lowers the score; a negative level costs 1 on attacks, saves and skills and 5 hit points. A
+// 1st-level fighter, Str 15 (+2), Con 12 (+1): 2 Str damage leaves Str 13 (+1), attack +1 + 1 = +2; one
+// negative level leaves +1, Fort 2 + 1 - 1 = +2, hp 10 + 1 - 5 = 6; 4 Con damage leaves Con 8 (-1): Fort +1, hp 9.
+TEST_F(RuleLibraryTest, AbilityDamageAndNegativeLevelsCountInTheFigures)
+{
+    const QString fighter = QStringLiteral("JSON.stringify((function () { var d = D20.compute({ abilities: { Str: 15, Con: 12 }, "
+        "hpOption: 'rolled', hpRolls: [10], classes: [{ name: 'Fighter', level: 1, attackColumn: 1, hitDie: 10, goodSaves: 'Fort' }], "
+        "modifiers: harmModifiers('%1', '%2') }); return [d.abilities.Str.score, d.attacks[0].attacks[0], d.saves.Fort, d.hp]; })())");
+    const struct
+    {
+        const char *damage, *levels, *figures;
+    } cases[] = { { "", "", "[15,3,3,11]" }, { "2:0:0:0:0:0", "", "[13,2,3,11]" }, { "2:0:0:0:0:0", "1", "[13,1,2,6]" },
+        { "0:0:4:0:0:0", "", "[15,3,1,9]" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.damage) + " / " + c.levels);
+        EXPECT_EQ(engine.Evaluate(fighter.arg(QLatin1String(c.damage), QLatin1String(c.levels))).toString(), QLatin1String(c.figures));
+    }
+}
+
+// A class feature that grows with the level is listed at the figure it has reached; one without a figure stands
+// on its own at every level that gives it.
+TEST_F(RuleLibraryTest, TheCurrentFeatureOfAGrowingSeriesStandsForTheLowerOnes)
+{
+    EXPECT_EQ(Text(Json("currentClassFeatures([{ name: 'Sneak attack +1d6', level: 1 }, { name: 'Trapfinding', level: 1 },"
+                        " { name: 'Sneak attack +2d6', level: 3 }, { name: 'Trap sense +1', level: 3 }, { name: 'Rage 1/day', level: 1 },"
+                        " { name: 'Rage 2/day', level: 4 }, { name: 'Bonus feat', level: 1 }, { name: 'Bonus feat', level: 2 },"
+                        " { name: 'Favored enemy (1st)', level: 1 }, { name: 'Favored enemy (2nd)', level: 5 },"
+                        " { name: 'Fast movement +10 ft. (monk)', level: 3 }, { name: 'Fast movement +20 ft. (monk)', level: 6 }])"
+                        ".map(function (f) { return f.name; })")),
+        R"x([["Trapfinding","Sneak attack +2d6","Trap sense +1","Rage 2/day","Bonus feat","Bonus feat","Favored enemy (1st)",)x"
+        R"x("Favored enemy (2nd)","Fast movement +20 ft. (monk)"]])x");
+}
+
+// A spell's damage from its text at the caster level, and the points an option adds to a weapon's damage text.
+TEST_F(RuleLibraryTest, SpellDamageAndDamageBonusesAreWorkedOutFromTheirTexts)
+{
+    const struct
+    {
+        const char *text;
+        int level;
+        const char *damage;
+    } spells[] = { { "Ranged touch: 1d3 acid.", 1, R"([{"dice":"1d3","type":"acid"}])" },
+        { "Ray deals 1d3 cold damage.", 1, R"([{"dice":"1d3","type":"cold"}])" },
+        { "Touch attack, 2d8 + 1/level damage (max +10).", 3, R"([{"dice":"2d8+3","type":""}])" },
+        { "Touch attack, 2d8 + 1/level damage (max +10).", 12, R"([{"dice":"2d8+10","type":""}])" },
+        { "Touch attack deals 1d8 + 1/two levels fire damage.", 5, R"([{"dice":"1d8+2","type":"fire"}])" },
+        { "Ray deals 1d8/two levels damage, more against undead.", 7, R"([{"dice":"3d8","type":""}])" },
+        { "Touch attack, 1 point of damage.", 1, R"([{"dice":"1","type":""}])" },
+        { "Ray deals 1d6 -1 per two levels Str penalty.", 3, "[null]" }, { "Ray makes the subject exhausted.", 3, "[null]" } };
+    for (const auto &s : spells)
+        EXPECT_EQ(Text(Json(QStringLiteral("spellDamage('%1', %2)").arg(QLatin1String(s.text)).arg(s.level))), s.damage)
+            << s.text;
+    EXPECT_EQ(Text(Json("[['1d8+3', 2], ['2d6', 4], ['1d4-1', 2], ['1d4+1', -3], ['2d4+4', 0], ['0', 3]].map(function (c) {"
+                        " return damageWithBonus(c[0], c[1]); })")),
+        R"([["1d8+5","2d6+4","1d4+1","1d4-2","2d4+4","0"]])");
+}
+
 TEST_F(RuleLibraryTest, HitPointsRolledOrAverageAndAtLeastOneADie)
 {
     const QString wizard = QStringLiteral(
@@ -636,6 +748,32 @@ TEST_F(ProgramSideTest, HealingAndDamageChangeTheCurrentCreaturesDamage)
     EXPECT_TRUE(errors.empty());
 }
 
+// Ability damage and a negative level applied through the damage grid stay with the creature in its Vars memo
+// and lower its figures: Str 16 less 4 is 12 (+1); a level costs 5 hit points (the fighter has 40 + 6 x 2 = 52 at
+// most, less 6 taken: 46, then 41). Healing the rows takes the damage and the level away.
+TEST_F(ProgramSideTest, AbilityDamageAndNegativeLevelsAreAppliedAndKept)
+{
+    UseFullCreature();
+    fields["Hp_base"] = 40;
+    engine.Evaluate("g_updateItems(); global.Creatures.updateCurrentToDb();");
+    ASSERT_EQ(fields.value("Hp").toInt(), 46);
+    engine.Evaluate("var d = new damage_create(global.Creatures.getRecord(7), 'Shadow'); d.addPart(4, 'Str'); "
+                    "d.addPart(1, 'Levels'); d.adjust(); d.process();");
+    EXPECT_TRUE(errors.empty()) << errors.front().message.toStdString();
+    EXPECT_EQ(fields.value("Str").toInt(), 12);
+    EXPECT_EQ(fields.value("Str_mod").toInt(), 1);
+    EXPECT_EQ(fields.value("Hp").toInt(), 41);
+    const QString vars = engine.Evaluate("global.Creatures.records[7].Vars").toString();
+    EXPECT_TRUE(vars.contains("V_Keep_AbilityDamage=4:0:0:0:0:0")) << vars.toStdString();
+    EXPECT_TRUE(vars.contains("V_Keep_NegativeLevels=1")) << vars.toStdString();
+    engine.Evaluate("var d = new damage_create(global.Creatures.getRecord(7), 'Restoration'); d.addPart(-4, 'Str'); "
+                    "d.addPart(-1, 'Levels'); d.adjust(); d.process();");
+    EXPECT_EQ(fields.value("Str").toInt(), 16);
+    EXPECT_EQ(fields.value("Hp").toInt(), 46);
+    EXPECT_FALSE(engine.Evaluate("global.Creatures.records[7].Vars").toString().contains("V_Keep_"));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ProgramSideTest, DamageTextThresholdsAndDefences)
 {
     // The text the window reads and writes, round trip; an "@@" inside a value cannot start an item.
@@ -686,6 +824,24 @@ TEST_F(ProgramSideTest, DamageTextThresholdsAndDefences)
                                    .arg(c.enchantment);
         EXPECT_EQ(engine.Evaluate(script).toInt(), c.final) << c.qualities << " " << c.type;
     }
+
+    // A hit deals at least 1 point: 1d4-1 rolling 1 deals 1, as does each roll of a critical; a fixed 0 stays 0.
+    engine.Evaluate("var rollsBefore = typeof Dice === 'function' ? Dice : null; Dice = function (text) {"
+                    " return /d/.test(text) ? 1 + Number((/[+-]\\d+$/.exec(text) || [0])[0]) : Number(text); };");
+    const struct
+    {
+        const char *damage;
+        int multiplier, points;
+    } least[] = { { "1d4-1", 1, 1 }, { "1d4-1", 2, 2 }, { "1d6-3", 1, 1 }, { "1d8+2", 1, 3 }, { "0", 1, 0 } };
+    for (const auto &l : least)
+        EXPECT_EQ(engine.Evaluate(QStringLiteral("g_damageForHit({ target: 12, weapon: 'Dagger', damage: '%1', multiplier: %2 }, "
+                                                 "'Kobold').parts[0].numOrig")
+                                      .arg(QLatin1String(l.damage))
+                                      .arg(l.multiplier))
+                      .toInt(),
+            l.points)
+            << l.damage << " x" << l.multiplier;
+    engine.Evaluate("Dice = rollsBefore;");
 
     // A hit's damage carries its weapon's type, in the damage window's words, so the defences see it.
     const struct

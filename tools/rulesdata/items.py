@@ -96,6 +96,10 @@ SHIELDS = [
     ("Tower shield", 30, 4, 2, -10, 50, 45),
 ]
 
+# Gear that weighs a quarter when made for a Small character (other gear weighs the same; weapons and armour
+# half, by their type).
+QUARTER_WEIGHT_WHEN_SMALL = {"Backpack", "Bedroll", "Winter blanket", "Belt pouch", "Sack", "Waterskin"}
+
 GEAR = [
     ("Backpack", 2, 2, "Holds up to a cubic foot and a half of goods."),
     ("Bedroll", 0.1, 5, "Bedding for the road."),
@@ -211,7 +215,8 @@ def build(spell_id):
              {"V_ArmorBonus": bonus, "V_MaxDex": dex, "V_ArmorCheck": check, "V_SpellFailure": failure},
              [mod("AC", bonus, "shield")], desc="Shield, +%d shield bonus." % bonus)
     for name, cost, weight, desc in GEAR:
-        _add(table, name, "Gear", "Adventuring Gear", cost, weight, {}, desc=desc)
+        _add(table, name, "Gear", "Adventuring Gear", cost, weight,
+             {"V_SmallWeight": 0.25} if name in QUARTER_WEIGHT_WHEN_SMALL else {}, desc=desc)
     for name, damage, dtype, primary in NATURAL:
         _add(table, name, "Weapon", "Natural Weapons", 0, 0,
              {"V_DamagePhysical": damage, "V_DamageType": dtype, "V_CritRange": 20, "V_CritMult": "x2",
@@ -293,6 +298,8 @@ def magic(table, spell_id):
          {"V_DamagePhysical": "2d6", "V_DamageType": "B", "V_CritRange": 20, "V_CritMult": "x2", "V_Range": 120,
           "V_WeapType": "Thrown", "V_Primary": 1, "V_WeaponGroup": "Rock"},
          desc="A rock hurled by a giant; a creature's own damage stands in its item's Vars.", weapon=True)
+    _add(table, "Masterwork musical instrument", "Gear", "Adventuring Gear", 100, 3, {"V_Masterwork": 1},
+         desc="+2 circumstance bonus on Perform checks made with it.")
 
 
 ITEM_TYPES = [(5, "Potion", 0), (6, "Scroll", 0), (7, "Wand", 0), (8, "Ring", 0), (9, "Wondrous", 0)]
@@ -303,6 +310,7 @@ TYPE_ATTRIBUTES = {
     "Armor": ["V_ArmorBonus", "V_MaxDex", "V_ArmorCheck", "V_SpellFailure", "V_Speed30", "V_Speed20",
               "V_Enchantment", "V_Masterwork"],
     "Shield": ["V_ArmorBonus", "V_MaxDex", "V_ArmorCheck", "V_SpellFailure", "V_Enchantment", "V_Masterwork"],
+    "Gear": ["V_SmallWeight", "V_Masterwork"],
     "Potion": ["V_Spell", "V_SpellID", "V_SpellLevel", "V_CasterLevel"],
     "Scroll": ["V_Spell", "V_SpellID", "V_SpellLevel", "V_CasterLevel"],
     "Wand": ["V_Spell", "V_SpellID", "V_SpellLevel", "V_CasterLevel", "V_Charges"],
