@@ -34,6 +34,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QLayout>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {

@@ -107,8 +107,9 @@ protected:
                 EncounterPictures::Of(row).toImage())
                 << row;
         EXPECT_EQ(list->model()->index(3, 1).data().toString(), "Defeated (XP processed)");
-        if (auto *table = qobject_cast<QTableView *>(list->view()))
+        if (auto *table = qobject_cast<QTableView *>(list->view())) {
             EXPECT_GE(table->columnWidth(1), 130);
+        }
         // The main window's refreshes meanwhile leave the open drop-down alone.
         QTest::qWait(600);
         ASSERT_TRUE(grid->Editing()) << "the drop-down closed by itself";

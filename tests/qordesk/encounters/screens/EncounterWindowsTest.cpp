@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
+#include <QLayout>
 #include <QCheckBox>
 #include <QMenu>
 #include <QLineEdit>
