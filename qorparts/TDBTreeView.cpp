@@ -89,6 +89,8 @@ TDBTreeView::TDBTreeView(QWidget *parent)
     SetReadOnly(false);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { change(node); });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node) { captionEdited(node); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { m_expanded.insert(nodeId(node)); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { m_expanded.remove(nodeId(node)); });
 }
 
 TDBTreeView::~TDBTreeView()
@@ -108,6 +110,7 @@ void TDBTreeView::SetDataSource(TDataSource *source)
         return;
     // Binding builds the tree once, when the link becomes active, not again for the change it reports.
     Busy busy(*this);
+    m_expanded.clear();
     m_link->SetDataSource(source);
 }
 
@@ -296,6 +299,11 @@ void TDBTreeView::RebuildTree(bool keepPosition)
             fillChildren(nullptr, scope.filterPrefix());
         if (topLevelItemCount() > 0)
             topLevelItem(0)->setExpanded(true);
+        // Rebuilt, the branches the user opened stay open.
+        if (!m_expanded.isEmpty())
+            for (QTreeWidgetItemIterator it(this); *it; ++it)
+                if (m_expanded.contains(nodeId(*it)))
+                    (*it)->setExpanded(true);
         scope.restoreFilter();
         if (keepPosition && set.Locate(m_idField, targetId))
             UpdateByDataSet();

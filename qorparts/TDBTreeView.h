@@ -120,6 +120,7 @@ private:
     bool m_busy = false;
     QHash<int, QStringList> m_stored; // by node id: the id in decimal, then the stored fields' values
     QSet<int> m_placed;               // ids already in the tree while it is filled
+    QSet<int> m_expanded;             // ids of the open nodes, kept over rebuilds
     TOnEditingNodeEvent m_onEditingNode;
     TOnInsertingNodeEvent m_onInsertingNode;
     TOnEditingNodeEvent m_onDeletingNode;

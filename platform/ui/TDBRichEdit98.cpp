@@ -6,7 +6,19 @@
 #include "platform/document/RtfReader.h"
 #include "platform/document/RtfWriter.h"
 
+#include "platform/ui/WidgetDialogs.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,21 +30,27 @@
 
 namespace {
 
-// Addresses written as plain text: web, file and mail addresses and the notes' internal links.
+// Addresses written as plain text: web, file and mail addresses with their scheme, plain e-mail addresses,
+// and the notes' own "encyc:" marks. A stop or comma after an address ends the sentence, not the link.
 const QRegularExpression &addressPattern()
 {
     static const QRegularExpression address(
-        QStringLiteral(R"((?:https?|ftp|file|mailto|news|nntp|telnet|gopher|wais|prospero):[^\s<>"]+)"),
+        QStringLiteral(R"((?:https?|ftp|file|mailto|news|nntp|telnet|gopher|wais|prospero|e-mail|encyc):[^\s<>"]*[^\s<>".,;:!?')])"
+                       R"(|[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(?:\.[A-Za-z0-9-]+)+)"),
         QRegularExpression::CaseInsensitiveOption);
     return address;
 }
 
-// Shows the addresses as links (underlined, in the link colour) without changing the text's formats, so
-// nothing of it is stored.
+// Shows the addresses as links, underlined, in the text's own colour ("encyc:" marks in black), without
+// changing the text's formats, so nothing of it is stored.
 class AddressHighlighter : public QSyntaxHighlighter
 {
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    AddressHighlighter(QTextEdit *edit)
+        : QSyntaxHighlighter(edit->document())
+        , m_edit(edit)
+    {
+    }
 
 protected:
     void highlightBlock(const QString &text) override
@@ -41,10 +59,14 @@ protected:
             const QRegularExpressionMatch found = match.next();
             QTextCharFormat link = format(int(found.capturedStart()));
             link.setFontUnderline(true);
-            link.setForeground(QColor(0, 0, 192));
+            const bool encyc = found.captured().startsWith(QLatin1String("encyc:"), Qt::CaseInsensitive);
+            link.setForeground(encyc ? QColor(Qt::black) : m_edit->palette().color(QPalette::Text));
             setFormat(int(found.capturedStart()), int(found.capturedLength()), link);
         }
     }
+
+private:
+    QTextEdit *m_edit;
 };
 
 } // namespace
@@ -57,7 +79,7 @@ TDBRichEdit98::TDBRichEdit98(QWidget *parent)
     : TDBControl(parent)
 {
     setAcceptRichText(true);
-    new AddressHighlighter(document());
+    new AddressHighlighter(this);
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (!loading())
             m_shownValid = false;
@@ -133,6 +155,77 @@ QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
             return found.captured();
     }
     return {};
+}
+
+QStringList TDBRichEdit98::PasteForms(const QMimeData *clip)
+{
+    QStringList forms;
+    if (!clip)
+        return forms;
+    if (clip->hasHtml() || clip->hasFormat(QStringLiteral("text/rtf")) || clip->hasFormat(QStringLiteral("application/rtf")))
+        forms.append(QStringLiteral("Rich Text Format"));
+    if (clip->hasText())
+        forms.append(QStringLiteral("Unformatted Text"));
+    if (clip->hasImage())
+        forms.append(QStringLiteral("Picture"));
+    return forms;
+}
+
+bool TDBRichEdit98::PasteSpecialDialog()
+{
+    const QStringList forms = PasteForms(QApplication::clipboard()->mimeData());
+    if (isReadOnly() || forms.isEmpty())
+        return false;
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Paste Special"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Source: the clipboard\nAs:"), &dialog));
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lstForms"));
+    list->addItems(forms);
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    const DialogAnswer answer = WidgetDialogs::runModal(dialog,
+        { DialogKind::Window, dialog.windowTitle(), forms.join(u'\n'), forms.first() },
+        [list] { return list->currentItem() ? list->currentItem()->text() : QString(); });
+    if (answer.result != DialogResult::Ok)
+        return false;
+    return PasteAs(answer.input.value_or(forms.first()));
+}
+
+bool TDBRichEdit98::PasteAs(const QString &form)
+{
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    if (isReadOnly() || !PasteForms(clip).contains(form))
+        return false;
+    if (form == QLatin1String("Picture")) {
+        const QImage picture = qvariant_cast<QImage>(clip->imageData());
+        if (picture.isNull())
+            return false;
+        if (m_onPastePicture)
+            return m_onPastePicture(this, picture);
+        textCursor().insertImage(picture);
+        return true;
+    }
+    if (form == QLatin1String("Unformatted Text")) {
+        textCursor().insertText(clip->text());
+        return true;
+    }
+    for (const char *rtf : { "text/rtf", "application/rtf" }) {
+        if (clip->hasFormat(QLatin1String(rtf))) {
+            QTextDocument read;
+            RtfReader::read(clip->data(QLatin1String(rtf)), read);
+            textCursor().insertFragment(QTextDocumentFragment(&read));
+            return true;
+        }
+    }
+    textCursor().insertFragment(QTextDocumentFragment::fromHtml(clip->html()));
+    return true;
 }
 
 void TDBRichEdit98::keyPressEvent(QKeyEvent *event)

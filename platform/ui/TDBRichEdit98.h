@@ -5,6 +5,9 @@
 #include "platform/ui/TDBControl.h"
 
 #include <QTextEdit>
+
+class QImage;
+class QMimeData;
 #include <functional>
 
 // A rich-text memo on one memo field of the current record: the field holds RTF (plain text is shown
@@ -30,6 +33,17 @@ public:
     // The link under a point of the text, empty where there is none.
     QString linkAt(const QPoint &viewportPoint) const;
 
+    // The forms the clipboard's content can be pasted in, as the paste-special dialog lists them: "Rich
+    // Text Format", "Unformatted Text", "Picture".
+    static QStringList PasteForms(const QMimeData *clip);
+    // The paste-special dialog: the user picks one of the forms the clipboard offers and the content goes
+    // in at the caret in that form. False when cancelled, read-only or nothing can be pasted.
+    bool PasteSpecialDialog();
+    // Pastes the clipboard in one of its forms; a picture goes to OnPastePicture when one is set.
+    bool PasteAs(const QString &form);
+    using TPastePictureEvent = std::function<bool(TDBRichEdit98 *sender, const QImage &picture)>;
+    void SetOnPastePicture(TPastePictureEvent handler) { m_onPastePicture = std::move(handler); }
+
     static TURLClickEvent DefaultURL;
     static TRichEditEvent RightMouseClick;
     static TDBRichEdit98 *LastDBEdit;
@@ -51,6 +65,7 @@ protected:
 
 private:
     TURLClickEvent m_onURLClick;
+    TPastePictureEvent m_onPastePicture;
     bool m_shownValid = false;
     const TField *m_shownField = nullptr;
     QString m_shownText;

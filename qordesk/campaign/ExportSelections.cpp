@@ -1,9 +1,12 @@
 #include "qordesk/campaign/ExportSelections.h"
 
+#include "qordesk/campaign/NoteText.h"
 #include "qordesk/campaign/PackageTables.h"
 #include "qordesk/campaign/PackageWriter.h"
 
 #include "platform/db/TDatabase.h"
+
+#include <QSet>
 
 QList<PackageSelection> ExportSelections::byField(
     const TDatabase &database, const QString &field, const QVariantList &values)
@@ -70,6 +73,58 @@ QList<PackageSelection> ExportSelections::adventure(TDatabase &database, const Q
     selections.append(places);
     selections.append({ QStringLiteral("itemMaps"), QStringLiteral("OwnerCreatID"),
         PackageWriter::columnValues(database, places, QStringLiteral("ID")) });
-    selections.append({ QStringLiteral("Knowledge"), QStringLiteral("Adventure"), adventure });
+    selections.append({ QStringLiteral("Knowledge"), QStringLiteral("ID"), notes(database, adventureId) });
     return selections;
+}
+
+// The adventure's notes, and the encyclopaedia entries that they and the adventure's own texts link to,
+// with those entries' parents up to the top, so that the entries stand in the importer's tree.
+QVariantList ExportSelections::notes(TDatabase &database, const QVariant &adventureId)
+{
+    const QString knowledge = QStringLiteral("Knowledge");
+    QVariantList ids;
+    QSet<qint64> taken;
+    QList<int> linked;
+    const auto readLinks = [&linked](const QVariant &text) {
+        if (text.typeId() == QMetaType::QString)
+            for (const int id : NoteText::EncyclopaediaLinks(text.toString()))
+                if (!linked.contains(id))
+                    linked.append(id);
+    };
+    const PackageSelection adventureNotes { knowledge, QStringLiteral("Adventure"), { adventureId } };
+    for (const QVariantList &row : PackageWriter::rowValues(database, adventureNotes, { QStringLiteral("ID"), QStringLiteral("Note") })) {
+        taken.insert(row.at(0).toLongLong());
+        ids.append(row.at(0));
+        readLinks(row.at(1));
+    }
+    QStringList texts;
+    const TableDescription adventure = database.description(QStringLiteral("adventure"));
+    for (const TFieldDef &field : adventure.Fields)
+        if (field.DataType == TFieldType::ftMemo || field.DataType == TFieldType::ftFmtMemo)
+            texts.append(field.Name);
+    if (!texts.isEmpty())
+        for (const QVariantList &row : PackageWriter::rowValues(database, { QStringLiteral("adventure"), QStringLiteral("ID"), { adventureId } }, texts))
+            for (const QVariant &text : row)
+                readLinks(text);
+
+    QVariantList next;
+    for (const int id : std::as_const(linked))
+        next.append(id);
+    while (!next.isEmpty()) {
+        const QList<QVariantList> rows = PackageWriter::rowValues(database, { knowledge, QStringLiteral("ID"), next },
+            { QStringLiteral("ID"), QStringLiteral("Parent"), QStringLiteral("Adventure") });
+        next.clear();
+        for (const QVariantList &row : rows) {
+            const qint64 id = row.at(0).toLongLong();
+            // Encyclopaedia entries only: another adventure's note stays with its adventure.
+            if (taken.contains(id) || (!row.at(2).isNull() && row.at(2).toLongLong() >= 1))
+                continue;
+            taken.insert(id);
+            ids.append(id);
+            const qint64 parent = row.at(1).toLongLong();
+            if (parent > 0 && !taken.contains(parent))
+                next.append(parent);
+        }
+    }
+    return ids;
 }

@@ -21,9 +21,10 @@ public:
     // The creatures with their detail records and their players.
     static QList<PackageSelection> creatures(TDatabase &database, const QVariantList &creatureIds);
     // The adventure's creatures with their details, the adventure, its groups, maps, map locations, map
-    // items and encyclopaedia entries.
+    // items, its notes and the encyclopaedia entries its texts link to (with their parents).
     static QList<PackageSelection> adventure(TDatabase &database, const QVariant &adventureId);
 
 private:
+    static QVariantList notes(TDatabase &database, const QVariant &adventureId);
     static QList<PackageSelection> byField(const TDatabase &database, const QString &field, const QVariantList &values);
 };

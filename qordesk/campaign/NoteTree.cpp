@@ -112,14 +112,18 @@ bool NoteTree::swapWithNeighbour(int id, int step)
     return true;
 }
 
-bool NoteTree::MoveUpALevel(int id)
+bool NoteTree::MoveUpALevel(int id, const std::function<std::optional<int>(int parent)> &parentOf)
 {
     const Entry *entry = Find(id);
     if (!entry || entry->parent == 0)
         return false;
     const Entry *parent = Find(entry->parent);
+    const std::optional<int> grandParent
+        = parent ? std::optional<int>(parent->parent) : parentOf ? parentOf(entry->parent) : std::nullopt;
+    if (!grandParent)
+        return false;
     m_table.CheckBrowseMode();
-    write(id, { { QStringLiteral("Parent"), parent ? parent->parent : 0 } });
+    write(id, { { QStringLiteral("Parent"), *grandParent } });
     read();
     return true;
 }

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class TDataSet;
 
 // The entry tree of the encyclopaedia and of an adventure's notes, over the rows of the notes table that
@@ -43,8 +46,10 @@ public:
     // Swap places with the previous (next) sibling; false when there is none.
     bool MoveUp(int id);
     bool MoveDown(int id);
-    // The entry becomes a sibling of its parent; false at the top level.
-    bool MoveUpALevel(int id);
+    // The entry becomes a sibling of its parent; false at the top level, and when the parent exists
+    // nowhere (nothing changes then). `parentOf` gives the parent's own parent where the rows read here
+    // do not hold the parent (a parent the window's filter hides); empty when there is no such entry.
+    bool MoveUpALevel(int id, const std::function<std::optional<int>(int parent)> &parentOf = {});
     // The entry moves to the top level.
     bool SetAsTop(int id);
     // Drops `dragged` on `target`: as its last child, or just before it among its siblings; the siblings

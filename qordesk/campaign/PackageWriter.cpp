@@ -44,6 +44,37 @@ void forEachRow(TDatabase &database, const PackageSelection &selection, const QS
 
 } // namespace
 
+QList<QVariantList> PackageWriter::rowValues(
+    TDatabase &database, const PackageSelection &selection, const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(SqlDialect::quoteIdentifier(column));
+    QList<QVariantList> rows;
+    forEachRow(database, selection, quoted.join(u','), [&](sqlite3_stmt *row) {
+        QVariantList values;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            switch (sqlite3_column_type(row, c)) {
+            case SQLITE_NULL:
+                values.append(QVariant());
+                break;
+            case SQLITE_INTEGER:
+                values.append(qint64(sqlite3_column_int64(row, c)));
+                break;
+            case SQLITE_FLOAT:
+                values.append(sqlite3_column_double(row, c));
+                break;
+            default:
+                values.append(QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(row, c)), sqlite3_column_bytes(row, c)));
+                break;
+            }
+        }
+        rows.append(values);
+    });
+    return rows;
+}
+
 bool PackageWriter::clearFolder(const QString &folder)
 {
     QDir dir(folder);

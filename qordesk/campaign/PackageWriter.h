@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class TDatabase;
@@ -24,6 +25,9 @@ public:
         TDatabase &database, const PackageSelection &selection, const QString &entryPath, qint64 *rows = nullptr);
     // The values of `column` in the rows a selection takes, each once: the keys a later selection follows.
     static QVariantList columnValues(TDatabase &database, const PackageSelection &selection, const QString &column);
+    // The values of those columns in every row a selection takes (whole numbers, texts, or null).
+    static QList<QVariantList> rowValues(
+        TDatabase &database, const PackageSelection &selection, const QStringList &columns);
     // Empties the folder (what a package left there, folders included); creates it when missing.
     static bool clearFolder(const QString &folder);
 };

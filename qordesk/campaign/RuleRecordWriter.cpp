@@ -2,8 +2,10 @@
 
 #include "qordesk/campaign/ConvRecord.h"
 #include "qordesk/campaign/MonsterRaceFields.h"
+#include "qordesk/campaign/MonsterRaceGear.h"
 #include "qordesk/campaign/WholeTableView.h"
 
+#include "platform/db/TDBDataSet.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 
@@ -25,7 +27,8 @@ void RuleRecordWriter::writeAbilities(TDataSet &table, const QString &abilities)
     }
 }
 
-SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields)
+SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields,
+    const std::function<int(const QString &counter)> &nextId, QStringList *notFound)
 {
     if (record.rows.isEmpty())
         return SysResult::failure(QStringLiteral("The record is empty."));
@@ -37,7 +40,8 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
             continue;
         try {
             // One post a record, so a value that fails leaves nothing behind.
-            if (table.Locate(QStringLiteral("Name"), name, TLocateOption::loCaseInsensitive)) {
+            const bool known = table.Locate(QStringLiteral("Name"), name, TLocateOption::loCaseInsensitive);
+            if (known) {
                 table.Edit();
             } else {
                 table.Append();
@@ -71,6 +75,22 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
             if (monster)
                 MonsterRaceFields::write(table, statBlock);
             table.Post();
+            // A race the campaign already has keeps the gear and attacks it was given.
+            auto *stored = dynamic_cast<TDBDataSet *>(&table);
+            if (monster && !known && nextId && stored && stored->Database()) {
+                QStringList lacking;
+                try {
+                    lacking = MonsterRaceGear::Write(*stored->Database(),
+                        table.FieldByName(QStringLiteral("ID"))->AsInteger(), statBlock, nextId);
+                } catch (const std::exception &e) {
+                    return SysResult::failure(QStringLiteral("\"%1\" was written without its gear and attacks: %2")
+                                                  .arg(name, QString::fromUtf8(e.what())));
+                }
+                if (notFound)
+                    for (const QString &each : std::as_const(lacking))
+                        if (!notFound->contains(each, Qt::CaseInsensitive))
+                            notFound->append(each);
+            }
         } catch (const std::exception &e) {
             if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
                 table.Cancel();

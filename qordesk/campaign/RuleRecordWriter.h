@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class ConvRecord;
 class TDataSet;
 
@@ -17,7 +19,10 @@ class TDataSet;
 class QORDESK_CAMPAIGN_EXPORT RuleRecordWriter
 {
 public:
-    static SysResult write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields = nullptr);
+    // A monster new to the campaign also gets the gear, feats and attack routines its block names as its
+    // race's rows (see MonsterRaceGear), numbered by `nextId`; what the catalogue lacks goes to notFound.
+    static SysResult write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields = nullptr,
+        const std::function<int(const QString &counter)> &nextId = {}, QStringList *notFound = nullptr);
     // The ability scores of an "Abilities" text ("Str 11, Dex 13, Con 12, Int 10, Wis 9, Cha 6") into the
     // fields "str_base" and the rest; a score given as "-" is left alone.
     static void writeAbilities(TDataSet &table, const QString &abilities);

@@ -92,6 +92,22 @@ TEST_P(TDBTreeViewTest, BuildsTheTreeAndFollowsTheDataSet)
     EXPECT_EQ(shape(), (QStringList { "A", "  A1", "    A1a", "B", "  B1", "    B1x" }));
 }
 
+TEST_P(TDBTreeViewTest, ARebuildKeepsTheOpenBranchesOpen)
+{
+    addFamily();
+    tree.SetDataSource(&source);
+    node("B")->setExpanded(true);
+    node("A1")->setExpanded(true);
+    ASSERT_FALSE(node("B1")->isExpanded());
+
+    add(6, 5, "B1x");
+    add(7, 0, "C");
+    ASSERT_EQ(shape().size(), 7);
+    EXPECT_TRUE(node("B")->isExpanded());
+    EXPECT_TRUE(node("A1")->isExpanded());
+    EXPECT_FALSE(node("B1")->isExpanded()) << "a branch nobody opened stays closed";
+}
+
 TEST_P(TDBTreeViewTest, KeepsTheApplicationsFilter)
 {
     addFamily();

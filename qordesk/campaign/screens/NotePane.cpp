@@ -75,6 +75,7 @@ NotePane::NotePane(QWidget *parent)
     layout->addWidget(SpeedBar);
     layout->addWidget(labMessage);
     layout->addWidget(dbMemo, 1);
+    dbMemo->SetOnPastePicture([this](TDBRichEdit98 *, const QImage &image) { return PastePicture(image); });
     connect(dbMemo, &NoteEdit::Unreadable, this, [this](const QString &message) {
         labMessage->setText(message);
         labMessage->setVisible(!message.isEmpty());
@@ -343,12 +344,12 @@ QString NotePane::InsertFromFile(const QString &path)
 
 bool NotePane::PasteSpecial()
 {
-    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
-    if (dbMemo->isReadOnly() || !clipboard || !clipboard->hasImage())
-        return false;
-    const QImage image = qvariant_cast<QImage>(clipboard->imageData());
-    const QString refusal = image.isNull() ? QStringLiteral("The clipboard holds no picture that can be read.")
-                                           : MapPicture::SizeRefusal(image.size());
+    return dbMemo->PasteSpecialDialog();
+}
+
+bool NotePane::PastePicture(const QImage &image)
+{
+    const QString refusal = MapPicture::SizeRefusal(image.size());
     if (!refusal.isEmpty()) {
         Dialogs::warning(refusal);
         return false;

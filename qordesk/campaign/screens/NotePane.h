@@ -38,8 +38,10 @@ public:
     // A picture file becomes an image of the note, within the picture limits; any other file a link.
     // The refusal when the picture is refused, else empty.
     QString InsertFromFile(const QString &path);
-    // A picture on the clipboard goes into the note as a JPEG picture; anything else does nothing.
+    // The control's paste-special dialog: the clipboard goes in as the form chosen (a picture as a JPEG
+    // picture within the picture limits).
     bool PasteSpecial();
+    bool PastePicture(const QImage &image);
     // Shows the selection's attributes on the bar.
     void SelectionChange();
     bool Print();

@@ -234,7 +234,17 @@ bool NoteTreePanel::MoveDown()
 
 bool NoteTreePanel::MoveUpALevel()
 {
-    return change([this](NoteTree &notes) { return notes.MoveUpALevel(CurrentID()); });
+    // A parent the window does not show is looked for among all the entries.
+    const auto parentOf = [](int parent) -> std::optional<int> {
+        TDataSet *all = dmDb ? dmDb->tabEntryLookup : nullptr;
+        if (!all || !all->Active())
+            return std::nullopt;
+        const QVariant found = all->Lookup(QStringLiteral("ID"), parent, QStringLiteral("Parent"));
+        if (all->Lookup(QStringLiteral("ID"), parent, QStringLiteral("ID")).isNull())
+            return std::nullopt;
+        return found.toInt();
+    };
+    return change([this, parentOf](NoteTree &notes) { return notes.MoveUpALevel(CurrentID(), parentOf); });
 }
 
 bool NoteTreePanel::SetAsTop()

@@ -16,6 +16,7 @@
 #include "qorparts/TDBTreeView.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -53,8 +54,13 @@ TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
     tbTabGroup->setObjectName(QStringLiteral("tbTabGroup"));
     tbTabGroup->SetDataSource(dsEntry);
     tbTabGroup->SetDocked(true);
-    for (const char *caption : { "Close", "Dock", "Report:Encyclopaedia.htm", "Filter", "Help:tutorial/tutorial.html" })
-        tbTabGroup->addButton(QLatin1String(caption));
+    for (const char *caption : { "Close", "Dock", "Report:Encyclopaedia.htm", "Filter", "Help:tutorial/tutorial.html" }) {
+        QAction *button = tbTabGroup->addButton(QLatin1String(caption));
+        if (qstrcmp(caption, "Filter") == 0)
+            tbFilter = button;
+    }
+    // After the program's own filter dialog, which the button's first handler runs.
+    connect(tbFilter, &QAction::triggered, this, &TformEncyclopaedia::FilterApplied);
     tbTabGroup->addWidget(new QLabel(QStringLiteral(" Campaign Encyclopaedia "), tbTabGroup));
     layout->addWidget(tbTabGroup);
 
@@ -147,6 +153,24 @@ TformEncyclopaedia::~TformEncyclopaedia()
 void TformEncyclopaedia::GoToEntry(int entryId)
 {
     panTree->GoToEntry(entryId);
+}
+
+void TformEncyclopaedia::FilterApplied()
+{
+    // The filtered tree selects the entry the lookup stands on; one the filter hides leaves the selection.
+    TDataSet *lookup = dmDb ? dmDb->tabEntryLookup : nullptr;
+    TDBTreeView *tree = panTree->tree;
+    if (lookup && lookup->Active() && !lookup->IsEmpty() && tabEntry->Active()) {
+        const int id = lookup->FieldByName(QStringLiteral("ID"))->AsInteger();
+        const bool wasBusy = tree->IsBusy();
+        tree->SetBusy(true);
+        DataSetAction::run([&] {
+            tabEntry->CheckBrowseMode();
+            tabEntry->Locate(QStringLiteral("ID"), id);
+        });
+        tree->SetBusy(wasBusy);
+    }
+    tree->RebuildTree(true);
 }
 
 void TformEncyclopaedia::chkEditorClick()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class NotePane;
+class QAction;
 class NoteTreePanel;
 class QCheckBox;
 class QORtoolbar;
@@ -27,6 +28,8 @@ public:
     ~TformEncyclopaedia() override;
 
     void GoToEntry(int entryId) override;
+    // After the Filter button: the rebuilt tree selects the entry the notes lookup stands on.
+    void FilterApplied();
     void chkEditorClick();
     void Button1Click();
     // A parent chosen on the Details page: taken and the tree rebuilt, or refused when it lies in the
@@ -36,6 +39,7 @@ public:
     QorTable *tabEntry = nullptr;
     TDataSource *dsEntry = nullptr;
     QORtoolbar *tbTabGroup = nullptr;
+    QAction *tbFilter = nullptr;
     NoteTreePanel *panTree = nullptr;
     TDBEdit *DBEdit2 = nullptr;
     QCheckBox *chkEditor = nullptr;

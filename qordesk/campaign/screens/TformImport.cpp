@@ -120,7 +120,7 @@ void TformImport::butImpImportClick()
         std::optional<WholeTableView> whole;
         whole.emplace(*table, QStringLiteral("o_name"));
         int written = 0, skipped = 0;
-        QStringList failures, missingFields;
+        QStringList failures, missingFields, notFound;
         // Once every record is accepted the rest of the kind is written as one piece of work.
         std::optional<DbTransaction> batch;
         for (const QStringList &record : records) {
@@ -134,7 +134,7 @@ void TformImport::butImpImportClick()
                 ++skipped;
                 continue;
             }
-            if (SysResult done = importer->WriteRecord(*table, &missingFields); done)
+            if (SysResult done = importer->WriteRecord(*table, &missingFields, &notFound); done)
                 ++written;
             else
                 failures.append(done.message);
@@ -148,6 +148,9 @@ void TformImport::butImpImportClick()
             line = QStringLiteral("%1: reviewed, nothing written").arg(kind.caption);
         if (!missingFields.isEmpty())
             line += QStringLiteral("; fields the table does not have: %1").arg(missingFields.join(QLatin1String(", ")));
+        if (!notFound.isEmpty())
+            line += QStringLiteral("; not in the item catalogue or the feat list (add them by hand): %1")
+                        .arg(notFound.join(QLatin1String(", ")));
         report.append(line);
         report.append(failures);
     }

@@ -7,6 +7,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/TtsDBGrid.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/BusyCursor.h"
@@ -136,7 +137,12 @@ TformImportExport::TformImportExport(QWidget *parent)
     lblList = new QLabel;
     lblList->setObjectName(QStringLiteral("lblList"));
     listPage->addWidget(lblList);
-    listPage->addStretch(1);
+    // The creature list itself, with the list's own columns.
+    gridList = new TtsDBGrid;
+    gridList->setObjectName(QStringLiteral("gridList"));
+    gridList->SetGridMode(TtsGridMode::gmBrowse);
+    gridList->SetDataSource(dmDb ? dmDb->dsBeingsView : nullptr);
+    listPage->addWidget(gridList, 1);
     QVBoxLayout *creaturePage = page(QStringLiteral("Creature"),
         QStringLiteral("Exports the current creature with its details."));
     lblCreature = new QLabel;
@@ -214,12 +220,17 @@ TformImportExport::TformImportExport(QWidget *parent)
     }
 
     connect(grpBy, &QButtonGroup::idClicked, this, [this] { grpByClick(); });
-    connect(pagImportExport, &QTabWidget::currentChanged, this, [this] { RefreshLists(); });
+    connect(pagImportExport, &QTabWidget::currentChanged, this, [this] {
+        if (pagImportExport->currentIndex() == 1)
+            ReadExportFolder();
+        RefreshLists();
+    });
     connect(butDoIt, &QPushButton::clicked, this, &TformImportExport::butDoItClick);
     connect(butSelectFile, &QPushButton::clicked, this, &TformImportExport::butSelectFileClick);
     connect(butImport, &QPushButton::clicked, this, &TformImportExport::butImportClick);
     connect(butTextImport, &QPushButton::clicked, this,
         [] { ScreenService::ShowScreen(QStringLiteral("TformImport"), true, true); });
+    ReadExportFolder();
     grpByClick();
 }
 
@@ -365,6 +376,22 @@ void TformImportExport::butDoItClick()
         return;
     }
     lblExportResult->setText(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void TformImportExport::ReadExportFolder()
+{
+    TDatabase *db = database();
+    const QDir folder(ExportFolder());
+    if (!db || folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        m_package = PackageReader();
+        return;
+    }
+    SysResult read;
+    {
+        BusyCursor busy;
+        read = m_package.inspect(ExportFolder(), *db);
+    }
+    lblImportResult->setText(read.ok ? QStringLiteral("The export folder holds a package: ready to import.") : read.message);
 }
 
 void TformImportExport::butSelectFileClick()

@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class TDatabase;
+class TtsDBGrid;
 
 // "Import/Export": exchange packages between installations. The export page writes the records of the
 // chosen kind into a package; the import page opens a package, shows what it holds and merges it.
@@ -38,6 +39,9 @@ public:
     void butDoItClick();
     void butSelectFileClick();
     void butImportClick();
+    // Takes the package the export folder holds (the last one made or opened, also from an earlier run)
+    // as the one to import; nothing when the folder is empty.
+    void ReadExportFolder();
     const PackageReader &Package() const { return m_package; }
 
     QORtoolbar *tbImportExport = nullptr;
@@ -48,6 +52,7 @@ public:
     QLineEdit *edUser = nullptr;
     QLabel *lblAdventure = nullptr;
     QLabel *lblList = nullptr;
+    TtsDBGrid *gridList = nullptr;
     QLabel *lblCreature = nullptr;
     QPushButton *butDoIt = nullptr;
     QLabel *lblExportResult = nullptr;

@@ -1,6 +1,7 @@
 #include "qordesk/campaign/screens/TformImporter.h"
 
 #include "qordesk/campaign/RuleRecordWriter.h"
+#include "qordesk/core/data/TdmDb.h"
 
 #include "platform/sys/Dialogs.h"
 
@@ -147,11 +148,12 @@ TformImporter::Choice TformImporter::Review()
     return Choice::Cancel;
 }
 
-SysResult TformImporter::WriteRecord(TDataSet &table, QStringList *skippedFields)
+SysResult TformImporter::WriteRecord(TDataSet &table, QStringList *skippedFields, QStringList *notFound)
 {
     if (!chkUpdateDatabase->isChecked())
         return SysResult::success();
-    return RuleRecordWriter::write(table, EditedRecord(), skippedFields);
+    const auto nextId = [](const QString &counter) { return dmDb ? dmDb->NextID(counter) : 0; };
+    return RuleRecordWriter::write(table, EditedRecord(), skippedFields, nextId, notFound);
 }
 
 void TformImporter::butOkClick()

@@ -27,7 +27,9 @@ public:
     void LoadRecord(const QStringList &recordLines, const RuleImportKind &kind);
     Choice Review();
     // Writes the record as the grid now holds it, when "Update Database" is ticked.
-    SysResult WriteRecord(TDataSet &table, QStringList *skippedFields = nullptr);
+    // A monster new to the campaign gets its gear and attacks as well, numbered from the program's record
+    // counters; what the catalogue lacks goes to notFound.
+    SysResult WriteRecord(TDataSet &table, QStringList *skippedFields = nullptr, QStringList *notFound = nullptr);
     void LayOutColumns();
     // The record with the values as edited in the grid.
     ConvRecord EditedRecord() const;

@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -444,6 +446,48 @@ TEST_F(DataAwareControlsTest, ClickingALinkInARichTextMemoHandsItOn)
     TDBRichEdit98::DefaultURL = nullptr;
     EXPECT_EQ(followed, QStringList { "http://qor.local/encyc:12" });
     EXPECT_TRUE(memo.linkAt(memo.cursorRect(QTextCursor(memo.document())).center()).isEmpty());
+}
+
+TEST_F(DataAwareControlsTest, EveryKindOfLinkIsShownAsALinkAndHandedOn)
+{
+    const QString text = "ask gm@example.org or e-mail:gm@example.org, see encyc:12, ftp://files.example.org/a "
+                         "and plain words";
+    table.Edit();
+    table.FieldByName("Notes")->SetAsString(text);
+    table.Post();
+    TDBRichEdit98 memo;
+    memo.resize(900, 200);
+    memo.SetDataSource(&source);
+    memo.SetDataField("Notes");
+    memo.show();
+    QApplication::processEvents();
+    const QList<QTextLayout::FormatRange> shown = memo.document()->firstBlock().layout()->formats();
+    const auto formatAt = [&](qsizetype at) {
+        for (const QTextLayout::FormatRange &range : shown)
+            if (at >= range.start && at < range.start + range.length)
+                return range.format;
+        return QTextCharFormat();
+    };
+    const struct
+    {
+        const char *link;
+        bool black;
+    } links[] = { { "gm@example.org", false }, { "e-mail:gm@example.org", false }, { "encyc:12", true },
+        { "ftp://files.example.org/a", false } };
+    for (const auto &expected : links) {
+        const qsizetype at = text.indexOf(QLatin1String(expected.link));
+        ASSERT_GE(at, 0);
+        QTextCursor inside(memo.document());
+        inside.setPosition(int(at) + 2);
+        EXPECT_EQ(memo.linkAt(memo.cursorRect(inside).center()), QLatin1String(expected.link)) << expected.link;
+        EXPECT_TRUE(formatAt(at + 2).fontUnderline()) << expected.link;
+        if (expected.black) {
+            EXPECT_EQ(formatAt(at + 2).foreground().color(), QColor(Qt::black)) << expected.link;
+        }
+    }
+    QTextCursor words(memo.document());
+    words.setPosition(int(text.indexOf(QLatin1String("plain"))) + 2);
+    EXPECT_TRUE(memo.linkAt(memo.cursorRect(words).center()).isEmpty());
 }
 
 void pressKey(QWidget *control, Qt::Key key)

@@ -1,4 +1,5 @@
 #include "qordesk/campaign/ExportSelections.h"
+#include "qordesk/campaign/NoteText.h"
 #include "qordesk/campaign/PackageMerge.h"
 #include "qordesk/campaign/PackageReader.h"
 #include "qordesk/campaign/PackageTables.h"
@@ -204,6 +205,52 @@ TEST_F(ExchangePackageTest, AdventureComesBackEqualRecordByRecordAndASecondImpor
     ASSERT_TRUE(PackageMerge::merge(target, again).ok);
     for (const QString &table : target.TableNames())
         EXPECT_EQ(dump(target, table), before.value(table)) << table.toStdString();
+}
+
+// The encyclopaedia entries the adventure's notes link to go with it, with their parents, and the links
+// lead to them in the importing database; the rest of the encyclopaedia stays behind.
+TEST_F(ExchangePackageTest, TheEncyclopaediaEntriesTheNotesLinkToGoWithTheAdventure)
+{
+    const auto notesOf = [](TDatabase &database, const QVariant &adventureId) {
+        return PackageWriter::rowValues(database, { QStringLiteral("Knowledge"), QStringLiteral("Adventure"), { adventureId } },
+            { QStringLiteral("ID"), QStringLiteral("Note") });
+    };
+    QList<int> linked;
+    for (const QVariantList &note : notesOf(source, adventure))
+        linked += NoteText::EncyclopaediaLinks(note.at(1).toString());
+    ASSERT_FALSE(linked.isEmpty()) << "the starter adventure's notes link to the encyclopaedia";
+    {
+        SqliteStatement unlinked(source.handle(),
+            QStringLiteral("INSERT INTO Knowledge (ID, Entry, Adventure, Parent, \"Order\") VALUES (9001, 'Unlinked', -1, 0, 99)"));
+        unlinked.step();
+    }
+
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    PackageReader package;
+    ASSERT_TRUE(package.open(archive, importFolder, target).ok);
+    ASSERT_TRUE(PackageMerge::merge(target, package).ok);
+
+    const QStringList fields { QStringLiteral("ID"), QStringLiteral("Entry"), QStringLiteral("Parent"), QStringLiteral("Adventure") };
+    for (const int id : linked) {
+        const QVariantList key { id };
+        const QList<QVariantList> there = PackageWriter::rowValues(target, { QStringLiteral("Knowledge"), QStringLiteral("ID"), key }, fields);
+        ASSERT_EQ(there.size(), 1) << "entry " << id;
+        EXPECT_EQ(there, PackageWriter::rowValues(source, { QStringLiteral("Knowledge"), QStringLiteral("ID"), key }, fields));
+        // Its parents up to the top came too, so the entry stands in the tree.
+        for (QVariant parent = there.first().at(2); parent.toLongLong() > 0;) {
+            const QList<QVariantList> up = PackageWriter::rowValues(
+                target, { QStringLiteral("Knowledge"), QStringLiteral("ID"), { parent } }, fields);
+            ASSERT_EQ(up.size(), 1) << "parent " << parent.toLongLong() << " of " << id;
+            parent = up.first().at(2);
+        }
+    }
+    QList<int> stillLinked;
+    for (const QVariantList &note : notesOf(target, adventure))
+        stillLinked += NoteText::EncyclopaediaLinks(note.at(1).toString());
+    EXPECT_EQ(stillLinked, linked);
+
+    EXPECT_TRUE(PackageWriter::rowValues(target, { QStringLiteral("Knowledge"), QStringLiteral("ID"), { 9001 } }, fields).isEmpty())
+        << "only the linked entries and their parents";
 }
 
 TEST_F(ExchangePackageTest, KeylessDetailsReplaceTheirCreaturesRowsAsAWhole)

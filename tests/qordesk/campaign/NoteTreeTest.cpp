@@ -122,6 +122,18 @@ TEST_F(NoteTreeTest, MovingUpALevelAndToTheTop)
     EXPECT_EQ(parentOf(8), 0);
 }
 
+TEST_F(NoteTreeTest, MovingUpALevelUnderAParentFoundNowhereChangesNothing)
+{
+    add(9, QStringLiteral("Orphan"), 99, 5);
+    const auto nowhere = [](int) { return std::optional<int>(); };
+    EXPECT_FALSE(NoteTree(*table).MoveUpALevel(9));
+    EXPECT_FALSE(NoteTree(*table).MoveUpALevel(9, nowhere));
+    EXPECT_EQ(parentOf(9), 99) << "the entry keeps its parent";
+    // A parent the rows do not hold but the whole table does: its own parent is taken.
+    ASSERT_TRUE(NoteTree(*table).MoveUpALevel(9, [](int parent) { return std::optional<int>(parent == 99 ? 5 : 0); }));
+    EXPECT_EQ(parentOf(9), 5);
+}
+
 TEST_F(NoteTreeTest, DropsMoveAndRenumberTheSiblings)
 {
     struct Case

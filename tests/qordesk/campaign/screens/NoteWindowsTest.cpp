@@ -30,6 +30,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -201,6 +204,73 @@ TEST_F(NoteWindowsTest, TheTreeIsRearrangedAndNeverCutIntoALoop)
     // What was rearranged is what the table holds: another window reads the same tree.
     delete window;
     EXPECT_EQ(topLevel(encyclopaedia()->panTree->tree).size(), 3);
+}
+
+TEST_F(NoteWindowsTest, FilterSelectsTheLookupsEntryAndMovesKeepOpenBranchesOpen)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    NoteTreePanel *panel = window->panTree;
+    select(panel, 1);
+    ASSERT_TRUE(dmDb->tabEntryLookup->Locate(QStringLiteral("ID"), 4));
+    window->FilterApplied();
+    EXPECT_EQ(panel->CurrentID(), 4);
+    EXPECT_EQ(panel->tree->currentItem()->text(0), QStringLiteral("Chieftain Hrodgar"));
+    // An adventure's note is not the encyclopaedia's: the selection stays.
+    ASSERT_TRUE(dmDb->tabEntryLookup->Locate(QStringLiteral("ID"), 11));
+    window->FilterApplied();
+    EXPECT_EQ(panel->CurrentID(), 4);
+
+    const auto node = [panel](int id) -> QTreeWidgetItem * {
+        for (QTreeWidgetItemIterator it(panel->tree); *it; ++it)
+            if (TDBTreeView::nodeId(*it) == id)
+                return *it;
+        return nullptr;
+    };
+    ASSERT_NE(node(1), nullptr);
+    node(1)->setExpanded(true);
+    node(3)->setExpanded(true);
+    select(panel, 5);
+    ASSERT_TRUE(panel->MoveUp());
+    panel->tbDown->setChecked(true);
+    ASSERT_TRUE(panel->DropEntry(5, 1));
+    EXPECT_TRUE(node(1)->isExpanded());
+    EXPECT_TRUE(node(3)->isExpanded()) << "a branch the move did not touch stays open";
+}
+
+TEST_F(NoteWindowsTest, PasteSpecialOffersTheClipboardsFormsAndPastesTheOneChosen)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 1);
+    window->chkEditor->setChecked(true);
+    NoteEdit *memo = window->pane->dbMemo;
+    auto *words = new QMimeData;
+    words->setHtml(QStringLiteral("<b>bold</b> words"));
+    words->setText(QStringLiteral("plain words"));
+    QApplication::clipboard()->setMimeData(words);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("Unformatted Text"));
+    memo->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(window->pane->PasteSpecial());
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().caption, QStringLiteral("Paste Special"));
+    EXPECT_EQ(hook.shown().first().text, QStringLiteral("Rich Text Format\nUnformatted Text"));
+    EXPECT_TRUE(memo->toPlainText().endsWith(QStringLiteral("plain words")));
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
+    const QString before = memo->toPlainText();
+    EXPECT_FALSE(window->pane->PasteSpecial());
+    EXPECT_EQ(memo->toPlainText(), before);
+
+    QImage picture(24, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QApplication::clipboard()->setImage(picture);
+    hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("Picture"));
+    ASSERT_TRUE(window->pane->PasteSpecial());
+    bool hasPicture = false;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            hasPicture = hasPicture || it.fragment().charFormat().isImageFormat();
+    EXPECT_TRUE(hasPicture);
+    EXPECT_EQ(hook.pending(), 0);
 }
 
 TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)

@@ -10,6 +10,7 @@
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/shell/ScreenService.h"
+#include "platform/ui/TtsDBGrid.h"
 #include "qorparts/ScreenRegistry.h"
 
 #include <QAbstractButton>
@@ -166,4 +167,38 @@ TEST_F(TformImportExportTest, EachImportQuestionCountsWhatItReplacesAfresh)
         EXPECT_TRUE(hook.shown().first().text.contains(line.arg(emptied).arg(rows).arg(replaced)))
             << hook.shown().first().text.toStdString();
     }
+}
+
+// The export folder keeps the last package opened: a window opened after a restart offers it again. The
+// "List" page shows the creature list that a list export writes.
+TEST_F(TformImportExportTest, TheUnpackedPackageIsOfferedAgainAndTheListPageShowsTheList)
+{
+    openModules();
+    const QString archive = folder.filePath(QStringLiteral("out.zip"));
+    qsizetype tables = 0;
+    {
+        TformImportExport window;
+        window.chooseExportFile = [&] { return archive; };
+        window.grpBy->button(TformImportExport::BySource)->click();
+        window.butDoItClick();
+        window.chooseImportFile = [&] { return archive; };
+        window.butSelectFileClick();
+        tables = window.Package().entries().size();
+        ASSERT_GT(tables, 0) << window.lblImportResult->text().toStdString();
+    }
+    TformImportExport again;
+    EXPECT_EQ(again.Package().entries().size(), tables);
+    EXPECT_EQ(again.dbList->count(), tables);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        again.butImportClick();
+    }
+    EXPECT_TRUE(again.lblImportResult->text().startsWith(QLatin1String("Imported")));
+
+    again.grpBy->button(TformImportExport::CurrentCreatureList)->click();
+    TDataSet *list = dmDb->qryBeingsView;
+    ASSERT_TRUE(list->Active());
+    EXPECT_GT(again.gridList->Cols(), 0);
+    EXPECT_EQ(again.gridList->Rows(), list->RecordCount());
 }
