@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,7 +75,15 @@ TEST(MapPictureTest, APictureWithinTheLimitsIsTakenHoweverMuchMemoryItDecodesTo)
     QTemporaryDir folder;
     QImage large(8192, 8192, QImage::Format_RGB32);
     large.fill(Qt::darkGreen);
-    const QByteArray png = encoded(large, "PNG");
+    QByteArray png;
+    {
+        // The quickest compression: the test needs the size, not small bytes.
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        writer.setQuality(80);
+        ASSERT_TRUE(writer.write(large));
+    }
     large = QImage();
     const MapPicture picture = MapPicture::FromFile(writeFile(folder, "large.png", png));
     ASSERT_TRUE(picture.ok()) << picture.error().toStdString();

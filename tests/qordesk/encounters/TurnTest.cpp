@@ -4,7 +4,6 @@
 #include "StarterProgram.h"
 #include "TestFolders.h"
 
-#include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
@@ -18,6 +17,8 @@
 #include "qordesk/encounters/RoundSteps.h"
 #include "tests/support/RecordingFrame.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -181,35 +182,34 @@ TEST_F(TurnTest, TheWindowsRoundStepsKeepCountAndTheClock)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
-// What another connection sees of the round and the turn orders at each creature the rules write: what a
-// run killed at that moment would leave behind.
-struct CommittedRounds
+// The writes and commits on the game database while a step runs: a run killed at any moment keeps what
+// was committed before it, so a step whose writes are committed once, after the last, leaves all or nothing.
+struct Commits
 {
-    explicit CommittedRounds(TDatabase &database)
+    explicit Commits(TDatabase &database)
         : watched(database.handle())
     {
-        other.SetFileName(database.FileName());
-        other.Open();
-        sqlite3_update_hook(watched, &CommittedRounds::changed, this);
+        sqlite3_update_hook(watched, &Commits::changed, this);
+        sqlite3_commit_hook(watched, &Commits::committed, this);
     }
-    ~CommittedRounds() { sqlite3_update_hook(watched, nullptr, nullptr); }
-
+    ~Commits()
+    {
+        sqlite3_update_hook(watched, nullptr, nullptr);
+        sqlite3_commit_hook(watched, nullptr, nullptr);
+    }
     static void changed(void *self, int, const char *, const char *table, sqlite3_int64)
     {
-        auto *rounds = static_cast<CommittedRounds *>(self);
-        if (qstricmp(table, "being") != 0)
-            return;
-        SqliteStatement round(rounds->other.handle(), QStringLiteral("SELECT RoundNo FROM config"));
-        SqliteStatement orders(rounds->other.handle(),
-            QStringLiteral("SELECT count(*) - count(DISTINCT Init_Order) FROM being WHERE Init_Order > 0 AND ID IN (%1)")
-                .arg(rounds->listed));
-        rounds->seen.append({ round.step() ? int(round.columnInt64(0)) : -1, orders.step() ? int(orders.columnInt64(0)) : -1 });
+        if (qstricmp(table, "being") == 0 || qstricmp(table, "config") == 0)
+            static_cast<Commits *>(self)->events += u'w';
+    }
+    static int committed(void *self)
+    {
+        static_cast<Commits *>(self)->events += u'c';
+        return 0;
     }
 
     sqlite3 *watched;
-    TDatabase other;
-    QString listed;
-    QList<QPair<int, int>> seen; // the round, and how many turn orders are repeated
+    QString events; // "w" a creature or the configuration written, "c" a commit
 };
 
 TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
@@ -217,26 +217,29 @@ TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
     TurnOptions options;
     RoundSteps::FirstRound(program->data(), options, {});
     const int round = RoundSteps::Round(program->data());
-    const QList<TurnRow> rows = stored();
     const std::pair<const char *, std::function<void()>> steps[] = {
         { "the turn window's", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
         { "the menu's", [] { MainOperations::NextRound(); } },
     };
+    static const QRegularExpression allAtOnce(QStringLiteral("^c*w+c$"));
     for (const auto &[name, step] : steps) {
         SCOPED_TRACE(name);
         const int from = RoundSteps::Round(program->data());
-        CommittedRounds committed(*program->data().db);
-        committed.listed = listed.join(u',');
+        // Everyone has had a turn: the new round writes each creature's mark again.
+        program->data().ExecSQL(QStringLiteral("update being set Init_ToDo = 0 where ID in (%1)").arg(listed.join(u',')));
+        program->data().tabBeing->Refresh();
+        Commits commits(*program->data().db);
         step();
-        ASSERT_FALSE(committed.seen.isEmpty()) << "the rules wrote the creatures";
-        for (const auto &[seenRound, repeated] : committed.seen) {
-            EXPECT_EQ(seenRound, from) << "nothing of the new round is committed before all of it is";
-            EXPECT_EQ(repeated, 0);
-        }
+        EXPECT_TRUE(allAtOnce.match(commits.events).hasMatch()) << commits.events.toStdString();
+        EXPECT_GE(commits.events.count(u'w'), listed.size() + 1) << "the round number and the creatures";
         EXPECT_EQ(RoundSteps::Round(program->data()), from + 1);
     }
     EXPECT_EQ(RoundSteps::Round(program->data()), round + 2);
-    EXPECT_EQ(stored().size(), rows.size());
+    // The turn orders the round stored are those of distinct places.
+    QSet<int> orders;
+    for (const TurnRow &row : stored())
+        orders.insert(row.order);
+    EXPECT_EQ(orders.size(), listed.size());
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
