@@ -74,6 +74,10 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     EXPECT_NE(formCreatureList, nullptr);
     ASSERT_TRUE(formMain->ExecuteCommand("CreatureList"));
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+    // Its page brought forward shows the list again.
+    formCreatureList->close();
+    formMain->tabBeingShow();
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
 }
 
 TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)
