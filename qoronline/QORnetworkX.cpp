@@ -174,11 +174,45 @@ QORnetworkX::Result QORnetworkX::ShowDialog()
     return call([&] { m_network->ShowDialog(); });
 }
 
+namespace {
+
+// The key code a typed character stands for.
+int keyCodeOf(QChar typed)
+{
+    switch (typed.unicode()) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    default:
+        return typed.toUpper().unicode();
+    }
+}
+
+} // namespace
+
 void QORnetworkX::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->text().isEmpty()) {
-        ushort key = event->text().at(0).unicode();
-        emit OnKeyPress(key);
+    if (event->text().isEmpty()) {
+        QPushButton::keyPressEvent(event);
+        return;
     }
-    QPushButton::keyPressEvent(event);
+    const ushort typed = event->text().at(0).unicode();
+    ushort key = typed;
+    emit OnKeyPress(key);
+    // The key the client leaves is the key: 0 swallows it, another character stands in for it.
+    if (key == typed) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (key == 0)
+        return;
+    QKeyEvent instead(event->type(), keyCodeOf(QChar(key)), event->modifiers(), QString(QChar(key)),
+        event->isAutoRepeat(), ushort(event->count()));
+    QPushButton::keyPressEvent(&instead);
 }

@@ -48,16 +48,18 @@ void TileSheets::loadSheet(int sheet, const QImage &image)
 
 bool TileSheets::RotateTile(int tile, int rotation, int sheet)
 {
-    if (rotation > 3) {
+    // The plain sheet is never turned.
+    if (isTile(tile) && isSheet(sheet)
+        && (rotation == 0 || (rotation >= 1 && rotation <= 3 && Rotated[rotation][sheet][tile])))
+        return true;
+    // A rotation past the last is named twice, as the turn itself knows no such rotation either; nothing is
+    // written, as there is no sheet for it.
+    if (rotation > 3)
         message(QStringLiteral("Bad rotation value!"));
-        return false;
-    }
-    if (rotation < 0 || !isTile(tile) || !isSheet(sheet)) {
+    if (rotation < 1 || rotation > 3 || !isTile(tile) || !isSheet(sheet)) {
         message(QStringLiteral("Error: Illegal rotation value!"));
         return false;
     }
-    if (Rotated[rotation][sheet][tile])
-        return true;
     const QRect rect = tileRect(tile);
     const QImage &source = Sheets[0][sheet];
     QImage &target = Sheets[rotation][sheet];
@@ -94,8 +96,8 @@ const QImage &TileSheets::rotatedSheet(int tile, int rotation, int sheet)
 QImage TileSheets::GetTile(int tile, int rotation, int sheet)
 {
     if (!isTile(tile) || !isSheet(sheet) || rotation < 0 || rotation > 3) {
-        if (rotation > 3)
-            message(QStringLiteral("Bad rotation value!"));
+        if (isTile(tile) && isSheet(sheet))
+            RotateTile(tile, rotation, sheet);
         else
             message(QStringLiteral("Illegal Tile Request"));
         QImage black(TileSize, TileSize, QImage::Format_RGB32);

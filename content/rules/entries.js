@@ -2202,6 +2202,11 @@ function g_UpdateInitiative(creatureId, reRoll) {
             row.Init_ToDo = inTurn(row) ? 1 : 0;
     }
     var order = initiativeOrder(ids, rows);
+    // One creature whose roll and result stand as stored has nothing to re-sort: the creature list keeps
+    // its rows in place while a mark of that creature (Active, ToDo, FlatFt) is toggled.
+    if (creatureId > 0 && stored[creatureId] && rows[creatureId].Init_Result === stored[creatureId].Init_Result
+        && rows[creatureId].Init_Roll === stored[creatureId].Init_Roll)
+        return order;
     // A new round: nobody has had a turn yet.
     if (creatureId === -1 && global.Initiative)
         global.Initiative.acting = 0;

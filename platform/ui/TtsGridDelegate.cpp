@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -199,6 +200,9 @@ void TtsGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
 void TtsGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // With cell selection on, the current cell shows as a chosen cell; with it off only the row moves.
+    if (m_grid->CellSelectMode() && index == m_grid->currentIndex())
+        option->state |= QStyle::State_Selected;
     const TtsColumn *column = m_grid->Col(index.column() + 1);
     if (column && column->ControlType() == TtsControlType::ctPicture) {
         option->decorationAlignment = Qt::AlignCenter;

@@ -21,7 +21,13 @@ void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<voi
         return;
     if (attacks->State() == TDataSetState::dsInsert)
         attacks->Cancel();
+    // The new attack is named by its place among the creature's attacks, as a race's attacks are, so the
+    // list shows it before any weapon is chosen.
+    const int count = attacks->IsEmpty() ? 0 : attacks->RecordCount();
     attacks->Append();
+    TField *desc = attacks->FindField(QStringLiteral("Desc"));
+    if (desc && desc->AsString().isEmpty())
+        desc->SetAsString(QStringLiteral("Attack%1").arg(count + 1));
     attacks->Post();
     attacks->Edit();
     if (insertWeapon)

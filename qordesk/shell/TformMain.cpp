@@ -1608,6 +1608,22 @@ void TformMain::tabBeingsSpellsHide()
         spells->deleteLater();
 }
 
+void TformMain::tabBeingShow()
+{
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true);
+}
+
+void TformMain::tbStdClose(QORtoolbar *toolbar)
+{
+    QWidget *form = toolbar ? (toolbar->form() ? toolbar->form() : toolbar->window()) : nullptr;
+    if (form && form != this) {
+        form->close();
+        return;
+    }
+    if (toolbar && pageMain->currentIndex() >= 0 && pageMain->currentWidget()->isAncestorOf(toolbar))
+        pageMain->setTabVisible(pageMain->currentIndex(), false);
+}
+
 bool TformMain::EditModifiersOf(const QString &handlerName)
 {
     struct Editor

@@ -170,6 +170,11 @@ public:
     void Button24Click();
     void Button1Click();
     void tabBeingsSpellsHide();
+    // The creature list's page came forward: the list shows.
+    void tabBeingShow();
+    // A toolbar's plain close: the screen it stands on closes; on a page of the main window that is no
+    // screen, that page is hidden. The main window itself is never closed this way.
+    void tbStdClose(QORtoolbar *toolbar);
 
     // The modifier editors of the rule records, by handler name ("butModifiersClick", "Button28Click",
     // ...); false for a name that has none.

@@ -7,6 +7,8 @@
 #include "qoronline/PropertyChangeSink.h"
 #include "qoronline/QORnetworkX.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -127,6 +129,40 @@ TEST(QORnetworkX, AClickOpensTheConfigurationWindowThenRaisesOnClick)
         &control, &QORnetworkX::OnClick, [&] { windowWasOpen = control.configWindow()->isVisible(); });
     control.click();
     EXPECT_TRUE(windowWasOpen);
+}
+
+// The key a client leaves in the key press is what the button goes on with: 0 swallows the key, another
+// character stands in for the one typed.
+TEST(QORnetworkX, AKeyPressTakesTheKeyTheClientLeaves)
+{
+    const struct
+    {
+        int typedCode;
+        const char *typed;
+        ushort answer; // 0xFFFF: the client leaves the key alone
+        bool pressed;
+    } cases[] = {
+        { Qt::Key_Space, " ", 0xFFFF, true },
+        { Qt::Key_Space, " ", 0, false },
+        { Qt::Key_X, "x", u' ', true },
+        { Qt::Key_X, "x", 0xFFFF, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QORnetworkX control;
+        QList<ushort> told;
+        QObject::connect(&control, &QORnetworkX::OnKeyPress, [&](ushort &key) {
+            told.append(key);
+            if (c.answer != 0xFFFF)
+                key = c.answer;
+        });
+        bool pressed = false;
+        QObject::connect(&control, &QPushButton::pressed, [&] { pressed = true; });
+        QKeyEvent press(QEvent::KeyPress, c.typedCode, Qt::NoModifier, QLatin1String(c.typed));
+        QCoreApplication::sendEvent(&control, &press);
+        EXPECT_EQ(told, QList<ushort> { ushort(c.typed[0]) });
+        EXPECT_EQ(pressed, c.pressed);
+    }
 }
 
 TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)

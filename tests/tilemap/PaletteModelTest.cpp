@@ -50,14 +50,19 @@ TEST(TileSheetsTest, BadRotationIsReportedAndWritesNothing)
     QStringList messages;
     sheets.setMessageSink([&](const QString &m) { messages << m; });
     FixtureSheets::load(sheets, 1);
+    const QStringList pastTheLast { QStringLiteral("Bad rotation value!"),
+        QStringLiteral("Error: Illegal rotation value!") };
     EXPECT_FALSE(sheets.RotateTile(5, 4, 0));
-    EXPECT_EQ(messages, QStringList { QStringLiteral("Bad rotation value!") });
+    EXPECT_EQ(messages, pastTheLast);
+    messages.clear();
     EXPECT_FALSE(sheets.RotateTile(5, -1, 0));
+    EXPECT_EQ(messages, QStringList { QStringLiteral("Error: Illegal rotation value!") });
     const QImage black = sheets.GetTile(100, 0, 0);
     EXPECT_EQ(black.pixel(3, 3), qRgb(0, 0, 0));
     EXPECT_EQ(messages.last(), QStringLiteral("Illegal Tile Request"));
+    messages.clear();
     EXPECT_EQ(sheets.GetTile(5, 7, 0).pixel(3, 3), qRgb(0, 0, 0));
-    EXPECT_EQ(messages.last(), QStringLiteral("Bad rotation value!"));
+    EXPECT_EQ(messages, pastTheLast);
 }
 
 TEST(TileSheetsTest, SheetOfAnotherSizeIsPlacedOnABlackSheet)

@@ -62,7 +62,8 @@ TCommandsForm::TCommandsForm(QWidget *parent)
     columns->addWidget(commandColumn);
     columns->addWidget(keyColumn);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("See manual.html for more information"), this));
+    bottom->addWidget(
+        new QLabel(QStringLiteral("See the Tile Mapper's page of the manual for more information"), this));
     bottom->addStretch();
     bottom->addWidget(hide);
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "tilemap/screens/TKvAbout.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -51,9 +53,13 @@ TKvAbout::TKvAbout(QWidget *parent)
     credits->setAlignment(Qt::AlignCenter);
     auto *contact = new QLabel(QStringLiteral("Questions and ideas: the program's issue list"), this);
     contact->setAlignment(Qt::AlignCenter);
-    auto *link = new QLabel(QStringLiteral("See manual.html for more information"), this);
-    link->setObjectName(QStringLiteral("Label4"));
-    link->setAlignment(Qt::AlignCenter);
+    Label4 = new QLabel(
+        QStringLiteral("<a style=\"color: #9cf\" href=\"page\">The Tile Mapper's page of the manual</a>"),
+        this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(Label4, &QLabel::linkActivated, this, &TKvAbout::Label4Click);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
@@ -61,8 +67,18 @@ TKvAbout::TKvAbout(QWidget *parent)
     layout->addWidget(Image1);
     layout->addWidget(credits);
     layout->addWidget(contact);
-    layout->addWidget(link);
+    layout->addWidget(Label4);
     layout->addWidget(ok, 0, Qt::AlignCenter);
+}
+
+QUrl TKvAbout::PageUrl()
+{
+    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("tutorial/TileMapper.html")));
+}
+
+void TKvAbout::Label4Click()
+{
+    QDesktopServices::openUrl(PageUrl());
 }
 
 bool TKvAbout::loadPicture(const QString &path)

@@ -3,6 +3,7 @@
 #include "tilemap/screens/TilemapScreensGlobal.h"
 
 #include <QDialog>
+#include <QUrl>
 
 class QLabel;
 
@@ -18,5 +19,10 @@ public:
     // Loads the picture file; false (the drawn picture stays) when it is missing or unreadable.
     bool loadPicture(const QString &path);
 
+    // The tool's page in the program folder's manual, which the link line opens in the web browser.
+    static QUrl PageUrl();
+    void Label4Click();
+
     QLabel *Image1;
+    QLabel *Label4;
 };

@@ -436,8 +436,14 @@ void TformCreatureList::toggleCreatureFlag(const QString &statement)
                   .arg(statement));
 }
 
-void TformCreatureList::grdActionClickCell(int col, int)
+void TformCreatureList::grdActionClickCell(int col, int row)
 {
+    // A toggle acts on the creature of the row clicked, whatever row the list stood on before.
+    if (col == colActive || col == colInitTodo || col == colFlatFt) {
+        const int id = rowValue(row, "ID").toInt();
+        if (id <= 0 || !ListedCreatures::MakeCurrent(id))
+            return;
+    }
     switch (col) {
     case colActive:
         toggleCreatureFlag(QStringLiteral("c.setVar( \"Activ\", (c.Activ == 1) ? 0 : 1 );"));

@@ -6,9 +6,12 @@
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +196,29 @@ TEST_F(TtsGridTest, SelectionFollowsTheSelectMode)
     EXPECT_EQ(grid.SelectedRowCount(), 0);
     grid.SetRowSelected(1, true);
     EXPECT_EQ(grid.SelectedRowCount(), 0);
+}
+
+// The current cell shows in the selection colour while cell selection is on, and as a plain cell when off.
+TEST_F(TtsGridTest, TheCurrentCellShowsChosenOnlyWithCellSelection)
+{
+    QPalette colours = grid.palette();
+    colours.setColor(QPalette::Highlight, QColor(255, 0, 0));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(255, 0, 0));
+    colours.setColor(QPalette::Base, Qt::white);
+    grid.setPalette(colours);
+    grid.SetCurrentDataRow(2);
+    const QRect cell = grid.visualRect(grid.model()->index(1, 0));
+    // Away from the text and from the cell's edges, where the style may draw its frame.
+    const QPoint inside(cell.right() - cell.width() / 4, cell.center().y());
+    auto shown = [&] {
+        return grid.viewport()->grab().toImage().pixelColor(inside * grid.viewport()->devicePixelRatio());
+    };
+    ASSERT_TRUE(grid.CellSelectMode()) << "on by default";
+    const QColor chosen = shown();
+    EXPECT_TRUE(chosen.red() > 200 && chosen.green() < 100 && chosen.blue() < 100) << chosen.name().toStdString();
+    grid.SetCellSelectMode(false);
+    const QColor plain = shown();
+    EXPECT_TRUE(plain.red() > 230 && plain.green() > 230 && plain.blue() > 230) << plain.name().toStdString();
 }
 
 TEST_F(TtsGridTest, MousePressesReportClientPointsAboveAndBelowTheHeading)

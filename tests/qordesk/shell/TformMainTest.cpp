@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -170,6 +171,23 @@ TEST_F(MainWindowTest, ToolbarVerbsAreReadUpperCasedWithTheArgumentAsWritten)
         EXPECT_EQ(texts(hook), c.answer ? QStringList { QLatin1String(c.answer) } : QStringList())
             << c.caption;
     }
+}
+
+// A toolbar's plain close closes the screen it stands on, and never the main window.
+TEST_F(MainWindowTest, TheStandardCloseClosesTheToolbarsScreenOnly)
+{
+    TformMain window;
+    window.show();
+    auto *screen = new QWidget;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> watched(screen);
+    auto *toolbar = new QORtoolbar(screen);
+    screen->show();
+    window.tbStdClose(toolbar);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull()) << "the screen is closed";
+    window.tbStdClose(nullptr);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, MenuItemsWithoutAScreenAnswer)

@@ -7,6 +7,7 @@
 #include "tilemap/screens/TDoorForm.h"
 #include "tilemap/screens/TForm1.h"
 #include "tilemap/screens/TGetMapName.h"
+#include "tilemap/screens/TKvAbout.h"
 #include "tilemap/screens/TPrintConfig.h"
 #include "tilemap/screens/TTileDescForm.h"
 #include "tilemap/screens/TTilesetForm.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -471,4 +474,15 @@ TEST_F(TileMapEditorTest, AtItsDefaultSizeTheEditorShowsTheWholeMap)
     EXPECT_TRUE(fresh.panMid->rect().contains(fresh.mapBox->geometry()))
         << fresh.panMid->width() << "x" << fresh.panMid->height();
     EXPECT_GE(fresh.panMid->height(), TileMap::Size * fresh.renderer.CellSize());
+}
+
+// The about box's link line opens the tool's page of the manual in the program folder.
+TEST_F(TileMapEditorTest, TheAboutBoxLinkOpensTheToolsPage)
+{
+    QTextBrowser opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "setSource");
+    emit editor->KvAbout->Label4->linkActivated(QStringLiteral("page"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(opened.source(), TKvAbout::PageUrl());
+    EXPECT_TRUE(TKvAbout::PageUrl().toLocalFile().endsWith(QLatin1String("/tutorial/TileMapper.html")));
 }

@@ -74,6 +74,10 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     EXPECT_NE(formCreatureList, nullptr);
     ASSERT_TRUE(formMain->ExecuteCommand("CreatureList"));
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+    // Its page brought forward shows the list again.
+    formCreatureList->close();
+    formMain->tabBeingShow();
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
 }
 
 TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)
@@ -295,6 +299,37 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
         // The initiative is worked out again from the roll.
         EXPECT_GE(value(id, "Init_Result").toInt(), 10);
     }
+}
+
+// A game master clicking down the Active column: each click acts on the row clicked, wherever the list
+// stood, and the rows stay in place between the clicks although the stored order is out of date.
+TEST_F(TformCreatureListTest, ClickingDownTheActiveColumnTogglesEachRowClickedAndKeepsTheRows)
+{
+    exec("update being set Init_mod = 0, Init_ToDo = 1");
+    exec("update being set Init_Roll = 10, Init_Result = 10 where ID = 501");
+    exec("update being set Init_Roll = 5, Init_Result = 5 where ID = 502");
+    exec("update being set Init_Roll = 15, Init_Result = 15 where ID = 503");
+    dmDb->tabBeing->Refresh();
+    chooseView(5, 0);
+    const QList<int> rows = ListedCreatures::Ids();
+    ASSERT_EQ(rows, (QList<int> { 501, 502, 503 }));
+    grid().SetCurrentDataRow(1);
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        formCreatureList->grdActionClickCell(L::colActive, row);
+        manager->RefreshViews(QString());
+        EXPECT_EQ(ListedCreatures::Ids(), rows);
+    }
+    for (int id : rows)
+        EXPECT_EQ(value(id, "Activ").toInt(), 0) << id;
+    // Back on: the same rows again.
+    for (int row = 3; row >= 1; --row) {
+        formCreatureList->grdActionClickCell(L::colActive, row);
+        manager->RefreshViews(QString());
+    }
+    EXPECT_EQ(ListedCreatures::Ids(), rows);
+    for (int id : rows)
+        EXPECT_EQ(value(id, "Activ").toInt(), 1) << id;
 }
 
 TEST_F(TformCreatureListTest, TheStatusAndPartyColumnsShowAPictureForEachStoredCode)

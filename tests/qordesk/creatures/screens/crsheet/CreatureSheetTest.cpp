@@ -401,6 +401,10 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenTheWeaponChoi
     attacks->butAddAttack->click();
     EXPECT_EQ(hook.shown().last().caption, "Select Weapon");
     EXPECT_EQ(rows("creat_attacks", creature), attacksBefore + 1) << "the attack row stays, posted";
+    EXPECT_EQ(
+        rows("creat_attacks", creature + QStringLiteral(" and \"Desc\" = 'Attack%1'").arg(attacksBefore + 1)),
+        1)
+        << "named by its place";
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore) << "no weapon was chosen";
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);
 
