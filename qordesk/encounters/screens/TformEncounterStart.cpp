@@ -16,9 +16,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/encounters/ExperienceAward.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
-#include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
-#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -47,17 +45,6 @@ namespace {
 
 constexpr int statusColumn = 5;
 
-QAction *mainAction(const char *name)
-{
-    if (!formMain)
-        return nullptr;
-    for (ActionList *list : { formMain->actList, formMain->menuActList })
-        if (list)
-            if (QAction *action = list->Action(QLatin1String(name)))
-                return action;
-    return nullptr;
-}
-
 // The main window's turn and creature actions this window offers, with the captions its menus show.
 const struct
 {
@@ -78,7 +65,7 @@ QString captionOf(const char *name)
 // A button of this window that runs the main window's action, under its caption.
 QAction *offer(QWidget *bar, const char *name)
 {
-    QAction *action = mainAction(name);
+    QAction *action = EncounterScreens::MainAction(name);
     if (!action)
         return nullptr;
     auto *shown = new QAction(captionOf(name), bar);
@@ -238,7 +225,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     auto *turn = new QVBoxLayout(tabActions);
     for (const char *name : { "actActionFirstRound", "actActionNewRound", "actActionNextCreature",
              "actActionCreatureDone", "actActionScreen" })
-        if (QAction *action = mainAction(name)) {
+        if (QAction *action = EncounterScreens::MainAction(name)) {
             auto *press = new QPushButton(captionOf(name), tabActions);
             press->setToolTip(action->toolTip());
             connect(press, &QPushButton::clicked, action, &QAction::trigger);
