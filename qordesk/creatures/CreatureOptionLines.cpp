@@ -35,8 +35,9 @@ QList<CreatureOption> CreatureOptionLines::Parse(const QString &text)
             continue;
         const qsizetype equals = line.indexOf(u'=');
         CreatureOption option;
-        option.variable = (equals < 0 ? line : line.left(equals)).trimmed().left(maxPartLength);
-        const QString value = equals < 0 ? QString() : line.mid(equals + 1).trimmed().left(maxPartLength);
+        // A line without "=" is all value, under no name.
+        option.variable = equals < 0 ? QString() : line.left(equals).trimmed().left(maxPartLength);
+        const QString value = (equals < 0 ? line : line.mid(equals + 1)).trimmed().left(maxPartLength);
         option.option = option.variable.mid(5).trimmed();
         if (option.option.startsWith(QLatin1String("B_")) || option.option.startsWith(QLatin1String("N_"))) {
             option.varType = option.option.left(1);

@@ -163,6 +163,17 @@ bool ActionSession::Sync(bool start, const std::function<void()> &beforeCreate)
     return true;
 }
 
+bool ActionSession::Adopt()
+{
+    if (s_syncing || !AutoBeingUpdate || !manager || !dmDb)
+        return false;
+    const ActionView &view = Refresh();
+    if (!view.present || view.done)
+        return false;
+    ShownActionCreatureID = dmDb->Creatures().CurrentCreatureId();
+    return true;
+}
+
 void ActionSession::StartStored()
 {
     ShownActionCreatureID = -1;
@@ -195,10 +206,19 @@ bool ActionSession::CommitRoll(Side which, const QString &typed)
         return true;
     m_action.Set(which == Side::Main ? QStringLiteral("mainRollResult") : QStringLiteral("oppRollResult"),
         leadingInteger(typed));
-    // The roll runs once, when it is committed, not at each keystroke.
-    call(QStringLiteral("execute"));
+    call(QStringLiteral("onGetInput"));
     Refresh();
     return true;
+}
+
+void ActionSession::TypeRolls(const QString &main, const QString &opp)
+{
+    if (!m_action.IsValid())
+        return;
+    m_action.Set(QStringLiteral("mainRollResult"), leadingInteger(main));
+    m_action.Set(QStringLiteral("oppRollResult"), leadingInteger(opp));
+    call(QStringLiteral("execute"));
+    Refresh();
 }
 
 void ActionSession::ChooseOption(Side which, int index)

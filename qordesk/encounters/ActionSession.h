@@ -68,6 +68,9 @@ public:
     // action is re-created for it unless it is the one shown already; `beforeCreate` runs first (the
     // options page drops its unsaved edits). Nothing while a script runs or a synchronisation is under way.
     bool Sync(bool start, const std::function<void()> &beforeCreate = {});
+    // A window that opens takes over the current creature's action as it stands when one is under way
+    // (an item just activated); false, and nothing taken, when there is none or it is done.
+    bool Adopt();
     // The stored action of the current creature started again on its stored targets.
     void StartStored();
 
@@ -76,6 +79,9 @@ public:
     // A typed roll, committed (Enter or leaving the edit): its leading integer, then the action's input.
     // False, with nothing changed, when the text is no number.
     bool CommitRoll(Side side, const QString &text);
+    // Both rolls as the edits hold them now, handed to the action last fetched (none: nothing), which
+    // works them out at once.
+    void TypeRolls(const QString &main, const QString &opp);
     void ChooseOption(Side side, int index);
     void SetModifier(Side side, int row, int num, bool inc);
     void Done();

@@ -318,8 +318,10 @@ void BattleMapMouse::CompletePick()
     case ActionAfterPick::None:
         return;
     case ActionAfterPick::Choose:
+        // The menu only pops up: the action the user picks from it starts itself, and none starts when
+        // the menu is dismissed. Starting here would run the action chosen before.
         manager->ExecuteCommand(QStringLiteral("SelectAction"));
-        break;
+        return;
     case ActionAfterPick::Attack:
         manager->RunCoreAction(2);
         break;

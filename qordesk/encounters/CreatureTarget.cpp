@@ -5,6 +5,8 @@
 #include "platform/db/TQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/encounters/ActionScripts.h"
 
 #include <cmath>
 
@@ -12,6 +14,18 @@ namespace {
 TField *field(TDataSet &data, const char *name)
 {
     return data.FieldByName(QLatin1String(name));
+}
+
+// The creature's row (Name, loc_x, loc_y); false when the ID names no creature.
+bool openCreature(TQuery &row, int id)
+{
+    if (!dmDb || !dmDb->db || id <= 0)
+        return false;
+    row.SetDatabase(dmDb->db);
+    row.SetSQL(QStringLiteral("select Name, loc_x, loc_y from being where ID = :id"));
+    row.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+    row.Open();
+    return row.Active() && !row.Eof();
 }
 
 double cutToTenths(double value)
@@ -64,13 +78,7 @@ CreatureTarget::Result CreatureTarget::Update(TDataSet &creature, int type, doub
         } else {
             // Only a creature can be a creature target: an ID of anything else keeps the stored point.
             TQuery target;
-            if (dmDb && dmDb->db) {
-                target.SetDatabase(dmDb->db);
-                target.SetSQL(QStringLiteral("select Name, loc_x, loc_y from being where ID = :id"));
-                target.ParamByName(QStringLiteral("id")).SetAsInteger(field(creature, "Target_id")->AsInteger());
-                target.Open();
-            }
-            result.found = target.Active() && !target.Eof();
+            result.found = openCreature(target, field(creature, "Target_id")->AsInteger());
             if (result.found) {
                 field(creature, "Target_x")->SetAsFloat(target.FieldByName(QStringLiteral("loc_x"))->AsFloat());
                 field(creature, "Target_y")->SetAsFloat(target.FieldByName(QStringLiteral("loc_y"))->AsFloat());
@@ -86,4 +94,17 @@ CreatureTarget::Result CreatureTarget::Update(TDataSet &creature, int type, doub
     // The field holds 40 characters.
     field(creature, "Target_desc")->SetAsString(desc.left(40));
     return result;
+}
+
+void CreatureTarget::StoreRuleTarget(TDataSet &creature)
+{
+    if (!manager || !creature.Active() || creature.IsEmpty())
+        return;
+    int target = 0;
+    if (TypeIndex(field(creature, "Target_type")->AsString()) == Creature) {
+        TQuery row;
+        if (openCreature(row, field(creature, "Target_id")->AsInteger()))
+            target = field(creature, "Target_id")->AsInteger();
+    }
+    manager->RunScript(ActionScripts::StoreTargetIds(target > 0 ? QString::number(target) : QString()));
 }

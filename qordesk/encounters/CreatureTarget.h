@@ -29,4 +29,7 @@ public:
     // target creature's place. `type` below 0 means the stored Target_type, and one that names no kind
     // gives "None".
     static Result Update(TDataSet &creature, int type, double x = -1, double y = -1);
+    // The rules attack the creatures of the current creature's V_Target: a creature target chosen for
+    // the record the data set stands on (the current creature) becomes it, any other kind empties it.
+    static void StoreRuleTarget(TDataSet &creature);
 };

@@ -25,8 +25,10 @@
 #include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/encounters/screens/TformTarget.h"
 #include "qordesk/encounters/screens/TformTargetSelection.h"
+#include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 
 #include <QScopeGuard>
 
@@ -71,6 +73,17 @@ void EncounterScreens::ShowClock(TDateTimePicker *date, TDateTimePicker *time, d
     const double day = std::floor(value);
     date->SetDateTime(DayCount::toDateTime(day));
     time->SetDateTime(DayCount::toDateTime(value - day));
+}
+
+QAction *EncounterScreens::MainAction(const char *name)
+{
+    if (!formMain)
+        return nullptr;
+    for (ActionList *list : { formMain->actList, formMain->menuActList })
+        if (list)
+            if (QAction *action = list->Action(QLatin1String(name)))
+                return action;
+    return nullptr;
 }
 
 TDBEdit *EncounterScreens::FieldEdit(
@@ -132,5 +145,7 @@ void EncounterScreens::Install()
                 formAction->ShowGameTime(time);
             if (formEncounterStart)
                 formEncounterStart->ShowGameTime(time);
+            if (formActionExecute)
+                formActionExecute->ShowGameTime(time);
         };
 }

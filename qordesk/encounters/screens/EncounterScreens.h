@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAction;
 class QDialog;
 class TDateTimePicker;
 class QWidget;
@@ -26,4 +27,6 @@ public:
     static void ShowClock(TDateTimePicker *date, TDateTimePicker *time, double value);
     static TDBEdit *FieldEdit(
         QWidget *parent, const char *name, TDataSource *source, const char *field, bool readOnly = false);
+    // The main window's action of that name, from either of its action lists; none without it.
+    static QAction *MainAction(const char *name);
 };

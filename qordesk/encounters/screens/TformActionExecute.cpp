@@ -1,5 +1,6 @@
 #include "qordesk/encounters/screens/TformActionExecute.h"
 
+#include "platform/db/DayCount.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
@@ -10,15 +11,14 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/encounters/ActionOptions.h"
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
 #include "qordesk/encounters/screens/TformMap.h"
-#include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
-#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/ScreenRegistry.h"
 
@@ -34,12 +34,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TformActionExecute *formActionExecute = nullptr;
 bool TformActionExecute::GrabBattleMap = false;
@@ -76,14 +80,14 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     TDataSource *creature = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(this);
+    auto *splitter = splMap = new QSplitter(this);
     outer->addWidget(splitter);
     panBattleMap = new QWidget(splitter);
     panBattleMap->setObjectName(QStringLiteral("panBattleMap"));
     new QVBoxLayout(panBattleMap);
     panBattleMap->layout()->setContentsMargins(0, 0, 0, 0);
     panBattleMap->hide();
-    auto *main = new QWidget(splitter);
+    auto *main = panMain = new QWidget(splitter);
     main->setObjectName(QStringLiteral("panMain"));
     auto *layout = new QVBoxLayout(main);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,25 +118,20 @@ TformActionExecute::TformActionExecute(QWidget *parent)
         { "actActionCreatureDone", "Done" }, { "actActionNewRound", "New Round" },
         { "actActionFirstRound", "First Round" }, { "actActionManage", "Encounter" },
         { "actFuncsCreature", "Functions" }, { "actCreatureAttacks", "Attacks" } };
-    if (formMain && formMain->actList)
-        for (const auto &entry : turnActions) {
-            // Some of these commands are only in the menu module's list.
-            QAction *action = formMain->actList->Action(QLatin1String(entry.action));
-            if (!action && formMain->menuActList)
-                action = formMain->menuActList->Action(QLatin1String(entry.action));
-            if (action) {
-                // The main window's command under a short caption of its own.
-                QAction *button = turn->addAction(QLatin1String(entry.caption));
-                button->setToolTip(action->toolTip());
-                connect(button, &QAction::triggered, action, &QAction::trigger);
-            }
+    for (const auto &entry : turnActions)
+        if (QAction *action = EncounterScreens::MainAction(entry.action)) {
+            // The main window's command under a short caption of its own.
+            QAction *button = turn->addAction(QLatin1String(entry.caption));
+            button->setToolTip(action->toolTip());
+            connect(button, &QAction::triggered, action, &QAction::trigger);
         }
     turn->addWidget(new QLabel(QStringLiteral(" Round "), turn));
     edRound = EncounterScreens::FieldEdit(turn, "edRound", config, "RoundNo", true);
     edRound->setFont(boldFont(edRound));
     edRound->setMaximumWidth(50);
     turn->addWidget(edRound);
-    butTime = new QPushButton(QStringLiteral("Time"), turn);
+    // The game time; a click sets it.
+    butTime = new QPushButton(turn);
     butTime->setObjectName(QStringLiteral("butTime"));
     butTime->setToolTip(QStringLiteral("Set game date/time"));
     turn->addWidget(butTime);
@@ -146,16 +145,18 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     cmbName = new QComboBox(creaturePanel);
     cmbName->setObjectName(QStringLiteral("cmbName"));
     grid0->addWidget(cmbName, 0, 1);
+    edRace = EncounterScreens::FieldEdit(creaturePanel, "edRace", creature, "raceDesc", true);
+    grid0->addWidget(edRace, 0, 2);
     edClass = EncounterScreens::FieldEdit(creaturePanel, "edClass", creature, "ClassDesc", true);
-    grid0->addWidget(edClass, 0, 2);
+    grid0->addWidget(edClass, 0, 3);
     memAction = new QPlainTextEdit(creaturePanel);
     memAction->setObjectName(QStringLiteral("memAction"));
     memAction->setReadOnly(true);
     memAction->setMaximumHeight(70);
-    grid0->addWidget(memAction, 1, 0, 1, 3);
+    grid0->addWidget(memAction, 1, 0, 1, 4);
     grid0->addWidget(new QLabel(QStringLiteral("Targets"), creaturePanel), 2, 0);
     edTargets = EncounterScreens::FieldEdit(creaturePanel, "edTargets", creature, "Target_desc", true);
-    grid0->addWidget(edTargets, 2, 1, 1, 2);
+    grid0->addWidget(edTargets, 2, 1, 1, 3);
     chkAOO = new QCheckBox(QStringLiteral("AOO"), creaturePanel);
     chkAOO->setObjectName(QStringLiteral("chkAOO"));
     chkAOO->hide();
@@ -277,10 +278,12 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     connect(chkStayOnTop, &QCheckBox::toggled, this, [this](bool on) { toolbar->SetOnTop(on); });
     connect(chkGrabMap, &QCheckBox::toggled, this, &TformActionExecute::chkGrabMapClick);
     connect(chkGrabLog, &QCheckBox::toggled, this, &TformActionExecute::dockGameLog);
-    connect(butTime, &QPushButton::clicked, this, [] {
+    connect(butTime, &QPushButton::clicked, this, [this] {
         if (manager && dmDb && dmDb->tabConfig->Active())
             manager->EditDateField(dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime")));
+        ShowGameTime(GameClock::Time());
     });
+    ShowGameTime(GameClock::Time());
     connect(cmbName, qOverload<int>(&QComboBox::activated), this, &TformActionExecute::nameChosen);
     connect(butSelectAction, &QPushButton::clicked, this, &TformActionExecute::butSelectActionClick);
     connect(butRepeat, &QPushButton::clicked, this, &TformActionExecute::butRepeatClick);
@@ -304,7 +307,12 @@ TformActionExecute::TformActionExecute(QWidget *parent)
     chkGrabMap->setChecked(GrabBattleMap);
     dockGameLog(chkGrabLog->isChecked());
     fillNames();
-    dsDataChange();
+    // An action just started for the current creature (an item activated before the window opened) is
+    // shown as it is: following the creature would build its stored action over it.
+    if (session.Adopt())
+        showView(session.View());
+    else
+        dsDataChange();
 }
 
 TformActionExecute::~TformActionExecute()
@@ -343,6 +351,7 @@ TformActionExecute::Panel TformActionExecute::buildPanel(QWidget *parent, const 
         edResult = readOnlyEdit(panel.panel, "edResult");
         edResult->setFont(boldFont(edResult));
         rolls->addWidget(labResult);
+        rolls->addWidget(new QLabel(QStringLiteral("by"), panel.panel));
         rolls->addWidget(edResult, 1);
     } else {
         labOpponent = new QLabel(QStringLiteral("Opponent"), panel.panel);
@@ -369,7 +378,8 @@ TformActionExecute::Panel TformActionExecute::buildPanel(QWidget *parent, const 
 
     connect(panel.butRoll, &QPushButton::clicked, this,
         side == ActionSession::Side::Main ? &TformActionExecute::butMainRollClick : &TformActionExecute::butOppRollClick);
-    // A typed roll counts once, when it is committed: Enter, or leaving the edit.
+    // Each typed change of a roll is handed to the action; Enter or leaving the edit commits it.
+    connect(panel.edRoll, &QLineEdit::textChanged, this, &TformActionExecute::rollTyped);
     connect(panel.edRoll, &QLineEdit::editingFinished, this, [this, side] { commitRoll(side); });
     connect(panel.cmbOption, qOverload<int>(&QComboBox::activated), this, [this, side](int index) {
         if (refreshing)
@@ -393,7 +403,10 @@ void TformActionExecute::showSide(Panel &panel, const ActionSide &side)
 {
     panel.butRoll->setText(side.rollDesc);
     panel.butRoll->setEnabled(!side.rollDesc.isEmpty());
-    panel.edRoll->setText(side.rollResult == QLatin1String("0") ? QString() : side.rollResult);
+    const QString roll = side.rollResult == QLatin1String("0") ? QString() : side.rollResult;
+    // The roll being typed keeps its cursor.
+    if (panel.edRoll->text() != roll)
+        panel.edRoll->setText(roll);
     panel.edAdjusted->setText(side.adjusted);
     panel.cmbOption->clear();
     panel.cmbOption->addItems(side.options);
@@ -406,7 +419,20 @@ void TformActionExecute::showSide(Panel &panel, const ActionSide &side)
         auto *desc = new QTableWidgetItem(mod.desc);
         desc->setFlags(desc->flags() & ~Qt::ItemIsEditable);
         panel.grdMods->setItem(row, ModDesc, desc);
-        panel.grdMods->setItem(row, ModNum, new QTableWidgetItem(QString::number(mod.num)));
+        // The adjustment is stepped or typed in a spin box; the box of a row stays while the row does, so
+        // a step never frees the box that made it.
+        auto *num = qobject_cast<QSpinBox *>(panel.grdMods->cellWidget(row, ModNum));
+        if (!num) {
+            num = new QSpinBox;
+            num->setRange(-9999, 9999);
+            const ActionSession::Side which = &panel == &mainPanel ? ActionSession::Side::Main : ActionSession::Side::Opponent;
+            connect(num, &QSpinBox::valueChanged, this, [this, which, row] {
+                if (!refreshing)
+                    modifierEdited(which, row);
+            });
+            panel.grdMods->setCellWidget(row, ModNum, num);
+        }
+        num->setValue(mod.num);
         auto *inc = new QTableWidgetItem;
         inc->setFlags((inc->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         inc->setCheckState(mod.inc ? Qt::Checked : Qt::Unchecked);
@@ -478,19 +504,29 @@ void TformActionExecute::commitRoll(ActionSession::Side side)
 void TformActionExecute::modifierEdited(ActionSession::Side side, int row)
 {
     QTableWidget *mods = (side == ActionSession::Side::Main ? mainPanel : oppPanel).grdMods;
-    const QTableWidgetItem *num = mods->item(row, ModNum);
+    const auto *num = qobject_cast<QSpinBox *>(mods->cellWidget(row, ModNum));
     const QTableWidgetItem *inc = mods->item(row, ModInc);
     if (!num || !inc)
         return;
-    bool isNumber = false;
-    const int value = num->text().trimmed().toInt(&isNumber);
-    if (!isNumber) {
-        Dialogs::warning(QStringLiteral("\"%1\" is not an adjustment: type a whole number.").arg(num->text()));
-        showView(session.View());
-        return;
-    }
-    session.SetModifier(side, row, value, inc->checkState() == Qt::Checked);
+    session.SetModifier(side, row, num->value(), inc->checkState() == Qt::Checked);
     showView(session.View());
+}
+
+void TformActionExecute::rollTyped()
+{
+    if (refreshing)
+        return;
+    // A text that is no whole number yet waits for its commit, which says what is wrong with it.
+    const QString main = mainPanel.edRoll->text(), opp = oppPanel.edRoll->text();
+    if (!ActionSession::IsRoll(qobject_cast<QLineEdit *>(sender()) == oppPanel.edRoll ? opp : main))
+        return;
+    session.TypeRolls(main, opp);
+    showView(session.View());
+}
+
+void TformActionExecute::ShowGameTime(double time)
+{
+    butTime->setText(DayCount::toDateTime(time - std::floor(time)).toString(QStringLiteral("HH:mm:ss")));
 }
 
 void TformActionExecute::butMainRollClick()
@@ -548,6 +584,8 @@ void TformActionExecute::StartCreatureAction()
         ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
     if (!window)
         return;
+    // Started anew even when the window just opened on the action as it stood.
+    ActionSession::ShownActionCreatureID = -1;
     window->page->setCurrentWidget(window->tabExecute);
     if (window->session.Sync(true, [window] { window->butCancelClick(); }))
         window->showFollowedAction();
@@ -705,26 +743,58 @@ void TformActionExecute::DockBattleMap(bool on)
 {
     if (!ScreenRegistry::isRegistered(QStringLiteral("TformMap")))
         return; // no battle map to hold
-    // Held: the map is made when there is none; released: only a map that exists is let go.
-    TformMap *map
-        = on ? qobject_cast<TformMap *>(ScreenService::ShowScreen(QStringLiteral("TformMap"), false, true)) : formMap;
-    if (on && map) {
+    TformMap *map = formMap;
+    if (on) {
+        if (!map)
+            map = qobject_cast<TformMap *>(ScreenService::ShowScreen(QStringLiteral("TformMap"), false, true));
+        if (!map)
+            return;
         // A map docked as a page of the main window comes out of it first.
         if (map->parentWidget() && map->parentWidget() != panBattleMap && map->toolbar->Docked())
             map->toolbar->SetDocked(false);
+        const int mapWidth = map->width();
+        if (map->parentWidget() != panBattleMap) {
+            // What both are without the other, given back when the map is let go.
+            m_mapWidth = mapWidth;
+            m_mainWidth = panMain->width() + 5;
+        }
         if (!map->parentWidget())
             panBattleMap->layout()->addWidget(map);
-        if (map->parentWidget() == panBattleMap)
+        if (map->parentWidget() != panBattleMap)
+            return; // docked elsewhere (a page of the main window): it stays there
+        // The action window's own turn bar serves both.
+        if (map->toolbar)
             map->toolbar->hide();
         map->show();
         panBattleMap->show();
+        if (isWindow()) {
+            // Wider by the map, yet on the screen it stands on.
+            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+            int width = panMain->width() + mapWidth + 8;
+            if (screen.isValid())
+                width = qMin(width, screen.width());
+            resize(width, height());
+            if (screen.isValid() && frameGeometry().right() > screen.right())
+                move(qMax(screen.left(), x() - (frameGeometry().right() - screen.right())), y());
+        }
+        splMap->setSizes({ mapWidth, panMain->width() });
     } else if (map && map->parentWidget() == panBattleMap) {
+        // The map floats where it was seen, whole again, and the window is the main panel only.
         const QRect covered(map->mapToGlobal(QPoint(0, 0)), map->size());
+        panBattleMap->layout()->removeWidget(map);
         map->setParent(nullptr);
         map->setGeometry(covered);
-        map->toolbar->show();
+        if (m_mapWidth > 0)
+            map->resize(m_mapWidth, map->height());
+        if (map->toolbar)
+            map->toolbar->show();
         map->show();
         panBattleMap->hide();
+        // The map no longer holds the window wide: its least width is worked out again first.
+        splMap->refresh();
+        layout()->activate();
+        if (isWindow() && m_mainWidth > 0)
+            resize(m_mainWidth, height());
     }
 }
 

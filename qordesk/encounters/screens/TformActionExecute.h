@@ -15,6 +15,7 @@ class QLineEdit;
 class QORtoolbar;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
@@ -56,10 +57,12 @@ public:
     void butCancelClick();
     void butUpdateClick();
     void timerTimer();
+    // The game time the time button shows.
+    void ShowGameTime(double time);
 
     QORtoolbar *toolbar = nullptr, *tbTurn = nullptr;
     QCheckBox *chkStayOnTop = nullptr, *chkGrabMap = nullptr, *chkGrabLog = nullptr, *chkAOO = nullptr;
-    TDBEdit *edRound = nullptr, *edClass = nullptr, *edTargets = nullptr;
+    TDBEdit *edRound = nullptr, *edRace = nullptr, *edClass = nullptr, *edTargets = nullptr;
     QPushButton *butTime = nullptr;
     QComboBox *cmbName = nullptr;
     QPlainTextEdit *memAction = nullptr;
@@ -87,7 +90,8 @@ public:
     QLineEdit *edNumTargets = nullptr;
     QTableWidget *grdAction = nullptr;
     QTimer *timer = nullptr;
-    QWidget *panBattleMap = nullptr;
+    QWidget *panBattleMap = nullptr, *panMain = nullptr;
+    QSplitter *splMap = nullptr;
 
     ActionSession &Session() { return session; }
 
@@ -102,6 +106,7 @@ private:
     void showSide(Panel &panel, const ActionSide &side);
     void commitRoll(ActionSession::Side side);
     void modifierEdited(ActionSession::Side side, int row);
+    void rollTyped();
     void fillNames();
     void nameChosen(int index);
     void showOptions();
@@ -117,6 +122,8 @@ private:
     bool reselecting = false;
     QWidget *dockedLog = nullptr;
     QRect logBounds;
+    // The map's width and the main panel's (with the splitter) when the map was grabbed.
+    int m_mapWidth = 0, m_mainWidth = 0;
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformActionExecute *formActionExecute;

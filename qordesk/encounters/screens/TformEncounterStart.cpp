@@ -20,7 +20,6 @@
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
-#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -50,17 +49,6 @@ TformEncounterStart *formEncounterStart = nullptr;
 namespace {
 
 constexpr int statusColumn = 5;
-
-QAction *mainAction(const char *name)
-{
-    if (!formMain)
-        return nullptr;
-    for (ActionList *list : { formMain->actList, formMain->menuActList })
-        if (list)
-            if (QAction *action = list->Action(QLatin1String(name)))
-                return action;
-    return nullptr;
-}
 
 // The main window's turn and creature actions this window offers, with the captions its menus show.
 const struct
@@ -242,7 +230,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     auto *turn = new QVBoxLayout(tabActions);
     for (const char *name : { "actActionFirstRound", "actActionNewRound", "actActionNextCreature",
              "actActionCreatureDone", "actActionScreen" })
-        if (QAction *action = mainAction(name)) {
+        if (QAction *action = EncounterScreens::MainAction(name)) {
             auto *press = new QPushButton(captionOf(name), tabActions);
             press->setToolTip(action->toolTip());
             connect(press, &QPushButton::clicked, action, &QAction::trigger);

@@ -1,5 +1,6 @@
 #include "qordesk/encounters/screens/TformTarget.h"
 
+#include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
@@ -181,6 +182,8 @@ void TformTarget::dblstTargetTypeClick()
     }
     showForType(type);
     UpdateTarget();
+    if (TDataSet *record = creatureRecord())
+        CreatureTarget::StoreRuleTarget(*record);
 }
 
 void TformTarget::cmbCreatureLookupClick()
@@ -197,6 +200,7 @@ void TformTarget::cmbCreatureLookupClick()
             record->FieldByName(QStringLiteral("Target_id"))->SetAsInteger(chosen.toInt());
     }
     UpdateTarget();
+    CreatureTarget::StoreRuleTarget(*record);
 }
 
 void TformTarget::butMapTargetClick()
@@ -217,8 +221,13 @@ double TformTarget::UpdateTarget(double x, double y)
     showsCurrentCreature();
     const int type = dblstTargetType->currentRow();
     const CreatureTarget::Result result = CreatureTarget::Update(*record, type, x, y);
+    // A control of the dialog (the creature list) may have begun the edit, and then the step above
+    // left it open: the target is whole now and is stored.
+    if (record->State() == TDataSetState::dsEdit)
+        record->Post();
     ShowStoredType();
-    if (!result.found)
+    // No creature picked yet is no fault; an ID that names no creature is.
+    if (!result.found && record->FieldByName(QStringLiteral("Target_id"))->AsInteger() > 0)
         Dialogs::notice(QStringLiteral("The target is not a creature: only a creature can be a creature target."));
     return result.range;
 }

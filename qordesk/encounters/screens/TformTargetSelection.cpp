@@ -7,6 +7,7 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
@@ -15,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -61,6 +64,13 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
         { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast });
     navList->SetDataSource(dmAccessDb ? dmAccessDb->dsBeingsView : nullptr);
     toolbar->addWidget(navList);
+    // A creature made on the web generator joins the list; the main window's command does it.
+    if (QAction *generated = EncounterScreens::MainAction("actCreatureAddVanto")) {
+        QAction *button = toolbar->addAction(QStringLiteral("PC/NPC/Monster"));
+        button->setObjectName(QStringLiteral("butAddCreature"));
+        button->setToolTip(generated->toolTip());
+        connect(button, &QAction::triggered, generated, &QAction::trigger);
+    }
     const struct
     {
         const char *caption, *command, *hint;
@@ -76,8 +86,9 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
     attacks->setIconText(QStringLiteral("Attacks"));
     attacks->setToolTip(QStringLiteral("Show creature attacks"));
     QAction *refresh = toolbar->addAction(QStringLiteral("Refresh"));
+    refresh->setObjectName(QStringLiteral("butRefreshList"));
     refresh->setToolTip(QStringLiteral("Refresh List"));
-    connect(refresh, &QAction::triggered, this, &TformTargetSelection::RefreshList);
+    connect(refresh, &QAction::triggered, this, &TformTargetSelection::butRefreshListClick);
     layout->addWidget(toolbar);
 
     auto *body = new QVBoxLayout;
@@ -191,6 +202,15 @@ void TformTargetSelection::grdActionSelectionChanged()
         ids.append(row.id);
     edNumTargets->setText(QString::number(ids.size()));
     manager->RunScript(ActionScripts::StoreTargetIds(ActionScripts::WrappedTargets(ids)));
+}
+
+void TformTargetSelection::butRefreshListClick()
+{
+    // The creature list's own menu, for the creatures as that list shows them.
+    if (!formCreatureList)
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true);
+    if (formCreatureList && formCreatureList->grdPopup)
+        formCreatureList->grdPopup->popup(QCursor::pos());
 }
 
 void TformTargetSelection::butActionClick()

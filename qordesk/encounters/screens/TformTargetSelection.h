@@ -32,6 +32,8 @@ public:
     // The marked rows become the current creature's targets.
     void grdActionSelectionChanged();
     void butActionClick();
+    // "Refresh List": the creature list window's grid menu at the mouse.
+    void butRefreshListClick();
 
     QORtoolbar *toolbar = nullptr;
     TDBNavigator *navList = nullptr;

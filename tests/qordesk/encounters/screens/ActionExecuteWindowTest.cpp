@@ -3,28 +3,40 @@
 
 #include "FirstStartProgram.h"
 
+#include "platform/db/DayCount.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/EncounterServices.h"
+#include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/encounters/ActionChoice.h"
+#include "qordesk/encounters/CreatureTarget.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformActionExecute.h"
+#include "qordesk/encounters/screens/TformMap.h"
+#include "qordesk/encounters/screens/TformTarget.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -65,6 +77,13 @@ protected:
         ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
         TformActionExecute::StartCreatureAction();
         return formActionExecute;
+    }
+    // Closes the action window and frees it, as the user's close does once the events ran.
+    static void closeActionWindow()
+    {
+        if (formActionExecute)
+            formActionExecute->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static void type(QLineEdit *edit, const QString &text)
     {
@@ -257,6 +276,145 @@ TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheT
     for (const char *caption : { "Next", "Done", "New Round", "First Round", "Functions", "Attacks" })
         EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
     window->close();
+}
+
+// "Action!" > Target: the creature chosen in the targeting dialog is stored with the creature (its
+// target fields and the rules' V_Target), so the attack chosen next goes against it.
+TEST_F(ActionExecuteWindowTest, ACreaturePickedInTheTargetingDialogIsTheOneTheNextAttackGoesAgainst)
+{
+    constexpr int goblin4 = 2106;
+    closeActionWindow();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).currentAction = null;")));
+    // An earlier target in the rules, and none in the creature's target fields.
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).setVar(\"V_Target\", \"2101\");")));
+    dmDb->ExecSQL(QStringLiteral("update being set Target_type = null, Target_id = 0, Target_desc = null, "
+                                 "ActionNumPri = 0, ActionNumSec = 0 where ID = 2001"));
+    dmDb->tabBeing->Refresh();
+    ASSERT_TRUE(ScreenService::ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_NE(formTarget, nullptr);
+    formTarget->ShowStoredType();
+    {
+        DialogHook hook;
+        formTarget->dblstTargetType->setCurrentRow(CreatureTarget::Creature);
+        formTarget->dblstTargetTypeClick();
+        EXPECT_TRUE(hook.shown().empty()) << "no creature picked yet is no fault";
+    }
+    EXPECT_TRUE(formTarget->cmbCreatureLookup->isVisibleTo(formTarget));
+    TDBLookupComboBox *creatures = formTarget->cmbCreatureLookup;
+    int goblin = -1;
+    for (int index = 0; index < creatures->count() && goblin < 0; ++index)
+        if (creatures->itemData(index).toInt() == goblin4)
+            goblin = index;
+    ASSERT_GE(goblin, 0);
+    creatures->setCurrentIndex(goblin);
+    emit creatures->activated(goblin);
+    EXPECT_EQ(storedText("Target_type", fighter), "Creature");
+    EXPECT_EQ(storedText("Target_id", fighter).toInt(), goblin4);
+    EXPECT_EQ(storedText("Target_desc", fighter), "Creature: Goblin 4");
+    EXPECT_TRUE(storedText("Vars", fighter).contains(QStringLiteral("V_Target=2106")));
+
+    // The attack chosen next is stored, and Execute runs it against the goblin.
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    EXPECT_EQ(storedText("ActionNumPri", fighter).toInt(), 2);
+    EXPECT_EQ(storedText("ActionNumSec", fighter).toInt(), longsword);
+    TformActionExecute::StartCreatureAction();
+    ASSERT_NE(formActionExecute, nullptr);
+    EXPECT_EQ(formActionExecute->edOpponent->text(), "Goblin 4");
+    EXPECT_NE(formActionExecute->memAction->toPlainText(), "No action chosen.");
+
+    // "None" leaves the rules no target.
+    formTarget->dblstTargetType->setCurrentRow(CreatureTarget::None);
+    formTarget->dblstTargetTypeClick();
+    EXPECT_FALSE(storedText("Vars", fighter).contains(QStringLiteral("V_Target=")));
+    closeActionWindow();
+    formTarget->close();
+}
+
+// "Activate Item" while the action window is closed: the window opens on the item's action, not on the
+// attack the creature has stored.
+TEST_F(ActionExecuteWindowTest, AnItemActivatedWhileTheWindowIsClosedIsTheActionTheWindowOpensOn)
+{
+    closeActionWindow();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    TQuery backpack;
+    backpack.SetDatabase(dmDb->db);
+    backpack.SetSQL(QStringLiteral("select ID from itemInst where ID = 10122"));
+    backpack.Open();
+    ASSERT_FALSE(backpack.Eof());
+    CreatureScreenLinks::activateItem(dmDb->tabBeing, &backpack);
+    ASSERT_NE(formActionExecute, nullptr);
+    EXPECT_TRUE(formActionExecute->memAction->toPlainText().contains(QStringLiteral("Item Use: Backpack")))
+        << formActionExecute->memAction->toPlainText().toStdString();
+
+    // Opened again on the stored attack, the window starts that one anew.
+    TformActionExecute::StartCreatureAction();
+    EXPECT_TRUE(formActionExecute->memAction->toPlainText().contains(QStringLiteral("Attack: Longsword")))
+        << formActionExecute->memAction->toPlainText().toStdString();
+    closeActionWindow();
+}
+
+// "Grab BattleMap" holds the map inside the window without the map's own toolbar, and letting go floats
+// the map whole again and gives the window its own width back.
+TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhole)
+{
+    closeActionWindow();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    auto *window = qobject_cast<TformActionExecute *>(ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true));
+    ASSERT_NE(window, nullptr);
+    const bool floating = window->isWindow();
+    const int narrow = window->width();
+    window->chkGrabMap->setChecked(true);
+    EXPECT_TRUE(TformActionExecute::GrabBattleMap);
+    ASSERT_NE(formMap, nullptr);
+    EXPECT_EQ(formMap->parentWidget(), window->panBattleMap);
+    EXPECT_TRUE(formMap->toolbar->isHidden()) << "the window's turn bar serves the map";
+    if (floating) {
+        EXPECT_GT(window->width(), narrow + 100);
+    }
+
+    window->chkGrabMap->setChecked(false);
+    EXPECT_FALSE(TformActionExecute::GrabBattleMap);
+    ASSERT_NE(formMap, nullptr);
+    EXPECT_TRUE(formMap->isWindow()) << "the map floats again";
+    EXPECT_FALSE(formMap->toolbar->isHidden());
+    EXPECT_TRUE(window->panBattleMap->isHidden());
+    if (floating) {
+        EXPECT_LT(window->width(), narrow + 20);
+    }
+    formMap->close();
+    closeActionWindow();
+}
+
+// The creature panel with the race, the game time on the turn bar, a roll worked out as it is typed,
+// and an adjustment stepped in its spin box.
+TEST_F(ActionExecuteWindowTest, TheWindowShowsRaceAndTimeWorksOutATypedRollAndStepsAnAdjustment)
+{
+    TformActionExecute *window = startFightersAttack();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->edRace->text().isEmpty());
+    const double time = GameClock::Time();
+    EXPECT_EQ(window->butTime->text(), DayCount::toDateTime(time - std::floor(time)).toString(QStringLiteral("HH:mm:ss")));
+
+    // No Enter needed: each change of the roll is worked out.
+    window->mainPanel.edRoll->setText(QStringLiteral("1"));
+    EXPECT_EQ(window->edResult->text(), "Miss");
+    window->mainPanel.edRoll->setText(QStringLiteral("-"));
+    EXPECT_EQ(window->mainPanel.edRoll->text(), "-") << "a roll half typed waits";
+    window->mainPanel.edRoll->setText(QStringLiteral("1"));
+
+    ASSERT_GT(window->mainPanel.grdMods->rowCount(), 0);
+    auto *adjustment = qobject_cast<QSpinBox *>(window->mainPanel.grdMods->cellWidget(0, 1));
+    ASSERT_NE(adjustment, nullptr);
+    const int before = adjustment->value();
+    adjustment->stepUp();
+    QVariant num;
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).currentAction.mainMods[0].num"), &num));
+    EXPECT_EQ(num.toInt(), before + 1);
+    EXPECT_EQ(window->mainPanel.grdMods->cellWidget(0, 1), adjustment) << "the box that stepped stays";
+    EXPECT_EQ(adjustment->value(), before + 1);
+    closeActionWindow();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/MapCanvas.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/DragManager.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -23,12 +24,15 @@
 #include "qordesk/encounters/MapObject.h"
 #include "qordesk/encounters/screens/BattleMapMouseWork.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/shell/TformMain.h"
+#include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformMap.h"
 #include "qorparts/QORtoolbar.h"
 #include "qordesk/encounters/screens/TformMapTargeting.h"
 #include "qordesk/encounters/screens/TformTarget.h"
 #include "qorparts/QorDBgrid.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -394,6 +398,44 @@ TEST_F(BattleMapMouseTest, TargetThenAttackOnAWolfStoresTheTargetBeforeTheAction
     EXPECT_EQ(stored("being", Fighter, "Target_type").toString(), QStringLiteral("Location"));
     EXPECT_DOUBLE_EQ(creatureField(Fighter, "Target_x"), 100.4);
     EXPECT_TRUE(stored("being", Fighter, "Vars").toString().contains(QStringLiteral("V_Target=2101")));
+}
+
+// "Target + Action": after the pick the user chooses the action from the menu; nothing starts before,
+// and the action chosen starts on the target just picked.
+TEST_F(BattleMapMouseTest, TargetPlusActionLetsTheUserChooseTheActionBeforeAnyStarts)
+{
+    setCreature(Fighter, QStringLiteral("loc_x = 170, loc_y = 70, ActionNumPri = 1, ActionNumSec = 13"));
+    setCreature(Wolf, QStringLiteral("loc_x = 155, loc_y = 90"));
+    map->RequestReload();
+    map->timerTimer();
+    if (formActionExecute)
+        formActionExecute->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(formActionExecute, nullptr);
+    ASSERT_TRUE(dmDb->SetCurrentCreature(Fighter));
+    map->MouseWork().StartTargeting(BattleMapMouse::ActionAfterPick::Choose);
+    MapObject *wolf = mark(Wolf);
+    ASSERT_NE(wolf, nullptr);
+    mouse().Press(wolf->X, wolf->Y, Qt::LeftButton, map->chart);
+    mouse().SeriesClick(MapObjectSet::CreatureSeries, wolf->PointIndex, Qt::LeftButton);
+    mouse().Release();
+    map->timerTimer();
+    EXPECT_TRUE(stored("being", Fighter, "Vars").toString().contains(QStringLiteral("V_Target=2101")));
+    ASSERT_NE(formMain, nullptr);
+    EXPECT_TRUE(formMain->popupAction->isVisible()) << "the user chooses the action";
+    EXPECT_EQ(formActionExecute, nullptr) << "no action starts before one is chosen";
+    EXPECT_EQ(creatureField(Fighter, "ActionNumSec"), 13);
+    formMain->popupAction->hide();
+
+    const CoreAction *attack = CoreActions::Program().Find(2);
+    ASSERT_NE(attack, nullptr);
+    ASSERT_FALSE(attack->menuItem.isNull());
+    attack->menuItem->trigger();
+    EXPECT_EQ(creatureField(Fighter, "ActionNumSec"), 2);
+    ASSERT_NE(formActionExecute, nullptr) << "the action chosen starts";
+    EXPECT_EQ(formActionExecute->edOpponent->text(), "Wolf 1");
+    formActionExecute->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)

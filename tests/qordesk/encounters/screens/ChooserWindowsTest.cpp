@@ -7,6 +7,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/ActionTargetList.h"
 #include "qordesk/encounters/DiceHistory.h"
@@ -15,10 +16,12 @@
 #include "qordesk/encounters/screens/TformDice.h"
 #include "qordesk/encounters/screens/TformTargetSelection.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QORtoolbar.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -239,6 +242,33 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     window->timerTimer();
     EXPECT_FALSE(window->grdAction->item(0, TargetGrid::Name)->isSelected());
     EXPECT_TRUE(window->grdAction->item(2, TargetGrid::Name)->isSelected());
+    window->close();
+}
+
+// The window's toolbar: the main window's command for a creature made on the web generator, and "Refresh
+// List", which offers the creature list's own menu.
+TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOffersTheCreatureListsMenu)
+{
+    auto *window = qobject_cast<TformTargetSelection *>(
+        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), true, true));
+    ASSERT_NE(window, nullptr);
+    const auto action = [window](const char *name) -> QAction * {
+        for (QAction *each : window->toolbar->actions())
+            if (each->objectName() == QLatin1String(name))
+                return each;
+        return nullptr;
+    };
+    QAction *generated = action("butAddCreature");
+    ASSERT_NE(generated, nullptr);
+    EXPECT_EQ(generated->text(), "PC/NPC/Monster");
+    QAction *refresh = action("butRefreshList");
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->toolTip(), "Refresh List");
+    refresh->trigger();
+    ASSERT_NE(formCreatureList, nullptr);
+    ASSERT_NE(formCreatureList->grdPopup, nullptr);
+    EXPECT_TRUE(formCreatureList->grdPopup->isVisible());
+    formCreatureList->grdPopup->hide();
     window->close();
 }
 

@@ -30,6 +30,7 @@ TEST(CreatureOptionLinesTest, LinesBecomeOptionsWithTheirTypesAndShownChoices)
         { "opt05N_Fighting Defensively=2", "opt05N_Fighting Defensively", "Fighting Defensively", "2", "N" },
         { "opt06 Notes=a=b", "opt06 Notes", "Notes", "a=b", "" },
         { "short=1", "short", "", "1", "" },
+        { " opt07B_Dodge yes ", "", "", "opt07B_Dodge yes", "" },
     };
     QStringList lines;
     for (const Case &c : cases)
