@@ -2031,7 +2031,8 @@ var InitiativeStore = {
         return table && table.Active ? table : null;
     },
 
-    fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted"],
+    fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted", "Hp",
+        "InEncounter"],
 
     // The stored turn fields of the creatures (by ID); a value the windows set on the creature's record and
     // not yet stored (a typed roll) counts over the stored one.
@@ -2049,6 +2050,8 @@ var InitiativeStore = {
                     value = r[name];
                 row[name] = value === null || value === undefined || value === "" ? null : Number(value);
             }
+            // A listed creature whose record is gone is not in the fight.
+            row.absent = table ? !source : !r;
             rows[id] = row;
         }
         return rows;
@@ -2108,8 +2111,26 @@ var InitiativeStore = {
     }
 };
 
+// Whether a creature takes turns: not taken out of the turn (Activ 0), not dead (-10 hit points or
+// fewer), not defeated (encounter status 2 or 3) and still there.
 function inTurn(row) {
-    return row.Activ !== 0;
+    if (row.absent || row.Activ === 0)
+        return false;
+    if (row.Hp !== null && row.Hp !== undefined && row.Hp <= -10)
+        return false;
+    return row.InEncounter !== 2 && row.InEncounter !== 3;
+}
+
+// Uncanny dodge: a class feature that keeps the creature from being caught flat-footed.
+function hasUncannyDodge(id) {
+    var classes = ruleRows("char_classes", "being_id", id);
+    for (var i = 0; i < classes.length; ++i) {
+        var features = classFeatures(classes[i].Class_ID, Number(classes[i].Level) || 0);
+        for (var f = 0; f < features.length; ++f)
+            if (/^uncanny dodge$/i.test(features[f].name))
+                return true;
+    }
+    return false;
 }
 
 // The listed creatures in the order they act: the higher result first, then the higher bonus, then the
@@ -2145,6 +2166,7 @@ function g_UpdateInitiative(creatureId, reRoll) {
             row.Init_ToDo = inTurn(row) ? 1 : 0;
     }
     var order = initiativeOrder(ids, rows);
+    var firstRound = creatureId === -1 && InitiativeStore.round() <= 1;
     // A new round: nobody has had a turn yet.
     if (creatureId === -1 && global.Initiative)
         global.Initiative.acting = 0;
@@ -2154,6 +2176,9 @@ function g_UpdateInitiative(creatureId, reRoll) {
         var values = { Init_Roll: row.Init_Roll || 0, Init_Result: row.Init_Result, Init_Order: i + 1 };
         if (creatureId === -1)
             values.Init_ToDo = row.Init_ToDo;
+        // The fight's first round: a creature is flat-footed until its first turn.
+        if (firstRound && inTurn(row) && !hasUncannyDodge(id))
+            values.FlatFooted = 1;
         // Only what changed is written: each write of a creature refreshes the creature lists.
         var changed = false;
         for (var name in values)
@@ -2215,6 +2240,9 @@ Initiative.prototype.nextCreature = function () {
     this.acting = toAct.length ? toAct[0] : 0;
     if (this.acting && typeof SetCurrentCreature === "function")
         SetCurrentCreature(this.acting);
+    // Its turn has come: it is no longer caught flat-footed, and it can act.
+    if (this.acting)
+        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: true });
     return this.acting;
 };
 
