@@ -1761,8 +1761,8 @@ function challengeRatingText(cr) {
 }
 
 function g_CreatShortStat(id) {
-    var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_base", "AC", "Speed", "Init_Result",
-        "status"]);
+    var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_damage", "Hp_subdual", "AC", "Speed",
+        "Init_Result", "status"]);
     if (!c)
         return "";
     var text = function (v) { return v === null || v === undefined ? "" : String(v); };
@@ -1771,7 +1771,10 @@ function g_CreatShortStat(id) {
         .filter(function (v) { return v !== ""; }).join(", ");
     if (kind !== "")
         lines.push(kind);
-    lines.push("HP " + text(c.Hp) + "/" + text(c.Hp_base) + "  AC " + text(c.AC));
+    // The hit points the creature has now, as a statistics line gives them, and what it has taken.
+    var taken = [Number(c.Hp_damage) > 0 ? c.Hp_damage + " damage" : "",
+        Number(c.Hp_subdual) > 0 ? c.Hp_subdual + " nonlethal" : ""].filter(function (v) { return v !== ""; });
+    lines.push("HP " + text(c.Hp) + (taken.length ? " (" + taken.join(", ") + ")" : "") + "  AC " + text(c.AC));
     lines.push("Speed " + text(c.Speed) + "  Init " + text(c.Init_Result));
     if (text(c.status) !== "")
         lines.push(text(c.status));
