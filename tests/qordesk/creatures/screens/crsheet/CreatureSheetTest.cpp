@@ -11,6 +11,7 @@
 #include "platform/ui/TtsGrid.h"
 #include "qor/RemoteCommandTable.h"
 #include "qordesk/core/data/CreatureListQuery.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -544,6 +545,47 @@ TEST_F(CreatureSheetTest, AClassFeatureIsTheAbilityPickedForItOrNoRowAtAll)
 }
 
 } // namespace
+
+TEST_F(CreatureSheetTest, ADoubleClickOnAConditionOpensTheCreaturesConditionsWindowAlone)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    int tableEditors = 0;
+    const QorDBgrid::PointHook before = QorDBgrid::cbDblClick;
+    QorDBgrid::cbDblClick = [&tableEditors](QorDBgrid *, int, int) { ++tableEditors; };
+    QTest::mouseDClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    QorDBgrid::cbDblClick = before;
+    EXPECT_EQ(tableEditors, 0) << "the rule table's editor is not opened as well";
+    QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions"));
+    EXPECT_TRUE(conditions);
+    if (conditions)
+        conditions->close();
+}
+
+TEST_F(CreatureSheetTest, AChallengeRatingBelowOneShowsAndIsTypedAsAFraction)
+{
+    TformCreatures *sheet = openSheet(2103); // Goblin 1, CR 1/3
+    ASSERT_TRUE(sheet);
+    auto *rating = child<TDBEdit>(sheet, "dbCR");
+    ASSERT_TRUE(rating);
+    EXPECT_EQ(rating->text(), "1/3");
+    type(rating, QStringLiteral("1/2"));
+    leave(rating);
+    if (dmDb->tabBeing->State() != TDataSetState::dsBrowse)
+        dmDb->tabBeing->Post();
+    EXPECT_DOUBLE_EQ(being("CR").toDouble(), 0.5);
+    EXPECT_EQ(rating->text(), "1/2");
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    type(rating, QStringLiteral("a third"));
+    ASSERT_FALSE(hook.shown().isEmpty());
+    EXPECT_TRUE(hook.shown().last().text.contains("1/3")) << hook.shown().last().text.toStdString();
+    EXPECT_DOUBLE_EQ(being("CR").toDouble(), 0.5) << "the field keeps its value";
+    QTest::keyClick(rating, Qt::Key_Escape);
+    dmDb->tabBeing->Cancel();
+    DbEnsureEditable editable(dmDb->tabBeing);
+    dmDb->tabBeing->FieldByName(QStringLiteral("CR"))->SetAsFloat(1.0 / 3);
+}
 
 TEST_F(CreatureSheetTest, TheAbButtonShowsTheAbilityScoresDialog)
 {
