@@ -22,6 +22,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,9 @@ TEST_F(ShownNamesTest, TheEncounterGridsShowAChallengeRatingBelowOneAsAFraction)
 TEST_F(ShownNamesTest, ARowAddedInTheExpiryListIsTheCurrentCreaturesTimedFromNow)
 {
     makeCurrent(goblin);
+    // A list left over from another program started in this process would stand on that one's table.
+    delete ScreenService::LiveScreen(QStringLiteral("TformExpireList"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true));
     ASSERT_TRUE(list);
     TTable &rows = *list->tabExpires;

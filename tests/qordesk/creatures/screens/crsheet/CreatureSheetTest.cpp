@@ -578,6 +578,7 @@ TEST_F(CreatureSheetTest, AChallengeRatingBelowOneShowsAndIsTypedAsAFraction)
     EXPECT_EQ(rating->text(), "1/2");
     hook.expect(DialogKind::Error, DialogResult::Ok);
     type(rating, QStringLiteral("a third"));
+    leave(rating);
     ASSERT_FALSE(hook.shown().isEmpty());
     EXPECT_TRUE(hook.shown().last().text.contains("1/3")) << hook.shown().last().text.toStdString();
     EXPECT_DOUBLE_EQ(being("CR").toDouble(), 0.5) << "the field keeps its value";
