@@ -1818,8 +1818,8 @@ function challengeRatingText(cr) {
 }
 
 function g_CreatShortStat(id) {
-    var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_base", "AC", "Speed", "Init_Result",
-        "status"]);
+    var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_damage", "Hp_subdual", "AC", "Speed",
+        "Init_Result", "status"]);
     if (!c)
         return "";
     var text = function (v) { return v === null || v === undefined ? "" : String(v); };
@@ -1828,7 +1828,10 @@ function g_CreatShortStat(id) {
         .filter(function (v) { return v !== ""; }).join(", ");
     if (kind !== "")
         lines.push(kind);
-    lines.push("HP " + text(c.Hp) + "/" + text(c.Hp_base) + "  AC " + text(c.AC));
+    // The hit points the creature has now, as a statistics line gives them, and what it has taken.
+    var taken = [Number(c.Hp_damage) > 0 ? c.Hp_damage + " damage" : "",
+        Number(c.Hp_subdual) > 0 ? c.Hp_subdual + " nonlethal" : ""].filter(function (v) { return v !== ""; });
+    lines.push("HP " + text(c.Hp) + (taken.length ? " (" + taken.join(", ") + ")" : "") + "  AC " + text(c.AC));
     lines.push("Speed " + text(c.Speed) + "  Init " + text(c.Init_Result));
     if (text(c.status) !== "")
         lines.push(text(c.status));
@@ -2088,7 +2091,8 @@ var InitiativeStore = {
         return table && table.Active ? table : null;
     },
 
-    fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted"],
+    fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted", "Hp",
+        "InEncounter"],
 
     // The stored turn fields of the creatures (by ID); a value the windows set on the creature's record and
     // not yet stored (a typed roll) counts over the stored one.
@@ -2106,6 +2110,8 @@ var InitiativeStore = {
                     value = r[name];
                 row[name] = value === null || value === undefined || value === "" ? null : Number(value);
             }
+            // A listed creature whose record is gone is not in the fight.
+            row.absent = table ? !source : !r;
             rows[id] = row;
         }
         return rows;
@@ -2165,8 +2171,26 @@ var InitiativeStore = {
     }
 };
 
+// Whether a creature takes turns: not taken out of the turn (Activ 0), not dead (-10 hit points or
+// fewer), not defeated (encounter status 2 or 3) and still there.
 function inTurn(row) {
-    return row.Activ !== 0;
+    if (row.absent || row.Activ === 0)
+        return false;
+    if (row.Hp !== null && row.Hp !== undefined && row.Hp <= -10)
+        return false;
+    return row.InEncounter !== 2 && row.InEncounter !== 3;
+}
+
+// Uncanny dodge: a class feature that keeps the creature from being caught flat-footed.
+function hasUncannyDodge(id) {
+    var classes = ruleRows("char_classes", "being_id", id);
+    for (var i = 0; i < classes.length; ++i) {
+        var features = classFeatures(classes[i].Class_ID, Number(classes[i].Level) || 0);
+        for (var f = 0; f < features.length; ++f)
+            if (/^uncanny dodge$/i.test(features[f].name))
+                return true;
+    }
+    return false;
 }
 
 // The listed creatures in the order they act: the higher result first, then the higher bonus, then the
@@ -2207,6 +2231,7 @@ function g_UpdateInitiative(creatureId, reRoll) {
     if (creatureId > 0 && stored[creatureId] && rows[creatureId].Init_Result === stored[creatureId].Init_Result
         && rows[creatureId].Init_Roll === stored[creatureId].Init_Roll)
         return order;
+    var firstRound = creatureId === -1 && InitiativeStore.round() <= 1;
     // A new round: nobody has had a turn yet.
     if (creatureId === -1 && global.Initiative)
         global.Initiative.acting = 0;
@@ -2216,6 +2241,9 @@ function g_UpdateInitiative(creatureId, reRoll) {
         var values = { Init_Roll: row.Init_Roll || 0, Init_Result: row.Init_Result, Init_Order: i + 1 };
         if (creatureId === -1)
             values.Init_ToDo = row.Init_ToDo;
+        // The fight's first round: a creature is flat-footed until its first turn.
+        if (firstRound && inTurn(row) && !hasUncannyDodge(id))
+            values.FlatFooted = 1;
         // Only what changed is written: each write of a creature refreshes the creature lists.
         var changed = false;
         for (var name in values)
@@ -2277,6 +2305,9 @@ Initiative.prototype.nextCreature = function () {
     this.acting = toAct.length ? toAct[0] : 0;
     if (this.acting && typeof SetCurrentCreature === "function")
         SetCurrentCreature(this.acting);
+    // Its turn has come: it is no longer caught flat-footed, and it can act.
+    if (this.acting)
+        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: true });
     return this.acting;
 };
 

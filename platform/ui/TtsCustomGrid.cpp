@@ -498,6 +498,8 @@ void TtsCustomGrid::currentChanged(const QModelIndex &current, const QModelIndex
     const int newRow = current.isValid() ? current.row() + 1 : 0;
     if (oldRow == newRow)
         return;
+    // The row bar marks the current row.
+    verticalHeader()->viewport()->update();
     if (!m_movingProgrammatically)
         currentRowMoved(oldRow, newRow);
     if (m_onRowChanged)

@@ -70,8 +70,9 @@ QVariant TtsGridModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (role != Qt::DisplayRole)
         return {};
+    // The row bar marks the current row, where the cursor of a data grid stands.
     if (orientation == Qt::Vertical)
-        return QString();
+        return section + 1 == m_grid->CurrentDataRow() ? QStringLiteral("\u25B8") : QString();
     const TtsColumn *column = m_grid->Col(section + 1);
     return column ? column->Heading() : QVariant();
 }

@@ -1,5 +1,6 @@
 #include "qordesk/creatures/StatBlockParser.h"
 
+#include "qordesk/core/records/ChallengeRating.h"
 #include "qordesk/core/script/LeadingInteger.h"
 
 #include <QRegularExpression>
@@ -83,17 +84,7 @@ QStringList StatBlockParser::SplitItems(const QString &text, QChar separator)
 
 std::optional<double> StatBlockParser::ChallengeRating(const QString &text)
 {
-    static const QRegularExpression rating(QStringLiteral(R"(^(\d{1,6})(?:\s*/\s*(\d{1,6}))?$)"));
-    const QRegularExpressionMatch match = rating.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const double whole = match.captured(1).toDouble();
-    if (match.captured(2).isEmpty())
-        return whole;
-    const double divisor = match.captured(2).toDouble();
-    if (divisor == 0)
-        return std::nullopt;
-    return whole / divisor;
+    return ::ChallengeRating::Parse(text);
 }
 
 QList<StatBlockClass> StatBlockParser::Classes(const QString &classList)

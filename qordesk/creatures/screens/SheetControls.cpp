@@ -4,6 +4,7 @@
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsComboGrid.h"
 #include "platform/ui/TtsGrid.h"
+#include "qordesk/creatures/screens/ChallengeRatingEdit.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/ValueListComboBox.h"
 #include "qorparts/QorDBgrid.h"
@@ -57,7 +58,10 @@ QList<QLineEdit *> addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSour
         const int row = firstRow + index / pairsPerRow;
         const int column = firstColumn + 2 * (index % pairsPerRow);
         auto *label = new QLabel(caption.isEmpty() ? field : caption, parent);
-        auto *edit = bound<RangedDBEdit>(parent, QStringLiteral("db") + field, source, field);
+        const QString name = QStringLiteral("db") + field;
+        TDBEdit *edit = field.compare(QLatin1String("CR"), Qt::CaseInsensitive) == 0
+            ? static_cast<TDBEdit *>(bound<ChallengeRatingEdit>(parent, name, source, field))
+            : bound<RangedDBEdit>(parent, name, source, field);
         edit->setMinimumWidth(40);
         label->setBuddy(edit);
         layout->addWidget(label, row, column);

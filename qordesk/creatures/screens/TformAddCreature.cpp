@@ -18,6 +18,7 @@
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
+#include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -230,8 +231,9 @@ void TformAddCreature::makeNamePage()
 {
     QWidget *tab = page(QStringLiteral("2. Name/Race"),
         QStringLiteral(
-            "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent "
-            "adding the racial Hitdice to class-derived hitpoints."));
+            "Enter a Name and Race before continuing (the Group is chosen on \"4. Status\").\r\nUse \"Use "
+            "Player Character Races\" on \"1. Available Races\" to prevent adding the racial Hitdice to "
+            "class-derived hitpoints."));
     auto *hint = new QLabel(QStringLiteral("(Select the Name and Race above)"), tab);
     hint->setStyleSheet(QStringLiteral("color: red"));
     tab->layout()->addWidget(hint);
@@ -337,13 +339,13 @@ void TformAddCreature::makeStatusPage()
     grid->addWidget(new QLabel(QStringLiteral("Group"), tab), 0, 0);
     grid->addWidget(cmbBeingGroup, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Map"), tab), 1, 0);
-    grid->addWidget(bound<TDBEdit>(tab, QStringLiteral("dbId_map"), shared(&TdmAccessDb::dsBeing),
-                        QStringLiteral("Id_map")),
-        1, 1);
+    // The map and the adventure by name.
+    TDBLookupComboBox *map = lookup(tab, "cmbId_map", "Id_map", dmDb ? dmDb->dsMapsLookup : nullptr);
+    map->SetKeyField(QStringLiteral("Map_ID"));
+    map->SetListField(QStringLiteral("map"));
+    grid->addWidget(map, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Adventure"), tab), 2, 0);
-    grid->addWidget(bound<TDBEdit>(tab, QStringLiteral("dbId_adventure"), shared(&TdmAccessDb::dsBeing),
-                        QStringLiteral("Id_adventure")),
-        2, 1);
+    grid->addWidget(lookup(tab, "cmbId_adventure", "Id_adventure", shared(&TdmAccessDb::dsAdventure)), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Encounter Status"), tab), 3, 0);
     grid->addWidget(SheetControls::encounterStatusChoice(tab, shared(&TdmAccessDb::dsBeing)), 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Party Belonging to"), tab), 4, 0);
@@ -360,9 +362,13 @@ void TformAddCreature::makeClassesPage()
             "Use the \"Level Up\" button to correctly add class levels, feats, skill points, and bonus "
             "ability points."));
     TDataSource *classes = shared(&TdmAccessDb::dsCharClasses);
-    tab->layout()->addWidget(SheetControls::grid(tab, "gridClasses", classes,
+    QorDBgrid *gridClasses = SheetControls::grid(tab, "gridClasses", classes,
         { { "Class_ID", "Class" }, { "level_base", "Level" }, { "can_advance", "Can Advance" },
-            { "SubClasses", "SubClasses" } }));
+            { "SubClasses", "SubClasses" } });
+    TtsColumn *canAdvance = gridClasses->Col(3);
+    canAdvance->SetControlType(TtsControlType::ctCheck);
+    canAdvance->SetCheckBoxValues(QStringLiteral("true|false"));
+    tab->layout()->addWidget(gridClasses);
     auto *navClasses = SheetControls::navigator(tab, "navCreatureClasses", classes);
     SheetControls::replaceInsert(
         navClasses, [] { RecordSelector(RecordSelector::Kind::CreatClass, dmDb->tabCharClasses).Execute(); });

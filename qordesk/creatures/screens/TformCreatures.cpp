@@ -391,6 +391,8 @@ QWidget *TformCreatures::makeStatusPage()
         = grid(conditions, "gridConditions", rows, { { "Durn", "Durn" }, { "Name", "Condition" } });
     gridConditions->Col(2)->SetWidth(160);
     gridConditions->SetOnDblClick([this](TtsCustomGrid *) { gridConditionsDblClick(); });
+    // The double-click opens the creature's conditions window, not also the editor of the rule table.
+    gridConditions->SetDblClickPopup(false);
     navConditions = navigator(conditions, "navConditions", rows);
     replaceInsert(navConditions, [] { TformAddCondition::Execute(); });
     conditionLayout->addWidget(gridConditions, 1);

@@ -1,5 +1,6 @@
 #include "qordesk/creatures/screens/TformGroups.h"
 
+#include "qordesk/creatures/screens/ChallengeRatingColumn.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 
 #include "platform/db/TField.h"
@@ -64,10 +65,11 @@ TformGroups::TformGroups(QWidget *parent)
     // The group's creatures are listed here, never added or deleted.
     auto *details = new QWidget(pages);
     details->setObjectName(QStringLiteral("tabDetails"));
-    (new QVBoxLayout(details))
-        ->addWidget(Controls::grid(details, "gridCreatures",
-            Controls::shared(&TdmAccessDb::dsGroupBeings, dmDb ? dmDb->dsGroupBeings : nullptr),
-            { { "CR", "CR", 50, true }, { "Name", "Name", 220, true } }));
+    auto *creatures = Controls::grid(details, "gridCreatures",
+        Controls::shared(&TdmAccessDb::dsGroupBeings, dmDb ? dmDb->dsGroupBeings : nullptr),
+        { { "CR", "CR", 50, true }, { "Name", "Name", 220, true } });
+    ChallengeRatingColumn::Install(*creatures, QStringLiteral("CR"));
+    (new QVBoxLayout(details))->addWidget(creatures);
     pages->addTab(details, QStringLiteral("Details"));
     auto *notes = new QWidget(pages);
     notes->setObjectName(QStringLiteral("tabNotes"));

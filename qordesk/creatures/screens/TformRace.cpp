@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/TformRace.h"
 
 #include "qordesk/creatures/RaceCopy.h"
+#include "qordesk/creatures/screens/ChallengeRatingEdit.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/RuleItemsPage.h"
@@ -140,8 +141,10 @@ QWidget *TformRace::makeHeader()
         { "Str_adj", "Str Adj" }, { "Dex_adj", "Dex Adj" }, { "Con_adj", "Con Adj" } };
     int index = 0;
     for (const Edit &each : edits) {
-        auto *edit = Controls::bound<TDBEdit>(
-            header, QStringLiteral("ed") + QLatin1String(each.field), race, QLatin1String(each.field));
+        const QString name = QStringLiteral("ed") + QLatin1String(each.field);
+        TDBEdit *edit = qstrcmp(each.field, "CR") == 0
+            ? Controls::bound<ChallengeRatingEdit>(header, name, race, QLatin1String(each.field))
+            : Controls::bound<TDBEdit>(header, name, race, QLatin1String(each.field));
         const int row = index / 6;
         const int column = 2 * (index % 6);
         grid->addWidget(new QLabel(QLatin1String(each.caption), header), row, column);

@@ -8,6 +8,7 @@
 #include "platform/db/TTable.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDateTimePicker.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
@@ -53,6 +54,20 @@ TDBCheckBox *fieldBox(QWidget *parent, const char *caption, TDataSource *source,
     box->SetValueChecked(QStringLiteral("1;true"));
     box->SetValueUnchecked(QStringLiteral("0;false"));
     return box;
+}
+
+// A hand's item by name: the field holds the item instance's ID.
+TDBLookupComboBox *handItem(QWidget *parent, const char *name, TDataSource *source, const char *field)
+{
+    auto *item = new TDBLookupComboBox(parent);
+    item->setObjectName(QLatin1String(name));
+    item->SetDataSource(source);
+    item->SetDataField(QLatin1String(field));
+    item->SetListSource(dmAccessDb ? dmAccessDb->dsItemInst : nullptr);
+    item->SetKeyField(QStringLiteral("ID"));
+    item->SetListField(QStringLiteral("Name"));
+    item->SetReadOnly(true);
+    return item;
 }
 
 QPlainTextEdit *note(QWidget *parent, const char *name, const QString &text)
@@ -284,9 +299,9 @@ TformAction::TformAction(QWidget *parent)
         { "Attacks", dmAccessDb ? dmAccessDb->dsCreat_Attacks : nullptr, "Desc" },
         { "Spells", dbCreature ? dbCreature->dsSpellsKnown : nullptr, "spellName" },
         { "Class Features", dbCreature ? dbCreature->dsCreatAbilities : nullptr, "Name" },
-        { "Leaned Skills", dmAccessDb ? dmAccessDb->dsCreat_Skills : nullptr, "skill_id" },
+        { "Leaned Skills", dmAccessDb ? dmAccessDb->dsCreat_Skills : nullptr, "Skill" },
         { "Items", dmAccessDb ? dmAccessDb->dsItemInst : nullptr, "Name" },
-        { "Feats", dmAccessDb ? dmAccessDb->dsCreat_Feats : nullptr, "feat_id" },
+        { "Feats", dmAccessDb ? dmAccessDb->dsCreat_Feats : nullptr, "FeatName" },
         { "Abilties", dmAccessDb ? dmAccessDb->dsRaceAb : nullptr, "Name" },
     };
     for (const auto &list : lists) {
@@ -318,9 +333,9 @@ TformAction::TformAction(QWidget *parent)
     auto *status = new QGroupBox(QStringLiteral("Action Status"), actions);
     auto *statusRow = new QGridLayout(status);
     statusRow->addWidget(new QLabel(QStringLiteral("Main Hand"), status), 0, 0);
-    statusRow->addWidget(EncounterScreens::FieldEdit(status, "edPriHand", creature, "PriHand_item", true), 0, 1);
+    statusRow->addWidget(handItem(status, "cmbPriHand", creature, "PriHand_item"), 0, 1);
     statusRow->addWidget(new QLabel(QStringLiteral("Off Hand"), status), 0, 2);
-    statusRow->addWidget(EncounterScreens::FieldEdit(status, "edOffHand", creature, "OffHand_item", true), 0, 3);
+    statusRow->addWidget(handItem(status, "cmbOffHand", creature, "OffHand_item"), 0, 3);
     statusRow->addWidget(new QLabel(QStringLiteral("Dodge"), status), 0, 4);
     statusRow->addWidget(EncounterScreens::FieldEdit(status, "edDodge", creature, "Dodge"), 0, 5);
     const struct

@@ -15,6 +15,7 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/EncounterPictures.h"
+#include "qordesk/creatures/screens/ChallengeRatingColumn.h"
 #include "qordesk/encounters/ExperienceAward.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/shell/ActionList.h"
@@ -363,6 +364,7 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
     flat->SetWidth(46);
     grid->InsertColumn(4, QStringLiteral("CR"), QStringLiteral("CR"))->SetReadOnly(true);
     grid->Col(4)->SetWidth(40);
+    ChallengeRatingColumn::Install(*grid, QStringLiteral("CR"));
     TtsColumn *status = grid->InsertColumn(statusColumn, QStringLiteral("InEncounter"), QStringLiteral("Status"));
     status->SetControlType(TtsControlType::ctPicture);
     status->SetButtonType(TtsButtonType::btCombo);

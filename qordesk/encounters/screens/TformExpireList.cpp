@@ -11,6 +11,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/ConditionTime.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/encounters/ExpiredConditions.h"
 #include "qordesk/shell/ActionList.h"
@@ -48,6 +49,7 @@ TformExpireList::TformExpireList(QWidget *parent)
         tabExpires->AddCalculatedField(QStringLiteral("Durn"), TFieldType::ftString, 12);
         tabExpires->SetOnCalcFields([this](TDataSet *) { tabExpiresCalcFields(); });
         tabExpires->SetBeforePost([this](TDataSet *) { tabExpiresBeforePost(); });
+        tabExpires->SetOnNewRecord([this](TDataSet *) { tabExpiresNewRecord(); });
         tabExpires->Open();
     }
 
@@ -148,9 +150,27 @@ void TformExpireList::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TformExpireList::tabExpiresNewRecord()
+{
+    // A row added here is the current creature's, timed from now: its name shows and its time left is
+    // counted from the game clock until the game master sets the end.
+    TTable &t = *tabExpires;
+    if (dmDb)
+        t.FieldByName(QStringLiteral("BeingID"))->SetAsInteger(dmDb->Creatures().CurrentCreatureId());
+    const double now = GameClock::Time();
+    t.FieldByName(QStringLiteral("Src"))->SetAsString(QStringLiteral("Effect"));
+    t.FieldByName(QStringLiteral("Expiry"))->SetAsFloat(now);
+    t.FieldByName(QStringLiteral("ExpireTime"))->SetAsFloat(now);
+    t.FieldByName(QStringLiteral("Active"))->SetAsBoolean(true);
+}
+
 void TformExpireList::tabExpiresCalcFields()
 {
     TTable &t = *tabExpires;
+    if (t.FieldByName(QStringLiteral("ExpireTime"))->IsNull()) {
+        t.FieldByName(QStringLiteral("Durn"))->SetAsString(QString());
+        return;
+    }
     t.FieldByName(QStringLiteral("Durn"))
         ->SetAsString(ConditionTime::TimeLeft(t.FieldByName(QStringLiteral("Duration"))->AsString(),
             t.FieldByName(QStringLiteral("ExpireTime"))->AsFloat(), GameClock::Time()));

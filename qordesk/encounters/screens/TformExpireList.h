@@ -21,7 +21,9 @@ public:
     explicit TformExpireList(QWidget *parent = nullptr);
     ~TformExpireList() override;
 
-    // The time left of the table's current row ("Durn").
+    // A new row: the current creature's, timed from the game clock.
+    void tabExpiresNewRecord();
+    // The time left of the table's current row ("Durn"); none while the row has no end.
     void tabExpiresCalcFields();
     // Before a row is posted: the rounds from its reference time to the clock go into RoundsLeft and,
     // unless the condition is exempt ("N/A"), into Duration.

@@ -477,6 +477,14 @@ TEST_F(BattleMapStarterTest, TheRuleLibraryCrossesOutTheDefeatedAndDescribesACre
         ASSERT_TRUE(manager->RunScript(QStringLiteral("g_CreatShortStat(2104)"), &text));
         EXPECT_TRUE(text.toString().contains(QLatin1String(shown))) << cr << ": " << text.toString().toStdString();
     }
+    // The hit points it has now, never a figure that reads as a smaller maximum; what it took beside them.
+    for (const auto &[fields, shown] : { std::pair { "Hp = 5, Hp_base = 4, Hp_damage = 0, Hp_subdual = 0", "HP 5  AC" },
+             { "Hp = 3, Hp_base = 4, Hp_damage = 2, Hp_subdual = 0", "HP 3 (2 damage)  AC" },
+             { "Hp = 2, Hp_base = 4, Hp_damage = 2, Hp_subdual = 1", "HP 2 (2 damage, 1 nonlethal)  AC" } }) {
+        program->data().ExecSQL(QStringLiteral("update being set %1 where ID = 2104").arg(QLatin1String(fields)), {});
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("g_CreatShortStat(2104)"), &text));
+        EXPECT_TRUE(text.toString().contains(QLatin1String(shown))) << fields << ": " << text.toString().toStdString();
+    }
     ASSERT_TRUE(manager->RunScript(QStringLiteral("g_CreatShortStat(424242)"), &text));
     EXPECT_EQ(text.toString(), QString());
     EXPECT_TRUE(program->scriptErrors.empty());

@@ -9,6 +9,7 @@
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/MainOperations.h"
@@ -76,6 +77,23 @@ protected:
         return query.Fields().at(0)->AsInteger();
     }
     int current() { return program->data().Creatures().CurrentCreatureId(); }
+    // A field of a creature as the database holds it, and a change of it made behind the program's back
+    // (as another window's post would leave it), with the lists read anew.
+    QVariant storedField(int id, const char *field)
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select %1 from being where ID = %2").arg(QLatin1String(field)).arg(id));
+        query.Open();
+        return query.Fields().at(0)->Value();
+    }
+    void storeField(int id, const char *field, const QVariant &value)
+    {
+        program->data().ExecSQL(QStringLiteral("update being set %1 = :v where ID = :id").arg(QLatin1String(field)),
+            { { QStringLiteral("v"), value }, { QStringLiteral("id"), id } });
+        program->data().tabBeing->Refresh();
+        dbCreature->tabBeingLookup->Refresh();
+    }
 
     std::unique_ptr<StarterProgram> program;
     RecordingFrame frame;
@@ -137,6 +155,53 @@ TEST_F(TurnTest, FirstRoundRollsAndOrdersTheListedCreaturesAndTheWalkFollowsTheO
         EXPECT_EQ(again[i].toDo, 1);
     }
     EXPECT_EQ(storedConfig("RoundNo"), 2);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(TurnTest, NextCreatureSkipsTheDeadTheDefeatedAndThoseOutOfTheTurn)
+{
+    ASSERT_GE(listed.size(), 3);
+    const struct
+    {
+        const char *field;
+        QVariant value;
+        const char *why;
+    } cases[] = { { "Hp", -10, "dead" }, { "InEncounter", 2, "defeated" }, { "InEncounter", 3, "defeated, paid" },
+        { "Activ", 0, "out of the turn" } };
+    for (const auto &out : cases) {
+        SCOPED_TRACE(out.why);
+        MainOperations::FirstRound();
+        const QList<TurnRow> rows = stored();
+        // The second in line drops out after the round began: it is passed over.
+        storeField(rows[1].id, out.field, out.value);
+        DialogHook hook;
+        MainOperations::NextCreature();
+        EXPECT_EQ(current(), rows[0].id);
+        MainOperations::NextCreature();
+        EXPECT_EQ(current(), rows[2].id);
+        // A new round gives it no turn either.
+        MainOperations::NextRound();
+        EXPECT_EQ(storedField(rows[1].id, "Init_ToDo").toInt(), 0);
+        storeField(rows[1].id, out.field, QString::fromLatin1(out.field) == QLatin1String("Hp") ? 5 : 1);
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(TurnTest, EveryoneIsFlatFootedUntilItsFirstTurnWhichLetsItAct)
+{
+    MainOperations::FirstRound();
+    const QList<TurnRow> rows = stored();
+    for (const TurnRow &row : rows)
+        EXPECT_EQ(storedField(row.id, "FlatFooted").toInt(), 1) << row.id;
+    storeField(rows[0].id, "Can_Act", false);
+    MainOperations::NextCreature();
+    ASSERT_EQ(current(), rows[0].id);
+    EXPECT_EQ(storedField(rows[0].id, "FlatFooted").toInt(), 0);
+    EXPECT_TRUE(storedField(rows[0].id, "Can_Act").toBool());
+    EXPECT_EQ(storedField(rows[1].id, "FlatFooted").toInt(), 1) << "its turn has not come";
+    // A later round catches nobody flat-footed.
+    MainOperations::NextRound();
+    EXPECT_EQ(storedField(rows[0].id, "FlatFooted").toInt(), 0);
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -477,3 +478,33 @@ TEST_F(TformCreatureListTest, ThePlayersListNamesTheListedCreaturesInOrderWithou
     dmDb->qryBeingsView->Close();
     EXPECT_EQ(dmDb->CreatureListText(), "") << "no list open, nothing listed";
 }
+
+namespace {
+
+TEST_F(TformCreatureListTest, TheListsCursorAndItsRowMarkFollowWhoseTurnItIs)
+{
+    chooseView(5, 0);
+    exec("update being set Init_ToDo = 1, Init_Roll = 10");
+    dmDb->tabBeing->Refresh();
+    formCreatureList->show();
+    QAbstractItemModel *rows = grid().model();
+    for (const int expected : { 501, 502, 503 }) {
+        SCOPED_TRACE(expected);
+        DialogHook hook;
+        ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionNextCreature")));
+        // The first press gives the first its turn; a further press ends it and moves on.
+        if (currentId() != expected) {
+            ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionNextCreature")));
+        }
+        manager->RefreshViews(QString());
+        ASSERT_EQ(currentId(), expected);
+        const int row = grid().CurrentDataRow();
+        ASSERT_GT(row, 0) << "the list stands on the creature whose turn it is";
+        EXPECT_EQ(grid().DataSet()->FieldByName(QStringLiteral("ID"))->AsInteger(), expected);
+        for (int r = 1; r <= rows->rowCount(); ++r)
+            EXPECT_EQ(rows->headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString().isEmpty(), r != row)
+                << "only its row is marked: " << r;
+    }
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/TtsGrid.h"
 #include "qor/RemoteCommandTable.h"
 #include "qordesk/core/data/CreatureListQuery.h"
+#include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -548,6 +549,32 @@ TEST_F(CreatureSheetTest, AClassFeatureIsTheAbilityPickedForItOrNoRowAtAll)
 }
 
 } // namespace
+
+TEST_F(CreatureSheetTest, ADoubleClickOnAConditionOpensTheCreaturesConditionsWindowAlone)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    int tableEditors = 0;
+    const QorDBgrid::PointHook before = QorDBgrid::cbDblClick;
+    QorDBgrid::cbDblClick = [&tableEditors](QorDBgrid *, int, int) { ++tableEditors; };
+    QTest::mouseDClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    QorDBgrid::cbDblClick = before;
+    EXPECT_EQ(tableEditors, 0) << "the rule table's editor is not opened as well";
+    QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions"));
+    EXPECT_TRUE(conditions);
+    if (conditions)
+        conditions->close();
+}
+
+TEST_F(CreatureSheetTest, AChallengeRatingBelowOneShowsAsAFraction)
+{
+    TformCreatures *sheet = openSheet(2103); // Goblin 1, CR 1/3
+    ASSERT_TRUE(sheet);
+    auto *rating = child<TDBEdit>(sheet, "dbCR");
+    ASSERT_TRUE(rating);
+    EXPECT_EQ(rating->text(), "1/3");
+}
 
 TEST_F(CreatureSheetTest, TheAbButtonShowsTheAbilityScoresDialog)
 {

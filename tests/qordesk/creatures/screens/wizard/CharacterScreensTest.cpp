@@ -9,6 +9,7 @@
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBText.h"
+#include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -33,16 +34,19 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/TestFolders.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -513,6 +517,43 @@ TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
     EXPECT_EQ(being("PlayerEncounter").toInt(), 11);
     dmDb->tabBeing->FieldByName(QStringLiteral("AgeCategory"))->SetAsInteger(2);
     EXPECT_EQ(age->currentText(), "Old");
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+}
+
+TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndItsTextsNameWhatIsThere)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Id_map"))->SetAsInteger(1);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Id_adventure"))->SetAsInteger(1);
+    }
+    auto *map = wizard->findChild<QComboBox *>(QStringLiteral("cmbId_map"));
+    auto *adventure = wizard->findChild<QComboBox *>(QStringLiteral("cmbId_adventure"));
+    ASSERT_TRUE(map && adventure);
+    EXPECT_EQ(map->currentText(), "Thorn Hill");
+    EXPECT_EQ(adventure->currentText(), "The Barrow on Thorn Hill");
+    auto *classes = wizard->findChild<QorDBgrid *>(QStringLiteral("gridClasses"));
+    ASSERT_TRUE(classes);
+    EXPECT_EQ(classes->Col(3)->ControlType(), TtsControlType::ctCheck) << "Can Advance is ticked, not \"true\"";
+    // Every caption a page's text names in quotes is a page or a control of the wizard.
+    QStringList captions;
+    for (int i = 0; i < wizard->pageMain->count(); ++i)
+        captions.append(wizard->pageMain->tabText(i));
+    for (const QAbstractButton *button : wizard->findChildren<QAbstractButton *>())
+        captions.append(button->text());
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    for (const QLabel *label : wizard->findChildren<QLabel *>())
+        for (const QRegularExpressionMatch &match : quoted.globalMatch(label->text())) {
+            const QString named = match.captured(1);
+            if (named == QLatin1String("none"))
+                continue; // an adventure choice, not a caption
+            EXPECT_TRUE(std::any_of(captions.cbegin(), captions.cend(),
+                [&named](const QString &caption) { return caption.contains(named); }))
+                << named.toStdString();
+        }
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
