@@ -973,6 +973,8 @@ void TformMain::InitAfterSplash()
     ProgramStartup::AfterSplash(SchemaOrder(treeSchema),
         { [this] { AddScriptObject(this, QStringLiteral("formMain")); }, [this] { SetupNetwork(); },
             [this] { chkAdvCurrentClick(); } });
+    if (m_adventures)
+        m_adventures->Refresh();
     for (QorDBgrid *grid : findChildren<QorDBgrid *>())
         grid->reInit();
 }

@@ -11,18 +11,20 @@ AdventureList::AdventureList(TdmDb *db, QObject *owner)
     m_table->setObjectName(QStringLiteral("tabAdventures"));
     m_table->SetTableName(QStringLiteral("adventure"));
     m_table->SetIndexFieldNames(QStringLiteral("Name"));
-    if (db && db->db && db->db->Connected()) {
+    if (db)
         m_table->SetDatabase(db->db);
-        m_table->Open();
-    }
     m_source = new TDataSource(this);
     m_source->SetDataSet(m_table);
+    Refresh();
 }
 
 AdventureList::~AdventureList() = default;
 
 void AdventureList::Refresh()
 {
+    // On a first start the database opens after the windows are made.
     if (m_table->Active())
         m_table->Refresh();
+    else if (m_table->Database() && m_table->Database()->Connected())
+        m_table->Open();
 }

@@ -14,12 +14,13 @@ class QORDESK_CORE_EXPORT AdventureList : public QObject
 {
     Q_OBJECT
 public:
-    // Opened on the module's database; closed when there is none.
+    // On the module's database, opened as soon as the database is.
     explicit AdventureList(TdmDb *db, QObject *owner = nullptr);
     ~AdventureList() override;
 
     TDataSource *Source() const { return m_source; }
-    // Reads the adventures again, so one added, renamed or removed since shows as it is now.
+    // Reads the adventures again, so one added, renamed or removed since shows as it is now; opens
+    // the list once the database is open.
     void Refresh();
 
 private:
