@@ -234,8 +234,11 @@ TEST_F(ProgramRecalculationTest, ClassLevelsWriteAndTakeBackTheirFeatureRows)
     const QStringList level3 = level1
         + QStringList { "Class Monk 2 Bonus feat (monk)", "Class Monk 2 Evasion", "Class Monk 3 Still mind",
               "Class Monk 3 Fast movement +10 ft. (monk)" };
-    const QStringList level5 = level3
-        + QStringList { "Class Monk 4 Ki strike (magic)", "Class Monk 4 Slow fall 20 ft.",
+    // A feature that grows lists only the figure it has reached.
+    QStringList level5 = level3;
+    level5.removeAll(QStringLiteral("Class Monk 1 Unarmed damage 1d6"));
+    level5.removeAll(QStringLiteral("Class Monk 1 Flurry of blows -2"));
+    level5 += QStringList { "Class Monk 4 Ki strike (magic)", "Class Monk 4 Slow fall 20 ft.",
               "Class Monk 4 Unarmed damage 1d8", "Class Monk 5 Purity of body", "Class Monk 5 AC bonus +1 (monk)",
               "Class Monk 5 Flurry of blows -1" };
     struct Step

@@ -241,8 +241,8 @@ inline constexpr SampleCreature starterCharacters[] = {
     { "SmallHalflingBard3SkillFocus",
         // Halfling (Small, 20 ft., Str -2, Dex +2, +1 on saves, +1 with thrown weapons and slings). Skill
         // Focus on a Perform subject longer than 20 characters. Her gear made for her size: leather armour
-        // 7.5, short sword 1, sling 0, bullets 2.5 lb., and a backpack 2 and an instrument 3 lb. as listed:
-        // 16 lb., a light load for Str 8 Small (3/4 of 26 = 19.5 lb.). Sling: base attack 2 + Dex 3 + size
+        // 7.5, short sword 1, sling 0, bullets 2.5 lb., a backpack a quarter of 2 and an instrument 3 lb. as
+        // listed: 14.5 lb., a light load for Str 8 Small (3/4 of 26 = 19.5 lb.). Sling: base attack 2 + Dex 3 + size
         // 1 + 1 = +7, Small damage 1d3 and the Strength penalty; short sword 2 - 1 + 1 = +2. Hit points
         // 6 + 2 x 3.5 + Con 1 x 3 = 16. Bard 3: 3 and 1 spells, +1 first-level for Cha 16.
         R"js({ name: "Bard", abilities: { Str: 10, Dex: 14, Con: 12, Intel: 12, Wis: 10, Cha: 16 },
@@ -258,7 +258,7 @@ inline constexpr SampleCreature starterCharacters[] = {
              skills: [{ name: "Perform (string instruments)", ranks: 6 }, { name: "Move Silently", ranks: 3 },
                       { name: "Hide", ranks: 3 }] })js",
         R"js({ "size": "S", "hp": 16, "bab": 2, "saves.Fort": 3, "saves.Ref": 7, "saves.Will": 4,
-             "ac": 16, "touch": 14, "flatFooted": 13, "grapple": -3, "carried": 16, "capacity.light": 19.5,
+             "ac": 16, "touch": 14, "flatFooted": 13, "grapple": -3, "carried": 14.5, "capacity.light": 19.5,
              "load": "light", "speed": 20, "checkPenalty": 0,
              "attacks.0.attacks": [2], "attacks.0.damage": "1d4-1", "attackRoutines.1.0.name": "Sling",
              "attackRoutines.1.0.attacks": [7], "attackRoutines.1.0.damage": "1d3-1",

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int fighter = 2001, wizard = 2004, wolf1 = 2101, wolf2 = 2102;
-constexpr int longsword = 20080, sleepSpell = 238;
+constexpr int fighter = 2001, halfling = 2003, wizard = 2004, wolf1 = 2101, wolf2 = 2102, goblin = 1002, orc = 1003;
+constexpr int longsword = 20080, falchion = 20005, sleepSpell = 238, acidSplash = 2;
 
 using Side = ActionSession::Side;
 
@@ -62,6 +62,12 @@ protected:
         }
         ActionTargetList::Store(rows);
     }
+    QVariant script(const QString &text)
+    {
+        QVariant value;
+        EXPECT_TRUE(manager->RunScript(text, &value)) << text.toStdString();
+        return value;
+    }
     void expectNoScriptErrors()
     {
         EXPECT_TRUE(program->scriptErrors.empty()) << program->scriptErrors.front().message.toStdString();
@@ -98,6 +104,8 @@ TEST(ActionScriptsTest, TargetsAreDescribedAndReadInEveryWrittenForm)
 
 TEST_F(ActionTest, TheFightersLongswordRollsAgainstTheTargetsArmourClassConfirmsAThreatAndFinishes)
 {
+    // The wolf's armour class as its record holds it once worked out: the figure the attack is rolled against.
+    ASSERT_TRUE(program->recalculate(wolf1));
     prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
     session.StartStored();
     expectNoScriptErrors();
@@ -109,7 +117,8 @@ TEST_F(ActionTest, TheFightersLongswordRollsAgainstTheTargetsArmourClassConfirms
     ASSERT_FALSE(view.main.modifiers.isEmpty());
     EXPECT_EQ(view.main.modifiers[0].num, 5) << "the longsword's attack bonus";
     ASSERT_FALSE(view.opp.modifiers.isEmpty());
-    const int ac = storedField(wolf1, QStringLiteral("AC")).isNull() ? 10 : storedField(wolf1, QStringLiteral("AC")).toInt();
+    const int ac = storedField(wolf1, QStringLiteral("AC")).toInt();
+    EXPECT_EQ(ac, 14) << "10 + Dex 2 + natural 2";
     EXPECT_EQ(view.opp.modifiers[0].num, ac);
     EXPECT_EQ(view.opp.adjusted.toInt(), ac);
 
@@ -335,6 +344,109 @@ TEST_F(ActionTest, ATouchSpellARayAndARangedTouchRollToHitAgainstTouchArmourClas
         ASSERT_FALSE(session.View().opp.modifiers.isEmpty());
         EXPECT_EQ(session.View().opp.modifiers[0].desc, "Touch armour class");
     }
+    expectNoScriptErrors();
+}
+
+// Touch armour class from the target's own armour class figures: the Small goblin (Dex 13, leather, light shield)
+// has touch 10 + 1 + 1 (size) = 12, flat-footed 15 - 1 = 14, flat-footed against a touch 11. The elf wizard's ranged
+// touch bonus is base attack 0 + Dex +3; the Small halfling's 0 + Dex +3 + 1 (size) ranged, 0 - 1 + 1 in melee.
+TEST_F(ActionTest, TouchArmourClassAndTouchAttacksCountSize)
+{
+    prepare(wizard, ActionChoice::Source::Spell, acidSplash, { goblin });
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    ASSERT_FALSE(session.View().main.modifiers.isEmpty());
+    EXPECT_EQ(session.View().main.modifiers[0].num, 3);
+    ASSERT_GE(session.View().opp.modifiers.size(), 3);
+    EXPECT_EQ(session.View().opp.modifiers[0].desc, "Touch armour class");
+    EXPECT_EQ(session.View().opp.modifiers[0].num, 12);
+    EXPECT_EQ(session.View().opp.modifiers[2].num, -1) << "flat-footed loses the Dex bonus against a touch too";
+    EXPECT_EQ(script(QStringLiteral("var t = actionTarget(creatureRow(%1)); [t.AC, t.touchAC, t.flatFootedAC].join('/')").arg(goblin)),
+        "15/12/14");
+    EXPECT_EQ(script(QStringLiteral("[true, false].map(function (r) { return touchAttackBonus(creatureRow(%1), r); }).join('/')")
+                  .arg(halfling)),
+        "4/0");
+    // An 11 with the wizard's +3 is 14: a hit on touch 12; a 8 is 11: a miss.
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("8")));
+    EXPECT_EQ(session.View().result, "Miss");
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("11")));
+    EXPECT_EQ(session.View().result, "Hit");
+    session.Done();
+    EXPECT_TRUE(session.View().actionDesc.contains("Acid Splash against Goblin: hit (1d3)")) << session.View().actionDesc.toStdString();
+    // The hit offers the spell's damage, of its energy, as a weapon's hit does.
+    EXPECT_EQ(script(QStringLiteral("var h = global.Creatures.recordOf(%1).currentAction.hits[0]; h.damage + ' ' + h.damageType").arg(wizard)),
+        "1d3 acid");
+    expectNoScriptErrors();
+}
+
+// Power Attack moves its points to damage: twice with two hands, once with one, never with a light weapon or at
+// range; rage's +4 Strength adds 3 with two hands, 1 in the off hand, 2 otherwise. The orc (base attack +1) takes
+// 1 off its falchion's +4 and deals 2d4+4 + 2.
+TEST_F(ActionTest, PowerAttackAndRageAddTheirPointsToTheDamage)
+{
+    script(QStringLiteral("storeCreatureVar(%1, 'V_Op_N_Power Attack', 1)").arg(orc));
+    prepare(orc, ActionChoice::Source::Attack, falchion, { fighter });
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    const QList<ActionModifier> &attack = session.View().main.modifiers;
+    EXPECT_TRUE(std::any_of(attack.cbegin(), attack.cend(), [](const ActionModifier &m) { return m.desc == "Power Attack" && m.num == -1; }));
+    EXPECT_TRUE(session.View().actionDesc.contains("Falchion +4 (2d4+6, 18-20/x2)")) << session.View().actionDesc.toStdString();
+
+    const struct
+    {
+        const char *power, *raging, *swing;
+        int damage;
+    } cases[] = { { "1", "False", "{ melee: true }", 1 }, { "1", "False", "{ melee: true, twoHanded: true }", 2 },
+        { "1", "False", "{ melee: true, light: true }", 0 }, { "1", "False", "{ ranged: true }", 0 }, { "1", "False", "{}", 0 },
+        { "0", "True", "{ melee: true }", 2 }, { "0", "True", "{ melee: true, twoHanded: true }", 3 },
+        { "0", "True", "{ melee: true, offHand: true }", 1 }, { "0", "True", "{}", 2 }, { "0", "True", "{ ranged: true }", 0 },
+        { "1", "True", "{ melee: true, twoHanded: true }", 5 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.power) + " " + c.raging + " " + c.swing);
+        script(QStringLiteral("storeCreatureVar(%1, 'V_Op_N_Power Attack', %2); storeCreatureVar(%1, 'V_Op_B_Raging', '%3');")
+                   .arg(orc)
+                   .arg(QLatin1String(c.power), QLatin1String(c.raging)));
+        EXPECT_EQ(script(QStringLiteral("optionDamage(%1, %2)").arg(orc).arg(QLatin1String(c.swing))).toInt(), c.damage);
+    }
+    expectNoScriptErrors();
+}
+
+// A dying goblin and a dead one are helpless: Dex 0 (-5) gives AC 10 + 2 + 1 + 1 - 5 = 9, touch 6, in the record,
+// its statistics block and every list alike. Ability damage from a hit stays after a restart.
+TEST_F(ActionTest, ADyingOrDeadCreatureHasOneHelplessArmourClassAndAbilityDamageIsKept)
+{
+    ASSERT_TRUE(program->recalculate(goblin));
+    EXPECT_EQ(storedField(goblin, QStringLiteral("AC")).toInt(), 15);
+    for (const int points : { 7, 10 }) {
+        SCOPED_TRACE(points);
+        script(QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); d.adjust(); d.process();").arg(goblin).arg(points));
+        EXPECT_EQ(storedField(goblin, QStringLiteral("AC")).toInt(), 9);
+        EXPECT_EQ(storedField(goblin, QStringLiteral("Dex")).toInt(), 0);
+        EXPECT_TRUE(storedField(goblin, QStringLiteral("StatBlock")).toString().contains("AC 9, touch 6, flat-footed 9"))
+            << storedField(goblin, QStringLiteral("StatBlock")).toString().toStdString();
+    }
+    EXPECT_EQ(storedField(goblin, QStringLiteral("Hp")).toInt(), -12);
+
+    // 2 Str damage to the wolf (Str 13): Str 11, its bite +3 - 1 = +2 ... kept in its record.
+    ASSERT_TRUE(program->recalculate(wolf1));
+    const int melee = storedField(wolf1, QStringLiteral("Melee")).toInt();
+    script(QStringLiteral("var d = new damage_create(%1, 'Shadow'); d.addPart(2, 'Str'); d.adjust(); d.process();").arg(wolf1));
+    EXPECT_EQ(storedField(wolf1, QStringLiteral("Str")).toInt(), 11);
+    EXPECT_EQ(storedField(wolf1, QStringLiteral("Melee")).toInt(), melee - 1);
+    EXPECT_TRUE(storedField(wolf1, QStringLiteral("Vars")).toString().contains("V_Keep_AbilityDamage=2:0:0:0:0:0"));
+    // A new engine (as after a restart) recalculates the wolf with the damage.
+    manager->RunScript(QStringLiteral("global.Creatures = new CreatureList();"));
+    ASSERT_TRUE(program->recalculate(wolf1));
+    EXPECT_EQ(storedField(wolf1, QStringLiteral("Str")).toInt(), 11);
+    expectNoScriptErrors();
+}
+
+// The halfling rogue's gear made for her size: leather 15 / 2, short sword and shortbow 2 / 2 each, arrows 3 / 2,
+// thieves' tools 1, a sack 0.5 / 4: 12.125 lb.
+TEST_F(ActionTest, AHalflingsGearWeighsAsItsKindSays)
+{
+    ASSERT_TRUE(program->recalculate(halfling));
+    EXPECT_DOUBLE_EQ(storedField(halfling, QStringLiteral("ItemsWt")).toDouble(), 12.125);
     expectNoScriptErrors();
 }
 
