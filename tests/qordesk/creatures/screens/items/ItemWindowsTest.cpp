@@ -296,13 +296,17 @@ TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVaria
     items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
     items->Post();
     editor->edIDChange();
-    ASSERT_EQ(grid->Rows(), 1);
-    EXPECT_EQ(grid->Cell(1, 1).toString(), "Damage");
-    EXPECT_EQ(grid->Cell(2, 1).toString(), "2d6");
+    // Gear's own attributes first, empty, then the variable the memo holds.
+    ASSERT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(grid->Cell(1, 1).toString(), "Masterwork");
+    EXPECT_EQ(grid->Cell(1, 2).toString(), "SmallWeight");
+    EXPECT_EQ(grid->Cell(2, 1).toString(), "");
+    EXPECT_EQ(grid->Cell(1, 3).toString(), "Damage");
+    EXPECT_EQ(grid->Cell(2, 3).toString(), "2d6");
 
     // The Save Edits button writes the grid as it stands.
     editor->BitBtn1->click();
-    EXPECT_EQ(item("Vars").toString(), "V_Damage=2d6\r\n");
+    EXPECT_EQ(item("Vars").toString(), "V_Masterwork=\r\nV_SmallWeight=\r\nV_Damage=2d6\r\n");
     items->Delete();
 }
 
