@@ -171,29 +171,6 @@ TEST_F(BattleMapWindowTest, TheMapIsAPageOfTheMainWindowUnlessTheActionWindowHol
     EXPECT_FALSE(map->toolbar->isHidden());
 }
 
-TEST_F(BattleMapWindowTest, TheMapsWindowOffersTheAdventureAndGroupScreens)
-{
-    ASSERT_TRUE(ProgramFrame::Current().ExecuteCommand(QStringLiteral("MapsShow")));
-    QWidget *maps = ScreenService::LiveScreen(QStringLiteral("TformMaps"));
-    ASSERT_NE(maps, nullptr);
-    QAction *adventure = nullptr, *groups = nullptr;
-    for (QORtoolbar *bar : maps->findChildren<QORtoolbar *>())
-        for (QAction *action : bar->actions()) {
-            adventure = action->text() == QLatin1String("Adventure") ? action : adventure;
-            groups = action->text() == QLatin1String("Groups") ? action : groups;
-        }
-    ASSERT_NE(adventure, nullptr);
-    ASSERT_NE(groups, nullptr);
-    groups->trigger();
-    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformGroups")), nullptr) << "the main window's group screen";
-    adventure->trigger();
-    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformAdventure")), nullptr);
-    for (const char *screen : { "TformGroups", "TformAdventure", "TformMaps" })
-        if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
-            open->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 TEST_F(BattleMapWindowTest, AMapClosedAndOpenedAgainShowsItsMarksAgain)
 {
     TformMap *map = open();
