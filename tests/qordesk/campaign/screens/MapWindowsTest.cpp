@@ -133,6 +133,7 @@ TEST_F(MapWindowsTest, TheToolbarOffersTheMainWindowsAdventureAndGroupScreens)
 {
     TformMain main;
     main.setEnabled(true); // as the splash leaves it
+    main.show(); // its actions answer once it is shown
     TformMaps *window = maps();
     ASSERT_NE(window, nullptr);
     QAction *adventure = nullptr, *groups = nullptr;
