@@ -140,7 +140,10 @@ TEST_F(BattleMapWindowTest, TheMapIsAPageOfTheMainWindowUnlessTheActionWindowHol
     map->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // An action window set to grab the map takes it as it is made, and the map's close lets it go.
+    // An action window set to grab the map takes it as it is made, and the map's close lets it go. One
+    // left open by an earlier test was made before the setting.
+    delete ScreenService::LiveScreen(QStringLiteral("TformActionExecute"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TformActionExecute::GrabBattleMap = true;
     auto *action = qobject_cast<TformActionExecute *>(
         ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
