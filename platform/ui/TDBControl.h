@@ -73,6 +73,8 @@ protected:
         return false;
     }
     bool loading() const { return m_loading; }
+    // True while the edit for the user's own change is being started.
+    bool startingEdit() const { return m_startingEdit; }
 
     void focusOutEvent(QFocusEvent *event) override
     {

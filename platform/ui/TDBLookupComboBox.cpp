@@ -62,6 +62,10 @@ QVariant TDBLookupComboBox::KeyValue() const
 
 void TDBLookupComboBox::fillList()
 {
+    // A list read again while the user's choice waits to be written (the edit it starts may re-read the
+    // record and the lists under it) keeps that choice.
+    const bool keepChoice = startingEdit() || m_dataLink.Modified();
+    const QVariant chosen = KeyValue();
     const bool wasLoading = signalsBlocked();
     blockSignals(true);
     clear();
@@ -74,7 +78,10 @@ void TDBLookupComboBox::fillList()
             addItem(list->FieldValueAt(index, shown).toString(), list->FieldValueAt(index, key));
     }
     blockSignals(wasLoading);
-    dataChange();
+    if (keepChoice)
+        selectKey(chosen);
+    else
+        dataChange();
 }
 
 void TDBLookupComboBox::selectKey(const QVariant &key)

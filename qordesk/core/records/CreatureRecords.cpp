@@ -645,17 +645,12 @@ void CreatureRecords::UpdateCreatureList()
     };
     const QVariant adventure = valueOf(d.tabConfig, "CurrentAdventure");
     QVariant currentMap = valueOf(dbCreature ? dbCreature->tabAdventureCurr : nullptr, "CurrentMap");
-    // The battle map's choice of map is posted through another data set of the adventure table, which the
-    // creature module's adventure record sees only at its next refresh: the map is read as stored.
-    if (CreatureListView == CreatureListQuery::BattleMap && !adventure.isNull()) {
-        TQuery stored;
-        stored.SetDatabase(d.db);
-        stored.SetSQL(QStringLiteral("select CurrentMap from adventure where ID = :adventure"));
-        stored.ParamByName(QStringLiteral("adventure")).SetValue(adventure);
-        stored.Open();
-        if (!stored.IsEmpty())
-            currentMap = stored.Fields().at(0)->Value();
-    }
+    // The battle map chooses its map through the game module's adventure record, which the creature
+    // module's copy sees only at its next refresh, and loads it before the choice is posted: the list of
+    // the battle map's creatures reads the map from that record as it stands.
+    if (CreatureListView == CreatureListQuery::BattleMap && !adventure.isNull()
+        && valueOf(d.tabAdventure, "ID") == adventure)
+        currentMap = valueOf(d.tabAdventure, "CurrentMap");
     const CreatureListQuery::Statement statement = CreatureListQuery::statement(CreatureListView,
         CreatureListOrder, { currentMap, adventure, valueOf(d.tabGroup, "ID"), valueOf(d.tabRace, "ID") });
     if (statement.sql.isEmpty())

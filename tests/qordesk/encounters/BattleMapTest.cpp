@@ -367,17 +367,18 @@ TEST_F(BattleMapStarterTest, ThePartyTheMonstersAndThePlacesOfTheMapHaveMarks)
     EXPECT_EQ(markOf(map, 2102), nullptr);
     EXPECT_NE(markOf(map, 2101), nullptr);
 
+    // While a target is picked on the map the halo stays on the creature that picks, whoever is current.
+    state.HaloRefresh = true;
+    map.Tick(1, 2002, true);
+    EXPECT_DOUBLE_EQ(chart.series[0][0].x, 170);
+    EXPECT_FALSE(state.HaloRefresh);
+
     // While automatic creature updates are off the tick does nothing.
     state.ReloadRequest = true;
     AutoBeingUpdate = false;
     map.Tick(1, 2001);
     EXPECT_TRUE(state.ReloadRequest);
     AutoBeingUpdate = true;
-
-    // While a target is picked on the map the halo stays on the creature that picks, whoever is current.
-    map.Tick(1, 2002, true);
-    EXPECT_DOUBLE_EQ(chart.series[0][0].x, 170);
-    EXPECT_FALSE(state.HaloRefresh);
 
     // Without "Show Creatures" no creature marks; the halo still finds the current creature.
     map.options.showCreatures = false;

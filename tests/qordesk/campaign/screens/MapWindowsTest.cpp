@@ -23,8 +23,10 @@
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
+#include "qorparts/QORtoolbar.h"
 #include "tilemap/screens/TileMapper.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -125,6 +127,29 @@ TEST_F(MapWindowsTest, TheLoadButtonRunsTheMainWindowsPictureLoad)
     EXPECT_EQ(PictureBlob::toImage(storedPicture()).size(), QSize(120, 80));
     EXPECT_EQ(window->imgDbMap->Picture().size(), QSize(120, 80));
     EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(MapWindowsTest, TheToolbarOffersTheMainWindowsAdventureAndGroupScreens)
+{
+    TformMain main;
+    main.setEnabled(true); // as the splash leaves it
+    main.show(); // its actions answer once it is shown
+    TformMaps *window = maps();
+    ASSERT_NE(window, nullptr);
+    QAction *adventure = nullptr, *groups = nullptr;
+    for (QORtoolbar *bar : window->findChildren<QORtoolbar *>())
+        for (QAction *action : bar->actions()) {
+            adventure = action->text() == QLatin1String("Adventure") ? action : adventure;
+            groups = action->text() == QLatin1String("Groups") ? action : groups;
+        }
+    ASSERT_NE(adventure, nullptr);
+    ASSERT_NE(groups, nullptr);
+    groups->trigger();
+    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformGroups")), nullptr) << "the main window's group screen";
+    adventure->trigger();
+    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformAdventure")), nullptr);
+    for (const char *screen : { "TformGroups", "TformAdventure" })
+        delete ScreenService::LiveScreen(QLatin1String(screen));
 }
 
 TEST_F(MapWindowsTest, TheNavigatorsInsertOpensTheAddMapDialogAndCancelLeavesNoMap)

@@ -207,12 +207,16 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
 
     // Initiative: the first round rolls and orders the listed creatures.
     {
-        // The wolves are on the list already: no encounter is generated.
+        // The wolves are on the list already: no encounter is generated. The round's time runs out the
+        // conditions that ended; the game master closes that choice, leaving them.
         DialogHook hook;
         hook.expect(DialogKind::Confirm, DialogResult::Yes);
         hook.expect(DialogKind::Window, DialogResult::Cancel);
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
         ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionFirstRound")));
+        ASSERT_EQ(hook.shown().size(), 3);
         EXPECT_EQ(hook.shown().at(1).caption, "Generate Encounter");
+        EXPECT_EQ(hook.shown().at(2).caption, "Select Choices");
     }
     EXPECT_EQ(stored(QStringLiteral("select RoundNo from config")).toInt(), 1);
 

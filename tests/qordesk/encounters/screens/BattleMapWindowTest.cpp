@@ -140,7 +140,10 @@ TEST_F(BattleMapWindowTest, TheMapIsAPageOfTheMainWindowUnlessTheActionWindowHol
     map->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // An action window set to grab the map takes it as it is made, and the map's close lets it go.
+    // An action window set to grab the map takes it as it is made, and the map's close lets it go. One
+    // left open by an earlier test was made before the setting.
+    delete ScreenService::LiveScreen(QStringLiteral("TformActionExecute"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TformActionExecute::GrabBattleMap = true;
     auto *action = qobject_cast<TformActionExecute *>(
         ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
@@ -169,29 +172,6 @@ TEST_F(BattleMapWindowTest, TheMapIsAPageOfTheMainWindowUnlessTheActionWindowHol
     action->chkGrabMap->setChecked(false);
     EXPECT_TRUE(map->isWindow());
     EXPECT_FALSE(map->toolbar->isHidden());
-}
-
-TEST_F(BattleMapWindowTest, TheMapsWindowOffersTheAdventureAndGroupScreens)
-{
-    ASSERT_TRUE(ProgramFrame::Current().ExecuteCommand(QStringLiteral("MapsShow")));
-    QWidget *maps = ScreenService::LiveScreen(QStringLiteral("TformMaps"));
-    ASSERT_NE(maps, nullptr);
-    QAction *adventure = nullptr, *groups = nullptr;
-    for (QORtoolbar *bar : maps->findChildren<QORtoolbar *>())
-        for (QAction *action : bar->actions()) {
-            adventure = action->text() == QLatin1String("Adventure") ? action : adventure;
-            groups = action->text() == QLatin1String("Groups") ? action : groups;
-        }
-    ASSERT_NE(adventure, nullptr);
-    ASSERT_NE(groups, nullptr);
-    groups->trigger();
-    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformGroups")), nullptr) << "the main window's group screen";
-    adventure->trigger();
-    EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformAdventure")), nullptr);
-    for (const char *screen : { "TformGroups", "TformAdventure", "TformMaps" })
-        if (QWidget *open = ScreenService::LiveScreen(QLatin1String(screen)))
-            open->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(BattleMapWindowTest, AMapClosedAndOpenedAgainShowsItsMarksAgain)

@@ -172,6 +172,8 @@ TEST_F(EncounterWindowsTest, MovingTheClockPastTimedConditionsOffersThemAndProce
     }
     ASSERT_TRUE(formExpireList) << "the expiry list opens first";
     EXPECT_TRUE(formExpireList->isVisible());
+    // The choice made for the pass closed itself at once and is freed with the next events.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(formExpiryUpdate) << "nothing offered";
     // A minute on: the wolves' daze and fear have ended. The choice is shown modally; the game master
     // unticks nothing and presses "Process".
