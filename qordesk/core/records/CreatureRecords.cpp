@@ -648,8 +648,9 @@ void CreatureRecords::UpdateCreatureList()
     // The battle map chooses its map through the game module's adventure record, which the creature
     // module's copy sees only at its next refresh, and loads it before the choice is posted: the list of
     // the battle map's creatures reads the map from that record as it stands.
+    // A new adventure being made is not yet the one its map belongs to.
     if (CreatureListView == CreatureListQuery::BattleMap && !adventure.isNull()
-        && valueOf(d.tabAdventure, "ID") == adventure)
+        && d.tabAdventure->State() != TDataSetState::dsInsert && valueOf(d.tabAdventure, "ID") == adventure)
         currentMap = valueOf(d.tabAdventure, "CurrentMap");
     const CreatureListQuery::Statement statement = CreatureListQuery::statement(CreatureListView,
         CreatureListOrder, { currentMap, adventure, valueOf(d.tabGroup, "ID"), valueOf(d.tabRace, "ID") });
