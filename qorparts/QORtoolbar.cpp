@@ -35,6 +35,12 @@ QORtoolbar::QORtoolbar(QWidget *parent)
 {
     if (!m_form)
         return;
+    // A docked screen's tab names what the screen shows now (the battle map names its map).
+    connect(m_form, &QWidget::windowTitleChanged, this, [this](const QString &title) {
+        if (QTabWidget *site = PrimaryDockSite())
+            if (const int page = site->indexOf(m_form); page >= 0)
+                site->setTabText(page, title);
+    });
     const QString className = QString::fromLatin1(m_form->metaObject()->className());
     if (ToolBrDef *record = findCache(className)) {
         m_cacheRecord = record;

@@ -166,6 +166,8 @@ TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)
     EXPECT_FALSE(screen->isWindow());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_TRUE(QORtoolbar::findCache("TformDockable")->docked);
+    screen->setWindowTitle(QStringLiteral("Dockable - Thorn Hill"));
+    EXPECT_EQ(pageMain->tabText(page), "Dockable - Thorn Hill") << "the tab follows the title";
 
     screen->toolbar->SetDocked(false);
     EXPECT_EQ(pageMain->indexOf(screen), -1);
