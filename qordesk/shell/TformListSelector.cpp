@@ -126,12 +126,17 @@ int TformListSelector::Run(ListSelector &selector, TDataSet *view)
         return 0;
     Prepare(selector);
     if (WidgetDialogs::runModal(*this, request).result == DialogResult::Ok) {
-        selector.AddChosen(*tabList, grid->SelectedBookmarks());
-        grid->ResetRowSelection();
+        AddChosenRows(selector);
     } else {
         selector.CancelPending();
     }
     return 0;
+}
+
+void TformListSelector::AddChosenRows(ListSelector &selector)
+{
+    selector.AddChosen(*tabList, grid->SelectedBookmarks());
+    grid->ResetRowSelection();
 }
 
 void TformListSelector::chkFilterClick()

@@ -29,6 +29,8 @@ public:
     int Run(ListSelector &selector, TDataSet *view);
     // Opens the list and lays out its columns without showing the window.
     void Prepare(ListSelector &selector);
+    // Adds the rows chosen in the grid (or the current one) to the selector's target.
+    void AddChosenRows(ListSelector &selector);
 
     QLineEdit *edTable = nullptr;
     QPushButton *butDone = nullptr;

@@ -85,7 +85,9 @@ void ListSelector::AddChosen(TDataSet &list, const QList<TBookmark> &chosen)
         addOne(list, linkField, ownerId);
         return;
     }
-    for (const TBookmark &row : chosen) {
+    // A copy: the list may be a grid's selection, which moving the list's cursor changes.
+    const QList<TBookmark> rows = chosen;
+    for (const TBookmark &row : rows) {
         list.GotoBookmark(row);
         addOne(list, linkField, ownerId);
     }

@@ -35,4 +35,38 @@ TEST_F(TformListSelectorTest, TypingSearchesTheListByItsFirstColumn)
     QorDBgrid::resetTypeAhead();
 }
 
+TEST_F(TformListSelectorTest, EveryRowChosenInTheGridIsAdded)
+{
+    TableDescription picked;
+    picked.Name = "picked";
+    picked.Fields = { { "OwnerCreatID", TFieldType::ftInteger, 0, false },
+        { "Name", TFieldType::ftString, 30, true } };
+    picked.Indexes = { { QString(), "Name", TIndexOption::ixPrimary } };
+    database.CreateTable(picked);
+    TTable target;
+    target.SetDatabase(&database);
+    target.SetTableName("picked");
+    target.Open();
+
+    TformListSelector form;
+    form.tabList->SetDatabase(&database);
+    ListSelector selector;
+    selector.TableName = QStringLiteral("beings");
+    selector.IndexFields = QStringLiteral("Name");
+    selector.Target = &target;
+    form.Prepare(selector);
+    // Moving the list to the first pick must not lose the later ones.
+    for (int id : { 2, 4 }) {
+        ASSERT_TRUE(form.tabList->Locate("ID", id, {}));
+        form.grid->SetBookmarkSelected(form.tabList->GetBookmark(), true);
+    }
+    form.AddChosenRows(selector);
+
+    QStringList names;
+    target.Refresh();
+    for (target.First(); !target.Eof(); target.Next())
+        names << target.FieldByName("Name")->AsString();
+    EXPECT_EQ(names, QStringList({ "Creature 2", "Creature 4" }));
+}
+
 } // namespace
