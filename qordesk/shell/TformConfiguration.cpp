@@ -1,5 +1,7 @@
 #include "qordesk/shell/TformConfiguration.h"
 
+#include "qordesk/core/data/DenyAutoBeingUpdate.h"
+
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/TDBCheckBox.h"
@@ -270,6 +272,8 @@ void TformConfiguration::Button33Click()
 
 void TformConfiguration::butScriptUpdateClick()
 {
+    // No creature update may run against a half-loaded rule script.
+    const DenyAutoBeingUpdate noUpdates;
     if (dmDb && dmDb->script2 && manager)
         ScriptAssembly::Load(
             *dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::IncludedOnly, manager->WorkingDir());

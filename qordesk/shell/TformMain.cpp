@@ -1257,8 +1257,12 @@ void TformMain::DatabaseTree1Click()
 
 void TformMain::RebuildDatabase1Click()
 {
-    if (manager && Confirm(QStringLiteral("Rebuild the database?")))
-        manager->mainInit(true);
+    if (!manager || !Confirm(QStringLiteral("Rebuild the database?")))
+        return;
+    manager->mainInit(true);
+    // The rebuild closed every table of the database; the Adv list is the window's own, not the modules'.
+    if (m_adventures)
+        m_adventures->Refresh();
 }
 
 void TformMain::XML1Click()

@@ -8,6 +8,7 @@
 #include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/ProgramStartup.h"
+#include "platform/sys/DialogHook.h"
 #include "qorparts/data/QorTable.h"
 
 #include <QApplication>
@@ -87,6 +88,18 @@ TEST_F(StarterCampaignTest, TheToolbarsAdventureListOffersEveryAdventure)
 
     choose(list, list->findData(current));
     EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), current);
+}
+
+// Rebuilding the database closes and reopens every table: the "Adv" list shows the current adventure again.
+TEST_F(StarterCampaignTest, TheAdventureListShowsTheCurrentAdventureAfterARebuild)
+{
+    TDBLookupComboBox *list = formMain->DBLookupComboBox30;
+    const QString shown = list->currentText();
+    ASSERT_FALSE(shown.isEmpty());
+    DialogHook yes;
+    yes.expect(DialogKind::Message, DialogResult::Yes);
+    formMain->RebuildDatabase1Click();
+    EXPECT_EQ(list->currentText(), shown);
 }
 
 // A creature made before new creatures took their race's size and base speed lacks them; the next start
