@@ -286,6 +286,26 @@ void TDCScripter::RegisterConst(const QString &name, const QVariant &value)
     m_hostGlobals.insert(name);
 }
 
+bool TDCScripter::RegisterStringListFunc(const QString &name, std::function<QStringList()> names)
+{
+    const auto types = TScriptSignature::Find(QStringLiteral("Func_v_s"));
+    if (!types || !names)
+        return false;
+    m_hostFunctions.push_back({ name, types->Result(), types->Parameters(),
+        [names](const QVariantList &) { return QVariant(names()); } });
+    const QJSValue source = m_makeHostFunction.call({ int(m_hostFunctions.size() - 1) });
+    const QJSValue filler = m_engine.evaluate(QStringLiteral(
+        "(function (source) { return function (list) {"
+        " var names = source(''); if (list === null || list === undefined) return;"
+        " for (var i = 0; i < names.length; ++i) {"
+        "  if (typeof list.push === 'function') list.push(names[i]);"
+        "  else if (typeof list.Add === 'function') list.Add(names[i]); } }; })"),
+        hostFileName);
+    m_engine.globalObject().setProperty(name, filler.call({ source }));
+    m_hostGlobals.insert(name);
+    return true;
+}
+
 void TDCScripter::RegisterIndexedProperty(
     const QMetaObject &objectClass, const QString &name, int indexCount, IndexedRead read, IndexedWrite write)
 {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSet>
 #include <QVariant>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -112,6 +114,9 @@ public:
     // A host function under a known signature name; an unknown signature registers nothing.
     bool RegisterFunc(const QString &name, const QString &signature, HostFunction function);
     void RegisterConst(const QString &name, const QVariant &value);
+    // A host procedure whose only parameter is a string list of the script's (an array, or an object
+    // with an Add method): the call adds each of the texts `names` gives to it.
+    bool RegisterStringListFunc(const QString &name, std::function<QStringList()> names);
     // An indexed property of every Qt object of the class (or a subclass).
     void RegisterIndexedProperty(const QMetaObject &objectClass, const QString &name, int indexCount,
         IndexedRead read, IndexedWrite write);

@@ -30,6 +30,7 @@
 #include "qordesk/shell/TformScripDebug.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QTabWidget>
 
 namespace {
@@ -49,6 +50,12 @@ void registerHostFunctions(TDCScripter &engine)
                 return grid->Cell(a.at(1).toInt(), a.at(2).toInt());
             return QVariant();
         });
+    engine.RegisterStringListFunc(QStringLiteral("GetFontNames"), [] {
+        QStringList names;
+        for (const QString &family : QFontDatabase::families())
+            names.append(family.left(32));
+        return names;
+    });
     engine.RegisterIndexedProperty(
         TtsGrid::staticMetaObject, QStringLiteral("Cell"), 2,
         [](QObject *object, const QVariantList &indices) {

@@ -8,6 +8,7 @@
 #include "TestFolders.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +46,15 @@ TEST_F(ShellHostFunctionsTest, RichTextAndGridCells)
     grid.SetCell(1, 2, 42);
     EXPECT_EQ(Run(host, "grid.Cell[1][2]"), QVariant(42));
     EXPECT_EQ(Run(host, "getGridCell(grid, 2, 5)"), QVariant("x"));
+
+    // The fonts' face names go into the list the script passes: an array or an object with Add.
+    const int fonts = int(QFontDatabase::families().size());
+    EXPECT_EQ(Run(host, "var names = []; GetFontNames(names); names.length"), QVariant(fonts));
+    EXPECT_EQ(Run(host, "var list = { n: 0, Add: function (s) { this.n++; } }; GetFontNames(list); list.n"),
+        QVariant(fonts));
+    if (fonts > 0) {
+        EXPECT_EQ(Run(host, "names[0]"), QVariant(QFontDatabase::families().first().left(32)));
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
 }
 
