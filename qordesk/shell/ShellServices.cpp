@@ -21,6 +21,7 @@
 #include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformGuide.h"
 #include "qordesk/shell/TformListSelector.h"
+#include "qordesk/shell/TfrmBrowser.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qordesk/shell/TformMsg.h"
@@ -97,6 +98,7 @@ void ShellServices::Install()
     ScreenService::OfferClass<TformDataInspector>();
     ScreenService::OfferClass<TformROdazi>();
     ScreenService::OfferClass<TformListSelector>();
+    ScreenService::OfferClass(QStringLiteral("TfrmBrowser"), [] { return BrowserWindow(); });
     // The transfer window and the game explorer are one for the run, however they are asked for.
     ScreenService::OfferClass(QStringLiteral("TformDbTrans"), [] { return TformDbTrans::Instance(); });
     ScreenService::OfferClass(QStringLiteral("TformDatabaseTree"), [] {

@@ -170,7 +170,7 @@ void TfrmBrowser::butSaveAsClick()
     webBrowse->SaveAsPage();
 }
 
-TfrmBrowser *NavigateBrowser(const QString &url)
+TfrmBrowser *BrowserWindow()
 {
     // A window made before the modal one would stay behind it, out of reach.
     if (frmBrowser && QApplication::activeModalWidget()) {
@@ -185,6 +185,12 @@ TfrmBrowser *NavigateBrowser(const QString &url)
             frmBrowser->setWindowFlag(Qt::Window);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, frmBrowser, &QObject::deleteLater);
     }
-    frmBrowser->StartNavigation(url);
     return frmBrowser;
+}
+
+TfrmBrowser *NavigateBrowser(const QString &url)
+{
+    TfrmBrowser *browser = BrowserWindow();
+    browser->StartNavigation(url);
+    return browser;
 }

@@ -47,6 +47,8 @@ private:
     bool m_navigating = false;
 };
 
+// The browser window of the run, made anew when a modal window is up so that it shows above it.
+QORDESK_SHELL_EXPORT TfrmBrowser *BrowserWindow();
 // Opens the address (a file path or a URL) in the browser window, made anew when a modal window is up
 // so that it shows above it. Showing the window is the caller's business.
 QORDESK_SHELL_EXPORT TfrmBrowser *NavigateBrowser(const QString &url);

@@ -13,6 +13,8 @@
 #include "tests/qordesk/shell/MenuEntries.h"
 #include "tests/support/TestFolders.h"
 
+#include "qordesk/shell/TfrmBrowser.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -108,13 +110,15 @@ TEST_F(CommandsPageTest, WhatThePageCallsNotYetBuiltIsSoAndWhatItDescribesAnswer
         delete ScreenService::LiveScreen(className);
 }
 
-// Scripts and toolbars ask for screens by class name: every screen of the list is made that way, but the
-// browser, which is made for a page to show.
-TEST_F(CommandsPageTest, EveryScreenOfTheListButTheBrowserCanBeMadeByName)
+// Scripts and toolbars ask for screens by class name: every screen of the list is made that way. The
+// browser asked for so is the one pages are shown in.
+TEST_F(CommandsPageTest, EveryScreenOfTheListCanBeMadeByName)
 {
     for (const QString &className : ScreenService::ScreenClasses())
-        EXPECT_EQ(ScreenRegistry::isRegistered(className), className != QLatin1String("TfrmBrowser"))
-            << className.toStdString();
+        EXPECT_TRUE(ScreenRegistry::isRegistered(className)) << className.toStdString();
+    QWidget *browser = ScreenService::ShowScreen(QStringLiteral("TfrmBrowser"), false, true);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser, NavigateBrowser(QStringLiteral("about:blank")));
 }
 
 // The outlook's "Map Locations" (the page's table of outlook items says what it opens).
