@@ -7,6 +7,7 @@
 // address, as a club behind one router would. The players share the benchmark's thread. A player who
 // does not join, or a message lost, repeated or out of order fails the benchmark (and so `make bench`).
 
+#include "bench/qor/RelayTally.h"
 #include "qor/NetworkEngine.h"
 
 #include <QCoreApplication>
@@ -46,11 +47,7 @@ struct Player
     std::unique_ptr<NetworkEngine> engine;
     QString name;
     int sent = 0;
-    std::map<QString, int> lastSeen; // sender -> last number received
-    qint64 received = 0;
-    qint64 lost = 0;
-    qint64 repeated = 0;
-    qint64 outOfOrder = 0;
+    RelayTally tally;
 };
 
 void BM_RelayChat16Players(benchmark::State &state)
@@ -78,19 +75,7 @@ void BM_RelayChat16Players(benchmark::State &state)
             player->engine->setPortText(QString::number(port));
             Player *p = player.get();
             QObject::connect(p->engine.get(), &NetworkEngine::frameShown, p->engine.get(),
-                [p](const MessagePacket &packet) {
-                    const int number = packet.payloadText().toInt();
-                    auto [at, fresh] = p->lastSeen.try_emplace(packet.name, 0);
-                    ++p->received;
-                    if (number == at->second + 1)
-                        at->second = number;
-                    else if (number <= at->second)
-                        ++(number == at->second ? p->repeated : p->outOfOrder);
-                    else {
-                        p->lost += number - at->second - 1;
-                        at->second = number;
-                    }
-                });
+                [p](const MessagePacket &packet) { p->tally.Received(packet.name, packet.payloadText().toInt()); });
             player->engine->SetOnline(true);
             players.push_back(std::move(player));
         }
@@ -143,46 +128,38 @@ void BM_RelayChat16Players(benchmark::State &state)
         commands.stop();
         // Whatever is still on its way arrives before the count.
         qint64 expected = 0;
-        for (const auto &p : players)
+        std::map<QString, int> sent;
+        for (const auto &p : players) {
             expected += p->sent;
+            sent[p->name] = p->sent;
+        }
         processUntil(
             [&] {
                 return std::all_of(players.begin(), players.end(),
-                    [&](const auto &p) { return p->received + p->lost >= expected; });
+                    [&](const auto &p) { return p->tally.Delivered() >= expected; });
             },
             10000);
 
-        qint64 received = 0;
-        qint64 lost = 0;
-        qint64 repeated = 0;
-        qint64 outOfOrder = 0;
-        for (const auto &p : players) {
-            received += p->received;
-            repeated += p->repeated;
-            outOfOrder += p->outOfOrder;
-            for (const auto &sender : players) {
-                const auto seen = p->lastSeen.find(sender->name);
-                lost += sender->sent - (seen == p->lastSeen.end() ? 0 : seen->second);
-            }
-            lost += p->lost;
-        }
+        RelayTally::Count count;
+        for (const auto &p : players)
+            count += p->tally.Counted(sent);
         std::sort(roundTrips.begin(), roundTrips.end());
         const auto quantile = [&](double q) {
             return roundTrips.empty() ? -1.0 : roundTrips[size_t(q * double(roundTrips.size() - 1))];
         };
         state.counters["messages_sent"] = double(expected);
-        state.counters["deliveries"] = double(received);
-        state.counters["lost"] = double(lost);
-        state.counters["repeated"] = double(repeated);
-        state.counters["out_of_order"] = double(outOfOrder);
+        state.counters["deliveries"] = double(count.delivered);
+        state.counters["lost"] = double(count.lost);
+        state.counters["repeated"] = double(count.repeated);
+        state.counters["out_of_order"] = double(count.outOfOrder);
         state.counters["commands"] = double(roundTrips.size());
         state.counters["rtt_median_ms"] = quantile(0.5);
         state.counters["rtt_p99_ms"] = quantile(0.99);
         state.counters["joined"] = double(joined);
         if (joined < playerCount)
             state.SkipWithError("not every player joined");
-        else if (lost > 0 || repeated > 0 || outOfOrder > 0)
-            state.SkipWithError("messages were lost, repeated or out of order");
+        else if (const QString failure = RelayTally::Failure(count); !failure.isEmpty())
+            state.SkipWithError(failure.toStdString().c_str());
 
         players.clear();
         QMetaObject::invokeMethod(

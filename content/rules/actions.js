@@ -222,12 +222,14 @@ function attackSwings(creatureId, attackId) {
         var bonuses = iterativeBonuses(weapon.Melee), repeat = Math.max(1, Number(weapon.NumRepeat) || 1);
         var damageType = attackDamageType(weapon), item = Number(weapon.WeaponID) ? ruleRow("itemInst", "ID", Number(weapon.WeaponID)) : null;
         var hands = item ? String(parseVars(rowValue(item, "Vars")).V_Hands || "").toLowerCase() : "";
+        // A row made in the attacks window may have no description of its own: its weapon's name stands.
+        var weaponName = weapon.Desc || (item && rowValue(item, "Name")) || "Attack";
         var swing = { ranged: weapon.MeleeDesc === "Ranged", melee: weapon.MeleeDesc !== "Ranged" && weapon.MeleeDesc !== "Thrown",
             light: hands === "light", twoHanded: hands === "two-handed", offHand: weapon.OffHand === true || Number(weapon.OffHand) === 1 };
         var damage = damageWithBonus(weapon.Damage || "", optionDamage(creatureId, swing));
         for (var b = 0; b < bonuses.length; ++b)
             for (var n = 0; n < repeat; ++n)
-                swings.push({ weapon: weapon.Desc || "Attack", bonus: bonuses[b], damage: damage, damageType: damageType,
+                swings.push({ weapon: weaponName, bonus: bonuses[b], damage: damage, damageType: damageType,
                     critRange: Number(weapon.CritRange) || 20, critMult: weapon.CritMult || "x2",
                     weaponId: Number(weapon.WeaponID) || 0, ranged: swing.ranged });
     }

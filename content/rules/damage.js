@@ -357,14 +357,16 @@ damage_create.prototype.storeHarm = function (id, harm) {
     var memo = creatureVarsMemo(id), kept = abilityDamageOf(varsMemoValue(memo, abilityDamageVar)), applied = [];
     for (var name in harm.abilities) {
         kept[name] = Math.max(0, kept[name] + harm.abilities[name]);
-        applied.push(harm.abilities[name] + " " + (name === "Intel" ? "Int" : name) + " damage");
+        var shown = name === "Intel" ? "Int" : name, points = harm.abilities[name];
+        applied.push(points < 0 ? "recovers " + -points + " " + shown : "takes " + points + " " + shown + " damage");
     }
     var text = abilityDamageText(kept);
     memo = varsMemoWith(memo, abilityDamageVar, /[1-9]/.test(text) ? text : "");
     if (harm.levels) {
         var levels = Math.max(0, (Math.floor(Number(varsMemoValue(memo, negativeLevelsVar)) || 0)) + harm.levels);
         memo = varsMemoWith(memo, negativeLevelsVar, levels ? String(levels) : "");
-        applied.push(harm.levels + " negative level" + (Math.abs(harm.levels) === 1 ? "" : "s"));
+        var count = Math.abs(harm.levels) + " negative level" + (Math.abs(harm.levels) === 1 ? "" : "s");
+        applied.push(harm.levels < 0 ? "loses " + count : "gains " + count);
     }
     storeCreatureFields(id, { Vars: memo });
     this.harmApplied = applied;
@@ -380,10 +382,12 @@ damage_create.prototype.summary = function (hp, condition, others) {
             total += Math.round(this.parts[i].num);
     var name = this.creature && this.creature.Name ? this.creature.Name
         : this.creatureName || "Creature " + this.creatureId;
-    return (this.desc ? this.desc + ": " : "") + name + (total < 0 ? " healed " + -total : " takes " + total)
-        + " points, now " + hp + " hp" + (condition ? " (" + condition + ")" : "")
-        + (this.harmApplied && this.harmApplied.length ? "; " + this.harmApplied.join(", ") : "")
-        + (others.length ? "; not applied: " + others.join(", ") : "");
+    // Ability damage or a level alone is said as itself, not as a hit of 0 points.
+    var harm = this.harmApplied || [], said = harm.slice();
+    if (total || !harm.length)
+        said.unshift(total < 0 ? "healed " + -total + " points" : "takes " + total + " points");
+    return (this.desc ? this.desc + ": " : "") + name + " " + said.join(" and ") + ", now " + hp + " hp"
+        + (condition ? " (" + condition + ")" : "") + (others.length ? "; not applied: " + others.join(", ") : "");
 };
 
 // Runs the work with the damaged creature current (its conditions are open to the scripts only then), and

@@ -766,11 +766,20 @@ TEST_F(ProgramSideTest, AbilityDamageAndNegativeLevelsAreAppliedAndKept)
     const QString vars = engine.Evaluate("global.Creatures.records[7].Vars").toString();
     EXPECT_TRUE(vars.contains("V_Keep_AbilityDamage=4:0:0:0:0:0")) << vars.toStdString();
     EXPECT_TRUE(vars.contains("V_Keep_NegativeLevels=1")) << vars.toStdString();
+    // The log says what the hit did: no hit of "0 points" when it took no hit points.
+    EXPECT_EQ(engine.Evaluate("d.summary(41, '', [])").toString(),
+        "Shadow: " + fields.value("Name").toString() + " takes 4 Str damage and gains 1 negative level, now 41 hp");
     engine.Evaluate("var d = new damage_create(global.Creatures.getRecord(7), 'Restoration'); d.addPart(-4, 'Str'); "
                     "d.addPart(-1, 'Levels'); d.adjust(); d.process();");
     EXPECT_EQ(fields.value("Str").toInt(), 16);
     EXPECT_EQ(fields.value("Hp").toInt(), 46);
+    EXPECT_EQ(engine.Evaluate("d.summary(46, '', [])").toString(),
+        "Restoration: " + fields.value("Name").toString() + " recovers 4 Str and loses 1 negative level, now 46 hp");
     EXPECT_FALSE(engine.Evaluate("global.Creatures.records[7].Vars").toString().contains("V_Keep_"));
+    EXPECT_EQ(engine.Evaluate("var h = new damage_create(global.Creatures.getRecord(7), 'Bite'); h.addPart(3, 'Hp'); "
+                              "h.addPart(2, 'Dex'); h.adjust(); h.process(); h.summary(43, '', [])")
+                  .toString(),
+        "Bite: " + fields.value("Name").toString() + " takes 3 points and takes 2 Dex damage, now 43 hp");
     EXPECT_TRUE(errors.empty());
 }
 

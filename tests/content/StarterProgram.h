@@ -24,7 +24,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 class StarterProgram
@@ -62,6 +67,28 @@ public:
         context.reset();
         error.clear();
         start();
+    }
+
+    // The program on this folder killed part-way through `work`: the work runs in a child process that
+    // starts the program anew on the same folder and is killed at the point under test (`work` raises
+    // SIGKILL there: no write-back, no destructor). Then this program starts again on what the kill left.
+    // False when the child ended otherwise.
+    bool runKilled(const std::function<void()> &work)
+    {
+        context.reset(); // the database is held exclusively
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            restart();
+            if (error.isEmpty())
+                work();
+            _exit(3);
+        }
+        int status = 0;
+        const bool killed = child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status)
+            && WTERMSIG(status) == SIGKILL;
+        restart();
+        return killed;
     }
 
     ~StarterProgram()

@@ -1,5 +1,6 @@
 #include "NetworkTestSupport.h"
 
+#include "bench/qor/RelayTally.h"
 #include "qor/QORnetCmds.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace NetworkTest;
 
@@ -382,6 +385,43 @@ TEST(NetworkEngine, ANewConnectionHasItsGraceTimeAndAPlayerCutTriesAgain)
     EXPECT_EQ(std::count_if(atServer.log.begin(), atServer.log.end(),
                   [](const QString &line) { return line.contains(QLatin1String("the places for joining are taken")); }),
         1);
+}
+
+TEST(NetworkEngine, SixteenPlayersStartingTogetherFromOneAddressAllJoinAndHearEveryone)
+{
+    // The server's own limits, a club behind one router starting at once.
+    const auto server = startServer();
+    constexpr int count = 16;
+    std::vector<std::unique_ptr<NetworkEngine>> players;
+    std::vector<std::unique_ptr<Recorder>> heard;
+    for (int i = 0; i < count; ++i) {
+        players.push_back(startPlayer(*server, QStringLiteral("P%1").arg(i), QStringLiteral("moonstone"), false));
+        heard.push_back(std::make_unique<Recorder>(*players.back()));
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(players.begin(), players.end(),
+                [](const auto &p) { return p->statusLine() == QLatin1String("Status: On-Line"); });
+        },
+        4 * waitMs));
+    EXPECT_EQ(server->clientCount(), count);
+    for (const auto &recorded : heard)
+        EXPECT_TRUE(recorded->failures.isEmpty()) << recorded->failures.join(u'\n').toStdString();
+
+    for (const auto &p : players)
+        p->SendChatMessage(QStringLiteral("All"), QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(heard.begin(), heard.end(), [](const auto &r) { return r->shown.size() >= count; });
+    }));
+    std::map<QString, int> sent;
+    for (const auto &p : players)
+        sent[p->playerName()] = 1;
+    for (const auto &recorded : heard) {
+        RelayTally tally;
+        for (const MessagePacket &packet : recorded->shown)
+            tally.Received(packet.name, packet.payloadText().toInt());
+        EXPECT_EQ(RelayTally::Failure(tally.Counted(sent)), QString());
+    }
 }
 
 TEST(NetworkEngine, APlayerWhoseTriesAreAllCutIsToldAndOffLine)

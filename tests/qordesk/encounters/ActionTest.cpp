@@ -411,6 +411,15 @@ TEST_F(ActionTest, PowerAttackAndRageAddTheirPointsToTheDamage)
     expectNoScriptErrors();
 }
 
+// An attack row made in the creature's attacks window has no description of its own: the hit is named by its
+// weapon, not "Attack".
+TEST_F(ActionTest, AnAttackRowWithoutADescriptionIsNamedByItsWeapon)
+{
+    program->data().db->Execute(QStringLiteral("update creat_attacks_weap set Desc = '' where AttackID = %1").arg(longsword));
+    EXPECT_EQ(script(QStringLiteral("attackSwings(%1, %2)[0].weapon").arg(fighter).arg(longsword)).toString(), "Longsword");
+    expectNoScriptErrors();
+}
+
 // A dying goblin and a dead one are helpless: Dex 0 (-5) gives AC 10 + 2 + 1 + 1 - 5 = 9, touch 6, in the record,
 // its statistics block and every list alike. Ability damage from a hit stays after a restart.
 TEST_F(ActionTest, ADyingOrDeadCreatureHasOneHelplessArmourClassAndAbilityDamageIsKept)

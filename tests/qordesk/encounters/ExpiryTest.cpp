@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -133,35 +134,54 @@ TEST_F(ExpiryTest, ARemovedConditionNoLongerCountsInTheCreaturesFigures)
     EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), armour);
 }
 
-// A queue whose recalculation never comes: the run ends there, as a killed one would.
+// A queue whose recalculation never comes: the run ends there, by an exception on its way or killed.
 class EndingQueue : public RecalcQueue
 {
 public:
-    void Recalculate(int) override { throw std::runtime_error("the program was killed"); }
+    explicit EndingQueue(bool kill)
+        : m_kill(kill)
+    {
+    }
+    void Recalculate(int) override
+    {
+        if (m_kill)
+            raise(SIGKILL);
+        throw std::runtime_error("the recalculation failed");
+    }
+
+private:
+    bool m_kill;
 };
 
 TEST_F(ExpiryTest, ARunEndedBeforeTheRecalculationIsFinishedByTheNextStart)
 {
     NewDatabase::markStarterRecalculated(*program->data().db);
-    int armour = 0;
-    ASSERT_NO_FATAL_FAILURE(blind(2001, armour));
-    const int blinded = program->stored(QStringLiteral("AC")).toInt();
-
-    EndingQueue ending;
-    RecalcQueue::Install(&ending);
-    EXPECT_THROW(ExpiredConditions::Process(program->data(), ExpiredConditions::List(program->data(), now)),
-        std::runtime_error);
-    RecalcQueue::Install(&program->queue());
-    EXPECT_TRUE(remaining().isEmpty()) << "the condition's removal was committed";
-
-    program->restart();
-    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
-    ASSERT_TRUE(program->makeCurrent(2001));
-    EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), blinded) << "as the ended run left it";
-    ProgramStartup::RecalculateNewCampaign();
-    ASSERT_TRUE(program->makeCurrent(2001));
-    EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), armour);
-    EXPECT_TRUE(RecalcMarks::Pending(*program->data().db).isEmpty());
+    for (const bool killed : { false, true }) {
+        SCOPED_TRACE(killed ? "killed" : "ended by an exception");
+        int armour = 0;
+        ASSERT_NO_FATAL_FAILURE(blind(2001, armour));
+        const int blinded = program->stored(QStringLiteral("AC")).toInt();
+        const auto process = [&] {
+            EndingQueue ending(killed);
+            RecalcQueue::Install(&ending);
+            ExpiredConditions::Process(program->data(), ExpiredConditions::List(program->data(), now));
+        };
+        if (killed) {
+            ASSERT_TRUE(program->runKilled(process));
+        } else {
+            EXPECT_THROW(process(), std::runtime_error);
+            RecalcQueue::Install(&program->queue());
+            program->restart();
+        }
+        ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+        EXPECT_TRUE(remaining().isEmpty()) << "the condition's removal was committed";
+        ASSERT_TRUE(program->makeCurrent(2001));
+        EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), blinded) << "as the ended run left it";
+        ProgramStartup::RecalculateNewCampaign();
+        ASSERT_TRUE(program->makeCurrent(2001));
+        EXPECT_EQ(program->stored(QStringLiteral("AC")).toInt(), armour);
+        EXPECT_TRUE(RecalcMarks::Pending(*program->data().db).isEmpty());
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

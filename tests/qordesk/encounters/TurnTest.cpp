@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -305,6 +306,78 @@ TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
     for (const TurnRow &row : stored())
         orders.insert(row.order);
     EXPECT_EQ(orders.size(), listed.size());
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// Ends the run at the n-th change of a creature record, as a machine that dies at that moment would.
+void killAtCreatureWrite(void *left, int, const char *, const char *table, sqlite3_int64)
+{
+    if (qstricmp(table, "being") == 0 && --*static_cast<int *>(left) == 0)
+        raise(SIGKILL);
+}
+
+TEST_F(TurnTest, ARoundKilledPartWayLeavesTheRoundBeforeAtTheNextStart)
+{
+    TurnOptions options;
+    MainOperations::FirstRound();
+    const qsizetype count = listed.size();
+    // Each step with the creature write it is killed at: after the round number and the first creature's
+    // new place (a first round clears every listed creature's marks in one statement before).
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        qsizetype killedAt;
+    } steps[] = {
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), options, {}); }, 2 },
+        { "the menu's new round", [] { MainOperations::NextRound(); }, 2 },
+        { "the turn window's first round", [&] { RoundSteps::FirstRound(program->data(), options, {}); },
+            count + 2 },
+        { "the menu's first round", [] { MainOperations::FirstRound(); }, count + 2 },
+    };
+    // id:order/result/roll/to-do of each creature, by order.
+    const auto places = [](const QList<TurnRow> &rows) {
+        QStringList text;
+        for (const TurnRow &row : rows)
+            text.append(QStringLiteral("%1:%2/%3/%4/%5")
+                            .arg(row.id)
+                            .arg(row.order)
+                            .arg(row.result)
+                            .arg(row.roll)
+                            .arg(row.toDo));
+        return text.join(u' ').toStdString();
+    };
+    for (const auto &c : steps) {
+        SCOPED_TRACE(c.name);
+        // Everyone has had a turn, and the rolls typed since put the last in line first: the round
+        // writes every creature's mark and place anew.
+        const QList<TurnRow> rolled = stored();
+        for (qsizetype i = 0; i < rolled.size(); ++i) {
+            program->data().ExecSQL(
+                QStringLiteral("update being set Init_ToDo = 0, Init_Roll = :roll where ID = :id"),
+                { { QStringLiteral("roll"), int(10 * (i + 1)) - rolled[i].mod }, { QStringLiteral("id"), rolled[i].id } });
+        }
+        program->data().tabBeing->Refresh();
+        const QList<TurnRow> kept = stored();
+        const int round = RoundSteps::Round(program->data());
+
+        ASSERT_TRUE(program->runKilled([&] {
+            int left = int(c.killedAt);
+            sqlite3_update_hook(program->data().db->handle(), &killAtCreatureWrite, &left);
+            c.step();
+        })) << "the run got past its creature write " << c.killedAt;
+        ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+
+        // The next start finds the round before, whole: no new round number over turn orders half
+        // written, no place held twice.
+        EXPECT_EQ(RoundSteps::Round(program->data()), round);
+        const QList<TurnRow> after = stored();
+        EXPECT_EQ(places(after), places(kept));
+        QSet<int> orders;
+        for (const TurnRow &row : after)
+            orders.insert(row.order);
+        EXPECT_EQ(orders.size(), after.size()) << places(after);
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/TformCreatureList.h"
 #include "qordesk/encounters/ActionChoice.h"
 #include "qordesk/encounters/ActionSession.h"
 #include "qordesk/encounters/ActionTargetList.h"
@@ -21,7 +22,9 @@
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TformApplyDamage.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QorDBgrid.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -97,6 +100,19 @@ protected:
                 points(*formApplyDamage, 0)->setValue(value);
             return DialogResult::Ok;
         };
+    }
+    // "Enter Damage" for the current creature: the window given one row of the points on hit points, applied.
+    static void enterDamage(int value)
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [value](const DialogRequest &) {
+            formApplyDamage->butAddClick();
+            points(*formApplyDamage, 0)->setValue(value);
+            return DialogResult::Ok;
+        });
+        ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("EnterDamage")));
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().caption, "Enter Damage");
     }
 };
 
@@ -197,6 +213,36 @@ TEST_F(ApplyDamageTest, DamageToACreatureDeletedMeanwhileIsReportedAndWrittenNow
     EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter);
 }
 
+// Goblin 3 (5 hp) takes 6 through "Enter Damage": dying, so helpless with Dex 0 (-5). Its armour class is
+// 10 + 2 (leather) + 1 (light shield) + 1 (Small) - 5 = 9, touch 10 - 5 + 1 = 6, and the creature list's AC
+// column shows that figure at once, as the record and the statistics block hold it: the list is not built
+// again for it (that waits for the next tick, and none runs here).
+TEST_F(ApplyDamageTest, TheCreatureListShowsTheHelplessArmourClassOfACreatureKnockedDownAtOnce)
+{
+    constexpr int goblin3 = 2105;
+    CreatureScreens::CreateCreatureList();
+    ASSERT_NE(formCreatureList, nullptr);
+    manager->RefreshViews(QString());
+    const QAbstractItemModel &model = *formCreatureList->grdAction->model();
+    const auto shownArmourClass = [&model]() -> QVariant {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, TformCreatureList::colName - 1).data().toString() == "Goblin 3")
+                return model.index(row, TformCreatureList::colAC - 1).data();
+        return {};
+    };
+    ASSERT_EQ(field(goblin3, "Hp"), 5);
+    ASSERT_EQ(shownArmourClass().toInt(), field(goblin3, "AC"));
+    ASSERT_TRUE(manager->SetCurrentCreature(goblin3));
+    enterDamage(6);
+    EXPECT_EQ(field(goblin3, "Hp"), -1);
+    EXPECT_EQ(field(goblin3, "Dying"), 1);
+    EXPECT_EQ(field(goblin3, "AC"), 9);
+    EXPECT_TRUE(stored(QStringLiteral("select StatBlock from being where ID = %1").arg(goblin3))
+                    .toString()
+                    .contains("AC 9, touch 6, flat-footed 9"));
+    EXPECT_EQ(shownArmourClass().toInt(), 9);
+}
+
 TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeepsItsOutcome)
 {
     dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 0, PlayerEncounter = 0"));
@@ -255,17 +301,7 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
 
     // More damage through "Enter Damage": the wolf is dead.
     ASSERT_TRUE(manager->SetCurrentCreature(wolf1));
-    {
-        DialogHook hook;
-        hook.expect(DialogKind::Window, [](const DialogRequest &) {
-            formApplyDamage->butAddClick();
-            points(*formApplyDamage, 0)->setValue(8);
-            return DialogResult::Ok;
-        });
-        ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("EnterDamage")));
-        ASSERT_EQ(hook.shown().size(), 1);
-        EXPECT_EQ(hook.shown().front().caption, "Enter Damage");
-    }
+    enterDamage(8);
     EXPECT_EQ(field(wolf1, "Hp"), -11);
     EXPECT_EQ(field(wolf1, "Dying"), 0);
     EXPECT_EQ(conditions(wolf1), "Dead");
