@@ -649,9 +649,9 @@ void TformActionExecute::fillNames()
     refreshing = true;
     const auto release = qScopeGuard([this] { refreshing = false; });
     cmbName->clear();
-    for (const ActionTargetList::Row &row : ActionTargetList::Listed())
-        cmbName->addItem(row.name, row.id);
     targetRows = ActionTargetList::Load();
+    for (const ActionTargetList::Row &row : std::as_const(targetRows))
+        cmbName->addItem(row.name, row.id);
     const int current = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
     cmbName->setCurrentIndex(cmbName->findData(current));
 
