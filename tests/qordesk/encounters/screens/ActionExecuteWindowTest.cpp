@@ -287,8 +287,25 @@ TEST_F(ActionExecuteWindowTest, AnotherCreatureWithNoActionLeavesNothingOfTheOne
 
 TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheTurnBarCarriesTheTurnsCommands)
 {
+    closeActionWindow();
     TformActionExecute *window = startFightersAttack();
     ASSERT_NE(window, nullptr);
+    // At the window's own width every command of the turn, the round and the game time are in reach,
+    // none pushed into a toolbar's overflow.
+    window->resize(620, window->height());
+    QCoreApplication::processEvents();
+    QStringList captions;
+    for (QToolBar *row : { static_cast<QToolBar *>(window->tbTurn), window->tbRound })
+        for (QAction *action : row->actions()) {
+            captions.append(action->text());
+            const QWidget *shown = row->widgetForAction(action);
+            EXPECT_TRUE(shown && shown->isVisible()) << action->text().toStdString();
+        }
+    for (const char *caption : { "Next", "Done", "New Round", "First Round", "Functions", "Attacks" })
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+    EXPECT_TRUE(window->edRound->isVisible());
+    EXPECT_TRUE(window->butTime->isVisible());
+
     ASSERT_GT(window->oppPanel.grdMods->rowCount(), 1);
     const QString cover = window->oppPanel.grdMods->item(1, 0)->text();
     ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).currentAction.oppMods[1].num = \"lots\";")));
@@ -300,12 +317,6 @@ TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheT
         EXPECT_EQ(hook.shown().front().text, QStringLiteral("Bad Modifier for: ") + cover);
     }
     EXPECT_EQ(window->oppPanel.grdMods->item(1, 0)->text(), cover) << "the row keeps what it had";
-
-    QStringList captions;
-    for (QAction *action : window->tbTurn->actions())
-        captions.append(action->text());
-    for (const char *caption : { "Next", "Done", "New Round", "First Round", "Functions", "Attacks" })
-        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
     window->close();
 }
 
