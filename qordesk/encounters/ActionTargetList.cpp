@@ -4,13 +4,10 @@
 #include "platform/db/TQuery.h"
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/data/TdmDb.h"
-#include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/encounters/ActionScripts.h"
 
 #include <QHash>
-
-#include <algorithm>
 
 int ActionTargetList::TargetsShownForCreatureID = -1;
 
@@ -47,21 +44,21 @@ QList<ActionTargetList::Row> readRows(const QString &sql)
 
 QList<ActionTargetList::Row> ActionTargetList::Load()
 {
-    QList<Row> rows = readRows(QStringLiteral("select %1 from being, config where being.Id_map = config.CurrentMap "
-                                              "order by being.Init_Order is null, being.Init_Order, being.Name")
-                                   .arg(rowColumns));
-    const bool encounter = std::any_of(rows.cbegin(), rows.cend(), [](const Row &row) { return row.encounterStatus > 0; });
-    if (encounter)
-        rows.removeIf([](const Row &row) { return row.encounterStatus <= 0; });
-    return rows;
-}
-
-QList<ActionTargetList::Row> ActionTargetList::Listed()
-{
+    TQuery *list = dmDb ? dmDb->qryBeingsView : nullptr;
+    if (!list || !dmDb->db->Connected())
+        return {};
+    // The creature list's own statement and values, run again: the same view in the same order, as the
+    // creatures stand now.
+    TQuery copy;
+    copy.SetDatabase(dmDb->db);
+    copy.SetSQL(list->SQL());
+    TParams &values = list->Params();
+    for (int i = 0; i < values.Count(); ++i)
+        copy.ParamByName(values.Items(i).Name()).SetValue(values.Items(i).Value());
+    copy.Open();
     QStringList idTexts;
-    for (const QString &id : HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts))
-        if (id.toInt() > 0)
-            idTexts.append(QString::number(id.toInt()));
+    for (copy.First(); !copy.Eof(); copy.Next())
+        idTexts.append(QString::number(copy.FieldByName(QStringLiteral("ID"))->AsInteger()));
     if (idTexts.isEmpty())
         return {};
     const QList<Row> found
@@ -69,7 +66,6 @@ QList<ActionTargetList::Row> ActionTargetList::Listed()
     QHash<int, Row> byId;
     for (const Row &row : found)
         byId.insert(row.id, row);
-    // In the creature list's order.
     QList<Row> rows;
     for (const QString &id : std::as_const(idTexts))
         if (byId.contains(id.toInt()))

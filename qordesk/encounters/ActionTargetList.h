@@ -18,11 +18,9 @@ public:
         QString status, conditions;
     };
 
-    // The creatures that can be targeted, as stored now: those of the current map in initiative order
-    // (those not yet ordered last); while an encounter runs there, only the creatures in it.
+    // The creatures that can be targeted: those the creature list lists, in its order (its view and
+    // order chosen in the list's options), as they are stored now.
     static QList<Row> Load();
-    // The creatures of the creature list, in its order.
-    static QList<Row> Listed();
     // The current creature's stored targets as text; empty when it has none.
     static QString StoredTargets();
     // Stores the chosen rows as the current creature's targets; gives the description stored.

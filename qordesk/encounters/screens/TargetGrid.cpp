@@ -1,5 +1,6 @@
 #include "qordesk/encounters/screens/TargetGrid.h"
 
+#include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/encounters/ActionScripts.h"
 
 #include <QHeaderView>
@@ -36,6 +37,9 @@ void TargetGrid::Build(QTableWidget *grid)
         QStringLiteral("Target Name"), QStringLiteral("HP"), QStringLiteral("AC"),
         QStringLiteral("Action Status"), QStringLiteral("Effects/Conditions"), QStringLiteral("ID") });
     grid->setColumnHidden(Id, true);
+    // Pictures only.
+    grid->setColumnWidth(Stat, 30);
+    grid->setColumnWidth(Party, 35);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     // A click chooses one target; Ctrl and Shift add to the choice.
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -48,11 +52,23 @@ void TargetGrid::Fill(QTableWidget *grid, const QList<ActionTargetList::Row> &ro
     grid->setRowCount(rows.size());
     for (int row = 0; row < rows.size(); ++row) {
         const ActionTargetList::Row &target = rows.at(row);
-        const QString cells[] = { encounterStatusText(target.encounterStatus), partyText(target.party),
-            target.name, QString::number(target.hp), QString::number(target.ac), target.status,
-            target.conditions, QString::number(target.id) };
+        const QString cells[] = { QString(), QString(), target.name, QString::number(target.hp),
+            QString::number(target.ac), target.status, target.conditions, QString::number(target.id) };
         for (int column = 0; column < ColumnCount; ++column)
             grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+        // Status and party as the creature list draws them; the words for the pointer.
+        const struct
+        {
+            Column column;
+            int value;
+            QString words;
+        } pictures[] = { { Stat, target.encounterStatus, encounterStatusText(target.encounterStatus) },
+            { Party, target.party, partyText(target.party) } };
+        for (const auto &picture : pictures) {
+            QTableWidgetItem *item = grid->item(row, picture.column);
+            item->setIcon(EncounterPictures::Of(picture.value));
+            item->setToolTip(picture.words);
+        }
     }
 }
 

@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -108,34 +109,39 @@ TformActionExecute::TformActionExecute(QWidget *parent)
         toolbar->addWidget(box);
     layout->addWidget(toolbar);
 
-    // The turn: the main window's round commands, the round and the game time.
+    // The turn: the main window's round commands, the round and the game time, on two rows so that
+    // every one stays in reach at the window's own width.
     auto *turn = tbTurn = new QORtoolbar(main);
     turn->setObjectName(QStringLiteral("tbTurn"));
+    tbRound = new QToolBar(main);
+    tbRound->setObjectName(QStringLiteral("tbRound"));
     const struct
     {
         const char *action, *caption;
-    } turnActions[] = { { "actCreatureList", "Creatures" }, { "actActionNextCreature", "Next" },
-        { "actActionCreatureDone", "Done" }, { "actActionNewRound", "New Round" },
-        { "actActionFirstRound", "First Round" }, { "actActionManage", "Encounter" },
-        { "actFuncsCreature", "Functions" }, { "actCreatureAttacks", "Attacks" } };
+        QToolBar *row;
+    } turnActions[] = { { "actCreatureList", "Creatures", turn }, { "actActionNextCreature", "Next", turn },
+        { "actActionCreatureDone", "Done", turn }, { "actActionNewRound", "New Round", turn },
+        { "actActionFirstRound", "First Round", turn }, { "actActionManage", "Encounter", tbRound },
+        { "actFuncsCreature", "Functions", tbRound }, { "actCreatureAttacks", "Attacks", tbRound } };
     for (const auto &entry : turnActions)
         if (QAction *action = EncounterScreens::MainAction(entry.action)) {
             // The main window's command under a short caption of its own.
-            QAction *button = turn->addAction(QLatin1String(entry.caption));
+            QAction *button = entry.row->addAction(QLatin1String(entry.caption));
             button->setToolTip(action->toolTip());
             connect(button, &QAction::triggered, action, &QAction::trigger);
         }
-    turn->addWidget(new QLabel(QStringLiteral(" Round "), turn));
-    edRound = EncounterScreens::FieldEdit(turn, "edRound", config, "RoundNo", true);
+    tbRound->addWidget(new QLabel(QStringLiteral(" Round "), tbRound));
+    edRound = EncounterScreens::FieldEdit(tbRound, "edRound", config, "RoundNo", true);
     edRound->setFont(boldFont(edRound));
     edRound->setMaximumWidth(50);
-    turn->addWidget(edRound);
+    tbRound->addWidget(edRound);
     // The game time; a click sets it.
-    butTime = new QPushButton(turn);
+    butTime = new QPushButton(tbRound);
     butTime->setObjectName(QStringLiteral("butTime"));
     butTime->setToolTip(QStringLiteral("Set game date/time"));
-    turn->addWidget(butTime);
+    tbRound->addWidget(butTime);
     layout->addWidget(turn);
+    layout->addWidget(tbRound);
 
     // The creature.
     auto *creaturePanel = new QWidget(main);
@@ -649,9 +655,9 @@ void TformActionExecute::fillNames()
     refreshing = true;
     const auto release = qScopeGuard([this] { refreshing = false; });
     cmbName->clear();
-    for (const ActionTargetList::Row &row : ActionTargetList::Listed())
-        cmbName->addItem(row.name, row.id);
     targetRows = ActionTargetList::Load();
+    for (const ActionTargetList::Row &row : std::as_const(targetRows))
+        cmbName->addItem(row.name, row.id);
     const int current = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
     cmbName->setCurrentIndex(cmbName->findData(current));
 

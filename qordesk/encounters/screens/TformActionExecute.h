@@ -19,6 +19,7 @@ class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QToolBar;
 class TDBEdit;
 class TField;
 class TDataSource;
@@ -61,6 +62,8 @@ public:
     void ShowGameTime(double time);
 
     QORtoolbar *toolbar = nullptr, *tbTurn = nullptr;
+    // The second row of the turn bar: the rest of its commands, the round and the game time.
+    QToolBar *tbRound = nullptr;
     QCheckBox *chkStayOnTop = nullptr, *chkGrabMap = nullptr, *chkGrabLog = nullptr, *chkAOO = nullptr;
     TDBEdit *edRound = nullptr, *edRace = nullptr, *edClass = nullptr, *edTargets = nullptr;
     QPushButton *butTime = nullptr;

@@ -393,18 +393,22 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
         popupCreature = set && set->Active() && !set->Eof() ? set->FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
     });
     grid->SetOnSelectChanged([this, grid](TtsCustomGrid *) { rememberGrid(grid); });
-    grid->SetOnComboInit([](TtsCustomGrid *, TtsComboGrid &combo, int, int) {
+    grid->SetOnComboInit([grid](TtsCustomGrid *, TtsComboGrid &combo, int, int) {
         TtsGrid *list = combo.Grid();
         list->SetCols(2);
         list->SetRows(4);
         list->Col(1)->SetControlType(TtsControlType::ctPicture);
         list->Col(1)->SetWidth(EncounterPictures::Size + 8);
         setStatusPictures(list->Col(1));
-        list->Col(2)->SetWidth(130);
+        // Each status on one line, however large the font.
+        int textWidth = 130;
         for (int row = 1; row <= 4; ++row) {
+            const QString text = EncounterParties::StatusText(row - 1);
             list->SetCell(1, row, QString::number(row - 1));
-            list->SetCell(2, row, EncounterParties::StatusText(row - 1));
+            list->SetCell(2, row, text);
+            textWidth = std::max(textWidth, grid->fontMetrics().horizontalAdvance(text) + 16);
         }
+        list->Col(2)->SetWidth(textWidth);
         combo.SetValueCol(1);
     });
     grid->SetOnComboGetValue([this, grid](TtsCustomGrid *, TtsComboGrid &, int, int, QVariant &value) {

@@ -14,12 +14,14 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
 
 #include <QCursor>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,7 +47,7 @@ TformInitEdit::TformInitEdit(QWidget *parent)
 {
     setObjectName(QStringLiteral("formInitEdit"));
     setWindowTitle(QStringLiteral("Edit Initiative Rolls"));
-    resize(560, 420);
+    resize(660, 420);
     TDataSource *list = dmAccessDb ? dmAccessDb->dsBeingsView : nullptr;
     TDataSource *creature = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
     auto *layout = new QVBoxLayout(this);
@@ -94,6 +96,7 @@ TformInitEdit::TformInitEdit(QWidget *parent)
         { "LkPlayerEnc", "Party", TtsControlType::ctPicture, 36 }, { "LkName", "Name", TtsControlType::ctText, 150 },
         { "LkInitRoll", "Roll", TtsControlType::ctText, 40 }, { "LkInitMod", "Mod", TtsControlType::ctText, 40 },
         { "LkInitResult", "Init", TtsControlType::ctText, 40 } };
+    const QHash<QString, QPixmap> pictures = EncounterPictures::All();
     for (const auto &column : columns) {
         TtsColumn *made = grdAction->InsertColumn(
             grdAction->Cols() + 1, QLatin1String(column.field), QLatin1String(column.heading));
@@ -101,6 +104,10 @@ TformInitEdit::TformInitEdit(QWidget *parent)
         made->SetWidth(column.width);
         made->SetReadOnly(true);
     }
+    // Status and party as the creature list draws them.
+    for (int col : { 1, 2 })
+        for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
+            grdAction->Col(col)->SetPicture(picture.key(), picture.value());
     body->addWidget(grdAction, 3);
 
     auto *right = new QVBoxLayout;
@@ -126,6 +133,9 @@ TformInitEdit::TformInitEdit(QWidget *parent)
     butDone->setObjectName(QStringLiteral("butDone"));
     butD20Roll = new QPushButton(QStringLiteral("D20 Roll"), this);
     butD20Roll->setObjectName(QStringLiteral("butD20Roll"));
+    // Enter belongs to the roll edit: it stores the roll and the dialog stays open for the next one.
+    for (QPushButton *button : { butDone, butD20Roll })
+        button->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(butD20Roll);
     buttons->addWidget(butDone);

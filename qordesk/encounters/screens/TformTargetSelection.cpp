@@ -116,9 +116,9 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
     grdAction->setObjectName(QStringLiteral("grdAction"));
     TargetGrid::Build(grdAction);
     // Each text on one line; the conditions take what room is left.
-    const int widths[] = { 56, 62, 140, 32, 32, 118 };
+    const int widths[] = { 140, 32, 32, 118 };
     for (int column = 0; column < int(std::size(widths)); ++column)
-        grdAction->setColumnWidth(column, widths[column]);
+        grdAction->setColumnWidth(TargetGrid::Name + column, widths[column]);
     grdAction->setWordWrap(false);
     grdAction->verticalHeader()->setDefaultSectionSize(grdAction->fontMetrics().height() + 6);
     grdAction->horizontalHeader()->setSectionResizeMode(TargetGrid::Conditions, QHeaderView::Stretch);

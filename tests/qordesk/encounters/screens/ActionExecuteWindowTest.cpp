@@ -9,8 +9,10 @@
 #include "platform/db/TTable.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -18,6 +20,7 @@
 #include "qordesk/encounters/ActionChoice.h"
 #include "qordesk/encounters/CreatureTarget.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
+#include "qordesk/encounters/screens/TargetGrid.h"
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformMap.h"
@@ -31,10 +34,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <cmath>
 
@@ -186,12 +191,33 @@ TEST_F(ActionExecuteWindowTest, TheOptionsPageWritesAChangedChoiceAndAnotherCrea
     window->close();
 }
 
-TEST_F(ActionExecuteWindowTest, TheTargetListHoldsTheMapsCreaturesOrTheEncounterInOrderAndAClickChoosesOne)
+// The target list lists what the creature list lists, in its order: a view or an order chosen for the
+// creature list reaches it on the next tick.
+TEST_F(ActionExecuteWindowTest, TheTargetListFollowsTheCreatureListsViewAndOrderAndAClickChoosesOne)
 {
+    CreatureRecords &records = dmDb->Creatures();
+    const int view = records.CreatureListView, order = records.CreatureListOrder;
+    const auto restore = qScopeGuard([&records, view, order] {
+        dmDb->ExecSQL(QStringLiteral("update being set Id_map = 1, InEncounter = 0, Init_Order = null"));
+        records.CreatureListView = view;
+        records.CreatureListOrder = order;
+        records.UpdateCreatureList();
+    });
+    const auto listAs = [&records](int listView, int listOrder) {
+        records.CreatureListView = listView;
+        records.CreatureListOrder = listOrder;
+        records.UpdateCreatureList();
+    };
+    const auto shown = [](QTableWidget *grid, int column) {
+        QStringList texts;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            texts.append(grid->item(row, column)->text());
+        return texts;
+    };
+
     // One creature of the adventure stands on another map.
     dmDb->ExecSQL(QStringLiteral("update being set Id_map = 2 where ID = 2110"));
-    // As any change of the listed creatures, it reaches the list on the next tick.
-    ++dmDb->Creatures().CreatureListGeneration;
+    listAs(CreatureListQuery::BattleMap, 0);
     ASSERT_TRUE(manager->SetCurrentCreature(fighter));
     ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
     TformActionExecute *window = formActionExecute;
@@ -199,22 +225,28 @@ TEST_F(ActionExecuteWindowTest, TheTargetListHoldsTheMapsCreaturesOrTheEncounter
     window->timerTimer();
     EXPECT_GE(rowOf(window->grdAction, QStringLiteral("Wolf 1")), 0);
     EXPECT_EQ(rowOf(window->grdAction, QStringLiteral("Human commoner zombie 1")), -1) << "not on the current map";
-    window->close();
+    EXPECT_EQ(shown(window->grdAction, TargetGrid::Id).join(u','), HostFunctions::ListedCreatureIds());
 
-    // While an encounter runs on the map, its creatures in initiative order.
+    // The creatures in the encounter, by initiative, then by name; the window stays open meanwhile.
     dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 1 where ID in (2001, 2101, 2102)"));
     dmDb->ExecSQL(QStringLiteral("update being set Init_Order = 1 where ID = 2101"));
     dmDb->ExecSQL(QStringLiteral("update being set Init_Order = 2 where ID = 2001"));
     dmDb->ExecSQL(QStringLiteral("update being set Init_Order = 3 where ID = 2102"));
-    ++dmDb->Creatures().CreatureListGeneration;
-    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
-    window = formActionExecute;
-    ASSERT_NE(window, nullptr);
+    listAs(CreatureListQuery::InEncounter, 0);
     window->timerTimer();
+    EXPECT_EQ(shown(window->grdAction, TargetGrid::Name), (QStringList { "Wolf 1", "Tharn Ironhand", "Wolf 2" }));
     QStringList names;
-    for (int row = 0; row < window->grdAction->rowCount(); ++row)
-        names.append(window->grdAction->item(row, 2)->text());
-    EXPECT_EQ(names, (QStringList { "Wolf 1", "Tharn Ironhand", "Wolf 2" }));
+    for (int row = 0; row < window->cmbName->count(); ++row)
+        names.append(window->cmbName->itemText(row));
+    EXPECT_EQ(names, (QStringList { "Wolf 1", "Tharn Ironhand", "Wolf 2" })) << "the name box lists the same";
+    // Status and party as the creature list draws them.
+    const QTableWidgetItem *status = window->grdAction->item(0, TargetGrid::Stat);
+    EXPECT_FALSE(status->icon().isNull());
+    EXPECT_EQ(status->toolTip(), "Active");
+    EXPECT_FALSE(window->grdAction->item(0, TargetGrid::Party)->icon().isNull());
+    listAs(CreatureListQuery::InEncounter, 1);
+    window->timerTimer();
+    EXPECT_EQ(shown(window->grdAction, TargetGrid::Name), (QStringList { "Tharn Ironhand", "Wolf 1", "Wolf 2" }));
 
     // A click chooses one target in place of the others; Ctrl adds one.
     const auto click = [window](int row, Qt::KeyboardModifiers keys) {
@@ -226,11 +258,10 @@ TEST_F(ActionExecuteWindowTest, TheTargetListHoldsTheMapsCreaturesOrTheEncounter
     click(2, {});
     EXPECT_EQ(window->edNumTargets->text(), "1");
     EXPECT_EQ(storedText("Target_desc", fighter), "Wolf 2");
-    click(0, Qt::ControlModifier);
+    click(1, Qt::ControlModifier);
     EXPECT_EQ(window->edNumTargets->text(), "2");
     EXPECT_EQ(storedText("Target_desc", fighter), "(2) Wolf 1, Wolf 2");
     window->close();
-    dmDb->ExecSQL(QStringLiteral("update being set Id_map = 1, InEncounter = 0, Init_Order = null"));
 }
 
 TEST_F(ActionExecuteWindowTest, AnotherCreatureWithNoActionLeavesNothingOfTheOneBeforeInView)
@@ -256,8 +287,25 @@ TEST_F(ActionExecuteWindowTest, AnotherCreatureWithNoActionLeavesNothingOfTheOne
 
 TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheTurnBarCarriesTheTurnsCommands)
 {
+    closeActionWindow();
     TformActionExecute *window = startFightersAttack();
     ASSERT_NE(window, nullptr);
+    // At the window's own width every command of the turn, the round and the game time are in reach,
+    // none pushed into a toolbar's overflow.
+    window->resize(620, window->height());
+    QCoreApplication::processEvents();
+    QStringList captions;
+    for (QToolBar *row : { static_cast<QToolBar *>(window->tbTurn), window->tbRound })
+        for (QAction *action : row->actions()) {
+            captions.append(action->text());
+            const QWidget *shown = row->widgetForAction(action);
+            EXPECT_TRUE(shown && shown->isVisible()) << action->text().toStdString();
+        }
+    for (const char *caption : { "Next", "Done", "New Round", "First Round", "Functions", "Attacks" })
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+    EXPECT_TRUE(window->edRound->isVisible());
+    EXPECT_TRUE(window->butTime->isVisible());
+
     ASSERT_GT(window->oppPanel.grdMods->rowCount(), 1);
     const QString cover = window->oppPanel.grdMods->item(1, 0)->text();
     ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).currentAction.oppMods[1].num = \"lots\";")));
@@ -269,12 +317,6 @@ TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheT
         EXPECT_EQ(hook.shown().front().text, QStringLiteral("Bad Modifier for: ") + cover);
     }
     EXPECT_EQ(window->oppPanel.grdMods->item(1, 0)->text(), cover) << "the row keeps what it had";
-
-    QStringList captions;
-    for (QAction *action : window->tbTurn->actions())
-        captions.append(action->text());
-    for (const char *caption : { "Next", "Done", "New Round", "First Round", "Functions", "Attacks" })
-        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
     window->close();
 }
 

@@ -107,8 +107,10 @@ protected:
                 EncounterPictures::Of(row).toImage())
                 << row;
         EXPECT_EQ(list->model()->index(3, 1).data().toString(), "Defeated (XP processed)");
+        // Each status on one line.
         if (auto *table = qobject_cast<QTableView *>(list->view())) {
             EXPECT_GE(table->columnWidth(1), 130);
+            EXPECT_GT(table->columnWidth(1), table->fontMetrics().horizontalAdvance(QStringLiteral("Defeated (XP processed)")));
         }
         // The main window's refreshes meanwhile leave the open drop-down alone.
         QTest::qWait(600);

@@ -9,6 +9,7 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDateTimePicker.h"
+#include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/HostFunctions.h"
@@ -430,6 +431,16 @@ TEST_F(EncounterWindowsTest, TheRollEntryRefusesTextStoresRollsAndHoldsTheListSt
     dialog->edRoll->setText(QStringLiteral("19"));
     dialog->edRollEnter();
     EXPECT_EQ(stored(QStringLiteral("select Init_Result from being where ID = %1").arg(id)), 19.0 + bonus);
+    // Typed and entered at the keyboard: the roll is stored and the dialog stays open for the next one.
+    dialog->show();
+    dialog->edRoll->clear();
+    QTest::keyClicks(dialog->edRoll, QStringLiteral("17"));
+    QTest::keyClick(dialog->edRoll, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stored(QStringLiteral("select Init_Roll from being where ID = %1").arg(id)), 17.0);
+    // Status and party as the creature list draws them.
+    EXPECT_FALSE(dialog->grdAction->Col(1)->picture(1).isNull());
+    EXPECT_FALSE(dialog->grdAction->Col(2)->picture(10).isNull());
     dialog->accept();
     EXPECT_TRUE(ListRefreshEnabled);
     delete dialog;
