@@ -7,7 +7,9 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/document/RtfFormatProperty.h"
+#include "platform/document/RtfReader.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -42,6 +45,8 @@
 #include <QTextTable>
 #include <QToolBar>
 #include <QtMath>
+
+#include <functional>
 
 namespace {
 
@@ -270,6 +275,61 @@ TEST_F(NoteWindowsTest, PasteSpecialOffersTheClipboardsFormsAndPastesTheOneChose
         for (auto it = block.begin(); !it.atEnd(); ++it)
             hasPicture = hasPicture || it.fragment().charFormat().isImageFormat();
     EXPECT_TRUE(hasPicture);
+    EXPECT_EQ(hook.pending(), 0);
+}
+
+TEST_F(NoteWindowsTest, WhatTheProgramInsertsIntoAnUntouchedNoteIsKeptWhenAnotherEntryIsChosen)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    window->chkEditor->setChecked(true);
+    NotePane *pane = window->pane;
+    QFile handout(folder.filePath(QStringLiteral("handout.txt")));
+    ASSERT_TRUE(handout.open(QIODevice::WriteOnly));
+    handout.write("map of the barrow");
+    handout.close();
+    DialogHook hook;
+    const struct {
+        const char *kind;
+        std::function<bool()> insert;
+        QString shown;
+    } cases[] = {
+        { "link",
+            [&] {
+                hook.expect(DialogKind::Window, [](const DialogRequest &) {
+                    formEncycList->tabEntry->Locate(QStringLiteral("ID"), 5);
+                    return DialogResult::Ok;
+                });
+                return pane->InsertEncyclopaediaHyperlink();
+            },
+            QStringLiteral("Goblins of the hills <%1encyc:5> ").arg(GameLink::InternalPrefix()) },
+        { "file", [&] { return pane->InsertFromFile(handout.fileName()).isEmpty(); }, QStringLiteral("handout.txt <file:") },
+        { "paste",
+            [&] {
+                QApplication::clipboard()->setText(QStringLiteral("pasted words"));
+                hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("Unformatted Text"));
+                return pane->PasteSpecial();
+            },
+            QStringLiteral("pasted words") },
+    };
+    for (const auto &insertion : cases) {
+        // Nothing typed first: the note is untouched when the program puts something in.
+        select(window->panTree, 1);
+        ASSERT_EQ(window->tabEntry->State(), TDataSetState::dsBrowse) << insertion.kind;
+        pane->dbMemo->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(insertion.insert()) << insertion.kind;
+        ASSERT_TRUE(pane->dbMemo->toPlainText().contains(insertion.shown)) << insertion.kind;
+        select(window->panTree, 3);
+        select(window->panTree, 1);
+        EXPECT_TRUE(pane->dbMemo->toPlainText().contains(insertion.shown)) << insertion.kind;
+        TTable stored;
+        stored.SetDatabase(dmDb->db);
+        stored.SetTableName(QStringLiteral("Knowledge"));
+        stored.Open();
+        ASSERT_TRUE(stored.Locate(QStringLiteral("ID"), 1));
+        QTextDocument note;
+        RtfReader::read(QStringView(stored.FieldByName(QStringLiteral("Note"))->AsString()), note);
+        EXPECT_TRUE(note.toPlainText().contains(insertion.shown)) << insertion.kind;
+    }
     EXPECT_EQ(hook.pending(), 0);
 }
 
