@@ -454,6 +454,9 @@ TEST_F(NoteWindowsTest, TheDetailsPageChoosesAParentAndASourceButNeverOneBelowTh
     EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 3 and Parent = 1")), 1);
     EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Ashford", "Goblins of the hills" }));
     EXPECT_EQ(window->panTree->CurrentID(), 3);
+    // The upper panel shows the parent beside the title.
+    EXPECT_EQ(window->DBEdit3->text(), QStringLiteral("1"));
+    EXPECT_TRUE(window->DBEdit3->isReadOnly());
 
     ASSERT_GE(window->cmbSource->findText(QStringLiteral("Core")), 0) << "the sources";
     choose(window->cmbSource, QStringLiteral("Core"));
