@@ -368,6 +368,35 @@ TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
     EXPECT_EQ(formEditor->BoundTable(), nullptr) << "unbound after closing";
 }
 
+// The editor's Paste Special takes a picture only, as a JPEG picture, without asking; text is not pasted.
+TEST_F(NoteWindowsTest, TheEditorsPasteSpecialPastesAPictureAndLeavesText)
+{
+    TformAdventure *notes = adventure();
+    select(notes->panTree, 12);
+    TformEditor &editor = TformEditor::Instance();
+    editor.BindTo(notes->DBRichEdit989->DataSource(), notes->DBRichEdit989->DataField());
+    NoteEdit *memo = editor.pane->dbMemo;
+    const auto pictures = [memo] {
+        int found = 0;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                found += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+        return found;
+    };
+    DialogHook hook; // no dialog is expected: any would fail the test
+    QApplication::clipboard()->setText(QStringLiteral("plain words"));
+    const QString before = memo->toPlainText();
+    editor.pane->PasteSpecial1->trigger();
+    EXPECT_EQ(memo->toPlainText(), before);
+    QImage picture(24, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QApplication::clipboard()->setImage(picture);
+    editor.pane->PasteSpecial1->trigger();
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_TRUE(hook.shown().isEmpty());
+    editor.accept();
+}
+
 TEST_F(NoteWindowsTest, PicturesAndFilesGoInAsImagesOrLinksWithinTheLimits)
 {
     TformEncyclopaedia *window = encyclopaedia();
@@ -668,7 +697,7 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
     };
     TformEditor &editor = TformEditor::Instance();
     EXPECT_EQ(press(editor.tbEditor),
-        QStringList({ "Close", "Dock", "Report:Encyclopaedia.htm", "Help:tutorial/tutorial.html" }));
+        QStringList({ "Close", "Dock", "Report:Groups.htm", "Help:tutorial/tutorial.html" }));
     EXPECT_FALSE(editor.tbFilter->isVisible());
     QString title;
     int adventure = 0;
@@ -681,12 +710,12 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
     QORtoolbar::SetButtonHook({});
 
     const std::vector<std::pair<QORtoolbar *, QString>> expected { { editor.tbEditor, "Dock" },
-        { editor.tbEditor, "Report:Encyclopaedia.htm" }, { editor.tbEditor, "Help:tutorial/tutorial.html" },
+        { editor.tbEditor, "Report:Groups.htm" }, { editor.tbEditor, "Help:tutorial/tutorial.html" },
         { formEncycList->tbTabGroup, "Filter" },
         { formEncycList->tbTabGroup, "Help:tutorial/tutorial.html" } };
     EXPECT_EQ(pressed, expected);
     // The report and the help page are files the program ships.
-    for (const char *file : { "reports/Encyclopaedia.htm", "tutorial/tutorial.html" })
+    for (const char *file : { "reports/Groups.htm", "tutorial/tutorial.html" })
         EXPECT_TRUE(QFileInfo::exists(QDir(TestFolders::programFolder()).filePath(QLatin1String(file))))
             << file;
 }
