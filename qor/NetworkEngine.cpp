@@ -208,8 +208,7 @@ QString NetworkEngine::statusText(int code, int clients)
     case StatusOffline:
         return QStringLiteral("Off-Line");
     case StatusClients:
-        return clients == 1 ? QStringLiteral("On-Line: 1 Client")
-                            : QStringLiteral("On-Line: %1 Clients").arg(clients);
+        return QStringLiteral("On-Line: %1 Clients").arg(clients);
     case StatusConnecting:
         return QStringLiteral("Connecting...");
     default:

@@ -5,6 +5,7 @@
 #include "qoronline/PropertyChangeSink.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
 
 #include <exception>
 
@@ -12,8 +13,15 @@ QORnetworkX::QORnetworkX(QWidget *parent)
     : QPushButton(QStringLiteral("qor"), parent)
     , m_network(new QORnetwork(this))
     , m_config(new TformConfig(m_network))
+    , m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
     setObjectName(QStringLiteral("qor"));
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, [this] {
+        if (isEnabled() && isVisible())
+            click();
+    });
     connect(this, &QPushButton::clicked, m_network, &QORnetwork::Click);
     connect(m_network, &QORnetwork::OnClick, this, &QORnetworkX::OnClick);
     connect(m_network, &QORnetwork::OnRecieveCommand, this,
@@ -131,6 +139,19 @@ QORnetworkX::Result QORnetworkX::putQORsyncMode(bool on)
 QORnetworkX::Result QORnetworkX::putCaption(const QString &caption)
 {
     return put(DispCaption, [&] { setText(caption); });
+}
+
+QORnetworkX::Result QORnetworkX::putCancel(bool cancel)
+{
+    return put(DispCancel, [&] {
+        m_cancel = cancel;
+        m_escape->setEnabled(cancel);
+    });
+}
+
+QORnetworkX::Result QORnetworkX::putDefault(bool isDefault)
+{
+    return put(DispDefault, [&] { setDefault(isDefault); });
 }
 
 QORnetworkX::Result QORnetworkX::putEnabled(bool enabled)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class PropertyChangeSink;
+class QShortcut;
 class QORnetwork;
 class TformConfig;
 
@@ -36,6 +37,8 @@ public:
         DispQORconnected = 10,
         DispQORisServer = 11,
         DispQORsyncMode = 12,
+        DispCancel = 13,
+        DispDefault = 14,
         DispCaption = -518,
         DispEnabled = -514,
         DispFont = -512,
@@ -70,6 +73,15 @@ public:
     Result putQORsyncMode(bool on);
     QString QORcmdReturn() const { return {}; }
     int QORidReturn() const { return 0; }
+    // Cancel: Escape in the control's window clicks it. Default: Enter in its dialog clicks it.
+    bool Cancel() const { return m_cancel; }
+    Result putCancel(bool cancel);
+    bool Default() const { return isDefault(); }
+    Result putDefault(bool isDefault);
+    // The control's reading direction (its layout direction, which its text and any scroll bar follow).
+    bool IsRightToLeft() const { return isRightToLeft(); }
+    bool UseRightToLeftReading() const { return isRightToLeft(); }
+    bool UseRightToLeftScrollBar() const { return isRightToLeft(); }
     QString Caption() const { return text(); }
     Result putCaption(const QString &caption);
     bool Enabled() const { return isEnabled(); }
@@ -111,5 +123,7 @@ private:
     QORnetwork *m_network;
     TformConfig *m_config;
     QList<PropertyChangeSink *> m_sinks;
+    QShortcut *m_escape;
+    bool m_cancel = false;
     QString m_errorDescription;
 };

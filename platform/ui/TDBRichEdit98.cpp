@@ -198,6 +198,11 @@ bool TDBRichEdit98::PasteSpecialDialog()
     return PasteAs(answer.input.value_or(forms.first()));
 }
 
+void TDBRichEdit98::KeepInserted()
+{
+    m_dataLink.UpdateRecordReporting(this);
+}
+
 bool TDBRichEdit98::PasteAs(const QString &form)
 {
     const QMimeData *clip = QApplication::clipboard()->mimeData();
@@ -210,21 +215,18 @@ bool TDBRichEdit98::PasteAs(const QString &form)
         if (m_onPastePicture)
             return m_onPastePicture(this, picture);
         textCursor().insertImage(picture);
-        return true;
-    }
-    if (form == QLatin1String("Unformatted Text")) {
+    } else if (form == QLatin1String("Unformatted Text")) {
         textCursor().insertText(clip->text());
-        return true;
+    } else if (clip->hasFormat(QStringLiteral("text/rtf")) || clip->hasFormat(QStringLiteral("application/rtf"))) {
+        const QString rtf = clip->hasFormat(QStringLiteral("text/rtf")) ? QStringLiteral("text/rtf")
+                                                                         : QStringLiteral("application/rtf");
+        QTextDocument read;
+        RtfReader::read(clip->data(rtf), read);
+        textCursor().insertFragment(QTextDocumentFragment(&read));
+    } else {
+        textCursor().insertFragment(QTextDocumentFragment::fromHtml(clip->html()));
     }
-    for (const char *rtf : { "text/rtf", "application/rtf" }) {
-        if (clip->hasFormat(QLatin1String(rtf))) {
-            QTextDocument read;
-            RtfReader::read(clip->data(QLatin1String(rtf)), read);
-            textCursor().insertFragment(QTextDocumentFragment(&read));
-            return true;
-        }
-    }
-    textCursor().insertFragment(QTextDocumentFragment::fromHtml(clip->html()));
+    KeepInserted();
     return true;
 }
 

@@ -131,7 +131,7 @@ void TformConfig::butOnLineClick()
 {
     NetworkEngine *engine = m_network->engine();
     if (engine->connected()
-        && Dialogs::message(QStringLiteral("Are you sure you want to go off-line?"),
+        && Dialogs::message(QStringLiteral("Are you sure you want to go off-line"),
                QStringLiteral("Confirmation"), DialogButtons::YesNo)
             != DialogResult::Yes)
         return;

@@ -33,6 +33,7 @@ TEST(NetworkEngine, StatusCodesGiveTheirTexts)
     EXPECT_EQ(NetworkEngine::statusText(0, 0), QStringLiteral("On-Line"));
     EXPECT_EQ(NetworkEngine::statusText(1, 0), QStringLiteral("Off-Line"));
     EXPECT_EQ(NetworkEngine::statusText(2, 3), QStringLiteral("On-Line: 3 Clients"));
+    EXPECT_EQ(NetworkEngine::statusText(2, 1), QStringLiteral("On-Line: 1 Clients"));
     EXPECT_EQ(NetworkEngine::statusText(3, 0), QStringLiteral("Connecting..."));
     EXPECT_EQ(NetworkEngine::statusText(7, 0), QStringLiteral("?Undefined?"));
     for (const auto &[text, value] : { std::pair { "7777", 7777 }, { "80x", 80 }, { "abc", 0 }, { "", 0 } })
@@ -97,7 +98,7 @@ TEST(NetworkEngine, PlayersJoinAndTheStatusCountsThem)
     EXPECT_EQ(aria->buttonCaption(), QStringLiteral("Go Off-Line"));
     EXPECT_TRUE(aria->connected());
     ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 1; }));
-    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 1 Client"));
+    EXPECT_EQ(server->statusLine(), QStringLiteral("Status: On-Line: 1 Clients"));
     ASSERT_EQ(server->players().size(), 1);
     EXPECT_EQ(server->players()[0].name, QStringLiteral("Aria"));
     EXPECT_EQ(server->players()[0].hostAddress, QStringLiteral("127.0.0.1"));

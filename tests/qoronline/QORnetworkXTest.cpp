@@ -8,6 +8,8 @@
 #include "qoronline/QORnetworkX.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -163,6 +165,45 @@ TEST(QORnetworkX, AKeyPressTakesTheKeyTheClientLeaves)
         EXPECT_EQ(told, QList<ushort> { ushort(c.typed[0]) });
         EXPECT_EQ(pressed, c.pressed);
     }
+}
+
+// Cancel and Default are the button's keys in its window: Escape and Enter click it.
+TEST(QORnetworkX, CancelAndDefaultGiveTheButtonEscapeAndEnterAndRightToLeftFollowsItsLayout)
+{
+    QDialog window;
+    auto *control = new QORnetworkX(&window);
+    RecordingSink sink;
+    control->Advise(&sink);
+    int clicks = 0;
+    QObject::connect(control, &QORnetworkX::OnClick, [&] { ++clicks; });
+    EXPECT_FALSE(control->Cancel());
+    EXPECT_FALSE(control->Default());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 0) << "not a cancel button yet";
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(control->putCancel(true), QORnetworkX::Result::Ok);
+    EXPECT_EQ(control->putDefault(true), QORnetworkX::Result::Ok);
+    EXPECT_TRUE(control->Cancel());
+    EXPECT_TRUE(control->Default());
+    EXPECT_EQ(sink.changed, QList<int>({ QORnetworkX::DispCancel, QORnetworkX::DispDefault }));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    control->configWindow()->hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
+
+    EXPECT_FALSE(control->IsRightToLeft());
+    control->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_TRUE(control->IsRightToLeft());
+    EXPECT_TRUE(control->UseRightToLeftReading());
+    EXPECT_TRUE(control->UseRightToLeftScrollBar());
 }
 
 TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)

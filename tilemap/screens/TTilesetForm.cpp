@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,7 +32,7 @@ TTilesetForm::TTilesetForm(TForm1 &mapEditor, QWidget *parent)
             for (int row = 0; row < 10; ++row) {
                 terrainBoxes[row] = new QCheckBox(sheet);
                 terrainBoxes[row]->setObjectName(QStringLiteral("CheckBox%1").arg(row + 1));
-                terrainBoxes[row]->setToolTip(QStringLiteral("Draw Terrain"));
+                terrainBoxes[row]->setToolTip(QStringLiteral("draw with group brush?"));
                 terrainBoxes[row]->setChecked(model.TerrainRows[row]);
                 connect(terrainBoxes[row], &QCheckBox::clicked, this, [this, row](bool checked) {
                     model.CheckBoxClick(row, checked);
@@ -64,23 +65,28 @@ TTilesetForm::TTilesetForm(TForm1 &mapEditor, QWidget *parent)
         groups->addWidget(button, line / 8, line % 8, Qt::AlignLeft);
         modeButtons[line] = button;
     }
-    HideOtherLayers = new QCheckBox(QStringLiteral("Hide Other Layers"), this);
-    HideOtherLayers->setObjectName(QStringLiteral("HideOtherLayers"));
-    HideOtherLayers->setFocusPolicy(Qt::NoFocus);
-    connect(HideOtherLayers, &QCheckBox::clicked, this, [this](bool checked) {
+    TileTitle = new QLineEdit(this);
+    TileTitle->setObjectName(QStringLiteral("TileTitle"));
+    TileTitle->setReadOnly(true);
+    TileTitle->setFocusPolicy(Qt::NoFocus);
+    oneLayerBox = new QCheckBox(QStringLiteral("Hide Other Layers"), this);
+    oneLayerBox->setObjectName(QStringLiteral("oneLayerBox"));
+    oneLayerBox->setFocusPolicy(Qt::NoFocus);
+    connect(oneLayerBox, &QCheckBox::clicked, this, [this](bool checked) {
         editor.renderer.HideOtherLayers = checked;
         editor.DrawMap();
     });
-    StayOnTop = new QCheckBox(QStringLiteral("Stay On Top"), this);
-    StayOnTop->setObjectName(QStringLiteral("StayOnTop"));
-    StayOnTop->setFocusPolicy(Qt::NoFocus);
-    connect(StayOnTop, &QCheckBox::clicked, this, [this](bool checked) {
+    OnTopBox = new QCheckBox(QStringLiteral("Stay On Top"), this);
+    OnTopBox->setObjectName(QStringLiteral("OnTopBox"));
+    OnTopBox->setFocusPolicy(Qt::NoFocus);
+    connect(OnTopBox, &QCheckBox::clicked, this, [this](bool checked) {
         setWindowFlag(Qt::WindowStaysOnTopHint, checked);
         show();
     });
     auto *options = new QHBoxLayout;
-    options->addWidget(HideOtherLayers);
-    options->addWidget(StayOnTop);
+    options->addWidget(TileTitle);
+    options->addWidget(oneLayerBox);
+    options->addWidget(OnTopBox);
     options->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
@@ -97,7 +103,7 @@ void TTilesetForm::FormShow()
             page, page == 0 ? QStringLiteral("Base") : QStringLiteral("Layer %1").arg(page));
         TileBoxes[page]->fitToScale();
     }
-    setWindowTitle(model.TileTitle.isEmpty() ? QStringLiteral("Tile Palette") : model.TileTitle);
+    TileTitle->setText(model.TileTitle);
     const QList<GroupLine> &lines = model.GroupLines[model.Page];
     for (int line = 0; line < 16; ++line) {
         QToolButton *button = modeButtons[line];

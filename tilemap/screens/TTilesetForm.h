@@ -9,12 +9,13 @@
 class PaletteBox;
 class PaletteModel;
 class QCheckBox;
+class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class TForm1;
 
 // The tile palette window beside the editor: a page per tile sheet, the group buttons, the terrain boxes
-// of the base page, "Hide Other Layers" and "Stay On Top". It shows the palette model and forwards clicks
+// of the base page, the tileset's name, "Hide Other Layers" and "Stay On Top". It shows the palette model and forwards clicks
 // to it, and every key to the editor.
 class TILEMAP_SCREENS_EXPORT TTilesetForm : public QWidget
 {
@@ -38,8 +39,9 @@ public:
     std::array<PaletteBox *, 5> TileBoxes {};
     std::array<QToolButton *, 16> modeButtons {};
     std::array<QCheckBox *, 10> terrainBoxes {};
-    QCheckBox *HideOtherLayers;
-    QCheckBox *StayOnTop;
+    QLineEdit *TileTitle;
+    QCheckBox *oneLayerBox;
+    QCheckBox *OnTopBox;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -289,6 +289,7 @@ QString NotePane::InsertTable(int rows, int columns)
     // The caret goes into the first cell, where the user writes next.
     caret.setCharFormat(typed);
     dbMemo->setTextCursor(caret);
+    dbMemo->KeepInserted();
     return QString();
 }
 
@@ -301,6 +302,7 @@ bool NotePane::InsertNoteFile(const QString &path)
     // Rich text as the notes store it; any other file is taken as plain text.
     RtfReader::read(file.readAll(), read);
     dbMemo->textCursor().insertFragment(QTextDocumentFragment(&read));
+    dbMemo->KeepInserted();
     return true;
 }
 
@@ -323,6 +325,7 @@ bool NotePane::InsertEncyclopaediaHyperlink()
     if (id <= 0 || dbMemo->isReadOnly())
         return false;
     dbMemo->textCursor().insertText(NoteText::LinkText(title, id, adventure));
+    dbMemo->KeepInserted();
     return true;
 }
 
@@ -339,6 +342,7 @@ QString NotePane::InsertFromFile(const QString &path)
     }
     const QString link = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     dbMemo->textCursor().insertText(QStringLiteral("%1 <%2> ").arg(QFileInfo(path).fileName(), link));
+    dbMemo->KeepInserted();
     return QString();
 }
 
@@ -368,6 +372,7 @@ void NotePane::insertPicture(const QImage &image)
     format.setWidth(image.width());
     format.setHeight(image.height());
     dbMemo->textCursor().insertImage(format);
+    dbMemo->KeepInserted();
 }
 
 void NotePane::applyAlignment(Qt::Alignment alignment)

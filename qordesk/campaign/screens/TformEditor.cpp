@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -36,9 +38,8 @@ TformEditor::TformEditor(QWidget *parent)
     // Close ends the modal run itself; done() posts the note and unbinds.
     QAction *close = tbEditor->addAction(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("butClose"));
-    // The report is the notes report that ships with the program.
     tbEditor->addButton(QStringLiteral("Dock"));
-    tbEditor->addButton(QStringLiteral("Report:Encyclopaedia.htm"));
+    tbEditor->addButton(QStringLiteral("Report:Groups.htm"));
     tbFilter = tbEditor->addButton(QStringLiteral("Filter"));
     tbFilter->setVisible(false); // a single note has nothing to filter
     tbEditor->addButton(QStringLiteral("Help:tutorial/tutorial.html"));
@@ -53,6 +54,9 @@ TformEditor::TformEditor(QWidget *parent)
     pane->SetTitleSource([this] { return PrintTitle(); });
     layout->addWidget(pane, 1);
     connect(close, &QAction::triggered, this, &QDialog::accept);
+    // The editor's Paste Special is its own: a picture only, as JPEG.
+    disconnect(pane->PasteSpecial1, &QAction::triggered, pane, nullptr);
+    connect(pane->PasteSpecial1, &QAction::triggered, this, &TformEditor::PasteSpecial1Click);
 
     popupEditor = new QMenu(this);
     popupEditor->setObjectName(QStringLiteral("popupEditor"));
@@ -103,6 +107,14 @@ void TformEditor::BindTo(TDataSource *source, const QString &fieldName)
     m_boundTable = source ? source->DataSet() : nullptr;
     tbEditor->SetDataSource(source);
     pane->SetDataSource(source, fieldName);
+}
+
+bool TformEditor::PasteSpecial1Click()
+{
+    const QImage picture = QApplication::clipboard()->image();
+    if (picture.isNull() || pane->dbMemo->isReadOnly())
+        return false;
+    return pane->PastePicture(picture);
 }
 
 QString TformEditor::PrintTitle() const

@@ -33,6 +33,8 @@ public:
     // Binds the text to that field of the source (unbinds with none).
     void BindTo(TDataSource *source, const QString &fieldName);
     TDataSet *BoundTable() const { return m_boundTable; }
+    // A picture on the clipboard goes in as a JPEG picture; anything else is not pasted.
+    bool PasteSpecial1Click();
     // What a printed note is titled: the bound record's "Entry" when it has one.
     QString PrintTitle() const;
 

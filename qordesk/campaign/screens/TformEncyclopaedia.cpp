@@ -79,6 +79,16 @@ TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
     DBEdit2->SetDataField(QStringLiteral("Entry"));
     upper->addWidget(new QLabel(QStringLiteral("Entry"), right));
     upper->addWidget(DBEdit2, 1);
+    // Shown only: a parent typed here could cut the entry and its branch out of the tree; the Details
+    // page chooses it among the entries that may take it.
+    DBEdit3 = new TDBEdit(right);
+    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
+    DBEdit3->SetDataSource(dsEntry);
+    DBEdit3->SetDataField(QStringLiteral("Parent"));
+    DBEdit3->SetReadOnly(true);
+    DBEdit3->setMaximumWidth(80);
+    upper->addWidget(new QLabel(QStringLiteral("Parent"), right));
+    upper->addWidget(DBEdit3);
     chkEditor = new QCheckBox(QStringLiteral("Edit Mode"), right);
     chkEditor->setObjectName(QStringLiteral("chkEditor"));
     upper->addWidget(chkEditor);

@@ -42,6 +42,7 @@ public:
     QAction *tbFilter = nullptr;
     NoteTreePanel *panTree = nullptr;
     TDBEdit *DBEdit2 = nullptr;
+    TDBEdit *DBEdit3 = nullptr;
     QCheckBox *chkEditor = nullptr;
     QTabWidget *page = nullptr;
     NotePane *pane = nullptr;

@@ -156,7 +156,20 @@ void TformXML::Button3Click()
     viewer->raise();
 }
 
-void TformXML::Button4Click()
+QString TformXML::Button4Click()
 {
     Dialogs::notice(QStringLiteral("Not properly implemented"));
+    // The file is asked for and then left alone: there is no reader of the interchange text.
+    const DialogRequest request { DialogKind::Window, QStringLiteral("Import XML"), QString(), xmlFolder() };
+    const DialogAnswer answer = Dialogs::answerOrShow(request, [this] {
+        DialogAnswer shown;
+        const QString file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Import XML"), xmlFolder(), QStringLiteral("XML files (*.xml)"));
+        if (!file.isEmpty()) {
+            shown.result = DialogResult::Ok;
+            shown.input = file;
+        }
+        return shown;
+    });
+    return answer.result == DialogResult::Ok ? answer.input.value_or(QString()) : QString();
 }

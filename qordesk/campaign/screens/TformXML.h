@@ -29,7 +29,9 @@ public:
     void butGenerateClick();
     void Button2Click();
     void Button3Click();
-    void Button4Click();
+    // "Import XML": says it is not properly implemented, then asks for the file, which is left as it is.
+    // The file chosen, empty when none.
+    QString Button4Click();
 
     QListWidget *cmbXMLs = nullptr;
     QPlainTextEdit *memo = nullptr;

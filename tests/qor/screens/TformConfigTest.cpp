@@ -95,7 +95,7 @@ TEST(TformConfig, ShowsTheStatusAndLocksTheFieldsWhileOnLine)
     Station player;
     player.join(server, QStringLiteral("Aria"));
     ASSERT_TRUE(waitUntil(
-        [&] { return server.window.labOnline->text() == QLatin1String("Status: On-Line: 1 Client"); }));
+        [&] { return server.window.labOnline->text() == QLatin1String("Status: On-Line: 1 Clients"); }));
     EXPECT_EQ(server.column(server.window.playerListWindow->grid, 1), QStringList { QStringLiteral("Aria") });
     EXPECT_EQ(
         server.column(server.window.playerListWindow->grid, 2), QStringList { QStringLiteral("127.0.0.1") });
@@ -111,7 +111,7 @@ TEST(TformConfig, GoingOffLineAsksFirst)
         server.window.butOnLineClick();
         ASSERT_EQ(hook.shown().size(), 1);
         EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Confirmation"));
-        EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Are you sure you want to go off-line?"));
+        EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Are you sure you want to go off-line"));
         EXPECT_TRUE(server.network.GetQORconnected());
     }
     DialogHook hook;

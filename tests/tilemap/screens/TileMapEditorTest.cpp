@@ -242,8 +242,14 @@ TEST_F(TileMapEditorTest, FileCommandsKeepNameFileAndMapInStep)
         static_cast<ListChoiceDialog &>(dialog).list->setCurrentRow(1);
         return int(QDialog::Accepted);
     };
+    EXPECT_EQ(editor->TilesetForm->TileTitle->text(), QStringLiteral("One"));
     editor->NewButtonClick();
     EXPECT_EQ(editor->palette.TilesetIndex, 1);
+    // The palette keeps its caption and names the tileset in its read-only box.
+    EXPECT_EQ(editor->TilesetForm->windowTitle(), QStringLiteral("Tile Palette"));
+    EXPECT_EQ(editor->TilesetForm->TileTitle->text(), QStringLiteral("Two"));
+    EXPECT_TRUE(editor->TilesetForm->TileTitle->isReadOnly());
+    EXPECT_EQ(editor->TilesetForm->terrainBoxes[0]->toolTip(), QStringLiteral("draw with group brush?"));
     EXPECT_EQ(editor->document.map.tile(7, 7, 1), 99);
     EXPECT_TRUE(editor->document.FileName.isEmpty());
 

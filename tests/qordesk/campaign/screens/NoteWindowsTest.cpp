@@ -7,7 +7,9 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/document/RtfFormatProperty.h"
+#include "platform/document/RtfReader.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -42,6 +45,8 @@
 #include <QTextTable>
 #include <QToolBar>
 #include <QtMath>
+
+#include <functional>
 
 namespace {
 
@@ -273,6 +278,61 @@ TEST_F(NoteWindowsTest, PasteSpecialOffersTheClipboardsFormsAndPastesTheOneChose
     EXPECT_EQ(hook.pending(), 0);
 }
 
+TEST_F(NoteWindowsTest, WhatTheProgramInsertsIntoAnUntouchedNoteIsKeptWhenAnotherEntryIsChosen)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    window->chkEditor->setChecked(true);
+    NotePane *pane = window->pane;
+    QFile handout(folder.filePath(QStringLiteral("handout.txt")));
+    ASSERT_TRUE(handout.open(QIODevice::WriteOnly));
+    handout.write("map of the barrow");
+    handout.close();
+    DialogHook hook;
+    const struct {
+        const char *kind;
+        std::function<bool()> insert;
+        QString shown;
+    } cases[] = {
+        { "link",
+            [&] {
+                hook.expect(DialogKind::Window, [](const DialogRequest &) {
+                    formEncycList->tabEntry->Locate(QStringLiteral("ID"), 5);
+                    return DialogResult::Ok;
+                });
+                return pane->InsertEncyclopaediaHyperlink();
+            },
+            QStringLiteral("Goblins of the hills <%1encyc:5> ").arg(GameLink::InternalPrefix()) },
+        { "file", [&] { return pane->InsertFromFile(handout.fileName()).isEmpty(); }, QStringLiteral("handout.txt <file:") },
+        { "paste",
+            [&] {
+                QApplication::clipboard()->setText(QStringLiteral("pasted words"));
+                hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("Unformatted Text"));
+                return pane->PasteSpecial();
+            },
+            QStringLiteral("pasted words") },
+    };
+    for (const auto &insertion : cases) {
+        // Nothing typed first: the note is untouched when the program puts something in.
+        select(window->panTree, 1);
+        ASSERT_EQ(window->tabEntry->State(), TDataSetState::dsBrowse) << insertion.kind;
+        pane->dbMemo->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(insertion.insert()) << insertion.kind;
+        ASSERT_TRUE(pane->dbMemo->toPlainText().contains(insertion.shown)) << insertion.kind;
+        select(window->panTree, 3);
+        select(window->panTree, 1);
+        EXPECT_TRUE(pane->dbMemo->toPlainText().contains(insertion.shown)) << insertion.kind;
+        TTable stored;
+        stored.SetDatabase(dmDb->db);
+        stored.SetTableName(QStringLiteral("Knowledge"));
+        stored.Open();
+        ASSERT_TRUE(stored.Locate(QStringLiteral("ID"), 1));
+        QTextDocument note;
+        RtfReader::read(QStringView(stored.FieldByName(QStringLiteral("Note"))->AsString()), note);
+        EXPECT_TRUE(note.toPlainText().contains(insertion.shown)) << insertion.kind;
+    }
+    EXPECT_EQ(hook.pending(), 0);
+}
+
 TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
 {
     TformAdventure *notes = adventure();
@@ -306,6 +366,35 @@ TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
     EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(
         QStringLiteral("Goblins of the hills <%1encyc:5> ").arg(GameLink::InternalPrefix())));
     EXPECT_EQ(formEditor->BoundTable(), nullptr) << "unbound after closing";
+}
+
+// The editor's Paste Special takes a picture only, as a JPEG picture, without asking; text is not pasted.
+TEST_F(NoteWindowsTest, TheEditorsPasteSpecialPastesAPictureAndLeavesText)
+{
+    TformAdventure *notes = adventure();
+    select(notes->panTree, 12);
+    TformEditor &editor = TformEditor::Instance();
+    editor.BindTo(notes->DBRichEdit989->DataSource(), notes->DBRichEdit989->DataField());
+    NoteEdit *memo = editor.pane->dbMemo;
+    const auto pictures = [memo] {
+        int found = 0;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                found += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+        return found;
+    };
+    DialogHook hook; // no dialog is expected: any would fail the test
+    QApplication::clipboard()->setText(QStringLiteral("plain words"));
+    const QString before = memo->toPlainText();
+    editor.pane->PasteSpecial1->trigger();
+    EXPECT_EQ(memo->toPlainText(), before);
+    QImage picture(24, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QApplication::clipboard()->setImage(picture);
+    editor.pane->PasteSpecial1->trigger();
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_TRUE(hook.shown().isEmpty());
+    editor.accept();
 }
 
 TEST_F(NoteWindowsTest, PicturesAndFilesGoInAsImagesOrLinksWithinTheLimits)
@@ -394,6 +483,9 @@ TEST_F(NoteWindowsTest, TheDetailsPageChoosesAParentAndASourceButNeverOneBelowTh
     EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 3 and Parent = 1")), 1);
     EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Ashford", "Goblins of the hills" }));
     EXPECT_EQ(window->panTree->CurrentID(), 3);
+    // The upper panel shows the parent beside the title.
+    EXPECT_EQ(window->DBEdit3->text(), QStringLiteral("1"));
+    EXPECT_TRUE(window->DBEdit3->isReadOnly());
 
     ASSERT_GE(window->cmbSource->findText(QStringLiteral("Core")), 0) << "the sources";
     choose(window->cmbSource, QStringLiteral("Core"));
@@ -605,7 +697,7 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
     };
     TformEditor &editor = TformEditor::Instance();
     EXPECT_EQ(press(editor.tbEditor),
-        QStringList({ "Close", "Dock", "Report:Encyclopaedia.htm", "Help:tutorial/tutorial.html" }));
+        QStringList({ "Close", "Dock", "Report:Groups.htm", "Help:tutorial/tutorial.html" }));
     EXPECT_FALSE(editor.tbFilter->isVisible());
     QString title;
     int adventure = 0;
@@ -618,12 +710,12 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
     QORtoolbar::SetButtonHook({});
 
     const std::vector<std::pair<QORtoolbar *, QString>> expected { { editor.tbEditor, "Dock" },
-        { editor.tbEditor, "Report:Encyclopaedia.htm" }, { editor.tbEditor, "Help:tutorial/tutorial.html" },
+        { editor.tbEditor, "Report:Groups.htm" }, { editor.tbEditor, "Help:tutorial/tutorial.html" },
         { formEncycList->tbTabGroup, "Filter" },
         { formEncycList->tbTabGroup, "Help:tutorial/tutorial.html" } };
     EXPECT_EQ(pressed, expected);
     // The report and the help page are files the program ships.
-    for (const char *file : { "reports/Encyclopaedia.htm", "tutorial/tutorial.html" })
+    for (const char *file : { "reports/Groups.htm", "tutorial/tutorial.html" })
         EXPECT_TRUE(QFileInfo::exists(QDir(TestFolders::programFolder()).filePath(QLatin1String(file))))
             << file;
 }

@@ -5,6 +5,7 @@
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include "platform/db/TField.h"
+#include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmDb.h"
 
 #include <QBuffer>
@@ -45,6 +46,26 @@ TEST_F(TformXMLTest, GeneratesTheChosenSource)
     EXPECT_EQ(lines[0], QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ(lines[1], QString());
     EXPECT_TRUE(lines[2].startsWith("<Skills")) << lines[2].toStdString();
+}
+
+TEST_F(TformXMLTest, ImportSaysItIsNotProperlyImplementedAndOnlyAsksForTheFile)
+{
+    openModules();
+    TformXML window;
+    window.cmbXMLs->setCurrentRow(0);
+    window.butGenerateClick();
+    const QString shown = window.memo->toPlainText();
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok)
+        .expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("/tmp/campaign.xml"))
+        .expect(DialogKind::Notice, DialogResult::Ok)
+        .expect(DialogKind::Window, DialogResult::Cancel);
+    EXPECT_EQ(window.Button4Click(), QStringLiteral("/tmp/campaign.xml"));
+    EXPECT_TRUE(window.Button4Click().isEmpty()) << "cancelled";
+    ASSERT_EQ(hook.shown().size(), 4);
+    EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Not properly implemented"));
+    EXPECT_EQ(hook.shown()[1].caption, QStringLiteral("Import XML"));
+    EXPECT_EQ(window.memo->toPlainText(), shown) << "nothing is read";
 }
 
 TEST_F(TformXMLTest, WritesPictureFieldsIntoTheXmlFolder)
