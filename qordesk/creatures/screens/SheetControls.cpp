@@ -1,9 +1,11 @@
 #include "qordesk/creatures/screens/SheetControls.h"
 
 #include "platform/db/EAbort.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsComboGrid.h"
 #include "platform/ui/TtsGrid.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/creatures/screens/ChallengeRatingEdit.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/ValueListComboBox.h"
@@ -70,6 +72,19 @@ QList<QLineEdit *> addFieldEdits(QGridLayout *layout, QWidget *parent, TDataSour
         ++index;
     }
     return edits;
+}
+
+QWidget *handItemChoice(QWidget *parent, const char *name, TDataSource *being, const char *field)
+{
+    auto *item = new TDBLookupComboBox(parent);
+    item->setObjectName(QLatin1String(name));
+    item->SetDataSource(being);
+    item->SetDataField(QLatin1String(field));
+    item->SetListSource(dmAccessDb ? dmAccessDb->dsItemInst : nullptr);
+    item->SetKeyField(QStringLiteral("ID"));
+    item->SetListField(QStringLiteral("Name"));
+    item->SetReadOnly(true);
+    return item;
 }
 
 namespace {

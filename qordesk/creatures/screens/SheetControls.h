@@ -59,6 +59,10 @@ QORDESK_CREATURES_SCREENS_EXPORT QWidget *encounterStatusChoice(QWidget *parent,
 // "Opposing Party" or "No Party".
 QORDESK_CREATURES_SCREENS_EXPORT QWidget *partyChoice(QWidget *parent, TDataSource *being);
 
+// A creature's hand ("PriHand_item", "OffHand_item"): shows the name of the item it holds, read-only.
+QORDESK_CREATURES_SCREENS_EXPORT QWidget *handItemChoice(
+    QWidget *parent, const char *name, TDataSource *being, const char *field);
+
 // Adds a caption and an edit box on the field, row by row, two pairs to a row from the given column; the
 // edit refuses values outside the field's range. Edits are named "db<field>"; they are returned in the
 // order of the fields.

@@ -723,8 +723,20 @@ QWidget *TformCreatures::makeItemsPage()
     auto *fields = new QGridLayout;
     addFieldEdits(fields, page, being,
         { { "Gold", "Gold" }, { "Gold_Stored", "Gold Stored" }, { "ItemsWt", "Weight" },
-            { "ItemsValue", "Value" }, { "PriHand_item", "Primary Hand" }, { "OffHand_item", "Off Hand" } },
+            { "ItemsValue", "Value" } },
         0, 0, 3);
+    // The hands hold items: their names are shown, not their record numbers.
+    const struct
+    {
+        const char *field, *caption;
+    } hands[] = { { "PriHand_item", "Primary Hand" }, { "OffHand_item", "Off Hand" } };
+    for (int i = 0; i < 2; ++i) {
+        auto *label = new QLabel(QLatin1String(hands[i].caption), page);
+        QWidget *hand = handItemChoice(page, (QByteArray("db") + hands[i].field).constData(), being, hands[i].field);
+        label->setBuddy(hand);
+        fields->addWidget(label, 1, 2 + 2 * i);
+        fields->addWidget(hand, 1, 3 + 2 * i);
+    }
     layout->addLayout(fields);
     gridItems = grid(page, "gridItems", items,
         { { "isActive", "Active" }, { "Qty", "Qty" }, { "Name", "Name" }, { "TypeItem", "Type" },

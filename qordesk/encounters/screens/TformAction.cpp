@@ -1,5 +1,7 @@
 #include "qordesk/encounters/screens/TformAction.h"
 
+#include "qordesk/creatures/screens/SheetControls.h"
+
 #include "qordesk/encounters/screens/EncounterScreens.h"
 
 #include "platform/db/DayCount.h"
@@ -57,19 +59,6 @@ TDBCheckBox *fieldBox(QWidget *parent, const char *caption, TDataSource *source,
 }
 
 // A hand's item by name: the field holds the item instance's ID.
-TDBLookupComboBox *handItem(QWidget *parent, const char *name, TDataSource *source, const char *field)
-{
-    auto *item = new TDBLookupComboBox(parent);
-    item->setObjectName(QLatin1String(name));
-    item->SetDataSource(source);
-    item->SetDataField(QLatin1String(field));
-    item->SetListSource(dmAccessDb ? dmAccessDb->dsItemInst : nullptr);
-    item->SetKeyField(QStringLiteral("ID"));
-    item->SetListField(QStringLiteral("Name"));
-    item->SetReadOnly(true);
-    return item;
-}
-
 QPlainTextEdit *note(QWidget *parent, const char *name, const QString &text)
 {
     auto *memo = new QPlainTextEdit(text, parent);
@@ -333,9 +322,9 @@ TformAction::TformAction(QWidget *parent)
     auto *status = new QGroupBox(QStringLiteral("Action Status"), actions);
     auto *statusRow = new QGridLayout(status);
     statusRow->addWidget(new QLabel(QStringLiteral("Main Hand"), status), 0, 0);
-    statusRow->addWidget(handItem(status, "cmbPriHand", creature, "PriHand_item"), 0, 1);
+    statusRow->addWidget(SheetControls::handItemChoice(status, "cmbPriHand", creature, "PriHand_item"), 0, 1);
     statusRow->addWidget(new QLabel(QStringLiteral("Off Hand"), status), 0, 2);
-    statusRow->addWidget(handItem(status, "cmbOffHand", creature, "OffHand_item"), 0, 3);
+    statusRow->addWidget(SheetControls::handItemChoice(status, "cmbOffHand", creature, "OffHand_item"), 0, 3);
     statusRow->addWidget(new QLabel(QStringLiteral("Dodge"), status), 0, 4);
     statusRow->addWidget(EncounterScreens::FieldEdit(status, "edDodge", creature, "Dodge"), 0, 5);
     const struct

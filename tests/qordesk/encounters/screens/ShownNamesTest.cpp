@@ -99,6 +99,14 @@ TEST_F(ShownNamesTest, TheTurnWindowShowsTheHandsItemsAndTheSkillsAndFeatsByName
         ASSERT_TRUE(shownHand) << hand;
         EXPECT_EQ(shownHand->currentText(), itemName) << hand;
     }
+    // The creature screen's Items page names them too.
+    QWidget *sheet = ScreenService::ShowScreen(QStringLiteral("TformCreatures"), true, true);
+    ASSERT_TRUE(sheet);
+    for (const char *hand : { "dbPriHand_item", "dbOffHand_item" }) {
+        auto *shownHand = sheet->findChild<QComboBox *>(QLatin1String(hand));
+        ASSERT_TRUE(shownHand) << hand;
+        EXPECT_EQ(shownHand->currentText(), itemName) << hand;
+    }
     const struct
     {
         int page;
