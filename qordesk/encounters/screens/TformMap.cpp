@@ -1,6 +1,7 @@
 #include "qordesk/encounters/screens/TformMap.h"
 
 #include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/document/PictureBlob.h"
 #include "platform/ui/MapCanvas.h"
@@ -544,9 +545,12 @@ void TformMap::showShortStatistics(QPointF pixel)
 {
     const int index = chart->PointAt(MapObjectSet::CreatureSeries, pixel);
     const MapObject *mark = index >= 0 ? m_core->Marks().FindByPoint(MapObject::KindCreature, index) : nullptr;
-    if (!mark || mark->RecordID == m_shownStatFor || !manager)
+    // The same creature's figures are asked for again once the creatures' table was written (a hit).
+    const quint64 changes = dmDb && dmDb->db ? dmDb->db->changeCount(QStringLiteral("being")) : 0;
+    if (!mark || (mark->RecordID == m_shownStatFor && changes == m_shownStatChanges) || !manager)
         return;
     m_shownStatFor = mark->RecordID;
+    m_shownStatChanges = changes;
     QVariant text;
     if (manager->RunScript(QStringLiteral("g_CreatShortStat(%1)").arg(mark->RecordID), &text))
         stat->setPlainText(text.toString());

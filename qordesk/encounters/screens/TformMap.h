@@ -122,6 +122,7 @@ private:
     QString m_mapName;
     int m_loadedMapId = -1;
     int m_shownStatFor = 0;
+    quint64 m_shownStatChanges = 0; // the creatures' table's change count when the statistics were shown
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformMap *formMap;

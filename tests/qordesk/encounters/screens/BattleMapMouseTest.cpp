@@ -526,6 +526,23 @@ TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTh
     EXPECT_TRUE(map->stat->toPlainText().isEmpty()) << "the deleted goblin left the statistics box";
 }
 
+TEST_F(BattleMapMouseTest, ThePointerOverACreatureHitSinceItLastRestedThereShowsItsFiguresNow)
+{
+    constexpr int goblin = 2105; // Goblin 3, on the starter map
+    MapObject *mark = this->mark(goblin);
+    ASSERT_NE(mark, nullptr);
+    const QPointF over = map->chart->ToPixel(QPointF(mark->X, mark->Y));
+    emit map->chart->mouseMoved(over, Qt::NoButton, {});
+    const QString before = map->stat->toPlainText();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("Goblin 3")) && !before.contains(QStringLiteral("(15 damage)")))
+        << before.toStdString();
+    // A hit lands, then the pointer rests on the goblin again.
+    setCreature(goblin, QStringLiteral("Hp_damage = 15"));
+    emit map->chart->mouseMoved(over + QPointF(1, 0), Qt::NoButton, {});
+    EXPECT_TRUE(map->stat->toPlainText().contains(QStringLiteral("(15 damage)"))) << map->stat->toPlainText().toStdString();
+    setCreature(goblin, QStringLiteral("Hp_damage = 0"));
+}
+
 TEST_F(BattleMapMouseTest, TheMainWindowAndTheScriptsReachTheTargetingDialog)
 {
     delete formTarget;
