@@ -526,6 +526,32 @@ TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTh
     EXPECT_TRUE(map->stat->toPlainText().isEmpty()) << "the deleted goblin left the statistics box";
 }
 
+TEST_F(BattleMapMouseTest, TheLabelsOfCreaturesASquareApartStayApartOnTheWholeMap)
+{
+    // The map on a wide screen, as it first shows the whole map.
+    map->resize(1600, 900);
+    map->RequestReload();
+    map->timerTimer();
+    const QHash<int, QPair<QString, QRectF>> labels = map->CreatureLabelBoxes();
+    // Goblin 1 and Goblin 2 of the lookouts stand side by side.
+    MapObject *left = mark(2103);
+    MapObject *right = mark(2104);
+    ASSERT_TRUE(left && right);
+    ASSERT_DOUBLE_EQ(right->X - left->X, 5);
+    ASSERT_DOUBLE_EQ(right->Y, left->Y);
+    const double square = map->chart->ToPixel(QPointF(right->X, right->Y)).x() - map->chart->ToPixel(QPointF(left->X, left->Y)).x();
+    ASSERT_GE(square, 32) << "a square this wide holds a short name";
+    ASSERT_TRUE(labels.contains(2103) && labels.contains(2104));
+    EXPECT_EQ(labels.value(2103).first, "Gobl 1");
+    const QRectF a = labels.value(2103).second;
+    const QRectF b = labels.value(2104).second;
+    EXPECT_FALSE(a.intersects(b)) << a.right() << " past " << b.left();
+    // Each stands centred over its mark, its foot on the mark's top.
+    const QPointF centre = map->chart->ToPixel(QPointF(left->X, left->Y));
+    EXPECT_NEAR(a.center().x(), centre.x(), 1);
+    EXPECT_LT(a.bottom(), centre.y());
+}
+
 TEST_F(BattleMapMouseTest, ThePointerOverACreatureHitSinceItLastRestedThereShowsItsFiguresNow)
 {
     constexpr int goblin = 2105; // Goblin 3, on the starter map
