@@ -266,6 +266,12 @@ void BattleMap::ReloadLocations()
     ApplyLabels();
 }
 
+QRectF BattleMap::LabelBox(QPointF centre, int radiusPixels, QSizeF text)
+{
+    return QRectF(centre.x() - std::trunc(text.width() / 2), centre.y() - radiusPixels - text.height(), text.width(),
+        text.height());
+}
+
 void BattleMap::ApplyLabels()
 {
     m_chart.SetLabelsVisible(MapObjectSet::HaloSeries, options.labels);

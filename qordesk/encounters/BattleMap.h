@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QSize>
 
 #include <optional>
@@ -86,6 +87,9 @@ public:
     // is asked once per creature until the creatures' rows, the loaded rule library or the marks change,
     // so that a repaint only draws.
     QList<CreatureLabel> CreatureLabels(bool askScripts);
+    // Where a creature's label is written, in pixels: centred over its mark (centre `centre`, radius
+    // `radiusPixels`), the half of its width rounded toward zero, its foot on the mark's top.
+    static QRectF LabelBox(QPointF centre, int radiusPixels, QSizeF text);
     // The "Labels" option on the halo and location series (creature labels are drawn after the chart).
     void ApplyLabels();
     // The location label: the name without outer blanks; only its first word when short.

@@ -1,5 +1,6 @@
 #include "qordesk/core/records/ConditionTime.h"
 
+#include "platform/db/TField.h"
 #include "qordesk/core/script/LeadingInteger.h"
 
 #include <cmath>
@@ -47,6 +48,13 @@ QString TimeLeft(const QString &duration, double expireTime, double currentTime)
     else
         text = whole(14400, 'r');
     return past ? u'-' + text : text;
+}
+
+QString ShownTimeLeft(const QString &duration, const TField &expireTime, double currentTime)
+{
+    if (expireTime.IsNull())
+        return QString();
+    return TimeLeft(duration, expireTime.AsFloat(), currentTime);
 }
 
 } // namespace ConditionTime

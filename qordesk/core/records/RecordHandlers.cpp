@@ -153,8 +153,8 @@ void RecordHandlers::tabBeingCondCalcFields(TDataSet *dataSet)
         ? config->FieldByName(QStringLiteral("CurrTime"))->AsFloat()
         : 0;
     dataSet->FieldByName(QStringLiteral("Durn"))
-        ->SetAsString(ConditionTime::TimeLeft(dataSet->FieldByName(QStringLiteral("Duration"))->AsString(),
-            dataSet->FieldByName(QStringLiteral("ExpireTime"))->AsFloat(), now));
+        ->SetAsString(ConditionTime::ShownTimeLeft(dataSet->FieldByName(QStringLiteral("Duration"))->AsString(),
+            *dataSet->FieldByName(QStringLiteral("ExpireTime")), now));
 }
 
 QString RecordHandlers::VarsValue(const QString &vars, const QString &name)

@@ -167,13 +167,9 @@ void TformExpireList::tabExpiresNewRecord()
 void TformExpireList::tabExpiresCalcFields()
 {
     TTable &t = *tabExpires;
-    if (t.FieldByName(QStringLiteral("ExpireTime"))->IsNull()) {
-        t.FieldByName(QStringLiteral("Durn"))->SetAsString(QString());
-        return;
-    }
     t.FieldByName(QStringLiteral("Durn"))
-        ->SetAsString(ConditionTime::TimeLeft(t.FieldByName(QStringLiteral("Duration"))->AsString(),
-            t.FieldByName(QStringLiteral("ExpireTime"))->AsFloat(), GameClock::Time()));
+        ->SetAsString(ConditionTime::ShownTimeLeft(t.FieldByName(QStringLiteral("Duration"))->AsString(),
+            *t.FieldByName(QStringLiteral("ExpireTime")), GameClock::Time()));
 }
 
 void TformExpireList::tabExpiresBeforePost()

@@ -1,6 +1,7 @@
 #include "qordesk/encounters/screens/TformMap.h"
 
 #include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/document/PictureBlob.h"
 #include "platform/ui/MapCanvas.h"
@@ -44,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -516,37 +518,87 @@ void TformMap::butGroupColorClick()
     ApplyLabelColour();
 }
 
+namespace {
+
+struct PlacedLabel
+{
+    BattleMap::CreatureLabel label;
+    QRectF box;
+    QPointF centre;
+    int radius = 0;
+};
+
+// Each creature label over its mark, in the font measured by `metrics`.
+QList<PlacedLabel> placeLabels(BattleMap &core, const MapCanvas &chart, const QFontMetrics &metrics, bool askScripts)
+{
+    QList<PlacedLabel> placed;
+    const double perFoot = chart.YMax() > chart.YMin() ? chart.PlotArea().height() / (chart.YMax() - chart.YMin()) : 0;
+    for (const BattleMap::CreatureLabel &label : core.CreatureLabels(askScripts)) {
+        const QPointF centre = chart.ToPixel(QPointF(label.x, label.y));
+        const int r = int(label.radius * perFoot);
+        placed.append({ label, BattleMap::LabelBox(centre, r, QSizeF(metrics.horizontalAdvance(label.text), metrics.height())),
+            centre, r });
+    }
+    return placed;
+}
+
+} // namespace
+
+QFont TformMap::labelFont() const
+{
+    QFont font = chart->font();
+    font.setPointSize(8);
+    font.setBold(false);
+    font.setStretch(QFont::Condensed);
+    return font;
+}
+
+QHash<int, QPair<QString, QRectF>> TformMap::CreatureLabelBoxes()
+{
+    QHash<int, QPair<QString, QRectF>> boxes;
+    for (const PlacedLabel &placed : placeLabels(*m_core, *chart, QFontMetrics(labelFont()), false))
+        boxes.insert(placed.label.creatureId, { placed.label.text, placed.box });
+    return boxes;
+}
+
 void TformMap::drawLabels(QPainter &painter)
 {
-    const QList<BattleMap::CreatureLabel> labels = m_core->CreatureLabels(true);
+    const QFont font = labelFont();
+    const QList<PlacedLabel> labels = placeLabels(*m_core, *chart, QFontMetrics(font), true);
     if (labels.isEmpty())
         return;
-    QFont font = painter.font();
-    font.setPointSize(8);
-    font.setBold(true);
+    painter.save();
     painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const double perFoot = chart->YMax() > chart->YMin() ? chart->PlotArea().height() / (chart->YMax() - chart->YMin()) : 0;
-    painter.setPen(QPen(chart->SeriesAt(MapObjectSet::CreatureSeries).labelColour, 2));
-    for (const BattleMap::CreatureLabel &label : labels) {
-        const QPointF centre = chart->ToPixel(QPointF(label.x, label.y));
-        const int r = int(label.radius * perFoot);
-        painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(label.text) / 2, centre.y() - r - metrics.descent()),
-            label.text);
-        if (label.cross) {
-            painter.drawLine(QPointF(centre.x() - r, centre.y()), QPointF(centre.x() + r, centre.y()));
-            painter.drawLine(QPointF(centre.x(), centre.y() - r), QPointF(centre.x(), centre.y() + r));
+    const QColor colour = chart->SeriesAt(MapObjectSet::CreatureSeries).labelColour;
+    // A thin outline in the opposite lightness keeps a label legible where it crosses a neighbour's mark.
+    const QColor outline = colour.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const PlacedLabel &placed : labels) {
+        QPainterPath text;
+        text.addText(QPointF(placed.box.left(), placed.box.top() + QFontMetrics(font).ascent()), font, placed.label.text);
+        painter.strokePath(text, QPen(outline, 2));
+        painter.fillPath(text, colour);
+        if (placed.label.cross) {
+            painter.setPen(QPen(colour, 2));
+            const QPointF c = placed.centre;
+            const int r = placed.radius;
+            painter.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+            painter.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
         }
     }
+    painter.restore();
 }
 
 void TformMap::showShortStatistics(QPointF pixel)
 {
     const int index = chart->PointAt(MapObjectSet::CreatureSeries, pixel);
     const MapObject *mark = index >= 0 ? m_core->Marks().FindByPoint(MapObject::KindCreature, index) : nullptr;
-    if (!mark || mark->RecordID == m_shownStatFor || !manager)
+    // The same creature's figures are asked for again once the creatures' table was written (a hit).
+    const quint64 changes = dmDb && dmDb->db ? dmDb->db->changeCount(QStringLiteral("being")) : 0;
+    if (!mark || (mark->RecordID == m_shownStatFor && changes == m_shownStatChanges) || !manager)
         return;
     m_shownStatFor = mark->RecordID;
+    m_shownStatChanges = changes;
     QVariant text;
     if (manager->RunScript(QStringLiteral("g_CreatShortStat(%1)").arg(mark->RecordID), &text))
         stat->setPlainText(text.toString());

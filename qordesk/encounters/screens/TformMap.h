@@ -4,7 +4,11 @@
 
 #include "qordesk/core/services/EncounterServices.h"
 
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QPair>
+#include <QRectF>
 #include <QWidget>
 
 #include <memory>
@@ -100,6 +104,8 @@ public:
 
     // A creature that is gone leaves the statistics box, when the box shows it.
     void ForgetStatistics(int creatureId);
+    // The creature labels as they are written over the chart, by creature: text and place in pixels.
+    QHash<int, QPair<QString, QRectF>> CreatureLabelBoxes();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -111,6 +117,9 @@ private:
     QWidget *locationsPage();
     QWidget *optionsPage();
     void drawLabels(QPainter &painter);
+    // The font of the creature labels: the chart's canvas font at size 8, as narrow as the system offers,
+    // so that the short names of creatures a square apart stay apart.
+    QFont labelFont() const;
     void showShortStatistics(QPointF pixel);
     int currentMapId() const;
     void optionsChanged();
@@ -122,6 +131,7 @@ private:
     QString m_mapName;
     int m_loadedMapId = -1;
     int m_shownStatFor = 0;
+    quint64 m_shownStatChanges = 0; // the creatures' table's change count when the statistics were shown
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformMap *formMap;

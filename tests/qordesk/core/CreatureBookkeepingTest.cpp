@@ -378,6 +378,10 @@ TEST_F(CreatureBookkeepingTest, ANewConditionExpiresAfterItsDurationAndShowsTheT
     conditions->Post();
     EXPECT_DOUBLE_EQ(conditions->FieldByName(QStringLiteral("ExpireTime"))->AsFloat(), now + 10.0 / 14400);
     EXPECT_EQ(conditions->FieldByName(QStringLiteral("Durn"))->AsString(), QStringLiteral("10r"));
+    // A row being added has no expiry yet: no time left is shown, not the days since the calendar's start.
+    conditions->Append();
+    EXPECT_EQ(conditions->FieldByName(QStringLiteral("Durn"))->AsString(), QString());
+    conditions->Cancel();
 }
 
 TEST_F(CreatureBookkeepingTest, ARepeatedFeatIsNumberedAfterTheOnesTheCreatureHas)

@@ -526,6 +526,49 @@ TEST_F(BattleMapMouseTest, TheMapMenuMovesTheListedCreatureToThePressedSpotAndTh
     EXPECT_TRUE(map->stat->toPlainText().isEmpty()) << "the deleted goblin left the statistics box";
 }
 
+TEST_F(BattleMapMouseTest, TheLabelsOfCreaturesASquareApartStayApartOnTheWholeMap)
+{
+    // The map on a wide screen, as it first shows the whole map.
+    map->resize(1600, 900);
+    map->RequestReload();
+    map->timerTimer();
+    const QHash<int, QPair<QString, QRectF>> labels = map->CreatureLabelBoxes();
+    // Goblin 1 and Goblin 2 of the lookouts stand side by side.
+    MapObject *left = mark(2103);
+    MapObject *right = mark(2104);
+    ASSERT_TRUE(left && right);
+    ASSERT_DOUBLE_EQ(right->X - left->X, 5);
+    ASSERT_DOUBLE_EQ(right->Y, left->Y);
+    const double square = map->chart->ToPixel(QPointF(right->X, right->Y)).x() - map->chart->ToPixel(QPointF(left->X, left->Y)).x();
+    ASSERT_GE(square, 32) << "a square this wide holds a short name";
+    ASSERT_TRUE(labels.contains(2103) && labels.contains(2104));
+    EXPECT_EQ(labels.value(2103).first, "Gobl 1");
+    const QRectF a = labels.value(2103).second;
+    const QRectF b = labels.value(2104).second;
+    EXPECT_FALSE(a.intersects(b)) << a.right() << " past " << b.left();
+    // Each stands centred over its mark, its foot on the mark's top.
+    const QPointF centre = map->chart->ToPixel(QPointF(left->X, left->Y));
+    EXPECT_NEAR(a.center().x(), centre.x(), 1);
+    EXPECT_LT(a.bottom(), centre.y());
+}
+
+TEST_F(BattleMapMouseTest, ThePointerOverACreatureHitSinceItLastRestedThereShowsItsFiguresNow)
+{
+    constexpr int goblin = 2105; // Goblin 3, on the starter map
+    MapObject *mark = this->mark(goblin);
+    ASSERT_NE(mark, nullptr);
+    const QPointF over = map->chart->ToPixel(QPointF(mark->X, mark->Y));
+    emit map->chart->mouseMoved(over, Qt::NoButton, {});
+    const QString before = map->stat->toPlainText();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("Goblin 3")) && !before.contains(QStringLiteral("(15 damage)")))
+        << before.toStdString();
+    // A hit lands, then the pointer rests on the goblin again.
+    setCreature(goblin, QStringLiteral("Hp_damage = 15"));
+    emit map->chart->mouseMoved(over + QPointF(1, 0), Qt::NoButton, {});
+    EXPECT_TRUE(map->stat->toPlainText().contains(QStringLiteral("(15 damage)"))) << map->stat->toPlainText().toStdString();
+    setCreature(goblin, QStringLiteral("Hp_damage = 0"));
+}
+
 TEST_F(BattleMapMouseTest, TheMainWindowAndTheScriptsReachTheTargetingDialog)
 {
     delete formTarget;
