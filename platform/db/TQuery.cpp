@@ -10,6 +10,7 @@
 #include "platform/db/TDatabase.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -48,6 +49,23 @@ QVariant bindableParamValue(const QVariant &value)
     default:
         return value;
     }
+}
+
+// The translation of a text with parameters, kept for the next query that runs the same text: the shared
+// statements of the data modules run a handful of texts over and over with new values. Texts with their
+// values written in are translated each time, so one-off texts do not pile up.
+TranslatedSql translationOf(const QString &text)
+{
+    thread_local QHash<QString, TranslatedSql> kept;
+    if (const auto found = kept.constFind(text); found != kept.cend())
+        return *found;
+    TranslatedSql made = SqlDialect::translate(text);
+    if (!made.parameterNames.isEmpty() && made.attachments.isEmpty()) {
+        if (kept.size() >= 512)
+            kept.clear();
+        kept.insert(text, made);
+    }
+    return made;
 }
 
 QString firstKeyword(const QString &sql)
@@ -127,7 +145,7 @@ const TranslatedSql &TQuery::Impl::translation(const QStringList &sql, TParams &
 {
     const QString text = sql.join(u'\n');
     if (!translatedValid || text != translatedFor) {
-        translated = SqlDialect::translate(text);
+        translated = translationOf(text);
         translatedFor = text;
         translatedValid = true;
         params.assignNames(translated.parameterNames);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 ProgramForms::ProgramForms() = default;
 
@@ -20,15 +21,17 @@ ProgramForms::~ProgramForms()
 
 void ProgramForms::Create(const QString &programFolder)
 {
-    m_main = std::make_unique<TformMain>();
     // Until the main window shows, the splash closing must not end the program by itself; the splash
     // decides and turns this back on.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Shown at once, so the user sees the program start while the data modules are made.
+    // Shown first, so the user sees the program start while the windows and data modules are made; they
+    // are made while its tick is awaited.
     new TformSplash();
+    m_main = std::make_unique<TformMain>();
     m_context = std::make_unique<ProgramContext>(programFolder);
     m_listSelect = std::make_unique<TformListSelect>();
-    // The last of the forms: made while the splash's tick is awaited, not before the splash shows.
     TformResourceMon::Instance();
     m_main->BindDataControls();
+    // Once the message loop runs, the tick's preparation is done while the tick is awaited.
+    QTimer::singleShot(0, formSplash, &TformSplash::PrepareDuringWait);
 }

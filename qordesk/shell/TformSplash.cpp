@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TformSplash *formSplash = nullptr;
 
@@ -171,9 +174,24 @@ void TformSplash::showAgreementPanel()
     centre();
 }
 
-void TformSplash::timerTimer()
+void TformSplash::PrepareDuringWait()
 {
-    WriteDebugLog(QStringLiteral("Splash timer"));
+    if (programPrepared || !timer->isActive())
+        return;
+    // The tick keeps its moment, and never comes while a question of the preparation is open.
+    const int remaining = timer->remainingTime();
+    QElapsedTimer preparing;
+    preparing.start();
+    timer->stop();
+    prepareProgram();
+    timer->start(std::max(0, remaining - int(preparing.elapsed())));
+}
+
+void TformSplash::prepareProgram()
+{
+    if (programPrepared)
+        return;
+    programPrepared = true;
     if (!databaseConnected()) {
         if (formMain)
             formMain->InitAfterSplash();
@@ -182,6 +200,12 @@ void TformSplash::timerTimer()
         if (dmAccessDb)
             dmAccessDb->EnableDataSources(true);
     }
+}
+
+void TformSplash::timerTimer()
+{
+    WriteDebugLog(QStringLiteral("Splash timer"));
+    prepareProgram();
     timer->stop();
     agreed = QFile::exists(workingFile(agreedMarker));
     if (formMain)

@@ -27,6 +27,9 @@ public:
 
     // Loads the agreement text.
     void FormCreate();
+    // The tick's preparation of the main window (the database, the data sets, the rule library), done
+    // while the tick is awaited; the tick then finds it done. Nothing once the tick came.
+    void PrepareDuringWait();
     // The one start-up tick.
     void timerTimer();
     void butAgreeClick();
@@ -65,7 +68,10 @@ private:
     // Ends a modal run, or closes the window with its close handling.
     void finish(int result);
 
+    void prepareProgram();
+
     bool agreed = false;
+    bool programPrepared = false;
     bool runningModal = false;
     // The close handling runs once, however often the window is closed.
     bool closeHandled = false;

@@ -215,6 +215,43 @@ TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)
     EXPECT_TRUE(formMain->close());
 }
 
+// The message loop's first turn opens the database and builds the scripts while the splash's tick is
+// awaited; the splash stays, the main window stays hidden, and the tick then shows it without doing that
+// work a second time.
+TEST_F(ProgramStartTest, TheTicksWorkIsDoneWhileTheTickIsAwaitedAndOnlyOnce)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    ProgramForms forms;
+    forms.Create(m_folder.path());
+    ASSERT_TRUE(formSplash);
+    QTimer *tick = formSplash->timer;
+    ASSERT_TRUE(tick->isActive());
+    EXPECT_FALSE(manager->IsDatabaseConnected());
+    // A tick far off, so that it cannot come during the preparation however slow the machine.
+    tick->start(600000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(formSplash);
+    EXPECT_TRUE(manager->IsDatabaseConnected());
+    EXPECT_TRUE(ScriptReady);
+    EXPECT_TRUE(formSplash->isVisible());
+    EXPECT_FALSE(formMain->isVisible());
+    EXPECT_TRUE(tick->isActive()) << "the tick is still to come, at its moment";
+    EXPECT_GT(tick->remainingTime(), 500000);
+    EXPECT_LE(tick->remainingTime(), 600000);
+
+    formSplash->timerTimer();
+    freeClosedWindows();
+    EXPECT_FALSE(formSplash);
+    EXPECT_TRUE(formMain->isVisible());
+    EXPECT_TRUE(hook.shown().isEmpty());
+    EXPECT_EQ(text(QStringLiteral("Debug.log")).count(QStringLiteral("Done mainInit")), 1);
+
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    EXPECT_TRUE(formMain->close());
+}
+
 TEST_F(ProgramStartTest, DisagreeingEndsWithoutShowingTheMainWindowOrAskingToExit)
 {
     QFile personal(file("personal.dat"));
