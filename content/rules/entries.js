@@ -2226,10 +2226,12 @@ function g_UpdateInitiative(creatureId, reRoll) {
             row.Init_ToDo = inTurn(row) ? 1 : 0;
     }
     var order = initiativeOrder(ids, rows);
-    // One creature whose roll and result stand as stored has nothing to re-sort: the creature list keeps
-    // its rows in place while a mark of that creature (Active, ToDo, FlatFt) is toggled.
-    if (creatureId > 0 && stored[creatureId] && rows[creatureId].Init_Result === stored[creatureId].Init_Result
-        && rows[creatureId].Init_Roll === stored[creatureId].Init_Roll)
+    // One creature whose roll and result stand as stored, or who has not rolled yet, has nothing to
+    // re-sort: the creature list keeps its rows in place while a mark of that creature (Active, ToDo,
+    // FlatFt) is toggled.
+    var own = creatureId > 0 ? rows[creatureId] : null, before = creatureId > 0 ? stored[creatureId] : null;
+    if (own && before && own.Init_Roll === before.Init_Roll
+        && (own.Init_Result === before.Init_Result || own.Init_Roll === null))
         return order;
     var firstRound = creatureId === -1 && InitiativeStore.round() <= 1;
     // A new round: nobody has had a turn yet.

@@ -295,6 +295,9 @@ std::shared_ptr<quint64> TDatabase::tableChangeCounter(const QString &bareTableN
 void TDatabase::noteSchemaChanged()
 {
     m_descriptions.clear();
+    // A kept statement describes the columns its table had when it was prepared: a table made again with
+    // other columns would be read with the old ones.
+    m_statements.clear();
     ++m_allTablesChangeCount;
 }
 

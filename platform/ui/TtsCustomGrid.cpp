@@ -386,7 +386,137 @@ void TtsCustomGrid::applyColumn(int index)
     if (index >= horizontalHeader()->count())
         return;
     horizontalHeader()->resizeSection(index, column->Width());
-    setColumnHidden(index, !column->Visible());
+    setColumnHidden(index, !column->Visible() || scrolledOut(index));
+}
+
+void TtsCustomGrid::SetFixedColCount(int count)
+{
+    m_fixedColCount = std::max(count, 0);
+    m_colsScrolledOut = 0;
+    applyAllColumns();
+    updateGeometries();
+}
+
+bool TtsCustomGrid::scrolledOut(int index) const
+{
+    if (!scrollsByColumns() || index < m_fixedColCount || !m_columns[index]->Visible())
+        return false;
+    int shownBefore = 0;
+    for (int i = m_fixedColCount; i < index; ++i)
+        shownBefore += m_columns[i]->Visible() ? 1 : 0;
+    return shownBefore < m_colsScrolledOut;
+}
+
+int TtsCustomGrid::mostColsScrolledOut() const
+{
+    if (!scrollsByColumns())
+        return 0;
+    int room = viewport()->width();
+    QList<int> widths;
+    for (int i = 0; i < Cols(); ++i) {
+        if (!m_columns[i]->Visible())
+            continue;
+        if (i < m_fixedColCount)
+            room -= m_columns[i]->Width();
+        else
+            widths.append(m_columns[i]->Width());
+    }
+    // The fewest columns taken out that let the rest fit; one column always stays.
+    int rest = 0;
+    for (int width : std::as_const(widths))
+        rest += width;
+    int out = 0;
+    while (out < widths.size() - 1 && rest > room)
+        rest -= widths[out++];
+    return out;
+}
+
+void TtsCustomGrid::setColsScrolledOut(int count)
+{
+    count = std::clamp(count, 0, mostColsScrolledOut());
+    if (count != m_colsScrolledOut) {
+        m_colsScrolledOut = count;
+        applyAllColumns();
+    }
+    showScrolledOut();
+}
+
+void TtsCustomGrid::showScrolledOut()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    m_settingScroll = true;
+    bar->setRange(0, mostColsScrolledOut());
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setValue(m_colsScrolledOut);
+    m_settingScroll = false;
+    // The columns left in view start at the left edge, the fixed ones first.
+    horizontalHeader()->setOffset(0);
+}
+
+void TtsCustomGrid::updateGeometries()
+{
+    if (!scrollsByColumns() || m_settingScroll) {
+        QTableView::updateGeometries();
+        return;
+    }
+    // The view sets the scroll bar for its pixels; the columns taken out stay as they are.
+    m_settingScroll = true;
+    QTableView::updateGeometries();
+    m_settingScroll = false;
+    // A wider view may have room for columns taken out before.
+    if (m_colsScrolledOut > mostColsScrolledOut())
+        setColsScrolledOut(mostColsScrolledOut());
+    else
+        showScrolledOut();
+}
+
+void TtsCustomGrid::scrollContentsBy(int dx, int dy)
+{
+    if (!scrollsByColumns()) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    QTableView::scrollContentsBy(0, dy);
+    if (dx != 0 && !m_settingScroll)
+        setColsScrolledOut(horizontalScrollBar()->value());
+}
+
+void TtsCustomGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!scrollsByColumns() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // The rows as usual; sideways, whole columns after the fixed ones.
+    m_settingScroll = true;
+    QTableView::scrollTo(index, hint);
+    m_settingScroll = false;
+    const int col = index.column();
+    if (col < m_fixedColCount || col >= Cols() || !m_columns[col]->Visible()) {
+        showScrolledOut();
+        return;
+    }
+    int shownBefore = 0;
+    for (int i = m_fixedColCount; i < col; ++i)
+        shownBefore += m_columns[i]->Visible() ? 1 : 0;
+    int out = std::min(m_colsScrolledOut, shownBefore);
+    while (out < shownBefore && out < mostColsScrolledOut()) {
+        // Is the column's right edge in view with this many taken out?
+        int right = 0;
+        int shown = 0;
+        for (int i = 0; i <= col; ++i) {
+            if (!m_columns[i]->Visible())
+                continue;
+            if (i >= m_fixedColCount && shown++ < out)
+                continue;
+            right += m_columns[i]->Width();
+        }
+        if (right <= viewport()->width())
+            break;
+        ++out;
+    }
+    setColsScrolledOut(out);
 }
 
 void TtsCustomGrid::applyAllColumns()

@@ -56,8 +56,10 @@ public:
     TtsColumn *InsertColumn(int col, const QString &fieldName = {}, const QString &heading = {});
     void DeleteColumn(int col);
     void ResetColumns();
+    // The first columns stay in place at the left; scrolling sideways takes whole columns after them
+    // out of view.
     int FixedColCount() const { return m_fixedColCount; }
-    void SetFixedColCount(int count) { m_fixedColCount = count; }
+    void SetFixedColCount(int count);
 
     // Rows and the current cell.
     virtual int Rows() const;
@@ -178,6 +180,7 @@ public:
     void spinButtonClick(int col, int row, TtsSpinButton button);
     void buttonDown(int col, int row);
     QPoint clientPoint(const QWidget *from, const QPoint &point) const;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void setGridModel(TtsGridModel *model);
@@ -213,12 +216,21 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
     std::vector<std::unique_ptr<TtsColumn>> m_columns;
 
 private:
     void applyColumn(int index);
     void applyAllColumns();
+    // Sideways scrolling with fixed columns: the scroll bar counts the shown columns after the fixed
+    // ones that are taken out of view.
+    bool scrollsByColumns() const { return m_fixedColCount > 0 && m_fixedColCount < Cols(); }
+    bool scrolledOut(int index) const;
+    int mostColsScrolledOut() const;
+    void setColsScrolledOut(int count);
+    void showScrolledOut();
 
     TCellEvent m_onClickCell;
     TCellEvent m_onDblClickCell;
@@ -244,6 +256,8 @@ private:
     TtsRowSelectMode m_rowSelectMode = TtsRowSelectMode::rsMulti;
     bool m_cellSelectMode = true;
     int m_fixedColCount = 0;
+    int m_colsScrolledOut = 0;
+    bool m_settingScroll = false;
     QMenu *m_popupMenu = nullptr;
     bool m_movingProgrammatically = false;
     bool m_focusWithin = false;

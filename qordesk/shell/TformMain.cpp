@@ -26,6 +26,7 @@
 #include "qordesk/core/records/RecordSelector.h"
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptFlags.h"
+#include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/DatabaseOpener.h"
@@ -52,6 +53,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformDbDef.h"
+#include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/WindowPlacement.h"
 #include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformListSelect.h"
@@ -183,6 +185,16 @@ TformMain::TformMain(QWidget *parent)
     // Window-wide keys of both lists: the registry gave each key to a single action.
     addActions(actList->Actions());
     addActions(menuActList->Actions());
+    // The script designer's own hot key, wherever the keyboard is in the program.
+    auto *designerKey = new QAction(this);
+    designerKey->setObjectName(QStringLiteral("designerHotKey"));
+    designerKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    designerKey->setShortcutContext(Qt::ApplicationShortcut);
+    connect(designerKey, &QAction::triggered, this, [] {
+        if (scriptHost)
+            TformExpression::StartStopDesigner(scriptHost->script);
+    });
+    addAction(designerKey);
 
     buildToolbar();
 

@@ -1,9 +1,12 @@
 #include "qordesk/shell/TformROdazi.h"
 
+#include "platform/db/TDataSource.h"
 #include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/OutsideRows.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -16,9 +19,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,10 +95,14 @@ TformROdazi::TformROdazi(QWidget *parent)
     butExecuteScript = new QPushButton(QStringLiteral("Do Script"));
     butExecuteScript->setObjectName(QStringLiteral("butExecuteScript"));
     PageControl1->addTab(pageWith(memoScript, butExecuteScript), QStringLiteral("Execute Script"));
-    grd = new QTableView(splt);
+    m_rows = std::make_unique<OutsideRows>(QStringLiteral("ROdazi"));
+    dsROdazi = new TDataSource(this);
+    dsROdazi->setObjectName(QStringLiteral("dsROdazi"));
+    dsROdazi->SetDataSet(&m_rows->Query());
+    grd = new QorDBgrid(splt);
     grd->setObjectName(QStringLiteral("grd"));
-    qryROdazi = new QSqlQueryModel(this);
-    grd->setModel(qryROdazi);
+    grd->SetCellSelectMode(false);
+    grd->SetDataSource(dsROdazi);
     layout->addWidget(splt, 1);
 
     connect(chkActive, &QCheckBox::clicked, this, &TformROdazi::chkActiveClick);
@@ -108,6 +114,9 @@ TformROdazi::TformROdazi(QWidget *parent)
 TformROdazi::~TformROdazi()
 {
     disconnectSource();
+    // The rows go before the window's children: nothing may show them after.
+    grd->SetDataSource(nullptr);
+    dsROdazi->SetDataSet(nullptr);
 }
 
 QString TformROdazi::TableQuery(const QString &tableName)
@@ -184,9 +193,25 @@ void TformROdazi::runQuery(const QString &sql)
         Dialogs::error(QStringLiteral("The data source \"ROdazi\" is not connected."));
         return;
     }
-    qryROdazi->setQuery(QSqlQuery(sql, QSqlDatabase::database(ConnectionName(), false)));
-    if (qryROdazi->lastError().isValid())
-        Dialogs::error(qryROdazi->lastError().text());
+    QSqlQuery query(QSqlDatabase::database(ConnectionName(), false));
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        Dialogs::error(query.lastError().text());
+        return;
+    }
+    QStringList columns;
+    const QSqlRecord record = query.record();
+    for (int c = 0; c < record.count(); ++c)
+        columns.append(record.fieldName(c));
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int c = 0; c < record.count(); ++c)
+            row.append(query.value(c));
+        rows.append(row);
+    }
+    m_rows->Replace(columns, rows);
+    grd->reInit();
 }
 
 void TformROdazi::butExecuteScriptClick()
@@ -199,6 +224,6 @@ void TformROdazi::disconnectSource()
 {
     if (!QSqlDatabase::contains(ConnectionName()))
         return;
-    qryROdazi->clear();
+    m_rows->Clear();
     QSqlDatabase::database(ConnectionName(), false).close();
 }

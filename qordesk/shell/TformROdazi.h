@@ -4,19 +4,23 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QSqlQueryModel;
-class QTabWidget;
-class QTableView;
+class OutsideRows;
 class QORtoolbar;
+class QTabWidget;
+class QorDBgrid;
+class TDataSource;
 
 // An outside ODBC data source beside the game database: its tables browsed, SQL run against it, and a
-// script run that reads it. Without the system's ODBC driver for Qt the window says so.
+// script run that reads it; the rows a query answered are the data set the scripts know as "ROdazi".
+// Without the system's ODBC driver for Qt the window says so.
 class QORDESK_SHELL_EXPORT TformROdazi : public QWidget
 {
     Q_OBJECT
@@ -44,8 +48,10 @@ public:
     QPushButton *butQueryExecute = nullptr;
     QPlainTextEdit *memoScript = nullptr;
     QPushButton *butExecuteScript = nullptr;
-    QTableView *grd = nullptr;
-    QSqlQueryModel *qryROdazi = nullptr;
+    QorDBgrid *grd = nullptr;
+    TDataSource *dsROdazi = nullptr;
+    // The answered rows; the query over them is registered under "ROdazi".
+    OutsideRows &Rows() { return *m_rows; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,4 +60,6 @@ protected:
 private:
     void runQuery(const QString &sql);
     void disconnectSource();
+
+    std::unique_ptr<OutsideRows> m_rows;
 };

@@ -348,6 +348,7 @@ QorDBgrid *TformEncounterStart::partyGrid(const char *name, TDataSource *source)
     grid->tableName = QStringLiteral("being");
     grid->SetAutoInsert(false);
     grid->SetRowSelectMode(TtsRowSelectMode::rsMulti);
+    grid->SetFixedColCount(1);
     grid->InsertColumn(1, QStringLiteral("Name"), QStringLiteral("Name"))->SetReadOnly(true);
     grid->Col(1)->SetMaxLength(50);
     grid->Col(1)->SetWidth(140);

@@ -105,6 +105,23 @@ TEST_F(QueryTest, ExecSqlReportsRowsAndTablesSeeTheChange)
     EXPECT_THROW(query.Open(), EDatabaseError); // no value for the parameter
 }
 
+// A table made again with other columns is read with its new columns by the same statement text.
+TEST_F(QueryTest, TheSameTextReadsATableMadeAgainWithOtherColumns)
+{
+    database.Execute(QStringLiteral("CREATE TABLE answer (Name TEXT(20))"));
+    database.Execute(QStringLiteral("INSERT INTO answer VALUES ('Maren')"));
+    query.SetSQL(QStringLiteral("select * from answer"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Name"))->AsString(), "Maren");
+    query.Close();
+    database.DeleteTable(QStringLiteral("answer"));
+    database.Execute(QStringLiteral("CREATE TABLE answer (Title TEXT(20), Pages INTEGER)"));
+    database.Execute(QStringLiteral("INSERT INTO answer VALUES ('The seal', 3)"));
+    query.Open();
+    EXPECT_EQ(query.FieldCount(), 2);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Title"))->AsString(), "The seal");
+}
+
 TEST_F(QueryTest, TheSameStatementRunsAgainAfterItsParametersWereCleared)
 {
     for (const int level : { 5, 6 }) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,6 +263,50 @@ TEST_F(TtsGridTest, ScrollingBringsRowsIntoView)
     EXPECT_GT(grid.TopRow() + grid.VisibleRows(), 400);
     grid.SetTopRow(10);
     EXPECT_EQ(grid.TopRow(), 10);
+}
+
+// Scrolling sideways keeps the fixed columns at the left and takes whole columns after them out of view;
+// a column the screen hides stays hidden whatever the scrolling.
+TEST_F(TtsGridTest, FixedColumnsStayInPlaceWhileTheOthersScroll)
+{
+    grid.SetCols(7);
+    for (int col = 1; col <= 7; ++col)
+        grid.Col(col)->SetWidth(100);
+    grid.Col(4)->SetVisible(false);
+    grid.SetFixedColCount(2);
+    QApplication::processEvents();
+    auto left = [&](int col) { return grid.isColumnHidden(col - 1) ? -1 : grid.columnViewportPosition(col - 1); };
+    ASSERT_LT(grid.viewport()->width(), 500) << "the columns do not fit";
+    QScrollBar *bar = grid.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    bar->setValue(1);
+    QApplication::processEvents();
+    EXPECT_EQ(left(1), 0);
+    EXPECT_EQ(left(2), 100);
+    EXPECT_EQ(left(3), -1) << "taken out of view";
+    EXPECT_EQ(left(4), -1) << "hidden by the screen";
+    EXPECT_EQ(left(5), 200);
+    int col = 0;
+    int row = 0;
+    ASSERT_TRUE(grid.CellFromXY(grid.verticalHeader()->width() + 50, grid.HeadingHeight() + 5, col, row));
+    EXPECT_EQ(col, 1);
+
+    // The last column brought into view: the fixed ones are still there.
+    grid.PutCellInView(7, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(left(1), 0);
+    EXPECT_EQ(left(2), 100);
+    EXPECT_GE(left(7), 200);
+    EXPECT_LE(left(7) + 100, grid.viewport()->width());
+
+    // Back to the first column after the fixed ones.
+    grid.PutCellInView(3, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(left(3), 200);
+    EXPECT_EQ(left(4), -1);
+    EXPECT_EQ(left(5), 300);
 }
 
 TEST_F(TtsGridTest, DropDownChoiceReachesTheCellThroughTheValueHook)

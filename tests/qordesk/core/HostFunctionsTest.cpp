@@ -1,6 +1,7 @@
 #include "ScriptHostFixture.h"
 
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/OutsideRows.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QroDS.h"
@@ -159,6 +160,34 @@ TEST_F(HostFunctionsTest, ExecScriptCallsTheRulesDirectly)
     // Called by the program outside any runner: no suspension of creature updates around it.
     host.script2.CallFunction("ExecScript", { "probe" });
     EXPECT_EQ(Run("probed"), QVariant(1));
+}
+
+// The rows an outside data source answered are a data set the scripts find under its description; each
+// answer replaces the last, columns and all.
+TEST_F(HostFunctionsTest, AnOutsideSourcesRowsAreReadLikeAnyTable)
+{
+    OutsideRows rows(QStringLiteral("ROdazi"));
+    EXPECT_EQ(Run("getDbTable('ROdazi') === null || !getDbTable('ROdazi').Active"), QVariant(true));
+    rows.Replace({ "Name", "Level", "Gold", "", "name" },
+        { { "Maren", 5, 12.5, "x", "again" }, { "Tharn", 2, QVariant(), "y", "z" }, { "O'Brien \"Bo\"", 1, 3, "", "" } });
+    EXPECT_EQ(Run("var q = getDbTable('ROdazi'); var s = ''; q.First();"
+                  "while (!q.Eof) { s = s + q.FieldValue('Name') + '/' + q.FieldValue('Level') + ';'; q.Next(); }"
+                  "s"),
+        QVariant(QStringLiteral("Maren/5;Tharn/2;O'Brien \"Bo\"/1;")));
+    TDataSet &query = rows.Query();
+    ASSERT_TRUE(query.Active());
+    EXPECT_EQ(query.FieldByName("Level")->DataType(), TFieldType::ftInteger);
+    EXPECT_EQ(query.FieldByName("Gold")->DataType(), TFieldType::ftFloat);
+    // A column without a name and one named twice are numbered.
+    EXPECT_NE(query.FindField("Field4"), nullptr);
+    EXPECT_NE(query.FindField("Field5"), nullptr);
+
+    rows.Replace({ "Title" }, { { "The seal" } });
+    EXPECT_EQ(Run("var q = getDbTable('ROdazi'); q.First(); q.FieldValue('Title') + q.RecordCount"),
+        QVariant(QStringLiteral("The seal1")));
+    rows.Clear();
+    EXPECT_FALSE(query.Active());
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
 }
 
 TEST_F(HostFunctionsTest, UpdateCreatureModsLeavesTheCallersSetting)

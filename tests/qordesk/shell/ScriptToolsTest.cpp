@@ -7,10 +7,14 @@
 #include "platform/script/TScriptValues.h"
 #include "platform/sys/DialogHook.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -137,6 +141,86 @@ TEST(ExpressionConsoleTest, ValuesAreShownAsTextNullAndObjectsAsTheirMarks)
     };
     for (const auto &[value, shown] : cases)
         EXPECT_EQ(TformExpression::DisplayText(value), shown);
+}
+
+// The designer engine's hot key starts its script; pressed while that script runs (a dialog it opened
+// lets the keyboard through) it stops it.
+TEST(ExpressionConsoleTest, TheDesignersHotKeyStartsItsScriptAndStopsItWhileItRuns)
+{
+    TDCScripter designer;
+    designer.SetScript("var started = 1;");
+    TformExpression::StartStopDesigner(designer);
+    EXPECT_EQ(designer.Evaluate("started"), QVariant(1));
+
+    designer.RegisterFunc("pressHotKey", "Func_i", [&designer](const QVariantList &) {
+        TformExpression::StartStopDesigner(designer);
+        return QVariant(0);
+    });
+    designer.SetScript("var before = 1; pressHotKey(); var after = 1;");
+    TformExpression::StartStopDesigner(designer);
+    EXPECT_TRUE(designer.Failed());
+    EXPECT_EQ(designer.Evaluate("typeof after"), QVariant(QStringLiteral("undefined")));
+}
+
+// The hidden controls work on the console's engine: the designer's ("User", the first choice) or the
+// rule engine ("Internal").
+TEST(ExpressionConsoleTest, TheHiddenControlsWorkOnTheConsolesEngine)
+{
+    TDCScripter designer;
+    TDCScripter rules;
+    rules.SetScript("var ruleText = 1;");
+    ASSERT_TRUE(rules.Run());
+    TformExpression console(nullptr, &designer, &rules);
+    console.show();
+    for (QWidget *hidden : std::initializer_list<QWidget *> { console.memo, console.butUpdate,
+             console.butCalculate, console.butRun, console.butReload, console.radInternal, console.radUser })
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_EQ(console.ConsoleEngine(), &designer);
+    EXPECT_TRUE(console.radUser->isChecked());
+    EXPECT_TRUE(console.memo->toPlainText().contains("function testExpr()"));
+
+    // Update: the memo becomes the engine's script and runs; Run runs it again from the start.
+    console.memo->setPlainText("var made = 6 * 7;");
+    console.butUpdateClick();
+    EXPECT_EQ(designer.Evaluate("made"), QVariant(42));
+    designer.Evaluate("made = 1");
+    console.butRunClick();
+    EXPECT_EQ(designer.Evaluate("made"), QVariant(42));
+
+    // Calculate shows the value, Null as such.
+    console.SetCalculator([](const QString &text) {
+        return text == "nothing" ? TScriptValues::Null() : QVariant(QStringLiteral("value of ") + text);
+    });
+    for (const auto &[typed, shown] : { std::pair { "x", "value of x" }, { "nothing", "(NULL)" } }) {
+        console.edExpr->setPlainText(QLatin1String(typed));
+        console.butCalculateClick();
+        EXPECT_EQ(console.edResult->text(), shown);
+    }
+
+    // Load Script with "User" reads the chosen file.
+    QTemporaryDir folder;
+    const QString file = folder.filePath("user.js");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("var fromFile = 3;");
+    }
+    console.SetFileChooser([&file] { return file; });
+    console.butReloadClick();
+    EXPECT_EQ(console.memo->toPlainText(), "var fromFile = 3;");
+
+    // "Internal": the rule engine with its script; Load Script shows that script again.
+    console.radInternal->setChecked(true);
+    console.radInternalClick();
+    EXPECT_EQ(console.ConsoleEngine(), &rules);
+    EXPECT_EQ(console.memo->toPlainText(), rules.Script());
+    console.memo->clear();
+    console.butReloadClick();
+    EXPECT_EQ(console.memo->toPlainText(), rules.Script());
+    console.radUser->setChecked(true);
+    console.radInternalClick();
+    EXPECT_EQ(console.ConsoleEngine(), &designer);
+    EXPECT_EQ(console.memo->toPlainText(), "var made = 6 * 7;");
 }
 
 } // namespace

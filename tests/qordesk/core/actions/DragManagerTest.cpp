@@ -72,6 +72,7 @@ TEST_F(DragManagerTest, PairsAreAcceptedByTheFixedRules)
         { "being", "being", false, DragFunc::None, false, false, false },
         { "spells", "race", false, DragFunc::None, false, false, false },
         { "groups", "being", false, DragFunc::None, false, false, false },
+        { "being", "groups", false, DragFunc::None, false, false, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " onto " + c.target);

@@ -303,34 +303,50 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
 }
 
 // A game master clicking down the Active column: each click acts on the row clicked, wherever the list
-// stood, and the rows stay in place between the clicks although the stored order is out of date.
+// stood, and the rows stay in place between the clicks, whether the stored order is out of date or no
+// creature has rolled initiative yet (their bonuses alone would sort them otherwise).
 TEST_F(TformCreatureListTest, ClickingDownTheActiveColumnTogglesEachRowClickedAndKeepsTheRows)
 {
-    exec("update being set Init_mod = 0, Init_ToDo = 1");
-    exec("update being set Init_Roll = 10, Init_Result = 10 where ID = 501");
-    exec("update being set Init_Roll = 5, Init_Result = 5 where ID = 502");
-    exec("update being set Init_Roll = 15, Init_Result = 15 where ID = 503");
-    dmDb->tabBeing->Refresh();
-    chooseView(5, 0);
-    const QList<int> rows = ListedCreatures::Ids();
-    ASSERT_EQ(rows, (QList<int> { 501, 502, 503 }));
-    grid().SetCurrentDataRow(1);
-    for (int row = 1; row <= 3; ++row) {
-        SCOPED_TRACE(row);
-        formCreatureList->grdActionClickCell(L::colActive, row);
-        manager->RefreshViews(QString());
+    const struct
+    {
+        const char *label;
+        const char *cleric, *archer, *brute;
+    } cases[] = {
+        { "stored order out of date", "Init_mod = 0, Init_Roll = 10, Init_Result = 10",
+            "Init_mod = 0, Init_Roll = 5, Init_Result = 5", "Init_mod = 0, Init_Roll = 15, Init_Result = 15" },
+        { "nobody has rolled", "Init_mod = 1, Init_Roll = null, Init_Result = null",
+            "Init_mod = 3, Init_Roll = null, Init_Result = null",
+            "Init_mod = 2, Init_Roll = null, Init_Result = null" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("update being set Activ = 1, Init_ToDo = 1");
+        exec(QStringLiteral("update being set %1 where ID = 501").arg(QLatin1String(c.cleric)));
+        exec(QStringLiteral("update being set %1 where ID = 502").arg(QLatin1String(c.archer)));
+        exec(QStringLiteral("update being set %1 where ID = 503").arg(QLatin1String(c.brute)));
+        exec("update being set Init_Order = ID - 500");
+        dmDb->tabBeing->Refresh();
+        chooseView(5, 0);
+        const QList<int> rows = ListedCreatures::Ids();
+        ASSERT_EQ(rows, (QList<int> { 501, 502, 503 }));
+        grid().SetCurrentDataRow(1);
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(row);
+            formCreatureList->grdActionClickCell(L::colActive, row);
+            manager->RefreshViews(QString());
+            EXPECT_EQ(ListedCreatures::Ids(), rows);
+        }
+        for (int id : rows)
+            EXPECT_EQ(value(id, "Activ").toInt(), 0) << id;
+        // Back on: the same rows again.
+        for (int row = 3; row >= 1; --row) {
+            formCreatureList->grdActionClickCell(L::colActive, row);
+            manager->RefreshViews(QString());
+        }
         EXPECT_EQ(ListedCreatures::Ids(), rows);
+        for (int id : rows)
+            EXPECT_EQ(value(id, "Activ").toInt(), 1) << id;
     }
-    for (int id : rows)
-        EXPECT_EQ(value(id, "Activ").toInt(), 0) << id;
-    // Back on: the same rows again.
-    for (int row = 3; row >= 1; --row) {
-        formCreatureList->grdActionClickCell(L::colActive, row);
-        manager->RefreshViews(QString());
-    }
-    EXPECT_EQ(ListedCreatures::Ids(), rows);
-    for (int id : rows)
-        EXPECT_EQ(value(id, "Activ").toInt(), 1) << id;
 }
 
 TEST_F(TformCreatureListTest, TheStatusAndPartyColumnsShowAPictureForEachStoredCode)
