@@ -5,12 +5,15 @@
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/TformMsg.h"
+#include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +70,23 @@ TEST_F(MainWindowTest, TimerTickPerformsPendingRefreshes)
     window.timerTimer();
     EXPECT_FALSE(RefreshFlags::Program().IsPending("CreatureScreen"));
     EXPECT_FALSE(RefreshFlags::Program().IsPending("BattleMap"));
+}
+
+TEST_F(MainWindowTest, TheOutlookBarIsHiddenUntilItsStyleIsChosen)
+{
+    TformMain window;
+    window.show();
+    // A first start: no preferences file, so no style chosen.
+    TformPref preferences(m_folder.path());
+    ASSERT_EQ(preferences.grpOutlook->checkedId(), -1);
+    preferences.grpOutlookClick();
+    EXPECT_FALSE(window.outlook->isVisible());
+    preferences.grpOutlook->button(0)->setChecked(true);
+    preferences.grpOutlookClick();
+    EXPECT_TRUE(window.outlook->isVisible());
+    preferences.grpOutlook->button(1)->setChecked(true);
+    preferences.grpOutlookClick();
+    EXPECT_FALSE(window.outlook->isVisible());
 }
 
 TEST_F(MainWindowTest, OutlookItemsRunTheMenuModuleActions)
