@@ -4,8 +4,10 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformPref.h"
+#include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
@@ -351,6 +353,19 @@ TEST_F(MainWindowTest, ShowOfAnUnknownScreenIsReportedAndUnderstood)
     EXPECT_TRUE(window.ExecuteCommand("Show:TformNothing"));
     EXPECT_EQ(texts(hook), QStringList { "Screen \"TformNothing\" not found!" });
     EXPECT_FALSE(window.ExecuteCommand("NoSuchCommand"));
+}
+
+TEST_F(MainWindowTest, TheSystemMonitorOpensDockedFromTheToolsMenu)
+{
+    ShellServices::Install();
+    TformMain window;
+    window.show();
+    window.SystemMonitor1Click();
+    ASSERT_TRUE(formResourceMon);
+    EXPECT_FALSE(formResourceMon->isWindow());
+    EXPECT_TRUE(window.pageMain->isAncestorOf(formResourceMon));
+    EXPECT_TRUE(formResourceMon->isVisible());
+    delete formResourceMon;
 }
 
 TEST_F(MainWindowTest, ModeSwitchesTickTheirMenuItemAndRetitle)
