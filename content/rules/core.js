@@ -747,20 +747,33 @@ var D20 = (function () {
         function oneWeapon(w, hand) {
             var ranged = !!w.ranged, subject = lower(w.baseName || w.name);
             var secondary = w.natural && (w.secondary || hand === "off");
-            var ability = ranged || lower(w.attackAbility) === "dex" ? dex : str;
+            var onDex = ranged || lower(w.attackAbility) === "dex";
             var light = w.light || w.unarmed || w.natural || finesseWeapons[subject];
             if (!ranged && light && hasFeat(featList, "weapon finesse"))
-                ability = Math.max(str, dex);
-            var bonus = ability + sizeRules.mod + num(w.enhancement, 0) + num(w.attackBonus, 0)
-                + mods.total("Attack", ranged ? "Ranged" : "Melee") + (ranged && w.thrown ? mods.total("Thrown") : 0);
+                onDex = dex > str;
+            var ability = onDex ? dex : str;
+            // What makes up the bonus and the damage, part by part, as the weapon's modifier lines show it.
+            var parts = [];
+            function part(effect, reason, value) {
+                if (value)
+                    parts.push({ effect: effect, reason: reason, value: value });
+                return value;
+            }
+            var bonus = part("Attack", onDex ? "Dexterity" : "Strength", ability) + part("Attack", "Size", sizeRules.mod)
+                + part("Attack", "Enhancement", num(w.enhancement, 0))
+                + part("Attack", w.masterwork && !num(w.enhancement, 0) ? "Masterwork" : "Weapon", num(w.attackBonus, 0))
+                + part("Attack", "Modifiers", mods.total("Attack", ranged ? "Ranged" : "Melee"))
+                + part("Attack", "Thrown", ranged && w.thrown ? mods.total("Thrown") : 0);
             if (hasFeat(featList, "weapon focus", subject))
-                bonus += 1;
+                bonus += part("Attack", "Weapon Focus", 1);
             if (hasFeat(featList, "greater weapon focus", subject))
-                bonus += 1;
+                bonus += part("Attack", "Greater Weapon Focus", 1);
             if (secondary)
-                bonus -= hasFeat(featList, "multiattack") ? 2 : 5;
+                bonus += part("Attack", "Secondary attack", hasFeat(featList, "multiattack") ? -2 : -5);
             else if (!w.natural)
-                bonus += hand === "off" ? offPenalty : mainPenalty;
+                bonus += part("Attack", "Two-weapon fighting", hand === "off" ? offPenalty : mainPenalty);
+            if (bab)
+                parts.unshift({ effect: "Attack", reason: "Base attack", value: bab });
             var list = [];
             if (w.natural) {
                 list.push(bab + bonus);
@@ -798,11 +811,12 @@ var D20 = (function () {
             } else {
                 strDamage = str;
             }
-            var damage = strDamage + num(w.enhancement, 0) + mods.total("Damage");
+            var damage = part("Damage", "Strength", strDamage) + part("Damage", "Enhancement", num(w.enhancement, 0))
+                + part("Damage", "Modifiers", mods.total("Damage"));
             if (hasFeat(featList, "weapon specialization", subject))
-                damage += 2;
+                damage += part("Damage", "Weapon Specialization", 2);
             if (hasFeat(featList, "greater weapon specialization", subject))
-                damage += 2;
+                damage += part("Damage", "Greater Weapon Specialization", 2);
             // Improved Critical doubles the weapon's threat range (19-20 becomes 17-20).
             var threat = num(w.critRange, 20);
             if (hasFeat(featList, "improved critical", subject))
@@ -811,7 +825,7 @@ var D20 = (function () {
                 repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
                 damageBonus: damage, critical: critText(threat, w.critMult), threat: threat,
                 critMult: "x" + num(w.critMult, 2), damageType: w.damageType || "", weaponUse: w.weaponUse || "",
-                reach: w.reach };
+                reach: w.reach, parts: parts };
         }
         for (i = 0; i < primary.length; ++i)
             result.push(oneWeapon(primary[i], "primary"));

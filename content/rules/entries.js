@@ -937,6 +937,10 @@ function writeAttackRowFigures(r, d) {
                     Damage: String(a.damage).substring(0, 25), CritRange: a.threat, CritMult: a.critMult };
                 if (a.damageType)
                     figures.WeapType = String(a.damageType).substring(0, 15);
+                // One line per part of the bonus and the damage: effect, reason and modifier, each ended by "@".
+                figures.Modifiers = (a.parts || []).map(function (p) {
+                    return p.effect + "@" + p.reason + "@" + signedText(p.value) + "@";
+                }).join("\r\n");
                 // How the weapon is used and its reach are the game master's to set; a new row takes the item's.
                 wanted[a.row] = { figures: figures, blanks: { MeleeDesc: String(a.weaponUse || "").substring(0, 20),
                     Reach: a.reach } };

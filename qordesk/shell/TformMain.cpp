@@ -1289,6 +1289,10 @@ void TformMain::menuROdaziClick()
 
 void TformMain::SystemMonitor1Click()
 {
+    // The monitor pops up floating with a warning; from the menu it opens docked.
+    QWidget *monitor = ScreenService::ShowScreen(QStringLiteral("TformResourceMon"), false, true);
+    if (auto *toolbar = monitor ? monitor->findChild<QORtoolbar *>() : nullptr)
+        toolbar->SetDocked(true);
     ScreenService::ShowScreen(QStringLiteral("TformResourceMon"), true, true);
 }
 

@@ -380,8 +380,8 @@ void TformPref::lstMainClickCheck(QListWidgetItem *item)
 
 void TformPref::grpOutlookClick()
 {
-    // Until a style is chosen the outlook bar stays as it is: a first start keeps its navigation.
-    if (formMain && formMain->outlook && grpOutlook->checkedId() >= 0)
+    // The outlook bar is the first style; until a style is chosen it stays hidden.
+    if (formMain && formMain->outlook)
         formMain->outlook->setVisible(grpOutlook->checkedId() == 0);
 }
 

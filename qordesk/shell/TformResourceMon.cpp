@@ -48,6 +48,8 @@ TformResourceMon::TformResourceMon(QWidget *parent)
     QAction *close = panel->addAction(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("ToolButton25"));
     connect(close, &QAction::triggered, this, &TformResourceMon::ToolButton25Click);
+    // Opened from the Tools menu the monitor docks; this button floats it again.
+    panel->addButton(QStringLiteral("Dock"))->setToolTip(QStringLiteral("Dock/UnDock"));
     // The help button has no handler: pressing it does nothing.
     QAction *help = panel->addAction(QStringLiteral("Help:tutorial/tutorial.html"));
     help->setObjectName(QStringLiteral("ToolButton46"));
@@ -60,6 +62,9 @@ TformResourceMon::TformResourceMon(QWidget *parent)
     chkWarn->setChecked(true);
     panel->addWidget(chkWarn);
     layout->addWidget(panel);
+    // Every button and the check box stay in reach however narrow the window is made.
+    setMinimumWidth(
+        panel->sizeHint().width() + layout->contentsMargins().left() + layout->contentsMargins().right());
 
     page = new QTabWidget(this);
     page->setObjectName(QStringLiteral("page"));

@@ -306,6 +306,35 @@ TEST_F(RuleLibraryTest, AbilityDamageAndNegativeLevelsCountInTheFigures)
     }
 }
 
+// The parts of a weapon's attack bonus and damage, as its attack row's modifier lines list them: a 1st-level
+// fighter, Str 16 (+3), with a +1 longsword attacks at +1 + 3 + 1 = +5 for 1d8+4; with Weapon Focus +6.
+TEST_F(RuleLibraryTest, AWeaponsAttackAndDamageAreListedPartByPart)
+{
+    const QString fighter
+        = QStringLiteral("(function () { var d = D20.compute({ abilities: { Str: 16 }, "
+                         "hpOption: 'rolled', hpRolls: [10], classes: [{ name: 'Fighter', level: 1, "
+                         "attackColumn: 1, hitDie: 10, goodSaves: 'Fort' }], "
+                         "feats: [%1], items: [{ name: 'Longsword', type: 'weapon', equipped: true, "
+                         "enhancement: 1, damage: '1d8' }], "
+                         "attackRoutines: [[{ item: 0 }]] }); var a = d.attackRoutines[0][0]; "
+                         "return a.attacks[0] + ' ' + a.damage + ' ' + a.parts.map(function (p) { return "
+                         "p.effect + '@' + p.reason + '@' + p.value; }).join('|'); })()");
+    const struct
+    {
+        const char *feats, *shown;
+    } cases[] = {
+        { "", "5 1d8+4 Attack@Base attack@1|Attack@Strength@3|Attack@Enhancement@1|"
+              "Damage@Strength@3|Damage@Enhancement@1" },
+        { "{ name: 'Weapon Focus (Longsword)' }",
+            "6 1d8+4 Attack@Base attack@1|Attack@Strength@3|Attack@Enhancement@1|Attack@Weapon Focus@1|"
+            "Damage@Strength@3|Damage@Enhancement@1" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.feats);
+        EXPECT_EQ(engine.Evaluate(fighter.arg(QLatin1String(c.feats))).toString(), QLatin1String(c.shown));
+    }
+}
+
 // A class feature that grows with the level is listed at the figure it has reached; one without a figure stands
 // on its own at every level that gives it.
 TEST_F(RuleLibraryTest, TheCurrentFeatureOfAGrowingSeriesStandsForTheLowerOnes)

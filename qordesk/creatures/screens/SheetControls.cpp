@@ -1,11 +1,13 @@
 #include "qordesk/creatures/screens/SheetControls.h"
 
 #include "platform/db/EAbort.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsComboGrid.h"
 #include "platform/ui/TtsGrid.h"
 #include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/screens/ChallengeRatingEdit.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/ValueListComboBox.h"
@@ -147,6 +149,13 @@ void itemActivityChoice(QorDBgrid *grid, int col)
             list->SetCell(2, row, QLatin1String(letters[row - 1].second));
         }
         combo.SetValueCol(1);
+    });
+    // A letter chosen is stored at once: a row left in edit would lose it to the next window's refresh.
+    grid->SetOnCellChanged([col](TtsCustomGrid *sender, int changedCol, int) {
+        if (changedCol != col)
+            return;
+        TDataSet *items = static_cast<QorDBgrid *>(sender)->DataSet();
+        DataSetAction::run([items] { CreatureAttackRows::PostIfEditing(items); });
     });
 }
 

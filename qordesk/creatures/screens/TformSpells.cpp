@@ -2,6 +2,9 @@
 
 #include "platform/db/TDataSource.h"
 
+#include "platform/ui/DataSetAction.h"
+#include "qordesk/creatures/CreatureAttackRows.h"
+#include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 
 #include "qordesk/core/services/QORmanager.h"
@@ -52,6 +55,18 @@ TformSpells::~TformSpells()
 {
     if (formSpells == this)
         formSpells = nullptr;
+}
+
+void TformSpells::closeEvent(QCloseEvent *event)
+{
+    // The spell's variables edited in the grid are kept, as "Save Edits" would keep them.
+    if (m_variables.Modified && m_variables.Grid() == gridVars)
+        DataSetAction::run([this] {
+            m_variables.Save();
+            CreatureAttackRows::PostIfEditing(m_variables.DataSet());
+            m_variables.Modified = false;
+        });
+    RuleTableEditor::closeEvent(event);
 }
 
 void TformSpells::butUpdateClassesClick()

@@ -21,6 +21,9 @@ public:
     QPushButton *butUpdateClasses = nullptr;
     AttributeGrid *gridVars = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     ItemVariables m_variables;
     TDataSource *m_spellWatch = nullptr;

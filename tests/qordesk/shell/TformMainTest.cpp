@@ -4,13 +4,18 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMsg.h"
+#include "qordesk/shell/TformPref.h"
+#include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +72,23 @@ TEST_F(MainWindowTest, TimerTickPerformsPendingRefreshes)
     window.timerTimer();
     EXPECT_FALSE(RefreshFlags::Program().IsPending("CreatureScreen"));
     EXPECT_FALSE(RefreshFlags::Program().IsPending("BattleMap"));
+}
+
+TEST_F(MainWindowTest, TheOutlookBarIsHiddenUntilItsStyleIsChosen)
+{
+    TformMain window;
+    window.show();
+    // A first start: no preferences file, so no style chosen.
+    TformPref preferences(m_folder.path());
+    ASSERT_EQ(preferences.grpOutlook->checkedId(), -1);
+    preferences.grpOutlookClick();
+    EXPECT_FALSE(window.outlook->isVisible());
+    preferences.grpOutlook->button(0)->setChecked(true);
+    preferences.grpOutlookClick();
+    EXPECT_TRUE(window.outlook->isVisible());
+    preferences.grpOutlook->button(1)->setChecked(true);
+    preferences.grpOutlookClick();
+    EXPECT_FALSE(window.outlook->isVisible());
 }
 
 TEST_F(MainWindowTest, OutlookItemsRunTheMenuModuleActions)
@@ -331,6 +353,19 @@ TEST_F(MainWindowTest, ShowOfAnUnknownScreenIsReportedAndUnderstood)
     EXPECT_TRUE(window.ExecuteCommand("Show:TformNothing"));
     EXPECT_EQ(texts(hook), QStringList { "Screen \"TformNothing\" not found!" });
     EXPECT_FALSE(window.ExecuteCommand("NoSuchCommand"));
+}
+
+TEST_F(MainWindowTest, TheSystemMonitorOpensDockedFromTheToolsMenu)
+{
+    ShellServices::Install();
+    TformMain window;
+    window.show();
+    window.SystemMonitor1Click();
+    ASSERT_TRUE(formResourceMon);
+    EXPECT_FALSE(formResourceMon->isWindow());
+    EXPECT_TRUE(window.pageMain->isAncestorOf(formResourceMon));
+    EXPECT_TRUE(formResourceMon->isVisible());
+    delete formResourceMon;
 }
 
 TEST_F(MainWindowTest, ModeSwitchesTickTheirMenuItemAndRetitle)

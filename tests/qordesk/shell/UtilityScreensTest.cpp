@@ -5,6 +5,7 @@
 #include "platform/sys/MemoryStatus.h"
 #include "qorparts/QORtoolbar.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -72,6 +73,22 @@ TEST(ResourceMonitorTest, ClosingOnlyHidesTheMonitor)
     monitor.ToolButton25Click();
     EXPECT_TRUE(monitor.isHidden());
     EXPECT_TRUE(monitor.timer->isActive());
+}
+
+TEST(ResourceMonitorTest, ItsToolbarStaysInReachAndOffersTheDockButton)
+{
+    TformResourceMon monitor;
+    monitor.timer->stop();
+    monitor.resize(320, 249);
+    monitor.show();
+    QCoreApplication::processEvents();
+    // The check box is on the toolbar itself, not in its overflow menu.
+    EXPECT_TRUE(monitor.chkWarn->isVisible());
+    EXPECT_LE(monitor.chkWarn->geometry().right(), monitor.panel->width());
+    QStringList captions;
+    for (const QAction *action : monitor.panel->actions())
+        captions << action->text();
+    EXPECT_TRUE(captions.contains("Dock")) << captions.join(u',').toStdString();
 }
 
 TEST(OutsideDataSourceTest, TableNamesAreQuotedWhateverTheyHold)

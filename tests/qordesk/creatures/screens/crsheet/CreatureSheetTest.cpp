@@ -614,6 +614,33 @@ TEST_F(CreatureSheetTest, TheItemsGridGivesTheSelectedItemToAnotherCreature)
 TEST_F(CreatureSheetTest, ARightClickOnARecordGridOffersTheProgramsViewHelpAndReportMenu)
 {
     TformCreatures *sheet = openSheet(fighter);
+TEST_F(CreatureSheetTest, AnItemsActiveLetterChosenInTheGridIsStoredAtOnce)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    ASSERT_FALSE(dmDb->tabItemInst->IsEmpty());
+    const int item = dmDb->tabItemInst->FieldByName("ID")->AsInteger();
+    const QString before = dmDb->tabItemInst->FieldByName("isActive")->AsString();
+    const QString chosen = before == QLatin1String("S") ? QStringLiteral("C") : QStringLiteral("S");
+    const QModelIndex cell = sheet->gridItems->model()->index(0, 0);
+    sheet->gridItems->setCurrentIndex(cell);
+    sheet->gridItems->edit(cell);
+    auto *combo = qobject_cast<QComboBox *>(sheet->gridItems->indexWidget(cell));
+    ASSERT_TRUE(combo);
+    const int row = chosen == QLatin1String("S") ? 2 : 0;
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(rows("itemInst", QStringLiteral("ID = %1 and isActive = '%2'").arg(item).arg(chosen)), 1);
+    // Back as it was, for the other tests.
+    {
+        DbEnsureEditable editable(dmDb->tabItemInst);
+        dmDb->tabItemInst->FieldByName("isActive")->SetAsString(before);
+    }
+}
+
     ASSERT_TRUE(sheet);
     sheet->show();
     const QPoint at(10, 10);

@@ -3,8 +3,10 @@
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBNavigator.h"
+#include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/TformItems.h"
 #include "qordesk/creatures/screens/TformSkills.h"
+#include "qordesk/creatures/screens/TformSpells.h"
 #include "qordesk/shell/CommandTable.h"
 #include "qordesk/shell/ScreenService.h"
 
@@ -183,10 +185,12 @@ protected:
     {
         delete skills.data();
         delete items.data();
+        delete spells.data();
         StarterCreatureFixture::TearDown();
     }
     QPointer<TformSkills> skills;
     QPointer<TformItems> items;
+    QPointer<TformSpells> spells;
 };
 
 TEST_F(RuleTableEditorExtras, ExecuteSkillRunsStartThenExecuteSections)
@@ -254,6 +258,27 @@ TEST_F(RuleTableEditorExtras, ItemCopyTakesANewIdAndNothingInAnEmptyType)
     ASSERT_TRUE(catalogue.IsEmpty());
     items->butCopyClick();
     EXPECT_EQ(count(QStringLiteral("items"), QStringLiteral("1=1")), before + 1);
+}
+
+TEST_F(RuleTableEditorExtras, ASpellVariableEditedInTheGridIsKeptWhenTheScreenCloses)
+{
+    TDataSet &data = *dmDb->tabSpells;
+    data.First();
+    ASSERT_FALSE(data.IsEmpty());
+    const int id = data.FieldByName(QStringLiteral("ID"))->AsInteger();
+    data.Edit();
+    data.FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Uses=1\r\n"));
+    data.Post();
+    spells = new TformSpells;
+    spells->show();
+    ASSERT_EQ(spells->gridVars->Rows(), 1);
+    // Typed into the grid, then the screen is closed without "Save Edits".
+    QAbstractItemModel *cells = spells->gridVars->model();
+    ASSERT_TRUE(cells->setData(cells->index(0, 1), QStringLiteral("3"), Qt::EditRole));
+    spells->close();
+    EXPECT_EQ(data.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(
+        count(QStringLiteral("spells"), QStringLiteral("ID = %1 and Vars like 'V_Uses=3%'").arg(id)), 1);
 }
 
 } // namespace

@@ -247,6 +247,13 @@ TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDe
     EXPECT_EQ(being("Melee_1").toInt(), 6);
     EXPECT_EQ(child<QLineEdit>(sheet, "dbAC")->text(), "17");
     EXPECT_EQ(child<QLineEdit>(sheet, "dbMelee_1")->text(), "6");
+    // The weapon row lists those parts, one "effect@reason@modifier@" line each, for the attacks screen.
+    ASSERT_TRUE(attackWeapons->Locate(QStringLiteral("WeaponID"), sword));
+    const QStringList lines
+        = attackWeapons->FieldByName(QStringLiteral("Modifiers"))->AsString().split(QStringLiteral("\r\n"));
+    for (const char *line : { "Attack@Base attack@+1@", "Attack@Strength@+3@", "Attack@Enhancement@+1@",
+             "Attack@Weapon Focus@+1@", "Damage@Strength@+3@", "Damage@Enhancement@+1@" })
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << " in " << lines.join(u'|').toStdString();
 }
 
 TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVariablesAndSavesThemAsLines)
