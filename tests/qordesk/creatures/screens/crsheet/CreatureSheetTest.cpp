@@ -611,9 +611,6 @@ TEST_F(CreatureSheetTest, TheItemsGridGivesTheSelectedItemToAnotherCreature)
     dmDb->tabItemInst->Refresh();
 }
 
-TEST_F(CreatureSheetTest, ARightClickOnARecordGridOffersTheProgramsViewHelpAndReportMenu)
-{
-    TformCreatures *sheet = openSheet(fighter);
 TEST_F(CreatureSheetTest, AnItemsActiveLetterChosenInTheGridIsStoredAtOnce)
 {
     TformCreatures *sheet = openSheet(fighter);
@@ -641,6 +638,9 @@ TEST_F(CreatureSheetTest, AnItemsActiveLetterChosenInTheGridIsStoredAtOnce)
     }
 }
 
+TEST_F(CreatureSheetTest, ARightClickOnARecordGridOffersTheProgramsViewHelpAndReportMenu)
+{
+    TformCreatures *sheet = openSheet(fighter);
     ASSERT_TRUE(sheet);
     sheet->show();
     const QPoint at(10, 10);
