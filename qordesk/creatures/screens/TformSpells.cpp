@@ -41,8 +41,16 @@ TformSpells::TformSpells(QWidget *parent)
     m_spellWatch = new TDataSource(this);
     m_spellWatch->SetDataSet(MainSource() ? MainSource()->DataSet() : nullptr);
     m_spellWatch->SetOnDataChange([this](TDataSource *, TField *field) {
-        if (!field && isVisible())
-            m_variables.Reload();
+        if (field || !isVisible())
+            return;
+        // A typed cell puts the spell into edit: what was typed stays until it is saved or cancelled.
+        const TDataSet *spell = m_spellWatch->DataSet();
+        const bool editing = spell
+            && (spell->State() == TDataSetState::dsEdit || spell->State() == TDataSetState::dsInsert);
+        if (editing && m_variables.Modified)
+            return;
+        m_variables.Modified = false;
+        m_variables.Reload();
     });
     addMemoPage(QStringLiteral("Expr"), "Expr", true);
     addMemoPage(QStringLiteral("Vars"), "Vars", true);

@@ -275,6 +275,7 @@ TEST_F(RuleTableEditorExtras, ASpellVariableEditedInTheGridIsKeptWhenTheScreenCl
     // Typed into the grid, then the screen is closed without "Save Edits".
     QAbstractItemModel *cells = spells->gridVars->model();
     ASSERT_TRUE(cells->setData(cells->index(0, 1), QStringLiteral("3"), Qt::EditRole));
+    EXPECT_EQ(cells->index(0, 1).data().toString(), "3") << "the typed value stays while the spell is in edit";
     spells->close();
     EXPECT_EQ(data.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(
