@@ -570,14 +570,10 @@ void TformMap::drawLabels(QPainter &painter)
     painter.save();
     painter.setFont(font);
     const QColor colour = chart->SeriesAt(MapObjectSet::CreatureSeries).labelColour;
-    // A thin outline in the opposite lightness keeps a label legible where it crosses a neighbour's mark.
-    const QColor outline = colour.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int ascent = QFontMetrics(font).ascent();
     for (const PlacedLabel &placed : labels) {
-        QPainterPath text;
-        text.addText(QPointF(placed.box.left(), placed.box.top() + QFontMetrics(font).ascent()), font, placed.label.text);
-        painter.strokePath(text, QPen(outline, 2));
-        painter.fillPath(text, colour);
+        painter.setPen(colour);
+        painter.drawText(QPointF(placed.box.left(), placed.box.top() + ascent), placed.label.text);
         if (placed.label.cross) {
             painter.setPen(QPen(colour, 2));
             const QPointF c = placed.centre;
