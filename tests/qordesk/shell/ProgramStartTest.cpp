@@ -239,7 +239,8 @@ TEST_F(ProgramStartTest, TheTicksWorkIsDoneWhileTheTickIsAwaitedAndOnlyOnce)
     EXPECT_FALSE(formMain->isVisible());
     EXPECT_TRUE(tick->isActive()) << "the tick is still to come, at its moment";
     EXPECT_GT(tick->remainingTime(), 500000);
-    EXPECT_LE(tick->remainingTime(), 600000);
+    // A coarse timer may report up to 5% past its interval.
+    EXPECT_LE(tick->remainingTime(), 630000);
 
     formSplash->timerTimer();
     freeClosedWindows();
