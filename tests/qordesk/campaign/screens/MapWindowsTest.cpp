@@ -137,13 +137,21 @@ TEST_F(MapWindowsTest, TheToolbarOffersTheMainWindowsAdventureAndGroupScreens)
     TformMaps *window = maps();
     ASSERT_NE(window, nullptr);
     QAction *adventure = nullptr, *groups = nullptr;
+    QStringList shown;
     for (QORtoolbar *bar : window->findChildren<QORtoolbar *>())
         for (QAction *action : bar->actions()) {
-            adventure = action->text() == QLatin1String("Adventure") ? action : adventure;
-            groups = action->text() == QLatin1String("Groups") ? action : groups;
+            if (!action->isVisible() || action->iconText().isEmpty())
+                continue;
+            // What the button shows.
+            shown.append(action->iconText());
+            adventure = action->iconText() == QLatin1String("Adventure") ? action : adventure;
+            groups = action->iconText() == QLatin1String("Groups") ? action : groups;
         }
     ASSERT_NE(adventure, nullptr);
     ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(adventure->objectName(), "actAdventureShow");
+    EXPECT_TRUE(shown.contains(QStringLiteral("Report:Adventure.htm"))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.removeDuplicates(), 0) << "two buttons read the same: " << shown.join(u'|').toStdString();
     groups->trigger();
     EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformGroups")), nullptr) << "the main window's group screen";
     adventure->trigger();
