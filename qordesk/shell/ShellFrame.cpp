@@ -72,6 +72,12 @@ bool ShellFrame::SplashShowing() const
     return formSplash != nullptr;
 }
 
+void ShellFrame::RepaintSplash()
+{
+    if (formSplash && formSplash->isVisible())
+        formSplash->repaint();
+}
+
 void ShellFrame::SetupFilterDialog(TDataSet *dataSet, const QString &caption)
 {
     // Letting go needs no dialog made for it.
