@@ -20,6 +20,7 @@ public:
     void LogMessage(const QString &text) override;
     bool SplashShowing() const override;
     void RepaintSplash() override;
+    void MakeTransferWindow() override;
     void SetupFilterDialog(TDataSet *dataSet, const QString &caption) override;
     int ShowFilterDialog(bool modal, bool switchOffAfterwards) override;
     bool NavigateBrowser(const QString &url) override;
