@@ -3,7 +3,9 @@
 #include "qorparts/ScreenRegistry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -29,45 +31,54 @@ QORtoolbar::ButtonHook &buttonHook()
 
 } // namespace
 
-QORtoolbar::QORtoolbar(QWidget *parent)
+QORtoolbar::QORtoolbar(QWidget *parent, TProfileEvent onProfileLoad)
     : QToolBar(parent)
-    , m_form(parent ? parent->window() : nullptr)
+    , m_onProfileLoad(std::move(onProfileLoad))
 {
-    if (!m_form)
+    m_def.toolbar = this;
+    m_def.form = parent ? parent->window() : nullptr;
+    setMinimumWidth(ownControlsRight());
+    if (!m_def.form)
         return;
     // A docked screen's tab names what the screen shows now (the battle map names its map).
-    connect(m_form, &QWidget::windowTitleChanged, this, [this](const QString &title) {
+    connect(m_def.form, &QWidget::windowTitleChanged, this, [this](const QString &title) {
         if (QTabWidget *site = PrimaryDockSite())
-            if (const int page = site->indexOf(m_form); page >= 0)
+            if (const int page = site->indexOf(m_def.form); page >= 0)
                 site->setTabText(page, title);
     });
-    const QString className = QString::fromLatin1(m_form->metaObject()->className());
+    const QString className = QString::fromLatin1(m_def.form->metaObject()->className());
     if (ToolBrDef *record = findCache(className)) {
         m_cacheRecord = record;
-        record->form = m_form;
-        m_form->setGeometry(record->bounds());
+        record->form = m_def.form;
+        m_def.form->setGeometry(record->bounds());
         SetDocked(record->docked);
         SetOnTop(record->onTop);
-        return;
+    } else {
+        ToolBrDef &added = tbList().emplace_back();
+        added.className = className;
+        added.form = m_def.form;
+        added.setBounds(m_def.form->geometry());
+        added.onTop = m_def.onTop;
+        m_cacheRecord = &added;
     }
-    ToolBrDef &record = tbList().emplace_back();
-    record.className = className;
-    record.form = m_form;
-    record.setBounds(m_form->geometry());
-    record.onTop = m_onTop;
-    m_cacheRecord = &record;
+    if (m_onProfileLoad)
+        m_onProfileLoad(nullptr, m_cacheRecord->profile);
 }
 
 QORtoolbar::~QORtoolbar()
 {
-    if (!m_cacheRecord || !m_form)
+    if (!m_cacheRecord || !m_def.form)
         return;
-    if (!m_docked)
-        m_cacheRecord->setBounds(m_form->geometry());
-    m_cacheRecord->docked = m_docked;
-    m_cacheRecord->onTop = m_onTop;
+    if (!m_def.docked)
+        m_cacheRecord->setBounds(m_def.form->geometry());
+    if (m_onProfileSave)
+        m_onProfileSave(nullptr, m_cacheRecord->profile);
+    else
+        m_cacheRecord->profile.clear();
+    m_cacheRecord->docked = m_def.docked;
+    m_cacheRecord->onTop = m_def.onTop;
     // Another instance of the class may have taken the record over meanwhile; it stays the live one.
-    if (m_cacheRecord->form == m_form)
+    if (m_cacheRecord->form == m_def.form)
         m_cacheRecord->form = nullptr;
 }
 
@@ -101,6 +112,10 @@ ToolBrDef *QORtoolbar::findCache(const QString &className)
             return &record;
     return nullptr;
 }
+
+void QORtoolbar::saveProfile(const QString &) { }
+
+void QORtoolbar::loadProfile(const QString &) { }
 
 QTabWidget *QORtoolbar::PrimaryDockSite()
 {
@@ -143,9 +158,9 @@ void QORtoolbar::SetDocked(bool docked)
 {
     if (m_cacheRecord)
         m_cacheRecord->docked = docked;
-    m_docked = docked;
+    m_def.docked = docked;
     QTabWidget *site = PrimaryDockSite();
-    if (!m_form || dockedInPlace() == docked)
+    if (!m_def.form || dockedInPlace() == docked)
         return;
     if (docked) {
         // Without a dock site the screen stays floating; the flag still says docked.
@@ -158,18 +173,33 @@ void QORtoolbar::SetDocked(bool docked)
 
 void QORtoolbar::SetOnTop(bool onTop)
 {
-    m_onTop = onTop;
+    m_def.onTop = onTop;
     // A docked screen is no window of its own; it takes the state when it floats again.
-    if (!m_form || !m_form->isWindow())
-        return;
-    const Qt::WindowFlags flags = withOnTop(m_form->windowFlags());
-    if (flags == m_form->windowFlags())
-        return;
-    // Changing a window's flags hides it.
-    const bool shown = !m_form->isHidden();
-    m_form->setWindowFlags(flags);
-    if (shown)
-        m_form->show();
+    QWidget *form = m_def.form;
+    if (form && form->isWindow() && withOnTop(form->windowFlags()) != form->windowFlags()) {
+        // Changing a window's flags hides it.
+        const bool shown = !form->isHidden();
+        form->setWindowFlags(withOnTop(form->windowFlags()));
+        if (shown)
+            form->show();
+    }
+    // A handler that sets OnTop itself is not called again from inside.
+    if (m_onTopClick && !m_inOnTopClick) {
+        m_inOnTopClick = true;
+        m_onTopClick(nullptr);
+        m_inOnTopClick = false;
+    }
+}
+
+QCheckBox *QORtoolbar::OnTopControl() const
+{
+    return m_onTopControl;
+}
+
+void QORtoolbar::SetOnTopControl(QCheckBox *box, TNotifyEvent onClick)
+{
+    m_onTopControl = box;
+    m_onTopClick = box ? std::move(onClick) : TNotifyEvent();
 }
 
 bool QORtoolbar::dockedInPlace() const
@@ -181,11 +211,11 @@ bool QORtoolbar::dockedInPlace() const
 void QORtoolbar::dockForm(QTabWidget *site)
 {
     if (m_cacheRecord)
-        m_cacheRecord->setBounds(m_form->geometry());
-    m_windowFlags = m_form->windowFlags();
+        m_cacheRecord->setBounds(m_def.form->geometry());
+    m_windowFlags = m_def.form->windowFlags();
     // A screen created without being shown gets a hidden page until it is shown; a shown one comes forward.
-    const bool shown = !m_form->isHidden();
-    const int page = site->addTab(m_form, m_form->windowTitle());
+    const bool shown = !m_def.form->isHidden();
+    const int page = site->addTab(m_def.form, m_def.form->windowTitle());
     site->setTabVisible(page, shown);
     if (shown)
         site->setCurrentIndex(page);
@@ -193,19 +223,29 @@ void QORtoolbar::dockForm(QTabWidget *site)
 
 void QORtoolbar::floatForm(QTabWidget *site)
 {
-    const int page = site->indexOf(m_form);
+    const int page = site->indexOf(m_def.form);
     const bool shown = page >= 0 && site->isTabVisible(page);
     if (page >= 0)
         site->removeTab(page);
-    m_form->setParent(nullptr, withOnTop(m_windowFlags | Qt::Window));
+    m_def.form->setParent(nullptr, withOnTop(m_windowFlags | Qt::Window));
     if (m_cacheRecord)
-        m_form->setGeometry(m_cacheRecord->bounds());
+        m_def.form->setGeometry(m_cacheRecord->bounds());
     if (shown)
-        m_form->show();
+        m_def.form->show();
+}
+
+int QORtoolbar::ownControlsRight() const
+{
+    // The controls of the toolbar's own actions; a toolbar being made has none yet.
+    int right = 0;
+    for (QAction *action : actions())
+        if (const QWidget *control = widgetForAction(action))
+            right = std::max(right, control->x() + control->width());
+    return right;
 }
 
 Qt::WindowFlags QORtoolbar::withOnTop(Qt::WindowFlags flags) const
 {
-    flags.setFlag(Qt::WindowStaysOnTopHint, m_onTop);
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_def.onTop);
     return flags;
 }

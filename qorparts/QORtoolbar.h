@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <functional>
 
+class QCheckBox;
 class TDataSource;
 
 // The toolbar every screen carries. Through it the package keeps the screen cache for the run: per screen
@@ -21,12 +22,16 @@ class QORPARTS_EXPORT QORtoolbar : public QToolBar
 public:
     // Receives every press of a button added with addButton: its caption is the verb the program acts on.
     using ButtonHook = std::function<void(QORtoolbar *toolbar, const QString &caption)>;
+    // The profile text the screen class keeps for the run; a save handler may change it.
+    using TProfileEvent = std::function<void(QObject *sender, QString &profile)>;
+    using TNotifyEvent = std::function<void(QObject *sender)>;
 
     // Construct it in the screen's own constructor (the screen class has Q_OBJECT: the cache knows it by
     // its class name), with the screen or a widget already inside it as parent, once the screen has its
     // design size: a screen class seen before then gets back its bounds, docked and on-top state. A Docked
-    // or OnTop that the screen's design sets afterwards wins over the cache.
-    explicit QORtoolbar(QWidget *parent);
+    // or OnTop that the screen's design sets afterwards wins over the cache. `onProfileLoad` is handed
+    // the profile the class's last instance saved (empty for the first).
+    explicit QORtoolbar(QWidget *parent, TProfileEvent onProfileLoad = {});
     ~QORtoolbar() override;
 
     // Finds the live screen of that class or creates one through the screen registry; with show, makes
@@ -34,6 +39,10 @@ public:
     // not registered.
     static QWidget *create(const QString &className, bool show);
     static ToolBrDef *findCache(const QString &className);
+
+    // Named profiles are not kept: both do nothing.
+    static void saveProfile(const QString &profileName);
+    static void loadProfile(const QString &profileName);
 
     // The main window's page control, set once by the program; without it screens only float.
     static QTabWidget *PrimaryDockSite();
@@ -44,10 +53,26 @@ public:
     // A button whose caption goes to the button hook when pressed.
     QAction *addButton(const QString &caption);
 
-    bool Docked() const { return m_docked; }
+    bool Docked() const { return m_def.docked; }
     void SetDocked(bool docked);
-    bool OnTop() const { return m_onTop; }
+    bool OnTop() const { return m_def.onTop; }
+    // Also runs the on-top box's click handler, with no sender.
     void SetOnTop(bool onTop);
+    // Kept for the program; the toolbar itself does nothing with it.
+    bool DeleteOnHide() const { return m_def.deleteOnHide; }
+    void SetDeleteOnHide(bool deleteOnHide) { m_def.deleteOnHide = deleteOnHide; }
+
+    // A stay-on-top box whose click the toolbar takes over: the screen hands the box's click handler
+    // here instead of connecting it, so a click on the box runs nothing of the screen's and SetOnTop
+    // runs the handler.
+    QCheckBox *OnTopControl() const;
+    void SetOnTopControl(QCheckBox *box, TNotifyEvent onClick);
+
+    const TProfileEvent &OnProfileLoad() const { return m_onProfileLoad; }
+    // Called when the toolbar goes with the profile text; what it leaves there is handed to the next
+    // instance's OnProfileLoad. Without one the profile is emptied.
+    const TProfileEvent &OnProfileSave() const { return m_onProfileSave; }
+    void SetOnProfileSave(TProfileEvent handler) { m_onProfileSave = std::move(handler); }
 
     // The screen's main data source and grid, for the program's toolbar verbs.
     TDataSource *DataSource() const { return m_dataSource; }
@@ -56,18 +81,23 @@ public:
     void SetDataGrid(QWidget *grid) { m_dataGrid = grid; }
 
     // The screen this toolbar belongs to, docked or floating.
-    QWidget *form() const { return m_form; }
+    QWidget *form() const { return m_def.form; }
 
 private:
     bool dockedInPlace() const;
     void dockForm(QTabWidget *site);
     void floatForm(QTabWidget *site);
     Qt::WindowFlags withOnTop(Qt::WindowFlags flags) const;
+    int ownControlsRight() const;
 
-    QPointer<QWidget> m_form;
+    // The toolbar's own settings: docked, on top, delete-on-hide, its screen and a scratch profile.
+    ToolBrDef m_def;
     ToolBrDef *m_cacheRecord = nullptr;
-    bool m_docked = false;
-    bool m_onTop = false;
+    QPointer<QCheckBox> m_onTopControl;
+    TNotifyEvent m_onTopClick; // the box's click handler, taken over
+    bool m_inOnTopClick = false;
+    TProfileEvent m_onProfileLoad;
+    TProfileEvent m_onProfileSave;
     TDataSource *m_dataSource = nullptr;
     QPointer<QWidget> m_dataGrid;
     Qt::WindowFlags m_windowFlags = Qt::Window; // the screen's own window flags when it docked

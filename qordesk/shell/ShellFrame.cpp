@@ -2,6 +2,7 @@
 
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformDbTrans.h"
 #include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformMsg.h"
@@ -70,6 +71,17 @@ void ShellFrame::LogMessage(const QString &text)
 bool ShellFrame::SplashShowing() const
 {
     return formSplash != nullptr;
+}
+
+void ShellFrame::MakeTransferWindow()
+{
+    TformDbTrans::Instance();
+}
+
+void ShellFrame::RepaintSplash()
+{
+    if (formSplash && formSplash->isVisible())
+        formSplash->repaint();
 }
 
 void ShellFrame::SetupFilterDialog(TDataSet *dataSet, const QString &caption)

@@ -19,6 +19,8 @@ public:
     void FocusControl(QObject *control) override;
     void LogMessage(const QString &text) override;
     bool SplashShowing() const override;
+    void RepaintSplash() override;
+    void MakeTransferWindow() override;
     void SetupFilterDialog(TDataSet *dataSet, const QString &caption) override;
     int ShowFilterDialog(bool modal, bool switchOffAfterwards) override;
     bool NavigateBrowser(const QString &url) override;

@@ -2,6 +2,7 @@
 #include "qorparts/ScreenRegistry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,12 +17,12 @@ public:
 
 protected:
     // Called from the screen's own constructor, where the screen already reports its class name.
-    void buildDesign(const QString &caption)
+    void buildDesign(const QString &caption, QORtoolbar::TProfileEvent onProfileLoad = {})
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(caption);
         setGeometry(100, 100, 400, 300);
-        toolbar = new QORtoolbar(this);
+        toolbar = new QORtoolbar(this, std::move(onProfileLoad));
     }
 };
 
@@ -54,6 +55,43 @@ public:
         buildDesign("Design Docked");
         toolbar->SetDocked(true);
     }
+};
+
+// A screen that loads its profile when made and, when it has something to keep, saves it when it goes.
+class TformProfiled : public TestScreen
+{
+    Q_OBJECT
+public:
+    explicit TformProfiled(const QString &keep = QString())
+    {
+        buildDesign("Profiled", [this](QObject *sender, QString &profile) {
+            loadedBy = sender;
+            loaded = profile;
+        });
+        if (!keep.isEmpty())
+            toolbar->SetOnProfileSave([keep](QObject *, QString &profile) { profile = keep; });
+    }
+    QString loaded = QStringLiteral("(not loaded)");
+    QObject *loadedBy = this;
+};
+
+// A screen whose "Stay On Top" box the toolbar takes over.
+class TformOnTopBox : public TestScreen
+{
+    Q_OBJECT
+public:
+    TformOnTopBox()
+    {
+        buildDesign("On Top Box");
+        box = new QCheckBox(QStringLiteral("Stay On Top"), this);
+        toolbar->SetOnTopControl(box, [this](QObject *sender) {
+            clicks.append(sender);
+            // The usual handler: the window follows the box.
+            toolbar->SetOnTop(box->isChecked());
+        });
+    }
+    QCheckBox *box = nullptr;
+    QList<QObject *> clicks;
 };
 
 class ScreenCacheTest : public ::testing::Test
@@ -311,6 +349,51 @@ TEST_F(ScreenCacheTest, APressedButtonHandsItsCaptionToTheHook)
     EXPECT_EQ(pressed[0].first, screen->toolbar);
     EXPECT_EQ(pressed[0].second, "Help:tutorial/BasicNav.html#CreatureList");
     EXPECT_EQ(pressed[1].second, "Dock");
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, TheProfileAScreenSavesIsLoadedByTheNextInstanceOfItsClass)
+{
+    auto *first = new TformProfiled(QStringLiteral("columns=Name,HP"));
+    EXPECT_EQ(first->loaded, "") << "the first instance finds nothing saved";
+    EXPECT_EQ(first->loadedBy, nullptr);
+    closeAndFree(first);
+    EXPECT_EQ(QORtoolbar::findCache("TformProfiled")->profile, "columns=Name,HP");
+
+    auto *second = new TformProfiled;
+    EXPECT_EQ(second->loaded, "columns=Name,HP");
+    closeAndFree(second); // without a save handler the profile is emptied
+
+    auto *third = new TformProfiled;
+    EXPECT_EQ(third->loaded, "");
+    closeAndFree(third);
+
+    // Named profiles are not kept: asking for one changes nothing.
+    QORtoolbar::saveProfile(QStringLiteral("Standard"));
+    QORtoolbar::loadProfile(QStringLiteral("Standard"));
+    EXPECT_EQ(QORtoolbar::findCache("TformProfiled")->profile, "");
+}
+
+TEST_F(ScreenCacheTest, TheOnTopBoxsHandlerRunsWhenOnTopIsSetNotWhenTheBoxIsClicked)
+{
+    auto *screen = new TformOnTopBox;
+    screen->show();
+    EXPECT_EQ(screen->toolbar->OnTopControl(), screen->box);
+
+    screen->box->click();
+    EXPECT_TRUE(screen->box->isChecked());
+    EXPECT_TRUE(screen->clicks.isEmpty()) << "the toolbar took the click over";
+    EXPECT_FALSE(screen->toolbar->OnTop());
+
+    // The handler sets OnTop again from inside; it runs once, with no sender.
+    screen->toolbar->SetOnTop(true);
+    ASSERT_EQ(screen->clicks.size(), 1);
+    EXPECT_EQ(screen->clicks[0], nullptr);
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    screen->toolbar->SetOnTopControl(nullptr, {});
+    screen->toolbar->SetOnTop(false);
+    EXPECT_EQ(screen->clicks.size(), 1);
     closeAndFree(screen);
 }
 

@@ -11,8 +11,10 @@
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/CampaignServices.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 
+#include <QAction>
 #include <QDir>
 
 TdmDb *dmDb = nullptr;
@@ -297,6 +299,15 @@ TdmDb::TdmDb(const QString &programFolder, QObject *owner)
     m_recordHandlers->Bind();
 
     m_counters = std::make_unique<RecordIdCounters>(tabConfig);
+
+    actDb = new QObject(this);
+    actDb->setObjectName(QStringLiteral("actDb"));
+    actUpdateBeingView = new QAction(QStringLiteral("actUpdateBeingView"), actDb);
+    actUpdateBeingView->setObjectName(QStringLiteral("actUpdateBeingView"));
+    connect(actUpdateBeingView, &QAction::triggered, this, [] {
+        if (manager)
+            manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+    });
     dmDb = this;
 }
 
@@ -368,7 +379,8 @@ void TdmDb::dbBeforeDisconnect()
 void TdmDb::OpenDatasets(DataSetModule &module, bool rebuild, QStringList &tableNames)
 {
     for (TDBDataSet *dataSet : module.DataSets()) {
-        // Start-up repaints its splash here, so that it stays drawn during the long opening.
+        // The splash stays drawn during the long opening.
+        ProgramFrame::Current().RepaintSplash();
         auto *table = qobject_cast<TTable *>(dataSet);
         if (rebuild) {
             if (!table)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CreatureRecords;
+class QAction;
 class EDatabaseError;
 class QORmanager;
 class RecordHandlers;
@@ -95,6 +96,11 @@ public:
                 *dsPlanner = nullptr, *dsAdvDetails = nullptr, *dsEntryLookup = nullptr, *dsAlias = nullptr,
                 *dsRaceTypes = nullptr, *dsDefDrag = nullptr;
 
+    // The module's action list; its one action asks for the creature list to be read again on the next
+    // tick of the main window.
+    QObject *actDb = nullptr;
+    QAction *actUpdateBeingView = nullptr;
+
     // The rule-script engines of the script host attached to this module: `script` serves the
     // expression console, `script2` runs the rule scripts.
     TDCScripter *script = nullptr;
@@ -121,7 +127,8 @@ public:
 
     // Opens the data sets of a module in component order, each announced in the debug log as
     // "Opening dataset: %s"; queries without SQL stay closed; errors go to the caller. In rebuild mode
-    // nothing opens: each table's lower-cased TableName is added to `tableNames` once.
+    // nothing opens: each table's lower-cased TableName is added to `tableNames` once. A start-up window
+    // that shows is painted again before each data set.
     void OpenDatasets(DataSetModule &module, bool rebuild, QStringList &tableNames);
     // Runs a statement that gives no rows through qryGen. Values go in as bound parameters (":name").
     void ExecSQL(const QString &sql, const QVariantMap &params = {});

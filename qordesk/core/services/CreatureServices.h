@@ -23,8 +23,8 @@ public:
         virtual int ChosenView() const = 0;
         // Shows the view as chosen; it takes effect when the window's choice is applied.
         virtual void SetChosenView(int index) = 0;
-        // The start-up's choice: the first view, as if the user had picked it.
-        virtual void SelectFirstView() = 0;
+        // Chooses the view as if the user had picked it: the list follows at once.
+        virtual void SelectView(int index) = 0;
     };
 
     // The item editor "TformItem".

@@ -7,10 +7,13 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/ItemVariables.h"
 #include "qordesk/core/records/UnfinishedCreature.h"
 #include "qordesk/core/services/BusyCursor.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/DebugLog.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
 
@@ -92,12 +95,18 @@ void DatabaseOpener::openDataSets(bool rebuild)
             packTables(tableNames);
         } else {
             readKeyFields();
-            // The creature-list options window selects the current view here once it exists.
-            // The record transfer window is created here once it exists.
+            showCurrentListView();
+            ProgramFrame::Current().MakeTransferWindow();
             bindVariableEditors();
         }
         rebuild = false;
     }
+}
+
+void DatabaseOpener::showCurrentListView()
+{
+    if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions())
+        options->SelectView(dmDb->Creatures().CreatureListView);
 }
 
 void DatabaseOpener::bindVariableEditors()

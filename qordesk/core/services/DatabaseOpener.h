@@ -23,6 +23,8 @@ private:
     static void openDataSets(bool rebuild);
     static void packTables(const QStringList &tableNames);
     static void readKeyFields();
+    // The creature-list options show the current view, and the list follows it.
+    static void showCurrentListView();
     // The main window's Vars editors follow the current catalogue item and the current race.
     static void bindVariableEditors();
 };

@@ -49,6 +49,10 @@ public:
     virtual void LogMessage(const QString &text);
     // True while the start-up window shows.
     virtual bool SplashShowing() const { return false; }
+    // Paints the start-up window again at once while it shows, so long start-up work leaves it drawn.
+    virtual void RepaintSplash() { }
+    // Makes the record transfer window, which waits hidden for a drop of records; an existing one stays.
+    virtual void MakeTransferWindow() { }
     // The shared filter dialog: set up for a data set (none detaches it) and shown; modal, it gives 1 when
     // the user picked a record, which is then the data set's current one. Without windows nothing is
     // picked.

@@ -38,8 +38,10 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
     if (window.exposeToScripts)
         window.exposeToScripts();
     // The creature list starts on its first view, as if the user had chosen it in its options window.
+    // mainInit has chosen the current view, which at the start is the first: the list is not asked twice.
     if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions()) {
-        options->SelectFirstView();
+        if (options->ChosenView() != 0)
+            options->SelectView(0);
         manager->LoadCoreActions();
     }
     if (window.goOnline && dmDb->tabConfig->FieldByName(QStringLiteral("Netwrk_Server"))->AsBoolean())

@@ -186,9 +186,9 @@ void TformCreatureListOptions::cmbOrderChange()
     storeViewAndOrder();
 }
 
-void TformCreatureListOptions::SelectFirstView()
+void TformCreatureListOptions::SelectView(int index)
 {
-    cmbBeingView->setCurrentIndex(0);
+    cmbBeingView->setCurrentIndex(index);
     cmbBeingViewChange();
 }
 

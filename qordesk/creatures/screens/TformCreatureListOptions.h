@@ -29,7 +29,7 @@ public:
     void cmbOrderChange();
     // Ticks and applies the two initiative column groups (the in-game mode) or clears them (preparation).
     void ShowInitiativeColumns(bool show);
-    void SelectFirstView() override;
+    void SelectView(int index) override;
     QStringList ViewNames() const override;
     int ChosenView() const override;
     void SetChosenView(int index) override;

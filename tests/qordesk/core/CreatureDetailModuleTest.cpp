@@ -112,7 +112,7 @@ public:
     QStringList ViewNames() const override { return {}; }
     int ChosenView() const override { return chosen; }
     void SetChosenView(int index) override { chosen = index; }
-    void SelectFirstView() override { chosen = 0; }
+    void SelectView(int index) override { chosen = index; }
 
     int chosen = 0;
 };

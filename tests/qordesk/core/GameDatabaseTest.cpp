@@ -10,8 +10,11 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/script/ScriptObjects.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QFileInfo>
 
@@ -100,6 +103,46 @@ TEST_F(GameDatabaseTest, RebuildModeOpensNothingAndNamesEachTableOnce)
     for (const QString &name : names)
         EXPECT_EQ(name, name.toLower());
     EXPECT_FALSE(QFileInfo::exists(databaseFile())) << "rebuild mode does not connect";
+}
+
+// A start-up window that counts how often it is painted again.
+struct SplashFrame : ProgramFrame
+{
+    void RepaintSplash() override { ++repaints; }
+    int repaints = 0;
+};
+
+TEST_F(GameDatabaseTest, TheSplashIsPaintedAgainBeforeEachDataSetIsTakenUp)
+{
+    SplashFrame splash;
+    ProgramFrame *before = ProgramFrame::Install(&splash);
+    makeModules();
+    QStringList names;
+    gameData->OpenDatasets(*gameData, true, names);
+    EXPECT_EQ(splash.repaints, gameData->DataSets().size()) << "in rebuild mode as well";
+
+    splash.repaints = 0;
+    gameData->db->Open();
+    gameData->OpenDatasets(*gameData, false, names);
+    gameData->OpenDatasets(*creatureData, false, names);
+    EXPECT_EQ(splash.repaints, gameData->DataSets().size() + creatureData->DataSets().size());
+    ProgramFrame::Install(before);
+}
+
+TEST_F(GameDatabaseTest, TheModulesActionAsksForTheCreatureListOnTheNextTick)
+{
+    openModules();
+    ASSERT_TRUE(gameData->actUpdateBeingView);
+    EXPECT_EQ(gameData->actUpdateBeingView->text(), "actUpdateBeingView");
+    EXPECT_EQ(gameData->actUpdateBeingView->parent(), gameData->actDb);
+    RefreshFlags &flags = RefreshFlags::Program();
+    flags.Perform(QString());
+    ASSERT_FALSE(flags.IsPending(QStringLiteral("CreatureList")));
+
+    gameData->actUpdateBeingView->trigger();
+    EXPECT_TRUE(flags.IsPending(QStringLiteral("CreatureList"))) << "asked for, not done at once";
+    flags.Perform(QString());
+    EXPECT_FALSE(flags.IsPending(QStringLiteral("CreatureList")));
 }
 
 TEST_F(GameDatabaseTest, AnExistingDatabaseKeepsItsRows)

@@ -4,6 +4,8 @@
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/services/GameClock.h"
@@ -127,6 +129,43 @@ TEST_F(ManagerFixture, RebuildPacksAndReopensWithTheRowsKept)
     EXPECT_EQ(gameData->tabItemTypes->RecordCount(), itemTypes);
     EXPECT_EQ(m.CursorDepth(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The windows mainInit sets up: the creature-list options, which record each view chosen as the user
+// would, and the record transfer window.
+struct StartWindowsFrame : ProgramFrame
+{
+    struct Options : QObject, CreatureServices::ListOptionsScreen
+    {
+        QStringList ViewNames() const override { return {}; }
+        int ChosenView() const override { return selected.isEmpty() ? -1 : selected.last(); }
+        void SetChosenView(int) override { }
+        void SelectView(int index) override { selected.append(index); }
+        QList<int> selected;
+    };
+    QObject *LiveScreen(const QString &className) override
+    {
+        return className == QLatin1String("TformCreatureListOptions") ? &options : nullptr;
+    }
+    void MakeTransferWindow() override { ++transferWindows; }
+    Options options;
+    int transferWindows = 0;
+};
+
+TEST_F(ManagerFixture, EachNormalPassShowsTheCurrentListViewAndMakesTheTransferWindow)
+{
+    StartWindowsFrame windows;
+    ProgramFrame *before = ProgramFrame::Install(&windows);
+    QORmanager &m = makeManager();
+    ASSERT_TRUE(m.mainInit(false));
+    EXPECT_EQ(windows.options.selected, QList<int> { 0 }) << "the view at the start is the first";
+    EXPECT_EQ(windows.transferWindows, 1);
+
+    gameData->Creatures().CreatureListView = 5;
+    ASSERT_TRUE(m.mainInit(true));
+    EXPECT_EQ(windows.options.selected, (QList<int> { 0, 5 })) << "once, by the reopening pass";
+    EXPECT_EQ(windows.transferWindows, 2);
+    ProgramFrame::Install(before);
 }
 
 TEST_F(ManagerFixture, BadDatabaseIsReportedAndLeftAlone)

@@ -15,6 +15,7 @@
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/TformConfiguration.h"
+#include "qordesk/shell/TformDbTrans.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformPref.h"
@@ -210,6 +211,9 @@ TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)
     EXPECT_TRUE(formMain->isVisible());
     EXPECT_EQ(dmDb->IdBase(), 300000);
     EXPECT_EQ(QorTable::User, "GM7");
+    // The opening made the record transfer window, which waits hidden for a drop.
+    ASSERT_TRUE(TformDbTrans::Existing());
+    EXPECT_FALSE(TformDbTrans::Existing()->isVisible());
 
     hook.expect(DialogKind::Message, DialogResult::Yes);
     EXPECT_TRUE(formMain->close());
