@@ -166,6 +166,28 @@ TEST_F(DataAwareControlsTest, TypedTextNotYetWrittenIsKeptWhenTheRecordIsLeftPos
     }
 }
 
+// A control still holding a value while its record is browsed (the edit it was typed for ended without
+// asking it) starts the edit it needs when asked to write; where the record cannot be edited the value goes.
+TEST_F(DataAwareControlsTest, AValueHeldWhileTheRecordIsBrowsedStartsTheEditItNeeds)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    edit.setText("held");
+    edit.DataLink().SetModified();
+    table.Post();
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(storedName(1), "held");
+
+    source.SetAutoEdit(false);
+    edit.setText("not editable");
+    edit.DataLink().SetModified();
+    table.Post();
+    EXPECT_EQ(edit.text(), "held");
+    EXPECT_FALSE(edit.DataLink().Modified());
+    EXPECT_EQ(storedName(1), "held");
+}
+
 TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
 {
     TDBEdit edit;
