@@ -45,6 +45,10 @@ bool TDataLink::Edit()
 
 void TDataLink::UpdateRecord()
 {
+    // Asked again while it writes (a handler of the field it writes posts, moves or disables the
+    // controls): what it holds is being written already.
+    if (m_updating)
+        return;
     m_updating = true;
     try {
         UpdateData();

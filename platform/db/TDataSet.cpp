@@ -666,6 +666,9 @@ void TDataSet::CheckBrowseMode()
     case TDataSetState::dsEdit:
     case TDataSetState::dsInsert:
         dataEvent(TDataEvent::deCheckBrowseMode);
+        // What the controls hold and have not written yet is part of the edit: without it an edit made
+        // only in a control would count as unchanged and be cancelled.
+        UpdateRecord();
         if (m_modified)
             Post();
         else
@@ -1392,6 +1395,10 @@ int TDataSet::CompareBookmarks(const TBookmark &a, const TBookmark &b) const
 
 void TDataSet::DisableControls()
 {
+    // Disabled controls are not asked for what they hold: they write it now, into the record it was
+    // typed for, so the posts and moves that follow keep it.
+    if (m_disableCount == 0 && (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert))
+        UpdateRecord();
     if (m_disableCount++ == 0)
         m_stateChangedWhileDisabled = false;
 }

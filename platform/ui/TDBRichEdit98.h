@@ -41,8 +41,8 @@ public:
     bool PasteSpecialDialog();
     // Pastes the clipboard in one of its forms; a picture goes to OnPastePicture when one is set.
     bool PasteAs(const QString &form);
-    // What the program put into the text (a link, a file, a paste) goes into the field at once: no
-    // focus change follows it that would write it, and the record would be moved off with it unwritten.
+    // What the program put into the text (a link, a file, a paste) goes into the field at once, as if the
+    // control had been left.
     void KeepInserted();
     using TPastePictureEvent = std::function<bool(TDBRichEdit98 *sender, const QImage &picture)>;
     void SetOnPastePicture(TPastePictureEvent handler) { m_onPastePicture = std::move(handler); }

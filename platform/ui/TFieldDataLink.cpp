@@ -80,6 +80,13 @@ void TFieldDataLink::UpdateData()
 {
     if (!m_modified)
         return;
+    // A value held while the record is not being edited (its edit ended without asking this control)
+    // starts the edit it needs, or goes where the record cannot be edited.
+    const TDataSet *dataSet = DataSet();
+    if (dataSet && dataSet->State() == TDataSetState::dsBrowse && !Edit()) {
+        Reset();
+        return;
+    }
     if (m_onUpdateData)
         m_onUpdateData();
     m_modified = false;

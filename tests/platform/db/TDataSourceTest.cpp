@@ -3,6 +3,9 @@
 #include "platform/db/TDataLink.h"
 #include "platform/db/TDataSource.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A control's link that writes down what it is told.
@@ -25,6 +28,32 @@ public:
         calls.append("update");
         if (onUpdateData)
             onUpdateData();
+    }
+};
+
+// A control's link holding a name typed into it and not written yet, as a control keeps it until it is
+// left or asked for it; the record shown anew drops it.
+class TypingLink : public TDataLink
+{
+public:
+    QString pending;
+
+    void type(const QString &text)
+    {
+        Edit();
+        pending = text;
+    }
+    void RecordChanged(TField *field) override
+    {
+        if (!field)
+            pending.clear();
+    }
+    void UpdateData() override
+    {
+        if (pending.isEmpty())
+            return;
+        DataSet()->FieldByName(QStringLiteral("Name"))->SetAsString(pending);
+        pending.clear();
     }
 };
 
@@ -102,6 +131,44 @@ TEST_F(DataSourceTest, DisableControlsHoldsNotificationsUntilEnabled)
     beings->EnableControls();
     EXPECT_EQ(link.calls, QStringList { "dataset" });
     EXPECT_EQ(dataChanges, 1);
+}
+
+// What a control holds and has not written is part of the edit: it is written before the record is left,
+// posted or read again, also when the move is made with the controls off; a cancelled edit drops it.
+TEST_F(DataSourceTest, AValueAControlHoldsIsWrittenBeforeTheRecordIsLeft)
+{
+    const std::vector<std::pair<QString, std::function<void(TTable &)>>> ways = {
+        { "next", [](TTable &t) { t.Next(); } },
+        { "post", [](TTable &t) { t.Post(); } },
+        { "refresh", [](TTable &t) { t.Refresh(); } },
+        { "controls off",
+            [](TTable &t) {
+                t.DisableControls();
+                t.Locate(QStringLiteral("ID"), 2);
+                t.EnableControls();
+            } },
+    };
+    TypingLink typing;
+    typing.SetDataSource(&source);
+    const auto storedName = [this] {
+        auto reader = table(QStringLiteral("being"));
+        reader->Open();
+        return reader->Lookup(QStringLiteral("ID"), 1, QStringLiteral("Name")).toString();
+    };
+    for (const auto &[way, leave] : ways) {
+        beings->First();
+        typing.type(way);
+        ASSERT_EQ(beings->State(), TDataSetState::dsEdit);
+        leave(*beings);
+        EXPECT_EQ(beings->State(), TDataSetState::dsBrowse) << way.toStdString();
+        EXPECT_EQ(storedName(), way) << way.toStdString();
+    }
+
+    beings->First();
+    typing.type(QStringLiteral("dropped"));
+    beings->Cancel();
+    beings->Next();
+    EXPECT_EQ(storedName(), ways.back().first);
 }
 
 TEST_F(DataSourceTest, DestroyedDataSetLeavesTheSourceEmpty)

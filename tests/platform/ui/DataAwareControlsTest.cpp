@@ -26,6 +26,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 void type(QWidget *control, const QString &text)
@@ -103,6 +106,86 @@ TEST_F(DataAwareControlsTest, TypedTextReachesTheFieldBeforeAPostWithoutLeavingT
     table.Post();
     EXPECT_EQ(storedName(1), "Creature 1!");
     EXPECT_EQ(label.text(), "Creature 1!");
+}
+
+// Text typed into a control that still has the focus, so not written yet, is kept when the record is
+// left, posted or read again, also by a move the program makes with the controls off; Cancel drops it.
+TEST_F(DataAwareControlsTest, TypedTextNotYetWrittenIsKeptWhenTheRecordIsLeftPostedOrReadAgain)
+{
+    const std::vector<std::pair<QString, std::function<void()>>> ways = {
+        { "next", [this] { table.Next(); } },
+        { "post", [this] { table.Post(); } },
+        { "refresh", [this] { table.Refresh(); } },
+        { "locate with the controls off",
+            [this] {
+                table.DisableControls();
+                table.Locate("ID", 3);
+                table.EnableControls();
+            } },
+    };
+    // The first record's field as text (a rich-text memo stores RTF).
+    const auto stored = [this](const QString &field) {
+        TTable reader;
+        reader.SetDatabase(&database);
+        reader.SetTableName("beings");
+        reader.Open();
+        QTextDocument text;
+        RtfReader::read(QStringView(reader.Lookup("ID", 1, field).toString()), text);
+        return text.toPlainText();
+    };
+    const auto check = [&](auto &control, const QString &field, const char *kind) {
+        control.SetDataSource(&source);
+        control.SetDataField(field);
+        for (const auto &[way, leave] : ways) {
+            table.First();
+            control.selectAll();
+            type(&control, way);
+            leave();
+            EXPECT_EQ(table.State(), TDataSetState::dsBrowse) << kind << ", " << way.toStdString();
+            EXPECT_EQ(stored(field), way) << kind;
+        }
+        table.First();
+        control.selectAll();
+        type(&control, "dropped");
+        table.Cancel();
+        leave(&control);
+        EXPECT_EQ(stored(field), ways.back().first) << kind;
+        EXPECT_EQ(table.State(), TDataSetState::dsBrowse) << kind;
+    };
+    {
+        TDBEdit edit;
+        check(edit, "Name", "edit");
+    }
+    {
+        TDBMemo memo;
+        check(memo, "Notes", "memo");
+    }
+    {
+        TDBRichEdit98 rich;
+        check(rich, "Notes", "rich-text memo");
+    }
+}
+
+// A control still holding a value while its record is browsed (the edit it was typed for ended without
+// asking it) starts the edit it needs when asked to write; where the record cannot be edited the value goes.
+TEST_F(DataAwareControlsTest, AValueHeldWhileTheRecordIsBrowsedStartsTheEditItNeeds)
+{
+    TDBEdit edit;
+    edit.SetDataSource(&source);
+    edit.SetDataField("Name");
+    edit.setText("held");
+    edit.DataLink().SetModified();
+    table.Post();
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(storedName(1), "held");
+
+    source.SetAutoEdit(false);
+    edit.setText("not editable");
+    edit.DataLink().SetModified();
+    table.Post();
+    EXPECT_EQ(edit.text(), "held");
+    EXPECT_FALSE(edit.DataLink().Modified());
+    EXPECT_EQ(storedName(1), "held");
 }
 
 TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
