@@ -345,16 +345,19 @@ var D20 = (function () {
             heavy: heavy * carry };
     }
 
+    // What weapons, armour and shields made for a creature of the size weigh, against the Medium figure.
+    var madeForSizeWeight = { S: 0.5, L: 2 };
+
     // What an item weighs for its wearer. Made for a Small creature, an item weighs the share of the Medium
     // figure it names (a backpack or a bedroll a quarter); without one, weapons, armour and shields weigh half
-    // and other gear the same.
+    // and other gear the same. Made for a Large creature, weapons, armour and shields weigh twice as much.
     function carriedWeight(item, sizeLetter) {
-        var weight = num(item.weight, 0) * num(item.qty, 1);
-        if (sizeLetter !== "S")
+        var weight = num(item.weight, 0) * num(item.qty, 1), factor = madeForSizeWeight[sizeLetter];
+        if (factor === undefined)
             return weight;
-        var share = num(item.smallWeight, null);
+        var share = sizeLetter === "S" ? num(item.smallWeight, null) : null;
         if (share === null || share < 0)
-            share = /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? 0.5 : 1;
+            share = /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? factor : 1;
         return weight * share;
     }
 

@@ -258,7 +258,9 @@ TEST_F(RuleLibraryTest, HelplessCreaturesCountTheirDexterityAsZero)
 
 // Gear made for a Small character: weapons and armour weigh half, other gear the same unless the item names its
 // own share (a backpack a quarter). Medium: 2 + 15 + 2 + 1 + 2 x 0.5 = 21 lb.; Small: 1 + 7.5 + 0.5 + 1 + 0.25.
-TEST_F(RuleLibraryTest, GearMadeForASmallCharacterWeighsAsItsKindOrItsOwnShareSays)
+// Made for a Large creature, weapons and armour weigh twice as much and other gear the same (the Small share of
+// the backpack and the sacks does not count): 4 + 30 + 2 + 1 + 1 = 38.
+TEST_F(RuleLibraryTest, GearMadeForASmallOrLargeCreatureWeighsAsItsKindOrItsOwnShareSays)
 {
     const QString gear = QStringLiteral(
         "{ size: '%1', abilities: { Str: 10 }, items: [{ name: 'Short sword', type: 'weapon', weight: 2 },"
@@ -266,6 +268,7 @@ TEST_F(RuleLibraryTest, GearMadeForASmallCharacterWeighsAsItsKindOrItsOwnShareSa
         " { name: 'Crowbar', type: 'gear', weight: 1 }, { name: 'Sack', type: 'gear', weight: 0.5, qty: 2, smallWeight: 0.25 }] }");
     EXPECT_DOUBLE_EQ(Compute(gear.arg("M"))["carried"].toDouble(), 21);
     EXPECT_DOUBLE_EQ(Compute(gear.arg("S"))["carried"].toDouble(), 10.25);
+    EXPECT_DOUBLE_EQ(Compute(gear.arg("L"))["carried"].toDouble(), 38);
 }
 
 // A masterwork instrument the bard has with it gives +2 on every Perform skill: 4 ranks + Cha 14 (+2) = 6, 8 with it.
