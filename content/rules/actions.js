@@ -321,8 +321,10 @@ function spellDamage(text, casterLevel) {
         count *= perLevels(per[1]);
     else if ((per = /^\s*\+\s*1\s*\/\s*(two )?levels?(?:[^(.;]*\(max \+?(\d+)\))?/i.exec(rest)))
         bonus = Math.min(perLevels(per[1]), per[2] ? Number(per[2]) : Infinity);
+    // The energy in the damage window's words ("Acid"), as a weapon's type letters are.
     var type = energyWords.exec(rest);
-    return { dice: damageWithBonus(count + "d" + m[2], bonus), type: type ? type[1].toLowerCase() : "" };
+    return { dice: damageWithBonus(count + "d" + m[2], bonus),
+        type: type ? type[1].charAt(0).toUpperCase() + type[1].slice(1).toLowerCase() : "" };
 }
 
 function CreatureAction(creatureId, kind, recordId) {

@@ -360,11 +360,11 @@ TEST_F(RuleLibraryTest, SpellDamageAndDamageBonusesAreWorkedOutFromTheirTexts)
         const char *text;
         int level;
         const char *damage;
-    } spells[] = { { "Ranged touch: 1d3 acid.", 1, R"([{"dice":"1d3","type":"acid"}])" },
-        { "Ray deals 1d3 cold damage.", 1, R"([{"dice":"1d3","type":"cold"}])" },
+    } spells[] = { { "Ranged touch: 1d3 acid.", 1, R"([{"dice":"1d3","type":"Acid"}])" },
+        { "Ray deals 1d3 cold damage.", 1, R"([{"dice":"1d3","type":"Cold"}])" },
         { "Touch attack, 2d8 + 1/level damage (max +10).", 3, R"([{"dice":"2d8+3","type":""}])" },
         { "Touch attack, 2d8 + 1/level damage (max +10).", 12, R"([{"dice":"2d8+10","type":""}])" },
-        { "Touch attack deals 1d8 + 1/two levels fire damage.", 5, R"([{"dice":"1d8+2","type":"fire"}])" },
+        { "Touch attack deals 1d8 + 1/two levels fire damage.", 5, R"([{"dice":"1d8+2","type":"Fire"}])" },
         { "Ray deals 1d8/two levels damage, more against undead.", 7, R"([{"dice":"3d8","type":""}])" },
         { "Touch attack, 1 point of damage.", 1, R"([{"dice":"1","type":""}])" },
         { "Ray deals 1d6 -1 per two levels Str penalty.", 3, "[null]" }, { "Ray makes the subject exhausted.", 3, "[null]" } };

@@ -375,7 +375,7 @@ TEST_F(ActionTest, TouchArmourClassAndTouchAttacksCountSize)
     EXPECT_TRUE(session.View().actionDesc.contains("Acid Splash against Goblin: hit (1d3)")) << session.View().actionDesc.toStdString();
     // The hit offers the spell's damage, of its energy, as a weapon's hit does.
     EXPECT_EQ(script(QStringLiteral("var h = global.Creatures.recordOf(%1).currentAction.hits[0]; h.damage + ' ' + h.damageType").arg(wizard)),
-        "1d3 acid");
+        "1d3 Acid");
     expectNoScriptErrors();
 }
 
