@@ -1638,8 +1638,10 @@ CreatureRecord.prototype.enterChallengeRating = function (value) {
     if (this.posting || this.storing)
         return;
     var d = this.stale || !this.derived ? this.recalculate() : this.derived;
-    if (!d.ownCrTaken)
-        return; // worked out from the class levels
+    if (!d.ownCrTaken) {
+        this.set("CR", d.cr); // worked out from the class levels: stored as the rules give it
+        return;
+    }
     var own = Number(value);
     var entered = value !== null && value !== undefined && isFinite(own) && own > 0 && own !== d.rulesCr;
     var kept = this.getVar(ownChallengeRatingVar);

@@ -1034,6 +1034,10 @@ TEST_F(ProgramRecalculationTest, ATypedChallengeRatingStaysWhereTheRulesTakeTheK
     }
     program->restart();
     ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    // Typed before the new run worked the character out, the CR is the rules' at once.
+    ASSERT_TRUE(program->makeCurrent(2001));
+    post(2001, "CR", 7);
+    EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), 1) << "typed after a restart";
     for (const auto &c : cases) {
         ASSERT_TRUE(program->recalculate(c.id));
         EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), c.kept) << c.id << " after a restart";
