@@ -102,25 +102,39 @@ function baseAttackBonus(row) {
     return row ? numberIn(row.Melee_Base, null) : null;
 }
 
-// A trade of attack bonus as far as the base attack bonus allows, when that is known.
-function tradedBonus(value, bab, most) {
-    return Math.min(value, bab === null ? most : Math.min(bab, most));
+// The number options that trade attack bonus, with the most each takes: up to the base attack bonus, and
+// never more than 5 with Combat Expertise.
+var tradedBonusMost = { "N_Power Attack": 20, "N_Combat Expertise": 5 };
+
+// The most a number option of the creature can be; null when nothing limits it.
+function creatureOptionMost(creatureId, name) {
+    var option = String(name).substring(creatureOptionPrefix.length);
+    if (String(name).indexOf(creatureOptionPrefix) !== 0 || tradedBonusMost[option] === undefined)
+        return null;
+    var bab = baseAttackBonus(creatureRow(creatureId)), most = tradedBonusMost[option];
+    return bab === null ? most : Math.max(0, Math.min(bab, most));
+}
+
+// A number option as it counts: the stored value as far as the option's limit allows.
+function creatureOptionCount(creatureId, name) {
+    var value = creatureOptionValue(creatureId, name), most = creatureOptionMost(creatureId, name);
+    return most === null ? value : Math.min(value, most);
 }
 
 // The attack bonus the attacker trades for damage with Power Attack.
 function powerAttackPoints(creatureId) {
-    return tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Power Attack"), baseAttackBonus(creatureRow(creatureId)), 20);
+    return creatureOptionCount(creatureId, creatureOptionPrefix + "N_Power Attack");
 }
 
 // What the attacker's options do to its attack roll.
 function attackOptionMods(creatureId) {
-    var mods = [], bab = baseAttackBonus(creatureRow(creatureId));
+    var mods = [];
     if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Fighting Defensively"))
         mods.push({ desc: "Fighting defensively", num: -4, inc: 1 });
     var power = powerAttackPoints(creatureId);
     if (power > 0)
         mods.push({ desc: "Power Attack", num: -power, inc: 1 });
-    var expertise = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Combat Expertise"), bab, 5);
+    var expertise = creatureOptionCount(creatureId, creatureOptionPrefix + "N_Combat Expertise");
     if (expertise > 0)
         mods.push({ desc: "Combat Expertise", num: -expertise, inc: 1 });
     if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Raging"))
@@ -130,10 +144,10 @@ function attackOptionMods(creatureId) {
 
 // What the target's options do to its armour class.
 function defenceOptionMods(creatureId) {
-    var mods = [], bab = baseAttackBonus(creatureRow(creatureId));
+    var mods = [];
     if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Fighting Defensively"))
         mods.push({ desc: "Fighting defensively", num: 2, inc: 1 });
-    var expertise = tradedBonus(creatureOptionValue(creatureId, creatureOptionPrefix + "N_Combat Expertise"), bab, 5);
+    var expertise = creatureOptionCount(creatureId, creatureOptionPrefix + "N_Combat Expertise");
     if (expertise > 0)
         mods.push({ desc: "Combat Expertise", num: expertise, inc: 1 });
     if (creatureOptionValue(creatureId, creatureOptionPrefix + "B_Raging"))
@@ -141,17 +155,25 @@ function defenceOptionMods(creatureId) {
     return mods;
 }
 
-// The option lines of the current creature ("name=value"), each as it is stored or its default.
+// The option lines of the current creature ("name=value"), each as it counts (its stored value, or its default).
 function g_getCreatureOptions() {
     var record = global.Creatures.getCurrent(), id = record ? Number(record.ID) || 0 : 0;
     if (id <= 0)
         return "";
     var names = creatureOptionNames(id), lines = [];
     for (var i = 0; i < names.length; ++i) {
-        var value = creatureOptionValue(id, names[i]);
+        var value = creatureOptionCount(id, names[i]);
         lines.push(names[i] + "=" + (value === true ? "True" : value === false ? "False" : String(value)));
     }
     return lines.join("\r\n");
+}
+
+// The largest choice of a number option of the current creature (Power Attack: its base attack bonus); an
+// empty text when the rules set it no limit.
+function g_getCreatureOptionMost(name) {
+    var record = global.Creatures.getCurrent(), id = record ? Number(record.ID) || 0 : 0;
+    var most = id > 0 ? creatureOptionMost(id, name) : null;
+    return most === null ? "" : String(most);
 }
 
 function signedText(n) {
@@ -321,8 +343,10 @@ function spellDamage(text, casterLevel) {
         count *= perLevels(per[1]);
     else if ((per = /^\s*\+\s*1\s*\/\s*(two )?levels?(?:[^(.;]*\(max \+?(\d+)\))?/i.exec(rest)))
         bonus = Math.min(perLevels(per[1]), per[2] ? Number(per[2]) : Infinity);
+    // The energy in the damage window's words ("Acid"), as a weapon's type letters are.
     var type = energyWords.exec(rest);
-    return { dice: damageWithBonus(count + "d" + m[2], bonus), type: type ? type[1].toLowerCase() : "" };
+    return { dice: damageWithBonus(count + "d" + m[2], bonus),
+        type: type ? type[1].charAt(0).toUpperCase() + type[1].slice(1).toLowerCase() : "" };
 }
 
 function CreatureAction(creatureId, kind, recordId) {

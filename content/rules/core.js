@@ -345,16 +345,19 @@ var D20 = (function () {
             heavy: heavy * carry };
     }
 
+    // What weapons, armour and shields made for a creature of the size weigh, against the Medium figure.
+    var madeForSizeWeight = { S: 0.5, L: 2 };
+
     // What an item weighs for its wearer. Made for a Small creature, an item weighs the share of the Medium
     // figure it names (a backpack or a bedroll a quarter); without one, weapons, armour and shields weigh half
-    // and other gear the same.
+    // and other gear the same. Made for a Large creature, weapons, armour and shields weigh twice as much.
     function carriedWeight(item, sizeLetter) {
-        var weight = num(item.weight, 0) * num(item.qty, 1);
-        if (sizeLetter !== "S")
+        var weight = num(item.weight, 0) * num(item.qty, 1), factor = madeForSizeWeight[sizeLetter];
+        if (factor === undefined)
             return weight;
-        var share = num(item.smallWeight, null);
+        var share = sizeLetter === "S" ? num(item.smallWeight, null) : null;
         if (share === null || share < 0)
-            share = /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? 0.5 : 1;
+            share = /^(weapon|armou?r|shield)$/.test(lower(item.type)) ? factor : 1;
         return weight * share;
     }
 
@@ -1030,7 +1033,8 @@ var D20 = (function () {
 
     // Levels of a player character's class count in full, those of NPC classes one less (a single NPC
     // level counts 1/2). A kind whose creatures are 1st-level warriors (a goblin) has its own CR for that.
-    function challengeRatingOf(c, levels) {
+    // `kindOnly`: the CR is the kind's alone (or there is none), with nothing the class levels add.
+    function rulesChallengeRating(c, levels) {
         var race = c.race || {}, cr = num(race.cr, 0), full = 0, npc = 0;
         for (var i = 0; i < (c.classes || []).length; ++i) {
             var k = c.classes[i], level = num(k.level, 0);
@@ -1039,12 +1043,19 @@ var D20 = (function () {
             else
                 full += level;
         }
-        var classCr = full + Math.max(0, npc - 1);
+        var classCr = full + Math.max(0, npc - 1), kindOnly = classCr === 0 && (cr > 0 || npc === 0);
         if (levels.raceDice > 0)
-            return cr + classCr;
+            return { cr: cr + classCr, kindOnly: kindOnly };
         if (classCr === 0)
-            return cr > 0 ? cr : npc > 0 ? 0.5 : 0;
-        return Math.max(1, classCr + num(race.levelAdjustment, 0));
+            return { cr: cr > 0 ? cr : npc > 0 ? 0.5 : 0, kindOnly: kindOnly };
+        return { cr: Math.max(1, classCr + num(race.levelAdjustment, 0)), kindOnly: false };
+    }
+
+    // Where the rules give the kind's CR alone, a CR the game master gave the creature (an advanced or a
+    // weakened monster) stands in for it.
+    function challengeRatingOf(c, levels) {
+        var rules = rulesChallengeRating(c, levels), own = num(c.ownCr, 0);
+        return { cr: rules.kindOnly && own > 0 ? own : rules.cr, rules: rules.cr, ownTaken: rules.kindOnly };
     }
 
     function compute(creature, rules) {
@@ -1138,7 +1149,7 @@ var D20 = (function () {
             knownFeats: knownFeats, wholeFeats: wholeFeats, casterLevel: casterLevel, classLevels: classLevels, skillRanks: skillRanks,
             feats: featList.concat(classFeats) });
 
-        var cr = challengeRatingOf(c, levels);
+        var challenge = challengeRatingOf(c, levels);
         var attackRoutines = [], routines = routinesOf(c, size.letter);
         for (i = 0; i < routines.length; ++i)
             attackRoutines.push(attacksOf(routines[i], bab, abilities, size.rules, mods, featList));
@@ -1195,7 +1206,10 @@ var D20 = (function () {
             casterLevel: casterLevel,
             abilityIncreases: Math.floor(effectiveLevel / 4),
             spells: spells,
-            cr: cr,
+            cr: challenge.cr,
+            // The CR the rules give without the game master's own, and whether they would take his.
+            rulesCr: challenge.rules,
+            ownCrTaken: challenge.ownTaken,
             xpForNextLevel: experienceForLevel(effectiveLevel + 1),
             levelEarned: levelForExperience(num(c.xp, 0)) - num(c.race && c.race.levelAdjustment, 0)
         };

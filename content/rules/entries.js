@@ -626,6 +626,7 @@ CreatureRecord.prototype.toRuleInput = function () {
         }
     }
     c.modifiers = c.modifiers.concat(harmModifiers(this.getVar(abilityDamageVar), this.getVar(negativeLevelsVar)));
+    c.ownCr = numberIn(this.getVar(ownChallengeRatingVar), null);
     c.size = this.size || "";
     c.xp = Number(this.Xp) || 0;
     if (this.Speed_base)
@@ -1627,6 +1628,29 @@ CreatureRecord.prototype.updateModifiers = function () {
     this.runStep(["abilities", "stats"]);
 };
 
+// A challenge rating entered for the creature (typed on its screen, read from a statistics block) is the game
+// master's own: kept in its Vars where the rules work none out (a creature without class levels takes its
+// kind's), so later passes and the next run keep it. One equal to the kind's, or none, leaves the kind's.
+var ownChallengeRatingVar = "V_Keep_CR";
+
+CreatureRecord.prototype.enterChallengeRating = function (value) {
+    // The rules' own figures being stored.
+    if (this.posting || this.storing)
+        return;
+    var d = this.stale || !this.derived ? this.recalculate() : this.derived;
+    if (!d.ownCrTaken) {
+        this.set("CR", d.cr); // worked out from the class levels: stored as the rules give it
+        return;
+    }
+    var own = Number(value);
+    var entered = value !== null && value !== undefined && isFinite(own) && own > 0 && own !== d.rulesCr;
+    var kept = this.getVar(ownChallengeRatingVar);
+    if (entered || (kept !== null && kept !== ""))
+        this.setVar(ownChallengeRatingVar, entered ? String(own) : "");
+    // Stored as entered, or as the rules give it when the entry was taken away.
+    this.set("CR", entered ? own : d.rulesCr);
+};
+
 // Stores the changed figures in the creature's fields; with `force`, every figure the rules own.
 // Only the current creature's fields can be written.
 CreatureRecord.prototype.updateToDb = function (force) {
@@ -1650,6 +1674,8 @@ CreatureRecord.prototype.updateToDb = function (force) {
     // program's bookkeeping for each).
     var table = names.length > 1 ? creatureTableToEdit() : null;
     this.posting = !!table;
+    // A field written alone is posted by the program: its hooks see the rules' figure, not an entry.
+    this.storing = true;
     try {
         if (table)
             hostMethod(table, "Edit").call(table);
@@ -1665,6 +1691,7 @@ CreatureRecord.prototype.updateToDb = function (force) {
         throw e;
     } finally {
         this.posting = false;
+        this.storing = false;
     }
     this.dirty = {};
     this.stale = true;

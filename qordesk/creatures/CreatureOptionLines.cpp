@@ -1,12 +1,16 @@
 #include "qordesk/creatures/CreatureOptionLines.h"
 
 #include "qordesk/core/script/ScriptLiteral.h"
+#include "qordesk/core/services/QORmanager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int maxPartLength = 30000;
+// A drop-down of numbers stays short whatever the rules answer.
+constexpr int maxNumberChoice = 100;
 
 bool startsNo(const QString &value)
 {
@@ -57,14 +61,35 @@ QString CreatureOptionLines::ShownChoice(const QString &varType, const QString &
     return startsNo(value) ? QStringLiteral("No") : QStringLiteral("Yes");
 }
 
-QStringList CreatureOptionLines::Choices(const QString &varType)
+void CreatureOptionLines::TakeLimits(QList<CreatureOption> &options)
+{
+    for (CreatureOption &option : options) {
+        option.most = -1;
+        if (option.varType != QLatin1String("N") || !manager)
+            continue;
+        QVariant most;
+        // The name is the rules' own, passed as a literal all the same.
+        manager->RunScript(QStringLiteral("typeof g_getCreatureOptionMost === \"function\" ? "
+                                          "g_getCreatureOptionMost(%1) : \"\"")
+                               .arg(ScriptLiteral::Quote(option.variable)),
+            &most);
+        bool number = false;
+        const int value = most.toString().toInt(&number);
+        if (number && value >= 0)
+            option.most = std::min(value, maxNumberChoice);
+    }
+}
+
+QStringList CreatureOptionLines::Choices(const QString &varType, int most)
 {
     if (varType == QLatin1String("B"))
         return { QStringLiteral("Yes"), QStringLiteral("No") };
-    if (varType == QLatin1String("N"))
-        return { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-            QStringLiteral("4") };
-    return {};
+    if (varType != QLatin1String("N"))
+        return {};
+    QStringList numbers;
+    for (int n = 0; n <= (most < 0 ? 4 : std::min(most, maxNumberChoice)); ++n)
+        numbers.append(QString::number(n));
+    return numbers;
 }
 
 CreatureOptionLines::Written CreatureOptionLines::WriteScript(QList<CreatureOption> &options, int creatureId)
@@ -82,6 +107,12 @@ CreatureOptionLines::Written CreatureOptionLines::WriteScript(QList<CreatureOpti
                 written.refused.append(option.option);
                 option.choice = option.initValue;
                 continue;
+            }
+            // A number past the option's most counts as the most, and is shown and stored so.
+            if (!value.isEmpty() && option.varType == QLatin1String("N") && option.most >= 0
+                && value.toDouble() > option.most) {
+                value = QString::number(option.most);
+                option.choice = value;
             }
             if (value.isEmpty())
                 value = ScriptLiteral::Quote(option.choice);

@@ -14,6 +14,7 @@ struct CreatureOption
     QString choice;    // the choice shown, and what the user chose
     QString varType;   // "B" yes/no, "N" a number, empty for anything else
     QString initValue; // the choice as last loaded or written
+    int most = -1;     // the largest number the rules allow the choice; -1 when they set none
 };
 
 // The per-creature options of the rule scripts: the "name=value" lines of g_getCreatureOptions read
@@ -27,8 +28,12 @@ public:
     static QList<CreatureOption> Parse(const QString &text);
     // A yes/no value is "No" when it starts with f, n or 0 (any case), "Yes" otherwise.
     static QString ShownChoice(const QString &varType, const QString &value);
-    // The drop-down entries of a choice of that type.
-    static QStringList Choices(const QString &varType);
+    // The largest choice of each number option, as the rule scripts give it for the current creature
+    // (Power Attack: its base attack bonus); a rule library without the entry sets none.
+    static void TakeLimits(QList<CreatureOption> &options);
+    // The drop-down entries of a choice of that type: a number from 0 to the option's most, or to 4 when
+    // the rules set none.
+    static QStringList Choices(const QString &varType, int most = -1);
 
     struct Written
     {
@@ -38,6 +43,7 @@ public:
     // The script that sets every changed choice on the creature and recalculates its modifiers; each
     // written option takes its choice as the new starting value. A number option whose choice is not a
     // number is refused and shows its starting value again; a choice of any other type is written as a
-    // number when it is one and as a string otherwise, so a typed text never becomes code.
+    // number when it is one and as a string otherwise, so a typed text never becomes code. A number past
+    // the option's most is written, and shown, as the most.
     static Written WriteScript(QList<CreatureOption> &options, int creatureId);
 };

@@ -11,7 +11,9 @@ QList<CreatureOption> ActionOptions::Load()
     QVariant lines;
     if (!manager || !manager->RunScript(ActionScripts::CreatureOptions, &lines))
         return {};
-    return CreatureOptionLines::Parse(lines.toString());
+    QList<CreatureOption> options = CreatureOptionLines::Parse(lines.toString());
+    CreatureOptionLines::TakeLimits(options);
+    return options;
 }
 
 QStringList ActionOptions::Update(QList<CreatureOption> &options)

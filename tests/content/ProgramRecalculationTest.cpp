@@ -994,6 +994,66 @@ TEST_F(ProgramRecalculationTest, FieldsReadAndWrittenTogetherAreTheFieldsByName)
     being->Cancel();
 }
 
+// A challenge rating the game master types for a creature whose CR the rules take from its kind (the ogre, CR 3; a
+// goblin warrior 1, CR 1/3) is his: it stays through later posts, full recalculations and a restart, kept in the
+// creature's Vars; cleared, the kind's comes back. A character's CR is worked out from its class levels (Tharn,
+// fighter 1: CR 1) and stays the rules' own.
+TEST_F(ProgramRecalculationTest, ATypedChallengeRatingStaysWhereTheRulesTakeTheKinds)
+{
+    const struct
+    {
+        int id;
+        double typed, kept;
+        const char *entry;
+    } cases[] = { { 1009, 5, 5, "V_Keep_CR=5\r\n" }, { 1002, 0.5, 0.5, "V_Keep_CR=0.5\r\n" }, { 2001, 5, 1, nullptr } };
+    const auto post = [&](int id, const char *field, const QVariant &value) {
+        TDataSet *being = program->data().tabBeing;
+        being->Edit();
+        if (value.isNull())
+            being->FieldByName(QLatin1String(field))->Clear();
+        else
+            being->FieldByName(QLatin1String(field))->SetValue(value);
+        being->Post();
+        program->queue().Recalculate(id); // the steps the edit marked
+        being->Refresh();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(program->recalculate(c.id));
+        post(c.id, "CR", c.typed);
+        EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), c.kept) << "as posted";
+        post(c.id, "Alignment", QStringLiteral("N"));
+        EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), c.kept) << "after the next post";
+        ASSERT_TRUE(program->recalculate(c.id));
+        EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), c.kept) << "after a full recalculation";
+        const QString vars = program->stored("Vars").toString();
+        EXPECT_EQ(vars.contains(QLatin1String("V_Keep_CR=")), c.entry != nullptr) << vars.toStdString();
+        if (c.entry) {
+            EXPECT_TRUE(vars.contains(QLatin1String(c.entry))) << vars.toStdString();
+        }
+    }
+    program->restart();
+    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    // Typed before the new run worked the character out, the CR is the rules' at once.
+    ASSERT_TRUE(program->makeCurrent(2001));
+    post(2001, "CR", 7);
+    EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), 1) << "typed after a restart";
+    for (const auto &c : cases) {
+        ASSERT_TRUE(program->recalculate(c.id));
+        EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), c.kept) << c.id << " after a restart";
+    }
+
+    ASSERT_TRUE(program->makeCurrent(1009));
+    post(1009, "CR", QVariant());
+    EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), 3) << "cleared: the kind's";
+    ASSERT_TRUE(program->recalculate(1009));
+    EXPECT_DOUBLE_EQ(program->stored("CR").toDouble(), 3);
+    EXPECT_FALSE(program->stored("Vars").toString().contains(QLatin1String("V_Keep_CR=")));
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
 // The program started again knows the creature only by its fields: an edit that runs only some steps still
 // writes a whole statistics block.
 TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)

@@ -258,7 +258,9 @@ TEST_F(RuleLibraryTest, HelplessCreaturesCountTheirDexterityAsZero)
 
 // Gear made for a Small character: weapons and armour weigh half, other gear the same unless the item names its
 // own share (a backpack a quarter). Medium: 2 + 15 + 2 + 1 + 2 x 0.5 = 21 lb.; Small: 1 + 7.5 + 0.5 + 1 + 0.25.
-TEST_F(RuleLibraryTest, GearMadeForASmallCharacterWeighsAsItsKindOrItsOwnShareSays)
+// Made for a Large creature, weapons and armour weigh twice as much and other gear the same (the Small share of
+// the backpack and the sacks does not count): 4 + 30 + 2 + 1 + 1 = 38.
+TEST_F(RuleLibraryTest, GearMadeForASmallOrLargeCreatureWeighsAsItsKindOrItsOwnShareSays)
 {
     const QString gear = QStringLiteral(
         "{ size: '%1', abilities: { Str: 10 }, items: [{ name: 'Short sword', type: 'weapon', weight: 2 },"
@@ -266,6 +268,7 @@ TEST_F(RuleLibraryTest, GearMadeForASmallCharacterWeighsAsItsKindOrItsOwnShareSa
         " { name: 'Crowbar', type: 'gear', weight: 1 }, { name: 'Sack', type: 'gear', weight: 0.5, qty: 2, smallWeight: 0.25 }] }");
     EXPECT_DOUBLE_EQ(Compute(gear.arg("M"))["carried"].toDouble(), 21);
     EXPECT_DOUBLE_EQ(Compute(gear.arg("S"))["carried"].toDouble(), 10.25);
+    EXPECT_DOUBLE_EQ(Compute(gear.arg("L"))["carried"].toDouble(), 38);
 }
 
 // A masterwork instrument the bard has with it gives +2 on every Perform skill: 4 ranks + Cha 14 (+2) = 6, 8 with it.
@@ -357,11 +360,11 @@ TEST_F(RuleLibraryTest, SpellDamageAndDamageBonusesAreWorkedOutFromTheirTexts)
         const char *text;
         int level;
         const char *damage;
-    } spells[] = { { "Ranged touch: 1d3 acid.", 1, R"([{"dice":"1d3","type":"acid"}])" },
-        { "Ray deals 1d3 cold damage.", 1, R"([{"dice":"1d3","type":"cold"}])" },
+    } spells[] = { { "Ranged touch: 1d3 acid.", 1, R"([{"dice":"1d3","type":"Acid"}])" },
+        { "Ray deals 1d3 cold damage.", 1, R"([{"dice":"1d3","type":"Cold"}])" },
         { "Touch attack, 2d8 + 1/level damage (max +10).", 3, R"([{"dice":"2d8+3","type":""}])" },
         { "Touch attack, 2d8 + 1/level damage (max +10).", 12, R"([{"dice":"2d8+10","type":""}])" },
-        { "Touch attack deals 1d8 + 1/two levels fire damage.", 5, R"([{"dice":"1d8+2","type":"fire"}])" },
+        { "Touch attack deals 1d8 + 1/two levels fire damage.", 5, R"([{"dice":"1d8+2","type":"Fire"}])" },
         { "Ray deals 1d8/two levels damage, more against undead.", 7, R"([{"dice":"3d8","type":""}])" },
         { "Touch attack, 1 point of damage.", 1, R"([{"dice":"1","type":""}])" },
         { "Ray deals 1d6 -1 per two levels Str penalty.", 3, "[null]" }, { "Ray makes the subject exhausted.", 3, "[null]" } };

@@ -356,6 +356,19 @@ void CreatureRecords::tabBeingAfterPost()
 
 // --- Changes to recalculation bits ---
 
+QString CreatureRecords::enteredChallengeRating(TDataSet *dataSet)
+{
+    // A challenge rating typed or imported in this edit goes to the rules before they store their figures.
+    const TField *cr = dataSet->FindField(QStringLiteral("CR"));
+    if (!cr || !editing(dataSet))
+        return {};
+    const QVariant before = cr->OldValue();
+    if (cr->IsNull() == before.isNull() && (cr->IsNull() || cr->AsFloat() == before.toDouble()))
+        return {};
+    return QStringLiteral("if (typeof c.enterChallengeRating === \"function\") c.enterChallengeRating(%1);\n")
+        .arg(cr->IsNull() ? QStringLiteral("null") : QString::number(cr->AsFloat(), 'g', 17));
+}
+
 void CreatureRecords::MarkCreatureChanged(TDataSet *dataSet)
 {
     TdmDb &d = m_data;
@@ -402,9 +415,10 @@ void CreatureRecords::MarkCreatureChanged(TDataSet *dataSet)
     } else if (dataSet == d.tabCreat_Skills) {
         bits = mfSkills;
     } else if (dataSet == d.tabBeing) {
-        runScript(QStringLiteral("var c = global.Creatures.getRecord(%1);\nc.updateToDb( true );\n"
+        runScript(QStringLiteral("var c = global.Creatures.getRecord(%1);\n%2c.updateToDb( true );\n"
                                  "global.Creatures.updateFieldsFromDb(getDbTable(\"Creature\"), c );\n")
-                      .arg(id("ID")));
+                      .arg(id("ID"))
+                      .arg(enteredChallengeRating(dataSet)));
         bits = Changes.Process({ [this](const QString &name) { requestRefresh(name, false); },
             [this](quint32 now) { markCurrent(now); } });
         if (refreshChangedAbilities)

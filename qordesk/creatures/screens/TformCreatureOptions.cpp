@@ -117,14 +117,18 @@ void TformCreatureOptions::butCancelClick()
     QVariant lines;
     if (manager && m_loadedId > 0)
         manager->RunScript(QStringLiteral("g_getCreatureOptions()"), &lines);
-    showOptions(CreatureOptionLines::Parse(lines.toString()));
+    QList<CreatureOption> options = CreatureOptionLines::Parse(lines.toString());
+    CreatureOptionLines::TakeLimits(options);
+    showOptions(options);
 }
 
 void TformCreatureOptions::showOptions(const QList<CreatureOption> &options)
 {
     grid->SetRows(int(options.size()));
+    m_most.clear();
     for (int row = 1; row <= options.size(); ++row) {
         const CreatureOption &option = options.at(row - 1);
+        m_most.append(option.most);
         grid->SetCell(colVariable, row, option.variable);
         grid->SetCell(colOption, row, option.option);
         grid->SetCell(colChoice, row, option.choice);
@@ -139,7 +143,7 @@ QList<CreatureOption> TformCreatureOptions::shownOptions() const
     for (int row = 1; row <= grid->Rows(); ++row) {
         options.append({ grid->Cell(colVariable, row).toString(), grid->Cell(colOption, row).toString(),
             grid->Cell(colChoice, row).toString(), grid->Cell(colVarType, row).toString(),
-            grid->Cell(colInitValue, row).toString() });
+            grid->Cell(colInitValue, row).toString(), m_most.value(row - 1, -1) });
     }
     return options;
 }
@@ -163,7 +167,8 @@ void TformCreatureOptions::butUpdateClick()
 
 void TformCreatureOptions::gridComboInit(TtsComboGrid &combo, int, int row)
 {
-    const QStringList choices = CreatureOptionLines::Choices(grid->Cell(colVarType, row).toString());
+    const QStringList choices
+        = CreatureOptionLines::Choices(grid->Cell(colVarType, row).toString(), m_most.value(row - 1, -1));
     TtsGrid *list = combo.Grid();
     list->SetCols(1);
     list->SetRows(int(choices.size()));

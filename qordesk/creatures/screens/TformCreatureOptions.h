@@ -53,4 +53,6 @@ private:
     void showOptions(const QList<CreatureOption> &options);
 
     int m_loadedId = -1;
+    // The largest number each row's choice offers, as the rules gave it when the list was loaded.
+    QList<int> m_most;
 };

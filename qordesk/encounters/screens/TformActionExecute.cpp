@@ -619,7 +619,7 @@ void TformActionExecute::showOptions()
         grid->setItem(row, OptOption, caption);
         grid->setItem(row, OptVarType, new QTableWidgetItem(option.varType));
         grid->setItem(row, OptInitValue, new QTableWidgetItem(option.initValue));
-        const QStringList choices = CreatureOptionLines::Choices(option.varType);
+        const QStringList choices = CreatureOptionLines::Choices(option.varType, option.most);
         if (choices.isEmpty()) {
             grid->removeCellWidget(row, OptChoice);
             grid->setItem(row, OptChoice, new QTableWidgetItem(option.choice));

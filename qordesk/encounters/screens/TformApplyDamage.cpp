@@ -45,10 +45,17 @@ QComboBox *choiceBox(const QStringList &choices, const QString &value)
 {
     auto *box = new QComboBox;
     box->addItems(choices);
-    // A value the list does not hold (another rule set's damage type) is kept as it came.
-    if (!value.isEmpty() && !choices.contains(value))
+    // A value the list holds in another case ("acid") is the list's own entry; one the list does not hold
+    // (another rule set's damage type) is kept as it came.
+    int at = value.isEmpty() ? -1 : int(choices.indexOf(value));
+    for (int i = 0; at < 0 && !value.isEmpty() && i < choices.size(); ++i)
+        if (choices.at(i).compare(value, Qt::CaseInsensitive) == 0)
+            at = i;
+    if (!value.isEmpty() && at < 0) {
         box->addItem(value);
-    box->setCurrentIndex(value.isEmpty() ? -1 : box->findText(value));
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(at);
     return box;
 }
 

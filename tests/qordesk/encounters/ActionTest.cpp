@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int fighter = 2001, halfling = 2003, wizard = 2004, wolf1 = 2101, wolf2 = 2102, goblin = 1002, orc = 1003;
-constexpr int longsword = 20080, falchion = 20005, sleepSpell = 238, acidSplash = 2;
+constexpr int longsword = 20080, falchion = 20005, sleepSpell = 238, acidSplash = 2, hillGiant = 1046;
 
 using Side = ActionSession::Side;
 
@@ -375,7 +375,7 @@ TEST_F(ActionTest, TouchArmourClassAndTouchAttacksCountSize)
     EXPECT_TRUE(session.View().actionDesc.contains("Acid Splash against Goblin: hit (1d3)")) << session.View().actionDesc.toStdString();
     // The hit offers the spell's damage, of its energy, as a weapon's hit does.
     EXPECT_EQ(script(QStringLiteral("var h = global.Creatures.recordOf(%1).currentAction.hits[0]; h.damage + ' ' + h.damageType").arg(wizard)),
-        "1d3 acid");
+        "1d3 Acid");
     expectNoScriptErrors();
 }
 
@@ -408,6 +408,49 @@ TEST_F(ActionTest, PowerAttackAndRageAddTheirPointsToTheDamage)
                    .arg(QLatin1String(c.power), QLatin1String(c.raging)));
         EXPECT_EQ(script(QStringLiteral("optionDamage(%1, %2)").arg(orc).arg(QLatin1String(c.swing))).toInt(), c.damage);
     }
+    expectNoScriptErrors();
+}
+
+// Power Attack takes up to the base attack bonus: Tharn (fighter 1, base attack +1) is offered 0 and 1, the hill
+// giant (12 giant dice, +9) 0 to 9. A trade stored past it counts as the base attack bonus and is shown so; a
+// number typed past it is stored as the base attack bonus.
+TEST_F(ActionTest, PowerAttackOffersZeroUpToTheBaseAttackBonus)
+{
+    const auto powerAttack = [](QList<CreatureOption> &options) -> CreatureOption * {
+        for (CreatureOption &option : options)
+            if (option.option == "Power Attack")
+                return &option;
+        return nullptr;
+    };
+    const struct
+    {
+        int creature, bab;
+    } cases[] = { { fighter, 1 }, { hillGiant, 9 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.creature);
+        ASSERT_TRUE(program->recalculate(c.creature));
+        ASSERT_EQ(storedField(c.creature, QStringLiteral("Melee_Base")).toInt(), c.bab);
+        QList<CreatureOption> options = ActionOptions::Load();
+        const CreatureOption *power = powerAttack(options);
+        ASSERT_NE(power, nullptr);
+        EXPECT_EQ(power->most, c.bab);
+        const QStringList choices = CreatureOptionLines::Choices(power->varType, power->most);
+        ASSERT_EQ(choices.size(), c.bab + 1);
+        EXPECT_EQ(choices.front(), "0");
+        EXPECT_EQ(choices.back(), QString::number(c.bab));
+    }
+
+    script(QStringLiteral("storeCreatureVar(%1, 'V_Op_N_Power Attack', 4)").arg(fighter));
+    ASSERT_TRUE(program->makeCurrent(fighter));
+    QList<CreatureOption> options = ActionOptions::Load();
+    ASSERT_NE(powerAttack(options), nullptr);
+    EXPECT_EQ(powerAttack(options)->choice, "1") << "the trade as it counts";
+    EXPECT_EQ(script(QStringLiteral("powerAttackPoints(%1)").arg(fighter)).toInt(), 1);
+    powerAttack(options)->choice = QStringLiteral("7");
+    EXPECT_TRUE(ActionOptions::Update(options).isEmpty());
+    EXPECT_EQ(powerAttack(options)->choice, "1");
+    EXPECT_TRUE(storedField(fighter, QStringLiteral("Vars")).toString().contains("V_Op_N_Power Attack=1"))
+        << storedField(fighter, QStringLiteral("Vars")).toString().toStdString();
     expectNoScriptErrors();
 }
 

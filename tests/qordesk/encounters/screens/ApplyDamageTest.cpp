@@ -173,6 +173,35 @@ TEST_F(ApplyDamageTest, TheWindowShowsTheDamageForItsCreatureAndCancelChangesNot
     EXPECT_EQ(window.grid->rowCount(), 1);
 }
 
+// A damage type is offered once, in the list's own spelling, whatever its case ("acid" from a spell's text is the
+// list's "Acid"); a type the list does not hold is offered beside it as it came.
+TEST_F(ApplyDamageTest, ADamageTypeIsOfferedOnceInTheListsOwnSpelling)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    const struct
+    {
+        const char *type, *shown;
+        qsizetype entries;
+    } cases[] = { { "acid", "Acid", TformApplyDamage::TypeChoices.size() },
+        { "Acid", "Acid", TformApplyDamage::TypeChoices.size() },
+        { "SLASHING", "Slashing", TformApplyDamage::TypeChoices.size() },
+        { "sonic", "sonic", TformApplyDamage::TypeChoices.size() + 1 }, { "", "", TformApplyDamage::TypeChoices.size() } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const TScriptObject splash = damage(wolf2, "Acid Splash", 2, QLatin1String(c.type), "1d3");
+        ASSERT_TRUE(splash.IsValid());
+        TformApplyDamage window;
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [](const DialogRequest &) { return DialogResult::Cancel; });
+        EXPECT_FALSE(window.EditDamage(splash));
+        auto *box = qobject_cast<QComboBox *>(window.grid->cellWidget(0, TformApplyDamage::colType));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(box->count(), c.entries);
+        EXPECT_EQ(window.Damage().parts.value(0).type, QLatin1String(c.shown)) << "and written back so";
+    }
+}
+
 TEST_F(ApplyDamageTest, RollsAndRefusalsLeaveTheCreaturesHitPointsAlone)
 {
     ASSERT_TRUE(manager->SetCurrentCreature(wolf2));

@@ -50,6 +50,31 @@ TEST(CreatureOptionLinesTest, LinesBecomeOptionsWithTheirTypesAndShownChoices)
     EXPECT_TRUE(CreatureOptionLines::Choices("").isEmpty());
 }
 
+// A number option the rules limit (Power Attack: the base attack bonus) offers 0 up to its most, and a typed number
+// past it is written, and shown, as the most.
+TEST(CreatureOptionLinesTest, ANumberChoiceGoesUpToTheMostTheRulesAllow)
+{
+    const struct
+    {
+        int most;
+        QStringList choices;
+    } cases[] = { { -1, { "0", "1", "2", "3", "4" } }, { 0, { "0" } }, { 1, { "0", "1" } },
+        { 6, { "0", "1", "2", "3", "4", "5", "6" } } };
+    for (const auto &c : cases)
+        EXPECT_EQ(CreatureOptionLines::Choices("N", c.most), c.choices) << c.most;
+    EXPECT_EQ(CreatureOptionLines::Choices("B", 1), (QStringList { "Yes", "No" }));
+
+    QList<CreatureOption> options = CreatureOptionLines::Parse("V_Op_N_Power Attack=0\nV_Op_N_Free=0\n");
+    options[0].most = 1;
+    options[0].choice = "7";
+    options[1].choice = "7";
+    const CreatureOptionLines::Written written = CreatureOptionLines::WriteScript(options, 7);
+    EXPECT_TRUE(written.script.contains("c.setVar( \"V_Op_N_Power Attack\", 1);")) << written.script.toStdString();
+    EXPECT_TRUE(written.script.contains("c.setVar( \"V_Op_N_Free\", 7);")) << "an option without a most is written as typed";
+    EXPECT_EQ(options[0].choice, "1");
+    EXPECT_EQ(options[0].initValue, "1");
+}
+
 TEST(CreatureOptionLinesTest, OnlyChangedChoicesAreWrittenAndTypedTextNeverBecomesCode)
 {
     QList<CreatureOption> options = CreatureOptionLines::Parse(
@@ -125,6 +150,22 @@ TEST_F(TformCreatureOptionsTest, ListsTheCurrentCreaturesOptionsAndWritesTheChan
     options.SetCell(TformCreatureOptions::colChoice, 2, "4");
     grid().SetCurrentDataRow(3);
     EXPECT_EQ(options.Cell(TformCreatureOptions::colChoice, 2), "1");
+    window->close();
+}
+
+TEST_F(TformCreatureOptionsTest, ANumberChoiceOffersUpToTheMostTheRulesGive)
+{
+    ASSERT_TRUE(manager->RunScript("g_getCreatureOptionMost = function (name) { return name === \"opt02N_Defence\" ? "
+                                   "\"2\" : \"\"; };"));
+    grid().SetCurrentDataRow(2);
+    auto *window = qobject_cast<TformCreatureOptions *>(
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureOptions"), true, true));
+    ASSERT_NE(window, nullptr);
+    window->butCancelClick();
+    TtsComboGrid combo;
+    window->gridComboInit(combo, TformCreatureOptions::colChoice, 2);
+    ASSERT_EQ(combo.Grid()->Rows(), 3);
+    EXPECT_EQ(combo.Grid()->Cell(1, 3), "2");
     window->close();
 }
 
