@@ -1,11 +1,15 @@
-// The dice roller and the target selection window on the starter campaign after a first start.
+// The dice roller, the target selection window and the hidden "Select Action" form on the starter campaign
+// after a first start.
 
 #include "FirstStartProgram.h"
 
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
 #include "qordesk/encounters/ActionScripts.h"
@@ -13,20 +17,25 @@
 #include "qordesk/encounters/DiceHistory.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
+#include "qordesk/encounters/screens/TformActionSelect.h"
 #include "qordesk/encounters/screens/TformDice.h"
 #include "qordesk/encounters/screens/TformTargetSelection.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <iterator>
 
 namespace {
 
@@ -270,6 +279,42 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOf
     EXPECT_TRUE(formCreatureList->grdPopup->isVisible());
     formCreatureList->grdPopup->hide();
     window->close();
+}
+
+// The naming of a core action reaches the hidden "Select Action" form made at start-up: each kind of
+// source chooses its columns, "Class Ability" binds the grid to the creature's class abilities, any other
+// kind changes nothing, and the name is always empty.
+TEST_F(ChooserWindowsTest, TheNamingOfACoreActionPreparesTheHiddenSelectActionFormForItsKind)
+{
+    TformActionSelect *form = formActionSelect;
+    ASSERT_NE(form, nullptr) << "made at start-up";
+    EXPECT_EQ(EncounterServices::ActionSelect(), form);
+    EXPECT_EQ(form->windowTitle(), "Select Action");
+    ASSERT_NE(dbCreature, nullptr);
+    form->grid->SetDataSource(nullptr);
+    form->columnSpec.clear();
+
+    TDataSource *abilities = dbCreature->dsCreatAbilities;
+    const struct
+    {
+        const char *kind, *columns;
+        TDataSource *bound;
+    } cases[] = {
+        { "Spells", "Lev:Level:30, Num:Num:10, Name:spellName:100", nullptr },
+        { "Attack", "Lev:Level:30, Num:Num:10, Name:spellName:100", nullptr },
+        { "Class Ability", "Name:Name:50", abilities },
+        { "Skills", "Skill:Skill:30, Rank:Ranks:10", abilities },
+        { "Standard Action", "Skill:Skill:30, Rank:Ranks:10", abilities },
+        { "Items", "Skill:Skill:30, Rank:Ranks:10", abilities },
+    };
+    for (const auto &each : cases) {
+        CoreAction action;
+        action.name = QLatin1String(each.kind);
+        EXPECT_EQ(manager->CoreActionName(action), QString()) << each.kind;
+        EXPECT_EQ(form->columnSpec, QLatin1String(each.columns)) << each.kind;
+        EXPECT_EQ(form->grid->DataSource(), each.bound) << each.kind;
+    }
+    EXPECT_TRUE(form->isHidden()) << "the form is never shown";
 }
 
 } // namespace
