@@ -217,6 +217,10 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     EXPECT_EQ(window->windowTitle(), "Target/Action Selection");
     window->timerTimer();
     ASSERT_EQ(window->grdAction->rowCount(), listed.size());
+    const int widths[] = { 30, 35, 77, 25, 24, 118, 3006 };
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        EXPECT_EQ(window->grdAction->columnWidth(column), widths[column]) << column;
+    EXPECT_TRUE(window->grdAction->isColumnHidden(TargetGrid::Id));
 
     // A click, then a Ctrl+click.
     window->grdAction->selectRow(1);
@@ -224,7 +228,7 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
         window->grdAction->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QString both = QStringLiteral(":%1:%2:").arg(other).arg(listed.at(2).id);
     EXPECT_EQ(storedTargets(actor), both);
-    EXPECT_EQ(window->edNumTargets->text(), "2");
+    EXPECT_EQ(window->edNumTargets->text(), "") << "this window leaves Num Targets empty";
     window->grdAction->clearSelection();
     EXPECT_EQ(storedTargets(actor), ":");
 
@@ -240,6 +244,7 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     EXPECT_TRUE(window->grdAction->item(0, TargetGrid::Name)->isSelected());
     EXPECT_EQ(storedTargets(actor), QStringLiteral(":%1:").arg(listed.at(2).id))
         << "marking again stores nothing";
+    EXPECT_EQ(window->edNumTargets->text(), "");
 
     // While a script holds the creatures the list is left as it is.
     {
@@ -254,8 +259,8 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     window->close();
 }
 
-// The window's toolbar: the main window's command for a creature made on the web generator, and "Refresh
-// List", which offers the creature list's own menu.
+// The window's toolbar: the main window's actions for a creature made on the web generator, the creature
+// screen and the encounter management, and "Refresh List", which offers the creature list's own menu.
 TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOffersTheCreatureListsMenu)
 {
     auto *window = qobject_cast<TformTargetSelection *>(
@@ -267,9 +272,19 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOf
                 return each;
         return nullptr;
     };
-    QAction *generated = action("butAddCreature");
-    ASSERT_NE(generated, nullptr);
-    EXPECT_EQ(generated->text(), "PC/NPC/Monster");
+    const struct
+    {
+        const char *name, *caption;
+    } offered[] = { { "actCreatureAddVanto", "PC/NPC/Monster" }, { "actCreatureShow", "Creature" },
+        { "actActionManage", "Actions" } };
+    for (const auto &each : offered) {
+        QAction *button = action(each.name);
+        ASSERT_NE(button, nullptr) << each.name;
+        EXPECT_EQ(button->text(), QLatin1String(each.caption));
+    }
+    QSignalSpy screenShown(EncounterScreens::MainAction("actActionManage"), &QAction::triggered);
+    action("actActionManage")->trigger();
+    EXPECT_EQ(screenShown.count(), 1) << "the button runs the main window's own action";
     QAction *refresh = action("butRefreshList");
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->toolTip(), "Refresh List");
