@@ -2,6 +2,12 @@
 
 #include "qordesk/core/services/ProgramFrame.h"
 
+namespace {
+
+EncounterServices::ActionSelectForm *actionSelectForm = nullptr;
+
+} // namespace
+
 QObject *EncounterServices::liveScreen(const QString &className)
 {
     return ProgramFrame::Current().LiveScreen(className);
@@ -20,4 +26,21 @@ EncounterServices::BattleMapScreen *EncounterServices::BattleMap()
 EncounterServices::ActionExecuteScreen *EncounterServices::ActionExecute()
 {
     return dynamic_cast<ActionExecuteScreen *>(liveScreen(QStringLiteral("TformActionExecute")));
+}
+
+void EncounterServices::InstallActionSelect(ActionSelectForm *form)
+{
+    actionSelectForm = form;
+}
+
+void EncounterServices::RemoveActionSelect(ActionSelectForm *form)
+{
+    // A form freed after another one took its place leaves that one installed.
+    if (actionSelectForm == form)
+        actionSelectForm = nullptr;
+}
+
+EncounterServices::ActionSelectForm *EncounterServices::ActionSelect()
+{
+    return actionSelectForm;
 }

@@ -48,9 +48,23 @@ public:
         virtual void RefreshFromAction() = 0;
     };
 
+    // The hidden "Select Action" form made at start-up, which carries a grid for a kind of action source.
+    class ActionSelectForm
+    {
+    public:
+        virtual ~ActionSelectForm() = default;
+        // Prepares the form for the kind of action source and gives the name it finds: always empty.
+        virtual QString SetSourceKind(const QString &kind) = 0;
+    };
+
     static EncounterStartScreen *EncounterStart();
     static BattleMapScreen *BattleMap();
     static ActionExecuteScreen *ActionExecute();
+
+    // The form registers itself when made and leaves when freed; none while there is no form.
+    static void InstallActionSelect(ActionSelectForm *form);
+    static void RemoveActionSelect(ActionSelectForm *form);
+    static ActionSelectForm *ActionSelect();
 
 private:
     static QObject *liveScreen(const QString &className);

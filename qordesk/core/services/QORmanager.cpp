@@ -16,6 +16,7 @@
 #include "qordesk/core/services/GameRecords.h"
 #include "qordesk/core/services/HitPoints.h"
 #include "qordesk/core/services/MainOperations.h"
+#include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/RecordLocator.h"
@@ -333,10 +334,15 @@ void QORmanager::EditDateField(TField *field)
     SetGameTime(GameClock::Time());
 }
 
-QString QORmanager::CoreActionName(const CoreAction &)
+QString QORmanager::CoreActionName(const CoreAction &action)
 {
-    // The action selection's source-kind setter names no core action: the name is always empty.
-    return QString();
+    // The action's record holds no kind of its own: its name stands for it.
+    EncounterServices::ActionSelectForm *form = EncounterServices::ActionSelect();
+    if (!form) {
+        NotBuiltYet("TformActionSelect::SetSourceKind");
+        return QString();
+    }
+    return form->SetSourceKind(action.name);
 }
 
 bool QORmanager::FollowLink(const QString &url)

@@ -14,6 +14,7 @@
 #include "qordesk/encounters/screens/EncounterSetup.h"
 #include "qordesk/encounters/screens/TformAction.h"
 #include "qordesk/encounters/screens/TformActionExecute.h"
+#include "qordesk/encounters/screens/TformActionSelect.h"
 #include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
 #include "qordesk/encounters/screens/TformApplyDamage.h"
 #include "qordesk/encounters/screens/TformDateEdit.h"
@@ -108,6 +109,8 @@ void EncounterScreens::Install()
     ScreenService::OfferClass<TformExpiryUpdate>();
     ScreenService::OfferClass<TformActionExecute>();
     MainOperations::InstallActionStarter(&TformActionExecute::StartCreatureAction);
+    // Made now and never shown: the naming of a core action goes through it.
+    TformActionSelect::Instance();
     ScreenService::OfferClass<TformMap>();
     ScreenService::OfferClass<TformTarget>();
     ScreenService::OfferClass<TformEncounterStart>();

@@ -3,11 +3,40 @@
 #include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/encounters/ActionScripts.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
+
+// Shows the first chosen row once the grid shows, when its targets were marked while it was hidden.
+class ShowChosenWhenShown : public QObject
+{
+public:
+    explicit ShowChosenWhenShown(QTableWidget *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+        grid->installEventFilter(this);
+    }
+
+    bool pending = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (pending && watched == m_grid && event->type() == QEvent::Show) {
+            pending = false;
+            TargetGrid::ShowFirstChosen(m_grid);
+        }
+        return false;
+    }
+
+private:
+    QTableWidget *m_grid;
+};
 
 QString encounterStatusText(int status)
 {
@@ -45,6 +74,7 @@ void TargetGrid::Build(QTableWidget *grid)
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    new ShowChosenWhenShown(grid);
 }
 
 void TargetGrid::Fill(QTableWidget *grid, const QList<ActionTargetList::Row> &rows)
@@ -76,22 +106,35 @@ int TargetGrid::Reselect(QTableWidget *grid, const QList<ActionTargetList::Row> 
 {
     grid->setUpdatesEnabled(false);
     grid->clearSelection();
-    int first = -1, count = 0;
+    int count = 0;
     for (int row = 0; row < rows.size() && row < grid->rowCount(); ++row)
         if (!stored.isEmpty() && ActionScripts::NamesTarget(stored, rows.at(row).id)) {
             // Through the selection model: selectRow would replace the choice under this selection mode.
             grid->selectionModel()->select(
                 grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            if (first < 0)
-                first = row;
             ++count;
         }
-    if (first >= 0 && grid->item(first, Name))
-        grid->scrollToItem(grid->item(first, Name));
+    if (grid->isVisible())
+        ShowFirstChosen(grid);
     else
-        grid->scrollToTop();
+        for (QObject *child : grid->children())
+            if (auto *whenShown = dynamic_cast<ShowChosenWhenShown *>(child))
+                whenShown->pending = true;
     grid->setUpdatesEnabled(true);
     return count;
+}
+
+void TargetGrid::ShowFirstChosen(QTableWidget *grid)
+{
+    int first = 0;
+    while (first < grid->rowCount() && !(grid->item(first, Name) && grid->item(first, Name)->isSelected()))
+        ++first;
+    if (first < grid->rowCount())
+        grid->scrollTo(grid->model()->index(first, Stat));
+    else
+        grid->scrollToTop();
+    // The row from its start: the status and party pictures and the name.
+    grid->horizontalScrollBar()->setValue(0);
 }
 
 QList<ActionTargetList::Row> TargetGrid::Chosen(

@@ -11,6 +11,7 @@
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
+#include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 
@@ -64,24 +65,15 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
         { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast });
     navList->SetDataSource(dmAccessDb ? dmAccessDb->dsBeingsView : nullptr);
     toolbar->addWidget(navList);
-    // A creature made on the web generator joins the list; the main window's command does it.
-    if (QAction *generated = EncounterScreens::MainAction("actCreatureAddVanto")) {
-        QAction *button = toolbar->addAction(QStringLiteral("PC/NPC/Monster"));
-        button->setObjectName(QStringLiteral("butAddCreature"));
-        button->setToolTip(generated->toolTip());
-        connect(button, &QAction::triggered, generated, &QAction::trigger);
-    }
+    // The main window's own actions: a creature made on the web generator, the creature screen and the
+    // encounter management.
     const struct
     {
-        const char *caption, *command, *hint;
-    } commands[] = { { "Creature", "CreatureShow", "Creature Screen" },
-        { "Actions", "ActionManage", "Encounter Management" } };
-    for (const auto &each : commands) {
-        QAction *action = toolbar->addAction(QLatin1String(each.caption));
-        action->setToolTip(QLatin1String(each.hint));
-        const QString command = QLatin1String(each.command);
-        connect(action, &QAction::triggered, this, [command] { runCommand(command); });
-    }
+        const char *name, *caption;
+    } mainActions[] = { { "actCreatureAddVanto", "PC/NPC/Monster" }, { "actCreatureShow", "Creature" },
+        { "actActionManage", "Actions" } };
+    for (const auto &each : mainActions)
+        MainActionButton::Offer(toolbar, QLatin1String(each.name), QLatin1String(each.caption));
     QAction *attacks = toolbar->addButton(QStringLiteral("Show:TformCreatureAttacks"));
     attacks->setIconText(QStringLiteral("Attacks"));
     attacks->setToolTip(QStringLiteral("Show creature attacks"));
@@ -97,6 +89,7 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
     edName = EncounterScreens::FieldEdit(this, "edName", creature, "name", true);
     edLevels = EncounterScreens::FieldEdit(this, "edLevels", creature, "ClassDesc", true);
     edRace = EncounterScreens::FieldEdit(this, "edRace", creature, "raceDesc", true);
+    // Shown as the window lays it out; nothing here fills it (the action window counts its targets).
     edNumTargets = new QLineEdit(this);
     edNumTargets->setObjectName(QStringLiteral("edNumTargets"));
     edNumTargets->setReadOnly(true);
@@ -115,13 +108,15 @@ TformTargetSelection::TformTargetSelection(QWidget *parent)
     grdAction = new QTableWidget(0, TargetGrid::ColumnCount, this);
     grdAction->setObjectName(QStringLiteral("grdAction"));
     TargetGrid::Build(grdAction);
-    // Each text on one line; the conditions take what room is left.
-    const int widths[] = { 140, 32, 32, 118 };
+    // Each text on one line; the conditions column is wide enough for the longest summary.
+    const int widths[] = { 77, 25, 24, 118, 3006 };
+    grdAction->horizontalHeader()->setMinimumSectionSize(20);
     for (int column = 0; column < int(std::size(widths)); ++column)
         grdAction->setColumnWidth(TargetGrid::Name + column, widths[column]);
+    // Its heading at its start, where it can be seen, not in the middle of its width.
+    grdAction->horizontalHeaderItem(TargetGrid::Conditions)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grdAction->setWordWrap(false);
     grdAction->verticalHeader()->setDefaultSectionSize(grdAction->fontMetrics().height() + 6);
-    grdAction->horizontalHeader()->setSectionResizeMode(TargetGrid::Conditions, QHeaderView::Stretch);
     body->addWidget(grdAction, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -189,8 +184,7 @@ void TformTargetSelection::timerTimer()
     m_shownCreatureId = current;
     m_reselecting = true;
     const auto release = qScopeGuard([this] { m_reselecting = false; });
-    edNumTargets->setText(
-        QString::number(TargetGrid::Reselect(grdAction, m_rows, ActionTargetList::StoredTargets())));
+    TargetGrid::Reselect(grdAction, m_rows, ActionTargetList::StoredTargets());
 }
 
 void TformTargetSelection::grdActionSelectionChanged()
@@ -200,7 +194,6 @@ void TformTargetSelection::grdActionSelectionChanged()
     QList<int> ids;
     for (const ActionTargetList::Row &row : TargetGrid::Chosen(grdAction, m_rows))
         ids.append(row.id);
-    edNumTargets->setText(QString::number(ids.size()));
     manager->RunScript(ActionScripts::StoreTargetIds(ActionScripts::WrappedTargets(ids)));
 }
 

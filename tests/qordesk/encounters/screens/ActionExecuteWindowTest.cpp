@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -394,6 +395,33 @@ TEST_F(ActionExecuteWindowTest, AnItemActivatedWhileTheWindowIsClosedIsTheAction
     TformActionExecute::StartCreatureAction();
     EXPECT_TRUE(formActionExecute->memAction->toPlainText().contains(QStringLiteral("Attack: Longsword")))
         << formActionExecute->memAction->toPlainText().toStdString();
+    closeActionWindow();
+}
+
+// The window marks the current creature's targets while another page is in front; the targets page then
+// opens on its first columns, the status and party pictures in view, even with the list wider than the
+// page (its conditions column widened), and with the first marked row in view.
+TEST_F(ActionExecuteWindowTest, TheTargetsPageOpensOnItsFirstColumnsWithTheTargetsMarked)
+{
+    closeActionWindow();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).setVar(\"V_Target\", \":2102:\");")));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionScreen")));
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->page->currentWidget(), window->tabTargeting);
+    window->grdAction->setColumnWidth(TargetGrid::Conditions, 2000);
+    window->timerTimer();
+
+    window->page->setCurrentWidget(window->tabTargeting);
+    QCoreApplication::processEvents();
+    const int wolf = rowOf(window->grdAction, QStringLiteral("Wolf 2"));
+    ASSERT_GE(wolf, 0);
+    EXPECT_TRUE(window->grdAction->item(wolf, TargetGrid::Name)->isSelected());
+    EXPECT_EQ(window->grdAction->horizontalScrollBar()->value(), 0);
+    const QRect marked = window->grdAction->visualItemRect(window->grdAction->item(wolf, TargetGrid::Stat));
+    EXPECT_EQ(marked.left(), 0);
+    EXPECT_TRUE(window->grdAction->viewport()->rect().contains(marked)) << "the marked row is in view";
     closeActionWindow();
 }
 

@@ -1,11 +1,15 @@
-// The dice roller and the target selection window on the starter campaign after a first start.
+// The dice roller, the target selection window and the hidden "Select Action" form on the starter campaign
+// after a first start.
 
 #include "FirstStartProgram.h"
 
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
+#include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/CoreActions.h"
+#include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
 #include "qordesk/encounters/ActionScripts.h"
@@ -13,20 +17,25 @@
 #include "qordesk/encounters/DiceHistory.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
+#include "qordesk/encounters/screens/TformActionSelect.h"
 #include "qordesk/encounters/screens/TformDice.h"
 #include "qordesk/encounters/screens/TformTargetSelection.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <iterator>
 
 namespace {
 
@@ -208,6 +217,10 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     EXPECT_EQ(window->windowTitle(), "Target/Action Selection");
     window->timerTimer();
     ASSERT_EQ(window->grdAction->rowCount(), listed.size());
+    const int widths[] = { 30, 35, 77, 25, 24, 118, 3006 };
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        EXPECT_EQ(window->grdAction->columnWidth(column), widths[column]) << column;
+    EXPECT_TRUE(window->grdAction->isColumnHidden(TargetGrid::Id));
 
     // A click, then a Ctrl+click.
     window->grdAction->selectRow(1);
@@ -215,7 +228,7 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
         window->grdAction->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QString both = QStringLiteral(":%1:%2:").arg(other).arg(listed.at(2).id);
     EXPECT_EQ(storedTargets(actor), both);
-    EXPECT_EQ(window->edNumTargets->text(), "2");
+    EXPECT_EQ(window->edNumTargets->text(), "") << "this window leaves Num Targets empty";
     window->grdAction->clearSelection();
     EXPECT_EQ(storedTargets(actor), ":");
 
@@ -231,6 +244,7 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     EXPECT_TRUE(window->grdAction->item(0, TargetGrid::Name)->isSelected());
     EXPECT_EQ(storedTargets(actor), QStringLiteral(":%1:").arg(listed.at(2).id))
         << "marking again stores nothing";
+    EXPECT_EQ(window->edNumTargets->text(), "");
 
     // While a script holds the creatures the list is left as it is.
     {
@@ -245,8 +259,8 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     window->close();
 }
 
-// The window's toolbar: the main window's command for a creature made on the web generator, and "Refresh
-// List", which offers the creature list's own menu.
+// The window's toolbar: the main window's actions for a creature made on the web generator, the creature
+// screen and the encounter management, and "Refresh List", which offers the creature list's own menu.
 TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOffersTheCreatureListsMenu)
 {
     auto *window = qobject_cast<TformTargetSelection *>(
@@ -258,9 +272,19 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOf
                 return each;
         return nullptr;
     };
-    QAction *generated = action("butAddCreature");
-    ASSERT_NE(generated, nullptr);
-    EXPECT_EQ(generated->text(), "PC/NPC/Monster");
+    const struct
+    {
+        const char *name, *caption;
+    } offered[] = { { "actCreatureAddVanto", "PC/NPC/Monster" }, { "actCreatureShow", "Creature" },
+        { "actActionManage", "Actions" } };
+    for (const auto &each : offered) {
+        QAction *button = action(each.name);
+        ASSERT_NE(button, nullptr) << each.name;
+        EXPECT_EQ(button->text(), QLatin1String(each.caption));
+    }
+    QSignalSpy screenShown(EncounterScreens::MainAction("actActionManage"), &QAction::triggered);
+    action("actActionManage")->trigger();
+    EXPECT_EQ(screenShown.count(), 1) << "the button runs the main window's own action";
     QAction *refresh = action("butRefreshList");
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->toolTip(), "Refresh List");
@@ -270,6 +294,42 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOf
     EXPECT_TRUE(formCreatureList->grdPopup->isVisible());
     formCreatureList->grdPopup->hide();
     window->close();
+}
+
+// The naming of a core action reaches the hidden "Select Action" form made at start-up: each kind of
+// source chooses its columns, "Class Ability" binds the grid to the creature's class abilities, any other
+// kind changes nothing, and the name is always empty.
+TEST_F(ChooserWindowsTest, TheNamingOfACoreActionPreparesTheHiddenSelectActionFormForItsKind)
+{
+    TformActionSelect *form = formActionSelect;
+    ASSERT_NE(form, nullptr) << "made at start-up";
+    EXPECT_EQ(EncounterServices::ActionSelect(), form);
+    EXPECT_EQ(form->windowTitle(), "Select Action");
+    ASSERT_NE(dbCreature, nullptr);
+    form->grid->SetDataSource(nullptr);
+    form->columnSpec.clear();
+
+    TDataSource *abilities = dbCreature->dsCreatAbilities;
+    const struct
+    {
+        const char *kind, *columns;
+        TDataSource *bound;
+    } cases[] = {
+        { "Spells", "Lev:Level:30, Num:Num:10, Name:spellName:100", nullptr },
+        { "Attack", "Lev:Level:30, Num:Num:10, Name:spellName:100", nullptr },
+        { "Class Ability", "Name:Name:50", abilities },
+        { "Skills", "Skill:Skill:30, Rank:Ranks:10", abilities },
+        { "Standard Action", "Skill:Skill:30, Rank:Ranks:10", abilities },
+        { "Items", "Skill:Skill:30, Rank:Ranks:10", abilities },
+    };
+    for (const auto &each : cases) {
+        CoreAction action;
+        action.name = QLatin1String(each.kind);
+        EXPECT_EQ(manager->CoreActionName(action), QString()) << each.kind;
+        EXPECT_EQ(form->columnSpec, QLatin1String(each.columns)) << each.kind;
+        EXPECT_EQ(form->grid->DataSource(), each.bound) << each.kind;
+    }
+    EXPECT_TRUE(form->isHidden()) << "the form is never shown";
 }
 
 } // namespace
