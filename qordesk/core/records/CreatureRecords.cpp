@@ -15,6 +15,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RefreshFlags.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -171,6 +172,16 @@ void CreatureRecords::RefreshCreatureList()
     QorQuery *list = m_data.qryBeingsView;
     if (!list->Active())
         return;
+    if (!ListRefreshEnabled) {
+        // Held still (the initiative dialog is open): the rows keep their order and show their creatures'
+        // new values; the list is read again by the refresh that waits for the hold to end.
+        m_rebuildingList = true;
+        const auto follow = qScopeGuard([this] { m_rebuildingList = false; });
+        list->DisableControls();
+        list->EnableControls();
+        requestRefresh(QStringLiteral("CreatureList"), false);
+        return;
+    }
     // The list's rows carry no record key: a refresh keeps the row number, and in a list ordered by
     // initiative another creature may now stand there. Following it would hand that creature the turn.
     const int current = CurrentCreatureId();

@@ -41,6 +41,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QPixmap>
 #include <tuple>
 #include <QTest>
@@ -241,6 +243,51 @@ TEST_F(EncounterManagementTest, TheWindowIsAPageOfTheMainWindowAndItsPartyListsF
             EXPECT_EQ(grid->Col(1)->Width(), width - 10 - 30 - others) << grid->objectName().toStdString();
         }
     }
+}
+
+TEST_F(EncounterManagementTest, TheStatusDropDownOpensWholeWithinTheScreenAtItsRightEdge)
+{
+    TformEncounterStart *window = openWindow();
+    ASSERT_TRUE(window);
+    if (window->qryDestAntag->IsEmpty()) {
+        window->radAll->click();
+        ASSERT_FALSE(window->qrySrc->IsEmpty());
+        window->butAddAntag->click();
+        window->RequeryDestinations();
+    }
+    ASSERT_FALSE(window->qryDestAntag->IsEmpty());
+    formMain->show();
+    QCoreApplication::processEvents();
+    // The main window pushed right until the opponents' status column ends at the screen's right edge.
+    QorDBgrid *grid = window->grdStatOpp;
+    const QRect room = formMain->screen()->availableGeometry();
+    const QModelIndex cell = grid->model()->index(0, 4);
+    ASSERT_EQ(grid->Col(5)->Heading(), "Status");
+    const QPoint start = formMain->pos();
+    const auto back = qScopeGuard([start] { formMain->move(start); });
+    const QRect shown = grid->visualRect(cell);
+    const int cellRight = grid->viewport()->mapToGlobal(shown.topRight()).x();
+    formMain->move(formMain->pos() + QPoint(room.right() - cellRight, 0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->viewport()->mapToGlobal(grid->visualRect(cell).topRight()).x(), room.right());
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::qWait(50);
+    auto *list = grid->viewport()->findChild<QComboBox *>();
+    ASSERT_TRUE(list) << "the status cell offers no drop-down";
+    auto *table = qobject_cast<QTableView *>(list->view());
+    ASSERT_TRUE(table);
+    QWidget *popup = table->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(room.contains(popup->frameGeometry()))
+        << popup->frameGeometry().x() << "," << popup->frameGeometry().width() << " in " << room.width();
+    // Both columns whole.
+    EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+    EXPECT_GT(table->columnWidth(1), table->fontMetrics().horizontalAdvance(QStringLiteral("Defeated (XP processed)")));
+    list->hidePopup();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_FALSE(grid->Editing());
 }
 
 TEST_F(EncounterManagementTest, TheLocationBoxShowsWhereNewCreaturesGo)

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -443,6 +444,48 @@ TEST_F(EncounterWindowsTest, TheRollEntryRefusesTextStoresRollsAndHoldsTheListSt
     EXPECT_FALSE(dialog->grdAction->Col(2)->picture(10).isNull());
     dialog->accept();
     EXPECT_TRUE(ListRefreshEnabled);
+    delete dialog;
+}
+
+TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilItCloses)
+{
+    auto listed = [] { return HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts); };
+    manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+    const QStringList before = listed();
+    const std::string order = before.join(u',').toStdString();
+    ASSERT_GE(before.size(), 2);
+    const int last = before.last().toInt();
+    const double roll = stored(QStringLiteral("select Init_Roll from being where ID = %1").arg(last));
+    const auto restore = qScopeGuard([last, roll] {
+        dmDb->ExecSQL(QStringLiteral("update being set Init_Roll = :roll, Init_Result = :roll + Init_mod where ID = :id"),
+            { { "roll", roll }, { "id", last } });
+        manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+    });
+    ASSERT_TRUE(manager->SelectCreatureInView(last));
+    dmDb->tabBeing->Refresh();
+
+    auto *dialog = new TformInitEdit;
+    dialog->show();
+    // The last creature rolls far above everyone: typed and entered, the roll is stored at once.
+    dialog->edRoll->clear();
+    QTest::keyClicks(dialog->edRoll, QStringLiteral("99"));
+    QTest::keyClick(dialog->edRoll, Qt::Key_Return);
+    EXPECT_EQ(stored(QStringLiteral("select Init_Roll from being where ID = %1").arg(last)), 99.0);
+    // Neither the roll's own refreshes nor the main window's next tick re-sort the list while it is open;
+    // the creature's row shows its new roll where it stands.
+    RefreshFlags::Program().Perform(QString());
+    EXPECT_EQ(listed().join(u',').toStdString(), order) << "the list re-sorted while the dialog was open";
+    TDataSet *rows = dialog->grdAction->DataSource()->DataSet();
+    EXPECT_EQ(rows->FieldValueAt(before.size() - 1, rows->FieldByName(QStringLiteral("LkInitRoll"))).toInt(), 99);
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 3).data().toInt(), 99);
+
+    // Closed, the list is re-sorted at the main window's next tick: the roll puts the creature first.
+    dialog->accept();
+    EXPECT_TRUE(ListRefreshEnabled);
+    RefreshFlags::Program().Perform(QString());
+    const QStringList after = listed();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.first().toInt(), last);
     delete dialog;
 }
 
