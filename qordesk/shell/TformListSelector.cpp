@@ -49,7 +49,7 @@ TformListSelector::TformListSelector(QWidget *parent)
     // The fields of the row under the cursor, beside the list.
     insp = new TDBInspector(this);
     insp->setObjectName(QStringLiteral("insp"));
-    insp->setFixedWidth(200);
+    insp->setFixedWidth(260);
     insp->SetDataSource(dsList);
 
     panSelect = new QWidget(this);
