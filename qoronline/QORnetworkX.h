@@ -82,6 +82,12 @@ public:
     bool IsRightToLeft() const { return isRightToLeft(); }
     bool UseRightToLeftReading() const { return isRightToLeft(); }
     bool UseRightToLeftScrollBar() const { return isRightToLeft(); }
+    // The text-drawing flag of that reading direction, for hosts that draw the control's text
+    // themselves: right-to-left reading forced, or none.
+    int DrawTextBiDiModeFlagsReadingOnly() const
+    {
+        return UseRightToLeftReading() ? int(Qt::TextForceRightToLeft) : 0;
+    }
     QString Caption() const { return text(); }
     Result putCaption(const QString &caption);
     bool Enabled() const { return isEnabled(); }

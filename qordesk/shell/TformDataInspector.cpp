@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/TDBInspector.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qorparts/data/QorDataSource.h"
@@ -63,9 +64,15 @@ TformDataInspector::TformDataInspector(QWidget *parent)
     navigator = new TDBNavigator(this);
     navigator->setObjectName(QStringLiteral("navigator"));
     layout->addWidget(navigator);
+    auto *records = new QHBoxLayout;
     grid = new TtsDBGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
-    layout->addWidget(grid, 1);
+    records->addWidget(grid, 1);
+    insp = new TDBInspector(this);
+    insp->setObjectName(QStringLiteral("insp"));
+    insp->setFixedWidth(260);
+    records->addWidget(insp);
+    layout->addLayout(records, 1);
     lblState = new QLabel(this);
     lblState->setObjectName(QStringLiteral("lblState"));
     layout->addWidget(lblState);
@@ -106,6 +113,7 @@ void TformDataInspector::cmbDataSourcesChange()
     TDataSource *source = ChosenSource();
     navigator->SetDataSource(source);
     grid->SetDataSource(source);
+    insp->SetDataSource(source);
     TDataSet *dataSet = source ? source->DataSet() : nullptr;
     chkFilter->setChecked(dataSet && dataSet->Filtered());
     edFilter->setText(dataSet ? dataSet->Filter() : QString());

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TDBInspector;
 class TDBNavigator;
 class TDataSource;
 class TtsDBGrid;
@@ -32,6 +33,7 @@ public:
     QComboBox *cmbDataSources = nullptr;
     TDBNavigator *navigator = nullptr;
     TtsDBGrid *grid = nullptr;
+    TDBInspector *insp = nullptr;
     QLabel *lblState = nullptr;
     QCheckBox *chkStayOnTop = nullptr;
     QCheckBox *chkFilter = nullptr;

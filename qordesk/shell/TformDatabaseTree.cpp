@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/ui/TDBImage.h"
+#include "platform/ui/TDBInspector.h"
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsDBGrid.h"
@@ -29,41 +30,6 @@ TformDatabaseTree *formDatabaseTree = nullptr;
 namespace {
 
 enum LevelColumn { colLevel, colType, colEntry, colNode };
-
-QString fieldTypeName(const TField *field)
-{
-    switch (field->DataType()) {
-    case TFieldType::ftString:
-        return QStringLiteral("text");
-    case TFieldType::ftMemo:
-    case TFieldType::ftFmtMemo:
-        return QStringLiteral("memo");
-    case TFieldType::ftInteger:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-        return QStringLiteral("integer");
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-        return QStringLiteral("number");
-    case TFieldType::ftBoolean:
-        return QStringLiteral("logical");
-    case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime:
-        return QStringLiteral("date-time");
-    case TFieldType::ftGraphic:
-        return QStringLiteral("graphic");
-    default:
-        return QStringLiteral("binary");
-    }
-}
-
-bool isBinary(const TField *field)
-{
-    return field->DataType() == TFieldType::ftBlob || field->DataType() == TFieldType::ftGraphic
-        || field->DataType() == TFieldType::ftBytes;
-}
 
 } // namespace
 
@@ -116,12 +82,8 @@ TformDatabaseTree::TformDatabaseTree(QWidget *parent)
     auto *recordSplit = new QSplitter(Qt::Horizontal, records);
     grid = new TtsDBGrid(recordSplit);
     grid->setObjectName(QStringLiteral("grid"));
-    inspector = new QTableWidget(0, 3, recordSplit);
+    inspector = new TDBInspector(recordSplit);
     inspector->setObjectName(QStringLiteral("inspector"));
-    inspector->setHorizontalHeaderLabels({ "Field", "Type", "Value" });
-    inspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    inspector->horizontalHeader()->setStretchLastSection(true);
-    inspector->verticalHeader()->hide();
     recordsLayout->addWidget(recordSplit, 1);
 
     splitFields = new QSplitter(Qt::Vertical, right);
@@ -218,11 +180,11 @@ void TformDatabaseTree::treeChange(QTreeWidgetItem *node)
     while (pageFields->count() > 0)
         delete pageFields->widget(0);
     navigator->SetDataSource(nullptr);
+    inspector->SetDataSource(nullptr);
     grid->SetDataSource(nullptr);
     ds->SetDataSet(nullptr);
     m_entry = EntryOf(node);
     gridLev->setRowCount(0);
-    inspector->setRowCount(0);
     if (!m_entry || !m_entry->dataSet) {
         splitFields->hide();
         m_levelReentry = false;
@@ -251,6 +213,7 @@ void TformDatabaseTree::treeChange(QTreeWidgetItem *node)
 
     ds->SetDataSet(m_entry->dataSet);
     navigator->SetDataSource(ds);
+    inspector->SetDataSource(ds);
     grid->SetDataSource(nullptr);
     grid->ResetColumns();
     QStringList columns = TableDefinitions::DescriptionFields(descriptionOf(m_entry));
@@ -281,34 +244,11 @@ void TformDatabaseTree::treeChange(QTreeWidgetItem *node)
         }
     }
     splitFields->setVisible(pageFields->count() > 0);
-    showFields();
     m_levelReentry = false;
-}
-
-void TformDatabaseTree::showFields()
-{
-    inspector->setRowCount(0);
-    const TDataSet *dataSet = ds->DataSet();
-    if (!dataSet || !dataSet->Active())
-        return;
-    inspector->setRowCount(dataSet->FieldCount());
-    int row = 0;
-    for (const TField *field : dataSet->Fields()) {
-        inspector->setItem(row, 0, new QTableWidgetItem(field->FieldName()));
-        inspector->setItem(row, 1, new QTableWidgetItem(fieldTypeName(field)));
-        const bool empty = dataSet->IsEmpty();
-        inspector->setItem(row, 2,
-            new QTableWidgetItem(empty ? QString()
-                    : isBinary(field)
-                    ? QStringLiteral("(%1 bytes)").arg(field->AsVariant().toByteArray().size())
-                    : field->AsString()));
-        ++row;
-    }
 }
 
 void TformDatabaseTree::dsDataChange()
 {
-    showFields();
     const QString descField = descriptionOf(m_entry);
     if (descField.isEmpty() || gridLev->rowCount() == 0 || !m_entry->dataSet)
         return;

@@ -13,6 +13,7 @@ class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QroDS;
+class TDBInspector;
 class TDBNavigator;
 class TDataSource;
 class TTable;
@@ -42,7 +43,7 @@ public:
     QPushButton *butUpdate = nullptr;
     QTableWidget *gridLev = nullptr;
     TDBNavigator *navigator = nullptr;
-    QTableWidget *inspector = nullptr;
+    TDBInspector *inspector = nullptr;
     TtsDBGrid *grid = nullptr;
     QSplitter *splitFields = nullptr;
     QTabWidget *pageFields = nullptr;
@@ -50,7 +51,6 @@ public:
 
 private:
     QString descriptionOf(const QroDS *entry) const;
-    void showFields();
 
     std::unique_ptr<TTable> m_tabExpDef;
     QroDS *m_entry = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/TDBInspector.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/WidgetDialogs.h"
@@ -11,6 +12,7 @@
 #include "qorparts/QorDBgrid.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,6 +46,11 @@ TformListSelector::TformListSelector(QWidget *parent)
     grid->setObjectName(QStringLiteral("grid"));
     grid->SetGridMode(TtsGridMode::gmListBox);
     grid->SetDataSource(dsList);
+    // The fields of the row under the cursor, beside the list.
+    insp = new TDBInspector(this);
+    insp->setObjectName(QStringLiteral("insp"));
+    insp->setFixedWidth(260);
+    insp->SetDataSource(dsList);
 
     panSelect = new QWidget(this);
     panSelect->setObjectName(QStringLiteral("panSelect"));
@@ -68,28 +75,33 @@ TformListSelector::TformListSelector(QWidget *parent)
     navigator = new TDBNavigator(panSelect);
     navigator->SetDataSource(dsList);
 
-    auto *selectLayout = new QVBoxLayout(panSelect);
-    selectLayout->addWidget(butSelect);
-    selectLayout->addWidget(chkMulti);
-    selectLayout->addWidget(hint);
-    selectLayout->addWidget(chkFilter);
-    selectLayout->addWidget(edFilter);
-    selectLayout->addWidget(navigator);
+    hint->setFixedHeight(4 * hint->fontMetrics().height());
+
+    auto *selectLayout = new QGridLayout(panSelect);
+    selectLayout->setContentsMargins(0, 0, 0, 0);
+    selectLayout->addWidget(butSelect, 0, 0);
+    selectLayout->addWidget(chkMulti, 0, 1);
+    selectLayout->addWidget(chkFilter, 1, 0);
+    selectLayout->addWidget(edFilter, 1, 1);
+    selectLayout->addWidget(navigator, 2, 0, 1, 2);
+    selectLayout->addWidget(hint, 3, 0, 1, 2);
 
     auto *top = new QHBoxLayout;
     top->addWidget(edTable, 1);
     top->addWidget(butDone);
     auto *body = new QHBoxLayout;
     body->addWidget(grid, 1);
-    body->addWidget(panSelect);
+    body->addWidget(insp);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
+    layout->addWidget(panSelect);
 }
 
 TformListSelector::~TformListSelector()
 {
     grid->SetDataSource(nullptr);
+    insp->SetDataSource(nullptr);
 }
 
 void TformListSelector::Prepare(ListSelector &selector)
@@ -110,7 +122,7 @@ void TformListSelector::Prepare(ListSelector &selector)
             column->SetWidth(widths[i]);
         gridWidth += column->Width();
     }
-    resize(panSelect->sizeHint().width() + gridWidth + 5, height());
+    resize(insp->width() + gridWidth + 5, height());
 }
 
 int TformListSelector::Run(ListSelector &selector, TDataSet *view)

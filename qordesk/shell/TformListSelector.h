@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TDataSet;
 class TDataSource;
+class TDBInspector;
 class TDBNavigator;
 class TTable;
 class QorDBgrid;
@@ -37,6 +38,7 @@ public:
     TTable *tabList = nullptr;
     TDataSource *dsList = nullptr;
     QorDBgrid *grid = nullptr;
+    TDBInspector *insp = nullptr;
     QWidget *panSelect = nullptr;
     QPushButton *butSelect = nullptr;
     QCheckBox *chkMulti = nullptr;

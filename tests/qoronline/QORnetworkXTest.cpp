@@ -200,10 +200,12 @@ TEST(QORnetworkX, CancelAndDefaultGiveTheButtonEscapeAndEnterAndRightToLeftFollo
     EXPECT_EQ(clicks, 2);
 
     EXPECT_FALSE(control->IsRightToLeft());
+    EXPECT_EQ(control->DrawTextBiDiModeFlagsReadingOnly(), 0);
     control->setLayoutDirection(Qt::RightToLeft);
     EXPECT_TRUE(control->IsRightToLeft());
     EXPECT_TRUE(control->UseRightToLeftReading());
     EXPECT_TRUE(control->UseRightToLeftScrollBar());
+    EXPECT_EQ(control->DrawTextBiDiModeFlagsReadingOnly(), int(Qt::TextForceRightToLeft));
 }
 
 TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)

@@ -13,14 +13,17 @@
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -72,6 +75,23 @@ TformAdventure::TformAdventure(QWidget *parent)
     DBEdit81->SetDataField(QStringLiteral("Name"));
     header->addWidget(new QLabel(QStringLiteral("Adventure"), this));
     header->addWidget(DBEdit81, 1);
+    DBEdit51 = new TDBEdit(this);
+    DBEdit51->setObjectName(QStringLiteral("DBEdit51"));
+    DBEdit51->SetDataSource(adventure);
+    DBEdit51->SetDataField(QStringLiteral("ID"));
+    DBEdit51->hide();
+    // Whether scripts see the current adventure or all of them; kept out of sight.
+    grpMode = new QGroupBox(QStringLiteral("Mode"), this);
+    grpMode->setObjectName(QStringLiteral("grpMode"));
+    chkAdvCurrent = new QRadioButton(QStringLiteral("Current Adventure"), grpMode);
+    chkAdvCurrent->setObjectName(QStringLiteral("chkAdvCurrent"));
+    chkAdvCurrent->setChecked(true);
+    chkAdvAll = new QRadioButton(QStringLiteral("All Adventures"), grpMode);
+    chkAdvAll->setObjectName(QStringLiteral("chkAdvAll"));
+    auto *modeLayout = new QVBoxLayout(grpMode);
+    modeLayout->addWidget(chkAdvCurrent);
+    modeLayout->addWidget(chkAdvAll);
+    grpMode->hide();
     BitBtn1 = new QPushButton(QStringLiteral("Update Group ELs"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setToolTip(QStringLiteral("Update group ELs (Encounter Levels)"));
@@ -125,6 +145,12 @@ TformAdventure::TformAdventure(QWidget *parent)
             chkEditorClick();
     });
     connect(BitBtn1, &QPushButton::clicked, this, &TformAdventure::BitBtn1Click);
+    // Hidden: the mode is set, not clicked; the choice that comes on tells the main window.
+    for (QRadioButton *mode : { chkAdvCurrent, chkAdvAll })
+        connect(mode, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                chkAdvCurrentClick();
+        });
     pageChange();
     panTree->tree->RebuildTree(false);
 }
@@ -151,6 +177,14 @@ void TformAdventure::chkEditorClick()
     TformEditor::OpenOn(DBRichEdit989);
     const QSignalBlocker quiet(chkEditor);
     chkEditor->setChecked(false);
+}
+
+void TformAdventure::chkAdvCurrentClick()
+{
+    if (!formMain)
+        return;
+    formMain->currentAdventureOnly = chkAdvCurrent->isChecked();
+    formMain->chkAdvCurrentClick();
 }
 
 void TformAdventure::BitBtn1Click()

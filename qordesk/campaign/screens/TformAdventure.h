@@ -10,9 +10,11 @@ class NoteTreePanel;
 class QAction;
 class TDBNavigator;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QORtoolbar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class TDBEdit;
 class TDBRichEdit98;
@@ -33,6 +35,8 @@ public:
     // The current adventure changed: the tree shows the other adventure's entries.
     void AdventureChanged();
     void chkEditorClick();
+    // The mode chosen: the main window shows scripts the current adventure or every adventure.
+    void chkAdvCurrentClick();
     void BitBtn1Click();
     void pageChange();
 
@@ -42,6 +46,10 @@ public:
     QAction *actGroupShow = nullptr;
     TDBNavigator *navAdventure = nullptr;
     TDBEdit *DBEdit81 = nullptr;
+    TDBEdit *DBEdit51 = nullptr;
+    QGroupBox *grpMode = nullptr;
+    QRadioButton *chkAdvCurrent = nullptr;
+    QRadioButton *chkAdvAll = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QTabWidget *page = nullptr;
     QLabel *labTab = nullptr;

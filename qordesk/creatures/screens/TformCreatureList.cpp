@@ -14,6 +14,7 @@
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/SelectedGridRows.h"
 #include "qordesk/shell/TformMessage.h"
@@ -78,6 +79,9 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     tbTab->addButton(QStringLiteral("Help:tutorial/BasicNav.html#CreatureList"));
     tbTab->addButton(QStringLiteral("Report:Creatures (statblock).htm"))
         ->setToolTip(QStringLiteral("Creature Report"));
+    // A creature made on the web generator joins the list; the main window's action does it.
+    actCreatureAddVanto = MainActionButton::Offer(
+        tbTab, QStringLiteral("actCreatureAddVanto"), QStringLiteral("PC/NPC/Monster"));
     QAction *showCreature = tbTab->addAction(QStringLiteral("Creature"));
     showCreature->setObjectName(QStringLiteral("actCreatureShow"));
     connect(showCreature, &QAction::triggered, this, [this] { runCommand(QStringLiteral("CreatureShow")); });

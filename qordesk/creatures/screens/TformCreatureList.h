@@ -88,6 +88,8 @@ public:
     QPushButton *butActionInitEdits = nullptr;
     QPushButton *butDisplayOptions = nullptr;
     QORtoolbar *tbTab = nullptr;
+    // The main window's action that adds a creature made on the web generator; none without it.
+    QAction *actCreatureAddVanto = nullptr;
     QCheckBox *chkStayOnTop = nullptr;
     QToolBar *tbInGame = nullptr;
     QToolButton *butMiscFunctions = nullptr;

@@ -10,14 +10,16 @@
 
 namespace {
 
-// A screen as the program makes them: it carries the toolbar and lets the service close it.
-class TformDbTrans : public QWidget
+// A screen as the program makes them: it carries the toolbar and lets the service close it. Its class is
+// one of the screen list that no library of this test program offers: a class keeps the first factory
+// offered for it, and other tests here start the shell, which offers its own screens.
+class TformXML : public QWidget
 {
     Q_OBJECT
 public:
-    TformDbTrans()
+    TformXML()
     {
-        setObjectName(QStringLiteral("formROdazi"));
+        setObjectName(QStringLiteral("formXML"));
         resize(200, 100);
         new QORtoolbar(this);
     }
@@ -39,10 +41,11 @@ public:
 class ScreenServiceTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ScreenService::OfferClass<TformDbTrans>(); }
+    static void SetUpTestSuite() { offered = ScreenService::OfferClass<TformXML>(); }
+    void SetUp() override { ASSERT_TRUE(offered) << "another factory was offered for the class first"; }
     void TearDown() override
     {
-        if (const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformDbTrans")))
+        if (const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformXML")))
             delete record->form.data();
     }
     static void closeAndFree(QWidget *form)
@@ -50,13 +53,14 @@ protected:
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    static inline bool offered = false;
 };
 
 TEST_F(ScreenServiceTest, OnlyClassesOfTheScreenListAreOffered)
 {
     EXPECT_EQ(ScreenService::ScreenClasses().size(), 64);
     EXPECT_FALSE(ScreenService::OfferClass(QStringLiteral("TformNotAScreen"), [] { return new QWidget; }));
-    EXPECT_FALSE(ScreenService::OfferClass<TformDbTrans>()); // offered already
+    EXPECT_FALSE(ScreenService::OfferClass<TformXML>()); // offered already
 }
 
 TEST_F(ScreenServiceTest, UnknownClassShowsNotFound)
@@ -72,34 +76,34 @@ TEST_F(ScreenServiceTest, NeitherShowNorCreateDoesNothing)
 {
     DialogHook hook;
     EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, false, "x"), nullptr);
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), false, false, "x"), nullptr);
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), false, false, "x"), nullptr);
     EXPECT_TRUE(hook.shown().isEmpty());
-    EXPECT_EQ(QORtoolbar::findCache(QStringLiteral("TformDbTrans")), nullptr);
+    EXPECT_EQ(QORtoolbar::findCache(QStringLiteral("TformXML")), nullptr);
 }
 
 TEST_F(ScreenServiceTest, CreatesFindsAgainAndCloses)
 {
-    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), false, true, "odazi");
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true, "odazi");
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
 
     // Found again, shown, and exposed only under its first name.
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), true, false, "second"), form.data());
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), true, false, "second"), form.data());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
 
     closeAndFree(form);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(TformDbTrans::lastAction, ScreenService::CloseAction::Free);
+    EXPECT_EQ(TformXML::lastAction, ScreenService::CloseAction::Free);
     EXPECT_EQ(ScriptObjects::NameOf(form), QString());
 }
 
 TEST_F(ScreenServiceTest, AssignExposesTheScreenUnderItsOwnName)
 {
-    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), false, true, "Assign");
+    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true, "Assign");
     ASSERT_TRUE(form);
-    EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("formROdazi"));
+    EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("formXML"));
     closeAndFree(form);
 }
 
@@ -109,9 +113,9 @@ TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
 
     DialogHook hook;
     hook.expect(DialogKind::Window, DialogResult::Ok);
-    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformDbTrans")));
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformXML")));
     EXPECT_EQ(hook.shown().size(), 1);
-    const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformDbTrans"));
+    const ToolBrDef *record = QORtoolbar::findCache(QStringLiteral("TformXML"));
     EXPECT_TRUE(!record || !record->form);
     // The one modal view does not leave the screen floating on top for the rest of the run.
     EXPECT_TRUE(!record || !record->onTop);
@@ -119,11 +123,11 @@ TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
 
 TEST_F(ScreenServiceTest, ActivateScreenPutsAnOpenScreenBack)
 {
-    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformDbTrans"), true, true);
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true);
     ASSERT_TRUE(form);
     DialogHook hook;
     hook.expect(DialogKind::Window, DialogResult::Ok);
-    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformDbTrans")));
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformXML")));
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->findChild<QORtoolbar *>()->OnTop());

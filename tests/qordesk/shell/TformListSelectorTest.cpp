@@ -1,6 +1,7 @@
 #include "qordesk/shell/TformListSelector.h"
 #include "tests/platform/ui/DataSetFixture.h"
 
+#include "platform/ui/TDBInspector.h"
 #include "qordesk/core/records/ListSelector.h"
 #include "qorparts/QorDBgrid.h"
 
@@ -33,6 +34,31 @@ TEST_F(TformListSelectorTest, TypingSearchesTheListByItsFirstColumn)
     }
     EXPECT_EQ(form.tabList->FieldByName("Name")->AsString(), "Creature 4");
     QorDBgrid::resetTypeAhead();
+}
+
+// The inspector beside the list shows the row under the cursor; the window is as wide as the inspector
+// and the columns.
+TEST_F(TformListSelectorTest, TheInspectorShowsTheCurrentRowAndTheWindowFitsItAndTheColumns)
+{
+    TformListSelector form;
+    form.tabList->SetDatabase(&database);
+    ListSelector selector;
+    selector.TableName = QStringLiteral("beings");
+    selector.Columns = QStringLiteral("Name;HP");
+    selector.ColumnWidths = QStringLiteral("150; 90");
+    selector.IndexFields = QStringLiteral("ID");
+    form.Prepare(selector);
+    EXPECT_EQ(form.width(), form.insp->width() + 150 + 90 + 5);
+
+    auto shownName = [&form] {
+        for (int row = 0; row < form.insp->rowCount(); ++row)
+            if (form.insp->item(row, TDBInspector::colField)->text() == QLatin1String("Name"))
+                return form.insp->item(row, TDBInspector::colValue)->text();
+        return QString();
+    };
+    EXPECT_EQ(shownName(), "Creature 1");
+    form.tabList->Last();
+    EXPECT_EQ(shownName(), "Creature 5");
 }
 
 TEST_F(TformListSelectorTest, EveryRowChosenInTheGridIsAdded)

@@ -25,6 +25,7 @@
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/shell/MainCommands.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TDBTreeView.h"
 #include "qorparts/data/QorTable.h"
@@ -34,11 +35,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -760,3 +764,32 @@ TEST_F(NoteWindowsTest, AnEditorDockedWhileOpenIsAWindowAgainOnceClosed)
     EXPECT_TRUE(formEditor->isWindow());
     EXPECT_FALSE(formEditor->tbEditor->Docked());
 }
+
+// The hidden mode of the window: scripts see the current adventure or every adventure, as the main window
+// binds their adventure source.
+TEST_F(NoteWindowsTest, TheHiddenModeChoosesWhichAdventuresTheScriptsSee)
+{
+    TformMain main;
+    // Every adventure through a table of its own, so the two bindings can be told apart.
+    TTable all;
+    all.SetDatabase(dmDb->db);
+    all.SetTableName(QStringLiteral("adventure"));
+    TDataSet *previous = shared->dsAdventure->DataSet();
+    shared->dsAdventure->SetDataSet(&all);
+    const auto restore = qScopeGuard([this, previous] { shared->dsAdventure->SetDataSet(previous); });
+
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->grpMode->isHidden());
+    EXPECT_TRUE(notes->chkAdvCurrent->isChecked());
+    EXPECT_EQ(notes->chkAdvCurrent->text(), QStringLiteral("Current Adventure"));
+    EXPECT_EQ(notes->chkAdvAll->text(), QStringLiteral("All Adventures"));
+
+    notes->chkAdvAll->setChecked(true);
+    EXPECT_FALSE(main.currentAdventureOnly);
+    EXPECT_EQ(shared->dsScrAdventure->DataSet(), &all);
+    notes->chkAdvCurrent->setChecked(true);
+    EXPECT_TRUE(main.currentAdventureOnly);
+    EXPECT_EQ(shared->dsScrAdventure->DataSet(), shared->dsAdventureCurr->DataSet());
+}
+

@@ -440,6 +440,9 @@ TEST_F(BattleMapWindowTest, MinimalHidesThePagesAndCanBeTakenBack)
     // A window of its own: docked, the main window keeps its height.
     map->toolbar->SetDocked(false);
     const auto dockAgain = qScopeGuard([map] { map->toolbar->SetDocked(true); });
+    // The window comes back at the size it last had: a map let go by the action window keeps the panel's
+    // height, which lacks its toolbar. Measured from its own size, not an earlier test's.
+    map->resize(980, 700);
     map->show();
     const int fullHeight = map->height();
     map->chkMinimal->setChecked(true);

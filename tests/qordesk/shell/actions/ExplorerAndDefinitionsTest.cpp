@@ -1,5 +1,6 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/ui/TDBInspector.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qordesk/shell/TformDatabaseTree.h"
 #include "qordesk/shell/TformDbDef.h"

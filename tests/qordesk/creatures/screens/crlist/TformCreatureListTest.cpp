@@ -7,6 +7,7 @@
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/EncounterPictures.h"
+#include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -190,6 +192,28 @@ TEST_F(TformCreatureListTest, TheInGameToolbarFollowsTheConfiguration)
     EXPECT_FALSE(formCreatureList->tbInGame->isHidden());
     setInGame(false);
     EXPECT_TRUE(formCreatureList->tbInGame->isHidden());
+}
+
+// The toolbar offers the main window's way of adding a creature made on the web generator, after the
+// report and before the creature screen.
+TEST_F(TformCreatureListTest, TheToolbarAddsAGeneratedCreatureThroughTheMainWindowsAction)
+{
+    QStringList captions;
+    for (QAction *action : formCreatureList->tbTab->actions())
+        captions << action->text();
+    const qsizetype added = captions.indexOf(QStringLiteral("PC/NPC/Monster"));
+    ASSERT_GE(added, 1) << captions.join(u',').toStdString();
+    EXPECT_EQ(captions[added - 1], QStringLiteral("Report:Creatures (statblock).htm"));
+    EXPECT_EQ(captions.value(added + 1), QStringLiteral("Creature"));
+
+    QAction *generated = formCreatureList->actCreatureAddVanto;
+    ASSERT_NE(generated, nullptr);
+    QAction *mainAction = formMain->actList->Action(QStringLiteral("actCreatureAddVanto"));
+    ASSERT_NE(mainAction, nullptr);
+    EXPECT_EQ(generated->toolTip(), mainAction->toolTip());
+    generated->trigger();
+    EXPECT_TRUE(formMain->popupAddCreature->isVisible()) << "the main window's choice of ways to add one";
+    formMain->popupAddCreature->hide();
 }
 
 TEST_F(TformCreatureListTest, EnterDamageAsksOnceAndRunsForEachSelectedCreature)
