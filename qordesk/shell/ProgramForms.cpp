@@ -3,6 +3,7 @@
 #include "qordesk/core/services/ProgramContext.h"
 #include "qordesk/shell/TformListSelect.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TformSplash.h"
 
@@ -17,6 +18,8 @@ ProgramForms::~ProgramForms()
     // A splash that closed frees itself later; once the event loop has ended that has to happen here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete formSplash;
+    // The preferences window was made for this run, without owner.
+    delete TformPref::Existing();
 }
 
 void ProgramForms::Create(const QString &programFolder)

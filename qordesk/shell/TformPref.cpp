@@ -1,6 +1,7 @@
 #include "qordesk/shell/TformPref.h"
 
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/shell/ScreenService.h"
@@ -410,11 +411,17 @@ void TformPref::Start()
 {
     // The first close after the start may open the guide, as a close before the main window showed does.
     m_startClose = true;
-    if (chkEveryStartup->isChecked()) {
-        show();
-        raise();
-    } else {
+    if (!chkEveryStartup->isChecked()) {
         butSelectClick();
+        return;
     }
-    ApplyProfile();
+    if (formMain && !formMain->isVisible()) {
+        // Before the main window shows, the profile is chosen first.
+        hide();
+        WidgetDialogs::runModal(
+            *this, { DialogKind::Window, windowTitle(), QStringLiteral("TformPref"), QString() });
+        return;
+    }
+    show();
+    raise();
 }

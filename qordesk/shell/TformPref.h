@@ -46,8 +46,9 @@ public:
     // What a profile changes at once: the mode of preparation, the "Action" toolbar and the creature
     // list's status and initiative columns switched off.
     void ApplyProfile();
-    // After the splash: shown when it is to be shown every start, otherwise the profile is selected at
-    // once; then the start-up defaults apply.
+    // After the splash: shown when it is to be shown every start (modally while the main window has not
+    // shown yet), otherwise the profile is selected at once. The start-up defaults (ApplyProfile) follow
+    // once the main window shows.
     void Start();
 
     QORtoolbar *toolbar = nullptr;

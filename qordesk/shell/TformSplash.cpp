@@ -264,10 +264,14 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         return;
     }
     if (formMain) {
+        // Gone before the preferences may be asked for.
+        hide();
+        TformPref *preferences = TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath());
+        preferences->Start();
         formMain->setEnabled(true);
         formMain->show();
-        formMain->menuModePreparationClick();
-        TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath())->Start();
+        // Its start-up defaults end in Preparation mode.
+        preferences->ApplyProfile();
         // The monitor is shown once, so it is a made window from now on.
         if (formResourceMon) {
             formResourceMon->show();

@@ -1,6 +1,7 @@
 #include "TestFolders.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace TestFolders {
 
@@ -17,6 +18,29 @@ QString sourceFolder()
 QString contentFile(const QString &relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+namespace {
+
+bool writeFile(const QString &folder, const char *name, const QByteArray &text)
+{
+    QFile file(QDir(folder).filePath(QLatin1String(name)));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+} // namespace
+
+bool writeEarlierStarts(const QString &folder)
+{
+    return writeFile(folder, "agreed.dat", {})
+        && writeFile(folder, "personal.dat", "GenerateID=300000\nUserID=GM7\n")
+        && writePreferencesChosen(folder);
+}
+
+bool writePreferencesChosen(const QString &folder)
+{
+    return writeFile(folder, "qor.cfg",
+        "PrefRememberSelected=true\nPrefEveryStartup=false\nPrefSelected=Standard\nToolbarType=0\n");
 }
 
 } // namespace TestFolders

@@ -9,5 +9,11 @@ QString programFolder();
 QString sourceFolder();
 // A file of the shipped content, as the build copied it into the program's folder.
 QString contentFile(const QString &relative);
+// Writes what earlier starts leave in a program folder, so that the next start there asks nothing: the
+// agreement accepted, the personal information given (user "GM7", records numbered from 300000) and the
+// preferences chosen not to be shown at every start. False when a file cannot be written.
+bool writeEarlierStarts(const QString &folder);
+// Only the last: the preferences ("qor.cfg") chosen at an earlier start, not to be shown at every start.
+bool writePreferencesChosen(const QString &folder);
 
 } // namespace TestFolders

@@ -81,16 +81,9 @@ protected:
         return source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
     }
     static void freeClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    // As after a first start: the agreement accepted and the personal data given.
-    void agreeAndIntroduce()
-    {
-        for (const char *name : { "agreed.dat", "personal.dat" }) {
-            QFile marker(file(name));
-            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-            if (QByteArray(name) == "personal.dat")
-                marker.write("GenerateID=300000\nUserID=GM7\n");
-        }
-    }
+    // As after earlier starts: the agreement accepted, the personal data given and the preferences not
+    // to be shown at every start.
+    void agreeAndIntroduce() { ASSERT_TRUE(TestFolders::writeEarlierStarts(m_folder.path())); }
     // A start that asks nothing, through the splash to the main window.
     static void startWithoutQuestions(ProgramForms &forms, const QString &folder)
     {
@@ -148,8 +141,14 @@ TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAnd
         EXPECT_LT(registryPlace("feats"), registryPlace("spells"));
         EXPECT_LT(registryPlace("spells"), registryPlace("being"));
 
+        // No choice of preferences was made yet: they are asked for before the main window shows.
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            EXPECT_FALSE(formMain->isVisible());
+            return DialogResult::Cancel;
+        });
         formSplash->butAgreeClick();
         freeClosedWindows();
+        EXPECT_EQ(hook.shown().last().caption, "Veldrakon - Preferences");
         EXPECT_FALSE(formSplash);
         EXPECT_TRUE(QFile::exists(file("agreed.dat")));
         EXPECT_TRUE(formMain->isVisible());
@@ -253,6 +252,51 @@ TEST_F(ProgramStartTest, TheTicksWorkIsDoneWhileTheTickIsAwaitedAndOnlyOnce)
     EXPECT_TRUE(hook.shown().isEmpty());
     EXPECT_EQ(text(QStringLiteral("Debug.log")).count(QStringLiteral("Done mainInit")), 1);
 
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    EXPECT_TRUE(formMain->close());
+}
+
+TEST_F(ProgramStartTest, PreferencesToBeShownAtEveryStartAreAskedForBeforeTheMainWindowUntilUnticked)
+{
+    agreeAndIntroduce();
+    {
+        QFile choice(file("qor.cfg"));
+        ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+        choice.write("PrefRememberSelected=true\nPrefEveryStartup=true\nPrefSelected=Standard\n");
+    }
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        forms.Create(m_folder.path());
+        // The user unticks the box and selects the profile.
+        hook.expect(DialogKind::Window, [](const DialogRequest &request) {
+            EXPECT_EQ(request.text, "TformPref");
+            EXPECT_FALSE(formMain->isVisible()) << "asked before the main window shows";
+            TformPref *preferences = TformPref::Existing();
+            preferences->chkEveryStartup->setChecked(false);
+            preferences->butSelect->click();
+            return DialogResult::Cancel;
+        });
+        formSplash->timerTimer();
+        freeClosedWindows();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown()[0].caption, "Veldrakon - Preferences");
+        EXPECT_TRUE(formMain->isVisible());
+        EXPECT_TRUE(formMain->windowTitle().startsWith("Veldrakon [Prep]")) << "the start-up defaults apply";
+        EXPECT_TRUE(text(QStringLiteral("qor.cfg")).contains("PrefEveryStartup=false"));
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        EXPECT_TRUE(formMain->close());
+    }
+
+    // The next start asks nothing.
+    ProgramClosing = false;
+    ScriptReady = false;
+    ProgramForms forms;
+    startWithoutQuestions(forms, m_folder.path());
+    EXPECT_EQ(hook.shown().size(), 2);
+    EXPECT_EQ(hook.shown().last().text.trimmed(), "Exit the Program?");
+    EXPECT_TRUE(formMain->isVisible());
     hook.expect(DialogKind::Message, DialogResult::Yes);
     EXPECT_TRUE(formMain->close());
 }

@@ -5,6 +5,7 @@
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/PersonalData.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformPref.h"
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ protected:
         PersonalData personal;
         personal.setValues(200000, QStringLiteral("GM1"));
         ASSERT_TRUE(personal.save(file(QLatin1String(PersonalData::fileName))));
+        ASSERT_TRUE(TestFolders::writePreferencesChosen(folder.path()));
         QGuiApplication::setQuitOnLastWindowClosed(false);
         main = std::make_unique<TformMain>();
     }
@@ -40,6 +42,8 @@ protected:
     {
         flushDeletes();
         delete splash.data();
+        // The preferences the splash made belong to this start.
+        delete TformPref::Existing();
         main.reset();
         QGuiApplication::setQuitOnLastWindowClosed(true);
         GameDatabaseFixture::TearDown();

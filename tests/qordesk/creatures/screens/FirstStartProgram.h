@@ -39,14 +39,9 @@ public:
         for (const char *file : { "qor.js", "Eula.rtf", "Tirvalen.jpg" })
             if (!QFile::copy(program.filePath(QLatin1String(file)), target.filePath(QLatin1String(file))))
                 return failed("cannot copy ", file);
-        // Agreed and personal information given: the start runs without its first-start dialogs.
-        for (const char *name : { "agreed.dat", "personal.dat" }) {
-            QFile marker(target.filePath(QLatin1String(name)));
-            if (!marker.open(QIODevice::WriteOnly))
-                return failed("cannot write ", name);
-            if (QByteArray(name) == "personal.dat")
-                marker.write("GenerateID=300000\nUserID=GM7\n");
-        }
+        // As after earlier starts: the start runs without its first-start dialogs.
+        if (!TestFolders::writeEarlierStarts(folder->path()))
+            return failed("cannot write the files of earlier starts", "");
         QGuiApplication::setQuitOnLastWindowClosed(false);
         return startInFolder();
     }

@@ -58,8 +58,7 @@ protected:
             QFile::copy(QDir(TestFolders::programFolder()).filePath("qor.js"), target.filePath("qor.js")));
         for (const char *file : { "Eula.rtf", "Tirvalen.jpg" })
             ASSERT_TRUE(QFile::copy(TestFolders::contentFile(file), target.filePath(file)));
-        write("agreed.dat", "");
-        write("personal.dat", "GenerateID=300000\nUserID=GM7\n");
+        ASSERT_TRUE(TestFolders::writeEarlierStarts(m_folder.path()));
         write("VantoNPCsample.txt", "Sample, Male Human Fighter1: CR 1\n");
         QGuiApplication::setQuitOnLastWindowClosed(false);
         PrepareEnvironment(m_folder.path());

@@ -53,12 +53,7 @@ protected:
             QFile::copy(QDir(TestFolders::programFolder()).filePath("qor.js"), target.filePath("qor.js")));
         for (const char *file : { "Eula.rtf", "Tirvalen.jpg" })
             ASSERT_TRUE(QFile::copy(TestFolders::contentFile(file), target.filePath(file)));
-        for (const char *name : { "agreed.dat", "personal.dat" }) {
-            QFile marker(target.filePath(name));
-            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-            if (QByteArray(name) == "personal.dat")
-                marker.write("GenerateID=300000\nUserID=GM7\n");
-        }
+        ASSERT_TRUE(TestFolders::writeEarlierStarts(m_folder.path()));
         QGuiApplication::setQuitOnLastWindowClosed(false);
         PrepareEnvironment(m_folder.path());
         m_forms = std::make_unique<ProgramForms>();
