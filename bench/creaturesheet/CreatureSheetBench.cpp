@@ -61,6 +61,10 @@ struct Program
             if (marker.open(QIODevice::WriteOnly) && QByteArray(name) == "personal.dat")
                 marker.write("GenerateID=300000\nUserID=GM7\n");
         }
+        // Preferences chosen at an earlier start, so the start does not wait on that window.
+        QFile preferences(target.filePath(QStringLiteral("qor.cfg")));
+        if (preferences.open(QIODevice::WriteOnly))
+            preferences.write("PrefRememberSelected=true\nPrefEveryStartup=false\nPrefSelected=Standard\nToolbarType=0\n");
         QApplication::setQuitOnLastWindowClosed(false);
         PrepareEnvironment(folder.path());
         forms.Create(folder.path());

@@ -60,8 +60,11 @@ bool prepareFolder(const QString &folder)
             return false;
     QFile agreed(target.filePath(QStringLiteral("agreed.dat")));
     QFile personal(target.filePath(QStringLiteral("personal.dat")));
+    // Preferences chosen at an earlier start, so the start does not wait on that window.
+    QFile preferences(target.filePath(QStringLiteral("qor.cfg")));
     return agreed.open(QIODevice::WriteOnly) && personal.open(QIODevice::WriteOnly)
-        && personal.write("GenerateID=300000\nUserID=GM7\n") > 0;
+        && personal.write("GenerateID=300000\nUserID=GM7\n") > 0 && preferences.open(QIODevice::WriteOnly)
+        && preferences.write("PrefRememberSelected=true\nPrefEveryStartup=false\nPrefSelected=Standard\nToolbarType=0\n") > 0;
 }
 
 // The party of four against the starter's wolves, each on its side.

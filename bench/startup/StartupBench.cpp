@@ -163,7 +163,10 @@ int main(int argc, char *argv[])
         prepared = prepared
             && QFile::copy(shipped.filePath(QLatin1String(file)), target.filePath(QLatin1String(file)));
     prepared = prepared && writeFile(target.filePath(QStringLiteral("agreed.dat")), {})
-        && writeFile(target.filePath(QStringLiteral("personal.dat")), "GenerateID=100000\nUserID=TRQ001\n");
+        && writeFile(target.filePath(QStringLiteral("personal.dat")), "GenerateID=100000\nUserID=TRQ001\n")
+        // Preferences chosen at an earlier start, so no start waits on that window.
+        && writeFile(target.filePath(QStringLiteral("qor.cfg")),
+            "PrefRememberSelected=true\nPrefEveryStartup=false\nPrefSelected=Standard\nToolbarType=0\n");
     if (!prepared) {
         std::fprintf(stderr, "cannot prepare a program folder from %s\n", qPrintable(shipped.path()));
         return 1;
