@@ -38,8 +38,8 @@ void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows
     setRound(db, 0);
     if (options.rebuildCreatureList && manager)
         manager->RebuildCreatureList();
-    // One statement for the listed creatures: making each current in turn would recalculate each.
-    const QStringList ids = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    // One statement for the fight's creatures: making each current in turn would recalculate each.
+    const QStringList ids = HostFunctions::FightCreatureIds().split(u',', Qt::SkipEmptyParts);
     if (!ids.isEmpty()) {
         QVariantMap params;
         QStringList names;
