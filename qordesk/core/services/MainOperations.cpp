@@ -23,6 +23,9 @@
 const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound();");
 const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound();");
 const QString MainOperations::NextCreatureScript = QStringLiteral("global.Initiative.nextCreature();");
+const QString MainOperations::RoundAbandonedText
+    = QStringLiteral("The round was not started: its rule script failed. Nothing of it was kept; the round "
+                     "before stands as it was.");
 const QString MainOperations::CreatureDoneScript = QStringLiteral("global.Initiative.creatureDone();");
 const QString MainOperations::RepeatActionScript
     = QStringLiteral("var\tcreat\t= global.Creatures.getRecord( ID );\r\ng_testCreateAction( true, ID, "
@@ -63,8 +66,34 @@ void MainOperations::runRound(const QString &script)
     // expiry list the clock may show waits until they are committed.
     const GameClock::DeferredExpiryCheck expiryAfterwards;
     DbTransaction transaction(dmDb ? dmDb->db : nullptr);
-    run(script);
+    if (manager && !manager->RunScript(script)) {
+        AbandonRound(transaction);
+        return;
+    }
     transaction.Commit();
+}
+
+void MainOperations::AbandonRound(DbTransaction &transaction)
+{
+    // A scope that joined an outer one leaves it to the outer.
+    if (!transaction.Owns())
+        return;
+    transaction.Rollback();
+    // The tables still hold what the failed script wrote, and an edit it left open belongs to it: they
+    // read the database again.
+    if (dmDb) {
+        TTable *lookup = dbCreature ? dbCreature->tabBeingLookup : nullptr;
+        for (TTable *table :
+            { static_cast<TTable *>(dmDb->tabConfig), static_cast<TTable *>(dmDb->tabBeing), lookup }) {
+            if (!table || !table->Active())
+                continue;
+            if (table->State() != TDataSetState::dsBrowse)
+                table->Cancel();
+            table->Refresh();
+        }
+        dmDb->RefreshCreatureList();
+    }
+    Dialogs::warning(RoundAbandonedText);
 }
 
 void MainOperations::NextCreature()
@@ -116,20 +145,23 @@ void MainOperations::AskClearAllActions()
         ClearAllActions(*dmDb);
 }
 
-void MainOperations::UpdateInitiative(bool reRoll)
+bool MainOperations::UpdateInitiative(bool reRoll)
 {
     if (!dmDb)
-        return;
+        return true;
+    bool done = true;
     {
         dmDb->tabBeing->DisableControls();
         const auto enable = qScopeGuard([] { dmDb->tabBeing->EnableControls(); });
-        run(QStringLiteral("g_UpdateInitiative( -1, %1 )")
-                .arg(reRoll ? QStringLiteral("true") : QStringLiteral("false")));
+        if (manager)
+            done = manager->RunScript(QStringLiteral("g_UpdateInitiative( -1, %1 )")
+                                          .arg(reRoll ? QStringLiteral("true") : QStringLiteral("false")));
     }
     // The scripts stored the rolls through the creature table's lookup twin: both views read them again.
     if (dmDb->tabBeing->Active() && dmDb->tabBeing->State() == TDataSetState::dsBrowse)
         dmDb->tabBeing->Refresh();
     dmDb->RefreshCreatureList();
+    return done;
 }
 
 void MainOperations::ReopenCreatureList()

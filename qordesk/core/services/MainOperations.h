@@ -7,6 +7,7 @@
 #include <functional>
 
 struct CoreAction;
+class DbTransaction;
 class TDataSource;
 class TdmDb;
 
@@ -25,6 +26,13 @@ public:
     static const QString RepeatActionScript;
     static const QString EnterDamageScript;
     static const QString EnterDamageSameScript;
+    // What the user is told when a round's rule script failed.
+    static const QString RoundAbandonedText;
+
+    // A round whose rule script failed is written not at all: the transaction the scope began is rolled
+    // back, the tables read the database again and the user is told. A scope that joined an outer
+    // transaction leaves all of it to the outer one.
+    static void AbandonRound(DbTransaction &transaction);
 
     // "EncounterGen", then the first round starts.
     static void FirstRound();
@@ -40,8 +48,9 @@ public:
     static void AskFirstRound();
     static void AskClearAllActions();
 
-    // Initiative of every creature, rolled again or not, while the creature table's controls rest.
-    static void UpdateInitiative(bool reRoll);
+    // Initiative of every creature, rolled again or not, while the creature table's controls rest; false
+    // when the rule script failed.
+    static bool UpdateInitiative(bool reRoll);
     static void ReopenCreatureList();
     // The creature table and the creature list read the database again at once.
     static void RefreshCreatureTables();

@@ -359,6 +359,63 @@ TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+TEST_F(TurnTest, ARoundWhoseRuleScriptFailsKeepsNothingOfItAndSaysSo)
+{
+    TurnOptions options;
+    MainOperations::FirstRound();
+    ASSERT_TRUE(program->makeCurrent(listed[0].toInt()));
+    // The rules fail at their second creature write, after the round number and a creature were written.
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "InitiativeStore.realWrite = InitiativeStore.write;\n"
+        "InitiativeStore.write = function (id, values) {\n"
+        "    if (++InitiativeStore.writes === 2)\n"
+        "        throw new Error(\"a broken rule\");\n"
+        "    return InitiativeStore.realWrite(id, values);\n"
+        "};")));
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
+        { "the menu's first round", [] { MainOperations::FirstRound(); } },
+        { "the turn window's first round", [&] { RoundSteps::FirstRound(program->data(), options, {}); } },
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        // Everyone has had a turn: the round would write each creature's mark again.
+        program->data().ExecSQL(QStringLiteral("update being set Init_ToDo = 0 where ID in (%1)").arg(listed.join(u',')));
+        program->data().tabBeing->Refresh();
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("InitiativeStore.writes = 0;")));
+        const QList<TurnRow> kept = stored();
+        const int round = storedConfig("RoundNo");
+        const double clock = GameClock::Time();
+        program->scriptErrors.clear();
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        step();
+        EXPECT_FALSE(program->scriptErrors.empty()) << "the failure is reported where it happened";
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().back().text, MainOperations::RoundAbandonedText);
+        // Nothing of the round is kept, in the database and in what the program holds of it.
+        EXPECT_EQ(storedConfig("RoundNo"), round);
+        EXPECT_EQ(RoundSteps::Round(program->data()), round);
+        EXPECT_EQ(GameClock::Time(), clock);
+        const QList<TurnRow> after = stored();
+        ASSERT_EQ(after.size(), kept.size());
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].id, kept[i].id);
+            EXPECT_EQ(after[i].order, kept[i].order);
+            EXPECT_EQ(after[i].toDo, 0) << after[i].id;
+        }
+        EXPECT_EQ(program->stored(QStringLiteral("Init_ToDo")).toInt(), 0) << "the current creature's record";
+    }
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("InitiativeStore.write = InitiativeStore.realWrite;")));
+    // Mended rules start the round.
+    program->scriptErrors.clear();
+    MainOperations::NextRound();
+    EXPECT_TRUE(program->scriptErrors.empty());
+    for (const TurnRow &row : stored())
+        EXPECT_EQ(row.toDo, 1) << row.id;
+}
+
 // Ends the run at the n-th change of a creature record, as a machine that dies at that moment would.
 void killAtCreatureWrite(void *left, int, const char *, const char *table, sqlite3_int64)
 {
