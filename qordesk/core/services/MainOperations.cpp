@@ -12,6 +12,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/data/WriteRecord.h"
+#include "qordesk/core/records/AttackHands.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/GameClock.h"
@@ -23,6 +24,9 @@
 const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound();");
 const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound();");
 const QString MainOperations::NextCreatureScript = QStringLiteral("global.Initiative.nextCreature();");
+const QString MainOperations::CurrentAttackScript
+    = QStringLiteral("(function () {\r\n    var action = global.Creatures.getRecord( ID ).currentAction;\r\n"
+                     "    return action && action.attackId ? action.attackId : 0;\r\n})();");
 const QString MainOperations::RoundAbandonedText
     = QStringLiteral("The round was not started: its rule script failed. Nothing of it was kept; the round "
                      "before stands as it was.");
@@ -188,8 +192,18 @@ void MainOperations::ExecuteCoreAction(const CoreAction &action)
     } else {
         storeCoreAction(action);
         run(QStringLiteral("g_testCreateAction( true, ID, %1, %2, \"\" );").arg(1).arg(action.id));
+        holdAttackWeapons();
     }
     StartCreatureAction();
+}
+
+void MainOperations::holdAttackWeapons()
+{
+    // A core attack is made with the attack the rules chose for the creature (the one of the weapon in
+    // its hand, else its first): its weapons go into the hands, as choosing it on the turn window does.
+    QVariant attack;
+    if (manager && dmDb && manager->RunScript(CurrentAttackScript, &attack))
+        AttackHands::Hold(*dmDb, attack.toInt());
 }
 
 void MainOperations::storeCoreAction(const CoreAction &action)

@@ -26,6 +26,8 @@ public:
     static const QString RepeatActionScript;
     static const QString EnterDamageScript;
     static const QString EnterDamageSameScript;
+    // The attack (its ID) of the current creature's action; 0 when the action is no attack.
+    static const QString CurrentAttackScript;
     // What the user is told when a round's rule script failed.
     static const QString RoundAbandonedText;
 
@@ -55,8 +57,9 @@ public:
     // The creature table and the creature list read the database again at once.
     static void RefreshCreatureTables();
 
-    // A script action runs its own script, any other the creature's action of that key; then the
-    // action window opens for the current creature.
+    // A script action runs its own script, any other the creature's action of that key (an attack puts
+    // the weapons it is made with in the creature's hands); then the action window opens for the
+    // current creature.
     static void ExecuteCoreAction(const CoreAction &action);
     static void RepeatAction();
     static void EnterDamage(bool sameAsBefore);
@@ -84,6 +87,7 @@ private:
     static void runRound(const QString &script);
     // The core action becomes the current creature's action (its action fields).
     static void storeCoreAction(const CoreAction &action);
+    static void holdAttackWeapons();
     static void turnTo(const QString &script);
     static void dispatch(const QString &command);
 };
