@@ -279,9 +279,10 @@ void TformPref::butLoadSelectedClick()
     if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions();
         options && cmbBeingView->currentIndex() >= 0)
         options->SetChosenView(cmbBeingView->currentIndex());
-    ApplyProfile();
+    // The caption first: the mode the profile puts the program in adds its text to it.
     if (formMain)
         formMain->setWindowTitle(QStringLiteral("Veldrakon - ") + m_currentName);
+    ApplyProfile();
 }
 
 void TformPref::ApplyProfile()

@@ -264,10 +264,15 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         return;
     }
     if (formMain) {
+        // A game left in the middle of play (a fight) goes on In-Game; the start's defaults end in
+        // Preparation, which would drop it.
+        const bool leftInGame = manager && manager->GetOption(QStringLiteral("OptInGame")).toBool();
         formMain->setEnabled(true);
         formMain->show();
         formMain->menuModePreparationClick();
         TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath())->Start();
+        if (leftInGame)
+            formMain->menuModeInGameClick();
         // The monitor is shown once, so it is a made window from now on.
         if (formResourceMon) {
             formResourceMon->show();

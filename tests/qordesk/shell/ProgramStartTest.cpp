@@ -215,6 +215,48 @@ TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)
     EXPECT_TRUE(formMain->close());
 }
 
+// A restart in the middle of a fight goes on In-Game, and the caption says so; a game left in Preparation
+// starts in Preparation.
+TEST_F(ProgramStartTest, AStartGoesOnInTheModeTheGameWasLeftInAndTheCaptionSaysWhich)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    const struct
+    {
+        bool inGame;
+        const char *caption;
+    } cases[] = { { true, "Veldrakon [In-Game]" }, { false, "Veldrakon [Prep]" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        {
+            ProgramForms forms;
+            startWithoutQuestions(forms, m_folder.path());
+            if (c.inGame)
+                formMain->menuModeInGameClick();
+            else
+                formMain->menuModePreparationClick();
+            hook.expect(DialogKind::Message, DialogResult::Yes);
+            ASSERT_TRUE(formMain->close());
+        }
+        ProgramClosing = false;
+        ScriptReady = false;
+        ProgramForms forms;
+        startWithoutQuestions(forms, m_folder.path());
+        EXPECT_EQ(formMain->menuModeInGame->isChecked(), c.inGame);
+        EXPECT_EQ(manager->GetOption(QStringLiteral("OptInGame")).toBool(), c.inGame);
+        EXPECT_TRUE(formMain->windowTitle().startsWith(QLatin1String(c.caption))) << formMain->windowTitle().toStdString();
+        // A profile chosen again keeps the mode's text in the caption.
+        ASSERT_NE(TformPref::Existing(), nullptr);
+        TformPref::Existing()->butLoadSelectedClick();
+        EXPECT_EQ(formMain->windowTitle(), "Veldrakon [Prep] - Standard");
+        hook.expect(DialogKind::Message, DialogResult::Yes);
+        ASSERT_TRUE(formMain->close());
+        ProgramClosing = false;
+        ScriptReady = false;
+    }
+}
+
 // The message loop's first turn opens the database and builds the scripts while the splash's tick is
 // awaited; the splash stays, the main window stays hidden, and the tick then shows it without doing that
 // work a second time.
