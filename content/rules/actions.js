@@ -425,6 +425,8 @@ CreatureAction.prototype.build = function () {
 
 CreatureAction.prototype.buildAttack = function (attackId) {
     attackId = attackId || this.recordId;
+    // The program puts the weapons of the attack made in the creature's hands.
+    this.attackId = Number(attackId) || 0;
     var attack = ruleRow("creat_attacks", "ID", attackId);
     this.name = attack ? String(attack.Desc || "Attack") : "Attack";
     this.swings = attackSwings(this.creatureId, attackId);

@@ -2098,15 +2098,18 @@ function g_updateGroupELs() {
 // The turn state lives in the game database, so that a restart finds it as it was: each listed creature's
 // Init_Roll, Init_Result, Init_Order (1 acts first) and Init_ToDo (1 still to act this round), the round
 // counter RoundNo and the clock CurrTime of the configuration record, and whose turn it is as the current
-// creature. The creatures in the turn are those of the program's creature list; one whose Activ is 0 is
-// out of it.
+// creature. The creatures in the turn are those of the fight: the creatures in the encounter, whatever
+// the creature list shows (a start shows another view), or the listed ones while nobody is in the
+// encounter; one whose Activ is 0 is out of it.
 
 var InitiativeStore = {
-    // The listed creatures' IDs in the list's order; a bare engine lists the records it holds.
+    // The fight's creatures' IDs in the list's order; a bare engine lists the records it holds.
     listed: function () {
-        if (typeof listedCreatures !== "function")
+        var fight = typeof fightCreatures === "function" ? fightCreatures
+            : typeof listedCreatures === "function" ? listedCreatures : null;
+        if (!fight)
             return Object.keys(global.Creatures.records).map(Number);
-        var text = String(listedCreatures() || ""), ids = [];
+        var text = String(fight() || ""), ids = [];
         var parts = text ? text.split(",") : [];
         for (var i = 0; i < parts.length; ++i)
             if (Number(parts[i]) > 0)

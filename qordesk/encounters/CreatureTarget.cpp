@@ -66,6 +66,9 @@ CreatureTarget::Result CreatureTarget::Update(TDataSet &creature, int type, doub
         type = None;
     field(creature, "Target_type")->SetAsString(TypeText(type));
     QString desc = TypeText(type);
+    // Until a creature or a point is picked there is nothing to measure to: no range, never the
+    // distance to the map's corner.
+    bool picked = true;
     if (type != None) {
         desc += QStringLiteral(": ");
         if (type == Location) {
@@ -73,12 +76,14 @@ CreatureTarget::Result CreatureTarget::Update(TDataSet &creature, int type, doub
                 field(creature, "Target_x")->SetAsFloat(cutToTenths(x));
                 field(creature, "Target_y")->SetAsFloat(cutToTenths(y));
             }
+            picked = !field(creature, "Target_x")->IsNull() && !field(creature, "Target_y")->IsNull();
             desc += QString::asprintf("(%0.1lf,%0.1lf)", field(creature, "Target_x")->AsFloat(),
                 field(creature, "Target_y")->AsFloat());
         } else {
             // Only a creature can be a creature target: an ID of anything else keeps the stored point.
             TQuery target;
             result.found = openCreature(target, field(creature, "Target_id")->AsInteger());
+            picked = result.found;
             if (result.found) {
                 field(creature, "Target_x")->SetAsFloat(target.FieldByName(QStringLiteral("loc_x"))->AsFloat());
                 field(creature, "Target_y")->SetAsFloat(target.FieldByName(QStringLiteral("loc_y"))->AsFloat());
@@ -87,10 +92,15 @@ CreatureTarget::Result CreatureTarget::Update(TDataSet &creature, int type, doub
                 desc += QStringLiteral("?");
             }
         }
-        result.range = std::hypot(field(creature, "Target_x")->AsFloat() - field(creature, "loc_x")->AsFloat(),
-            field(creature, "Target_y")->AsFloat() - field(creature, "loc_y")->AsFloat());
+        if (picked)
+            result.range
+                = std::hypot(field(creature, "Target_x")->AsFloat() - field(creature, "loc_x")->AsFloat(),
+                    field(creature, "Target_y")->AsFloat() - field(creature, "loc_y")->AsFloat());
     }
-    field(creature, "Target_range")->SetAsFloat(std::trunc(result.range));
+    if (picked)
+        field(creature, "Target_range")->SetAsFloat(std::trunc(result.range));
+    else
+        field(creature, "Target_range")->Clear();
     // The field holds 40 characters.
     field(creature, "Target_desc")->SetAsString(desc.left(40));
     return result;

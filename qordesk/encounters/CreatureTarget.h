@@ -27,7 +27,8 @@ public:
     // Recomputes the target of the creature the data set stands on, in one edit it posts: a location
     // target takes the point (x, y) cut to tenths unless both are -1; a creature target follows the
     // target creature's place. `type` below 0 means the stored Target_type, and one that names no kind
-    // gives "None".
+    // gives "None". A creature target that names no creature, or a location without a point, has no
+    // range (Target_range empty, 0 returned).
     static Result Update(TDataSet &creature, int type, double x = -1, double y = -1);
     // The rules attack the creatures of the current creature's V_Target: a creature target chosen for
     // the record the data set stands on (the current creature) becomes it, any other kind empties it.

@@ -38,8 +38,8 @@ void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows
     setRound(db, 0);
     if (options.rebuildCreatureList && manager)
         manager->RebuildCreatureList();
-    // One statement for the listed creatures: making each current in turn would recalculate each.
-    const QStringList ids = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    // One statement for the fight's creatures: making each current in turn would recalculate each.
+    const QStringList ids = HostFunctions::FightCreatureIds().split(u',', Qt::SkipEmptyParts);
     if (!ids.isEmpty()) {
         QVariantMap params;
         QStringList names;
@@ -53,17 +53,23 @@ void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows
         if (db.tabBeing->Active() && db.tabBeing->State() == TDataSetState::dsBrowse)
             db.tabBeing->Refresh();
     }
-    MainOperations::UpdateInitiative(true);
+    if (!MainOperations::UpdateInitiative(true)) {
+        MainOperations::AbandonRound(transaction);
+        return;
+    }
     if (windows.showInitiativeColumns)
         windows.showInitiativeColumns();
-    NewRound(db, options, windows);
+    if (!NewRound(db, options, windows)) {
+        MainOperations::AbandonRound(transaction);
+        return;
+    }
     transaction.Commit();
 }
 
-void RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
+bool RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
 {
     if (!db.tabConfig || !db.tabConfig->Active())
-        return;
+        return true;
     // The round number, the creatures' marks and order and the clock in one transaction: a run that ends
     // halfway leaves the round before, never a new round number over half-written turn orders. The
     // clock's expiry check, which may show a window, comes once it is committed.
@@ -72,11 +78,15 @@ void RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &
     setRound(db, Round(db) + 1);
     if (options.reviewConditions && windows.showCreatureConditions)
         windows.showCreatureConditions();
-    MainOperations::UpdateInitiative(options.reRollInitiative);
+    if (!MainOperations::UpdateInitiative(options.reRollInitiative)) {
+        MainOperations::AbandonRound(transaction);
+        return false;
+    }
     if (options.reRollInitiative)
         MainOperations::ReopenCreatureList();
     MainOperations::ReopenCreatureList();
     if (options.addRoundTime)
         GameClock::AddRounds(1);
     transaction.Commit();
+    return true;
 }

@@ -16,7 +16,7 @@ struct TurnOptions
 };
 
 // The steps of the turn window's "First Round" and "Start New Round": the round counter in the
-// configuration record, the listed creatures' to-do and flat-footed marks, the clock (through the game
+// configuration record, the fight's creatures' to-do and flat-footed marks, the clock (through the game
 // clock, so timed conditions come up for expiry) and the rule library's initiative pass, which stores the
 // rolls, results, order and marks in the creature records.
 class QORDESK_ENCOUNTERS_EXPORT RoundSteps
@@ -29,12 +29,14 @@ public:
         std::function<void()> showInitiativeColumns;
     };
 
-    // RoundNo := 0, the list rebuilt when asked, every listed creature not to act and not flat-footed,
-    // initiative rolled for all, the initiative columns shown, then a new round.
+    // RoundNo := 0, the list rebuilt when asked, every creature of the fight not to act and not
+    // flat-footed, initiative rolled for all, the initiative columns shown, then a new round; all or
+    // nothing of it is written.
     static void FirstRound(TdmDb &db, const TurnOptions &options, const Windows &windows = {});
-    // RoundNo + 1, the clock a round on when asked, the conditions shown when asked, every listed creature
-    // to act again in initiative order (rolled anew when asked), and the creature list read again.
-    static void NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows = {});
+    // RoundNo + 1, the clock a round on when asked, the conditions shown when asked, every creature of
+    // the fight to act again in initiative order (rolled anew when asked), and the creature list read
+    // again. A rule script that fails leaves the round before as it was, and the user is told; false then.
+    static bool NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows = {});
 
     // The round counter; 0 without a configuration record.
     static int Round(TdmDb &db);

@@ -1,12 +1,14 @@
 #include "qordesk/core/script/HostFunctions.h"
 
 #include "platform/db/TDataSet.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TDCScripter.h"
 #include "platform/script/TScriptObject.h"
 #include "platform/script/TScriptValues.h"
+#include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -236,6 +238,27 @@ QString HostFunctions::ListedCreatureIds()
     return ids.join(u',');
 }
 
+QString HostFunctions::FightCreatureIds()
+{
+    if (!dmDb || !dmDb->db || !dmDb->db->Connected())
+        return ListedCreatureIds();
+    // The list itself may still show another view: a change of view is applied on the next tick.
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(QStringLiteral("Select Count(*) From Being Where InEncounter = 1"));
+    query.Open();
+    if (query.Fields().at(0)->AsInteger() == 0)
+        return ListedCreatureIds();
+    const CreatureListQuery::Statement inEncounter = CreatureListQuery::statement(
+        CreatureListQuery::InEncounter, dmDb->Creatures().CreatureListOrder, {});
+    TdmDb::SetQuery(&query, inEncounter.sql, inEncounter.params);
+    query.Open();
+    QStringList ids;
+    for (query.First(); !query.Eof(); query.Next())
+        ids.append(QString::number(query.FieldByName(QStringLiteral("ID"))->AsInteger()));
+    return ids.join(u',');
+}
+
 void HostFunctions::SetDateField(TField &field, const QString &timeText)
 {
     const qint64 seconds = qint64(LeadingFloat(timeText) / 1000);
@@ -372,6 +395,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 return TScriptValues::Null();
             } },
         { "listedCreatures", "Func_s", [](const Args &) { return ListedCreatureIds(); } },
+        { "fightCreatures", "Func_s", [](const Args &) { return FightCreatureIds(); } },
         { "getDbFilter", "Func_v_s_s",
             [](const Args &a) -> QVariant {
                 DenyAutoBeingUpdate suspended;

@@ -52,6 +52,10 @@ public:
     static QString TableListText(QStringList descriptions);
     // The IDs of the creature list's rows in its order, joined by commas; the list's cursor stays.
     static QString ListedCreatureIds();
+    // The creatures of the fight, as ListedCreatureIds gives them: while a creature is in the encounter
+    // (status 1), those of the encounter in the creature list's order, whatever the list shows (it shows
+    // another view after a start); otherwise the listed creatures.
+    static QString FightCreatureIds();
     // A script time (milliseconds since 1970 as a decimal text) into a date-time field, as the
     // local calendar time of that moment.
     static void SetDateField(TField &field, const QString &timeText);

@@ -12,6 +12,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/data/WriteRecord.h"
+#include "qordesk/core/records/AttackHands.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/GameClock.h"
@@ -23,6 +24,12 @@
 const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound();");
 const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound();");
 const QString MainOperations::NextCreatureScript = QStringLiteral("global.Initiative.nextCreature();");
+const QString MainOperations::CurrentAttackScript
+    = QStringLiteral("(function () {\r\n    var action = global.Creatures.getRecord( ID ).currentAction;\r\n"
+                     "    return action && action.attackId ? action.attackId : 0;\r\n})();");
+const QString MainOperations::RoundAbandonedText
+    = QStringLiteral("The round was not started: its rule script failed. Nothing of it was kept; the round "
+                     "before stands as it was.");
 const QString MainOperations::CreatureDoneScript = QStringLiteral("global.Initiative.creatureDone();");
 const QString MainOperations::RepeatActionScript
     = QStringLiteral("var\tcreat\t= global.Creatures.getRecord( ID );\r\ng_testCreateAction( true, ID, "
@@ -63,8 +70,34 @@ void MainOperations::runRound(const QString &script)
     // expiry list the clock may show waits until they are committed.
     const GameClock::DeferredExpiryCheck expiryAfterwards;
     DbTransaction transaction(dmDb ? dmDb->db : nullptr);
-    run(script);
+    if (manager && !manager->RunScript(script)) {
+        AbandonRound(transaction);
+        return;
+    }
     transaction.Commit();
+}
+
+void MainOperations::AbandonRound(DbTransaction &transaction)
+{
+    // A scope that joined an outer one leaves it to the outer.
+    if (!transaction.Owns())
+        return;
+    transaction.Rollback();
+    // The tables still hold what the failed script wrote, and an edit it left open belongs to it: they
+    // read the database again.
+    if (dmDb) {
+        TTable *lookup = dbCreature ? dbCreature->tabBeingLookup : nullptr;
+        for (TTable *table :
+            { static_cast<TTable *>(dmDb->tabConfig), static_cast<TTable *>(dmDb->tabBeing), lookup }) {
+            if (!table || !table->Active())
+                continue;
+            if (table->State() != TDataSetState::dsBrowse)
+                table->Cancel();
+            table->Refresh();
+        }
+        dmDb->RefreshCreatureList();
+    }
+    Dialogs::warning(RoundAbandonedText);
 }
 
 void MainOperations::NextCreature()
@@ -116,20 +149,23 @@ void MainOperations::AskClearAllActions()
         ClearAllActions(*dmDb);
 }
 
-void MainOperations::UpdateInitiative(bool reRoll)
+bool MainOperations::UpdateInitiative(bool reRoll)
 {
     if (!dmDb)
-        return;
+        return true;
+    bool done = true;
     {
         dmDb->tabBeing->DisableControls();
         const auto enable = qScopeGuard([] { dmDb->tabBeing->EnableControls(); });
-        run(QStringLiteral("g_UpdateInitiative( -1, %1 )")
-                .arg(reRoll ? QStringLiteral("true") : QStringLiteral("false")));
+        if (manager)
+            done = manager->RunScript(QStringLiteral("g_UpdateInitiative( -1, %1 )")
+                                          .arg(reRoll ? QStringLiteral("true") : QStringLiteral("false")));
     }
     // The scripts stored the rolls through the creature table's lookup twin: both views read them again.
     if (dmDb->tabBeing->Active() && dmDb->tabBeing->State() == TDataSetState::dsBrowse)
         dmDb->tabBeing->Refresh();
     dmDb->RefreshCreatureList();
+    return done;
 }
 
 void MainOperations::ReopenCreatureList()
@@ -156,8 +192,18 @@ void MainOperations::ExecuteCoreAction(const CoreAction &action)
     } else {
         storeCoreAction(action);
         run(QStringLiteral("g_testCreateAction( true, ID, %1, %2, \"\" );").arg(1).arg(action.id));
+        holdAttackWeapons();
     }
     StartCreatureAction();
+}
+
+void MainOperations::holdAttackWeapons()
+{
+    // A core attack is made with the attack the rules chose for the creature (the one of the weapon in
+    // its hand, else its first): its weapons go into the hands, as choosing it on the turn window does.
+    QVariant attack;
+    if (manager && dmDb && manager->RunScript(CurrentAttackScript, &attack))
+        AttackHands::Hold(*dmDb, attack.toInt());
 }
 
 void MainOperations::storeCoreAction(const CoreAction &action)

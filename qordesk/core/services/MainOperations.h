@@ -7,6 +7,7 @@
 #include <functional>
 
 struct CoreAction;
+class DbTransaction;
 class TDataSource;
 class TdmDb;
 
@@ -25,6 +26,15 @@ public:
     static const QString RepeatActionScript;
     static const QString EnterDamageScript;
     static const QString EnterDamageSameScript;
+    // The attack (its ID) of the current creature's action; 0 when the action is no attack.
+    static const QString CurrentAttackScript;
+    // What the user is told when a round's rule script failed.
+    static const QString RoundAbandonedText;
+
+    // A round whose rule script failed is written not at all: the transaction the scope began is rolled
+    // back, the tables read the database again and the user is told. A scope that joined an outer
+    // transaction leaves all of it to the outer one.
+    static void AbandonRound(DbTransaction &transaction);
 
     // "EncounterGen", then the first round starts.
     static void FirstRound();
@@ -40,14 +50,16 @@ public:
     static void AskFirstRound();
     static void AskClearAllActions();
 
-    // Initiative of every creature, rolled again or not, while the creature table's controls rest.
-    static void UpdateInitiative(bool reRoll);
+    // Initiative of every creature, rolled again or not, while the creature table's controls rest; false
+    // when the rule script failed.
+    static bool UpdateInitiative(bool reRoll);
     static void ReopenCreatureList();
     // The creature table and the creature list read the database again at once.
     static void RefreshCreatureTables();
 
-    // A script action runs its own script, any other the creature's action of that key; then the
-    // action window opens for the current creature.
+    // A script action runs its own script, any other the creature's action of that key (an attack puts
+    // the weapons it is made with in the creature's hands); then the action window opens for the
+    // current creature.
     static void ExecuteCoreAction(const CoreAction &action);
     static void RepeatAction();
     static void EnterDamage(bool sameAsBefore);
@@ -75,6 +87,7 @@ private:
     static void runRound(const QString &script);
     // The core action becomes the current creature's action (its action fields).
     static void storeCoreAction(const CoreAction &action);
+    static void holdAttackWeapons();
     static void turnTo(const QString &script);
     static void dispatch(const QString &command);
 };

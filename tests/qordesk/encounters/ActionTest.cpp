@@ -296,6 +296,52 @@ TEST_F(ActionTest, ACoreActionBecomesTheCreaturesStoredAction)
     expectNoScriptErrors();
 }
 
+TEST_F(ActionTest, ACoreAttackPutsTheWeaponsOfItsAttackInTheHandsAsChoosingThatAttackDoes)
+{
+    manager->LoadCoreActions();
+    const CoreAction *attack = CoreActions::Program().Find(2);
+    ASSERT_NE(attack, nullptr);
+    const CoreAction coreAttack = *attack;
+    const auto hands = [this](int creature) {
+        return std::pair { storedField(creature, QStringLiteral("PriHand_item")).toInt(),
+            storedField(creature, QStringLiteral("OffHand_item")).toInt() };
+    };
+    const auto emptyHands = [this](int creature) {
+        program->data().ExecSQL(QStringLiteral("update being set PriHand_item = null, OffHand_item = null where ID = :id"),
+            { { QStringLiteral("id"), creature } });
+        ASSERT_TRUE(program->makeCurrent(creature));
+    };
+    for (int creature : { fighter, halfling, orc }) {
+        SCOPED_TRACE(creature);
+        // Nothing in hand: the rules attack with the creature's first attack.
+        emptyHands(creature);
+        MainOperations::ExecuteCoreAction(coreAttack);
+        const int made = script(MainOperations::CurrentAttackScript).toInt();
+        ASSERT_GT(made, 0);
+        const auto held = hands(creature);
+        EXPECT_GT(held.first, 0) << "the main hand holds the attack's weapon";
+        // As the turn window's choice of that attack puts them there.
+        emptyHands(creature);
+        ActionChoice::Apply(program->data(), { ActionChoice::Source::Attack, made, QStringLiteral("chosen") });
+        EXPECT_EQ(hands(creature), held);
+        // Made again with that weapon in hand, the attack is the same.
+        MainOperations::ExecuteCoreAction(coreAttack);
+        EXPECT_EQ(script(MainOperations::CurrentAttackScript).toInt(), made);
+        EXPECT_EQ(hands(creature), held);
+    }
+    // A core action that is no attack leaves the hands alone.
+    emptyHands(fighter);
+    const CoreAction *move = nullptr;
+    for (const CoreAction &record : CoreActions::Program().Records())
+        if (record.name == QLatin1String("Move"))
+            move = &record;
+    ASSERT_NE(move, nullptr);
+    const CoreAction moveAction = *move;
+    MainOperations::ExecuteCoreAction(moveAction);
+    EXPECT_EQ(hands(fighter), std::pair(0, 0));
+    expectNoScriptErrors();
+}
+
 TEST_F(ActionTest, AChangedOptionIsWrittenToTheCreatureAndAnUnchangedOneRunsNothing)
 {
     ASSERT_TRUE(program->makeCurrent(fighter));

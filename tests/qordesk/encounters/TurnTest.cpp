@@ -8,6 +8,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -174,6 +176,7 @@ TEST_F(TurnTest, NextCreatureSkipsTheDeadTheDefeatedAndThoseOutOfTheTurn)
         MainOperations::FirstRound();
         const QList<TurnRow> rows = stored();
         // The second in line drops out after the round began: it is passed over.
+        const QVariant kept = storedField(rows[1].id, out.field);
         storeField(rows[1].id, out.field, out.value);
         DialogHook hook;
         MainOperations::NextCreature();
@@ -183,7 +186,54 @@ TEST_F(TurnTest, NextCreatureSkipsTheDeadTheDefeatedAndThoseOutOfTheTurn)
         // A new round gives it no turn either.
         MainOperations::NextRound();
         EXPECT_EQ(storedField(rows[1].id, "Init_ToDo").toInt(), 0);
-        storeField(rows[1].id, out.field, QString::fromLatin1(out.field) == QLatin1String("Hp") ? 5 : 1);
+        storeField(rows[1].id, out.field, kept);
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(TurnTest, AfterAStartTheRoundsGiveTurnsOnlyToTheCreaturesOfTheFight)
+{
+    // The first two listed are in the encounter; the third stands on the same map and is not.
+    QList<int> fight { listed[0].toInt(), listed[1].toInt() };
+    std::sort(fight.begin(), fight.end());
+    const int bystander = listed[2].toInt();
+    for (int id : fight)
+        storeField(id, "InEncounter", 1);
+    storeField(bystander, "Init_ToDo", 0);
+    // First Round lists the encounter, as its set-up does.
+    ASSERT_TRUE(manager->SetCreatureListView(CreatureListQuery::InEncounter));
+    program->data().Creatures().UpdateCreatureList();
+    ASSERT_FALSE(HostFunctions::ListedCreatureIds().split(u',').contains(listed[2]));
+    MainOperations::FirstRound();
+    ASSERT_EQ(storedConfig("RoundNo"), 1);
+
+    // A start lists the creatures of the map again.
+    program->restart();
+    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    ASSERT_TRUE(HostFunctions::ListedCreatureIds().split(u',').contains(listed[2]));
+    TurnOptions options;
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
+        { "the turn window's first round", [&] { RoundSteps::FirstRound(program->data(), options, {}); } },
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        for (int id : fight)
+            EXPECT_EQ(storedField(id, "Init_ToDo").toInt(), 1) << id;
+        EXPECT_EQ(storedField(bystander, "Init_ToDo").toInt(), 0) << "not in the fight";
+        // The turns go round the fight alone.
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        QList<int> turns;
+        for (int i = 0; i < 3; ++i) {
+            MainOperations::NextCreature();
+            if (!turns.contains(current()))
+                turns.append(current());
+        }
+        std::sort(turns.begin(), turns.end());
+        EXPECT_EQ(turns, fight);
     }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
@@ -307,6 +357,63 @@ TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
         orders.insert(row.order);
     EXPECT_EQ(orders.size(), listed.size());
     EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+TEST_F(TurnTest, ARoundWhoseRuleScriptFailsKeepsNothingOfItAndSaysSo)
+{
+    TurnOptions options;
+    MainOperations::FirstRound();
+    ASSERT_TRUE(program->makeCurrent(listed[0].toInt()));
+    // The rules fail at their second creature write, after the round number and a creature were written.
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "InitiativeStore.realWrite = InitiativeStore.write;\n"
+        "InitiativeStore.write = function (id, values) {\n"
+        "    if (++InitiativeStore.writes === 2)\n"
+        "        throw new Error(\"a broken rule\");\n"
+        "    return InitiativeStore.realWrite(id, values);\n"
+        "};")));
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
+        { "the menu's first round", [] { MainOperations::FirstRound(); } },
+        { "the turn window's first round", [&] { RoundSteps::FirstRound(program->data(), options, {}); } },
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        // Everyone has had a turn: the round would write each creature's mark again.
+        program->data().ExecSQL(QStringLiteral("update being set Init_ToDo = 0 where ID in (%1)").arg(listed.join(u',')));
+        program->data().tabBeing->Refresh();
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("InitiativeStore.writes = 0;")));
+        const QList<TurnRow> kept = stored();
+        const int round = storedConfig("RoundNo");
+        const double clock = GameClock::Time();
+        program->scriptErrors.clear();
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        step();
+        EXPECT_FALSE(program->scriptErrors.empty()) << "the failure is reported where it happened";
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().back().text, MainOperations::RoundAbandonedText);
+        // Nothing of the round is kept, in the database and in what the program holds of it.
+        EXPECT_EQ(storedConfig("RoundNo"), round);
+        EXPECT_EQ(RoundSteps::Round(program->data()), round);
+        EXPECT_EQ(GameClock::Time(), clock);
+        const QList<TurnRow> after = stored();
+        ASSERT_EQ(after.size(), kept.size());
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].id, kept[i].id);
+            EXPECT_EQ(after[i].order, kept[i].order);
+            EXPECT_EQ(after[i].toDo, 0) << after[i].id;
+        }
+        EXPECT_EQ(program->stored(QStringLiteral("Init_ToDo")).toInt(), 0) << "the current creature's record";
+    }
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("InitiativeStore.write = InitiativeStore.realWrite;")));
+    // Mended rules start the round.
+    program->scriptErrors.clear();
+    MainOperations::NextRound();
+    EXPECT_TRUE(program->scriptErrors.empty());
+    for (const TurnRow &row : stored())
+        EXPECT_EQ(row.toDo, 1) << row.id;
 }
 
 // Ends the run at the n-th change of a creature record, as a machine that dies at that moment would.

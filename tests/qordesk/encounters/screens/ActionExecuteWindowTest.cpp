@@ -343,6 +343,10 @@ TEST_F(ActionExecuteWindowTest, ACreaturePickedInTheTargetingDialogIsTheOneTheNe
         formTarget->dblstTargetTypeClick();
         EXPECT_TRUE(hook.shown().empty()) << "no creature picked yet is no fault";
     }
+    EXPECT_TRUE(storedText("Target_range", fighter).isEmpty()) << "nothing picked to measure to";
+    auto *range = formTarget->findChild<QLineEdit *>(QStringLiteral("edTargetRange"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_TRUE(range->text().isEmpty());
     EXPECT_TRUE(formTarget->cmbCreatureLookup->isVisibleTo(formTarget));
     TDBLookupComboBox *creatures = formTarget->cmbCreatureLookup;
     int goblin = -1;
@@ -355,6 +359,7 @@ TEST_F(ActionExecuteWindowTest, ACreaturePickedInTheTargetingDialogIsTheOneTheNe
     EXPECT_EQ(storedText("Target_type", fighter), "Creature");
     EXPECT_EQ(storedText("Target_id", fighter).toInt(), goblin4);
     EXPECT_EQ(storedText("Target_desc", fighter), "Creature: Goblin 4");
+    EXPECT_FALSE(range->text().isEmpty());
     EXPECT_TRUE(storedText("Vars", fighter).contains(QStringLiteral("V_Target=2106")));
 
     // The attack chosen next is stored, and Execute runs it against the goblin.

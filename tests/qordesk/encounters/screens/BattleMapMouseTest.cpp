@@ -345,6 +345,35 @@ TEST_F(BattleMapMouseTest, TheTargetRangeFollowsThePlacesAndRefusesWhatIsNoCreat
     result = CreatureTarget::Update(being, CreatureTarget::Creature);
     EXPECT_FALSE(result.found);
     EXPECT_DOUBLE_EQ(creatureField(Fighter, "Target_x"), 30);
+    EXPECT_FALSE(stored("being", Fighter, "Target_range").isValid()) << "no creature, no range";
+}
+
+// Until a creature or a point is picked, the target has no range: never the distance to the map's corner
+// (190 feet from a creature standing at 114, 152).
+TEST_F(BattleMapMouseTest, ATargetNotPickedYetHasNoRange)
+{
+    ASSERT_TRUE(dmDb->SetCurrentCreature(Fighter));
+    const struct
+    {
+        const char *stored;
+        CreatureTarget::Type type;
+    } cases[] = {
+        { "Target_id = 0, Target_x = null, Target_y = null", CreatureTarget::Creature },
+        { "Target_id = null, Target_x = 0, Target_y = 0", CreatureTarget::Creature },
+        { "Target_id = 0, Target_x = null, Target_y = null", CreatureTarget::Location },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        setCreature(Fighter, QStringLiteral("loc_x = 114, loc_y = 152, Target_range = 7, %1").arg(QLatin1String(c.stored)));
+        const CreatureTarget::Result result = CreatureTarget::Update(*dmDb->tabBeing, c.type);
+        EXPECT_EQ(result.range, 0);
+        EXPECT_FALSE(stored("being", Fighter, "Target_range").isValid());
+    }
+    // Picked, it has one.
+    setCreature(Wolf, QStringLiteral("loc_x = 114, loc_y = 182"));
+    setCreature(Fighter, QStringLiteral("Target_id = %1").arg(Wolf));
+    EXPECT_DOUBLE_EQ(CreatureTarget::Update(*dmDb->tabBeing, CreatureTarget::Creature).range, 30);
+    EXPECT_EQ(creatureField(Fighter, "Target_range"), 30);
 }
 
 TEST_F(BattleMapMouseTest, TargetThenAttackOnAWolfStoresTheTargetBeforeTheActionAndARestartKeepsIt)
