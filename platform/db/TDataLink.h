@@ -18,8 +18,9 @@ class TField;
 //   RecordChanged(nullptr).
 // - DataSetScrolled(distance): the cursor moved; by default calls DataSetChanged.
 // - LayoutChanged: the fields changed; by default calls DataSetChanged.
-// - UpdateData: before a post, the control writes its pending value into its field. Changes made
-//   here are not reported back to this link as RecordChanged.
+// - UpdateData: before a post, before an edited record is left or read again, and when the controls are
+//   disabled during an edit, the control writes its pending value into its field. Changes made here are
+//   not reported back to this link as RecordChanged, and the link is not asked again while it writes.
 // - CheckBrowseMode: the edit is about to be posted or cancelled.
 class PLATFORM_CORE_EXPORT TDataLink
 {

@@ -34,7 +34,8 @@ class TDataSource;
 //   the view reloads it stays in the view, refuses Edit ("Record/key deleted"), and Delete on it only
 //   drops it from the view.
 // - Moving the cursor (First, Next, Locate, ...) while editing posts the edit first when it changed
-//   anything and cancels it otherwise (CheckBrowseMode). Edit on an empty data set inserts.
+//   anything and cancels it otherwise (CheckBrowseMode); the controls write what they hold first, so a
+//   value typed but not yet written counts as a change. Edit on an empty data set inserts.
 // - Event order, each hook DoX calling the assigned handler X:
 //     Open:   BeforeOpen, (fields created, rows read), AfterOpen, AfterScroll (when not empty)
 //     Close:  BeforeClose, (a pending edit is discarded), AfterClose
@@ -55,8 +56,9 @@ class TDataSource;
 // - Errors are EDatabaseError (EDBEngineError for the database's own errors). The error handlers get
 //   the error and choose daFail (raise, the default), daAbort (silent EAbort) or daRetry.
 // - Data sources are told of every change (see TDataSource); DisableControls stops that for controls
-//   until the matching EnableControls, which sends one deDataSetChange. Master/detail links and query
-//   parameter links keep following while controls are disabled.
+//   until the matching EnableControls, which sends one deDataSetChange. Controls of a record being
+//   edited write what they hold when they are disabled. Master/detail links and query parameter links
+//   keep following while controls are disabled.
 class PLATFORM_CORE_EXPORT TDataSet : public QObject
 {
     Q_OBJECT

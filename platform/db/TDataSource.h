@@ -17,9 +17,9 @@ class TField;
 //
 // Notifications: OnStateChange when the data set opens, closes or changes state; OnDataChange with the
 // changed field for a field change, with none for a move, a record change or new rows; OnUpdateData
-// before a post, when controls write their pending values. A disabled source tells its links nothing
-// and they count as inactive. While the data set's controls are disabled (DisableControls) neither the
-// controls' links nor these events are told; master/detail links still are.
+// when controls write their pending values (before a post or a move off an edited record). A disabled
+// source tells its links nothing and they count as inactive. While the data set's controls are disabled
+// (DisableControls) neither the controls' links nor these events are told; master/detail links still are.
 class PLATFORM_CORE_EXPORT TDataSource : public QObject
 {
     Q_OBJECT

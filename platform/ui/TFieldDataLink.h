@@ -12,7 +12,8 @@ class TField;
 
 // The link of a control to one field of a data source's current record. The control shows the field
 // when OnDataChange fires, marks itself Modified when the user changes it (after Edit succeeded), and
-// writes its value in OnUpdateData, which runs when it loses focus (UpdateRecord) and before a post.
+// writes its value in OnUpdateData, which runs when it loses focus (UpdateRecord), before a post and
+// before the record is left or its controls are disabled.
 class PLATFORM_UI_EXPORT TFieldDataLink : public TDataLink
 {
 public:

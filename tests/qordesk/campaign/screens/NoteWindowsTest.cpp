@@ -337,6 +337,45 @@ TEST_F(NoteWindowsTest, WhatTheProgramInsertsIntoAnUntouchedNoteIsKeptWhenAnothe
     EXPECT_EQ(hook.pending(), 0);
 }
 
+// Text typed into a note that keeps the keyboard, so not written yet, is kept when another entry is
+// chosen with the keys in the tree: it is in the stored note and shows when the entry is chosen again.
+TEST_F(NoteWindowsTest, TextTypedIntoANoteIsKeptWhenTheTreesKeysChooseAnotherEntry)
+{
+    TformAdventure *adventureNotes = adventure();
+    ASSERT_NE(adventureNotes, nullptr);
+    TformEncyclopaedia *encyclopaediaNotes = encyclopaedia();
+    encyclopaediaNotes->chkEditor->setChecked(true);
+    const struct {
+        const char *window;
+        NoteTreePanel *panel;
+        TDBRichEdit98 *note;
+        int entry;
+    } cases[] = {
+        { "adventure", adventureNotes->panTree, adventureNotes->DBRichEdit989, 11 },
+        { "encyclopaedia", encyclopaediaNotes->panTree, encyclopaediaNotes->pane->dbMemo, 1 },
+    };
+    for (const auto &notes : cases) {
+        select(notes.panel, notes.entry);
+        notes.note->moveCursor(QTextCursor::End);
+        for (const QChar c : QStringLiteral(" Typed, never left.")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(notes.note, &press);
+        }
+        QTest::keyClick(notes.panel->tree, Qt::Key_Down);
+        ASSERT_NE(notes.panel->CurrentID(), notes.entry) << notes.window;
+        TTable stored;
+        stored.SetDatabase(dmDb->db);
+        stored.SetTableName(QStringLiteral("Knowledge"));
+        stored.Open();
+        ASSERT_TRUE(stored.Locate(QStringLiteral("ID"), notes.entry));
+        QTextDocument note;
+        RtfReader::read(QStringView(stored.FieldByName(QStringLiteral("Note"))->AsString()), note);
+        EXPECT_TRUE(note.toPlainText().endsWith(QStringLiteral(" Typed, never left."))) << notes.window;
+        select(notes.panel, notes.entry);
+        EXPECT_TRUE(notes.note->toPlainText().endsWith(QStringLiteral(" Typed, never left."))) << notes.window;
+    }
+}
+
 TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
 {
     TformAdventure *notes = adventure();
