@@ -15,6 +15,7 @@
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QDir>
 
 TdmDb *dmDb = nullptr;
@@ -302,12 +303,15 @@ TdmDb::TdmDb(const QString &programFolder, QObject *owner)
 
     actDb = new QObject(this);
     actDb->setObjectName(QStringLiteral("actDb"));
-    actUpdateBeingView = new QAction(QStringLiteral("actUpdateBeingView"), actDb);
-    actUpdateBeingView->setObjectName(QStringLiteral("actUpdateBeingView"));
-    connect(actUpdateBeingView, &QAction::triggered, this, [] {
-        if (manager)
-            manager->RequestRefresh(QStringLiteral("CreatureList"), false);
-    });
+    // An action needs the GUI application; the module also runs without one (tools, benchmarks).
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        actUpdateBeingView = new QAction(QStringLiteral("actUpdateBeingView"), actDb);
+        actUpdateBeingView->setObjectName(QStringLiteral("actUpdateBeingView"));
+        connect(actUpdateBeingView, &QAction::triggered, this, [] {
+            if (manager)
+                manager->RequestRefresh(QStringLiteral("CreatureList"), false);
+        });
+    }
     dmDb = this;
 }
 

@@ -99,7 +99,7 @@ public:
     // The module's action list; its one action asks for the creature list to be read again on the next
     // tick of the main window.
     QObject *actDb = nullptr;
-    QAction *actUpdateBeingView = nullptr;
+    QAction *actUpdateBeingView = nullptr; // none without a GUI application
 
     // The rule-script engines of the script host attached to this module: `script` serves the
     // expression console, `script2` runs the rule scripts.
