@@ -39,6 +39,8 @@ TformListSelector::TformListSelector(QWidget *parent)
     edTable->setReadOnly(true);
     butDone = new QPushButton(QStringLiteral("Cancel"), this);
     butDone->setObjectName(QStringLiteral("butDone"));
+    // Enter belongs to the filter edit, so neither button may take it as the dialog's default.
+    butDone->setAutoDefault(false);
     connect(butDone, &QPushButton::clicked, this, &QDialog::reject);
 
     // The package's grid: typing searches the list's index, and the program's grid hooks apply.
@@ -56,6 +58,7 @@ TformListSelector::TformListSelector(QWidget *parent)
     panSelect->setObjectName(QStringLiteral("panSelect"));
     butSelect = new QPushButton(QStringLiteral("Select"), panSelect);
     butSelect->setObjectName(QStringLiteral("butSelect"));
+    butSelect->setAutoDefault(false);
     connect(butSelect, &QPushButton::clicked, this, [this] { done(int(DialogResult::Ok)); });
     chkMulti = new QCheckBox(QStringLiteral("Multi-Select"), panSelect);
     chkMulti->setObjectName(QStringLiteral("chkMulti"));

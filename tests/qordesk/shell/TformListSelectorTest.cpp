@@ -5,7 +5,9 @@
 #include "qordesk/core/records/ListSelector.h"
 #include "qorparts/QorDBgrid.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -93,6 +95,27 @@ TEST_F(TformListSelectorTest, EveryRowChosenInTheGridIsAdded)
     for (target.First(); !target.Eof(); target.Next())
         names << target.FieldByName("Name")->AsString();
     EXPECT_EQ(names, QStringList({ "Creature 2", "Creature 4" }));
+}
+
+// Enter in the filter edit filters the list; it neither cancels nor ends the dialog.
+TEST_F(TformListSelectorTest, EnterInTheFilterEditFiltersAndKeepsTheDialogOpen)
+{
+    TformListSelector form;
+    form.tabList->SetDatabase(&database);
+    ListSelector selector;
+    selector.TableName = QStringLiteral("beings");
+    selector.IndexFields = QStringLiteral("Name");
+    form.Prepare(selector);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.edFilter->setFocus();
+    form.edFilter->setText(QStringLiteral("Name = 'Creature 2'"));
+    QTest::keyClick(form.edFilter, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_TRUE(form.chkFilter->isChecked());
+    EXPECT_EQ(form.tabList->RecordCount(), 1);
+    EXPECT_EQ(form.tabList->FieldByName("Name")->AsString(), "Creature 2");
 }
 
 } // namespace
