@@ -97,7 +97,13 @@ void TDBLookupComboBox::selectKey(const QVariant &key)
 void TDBLookupComboBox::dataChange()
 {
     TField *field = Field();
-    selectKey(field ? field->Value() : QVariant());
+    const QVariant key = field ? field->Value() : QVariant();
+    selectKey(key);
+    if (currentIndex() < 0 && key.isValid() && !key.isNull() && OnKeyNotListed && !m_askingForList) {
+        m_askingForList = true;
+        OnKeyNotListed();
+        m_askingForList = false;
+    }
 }
 
 void TDBLookupComboBox::updateData()

@@ -5,6 +5,7 @@
 #include "platform/ui/TDBControl.h"
 
 #include <QComboBox>
+#include <functional>
 #include <memory>
 
 class TDataLink;
@@ -27,6 +28,9 @@ public:
     void SetListField(const QString &name);
     // The key of the chosen record; null for none.
     QVariant KeyValue() const;
+    // Asked when the field holds a key the list does not hold (a record added since the list was read), so
+    // the owner can read its list again; asked once for each such showing.
+    std::function<void()> OnKeyNotListed;
 
 protected:
     void dataChange() override;
@@ -41,4 +45,5 @@ private:
     std::unique_ptr<ListLink> m_listLink;
     QString m_keyField;
     QString m_listField;
+    bool m_askingForList = false;
 };

@@ -308,6 +308,11 @@ void TformMain::buildToolbar()
     tbMain->addWidget(DBLookupComboBox30);
     // An adventure added since the list was read is offered when the list is opened.
     DBLookupComboBox30->installEventFilter(this);
+    // An adventure made current since the list was read (Add Adventure) is shown by its name at once.
+    DBLookupComboBox30->OnKeyNotListed = [this] {
+        if (m_adventures)
+            m_adventures->Refresh();
+    };
     tbMain->addWidget(new QLabel(QStringLiteral(" Map "), tbMain));
     DBLookupComboBox31 = new TDBLookupComboBox(tbMain);
     DBLookupComboBox31->setObjectName(QStringLiteral("DBLookupComboBox31"));

@@ -90,6 +90,27 @@ TEST_F(StarterCampaignTest, TheToolbarsAdventureListOffersEveryAdventure)
     EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), current);
 }
 
+// An adventure added and made current elsewhere (Add Adventure) shows by its name at once, not as a blank box.
+TEST_F(StarterCampaignTest, TheAdventureListShowsANewlyAddedCurrentAdventureAtOnce)
+{
+    TDBLookupComboBox *list = formMain->DBLookupComboBox30;
+    const int current = dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
+    QorTable adventures;
+    adventures.SetDatabase(dmDb->db);
+    adventures.SetTableName(QStringLiteral("adventure"));
+    adventures.Open();
+    adventures.Append();
+    adventures.FieldByName(QStringLiteral("ID"))->SetAsInteger(current + 200);
+    adventures.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A Newer Adventure"));
+    adventures.Post();
+
+    dmDb->tabConfig->Edit();
+    dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(current + 200);
+    dmDb->tabConfig->Post();
+    EXPECT_EQ(list->currentText(), "A Newer Adventure");
+    EXPECT_EQ(list->KeyValue().toInt(), current + 200);
+}
+
 // Rebuilding the database closes and reopens every table: the "Adv" list shows the current adventure again.
 TEST_F(StarterCampaignTest, TheAdventureListShowsTheCurrentAdventureAfterARebuild)
 {
