@@ -58,6 +58,19 @@ protected:
     }
 };
 
+// An adventure written past the module's tables, as another window writes one.
+void addAdventure(int id, const QString &name)
+{
+    QorTable adventures;
+    adventures.SetDatabase(dmDb->db);
+    adventures.SetTableName(QStringLiteral("adventure"));
+    adventures.Open();
+    adventures.Append();
+    adventures.FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+    adventures.FieldByName(QStringLiteral("Name"))->SetAsString(name);
+    adventures.Post();
+}
+
 // The "Adv" list offers every adventure, so the game master switches from it; one added since the
 // list was read shows when it is opened.
 TEST_F(StarterCampaignTest, TheToolbarsAdventureListOffersEveryAdventure)
@@ -67,14 +80,7 @@ TEST_F(StarterCampaignTest, TheToolbarsAdventureListOffersEveryAdventure)
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->KeyValue().toInt(), current);
 
-    QorTable adventures;
-    adventures.SetDatabase(dmDb->db);
-    adventures.SetTableName(QStringLiteral("adventure"));
-    adventures.Open();
-    adventures.Append();
-    adventures.FieldByName(QStringLiteral("ID"))->SetAsInteger(current + 100);
-    adventures.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A Second Adventure"));
-    adventures.Post();
+    addAdventure(current + 100, QStringLiteral("A Second Adventure"));
 
     formMain->show();
     QTest::mouseClick(list, Qt::LeftButton);
@@ -95,14 +101,7 @@ TEST_F(StarterCampaignTest, TheAdventureListShowsANewlyAddedCurrentAdventureAtOn
 {
     TDBLookupComboBox *list = formMain->DBLookupComboBox30;
     const int current = dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
-    QorTable adventures;
-    adventures.SetDatabase(dmDb->db);
-    adventures.SetTableName(QStringLiteral("adventure"));
-    adventures.Open();
-    adventures.Append();
-    adventures.FieldByName(QStringLiteral("ID"))->SetAsInteger(current + 200);
-    adventures.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A Newer Adventure"));
-    adventures.Post();
+    addAdventure(current + 200, QStringLiteral("A Newer Adventure"));
 
     dmDb->tabConfig->Edit();
     dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(current + 200);
