@@ -521,6 +521,7 @@ TformAddCreature *TformAddCreature::Begin()
     TTable *being = dmDb->tabBeing;
     // The new record must not follow the configuration's current creature while the wizard runs.
     form->m_keptMaster = being->MasterSource();
+    form->m_keptCreature = field(dmDb->tabConfig, "CurrentCreature")->AsInteger();
     being->SetMasterSource(nullptr);
     const bool ok = DataSetAction::run([form, being] {
         if (being->State() != TDataSetState::dsInsert)
@@ -576,6 +577,7 @@ int TformAddCreature::Finish(int result)
     UnfinishedCreature::Clear(dmDb->ProgramFolder());
     form->FilterPlayerRaces(false);
     TDataSource *master = form->m_keptMaster;
+    const int keptCreature = form->m_keptCreature;
     const bool keptOption = form->m_keptStatblockUpdate;
     // A wizard left before its second page must not leave automatic updates off for the run.
     AutoBeingUpdate = form->m_keptAutoUpdate;
@@ -584,6 +586,9 @@ int TformAddCreature::Finish(int result)
     if (result == 1 && manager) {
         manager->SetCurrentCreature(id);
         manager->RequestRefresh(QStringLiteral("CreatureList"), true);
+    } else if (manager && keptCreature > 0 && keptCreature != id) {
+        // The removed creature must not stay current: the screens would show a record that is gone.
+        manager->SetCurrentCreature(keptCreature);
     }
     if (!keptOption && manager)
         manager->SetOption(QStringLiteral("StatblockUpdate"), false);

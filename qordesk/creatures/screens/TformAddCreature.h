@@ -83,6 +83,8 @@ private:
     bool m_keptStatblockUpdate = false;
     bool m_keptAutoUpdate = true;
     TDataSource *m_keptMaster = nullptr;
+    // The creature current before the wizard, current again when the wizard is left.
+    int m_keptCreature = 0;
     QEventLoop *m_loop = nullptr;
 };
 

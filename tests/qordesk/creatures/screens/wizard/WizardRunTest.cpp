@@ -176,6 +176,24 @@ TEST_F(WizardRunTest, LevelUpThenTheAttacksScreenAddsAnAttackWhileTheWizardIsMod
     EXPECT_FALSE(ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
 }
 
+// A wizard left with Close removes its creature and gives the turn of "current" back to the creature that
+// had it, so the creature screen opened next shows a creature, not the removed record.
+TEST_F(WizardRunTest, AWizardLeftWithCloseMakesTheCreatureBeforeItCurrentAgain)
+{
+    const int before = dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger();
+    ASSERT_GT(before, 0);
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    const int creatureId = wizard->CreatureId();
+    fillFirstPages(QStringLiteral("Left Half Made"));
+    ASSERT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), creatureId);
+
+    TformAddCreature::Finish(2);
+    EXPECT_EQ(creatures(creatureId), 0);
+    EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), before);
+    EXPECT_EQ(dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), before);
+}
+
 TEST_F(WizardRunTest, ACreatureTheWizardNeverFinishedIsGoneAtTheNextStart)
 {
     TformAddCreature *wizard = TformAddCreature::Begin();
