@@ -83,8 +83,14 @@ TformROdazi::TformROdazi(QWidget *parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     lstTables = new QListWidget;
     lstTables->setObjectName(QStringLiteral("lstTables"));
-    lstTables->setToolTip(QStringLiteral("Click to select"));
-    PageControl1->addTab(pageWith(lstTables), QStringLiteral("Tables"));
+    auto *tabTable = new QWidget;
+    tabTable->setObjectName(QStringLiteral("tabTable"));
+    auto *tablesLayout = new QHBoxLayout(tabTable);
+    auto *hint = new QLabel(QStringLiteral("\n\n  Click to select  "), tabTable);
+    hint->setObjectName(QStringLiteral("lblTablesHint"));
+    tablesLayout->addWidget(hint, 0, Qt::AlignTop);
+    tablesLayout->addWidget(lstTables, 1);
+    PageControl1->addTab(tabTable, QStringLiteral("Tables"));
     memoQuery = new QPlainTextEdit;
     memoQuery->setObjectName(QStringLiteral("memoQuery"));
     butQueryExecute = new QPushButton(QStringLiteral("Do Query"));

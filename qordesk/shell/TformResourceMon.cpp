@@ -111,7 +111,7 @@ QString TformResourceMon::SizeText(double bytes)
     return QString::asprintf("%.1fK", bytes / kilobyte);
 }
 
-std::pair<QString, QString> TformResourceMon::Texts(const MemoryStatus &status, quint64 programBytes)
+std::pair<QString, QString> TformResourceMon::Texts(const MemoryStatus &status)
 {
     QString info;
     QString warnings;
@@ -122,8 +122,6 @@ std::pair<QString, QString> TformResourceMon::Texts(const MemoryStatus &status, 
                 .arg(status.memoryLoad())
                 .arg(SizeText(double(status.totalPhysical())), SizeText(double(status.availablePhysical())),
                     SizeText(double(status.totalVirtual())), SizeText(double(status.availableVirtual())));
-    info += programBytes > 0 ? QStringLiteral("  This Program: %1 \n").arg(SizeText(double(programBytes)))
-                             : QStringLiteral("  This Program: not available \n");
     if (status.isValid() && status.availableVirtual() < lowVirtualMemory)
         warnings += QStringLiteral("Warning! You are low on available memory.\nTry closing down other "
                                    "applications, or other windows\n\n");
@@ -132,12 +130,12 @@ std::pair<QString, QString> TformResourceMon::Texts(const MemoryStatus &status, 
 
 void TformResourceMon::timerTimer()
 {
-    ShowFigures(MemoryStatus::current(), MemoryStatus::programResident());
+    ShowFigures(MemoryStatus::current());
 }
 
-void TformResourceMon::ShowFigures(const MemoryStatus &status, quint64 programBytes)
+void TformResourceMon::ShowFigures(const MemoryStatus &status)
 {
-    const auto [info, warnings] = Texts(status, programBytes);
+    const auto [info, warnings] = Texts(status);
     if (memoMess->toPlainText() != info)
         memoMess->setPlainText(info);
     const bool hasWarning = !warnings.isEmpty();

@@ -11,7 +11,7 @@ class QTabWidget;
 class QTimer;
 class QORtoolbar;
 
-// The resource monitor: the machine's and the program's memory once a second, and a warning that pops
+// The resource monitor: the machine's memory once a second, and a warning that pops
 // the window up when memory runs low.
 class QORDESK_SHELL_EXPORT TformResourceMon : public QWidget
 {
@@ -25,11 +25,11 @@ public:
 
     static QString SizeText(double bytes);
     // What the monitor shows for these figures: the info text and the warnings text.
-    static std::pair<QString, QString> Texts(const MemoryStatus &status, quint64 programBytes);
+    static std::pair<QString, QString> Texts(const MemoryStatus &status);
 
     void timerTimer();
     // The tick over given figures, so tests can drive it.
-    void ShowFigures(const MemoryStatus &status, quint64 programBytes);
+    void ShowFigures(const MemoryStatus &status);
     void Button1Click();
     void ToolButton25Click();
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -44,12 +45,13 @@ TEST(ResourceMonitorTest, ALowMemoryWarningPopsTheMonitorUpOnceAndEndsQuietly)
 {
     TformResourceMon monitor;
     monitor.timer->stop();
-    monitor.ShowFigures(machineWith(2000000), 4096 * 1024);
-    EXPECT_TRUE(monitor.memoMess->toPlainText().contains("Total Utilization : 50% "));
-    EXPECT_TRUE(monitor.memoMess->toPlainText().contains("This Program: 4.0Mb"));
+    monitor.ShowFigures(machineWith(2000000));
+    EXPECT_EQ(monitor.memoMess->toPlainText(),
+        "Memory Use:\n  Total Utilization : 50% \n  Physical Memory: 3.8Gb \n  Available Physical Memory: "
+        "1.9Gb \n  Virtual Memory: 3.8Gb \n  Available Virtual Memory: 1.9Gb \n");
     EXPECT_TRUE(monitor.isHidden());
 
-    monitor.ShowFigures(machineWith(1000), 0);
+    monitor.ShowFigures(machineWith(1000));
     EXPECT_TRUE(monitor.isVisible());
     EXPECT_EQ(monitor.page->currentWidget(), monitor.tabWarning);
     EXPECT_TRUE(monitor.memoWarn->toPlainText().startsWith("Warning! You are low on available memory."));
@@ -57,10 +59,10 @@ TEST(ResourceMonitorTest, ALowMemoryWarningPopsTheMonitorUpOnceAndEndsQuietly)
 
     // The same warning again does not bring back a monitor the user hid.
     monitor.hide();
-    monitor.ShowFigures(machineWith(1000), 0);
+    monitor.ShowFigures(machineWith(1000));
     EXPECT_TRUE(monitor.isHidden());
 
-    monitor.ShowFigures(machineWith(2000000), 0);
+    monitor.ShowFigures(machineWith(2000000));
     EXPECT_TRUE(monitor.memoWarn->toPlainText().isEmpty());
     EXPECT_EQ(monitor.page->currentWidget(), monitor.tabWarning);
     EXPECT_FALSE(monitor.panel->autoFillBackground());
@@ -95,6 +97,17 @@ TEST(OutsideDataSourceTest, TableNamesAreQuotedWhateverTheyHold)
 {
     EXPECT_EQ(TformROdazi::TableQuery("Monster List"), "select * from \"Monster List\"");
     EXPECT_EQ(TformROdazi::TableQuery("odd\"name"), "select * from \"odd\"\"name\"");
+}
+
+TEST(OutsideDataSourceTest, TheTablesPageSaysHowToPickATable)
+{
+    TformROdazi window;
+    const QWidget *tables = window.PageControl1->widget(0);
+    EXPECT_EQ(window.PageControl1->tabText(0), "Tables");
+    const auto *hint = tables->findChild<QLabel *>("lblTablesHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text().trimmed(), "Click to select");
+    EXPECT_TRUE(window.lstTables->toolTip().isEmpty());
 }
 
 TEST(OutsideDataSourceTest, WithoutTheOdbcDriverTheWindowSaysSoAndStaysInactive)
