@@ -169,10 +169,34 @@ QORnetworkX::Result QORnetworkX::putFont(const QFont &font)
     return put(DispFont, [&] { QPushButton::setFont(font); });
 }
 
+namespace {
+
+// A cursor number a host sends, kept to the shapes Qt has.
+Qt::CursorShape cursorShapeOf(int shape)
+{
+    return Qt::CursorShape(qBound(0, shape, int(Qt::LastCursor)));
+}
+
+} // namespace
+
 QORnetworkX::Result QORnetworkX::putCursor(int shape)
 {
-    return put(DispCursor,
-        [&] { QPushButton::setCursor(QCursor(Qt::CursorShape(qBound(0, shape, int(Qt::LastCursor))))); });
+    return put(DispCursor, [&] { QPushButton::setCursor(QCursor(cursorShapeOf(shape))); });
+}
+
+QORnetworkX::Result QORnetworkX::putDragCursor(int shape)
+{
+    return put(DispDragCursor, [&] { m_dragCursor = int(cursorShapeOf(shape)); });
+}
+
+QORnetworkX::Result QORnetworkX::putDragMode(TxDragMode mode)
+{
+    return put(DispDragMode, [&] { m_dragMode = mode == dmAutomatic ? dmAutomatic : dmManual; });
+}
+
+QORnetworkX::Result QORnetworkX::putDoubleBuffered(bool on)
+{
+    return put(DispDoubleBuffered, [&] { m_doubleBuffered = on; });
 }
 
 QORnetworkX::Result QORnetworkX::SendCommand(const QString &command, QString &value)

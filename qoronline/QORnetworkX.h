@@ -39,12 +39,24 @@ public:
         DispQORsyncMode = 12,
         DispCancel = 13,
         DispDefault = 14,
+        DispDragCursor = 15,
+        DispDragMode = 16,
         DispCaption = -518,
         DispEnabled = -514,
         DispFont = -512,
         DispVisible = 17,
+        DispDoubleBuffered = 18,
+        DispVisibleDockClientCount = 19,
+        DispDrawTextBiDiModeFlagsReadingOnly = 21,
+        DispInitiateAction = 22,
+        DispIsRightToLeft = 23,
+        DispUseRightToLeftReading = 26,
+        DispUseRightToLeftScrollBar = 27,
         DispCursor = 28
     };
+
+    enum TxDragMode { dmManual = 0, dmAutomatic = 1 };
+    enum TxMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
     // What a call gives back: Ok, Refused when a sink refused a change, Failed when the component raised
     // an error (its message in errorDescription()).
@@ -98,6 +110,21 @@ public:
     Result putFont(const QFont &font);
     int Cursor() const { return int(cursor().shape()); }
     Result putCursor(int shape);
+    // The cursor shape and drag mode a host's drag-and-drop uses for the control; the button starts no
+    // drag itself, so they are kept for the host to read back.
+    int DragCursor() const { return m_dragCursor; }
+    Result putDragCursor(int shape);
+    TxDragMode DragMode() const { return m_dragMode; }
+    Result putDragMode(TxDragMode mode);
+    // Qt paints every widget through its window's back buffer whatever this says; the value is kept for
+    // hosts that read it back.
+    bool DoubleBuffered() const { return m_doubleBuffered; }
+    Result putDoubleBuffered(bool on);
+    // A button docks no other windows.
+    int VisibleDockClientCount() const { return 0; }
+    // Brings the state of the control's linked action up to date; the control has no action linked, so
+    // there is nothing to do.
+    Result InitiateAction() { return Result::Ok; }
 
     Result SendCommand(const QString &command, QString &value);
     Result SendMsg(const QString &to, const QString &message);
@@ -131,5 +158,8 @@ private:
     QList<PropertyChangeSink *> m_sinks;
     QShortcut *m_escape;
     bool m_cancel = false;
+    int m_dragCursor = int(Qt::DragMoveCursor);
+    TxDragMode m_dragMode = dmManual;
+    bool m_doubleBuffered = false;
     QString m_errorDescription;
 };

@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace NetworkTest;
@@ -206,6 +208,61 @@ TEST(QORnetworkX, CancelAndDefaultGiveTheButtonEscapeAndEnterAndRightToLeftFollo
     EXPECT_TRUE(control->UseRightToLeftReading());
     EXPECT_TRUE(control->UseRightToLeftScrollBar());
     EXPECT_EQ(control->DrawTextBiDiModeFlagsReadingOnly(), int(Qt::TextForceRightToLeft));
+}
+
+// The drag and painting properties are kept values that go through the same asking and telling as the
+// others; a refused put leaves the fresh value.
+TEST(QORnetworkX, DragAndPaintingPropertiesAreKeptThroughTheSinks)
+{
+    const struct
+    {
+        const char *name;
+        int dispId;
+        std::function<QORnetworkX::Result(QORnetworkX &)> put;
+        std::function<int(const QORnetworkX &)> get;
+        int fresh;
+        int afterPut;
+    } cases[] = {
+        { "DragCursor", QORnetworkX::DispDragCursor,
+            [](QORnetworkX &c) { return c.putDragCursor(Qt::CrossCursor); },
+            [](const QORnetworkX &c) { return c.DragCursor(); }, Qt::DragMoveCursor, Qt::CrossCursor },
+        { "DragCursor out of range", QORnetworkX::DispDragCursor,
+            [](QORnetworkX &c) { return c.putDragCursor(-12); },
+            [](const QORnetworkX &c) { return c.DragCursor(); }, Qt::DragMoveCursor, Qt::ArrowCursor },
+        { "DragMode", QORnetworkX::DispDragMode,
+            [](QORnetworkX &c) { return c.putDragMode(QORnetworkX::dmAutomatic); },
+            [](const QORnetworkX &c) { return int(c.DragMode()); }, QORnetworkX::dmManual,
+            QORnetworkX::dmAutomatic },
+        { "DragMode unknown", QORnetworkX::DispDragMode,
+            [](QORnetworkX &c) { return c.putDragMode(QORnetworkX::TxDragMode(7)); },
+            [](const QORnetworkX &c) { return int(c.DragMode()); }, QORnetworkX::dmManual,
+            QORnetworkX::dmManual },
+        { "DoubleBuffered", QORnetworkX::DispDoubleBuffered,
+            [](QORnetworkX &c) { return c.putDoubleBuffered(true); },
+            [](const QORnetworkX &c) { return int(c.DoubleBuffered()); }, 0, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QORnetworkX control;
+        EXPECT_EQ(c.get(control), c.fresh);
+        RecordingSink refusing;
+        refusing.refused = { c.dispId };
+        control.Advise(&refusing);
+        EXPECT_EQ(c.put(control), QORnetworkX::Result::Refused);
+        EXPECT_EQ(c.get(control), c.fresh);
+        control.Unadvise(&refusing);
+        RecordingSink agreeing;
+        control.Advise(&agreeing);
+        EXPECT_EQ(c.put(control), QORnetworkX::Result::Ok);
+        EXPECT_EQ(c.get(control), c.afterPut);
+        EXPECT_EQ(agreeing.changed, QList<int> { c.dispId });
+    }
+    QORnetworkX control;
+    EXPECT_EQ(control.VisibleDockClientCount(), 0);
+    RecordingSink sink;
+    control.Advise(&sink);
+    EXPECT_EQ(control.InitiateAction(), QORnetworkX::Result::Ok);
+    EXPECT_TRUE(sink.asked.isEmpty());
 }
 
 TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)
