@@ -10,6 +10,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDateTimePicker.h"
 #include "platform/ui/TtsColumn.h"
+#include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/HostFunctions.h"
@@ -464,6 +465,8 @@ TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilIt
     ASSERT_TRUE(manager->SelectCreatureInView(last));
     dmDb->tabBeing->Refresh();
 
+    // The creature's own record in the lookup the list's cells read (a script that read it stands there).
+    ASSERT_TRUE(dbCreature->tabBeingLookup->Locate(QStringLiteral("ID"), last));
     auto *dialog = new TformInitEdit;
     dialog->show();
     // The last creature rolls far above everyone: typed and entered, the roll is stored at once.
@@ -478,6 +481,8 @@ TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilIt
     TDataSet *rows = dialog->grdAction->DataSource()->DataSet();
     EXPECT_EQ(rows->FieldValueAt(before.size() - 1, rows->FieldByName(QStringLiteral("LkInitRoll"))).toInt(), 99);
     EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 3).data().toInt(), 99);
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 5).data().toDouble(),
+        stored(QStringLiteral("select Init_Result from being where ID = %1").arg(last)));
 
     // Closed, the list is re-sorted at the main window's next tick: the roll puts the creature first.
     dialog->accept();
