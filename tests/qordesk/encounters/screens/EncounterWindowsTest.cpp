@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -481,6 +482,21 @@ TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilIt
     TDataSet *rows = dialog->grdAction->DataSource()->DataSet();
     EXPECT_EQ(rows->FieldValueAt(before.size() - 1, rows->FieldByName(QStringLiteral("LkInitRoll"))).toInt(), 99);
     EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 3).data().toInt(), 99);
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 5).data().toDouble(),
+        stored(QStringLiteral("select Init_Result from being where ID = %1").arg(last)));
+    // A second roll for the same creature shows in its row too: the grid is told to draw it again.
+    QSignalSpy redrawn(dialog->grdAction->model(), &QAbstractItemModel::dataChanged);
+    dialog->edRoll->clear();
+    QTest::keyClicks(dialog->edRoll, QStringLiteral("97"));
+    QTest::keyClick(dialog->edRoll, Qt::Key_Return);
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 3).data().toInt(), 97);
+    const auto drawsRow = [&redrawn](int row) {
+        return std::any_of(redrawn.cbegin(), redrawn.cend(), [row](const QList<QVariant> &signal) {
+            return signal.at(0).toModelIndex().row() <= row && signal.at(1).toModelIndex().row() >= row
+                && signal.at(0).toModelIndex().column() <= 3 && signal.at(1).toModelIndex().column() >= 5;
+        });
+    };
+    EXPECT_TRUE(drawsRow(int(before.size()) - 1)) << "the row keeps showing the old roll";
     EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 5).data().toDouble(),
         stored(QStringLiteral("select Init_Result from being where ID = %1").arg(last)));
 
