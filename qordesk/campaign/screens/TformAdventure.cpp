@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,17 +128,22 @@ TformAdventure::TformAdventure(QWidget *parent)
     notes->setStretchFactor(0, 1);
     notes->setStretchFactor(1, 2);
     page->addTab(notes, QStringLiteral("Notes"));
+    // The adventure's own texts, kept on a page out of sight: their record stays bound to the window.
+    auto *prevDetails = new QWidget(page);
+    prevDetails->setObjectName(QStringLiteral("tabPrevDetails"));
+    auto *detailLayout = new QFormLayout(prevDetails);
     for (const QString &field : TextFields()) {
-        auto *text = new TDBRichEdit98(page);
+        auto *text = new TDBRichEdit98(prevDetails);
         text->setObjectName(QStringLiteral("DBRichEdit%1").arg(field));
         text->SetDataSource(adventure);
         text->SetDataField(field);
-        page->addTab(text, field);
+        detailLayout->addRow(field, text);
     }
-    layout->addWidget(page, 1);
+    page->setTabVisible(page->addTab(prevDetails, QStringLiteral("Prev Details")), false);
     labTab = new QLabel(this);
     labTab->setObjectName(QStringLiteral("labTab"));
-    labTab->hide();
+    layout->addWidget(labTab);
+    layout->addWidget(page, 1);
 
     connect(page, &QTabWidget::currentChanged, this, &TformAdventure::pageChange);
     connect(chkEditor, &QCheckBox::toggled, this, [this](bool on) {

@@ -196,6 +196,8 @@ void TformInitEdit::edRollEnter()
     if (being.State() == TDataSetState::dsBrowse)
         being.Refresh();
     runCommand(QStringLiteral("UpdateCreatureList"));
+    // That refresh waits for the dialog to close; the held list redraws its rows now, in their order.
+    dmDb->RefreshCreatureList();
 }
 
 void TformInitEdit::butD20RollClick()

@@ -832,3 +832,23 @@ TEST_F(NoteWindowsTest, TheHiddenModeChoosesWhichAdventuresTheScriptsSee)
     EXPECT_EQ(shared->dsScrAdventure->DataSet(), shared->dsAdventureCurr->DataSet());
 }
 
+
+// The adventure's own texts stay bound on a page kept out of sight; the label names the page in front.
+TEST_F(NoteWindowsTest, TheAdventureTextsStayBoundOnAHiddenPage)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->page->count(), 2);
+    EXPECT_EQ(notes->page->tabText(1), QStringLiteral("Prev Details"));
+    EXPECT_FALSE(notes->page->isTabVisible(1));
+    EXPECT_TRUE(notes->page->isTabVisible(0));
+    for (const QString &field : TformAdventure::TextFields()) {
+        auto *text = notes->findChild<TDBRichEdit98 *>(QStringLiteral("DBRichEdit%1").arg(field));
+        ASSERT_NE(text, nullptr) << field.toStdString();
+        EXPECT_TRUE(notes->page->widget(1)->isAncestorOf(text)) << field.toStdString();
+        EXPECT_EQ(text->DataField(), field);
+        EXPECT_EQ(text->DataSource(), shared->dsScrAdventure);
+    }
+    EXPECT_TRUE(notes->labTab->isVisibleTo(notes));
+    EXPECT_EQ(notes->labTab->text(), notes->page->tabText(notes->page->currentIndex()));
+}

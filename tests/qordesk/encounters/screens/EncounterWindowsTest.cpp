@@ -10,6 +10,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDateTimePicker.h"
 #include "platform/ui/TtsColumn.h"
+#include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/HostFunctions.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -464,6 +466,8 @@ TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilIt
     ASSERT_TRUE(manager->SelectCreatureInView(last));
     dmDb->tabBeing->Refresh();
 
+    // The creature's own record in the lookup the list's cells read (a script that read it stands there).
+    ASSERT_TRUE(dbCreature->tabBeingLookup->Locate(QStringLiteral("ID"), last));
     auto *dialog = new TformInitEdit;
     dialog->show();
     // The last creature rolls far above everyone: typed and entered, the roll is stored at once.
@@ -478,6 +482,23 @@ TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilIt
     TDataSet *rows = dialog->grdAction->DataSource()->DataSet();
     EXPECT_EQ(rows->FieldValueAt(before.size() - 1, rows->FieldByName(QStringLiteral("LkInitRoll"))).toInt(), 99);
     EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 3).data().toInt(), 99);
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 5).data().toDouble(),
+        stored(QStringLiteral("select Init_Result from being where ID = %1").arg(last)));
+    // A second roll for the same creature shows in its row too: the grid is told to draw it again.
+    QSignalSpy redrawn(dialog->grdAction->model(), &QAbstractItemModel::dataChanged);
+    dialog->edRoll->clear();
+    QTest::keyClicks(dialog->edRoll, QStringLiteral("97"));
+    QTest::keyClick(dialog->edRoll, Qt::Key_Return);
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 3).data().toInt(), 97);
+    const auto drawsRow = [&redrawn](int row) {
+        return std::any_of(redrawn.cbegin(), redrawn.cend(), [row](const QList<QVariant> &signal) {
+            return signal.at(0).toModelIndex().row() <= row && signal.at(1).toModelIndex().row() >= row
+                && signal.at(0).toModelIndex().column() <= 3 && signal.at(1).toModelIndex().column() >= 5;
+        });
+    };
+    EXPECT_TRUE(drawsRow(int(before.size()) - 1)) << "the row keeps showing the old roll";
+    EXPECT_EQ(dialog->grdAction->model()->index(before.size() - 1, 5).data().toDouble(),
+        stored(QStringLiteral("select Init_Result from being where ID = %1").arg(last)));
 
     // Closed, the list is re-sorted at the main window's next tick: the roll puts the creature first.
     dialog->accept();
