@@ -55,7 +55,8 @@ public:
         DispCursor = 28
     };
 
-    enum TxDragMode { dmManual = 0, dmAutomatic = 1 };
+    // A fixed underlying type: a caller may hand any number, which reads as manual.
+    enum TxDragMode : int { dmManual = 0, dmAutomatic = 1 };
     enum TxMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
     // What a call gives back: Ok, Refused when a sink refused a change, Failed when the component raised
