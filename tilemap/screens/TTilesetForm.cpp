@@ -128,6 +128,9 @@ void TTilesetForm::pageChanged(int page)
     model.setPage(page);
     editor.Label1->setText(model.modeName(model.DrawMode));
     FormShow();
+    // With the other layers hidden, the map shows the layer of the page in front.
+    if (editor.renderer.HideOtherLayers)
+        editor.DrawMap();
 }
 
 void TTilesetForm::TileBoxMouseUp(int page, int column, int row, bool rightButton)

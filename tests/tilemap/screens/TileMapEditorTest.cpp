@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -386,6 +387,29 @@ TEST_F(TileMapEditorTest, BurstsOfRedrawRequestsCauseOneRedraw)
     for (int tick = 0; tick < 6; ++tick)
         editor->timerTimer();
     EXPECT_EQ(editor->redrawCount, before + 1);
+}
+
+TEST_F(TileMapEditorTest, APageChosenWhileOtherLayersAreHiddenRedrawsTheMapWithItsLayer)
+{
+    // "Two" has an upper sheet, so the palette has a second page.
+    prompts.onDialog = [](QDialog &dialog) {
+        static_cast<ListChoiceDialog &>(dialog).list->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    editor->NewButtonClick();
+    ASSERT_GT(editor->palette.PageCount, 1);
+    QTabWidget *pages = editor->TilesetForm->PageControl;
+    pages->setCurrentIndex(0);
+    int before = editor->redrawCount;
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(editor->redrawCount, before) << "with every layer shown a page change leaves the map as it is";
+
+    editor->TilesetForm->oneLayerBox->click();
+    ASSERT_TRUE(editor->renderer.HideOtherLayers);
+    before = editor->redrawCount;
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(editor->redrawCount, before + 1);
+    EXPECT_EQ(editor->renderer.CurLayer, editor->palette.CurLayer);
 }
 
 TEST_F(TileMapEditorTest, AddedTilesetGetsItsNewItemAndStaysInTheList)
