@@ -13,6 +13,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qorparts/data/QroDS.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -82,6 +83,7 @@ TformDatabaseTree::TformDatabaseTree(QWidget *parent)
     auto *recordSplit = new QSplitter(Qt::Horizontal, records);
     grid = new TtsDBGrid(recordSplit);
     grid->setObjectName(QStringLiteral("grid"));
+    grid->viewport()->installEventFilter(this);
     inspector = new TDBInspector(recordSplit);
     inspector->setObjectName(QStringLiteral("inspector"));
     recordsLayout->addWidget(recordSplit, 1);
@@ -245,6 +247,19 @@ void TformDatabaseTree::treeChange(QTreeWidgetItem *node)
     }
     splitFields->setVisible(pageFields->count() > 0);
     m_levelReentry = false;
+}
+
+bool TformDatabaseTree::eventFilter(QObject *watched, QEvent *event)
+{
+    // The field pages of a newly chosen data set narrow the grid after it has scrolled to the current
+    // record; the record stays in view, once the grid has fitted its scroll range to the new size.
+    if (watched == grid->viewport() && event->type() == QEvent::Resize) {
+        QMetaObject::invokeMethod(grid, [this] {
+            if (grid->currentIndex().isValid())
+                grid->scrollTo(grid->currentIndex());
+        }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TformDatabaseTree::dsDataChange()

@@ -49,6 +49,9 @@ public:
     QTabWidget *pageFields = nullptr;
     TDataSource *ds = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString descriptionOf(const QroDS *entry) const;
 

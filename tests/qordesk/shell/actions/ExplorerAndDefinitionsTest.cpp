@@ -8,6 +8,7 @@
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -100,6 +101,28 @@ TEST_F(ExplorerAndDefinitionsTest, ChoosingADataSetShowsItsPathRecordsAndFieldPa
         root = root->parent();
     EXPECT_EQ(explorer.tree->currentItem(), root);
     EXPECT_EQ(explorer.gridLev->rowCount(), 1);
+}
+
+TEST_F(ExplorerAndDefinitionsTest, AChosenDataSetsGridShowsItsCurrentRecord)
+{
+    TTable &races = *gameData->tabRace;
+    for (int n = races.RecordCount(); n < 40; ++n) {
+        races.Append();
+        races.FieldByName("Name")->SetAsString(QStringLiteral("Race %1").arg(n, 2, 10, QChar('0')));
+        races.Post();
+    }
+    races.Last();
+    TformDatabaseTree explorer;
+    explorer.resize(900, 600);
+    explorer.show();
+    QCoreApplication::processEvents();
+    explorer.tree->setCurrentItem(find(*explorer.tree, "tabRace"));
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    const QModelIndex current = explorer.grid->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.row() + 1, races.RecordCount());
+    EXPECT_TRUE(explorer.grid->viewport()->rect().intersects(explorer.grid->visualRect(current)));
 }
 
 TEST_F(ExplorerAndDefinitionsTest, TheDefinitionsWindowListsAndUpdatesTheDefinitions)
