@@ -48,6 +48,8 @@ function(veldrakon_test name)
     veldrakon_pch(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        # Listing the tests of a sanitizer build on a loaded machine can take well past the default 5 s.
+        DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -21,7 +21,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 namespace NetworkTest {
 
 constexpr int fewIterations = 1000; // keeps key derivation quick in tests
-constexpr int waitMs = 5000;
+// Generous, as a wait ends as soon as its condition holds: a sanitizer build on a loaded machine is slow.
+constexpr int waitMs = 20000;
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = waitMs);
 
