@@ -632,7 +632,20 @@ TScriptError TDCScripter::ErrorFrom(
         FillContext(error, m_script);
     else if (place.fileName == EvaluateFileName)
         FillContext(error, evaluated);
+    else if (place.fileName == EvalCodeFileName && !m_evalSources.isEmpty())
+        FillContext(error, m_evalSources.last());
     return error;
+}
+
+TDCScripter::EvalSource::EvalSource(TDCScripter &engine, const QString &text)
+    : m_engine(engine)
+{
+    m_engine.m_evalSources.append(text);
+}
+
+TDCScripter::EvalSource::~EvalSource()
+{
+    m_engine.m_evalSources.removeLast();
 }
 
 void TDCScripter::ClearScriptGlobals()

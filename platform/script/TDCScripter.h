@@ -73,6 +73,8 @@ public:
     static constexpr int NoVarId = -1;
     static inline const QString ScriptFileName = QStringLiteral("script");
     static inline const QString EvaluateFileName = QStringLiteral("expression");
+    // The engine's name for a text a script handed to its own eval.
+    static inline const QString EvalCodeFileName = QStringLiteral("eval code");
 
     using GetUserVarIdHandler = std::function<void(TDCScripter &engine, const QString &name, int &id)>;
     using GetUserVarHandler
@@ -130,6 +132,21 @@ public:
     QJSValue ToScript(const QVariant &value);
     QVariant FromScript(const QJSValue &value);
 
+    // Names the text a call hands to a script function that runs it through eval: while one lives (they
+    // nest; the innermost counts), an error in eval code takes its failing line and the lines around it
+    // from that text, as an error in the script text does from the script.
+    class PLATFORM_CORE_EXPORT EvalSource
+    {
+    public:
+        EvalSource(TDCScripter &engine, const QString &text);
+        ~EvalSource();
+        EvalSource(const EvalSource &) = delete;
+        EvalSource &operator=(const EvalSource &) = delete;
+
+    private:
+        TDCScripter &m_engine;
+    };
+
 private:
     friend class TScriptBridge;
     friend class TScriptObject;
@@ -185,6 +202,7 @@ private:
     QJSValue m_isArrayBuffer;
     QString m_script;
     QString m_lastEvaluated;
+    QStringList m_evalSources;
     QSet<QString> m_hostGlobals;
     QSet<QString> m_objectNames;
     std::vector<HostFunctionEntry> m_hostFunctions;

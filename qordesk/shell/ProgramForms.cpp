@@ -6,6 +6,7 @@
 #include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformResourceMon.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qordesk/shell/TformUserScript.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ void ProgramForms::Create(const QString &programFolder)
     m_main = std::make_unique<TformMain>();
     m_context = std::make_unique<ProgramContext>(programFolder);
     m_listSelect = std::make_unique<TformListSelect>();
+    m_userScript = std::make_unique<TformUserScript>();
     TformResourceMon::Instance();
     m_main->BindDataControls();
     // Once the message loop runs, the tick's preparation is done while the tick is awaited.

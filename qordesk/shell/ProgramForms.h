@@ -10,6 +10,7 @@ class ProgramContext;
 class TformListSelect;
 class TformMain;
 class TformSplash;
+class TformUserScript;
 
 // The program's windows and its context for one run, made in the order in which later ones rely on
 // earlier ones: the main window (hidden and disabled until the splash closes), the splash, the program
@@ -33,4 +34,5 @@ private:
     std::unique_ptr<TformMain> m_main;
     std::unique_ptr<ProgramContext> m_context;
     std::unique_ptr<TformListSelect> m_listSelect;
+    std::unique_ptr<TformUserScript> m_userScript;
 };

@@ -24,6 +24,15 @@ QString numbered(int number, const QString &line)
     return QStringLiteral("%1:  %2").arg(number, 4, 10, QLatin1Char('0')).arg(line);
 }
 
+// Lines numbered on from the number of the first.
+QStringList numberedFrom(int first, const QStringList &lines)
+{
+    QStringList shown;
+    for (int index = 0; index < lines.size(); ++index)
+        shown.append(numbered(first + index, lines.at(index)));
+    return shown;
+}
+
 QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
@@ -97,13 +106,12 @@ void TformScripDebug::ShowError(TDCScripter &engine, const TScriptError &error, 
     // then only that text's lines, when the engine kept them, are listed (never the script's).
     if (error.fileName == TDCScripter::ScriptFileName) {
         m_script = engine.Script();
+        m_scriptFirstLine = 1;
         memo->setPlainText(NumberedLines(m_script, error.line).join(u'\n'));
     } else {
         m_script = error.context.join(u'\n');
-        QStringList shown;
-        for (int index = 0; index < error.context.size(); ++index)
-            shown.append(numbered(error.contextFirstLine + index, error.context.at(index)));
-        memo->setPlainText(shown.join(u'\n'));
+        m_scriptFirstLine = error.contextFirstLine;
+        memo->setPlainText(numberedFrom(m_scriptFirstLine, error.context).join(u'\n'));
     }
     hide();
     const DialogRequest request { DialogKind::Window, windowTitle(), error.message, QString() };
@@ -126,11 +134,7 @@ void TformScripDebug::ToolButton34Click()
 
 void TformScripDebug::butShowSourceClick()
 {
-    const QStringList lines = m_script.split(u'\n');
-    QStringList shown;
-    for (int index = 0; index < lines.size(); ++index)
-        shown.append(numbered(index + 1, lines.at(index)));
-    memo->setPlainText(shown.join(u'\n'));
+    memo->setPlainText(numberedFrom(m_scriptFirstLine, m_script.split(u'\n')).join(u'\n'));
 }
 
 void TformScripDebug::butQuitAppClick()

@@ -40,7 +40,9 @@ public:
 
 private:
     QPointer<TDCScripter> m_engine;
+    // The text "Show Source" lists, and the number of its first line.
     QString m_script;
+    int m_scriptFirstLine = 1;
 };
 
 // Every script error of the program comes here: the window is made on first use and shows it.

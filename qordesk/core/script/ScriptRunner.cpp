@@ -31,6 +31,7 @@ bool ScriptRunner::CallScriptMethod(QVariant &result, const QString &name, const
 bool ScriptRunner::RunScript(const QString &text, QVariant *result)
 {
     QVariant value;
+    const TDCScripter::EvalSource source(m_engine, text);
     // Told that no value is wanted, the scripts may keep the text compiled.
     const bool succeeded = CallScriptMethod(
         value, evalExpName, result ? QVariantList { text } : QVariantList { text, true });
@@ -48,6 +49,7 @@ QVariant ScriptRunner::EvaluateExpression(const QString &text)
         m_variables.GetUserVar(text, id, value);
         return value;
     }
+    const TDCScripter::EvalSource source(m_engine, text);
     CallScriptMethod(value, evalExpName, { text });
     return value;
 }

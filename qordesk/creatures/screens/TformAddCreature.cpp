@@ -128,8 +128,11 @@ TformAddCreature::TformAddCreature(QWidget *parent)
         this, "butFinish", QStringLiteral("Finished"), QStringLiteral("Finished. Add the Creature"));
     tbAdd->addWidget(butClose);
     tbAdd->addWidget(butFinish);
-    for (const char *verb : { "Report:Creature.htm", "Help:tutorial/MntCreature.html" })
-        tbAdd->addButton(QLatin1String(verb));
+    butReport = tbAdd->addButton(QStringLiteral("Report:Creature.htm"));
+    // The report is of the creature being added: the press goes to the program's verbs from here.
+    QObject::disconnect(butReport, &QAction::triggered, tbAdd, nullptr);
+    connect(butReport, &QAction::triggered, this, &TformAddCreature::butReportClick);
+    tbAdd->addButton(QStringLiteral("Help:tutorial/MntCreature.html"));
     layout->addWidget(tbAdd);
 
     panTop = new QWidget(this);
@@ -593,6 +596,29 @@ int TformAddCreature::Finish(int result)
     if (!keptOption && manager)
         manager->SetOption(QStringLiteral("StatblockUpdate"), false);
     return result;
+}
+
+void TformAddCreature::butReportClick()
+{
+    if (!dmDb || !manager)
+        return;
+    // While the wizard runs the creature table shows every creature; the report is limited to this one,
+    // posted first, and the wizard goes on with it as it was (edited again when it was being edited).
+    TTable *being = dmDb->tabBeing;
+    const bool editing = being->State() != TDataSetState::dsBrowse;
+    const int id = m_creatureId;
+    if (!DataSetAction::run([being, id] {
+            postIfEditing(being);
+            being->SetRange({ id }, { id });
+        }))
+        return;
+    manager->HandleToolbarButton(butReport);
+    DataSetAction::run([being, id, editing] {
+        being->CancelRange();
+        being->Locate(QStringLiteral("ID"), id);
+        if (editing)
+            being->Edit();
+    });
 }
 
 int TformAddCreature::Execute()

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QEventLoop;
 class QLabel;
@@ -43,12 +44,15 @@ public:
     void butLevelUpClick();
     // "Define/View Attacks": the creature attacks screen, usable while the wizard runs.
     void butAttacksClick();
+    // The toolbar's "Creature" report, of the creature being added.
+    void butReportClick();
     // Ends the wizard with the result (1 keeps the creature).
     void Close(int result);
     int ModalResult() const { return m_result; }
     int CreatureId() const { return m_creatureId; }
 
     QORtoolbar *tbAdd = nullptr;
+    QAction *butReport = nullptr;
     QTabWidget *pageMain = nullptr;
     QWidget *panTop = nullptr;
     QList<QPushButton *> nextButtons;

@@ -262,6 +262,8 @@ QMenu *TformCreatureList::buildRowMenu()
     item(menu, "ClearEveryonesActions1", QStringLiteral("Clear Everyone's Actions"),
         &TformCreatureList::ClearEveryonesActions1Click);
     command(menu, "menuEncounterMgmt", QStringLiteral("Encounter Mgmt"), QStringLiteral("ActionManage"));
+    item(menu, "menuDataInspector", QStringLiteral("&Data Inspector"),
+        [] { ScreenService::ShowScreen(QStringLiteral("TformDataInspector"), true, true); });
     menu->addSeparator();
     item(menu, "DeleteSelectedCreatures1", QStringLiteral("Delete Selected Creatures"),
         &TformCreatureList::DeleteSelectedCreatures1Click);

@@ -77,6 +77,66 @@ TEST_F(ScriptErrorsTest, AnEvaluatedTextCountsItsOwnLines)
     EXPECT_EQ(errors[1].sourceLine, "var b = a.c.d;");
 }
 
+// A text that a call hands to a script function which runs it through eval: while the call names it, an
+// error in it shows the text's own failing line and the lines around it; nested, the innermost counts.
+TEST_F(ScriptErrorsTest, ATextRunThroughTheScriptsOwnEvalCountsItsLinesWhileTheCallNamesIt)
+{
+    Load("function run(text) {\n    return eval(text);\n}\n"
+         "function bad() {\n    return null.x;\n}\n");
+    const QString failing = "var a = 1;\nvar b = a.c.d;\nvar c = 3;";
+    engine.CallFunction("run", { failing });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].fileName, TDCScripter::EvalCodeFileName);
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_TRUE(errors[0].sourceLine.isEmpty()) << "no text named: the engine holds none to show";
+
+    {
+        const TDCScripter::EvalSource source(engine, failing);
+        engine.CallFunction("run", { failing });
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].line, 2);
+    EXPECT_EQ(errors[1].sourceLine, "var b = a.c.d;");
+    EXPECT_EQ(errors[1].contextFirstLine, 1);
+    EXPECT_EQ(errors[1].context, QStringList({ "var a = 1;", "var b = a.c.d;", "var c = 3;" }));
+
+    // A syntax error is reported at its line as well.
+    {
+        const QString broken = "var x = 1;\nvar y = x +* 2;";
+        const TDCScripter::EvalSource source(engine, broken);
+        engine.CallFunction("run", { broken });
+    }
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(errors[2].message.startsWith("SyntaxError")) << errors[2].message.toStdString();
+    EXPECT_EQ(errors[2].sourceLine, "var y = x +* 2;");
+
+    // Nested: the inner text is named while it runs, the outer one again once it has left.
+    {
+        const QString outer = "1;\n2;\nnull.outer;";
+        const TDCScripter::EvalSource outerSource(engine, outer);
+        engine.CallFunction("run", { outer });
+        {
+            const QString inner = "null.inner;";
+            const TDCScripter::EvalSource innerSource(engine, inner);
+            engine.CallFunction("run", { inner });
+        }
+        engine.CallFunction("run", { outer });
+    }
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors[3].sourceLine, "null.outer;");
+    EXPECT_EQ(errors[4].sourceLine, "null.inner;");
+    EXPECT_EQ(errors[5].sourceLine, "null.outer;");
+    // An error in a function of the script that the text calls still counts in the script.
+    {
+        const TDCScripter::EvalSource source(engine, "1;\nbad();");
+        engine.CallFunction("run", { "1;\nbad();" });
+    }
+    ASSERT_EQ(errors.size(), 7u);
+    EXPECT_EQ(errors[6].fileName, TDCScripter::ScriptFileName);
+    EXPECT_EQ(errors[6].line, 5);
+    EXPECT_EQ(errors[6].sourceLine, "    return null.x;");
+}
+
 TEST_F(ScriptErrorsTest, AnyThrownValueIsAnErrorNotAResult)
 {
     Load("function fail() { throw 'out of arrows'; }\nfunction missing() { return undefined; }");

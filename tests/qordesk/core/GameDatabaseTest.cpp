@@ -261,20 +261,67 @@ TEST_F(GameDataHandlersTest, NewRecordDefaults)
         const char *field;
         QVariant value;
     };
-    addCreature();
+    const int creature = addCreature();
     const Case cases[] = {
-        { gameData->tabRace, "AdvanceRace", true },
+        { gameData->tabRace, "IsCharacterRace", false },
         { gameData->tabRace, "IsTemplate", false },
+        { gameData->tabRace, "AdvanceRace", true },
+        { gameData->tabRace, "AdvanceClass", true },
+        { gameData->tabCharClasses, "being_id", creature },
+        { gameData->tabCharClasses, "level", 1 },
         { gameData->tabCharClasses, "level_base", 1 },
         { gameData->tabCharClasses, "can_advance", true },
+        { gameData->tabClasses, "IsKit", false },
+        { gameData->tabClasses, "KnownSpellLimits", false },
+        { gameData->tabCreat_Feats, "Active", true },
         { gameData->tabCreat_Feats, "RepeatNo", 99 },
         { gameData->tabCreatAttackWeaps2, "NumRepeat", 1 },
-        { gameData->tabClasses, "KnownSpellLimits", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table->objectName().toStdString() + "." + c.field);
         c.table->Append();
         EXPECT_EQ(c.table->FieldByName(QString::fromUtf8(c.field))->Value(), c.value);
+        c.table->Cancel();
+    }
+
+    // A new class takes no name from the creature's class row it is linked to.
+    gameData->tabCharClasses->Append();
+    gameData->tabCharClasses->FieldByName(QStringLiteral("Class_ID"))->SetAsString(QStringLiteral("Fighter"));
+    gameData->tabCharClasses->Post();
+    gameData->tabClasses->Append();
+    EXPECT_TRUE(gameData->tabClasses->FieldByName(QStringLiteral("Name"))->AsString().isEmpty());
+    gameData->tabClasses->Cancel();
+}
+
+// A new row of the adventure details belongs to the current adventure; a new item of a map location to
+// that location.
+TEST_F(GameDataHandlersTest, NewRowsOwnedByTheCurrentRecordOfAnotherTable)
+{
+    gameData->ExecSQL(QStringLiteral("insert into adventure (ID, Name) values (37, 'Caves')"));
+    gameData->ExecSQL(QStringLiteral("insert into maps (Map_ID, Adv_ID, map) values (5, 37, 'Crypt')"));
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(37);
+    gameData->tabConfig->Post();
+    ASSERT_EQ(gameData->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger(), 5);
+    gameData->tabMapLoc->Append();
+    gameData->tabMapLoc->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Crypt"));
+    const int location = 801;
+    gameData->tabMapLoc->FieldByName(QStringLiteral("ID"))->SetAsInteger(location);
+    gameData->tabMapLoc->Post();
+    ASSERT_EQ(gameData->tabMapLoc->FieldByName(QStringLiteral("ID"))->AsInteger(), location);
+    const struct
+    {
+        TTable *table;
+        const char *field;
+        int owner;
+    } cases[] = {
+        { gameData->tabAdvDetails, "Adventure", 37 },
+        { gameData->tabMapItems, "OwnerCreatID", location },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table->objectName().toStdString());
+        c.table->Append();
+        EXPECT_EQ(c.table->FieldByName(QLatin1String(c.field))->AsInteger(), c.owner);
         c.table->Cancel();
     }
 }
@@ -288,6 +335,74 @@ TEST_F(GameDataHandlersTest, AWeaponRowFirstMakesTheCreaturesAttack)
     EXPECT_EQ(gameData->tabCreat_Attacks->FieldByName(QStringLiteral("IDbeing"))->AsInteger(), creature);
     EXPECT_EQ(gameData->tabCreat_AttackWeap->FieldByName(QStringLiteral("NumRepeat"))->AsInteger(), 1);
     gameData->tabCreat_AttackWeap->Cancel();
+}
+
+// The weapon row makes an attack only where the creature has none and none is being made.
+TEST_F(GameDataHandlersTest, AWeaponRowMakesNoAttackWhereTheCreatureHasOneOrOneIsBeingMade)
+{
+    addCreature();
+    TTable *attacks = gameData->tabCreat_Attacks;
+    TTable *weapons = gameData->tabCreat_AttackWeap;
+    attacks->Append();
+    weapons->Append();
+    weapons->Cancel();
+    if (attacks->State() == TDataSetState::dsInsert)
+        attacks->Post();
+    ASSERT_EQ(attacks->RecordCount(), 1) << "only the attack being made";
+    weapons->Append();
+    EXPECT_EQ(attacks->RecordCount(), 1) << "the creature's attack stands";
+    weapons->Cancel();
+}
+
+// The race variables editor is reloaded when the current race is another than when it was last loaded,
+// whichever of the race's sources tells of a change; a change that leaves the race where it was reloads
+// nothing. The item variables editor the same for the current item.
+TEST_F(GameDataHandlersTest, TheVariablesEditorsFollowTheCurrentRaceAndItem)
+{
+    int raceReloads = 0;
+    int itemReloads = 0;
+    gameData->raceVarsChanged = [&raceReloads] { ++raceReloads; };
+    gameData->itemVarsChanged = [&itemReloads] { ++itemReloads; };
+    for (const char *name : { "Dwarf", "Elf", "Human" })
+        gameData->ExecSQL(QStringLiteral("insert into race (ID, Name, inSource) values (:id, :name, 1)"),
+            { { QStringLiteral("id"), int(name[0]) }, { QStringLiteral("name"), QLatin1String(name) } });
+    const QString itemType = gameData->tabItemTypes->FieldByName(QStringLiteral("Name"))->AsString();
+    for (const char *name : { "Rope", "Torch" })
+        gameData->ExecSQL(
+            QStringLiteral("insert into items (ID, Name, TypeItem, InSource) values (:id, :name, :type, 1)"),
+            { { QStringLiteral("id"), int(name[0]) }, { QStringLiteral("name"), QLatin1String(name) },
+                { QStringLiteral("type"), itemType } });
+    TTable *races = gameData->tabRace;
+    races->Refresh();
+    gameData->tabItems->Refresh();
+    ASSERT_EQ(races->RecordCount(), 3);
+    for (TDataSource *source : { gameData->dsRace, gameData->dsRaceType, gameData->dsRaceTemplate,
+             gameData->dsRaceAdv, gameData->dsClassLevel, gameData->dsGenData }) {
+        SCOPED_TRACE(source->objectName().toStdString());
+        raceReloads = 0;
+        // The race moves unseen by its own source; the next change any of them tells of reloads once.
+        races->DisableControls();
+        if (races->Eof() || races->RecNo() >= races->RecordCount())
+            races->First();
+        else
+            races->Next();
+        source->DataSet()->Refresh();
+        races->EnableControls();
+        EXPECT_EQ(raceReloads, 1);
+        source->DataSet()->Refresh();
+        EXPECT_EQ(raceReloads, 1) << "the race stayed";
+    }
+
+    TTable *items = gameData->tabItems;
+    items->First();
+    ASSERT_EQ(items->RecordCount(), 2);
+    itemReloads = 0;
+    items->Next();
+    EXPECT_EQ(itemReloads, 1);
+    items->Refresh();
+    EXPECT_EQ(itemReloads, 1) << "the item stayed";
+    gameData->raceVarsChanged = nullptr;
+    gameData->itemVarsChanged = nullptr;
 }
 
 TEST_F(GameDataHandlersTest, DeletingTheCurrentAdventureClearsItFromTheConfiguration)

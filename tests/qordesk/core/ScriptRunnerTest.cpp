@@ -2,6 +2,8 @@
 
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 
+#include <functional>
+
 namespace {
 
 using ScriptRunnerTest = ScriptHostFixture;
@@ -54,6 +56,42 @@ TEST_F(ScriptRunnerTest, RunScriptReportsAScriptErrorAsFalse)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.at(0).message.contains("bad roll"));
     EXPECT_TRUE(host.Runner().RunScript("1"));
+}
+
+// A text run through the rule scripts' evalExp (the console's Execute, a report's expression) that fails
+// shows its own failing line and the lines around it, however the scripts run it.
+TEST_F(ScriptRunnerTest, AFailingTextShowsItsOwnLines)
+{
+    ASSERT_TRUE(LoadScripts());
+    ScriptRunner &runner = host.Runner();
+    const struct
+    {
+        const char *text;
+        int line;
+        const char *failing;
+        std::function<void(const QString &)> run;
+    } cases[] = {
+        { "var a = 1;\nvar b = a.c.d;", 2, "var b = a.c.d;",
+            [&runner](const QString &text) { runner.RunScript(text); } },
+        { "var a = 1;\na.c.d", 2, "a.c.d",
+            [&runner](const QString &text) {
+                QVariant value;
+                runner.RunScript(text, &value);
+            } },
+        { "1 +\n  noSuchName", 2, "  noSuchName",
+            [&runner](const QString &text) { runner.EvaluateExpression(text); } },
+        { "var a = 1;\nvar b = a +* 2;", 2, "var b = a +* 2;",
+            [&runner](const QString &text) { runner.RunScript(text); } },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.text);
+        errors.clear();
+        each.run(QLatin1String(each.text));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.at(0).line, each.line);
+        EXPECT_EQ(errors.at(0).sourceLine, QLatin1String(each.failing));
+        EXPECT_EQ(errors.at(0).context, QString::fromLatin1(each.text).split(u'\n'));
+    }
 }
 
 TEST_F(ScriptRunnerTest, CallScriptMethodPassesArgumentsInOrder)

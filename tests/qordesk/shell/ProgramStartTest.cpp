@@ -19,7 +19,9 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformPref.h"
+#include "qordesk/shell/TformScripDebug.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qordesk/shell/TformUserScript.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
 #include "tests/support/TestFolders.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -43,6 +46,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -214,6 +218,95 @@ TEST_F(ProgramStartTest, LaterStartAsksNothingAndClosesTheSplashByItself)
     ASSERT_TRUE(TformDbTrans::Existing());
     EXPECT_FALSE(TformDbTrans::Existing()->isVisible());
 
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    EXPECT_TRUE(formMain->close());
+}
+
+// The user script form is made with the program's other forms, before the splash's tick, and is never
+// shown: a list box and an engine of its own, apart from the program's two, whose script holds "testUser".
+// Nothing runs that engine; run, its test function shows "testUser".
+TEST_F(ProgramStartTest, TheUserScriptFormIsMadeAtStartAndNeverShown)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    ProgramForms forms;
+    forms.Create(m_folder.path());
+    ASSERT_TRUE(formUserScript);
+    EXPECT_TRUE(formSplash->isVisible());
+    formSplash->timerTimer();
+    freeClosedWindows();
+    ASSERT_TRUE(formMain->isVisible());
+    TformUserScript *form = formUserScript;
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->objectName(), "formUserScript");
+    ASSERT_TRUE(form->listBox);
+    TDCScripter *engine = form->Script();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(form->Script(), engine) << "one engine for the form";
+    EXPECT_NE(engine, &scriptHost->script);
+    EXPECT_NE(engine, &scriptHost->script2);
+    EXPECT_TRUE(engine->Script().contains("function testUser()"));
+    EXPECT_EQ(engine->Evaluate("typeof testUser"), QVariant("undefined")) << "only held, not run";
+
+    ASSERT_TRUE(engine->Run());
+    hook.answer(DialogResult::Ok);
+    engine->CallFunction("testUser");
+    EXPECT_FALSE(engine->Failed());
+    ASSERT_FALSE(hook.shown().isEmpty());
+    EXPECT_TRUE(hook.shown().last().text.contains("testUser"));
+    EXPECT_FALSE(form->isVisible());
+
+    hook.expect(DialogKind::Message, DialogResult::Yes);
+    EXPECT_TRUE(formMain->close());
+}
+
+// An error of either script engine opens the script error window with the failing line: a text run
+// through the rule engine (the console's Execute) shows that text's own line, the designer's engine its
+// script's.
+TEST_F(ProgramStartTest, EitherEnginesErrorOpensTheScriptErrorWindowAtTheFailingLine)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    ProgramForms forms;
+    startWithoutQuestions(forms, m_folder.path());
+    ASSERT_TRUE(formMain->isVisible());
+    const struct
+    {
+        const char *engine;
+        std::function<void()> fail;
+        const char *line;
+        const char *failing;
+    } cases[] = {
+        { "rules", [] { manager->RunScript(QStringLiteral("var a = 1;\nvar b = a.c.d;")); }, "2",
+            "var b = a.c.d;" },
+        { "designer",
+            [] {
+                scriptHost->script.SetScript(QStringLiteral("var x = 1;\nvar y = 2;\nnull.z;"));
+                scriptHost->script.Run();
+            },
+            "3", "null.z;" },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.engine);
+        QString line;
+        QString failing;
+        hook.expect(DialogKind::Window, [&](const DialogRequest &request) {
+            EXPECT_EQ(request.caption, "Script Error");
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *errors = qobject_cast<TformScripDebug *>(window)) {
+                    line = errors->edLine->text();
+                    failing = errors->edSrcLine->text();
+                }
+            return DialogResult::Ok;
+        });
+        each.fail();
+        EXPECT_EQ(hook.pending(), 0);
+        EXPECT_EQ(line, QLatin1String(each.line));
+        EXPECT_EQ(failing, QLatin1String(each.failing));
+    }
     hook.expect(DialogKind::Message, DialogResult::Yes);
     EXPECT_TRUE(formMain->close());
 }

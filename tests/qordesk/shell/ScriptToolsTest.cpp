@@ -129,6 +129,37 @@ TEST(ScriptErrorWindowTest, AnErrorOfATextHandedToTheEngineNeverListsTheScriptsL
     EXPECT_FALSE(window.memo->toPlainText().contains("var v1 = 1;"));
 }
 
+// A text run through the script's own eval, as the console's Execute runs a typed text: the window shows
+// the failing line of that text and its lines around it with their numbers, "Show Source" the same lines.
+TEST(ScriptErrorWindowTest, AnErrorOfATextRunThroughEvalListsThatTextsLinesWithTheirNumbers)
+{
+    TDCScripter engine;
+    engine.SetScript("function evalExp(text) {\n    return eval(text);\n}\n");
+    ASSERT_TRUE(engine.Run());
+    TScriptError error;
+    engine.SetOnError([&error](TDCScripter &, const TScriptError &e) { error = e; });
+    const QString typed = numberedScript(24) + "\nnull.x;";
+    {
+        const TDCScripter::EvalSource source(engine, typed);
+        engine.CallFunction("evalExp", { typed });
+    }
+    ASSERT_FALSE(error.IsEmpty());
+
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    TformScripDebug window;
+    bool handled = false;
+    window.ShowError(engine, error, handled);
+    EXPECT_EQ(window.edLine->text(), "25");
+    EXPECT_EQ(window.edSrcLine->text(), "null.x;");
+    const QStringList shown = window.memo->toPlainText().split(u'\n');
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "0016:  var v16 = 16;");
+    EXPECT_EQ(shown.last(), "0025:  null.x;");
+    window.butShowSourceClick();
+    EXPECT_EQ(window.memo->toPlainText().split(u'\n'), shown);
+}
+
 TEST(ExpressionConsoleTest, ValuesAreShownAsTextNullAndObjectsAsTheirMarks)
 {
     QObject object;

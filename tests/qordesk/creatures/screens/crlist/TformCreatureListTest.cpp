@@ -13,6 +13,8 @@
 #include "qorparts/QORtoolbar.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -81,6 +83,23 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     formCreatureList->close();
     formMain->tabBeingShow();
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+}
+
+// The row menu opens the data inspector.
+TEST_F(TformCreatureListTest, TheRowMenuOpensTheDataInspector)
+{
+    auto *item = formCreatureList->findChild<QAction *>(QStringLiteral("menuDataInspector"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), "&Data Inspector");
+    item->trigger();
+    QWidget *inspector = nullptr;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (widget->inherits("TformDataInspector"))
+            inspector = widget;
+    ASSERT_TRUE(inspector);
+    EXPECT_FALSE(inspector->isHidden()) << "shown";
+    EXPECT_EQ(inspector->windowTitle(), "Data Inspector");
+    delete inspector;
 }
 
 TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)

@@ -99,6 +99,25 @@ TEST_F(GroupsScreen, ColourIsWrittenOnOkOnly)
     EXPECT_EQ(groups->txtColor->palette().color(QPalette::Window), QColor(10, 20, 30));
 }
 
+// Another current group shows its own colour in the colour box.
+TEST_F(GroupsScreen, TheColourBoxFollowsTheCurrentGroup)
+{
+    TDataSet *table = dmDb->tabGroup;
+    table->Append();
+    table->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Scouts"));
+    table->FieldByName(QStringLiteral("Color"))->SetAsInteger(TformGroups::ColorValue(QColor(200, 40, 10)));
+    table->Post();
+    table->First();
+    table->Edit();
+    table->FieldByName(QStringLiteral("Color"))->SetAsInteger(TformGroups::ColorValue(QColor(10, 90, 220)));
+    table->Post();
+    groups = new TformGroups;
+    ASSERT_TRUE(table->Locate(QStringLiteral("Name"), QStringLiteral("Scouts")));
+    EXPECT_EQ(groups->txtColor->palette().color(QPalette::Window), QColor(200, 40, 10));
+    table->First();
+    EXPECT_EQ(groups->txtColor->palette().color(QPalette::Window), QColor(10, 90, 220));
+}
+
 TEST_F(GroupsScreen, ChoosingTheSameMapMovesTheCreaturesAgain)
 {
     groups = new TformGroups;

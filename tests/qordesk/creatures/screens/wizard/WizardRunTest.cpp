@@ -7,6 +7,7 @@
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -20,7 +21,12 @@
 #include "qorparts/QORtoolbar.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +53,11 @@ QString stored(const char *field, int id)
         { { QStringLiteral("id"), id } });
     query.Open();
     return query.Eof() ? QStringLiteral("(no creature)") : query.Fields().first()->AsString();
+}
+
+TField *field(TDataSet *dataSet, const char *name)
+{
+    return dataSet->FieldByName(QLatin1String(name));
 }
 
 int creatures(int id)
@@ -234,6 +245,63 @@ TEST_F(WizardRunTest, ACreatureTheWizardNeverFinishedIsGoneAtTheNextStart)
     EXPECT_EQ(TformAddCreature::Finish(1), 1);
     ASSERT_TRUE(FirstStartProgram::Restart());
     EXPECT_EQ(creatures(keptId), 1);
+}
+
+// The wizard's "Creature" report is of the creature being added, whether it is still being inserted or
+// already written by a page; the wizard then goes on with that creature as it was, edited again when it
+// was being edited, while the creature table still shows every creature.
+TEST_F(WizardRunTest, TheWizardsReportIsOfTheCreatureBeingAdded)
+{
+    const QString output = QDir(manager->WorkingDir()).filePath(QStringLiteral("report_output/Creature.htm"));
+    const auto headings = [&output] {
+        QFile file(output);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList names;
+        static const QRegularExpression heading(QStringLiteral("<h1>([^<]*)</h1>"));
+        for (auto match = heading.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();)
+            names.append(match.next().captured(1).trimmed());
+        return names;
+    };
+    // The reports window's commands, as the program installs them, and the report's template.
+    CampaignScreens::Install();
+    const QDir program(manager->WorkingDir());
+    ASSERT_TRUE(program.mkpath(QStringLiteral("reports")));
+    QFile::remove(program.filePath(QStringLiteral("reports/Creature.htm")));
+    ASSERT_TRUE(QFile::copy(QDir(TestFolders::programFolder()).filePath(QStringLiteral("reports/Creature.htm")),
+        program.filePath(QStringLiteral("reports/Creature.htm"))));
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    const int creatureId = wizard->CreatureId();
+    TTable *being = dmDb->tabBeing;
+    ASSERT_EQ(being->State(), TDataSetState::dsInsert);
+    field(being, "Name")->SetAsString(QStringLiteral("Reported Newcomer"));
+
+    const struct
+    {
+        const char *when;
+        std::function<void()> before;
+    } cases[] = {
+        { "still being inserted", [] {} },
+        { "written by the pages and edited again", [] { next(); } },
+        { "written and not being edited", [being] { being->Post(); } },
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.when);
+        each.before();
+        const TDataSetState state = being->State();
+        QFile::remove(output);
+        wizard->butReport->trigger();
+        EXPECT_EQ(headings(), QStringList({ "Reported Newcomer" }));
+        EXPECT_EQ(field(being, "ID")->AsInteger(), creatureId);
+        EXPECT_EQ(being->State() == TDataSetState::dsBrowse, state == TDataSetState::dsBrowse);
+        EXPECT_GT(being->RecordCount(), 1) << "the table still shows every creature";
+        EXPECT_EQ(creatures(creatureId), 1);
+    }
+    ASSERT_EQ(TformAddCreature::Finish(1), 1);
+    EXPECT_EQ(stored("Name", creatureId), QStringLiteral("Reported Newcomer"));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->inherits("TfrmBrowser"))
+            window->close();
 }
 
 // The wizard shows no size or speed: its creature has its race's, the last race chosen in the top panel
