@@ -276,11 +276,17 @@ PreferenceFiles::Profile TformPref::profileFromWindow() const
 
 void TformPref::butLoadSelectedClick()
 {
+    loadSelected(true);
+}
+
+void TformPref::loadSelected(bool apply)
+{
     cmbPrefChange();
     if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions();
         options && cmbBeingView->currentIndex() >= 0)
         options->SetChosenView(cmbBeingView->currentIndex());
-    ApplyProfile();
+    if (apply)
+        ApplyProfile();
     if (formMain)
         formMain->setWindowTitle(QStringLiteral("Veldrakon - ") + m_currentName);
 }
@@ -301,7 +307,12 @@ void TformPref::ApplyProfile()
 
 void TformPref::butSelectClick()
 {
-    butLoadSelectedClick();
+    selectProfile(true);
+}
+
+void TformPref::selectProfile(bool apply)
+{
+    loadSelected(apply);
     PreferenceFiles::Choice choice;
     choice.rememberSelected = chkRememberSelected->isChecked();
     choice.everyStartup = chkEveryStartup->isChecked();
@@ -412,7 +423,8 @@ void TformPref::Start()
     // The first close after the start may open the guide, as a close before the main window showed does.
     m_startClose = true;
     if (!chkEveryStartup->isChecked()) {
-        butSelectClick();
+        // The splash's close applies the profile once the main window shows: not twice in a row.
+        selectProfile(false);
         return;
     }
     if (formMain && !formMain->isVisible()) {

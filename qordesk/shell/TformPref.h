@@ -47,8 +47,8 @@ public:
     // list's status and initiative columns switched off.
     void ApplyProfile();
     // After the splash: shown when it is to be shown every start (modally while the main window has not
-    // shown yet), otherwise the profile is selected at once. The start-up defaults (ApplyProfile) follow
-    // once the main window shows.
+    // shown yet), otherwise the profile is selected at once, without applying it. The start-up defaults
+    // (ApplyProfile) follow once the main window shows.
     void Start();
 
     QORtoolbar *toolbar = nullptr;
@@ -78,6 +78,9 @@ private:
     PreferenceFiles::Profile profileFromWindow() const;
     void showProfile(const PreferenceFiles::Profile &profile, bool fileFound);
     QString selectedName() const;
+    // Load Selected and Select Profile, the profile applied or not.
+    void loadSelected(bool apply);
+    void selectProfile(bool apply);
 
     QString m_folder;
     QString m_currentName;

@@ -45,6 +45,11 @@ bool databaseConnected()
     return manager && manager->IsDatabaseConnected();
 }
 
+TformPref *preferencesWindow()
+{
+    return TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath());
+}
+
 } // namespace
 
 TformSplash::TformSplash(QWidget *parent)
@@ -200,6 +205,10 @@ void TformSplash::prepareProgram()
         if (dmAccessDb)
             dmAccessDb->EnableDataSources(true);
     }
+    // With the agreement given, the splash's close makes the preferences window next: made now, while
+    // the tick is awaited, rather than in the moment before the main window shows.
+    if (databaseConnected() && QFile::exists(workingFile(agreedMarker)))
+        preferencesWindow();
 }
 
 void TformSplash::timerTimer()
@@ -266,7 +275,7 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
     if (formMain) {
         // Gone before the preferences may be asked for.
         hide();
-        TformPref *preferences = TformPref::Instance(manager ? manager->WorkingDir() : QDir::currentPath());
+        TformPref *preferences = preferencesWindow();
         preferences->Start();
         formMain->setEnabled(true);
         formMain->show();

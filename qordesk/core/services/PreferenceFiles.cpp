@@ -73,11 +73,17 @@ SysResult PreferenceFiles::WriteChoice(const QString &folder, const Choice &choi
         return SysResult::failure(
             QStringLiteral("\"%1\" is damaged; it is not overwritten.").arg(configPath(folder)));
     NameValueLines lines;
+    const bool found = QFileInfo::exists(configPath(folder));
     lines.load(configPath(folder));
+    const QStringList before = lines.lines();
     lines.setValue(rememberKey, boolText(choice.rememberSelected));
     lines.setValue(everyStartupKey, boolText(choice.everyStartup));
     lines.setValue(selectedKey, choice.selected);
     lines.setValue(toolbarTypeKey, QString::number(choice.toolbarType));
+    // Each normal start selects the same choice again: a file that holds it already is not written (and
+    // the disk not synced) anew.
+    if (found && lines.lines() == before)
+        return SysResult::success();
     return lines.save(configPath(folder));
 }
 

@@ -156,6 +156,30 @@ TEST_F(PreferencesTest, ADamagedChoiceFileIsSetAsideNotRewrittenAtStart)
     EXPECT_FALSE(QFile::exists(folder.filePath("qor.cfg")));
 }
 
+// Each normal start selects the choice again: a file that holds it already (here written by hand, with
+// bare line ends) is left as it is; a changed choice is written.
+TEST_F(PreferencesTest, AChoiceTheFileHoldsAlreadyIsNotWrittenAgain)
+{
+    const QByteArray byHand
+        = "PrefRememberSelected=true\nPrefEveryStartup=false\nPrefSelected=Table\nToolbarType=1\n";
+    write("qor.cfg", byHand);
+    PreferenceFiles::Choice choice;
+    choice.rememberSelected = true;
+    choice.everyStartup = false;
+    choice.selected = "Table";
+    choice.toolbarType = 1;
+    ASSERT_TRUE(PreferenceFiles::WriteChoice(folder.path(), choice).ok);
+    EXPECT_EQ(read("qor.cfg").toUtf8(), byHand);
+
+    choice.toolbarType = 0;
+    ASSERT_TRUE(PreferenceFiles::WriteChoice(folder.path(), choice).ok);
+    EXPECT_TRUE(read("qor.cfg").startsWith("PrefRememberSelected=true\r\n"));
+    NameValueLines written;
+    written.setText(read("qor.cfg"));
+    EXPECT_EQ(written.value("ToolbarType"), "0");
+    EXPECT_EQ(written.value("PrefSelected"), "Table");
+}
+
 TEST_F(PreferencesTest, AProfileOfFortyThousandLinesIsReadWhole)
 {
     QByteArray text = "main_Use Maps=1\r\nTB_Creatures=vis=1\r\nCreatureListBy=All\r\n";

@@ -337,11 +337,15 @@ TEST_F(ProgramStartTest, TheTicksWorkIsDoneWhileTheTickIsAwaitedAndOnlyOnce)
     EXPECT_GT(tick->remainingTime(), 500000);
     // A coarse timer may report up to 5% past its interval.
     EXPECT_LE(tick->remainingTime(), 630000);
+    // The preferences window is made meanwhile, and waits unseen.
+    ASSERT_TRUE(TformPref::Existing());
+    EXPECT_FALSE(TformPref::Existing()->isVisible());
 
     formSplash->timerTimer();
     freeClosedWindows();
     EXPECT_FALSE(formSplash);
     EXPECT_TRUE(formMain->isVisible());
+    EXPECT_TRUE(formMain->windowTitle().startsWith("Veldrakon [Prep]")) << "the start-up defaults apply";
     EXPECT_TRUE(hook.shown().isEmpty());
     EXPECT_EQ(text(QStringLiteral("Debug.log")).count(QStringLiteral("Done mainInit")), 1);
 
