@@ -30,6 +30,21 @@ QString quoteList(const QStringList &names)
     return quoted.join(QLatin1String(", "));
 }
 
+// Whether the statement starting at text only reads and writes rows, which leaves every table's columns and
+// every prepared statement as they were. Anything else (CREATE, DROP, ALTER, PRAGMA, ATTACH, a transaction's
+// own statements) may change what they rest on.
+bool onlyReadsAndWritesRows(const char *text, const char *end)
+{
+    const char *word = text;
+    while (text != end && ((*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z')))
+        ++text;
+    const QLatin1StringView keyword(word, text - word);
+    for (const char *rows : { "SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE", "VALUES", "WITH" })
+        if (keyword.compare(QLatin1StringView(rows), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TDatabase::TDatabase(QObject *owner)
@@ -188,9 +203,18 @@ void TDatabase::Execute(const QString &sql)
     const QByteArray text = sql.toUtf8();
     const char *const end = text.constData() + text.size();
     const char *next = skipBlanksAndComments(text.constData(), end);
-    auto noteChange = qScopeGuard([this] { noteSchemaChanged(); });
+    // Rows written through here may be any table's; the kept statements and descriptions go only when the
+    // schema may have changed, as preparing them again is most of the cost of the next reads and writes.
+    bool rowsOnly = true;
+    auto noteChange = qScopeGuard([&] {
+        if (rowsOnly)
+            noteAllTablesChanged();
+        else
+            noteSchemaChanged();
+    });
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
     const auto prepareNext = [&] {
+        rowsOnly = rowsOnly && onlyReadsAndWritesRows(next, end);
         sqlite3_stmt *prepared = nullptr;
         const char *tail = nullptr;
         const int rc = sqlite3_prepare_v2(m_handle, next, int(end - next), &prepared, &tail);

@@ -67,7 +67,8 @@ public:
     QHash<QString, QSet<QString>> TableColumns() const;
     // Runs statements of the program's own text (DDL); values never go in here. Several statements (a
     // script) run in one transaction: when one fails, none has taken effect. A single statement runs as
-    // written, outside any transaction of its own.
+    // written, outside any transaction of its own. Afterwards every data set reads its rows again; the
+    // prepared statements and table descriptions are dropped unless each statement only read or wrote rows.
     void Execute(const QString &sql);
     // Creates a table with its primary index, secondary indexes and referential integrity; raises when
     // it exists.

@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -128,6 +129,33 @@ TEST_F(DatabaseTest, AScriptRunsAsOneTransaction)
     EXPECT_TRUE(database.InTransaction());
     database.Commit();
     EXPECT_EQ(count(), 2);
+}
+
+// Statements that only read and write rows leave the prepared statements kept for the next reads and
+// writes; the data sets are told every table may have changed. Anything else drops the kept statements.
+TEST_F(DatabaseTest, AScriptOfRowsKeepsThePreparedStatementsAndAnyOtherStatementDropsThem)
+{
+    database.Execute(QStringLiteral("CREATE TABLE a (x INTEGER)"));
+    const QString read = QStringLiteral("SELECT x FROM a");
+    const std::shared_ptr<SqliteStatement> kept = database.statement(read);
+    quint64 changes = database.allTablesChangeCount();
+    for (const QString &rows : { QStringLiteral("INSERT INTO a VALUES (1)"),
+             QStringLiteral("insert into a values (2); update a set x = 3 where x = 2;\n"
+                            "-- a comment\ndelete from a where x = 1; /* end */"),
+             QStringLiteral(
+                 "WITH b AS (SELECT 4 AS y) INSERT INTO a SELECT y FROM b; REPLACE INTO a VALUES (5)") }) {
+        database.Execute(rows);
+        EXPECT_EQ(database.statement(read), kept) << rows.toStdString();
+        EXPECT_GT(database.allTablesChangeCount(), changes) << rows.toStdString();
+        changes = database.allTablesChangeCount();
+    }
+    for (const QString &schema :
+        { QStringLiteral("CREATE TABLE b (y)"), QStringLiteral("INSERT INTO a VALUES (6); DROP TABLE b"),
+            QStringLiteral("PRAGMA user_version = 3"), QStringLiteral("ALTER TABLE a ADD COLUMN z") }) {
+        const std::shared_ptr<SqliteStatement> held = database.statement(read);
+        database.Execute(schema);
+        EXPECT_NE(database.statement(read), held) << schema.toStdString();
+    }
 }
 
 TEST_F(DatabaseTest, TableNamesIgnoreExtensionAndCase)
