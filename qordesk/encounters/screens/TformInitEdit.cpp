@@ -173,13 +173,14 @@ void TformInitEdit::edRollEnter()
     const QString text = edRoll->text().trimmed();
     static const QRegularExpression number(QStringLiteral("^[+-]?\\d{1,6}$"));
     if (!text.isEmpty() && !number.match(text).hasMatch()) {
-        Dialogs::warning(QStringLiteral("\"%1\" is not a number: type the initiative roll as a whole number.")
-                             .arg(text));
-        // The slip alone is dropped: the edit shows the stored roll again, and what else was changed in
-        // the creature and not yet stored stays to be stored.
+        // The slip alone is dropped, before the message takes the focus from the edit (which would write
+        // it): the edit shows the stored roll again, and what else was changed in the creature and not
+        // yet stored stays to be stored.
         edRoll->DataLink().Reset();
         if (being.State() == TDataSetState::dsEdit && !being.Modified())
             being.Cancel();
+        Dialogs::warning(QStringLiteral("\"%1\" is not a number: type the initiative roll as a whole number.")
+                             .arg(text));
         return;
     }
     // An empty roll is no roll: 0.
