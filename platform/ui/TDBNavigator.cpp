@@ -106,8 +106,14 @@ void TDBNavigator::updateButtons()
 {
     TDataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
     const bool active = dataSet != nullptr && isEnabled();
-    const bool up = active && !dataSet->Bof();
-    const bool down = active && !dataSet->Eof();
+    // A cursor on the first or last row has nowhere to go that way, however it came there: a search, a
+    // delete or a cancelled insert leaves it there without the data set's end flags.
+    const bool browsing = active && dataSet->State() == TDataSetState::dsBrowse;
+    const bool atFirst = browsing && dataSet->RecNo() == 1;
+    const bool atLast
+        = browsing && dataSet->AllRecordsKnown() && dataSet->RecNo() == dataSet->KnownRecordCount();
+    const bool up = active && !dataSet->Bof() && !atFirst;
+    const bool down = active && !dataSet->Eof() && !atLast;
     const bool canModify = active && dataSet->CanModify();
     const bool editing = m_link->Editing();
     const bool empty = active && dataSet->Bof() && dataSet->Eof();

@@ -82,7 +82,7 @@ QString ActionTargetList::StoredTargets()
     return value.toString();
 }
 
-QString ActionTargetList::Store(const QList<Row> &chosen)
+QString ActionTargetList::Store(const QList<Row> &chosen, IdForm form)
 {
     QList<int> ids;
     QStringList names;
@@ -91,7 +91,8 @@ QString ActionTargetList::Store(const QList<Row> &chosen)
         names.append(row.name);
     }
     const ActionScripts::Targets targets = ActionScripts::Describe(ids, names);
+    const QString stored = form == IdForm::Wrapped ? ActionScripts::WrappedTargets(ids) : targets.ids;
     if (manager)
-        manager->RunScript(ActionScripts::StoreTargets(targets.ids, targets.description));
+        manager->RunScript(ActionScripts::StoreTargets(stored, targets.description));
     return targets.description;
 }

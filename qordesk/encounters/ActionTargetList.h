@@ -23,8 +23,12 @@ public:
     static QList<Row> Load();
     // The current creature's stored targets as text; empty when it has none.
     static QString StoredTargets();
-    // Stores the chosen rows as the current creature's targets; gives the description stored.
-    static QString Store(const QList<Row> &chosen);
+    // How a list writes the IDs of its targets: joined by colons (12:15), or each closed by colons
+    // (:12:15:, ":" for none). Every reader takes both.
+    enum class IdForm { Joined, Wrapped };
+    // Stores the chosen rows as the current creature's targets, with their description, so every window
+    // that shows the targets shows these; gives the description stored.
+    static QString Store(const QList<Row> &chosen, IdForm form = IdForm::Joined);
 
     // Which creature the list last showed the targets of; -1 when the next tick must select them again.
     static int TargetsShownForCreatureID;

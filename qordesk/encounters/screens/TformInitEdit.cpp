@@ -172,14 +172,19 @@ void TformInitEdit::edRollEnter()
         return;
     const QString text = edRoll->text().trimmed();
     static const QRegularExpression number(QStringLiteral("^[+-]?\\d{1,6}$"));
-    if (!number.match(text).hasMatch()) {
+    if (!text.isEmpty() && !number.match(text).hasMatch()) {
+        // The slip alone is dropped, before the message takes the focus from the edit (which would write
+        // it): the edit shows the stored roll again, and what else was changed in the creature and not
+        // yet stored stays to be stored.
+        edRoll->DataLink().Reset();
+        if (being.State() == TDataSetState::dsEdit && !being.Modified())
+            being.Cancel();
         Dialogs::warning(QStringLiteral("\"%1\" is not a number: type the initiative roll as a whole number.")
                              .arg(text));
-        if (being.State() != TDataSetState::dsBrowse)
-            being.Cancel();
         return;
     }
-    const int roll = text.toInt();
+    // An empty roll is no roll: 0.
+    const int roll = text.isEmpty() ? 0 : text.toInt();
     const int stored = being.FieldByName(QStringLiteral("Init_Roll"))->AsInteger();
     const int bonus = being.FieldByName(QStringLiteral("Init_mod"))->AsInteger();
     const int result = being.FieldByName(QStringLiteral("Init_Result"))->AsInteger();

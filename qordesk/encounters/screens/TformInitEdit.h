@@ -20,8 +20,9 @@ public:
     ~TformInitEdit() override;
 
     // Enter in the roll edit: a whole number is stored as the current creature's roll and the initiative
-    // recomputed, when it changes the roll or the result does not match the bonus; any other text is
-    // refused with a message and nothing is stored.
+    // recomputed, when it changes the roll or the result does not match the bonus; an empty edit is a
+    // roll of 0. Any other text is refused with a message: the edit shows the stored roll again and the
+    // creature's other changes are kept.
     void edRollEnter();
     void butD20RollClick();
     void butDoneClick();

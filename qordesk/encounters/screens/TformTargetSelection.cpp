@@ -8,7 +8,6 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
-#include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
 #include "qordesk/shell/MainActionButton.h"
@@ -191,10 +190,10 @@ void TformTargetSelection::grdActionSelectionChanged()
 {
     if (m_reselecting || !manager)
         return;
-    QList<int> ids;
-    for (const ActionTargetList::Row &row : TargetGrid::Chosen(grdAction, m_rows))
-        ids.append(row.id);
-    manager->RunScript(ActionScripts::StoreTargetIds(ActionScripts::WrappedTargets(ids)));
+    // Stored with their description: the action window's "Targets" and the battle map show these.
+    ActionTargetList::Store(TargetGrid::Chosen(grdAction, m_rows), ActionTargetList::IdForm::Wrapped);
+    // The action window marks them at its next tick, as it does for another creature's.
+    ActionTargetList::TargetsShownForCreatureID = -1;
 }
 
 void TformTargetSelection::butRefreshListClick()

@@ -381,6 +381,28 @@ TEST_F(DataAwareControlsTest, NavigatorButtonsAreEnabledWhereTheirActionFits)
     navigator.BtnClick(nbCancel);
     EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
 
+    // On the first or last row, however the cursor came there, there is nowhere to go that way.
+    const int last = table.FieldByName("ID")->AsInteger();
+    table.First();
+    const int first = table.FieldByName("ID")->AsInteger();
+    table.Next();
+    table.Prior();
+    EXPECT_EQ(enabled({ nbFirst, nbPrior, nbNext, nbLast }), (QList<TNavigateBtn> { nbNext, nbLast })) << "prior";
+    table.Last();
+    ASSERT_TRUE(table.Locate("ID", first));
+    EXPECT_EQ(enabled({ nbFirst, nbPrior, nbNext, nbLast }), (QList<TNavigateBtn> { nbNext, nbLast })) << "located";
+    ASSERT_TRUE(table.Locate("ID", last));
+    EXPECT_EQ(enabled({ nbFirst, nbPrior, nbNext, nbLast }), (QList<TNavigateBtn> { nbFirst, nbPrior }))
+        << "located last";
+    table.Append();
+    EXPECT_EQ(enabled({ nbFirst, nbPrior }), (QList<TNavigateBtn> { nbFirst, nbPrior })) << "appending";
+    table.Cancel();
+    EXPECT_EQ(enabled({ nbFirst, nbPrior, nbNext, nbLast }), (QList<TNavigateBtn> { nbFirst, nbPrior }))
+        << "the append cancelled";
+    while (table.RecordCount() > 1)
+        table.Delete();
+    EXPECT_TRUE(enabled({ nbFirst, nbPrior, nbNext, nbLast }).isEmpty()) << "one row left after deletes";
+
     table.Close();
     EXPECT_TRUE(enabled({ nbFirst, nbNext, nbInsert, nbRefresh }).isEmpty());
     table.SetReadOnly(true);

@@ -32,6 +32,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -158,6 +161,37 @@ TEST_F(MapWindowsTest, TheToolbarOffersTheMainWindowsAdventureAndGroupScreens)
     EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformAdventure")), nullptr);
     for (const char *screen : { "TformGroups", "TformAdventure" })
         delete ScreenService::LiveScreen(QLatin1String(screen));
+}
+
+// The campaign's one map: an "Add Map" cancelled, from the navigator or from the main window's command,
+// leaves the navigator as it stood, with nowhere to move.
+TEST_F(MapWindowsTest, ACancelledAddMapLeavesTheNavigatorAsTheOneMapStands)
+{
+    TformMaps *window = maps();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(dmDb->tabMaps->RecordCount(), 1);
+    const auto moves = [window] {
+        QStringList enabled;
+        for (TNavigateBtn button : { TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
+                 TNavigateBtn::nbLast })
+            if (window->DBNavigator9->ButtonEnabled(button))
+                enabled.append(window->DBNavigator9->Button(button)->objectName());
+        return enabled.join(u',').toStdString();
+    };
+    EXPECT_EQ(moves(), "");
+    const std::function<void()> paths[] = {
+        [window] { window->DBNavigator9->BtnClick(TNavigateBtn::nbInsert); },
+        [] { OwnCommands::Run(QStringLiteral("MapImport")); },
+    };
+    for (const auto &path : paths) {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel); // "Add Map"
+        path();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(dmDb->tabMaps->RecordCount(), 1);
+        EXPECT_EQ(dmDb->tabMaps->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(moves(), "") << "one map, and the navigator offers to move";
+    }
 }
 
 TEST_F(MapWindowsTest, TheNavigatorsInsertOpensTheAddMapDialogAndCancelLeavesNoMap)

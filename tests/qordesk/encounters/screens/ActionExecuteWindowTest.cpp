@@ -18,6 +18,8 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/encounters/ActionChoice.h"
+#include "qordesk/encounters/ActionScripts.h"
+#include "qordesk/encounters/ActionTargetList.h"
 #include "qordesk/encounters/CreatureTarget.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/TargetGrid.h"
@@ -25,11 +27,13 @@
 #include "qordesk/encounters/screens/TformActionExecute.h"
 #include "qordesk/encounters/screens/TformMap.h"
 #include "qordesk/encounters/screens/TformTarget.h"
+#include "qordesk/encounters/screens/TformTargetSelection.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -427,6 +431,62 @@ TEST_F(ActionExecuteWindowTest, TheTargetsPageOpensOnItsFirstColumnsWithTheTarge
     const QRect marked = window->grdAction->visualItemRect(window->grdAction->item(wolf, TargetGrid::Stat));
     EXPECT_EQ(marked.left(), 0);
     EXPECT_TRUE(window->grdAction->viewport()->rect().contains(marked)) << "the marked row is in view";
+    closeActionWindow();
+}
+
+// Targets marked in the target selection window, with the action window open on its targets page: once
+// the selection window is closed, the action window marks them and its "Targets" text names them, also
+// after the next start. The selection window keeps its own form of the IDs.
+TEST_F(ActionExecuteWindowTest, TargetsChosenInTheTargetSelectionWindowAreTheOnesTheActionWindowShows)
+{
+    closeActionWindow();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->RunScript(ActionScripts::StoreTargets(QStringLiteral("2102"), QStringLiteral("Wolf 2"))));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    window->timerTimer();
+    ASSERT_EQ(window->edTargets->text(), "Wolf 2");
+
+    auto *selection = qobject_cast<TformTargetSelection *>(
+        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), false, true));
+    ASSERT_NE(selection, nullptr);
+    selection->timerTimer();
+    const int wolf1 = rowOf(selection->grdAction, QStringLiteral("Wolf 1")),
+              cleric = rowOf(selection->grdAction, QStringLiteral("Brena Stonefist"));
+    ASSERT_GE(wolf1, 0);
+    ASSERT_GE(cleric, 0);
+    selection->grdAction->selectRow(wolf1);
+    selection->grdAction->selectionModel()->select(selection->grdAction->model()->index(cleric, 0),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const auto expectShown = [](TformActionExecute *shown, const std::string &when) {
+        shown->timerTimer();
+        QStringList marked;
+        for (const ActionTargetList::Row &row : TargetGrid::Chosen(shown->grdAction, ActionTargetList::Load()))
+            marked.append(row.name);
+        marked.sort();
+        EXPECT_EQ(marked, (QStringList { "Brena Stonefist", "Wolf 1" })) << when;
+        EXPECT_EQ(shown->edNumTargets->text(), "2") << when;
+        EXPECT_TRUE(shown->edTargets->text().startsWith(QLatin1String("(2) "))) << when;
+        EXPECT_TRUE(shown->edTargets->text().contains(QLatin1String("Wolf 1"))) << when;
+        EXPECT_TRUE(shown->edTargets->text().contains(QLatin1String("Brena Stonefist"))) << when;
+        EXPECT_FALSE(shown->edTargets->text().contains(QLatin1String("Wolf 2"))) << when;
+    };
+    expectShown(window, "at once");
+    const QString stored = ActionTargetList::StoredTargets();
+    EXPECT_TRUE(stored.startsWith(u':') && stored.endsWith(u':')) << stored.toStdString();
+    EXPECT_EQ(storedText("Target_desc", fighter), window->edTargets->text());
+
+    closeActionWindow();
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    EncounterScreens::Install();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureTargets")));
+    ASSERT_NE(formActionExecute, nullptr);
+    expectShown(formActionExecute, "after the next start");
     closeActionWindow();
 }
 

@@ -449,6 +449,78 @@ TEST_F(EncounterWindowsTest, TheRollEntryRefusesTextStoresRollsAndHoldsTheListSt
     delete dialog;
 }
 
+// A text that is no number loses nothing: the creature's bonus typed before it stays to be stored, the
+// roll, the result and the creature's row stay as they were. An empty roll is a roll of 0.
+TEST_F(EncounterWindowsTest, ARefusedRollLosesNothingAndAnEmptyRollIsZero)
+{
+    const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    ASSERT_FALSE(listed.isEmpty());
+    const int id = listed.first().toInt();
+    const auto value = [id](const char *field) {
+        return stored(QStringLiteral("select %1 from being where ID = %2").arg(QLatin1String(field)).arg(id));
+    };
+    const double roll = value("Init_Roll"), bonus = value("Init_mod");
+    const auto restore = qScopeGuard([id, roll, bonus] {
+        dmDb->ExecSQL(QStringLiteral("update being set Init_Roll = :roll, Init_mod = :bonus, Init_Result = :roll + "
+                                     ":bonus where ID = :id"),
+            { { "roll", roll }, { "bonus", bonus }, { "id", id } });
+    });
+    ASSERT_TRUE(manager->SetCurrentCreature(id));
+    dmDb->tabBeing->Refresh();
+    auto *dialog = new TformInitEdit;
+    dialog->show();
+    TDataSet *rows = dialog->grdAction->DataSource()->DataSet();
+    const auto rowOfCreature = [rows, id] {
+        QStringList shown;
+        for (const char *field : { "LkName", "LkInitRoll", "LkInitMod", "LkInitResult" })
+            for (int row = 0; row < rows->KnownRecordCount(); ++row)
+                if (rows->FieldValueAt(row, rows->FieldByName(QStringLiteral("ID"))).toInt() == id)
+                    shown.append(rows->FieldValueAt(row, rows->FieldByName(QLatin1String(field))).toString());
+        return shown.join(u'|').toStdString();
+    };
+    const std::string rowBefore = rowOfCreature();
+
+    // A new bonus typed and left, then a slip in the roll.
+    const QString newBonus = QString::number(int(bonus) + 3);
+    dialog->edBonuses->clear();
+    QTest::keyClicks(dialog->edBonuses, newBonus);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(dialog->edBonuses, &out);
+    const QString rollShown = dialog->edRoll->text();
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        dialog->edRoll->clear();
+        QTest::keyClicks(dialog->edRoll, QStringLiteral("1w"));
+        QTest::keyClick(dialog->edRoll, Qt::Key_Return);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().text, "\"1w\" is not a number: type the initiative roll as a whole number.");
+    }
+    EXPECT_EQ(dialog->edRoll->text(), rollShown) << "the edit shows the stored roll again";
+    EXPECT_EQ(dialog->edBonuses->text(), newBonus) << "the bonus typed before the slip is kept";
+    EXPECT_EQ(value("Init_Roll"), roll);
+    EXPECT_EQ(value("Init_mod"), bonus) << "nothing stored by the slip";
+    EXPECT_EQ(rowOfCreature(), rowBefore) << "the row stands as it was";
+    // Leaving the edit afterwards writes no slip either.
+    QApplication::sendEvent(dialog->edRoll, &out);
+    EXPECT_EQ(dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))->AsFloat(), roll);
+
+    // Emptied and entered: a roll of 0, stored with the bonus typed before.
+    dialog->edRoll->clear();
+    QTest::keyClicks(dialog->edRoll, QStringLiteral("x"));
+    QTest::keyClick(dialog->edRoll, Qt::Key_Backspace);
+    {
+        DialogHook hook;
+        QTest::keyClick(dialog->edRoll, Qt::Key_Return);
+        EXPECT_TRUE(hook.shown().isEmpty());
+    }
+    EXPECT_EQ(value("Init_mod"), bonus + 3);
+    EXPECT_EQ(value("Init_Roll"), 0.0);
+    EXPECT_EQ(value("Init_Result"), bonus + 3);
+    dialog->accept();
+    delete dialog;
+}
+
 TEST_F(EncounterWindowsTest, ARollTypedWhileTheRollDialogIsOpenMovesNoRowUntilItCloses)
 {
     auto listed = [] { return HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts); };

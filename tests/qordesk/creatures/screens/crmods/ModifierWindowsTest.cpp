@@ -359,7 +359,7 @@ TEST_F(ModifierWindowsTest, PanesFollowTheBoxesAndTheSortOrdersBothViews)
     editor.gridDirectEnter();
     EXPECT_EQ(editor.edAttribute->text(), "AC");
     // So does a press on a navigator's button.
-    editor.navInherited->BtnClick(TNavigateBtn::nbFirst);
+    editor.navInherited->BtnClick(TNavigateBtn::nbRefresh); // on its first row, where First is off
     EXPECT_EQ(editor.edAttribute->text(), "Will");
     editor.navDirect->BtnClick(TNavigateBtn::nbInsert);
     EXPECT_TRUE(editor.edAttribute->text().isEmpty()) << "the new direct row";
