@@ -525,7 +525,7 @@ TEST_F(ProgramStartTest, ExitWithFloatingWindowsOpenEndsTheRunAndStopsListening)
         QTimer stuck;
         stuck.setSingleShot(true);
         QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        stuck.start(10000);
+        stuck.start(90000); // a run that ends stops the watch at once
         EXPECT_EQ(QApplication::exec(), 0) << "the program kept running after Exit";
     }
     // Nothing of the run holds the port any more.

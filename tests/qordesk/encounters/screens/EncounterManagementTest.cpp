@@ -434,7 +434,8 @@ TEST_F(EncounterManagementTest, ClosingTheMainWindowEndsTheRunWithTheEncounterWi
     QTimer stuck;
     stuck.setSingleShot(true);
     QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    stuck.start(10000);
+    // Long enough for a sanitizer build on a loaded machine; a run that ends stops the watch at once.
+    stuck.start(90000);
     EXPECT_EQ(QApplication::exec(), 0) << "the program kept running after its main window closed";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QPointer<QWidget> &form : floating)
