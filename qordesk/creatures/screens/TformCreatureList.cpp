@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -310,12 +309,7 @@ void TformCreatureList::closeEvent(QCloseEvent *event)
 {
     // The list lives for the run: closing only hides it (and its page when it is docked).
     event->ignore();
-    QTabWidget *site = QORtoolbar::PrimaryDockSite();
-    const int page = site ? site->indexOf(this) : -1;
-    if (page >= 0)
-        site->setTabVisible(page, false);
-    else
-        hide();
+    QORtoolbar::HideForm(this);
 }
 
 void TformCreatureList::SetViewCaptions(const QString &view, const QString &order)
