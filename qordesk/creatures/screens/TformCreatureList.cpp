@@ -17,6 +17,7 @@
 #include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/SelectedGridRows.h"
+#include "qordesk/shell/TformDataInspector.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -261,10 +262,19 @@ QMenu *TformCreatureList::buildRowMenu()
     item(menu, "ClearEveryonesActions1", QStringLiteral("Clear Everyone's Actions"),
         &TformCreatureList::ClearEveryonesActions1Click);
     command(menu, "menuEncounterMgmt", QStringLiteral("Encounter Mgmt"), QStringLiteral("ActionManage"));
+    item(menu, "DataInspector1", QStringLiteral("&Data Inspector"), &TformCreatureList::DataInspector1Click);
     menu->addSeparator();
     item(menu, "DeleteSelectedCreatures1", QStringLiteral("Delete Selected Creatures"),
         &TformCreatureList::DeleteSelectedCreatures1Click);
     return menu;
+}
+
+void TformCreatureList::DataInspector1Click()
+{
+    // The inspector opens on the rows this list shows.
+    if (auto *inspector = qobject_cast<TformDataInspector *>(
+            ScreenService::ShowScreen(QStringLiteral("TformDataInspector"), true, true)))
+        inspector->ChooseSource(grdAction->DataSource());
 }
 
 bool TformCreatureList::runCommand(const QString &command, const QString &caption)
