@@ -88,8 +88,13 @@ QWidget *QORtoolbar::create(const QString &className, bool show)
         return nullptr;
     const ToolBrDef *record = findCache(className);
     QWidget *form = record && record->form ? record->form.data() : ScreenRegistry::create(className);
-    if (!form || !show)
-        return form;
+    if (form && show)
+        ShowForm(form);
+    return form;
+}
+
+void QORtoolbar::ShowForm(QWidget *form)
+{
     QTabWidget *site = PrimaryDockSite();
     const int page = site ? site->indexOf(form) : -1;
     if (page >= 0) {
@@ -102,7 +107,16 @@ QWidget *QORtoolbar::create(const QString &className, bool show)
         form->raise();
         form->activateWindow();
     }
-    return form;
+}
+
+void QORtoolbar::HideForm(QWidget *form)
+{
+    QTabWidget *site = PrimaryDockSite();
+    const int page = site ? site->indexOf(form) : -1;
+    if (page >= 0)
+        site->setTabVisible(page, false);
+    else
+        form->hide();
 }
 
 ToolBrDef *QORtoolbar::findCache(const QString &className)

@@ -39,6 +39,12 @@ public:
     // not registered.
     static QWidget *create(const QString &className, bool show);
     static ToolBrDef *findCache(const QString &className);
+    // Makes a screen visible and brings it to the front: its page and the main window when it is docked,
+    // its own window otherwise.
+    static void ShowForm(QWidget *form);
+    // Hides a screen that lives on when closed: its page when it is docked, so no empty page stays
+    // behind, its own window otherwise.
+    static void HideForm(QWidget *form);
 
     // Named profiles are not kept: both do nothing.
     static void saveProfile(const QString &profileName);

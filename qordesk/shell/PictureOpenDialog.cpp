@@ -8,10 +8,11 @@
 QString PictureOpenDialog::Choose(QWidget *parent)
 {
     static QString folder;
-    const DialogRequest request { DialogKind::Window, QStringLiteral("Open Picture"), QString(), folder };
-    const DialogAnswer answer = Dialogs::answerOrShow(request, [parent] {
+    const QString caption = QStringLiteral("Select a Map File");
+    const DialogRequest request { DialogKind::Window, caption, QString(), folder };
+    const DialogAnswer answer = Dialogs::answerOrShow(request, [parent, &caption] {
         DialogAnswer shown;
-        const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open Picture"), folder,
+        const QString file = QFileDialog::getOpenFileName(parent, caption, folder,
             QStringLiteral("Pictures (*.png *.bmp *.jpg *.jpeg *.gif);;All files (*)"));
         if (!file.isEmpty()) {
             shown.result = DialogResult::Ok;

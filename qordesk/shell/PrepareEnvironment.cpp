@@ -14,28 +14,28 @@ namespace {
 const QString registeredMarker = QStringLiteral("done4_ocx.dat");
 const QString configFileKey = QStringLiteral("SOFTWARE\\Borland\\Database Engine\\CONFIGFILE01");
 
-// Registers the network control once: the marker is written only after its registration entry ran and
-// reported success, so a failed registration is tried again at the next start. A missing library gets
-// one line of its own instead of an attempt that cannot succeed.
+// Registers the network control once: the marker is written after any call of its registration entry,
+// whatever it answered, so the call is not repeated at every start. A missing library or entry leaves no
+// marker, and the attempt is repeated at the next start.
 void RegisterControlOnce(const QDir &folder)
 {
     if (QFile::exists(folder.filePath(registeredMarker))) {
         WriteDebugLog(QStringLiteral("OCX already registered"));
         return;
     }
+    WriteDebugLog(QStringLiteral("Attempting OCX registration"));
     const QString library = folder.filePath(QStringLiteral("qoronline"));
     const NamedLibrary::CallResult result
         = NamedLibrary::callExport(library, QStringLiteral("DllRegisterServer"));
-    if (result.outcome == NamedLibrary::Outcome::LibraryMissing) {
-        WriteDebugLog(QStringLiteral("OCX library not found: %1").arg(library));
+    if (!result.called()) {
+        WriteDebugLog(result.outcome == NamedLibrary::Outcome::LibraryMissing
+                ? QStringLiteral("OCX library not found: %1").arg(library)
+                : QStringLiteral("OCX registration entry not found: %1").arg(result.message));
         return;
     }
-    WriteDebugLog(QStringLiteral("Attempting OCX registration"));
-    if (!result.called() || result.returned != 0) {
-        WriteDebugLog(QStringLiteral("OCX registration failed: %1")
-                          .arg(result.called() ? QString::number(result.returned) : result.message));
-        return;
-    }
+    // The answer is kept in the log only; the registration counts as done.
+    if (result.returned != 0)
+        WriteDebugLog(QStringLiteral("OCX registration answered %1").arg(result.returned));
     QFile marker(folder.filePath(registeredMarker));
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         WriteDebugLog(QStringLiteral("OCX registered"));

@@ -95,7 +95,9 @@ void ShellServices::Install()
     ScreenService::OfferClass<TformConfiguration>();
     ScreenService::OfferClass<TformGuide>();
     ScreenService::OfferClass<TformExpression>();
-    ScreenService::OfferClass<TformDataInspector>();
+    // The data inspector is one for the run: "Done" hides it, and opening it again shows it.
+    ScreenService::OfferClass(
+        QStringLiteral("TformDataInspector"), [] { return TformDataInspector::Instance(); });
     ScreenService::OfferClass<TformROdazi>();
     ScreenService::OfferClass<TformListSelector>();
     ScreenService::OfferClass(QStringLiteral("TfrmBrowser"), [] { return BrowserWindow(); });

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,9 +104,39 @@ void TformDataInspector::FillDataSources()
     cmbDataSourcesChange();
 }
 
+TformDataInspector *TformDataInspector::Instance()
+{
+    static QPointer<TformDataInspector> instance;
+    if (!instance) {
+        instance = new TformDataInspector;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance, &QObject::deleteLater);
+    }
+    return instance;
+}
+
 TDataSource *TformDataInspector::ChosenSource() const
 {
     return cmbDataSources->currentData().value<QPointer<TDataSource>>().data();
+}
+
+bool TformDataInspector::ChooseSource(TDataSource *source)
+{
+    const auto itemOf = [this, source] {
+        for (int item = 0; item < cmbDataSources->count(); ++item)
+            if (source && cmbDataSources->itemData(item).value<QPointer<TDataSource>>() == source)
+                return item;
+        return -1;
+    };
+    int item = itemOf();
+    // A source made since the list was filled.
+    if (item < 0) {
+        FillDataSources();
+        item = itemOf();
+    }
+    if (item < 0)
+        return false;
+    cmbDataSources->setCurrentIndex(item);
+    return true;
 }
 
 void TformDataInspector::cmbDataSourcesChange()

@@ -21,6 +21,9 @@ class QORDESK_SHELL_EXPORT TformDataInspector : public QWidget
 public:
     explicit TformDataInspector(QWidget *parent = nullptr);
 
+    // The run's inspector, made on first use: "Done" only hides it, and the next opening shows it again.
+    static TformDataInspector *Instance();
+
     // Lists the program's data sources whose data set is registered under a description.
     void FillDataSources();
     void cmbDataSourcesChange();
@@ -29,6 +32,8 @@ public:
     void butDoneClick();
 
     TDataSource *ChosenSource() const;
+    // Chooses that source in the combo, as if the user had; false when it is not one the inspector lists.
+    bool ChooseSource(TDataSource *source);
 
     QComboBox *cmbDataSources = nullptr;
     TDBNavigator *navigator = nullptr;

@@ -144,10 +144,8 @@ void TformResourceMon::ShowFigures(const MemoryStatus &status)
         memoWarn->setPlainText(warnings);
         if (hasWarning)
             page->setCurrentWidget(tabWarning);
-        if (chkWarn->isChecked() && hasWarning) {
-            show();
-            raise();
-        }
+        if (chkWarn->isChecked() && hasWarning)
+            QORtoolbar::ShowForm(this);
     }
     // A warning makes the toolbar blink red and blue.
     QPalette colours = panel->palette();
@@ -175,7 +173,7 @@ void TformResourceMon::ToolButton25Click()
 
 void TformResourceMon::closeEvent(QCloseEvent *event)
 {
-    // The monitor lives for the whole run; closing only hides it.
+    // The monitor lives for the whole run; closing only hides it (and its page when it is docked).
     event->ignore();
-    hide();
+    QORtoolbar::HideForm(this);
 }

@@ -162,8 +162,12 @@ void ProgramStartup::OrderDataSetsBySchema(const QStringList &tableNames)
 {
     QHash<QString, unsigned> positions;
     unsigned position = 0;
-    for (const QString &name : tableNames)
-        positions.insert(name, position++); // a table listed under several masters takes its last place
+    // The tree names some tables again under a later master; such a table keeps its first place.
+    for (const QString &name : tableNames) {
+        if (!positions.contains(name))
+            positions.insert(name, position);
+        ++position;
+    }
     for (QroDS *entry : std::as_const(QroDS::datasetList)) {
         const auto *table = dynamic_cast<QorTable *>(entry->dataSet);
         if (!table)

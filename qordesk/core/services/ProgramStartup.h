@@ -25,8 +25,9 @@ public:
     // could not be opened; nothing after the opening is done then.
     static bool AfterSplash(const QStringList &schemaOrder, const WindowSteps &window);
 
-    // Sorts the registered data sets by the place of their table in `tableNames`; tables not named keep
-    // their relative order after those that are.
+    // Sorts the registered data sets by the place of their table in `tableNames`, a name listed twice by
+    // its first place. Data sets whose table is not named keep their key (0 until one is given), so they
+    // stand with the first name; equal keys keep their order.
     static void OrderDataSetsBySchema(const QStringList &tableNames);
 
     // Builds the rule scripts from the scripts table and the library in the working folder, and exposes

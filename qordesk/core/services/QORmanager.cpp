@@ -351,10 +351,13 @@ bool QORmanager::FollowLink(const QString &url)
     switch (link.kind) {
     case GameLink::Kind::WebPage:
         return ProgramFrame::Current().NavigateBrowser(url);
+    // The program's own links open their entry; only a page handed to the browser counts as followed.
     case GameLink::Kind::EncyclopaediaEntry:
-        return CampaignServices::ShowNotesEntry(QStringLiteral("TformEncyclopaedia"), link.id);
+        CampaignServices::ShowNotesEntry(QStringLiteral("TformEncyclopaedia"), link.id);
+        break;
     case GameLink::Kind::AdventureEntry:
-        return CampaignServices::ShowNotesEntry(QStringLiteral("TformAdventure"), link.id);
+        CampaignServices::ShowNotesEntry(QStringLiteral("TformAdventure"), link.id);
+        break;
     case GameLink::Kind::OtherInternal:
     case GameLink::Kind::Ignored:
         break;

@@ -17,6 +17,7 @@
 #include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/SelectedGridRows.h"
+#include "qordesk/shell/TformDataInspector.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -262,12 +262,19 @@ QMenu *TformCreatureList::buildRowMenu()
     item(menu, "ClearEveryonesActions1", QStringLiteral("Clear Everyone's Actions"),
         &TformCreatureList::ClearEveryonesActions1Click);
     command(menu, "menuEncounterMgmt", QStringLiteral("Encounter Mgmt"), QStringLiteral("ActionManage"));
-    item(menu, "menuDataInspector", QStringLiteral("&Data Inspector"),
-        [] { ScreenService::ShowScreen(QStringLiteral("TformDataInspector"), true, true); });
+    item(menu, "DataInspector1", QStringLiteral("&Data Inspector"), &TformCreatureList::DataInspector1Click);
     menu->addSeparator();
     item(menu, "DeleteSelectedCreatures1", QStringLiteral("Delete Selected Creatures"),
         &TformCreatureList::DeleteSelectedCreatures1Click);
     return menu;
+}
+
+void TformCreatureList::DataInspector1Click()
+{
+    // The inspector opens on the rows this list shows.
+    if (auto *inspector = qobject_cast<TformDataInspector *>(
+            ScreenService::ShowScreen(QStringLiteral("TformDataInspector"), true, true)))
+        inspector->ChooseSource(grdAction->DataSource());
 }
 
 bool TformCreatureList::runCommand(const QString &command, const QString &caption)
@@ -312,12 +319,7 @@ void TformCreatureList::closeEvent(QCloseEvent *event)
 {
     // The list lives for the run: closing only hides it (and its page when it is docked).
     event->ignore();
-    QTabWidget *site = QORtoolbar::PrimaryDockSite();
-    const int page = site ? site->indexOf(this) : -1;
-    if (page >= 0)
-        site->setTabVisible(page, false);
-    else
-        hide();
+    QORtoolbar::HideForm(this);
 }
 
 void TformCreatureList::SetViewCaptions(const QString &view, const QString &order)

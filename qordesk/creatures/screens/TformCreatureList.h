@@ -75,6 +75,8 @@ public:
     void EnterDamage1Click();
     void HealSelectedCreatures1Click();
     void DeleteSelectedCreatures1Click();
+    // Opens the data inspector on the list's rows.
+    void DataInspector1Click();
     void chkStayOnTopClick();
     void dsConfigDataChange();
     void grdActionClickCell(int col, int row);

@@ -75,12 +75,18 @@ TEST_P(ControlRegistration, MarksOnlyACalledRegistration)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ControlRegistration,
-    testing::Values(
-        RegistrationCase { "libraryMissing", nullptr, false, { "OCX library not found: %1" }, false },
+    testing::Values(RegistrationCase { "libraryMissing", nullptr, false,
+                        { "Attempting OCX registration", "OCX library not found: %1" }, false },
+        RegistrationCase { "entryMissing", ENTRYLESS_CONTROL_LIBRARY, false,
+            { "Attempting OCX registration",
+                "OCX registration entry not found: The library \"%1\" exports no function "
+                "\"DllRegisterServer\"." },
+            false },
         RegistrationCase { "registered", FAKE_CONTROL_LIBRARY, false,
             { "Attempting OCX registration", "OCX registered" }, true },
-        RegistrationCase { "registrationFailed", FAILING_CONTROL_LIBRARY, false,
-            { "Attempting OCX registration", "OCX registration failed: 1" }, false },
+        // The registration's answer is not examined: once called, it is not called again.
+        RegistrationCase { "registrationAnsweredFailure", FAILING_CONTROL_LIBRARY, false,
+            { "Attempting OCX registration", "OCX registration answered 1", "OCX registered" }, true },
         RegistrationCase {
             "alreadyRegistered", FAKE_CONTROL_LIBRARY, true, { "OCX already registered" }, true }),
     [](const auto &row) { return std::string(row.param.label); });

@@ -144,6 +144,12 @@ TEST_F(ProgramStartTest, FirstStartGoesFromSplashThroughAgreementToMainWindowAnd
         ASSERT_GE(registryPlace("feats"), 0);
         EXPECT_LT(registryPlace("feats"), registryPlace("spells"));
         EXPECT_LT(registryPlace("spells"), registryPlace("being"));
+        // The tables the tree names twice stand at their first place: classes and modifier_type before
+        // their details, sources before the table that follows its first mention.
+        EXPECT_LT(registryPlace("classes"), registryPlace("class_features"));
+        EXPECT_LT(registryPlace("classes"), registryPlace("class_modifiers"));
+        EXPECT_LT(registryPlace("modifier_type"), registryPlace("modifiers"));
+        EXPECT_LT(registryPlace("sources"), registryPlace("knowledge"));
 
         // No choice of preferences was made yet: they are asked for before the main window shows.
         hook.expect(DialogKind::Window, [](const DialogRequest &) {

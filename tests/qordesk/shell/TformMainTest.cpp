@@ -1,5 +1,6 @@
 #include "qordesk/shell/TformMain.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/MemoryStatus.h"
 #include "qor/QORnetwork.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -355,7 +356,7 @@ TEST_F(MainWindowTest, ShowOfAnUnknownScreenIsReportedAndUnderstood)
     EXPECT_FALSE(window.ExecuteCommand("NoSuchCommand"));
 }
 
-TEST_F(MainWindowTest, TheSystemMonitorOpensDockedFromTheToolsMenu)
+TEST_F(MainWindowTest, TheSystemMonitorOpensDockedFromTheToolsMenuAndClosesWithItsPage)
 {
     ShellServices::Install();
     TformMain window;
@@ -364,6 +365,28 @@ TEST_F(MainWindowTest, TheSystemMonitorOpensDockedFromTheToolsMenu)
     ASSERT_TRUE(formResourceMon);
     EXPECT_FALSE(formResourceMon->isWindow());
     EXPECT_TRUE(window.pageMain->isAncestorOf(formResourceMon));
+    EXPECT_TRUE(formResourceMon->isVisible());
+    formResourceMon->timer->stop();
+    const int page = window.pageMain->indexOf(formResourceMon);
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(window.pageMain->tabText(page), "Resource Monitor");
+    EXPECT_EQ(window.pageMain->currentIndex(), page);
+
+    // Its "Close" takes the page away with it; the menu brings both back.
+    formResourceMon->ToolButton25Click();
+    EXPECT_FALSE(window.pageMain->isTabVisible(page));
+    EXPECT_FALSE(formResourceMon->isVisible());
+    window.SystemMonitor1Click();
+    EXPECT_EQ(window.pageMain->indexOf(formResourceMon), page);
+    EXPECT_TRUE(window.pageMain->isTabVisible(page));
+    EXPECT_EQ(window.pageMain->currentIndex(), page);
+    EXPECT_TRUE(formResourceMon->isVisible());
+
+    // Closed, a new warning brings back its page.
+    formResourceMon->ToolButton25Click();
+    formResourceMon->ShowFigures(MemoryStatus::fromMeminfo(
+        QByteArrayLiteral("MemTotal: 4000000 kB\nMemAvailable: 1000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n")));
+    EXPECT_TRUE(window.pageMain->isTabVisible(page));
     EXPECT_TRUE(formResourceMon->isVisible());
     delete formResourceMon;
 }

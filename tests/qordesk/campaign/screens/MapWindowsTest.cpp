@@ -125,7 +125,8 @@ TEST_F(MapWindowsTest, TheLoadButtonRunsTheMainWindowsPictureLoad)
         hook.expect(
             DialogKind::Window, DialogResult::Ok, pictureFile(QStringLiteral("main.png"), QSize(120, 80)));
         window->butDbMapLoad->click();
-        EXPECT_EQ(hook.shown().size(), 1);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().first().caption, QStringLiteral("Select a Map File"));
     }
     EXPECT_EQ(PictureBlob::toImage(storedPicture()).size(), QSize(120, 80));
     EXPECT_EQ(window->imgDbMap->Picture().size(), QSize(120, 80));

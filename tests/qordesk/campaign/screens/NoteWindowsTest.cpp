@@ -112,13 +112,14 @@ TEST_F(NoteWindowsTest, LinksOpenTheirEntryInEitherWindowAndBack)
     TformEncyclopaedia *window = encyclopaedia();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Ashford", "Thorn Hill", "Goblins of the hills" }));
-    ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("encyc:4")));
+    // The program's own links open their entry and answer false: only a web page counts as followed.
+    EXPECT_FALSE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("encyc:4")));
     window->panTree->timerTimer();
     EXPECT_EQ(window->panTree->tree->currentItem()->text(0), QStringLiteral("Chieftain Hrodgar"));
     // Its note links to the adventure's note, which opens the adventure window there, and links back.
     const QString note = window->pane->dbMemo->toPlainText();
     ASSERT_TRUE(note.contains(QStringLiteral("adv:13"))) << note.toStdString();
-    ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("adv:13")));
+    EXPECT_FALSE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("adv:13")));
     TformAdventure *notes = formAdventure;
     ASSERT_NE(notes, nullptr);
     notes->panTree->timerTimer();
@@ -129,7 +130,7 @@ TEST_F(NoteWindowsTest, LinksOpenTheirEntryInEitherWindowAndBack)
     DialogHook hook;
     hook.expect(DialogKind::Information, DialogResult::Ok);
     for (const char *path : { "adv:1", "adv:999", "adv:x" }) {
-        ASSERT_TRUE(manager->FollowLink(GameLink::InternalPrefix() + QLatin1String(path)));
+        EXPECT_FALSE(manager->FollowLink(GameLink::InternalPrefix() + QLatin1String(path)));
         notes->panTree->timerTimer();
         EXPECT_EQ(notes->panTree->CurrentID(), 13) << path;
     }

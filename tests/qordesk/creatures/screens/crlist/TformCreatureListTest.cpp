@@ -3,12 +3,14 @@
 
 #include "CreatureListFixture.h"
 
+#include "platform/ui/TDBInspector.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/OwnCommands.h"
+#include "qordesk/shell/TformDataInspector.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 
@@ -16,8 +18,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -83,23 +87,6 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     formCreatureList->close();
     formMain->tabBeingShow();
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
-}
-
-// The row menu opens the data inspector.
-TEST_F(TformCreatureListTest, TheRowMenuOpensTheDataInspector)
-{
-    auto *item = formCreatureList->findChild<QAction *>(QStringLiteral("menuDataInspector"));
-    ASSERT_TRUE(item);
-    EXPECT_EQ(item->text(), "&Data Inspector");
-    item->trigger();
-    QWidget *inspector = nullptr;
-    for (QWidget *widget : QApplication::allWidgets())
-        if (widget->inherits("TformDataInspector"))
-            inspector = widget;
-    ASSERT_TRUE(inspector);
-    EXPECT_FALSE(inspector->isHidden()) << "shown";
-    EXPECT_EQ(inspector->windowTitle(), "Data Inspector");
-    delete inspector;
 }
 
 TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)
@@ -198,6 +185,41 @@ TEST_F(TformCreatureListTest, TheCreatureServicesReachTheLiveScreens)
     ASSERT_NE(conditions, nullptr);
     EXPECT_NE(CreatureServices::AsConditions(conditions), nullptr);
     EXPECT_EQ(CreatureServices::AsConditions(items), nullptr);
+}
+
+// The row menu offers the data inspector, which opens on the rows the list shows; "Done" hides it and
+// the menu shows the same window again.
+TEST_F(TformCreatureListTest, TheRowMenusDataInspectorOpensOnTheListsRows)
+{
+    QStringList captions;
+    QAction *inspect = nullptr;
+    for (QAction *action : formCreatureList->grdPopup->actions()) {
+        captions << action->text();
+        if (action->objectName() == "DataInspector1")
+            inspect = action;
+    }
+    EXPECT_EQ(captions,
+        QStringList({ "Show", "Show Race", "Round/Initiative Action", "Action Status", "Select Target",
+            "Select Action", "Enter Damage", "Heal Selected Creatures", "Clear Everyone's Actions",
+            "Encounter Mgmt", "&Data Inspector", "", "Delete Selected Creatures" }));
+    ASSERT_NE(inspect, nullptr);
+
+    inspect->trigger();
+    QPointer<TformDataInspector> inspector = TformDataInspector::Instance();
+    EXPECT_TRUE(inspector->isVisible());
+    ASSERT_NE(grid().DataSource(), nullptr);
+    EXPECT_EQ(inspector->ChosenSource(), grid().DataSource());
+    EXPECT_EQ(inspector->insp->DataSource(), grid().DataSource());
+    EXPECT_EQ(inspector->cmbDataSources->currentText(), "CreatureList (dsBeingsView)");
+
+    inspector->butDoneClick();
+    EXPECT_FALSE(inspector->isVisible());
+    inspector->cmbDataSources->setCurrentIndex(-1);
+    inspect->trigger();
+    EXPECT_EQ(TformDataInspector::Instance(), inspector.data());
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(inspector->ChosenSource(), grid().DataSource());
+    delete inspector;
 }
 
 TEST_F(TformCreatureListTest, TheInGameToolbarFollowsTheConfiguration)
