@@ -239,6 +239,10 @@ void QORtoolbar::floatForm(QTabWidget *site)
 {
     const int page = site->indexOf(m_def.form);
     const bool shown = page >= 0 && site->isTabVisible(page);
+    // The dock site's window may remember a control of the page as the one to get the focus back; the
+    // screen leaves that window, and once it is freed the window would hand the focus to a freed control.
+    if (QWidget *focus = site->window()->focusWidget(); focus && m_def.form->isAncestorOf(focus))
+        focus->clearFocus();
     if (page >= 0)
         site->removeTab(page);
     m_def.form->setParent(nullptr, withOnTop(m_windowFlags | Qt::Window));

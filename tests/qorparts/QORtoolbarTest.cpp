@@ -2,7 +2,9 @@
 #include "qorparts/ScreenRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -94,6 +96,21 @@ public:
     QList<QObject *> clicks;
 };
 
+// A docked screen with a control that can take the focus.
+class TformFocusable : public TestScreen
+{
+    Q_OBJECT
+public:
+    TformFocusable()
+    {
+        buildDesign("Focusable");
+        edit = new QLineEdit(this);
+        edit->setGeometry(10, 40, 200, 24);
+        toolbar->SetDocked(true);
+    }
+    QLineEdit *edit = nullptr;
+};
+
 class ScreenCacheTest : public ::testing::Test
 {
 protected:
@@ -109,6 +126,7 @@ protected:
         ScreenRegistry::registerClass<TformTwoInstances>();
         ScreenRegistry::registerClass<TformButtons>();
         ScreenRegistry::registerClass<TformDesignDocked>();
+        ScreenRegistry::registerClass<TformFocusable>();
     }
 
     void SetUp() override
@@ -256,6 +274,35 @@ TEST_F(ScreenCacheTest, ADockedScreenCreatedWithoutShowStaysHiddenUntilShown)
     EXPECT_EQ(pageMain->currentWidget(), screen);
     EXPECT_TRUE(screen->isVisible());
     closeAndFree(screen);
+}
+
+// A screen opened docked while another window is active (a wizard running modally) and floated at once
+// takes the main window's remembered focus along; once it is freed, a page change of the main window
+// must not hand the focus to its freed control.
+TEST_F(ScreenCacheTest, AScreenFloatedFromItsPageLeavesTheMainWindowNoFocusInsideIt)
+{
+    auto *other = new QWidget;
+    auto *otherEdit = new QLineEdit(other);
+    pageMain->addTab(other, "Other");
+    QWidget wizard;
+    wizard.show();
+    QApplication::setActiveWindow(&wizard);
+    ASSERT_FALSE(mainWindow->isActiveWindow());
+    otherEdit->setFocus();
+    ASSERT_EQ(mainWindow->focusWidget(), otherEdit);
+
+    auto *screen = open<TformFocusable>();
+    ASSERT_EQ(pageMain->currentWidget(), screen);
+    // The page change moved the remembered focus onto the new page, as Qt does.
+    const QWidget *screenEdit = screen->edit;
+    ASSERT_EQ(mainWindow->focusWidget(), screenEdit);
+
+    screen->toolbar->SetDocked(false);
+    EXPECT_FALSE(screen->isAncestorOf(mainWindow->focusWidget()));
+    closeAndFree(screen);
+    ASSERT_NE(mainWindow->focusWidget(), screenEdit) << "the main window remembers a freed control";
+    pageMain->setCurrentWidget(other);
+    EXPECT_EQ(pageMain->currentWidget(), other);
 }
 
 TEST_F(ScreenCacheTest, WithoutADockSiteDockingOnlyRecordsTheWish)
