@@ -306,7 +306,7 @@ TEST_F(CharacterScreensTest, TheAddedLevelsConstitutionBonusCountsTheRace)
     EXPECT_EQ(CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1).constitutionBonus, 3);
 }
 
-TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAndNothingIsWritten)
+TEST_F(CharacterScreensTest, AFeatTheCharacterDoesNotMeetIsAskedAboutAndRanksPastTheMostAreRefused)
 {
     const int id = makeCharacter(QStringLiteral("Dorn"), QStringLiteral("Fighter"));
     ASSERT_GT(id, 0);
@@ -319,13 +319,16 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 2);
     const QString feats = QStringLiteral("select count(*) from char_feats where char_id = :id");
     const int featsBefore = count(feats, { { "id", id } });
+    // Asked, with what the feat needs; No adds nothing.
     {
         DialogHook hook;
-        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        hook.expect(DialogKind::Confirm, DialogResult::No);
         screen->butFeatAdd->click();
         ASSERT_EQ(hook.shown().size(), 1);
-        EXPECT_TRUE(hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.")));
-        EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("Str 13")));
+        EXPECT_TRUE(
+            hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.\nAre you sure?")))
+            << hook.shown().first().text.toStdString();
+        EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("Cleave needs: Str 13")));
     }
     EXPECT_EQ(count(feats, { { "id", id } }), featsBefore);
     // A feat it qualifies for is taken.
@@ -344,6 +347,29 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     takeTheFeatAgain(screen);
     EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
     EXPECT_EQ(being("Feats_spent").toInt(), spentFeats);
+
+    // Yes grants the feat all the same (a game master may allow it): it is counted, and shows as had but
+    // not met.
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Cleave")));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        const bool noSpareFeat = being("Feats_earned").toInt() - being("Feats_spent").toInt() < 1;
+        if (noSpareFeat)
+            hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        screen->butFeatAdd->click();
+        ASSERT_EQ(hook.shown().size(), noSpareFeat ? 2 : 1);
+        EXPECT_TRUE(
+            hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.\nAre you sure?")));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from char_feats f join feats s on s.ID = f.Feat_ID "
+                                   "where f.char_id = :id and s.Name = 'Cleave' and f.\"From\" = 'Chosen'"),
+                  { { "id", id } }),
+        1);
+    EXPECT_EQ(being("Feats_spent").toInt(), spentFeats + 1);
+    screen->timerTimer();
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Cleave")));
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 3);
 
     // Climb is a fighter's class skill: four ranks at level 1, the fifth is refused.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Climb")));
