@@ -8,6 +8,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBRadioGroup.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
@@ -46,10 +47,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -534,15 +536,21 @@ TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
     TformAddCreature *wizard = TformAddCreature::Begin();
     ASSERT_TRUE(wizard);
     auto *party = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbPlayerEncounter"));
-    auto *age = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbAgeCategory"));
-    ASSERT_TRUE(party && age);
+    ASSERT_TRUE(party);
     EXPECT_EQ(party->itemText(0), "Character Party");
-    EXPECT_EQ(age->itemText(3), "Venerable");
     party->setCurrentIndex(1);
     emit party->activated(1);
     EXPECT_EQ(being("PlayerEncounter").toInt(), 11);
+    // The age is a radio group, one button a category.
+    EXPECT_EQ(wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbAgeCategory")), nullptr);
+    auto *age = wizard->findChild<TDBRadioGroup *>(QStringLiteral("grpAgeCategory"));
+    ASSERT_TRUE(age);
+    EXPECT_EQ(age->title(), "Age");
+    EXPECT_EQ(age->Items(), (QStringList { "Adult", "Middle Age", "Old", "Venerable" }));
     dmDb->tabBeing->FieldByName(QStringLiteral("AgeCategory"))->SetAsInteger(2);
-    EXPECT_EQ(age->currentText(), "Old");
+    EXPECT_EQ(age->ItemIndex(), 2);
+    age->Button(3)->click();
+    EXPECT_EQ(being("AgeCategory").toInt(), 3);
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
