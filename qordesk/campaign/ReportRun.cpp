@@ -87,8 +87,8 @@ void ReportRun::EnsureFolders(const QString &programFolder)
     folder.mkpath(QString::fromLatin1(outputFolder));
 }
 
-bool ReportRun::LoadTemplate(
-    HTMLoutput &output, ReportTemplateServices &templateServices, const QString &text, QStringList &problems)
+bool ReportRun::LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
+    const QString &text, QStringList &problems, QStringList *warnings)
 {
     // The lines each end with a carriage return and line feed, whatever the file had.
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
@@ -99,6 +99,8 @@ bool ReportRun::LoadTemplate(
         joined += line + QStringLiteral("\r\n");
     ReportTemplate::Parsed parsed = ReportTemplate::parse(joined, templateServices);
     problems = parsed.problems;
+    if (warnings)
+        *warnings = parsed.warnings;
     if (!parsed.root)
         return false;
     output.SetRoot(std::move(parsed.root));
@@ -131,7 +133,7 @@ ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices
     {
         GenerationScope scope;
         QStringList problems;
-        if (!LoadTemplate(output, templateServices, text, problems)) {
+        if (!LoadTemplate(output, templateServices, text, problems, &result.warnings)) {
             result.message = QStringLiteral("The report template %1 is not sound:\n%2")
                                  .arg(templatePath, problems.join(u'\n'));
             return result;

@@ -19,6 +19,7 @@ public:
         bool ok = false;
         QString message;    // what went wrong, naming the template and the place
         QString outputPath; // the report written, when it was
+        QStringList warnings; // what the template reads as other than it may mean (ReportTemplate::check)
     };
 
     static const char *const templateFolder; // "reports"
@@ -40,7 +41,8 @@ public:
     // writes the report. On success the template's text is handed back in templateText.
     static Result Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
         const QString &programFolder, const QString &name, QString *templateText = nullptr);
-    // Parses a template file's text into the output's tree: false with the problems when it has any.
+    // Parses a template file's text into the output's tree: false with the problems when it has errors; the
+    // warnings of a template that is loaded all the same go to `warnings`.
     static bool LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
-        const QString &text, QStringList &problems);
+        const QString &text, QStringList &problems, QStringList *warnings = nullptr);
 };

@@ -63,28 +63,31 @@ ReportTemplate::TagKind ReportTemplate::kindOf(const QString &content)
     return TagKind::Expression;
 }
 
-QStringList ReportTemplate::check(const QString &text)
+ReportTemplate::Findings ReportTemplate::check(const QString &text)
 {
     const Places places(text);
-    QStringList problems;
+    Findings findings;
     struct Open
     {
         qsizetype position;
         QString tag;
     };
     std::vector<Open> blocks;
+    // Tags are read as the parser reads them: from "[[" to the next "]]", or to the end of the text.
     for (qsizetype position = text.indexOf(QStringLiteral("[[")); position >= 0;) {
         const QString tag = HTMLobj::ReadTemplateTag(text, position);
-        if (!tag.endsWith(QStringLiteral("]]")) || tag.size() < 4) {
-            problems << QStringLiteral("The tag \"%1\" at %2 is not closed with \"]]\".")
-                            .arg(shortened(tag), places.at(position));
-            break;
-        }
         const QString content = HTMLobj::TagContent(tag);
-        if (const qsizetype inner = content.indexOf(QStringLiteral("[[")); inner >= 0) {
-            problems << QStringLiteral("The tag \"%1\" at %2 is not closed before the next \"[[\".")
-                            .arg(shortened(tag.left(inner + 2)), places.at(position));
-            break;
+        const QString place = places.at(position);
+        if (!tag.endsWith(QStringLiteral("]]")) || tag.size() < 4) {
+            findings.warnings << QStringLiteral(
+                "The tag \"%1\" at %2 is not closed with \"]]\"; it is read as "
+                "\"%3\".")
+                                     .arg(shortened(tag), place, shortened(content));
+        } else if (const qsizetype inner = content.indexOf(QStringLiteral("[[")); inner >= 0) {
+            findings.warnings << QStringLiteral(
+                "The tag \"%1\" at %2 is not closed before the next \"[[\"; it "
+                "runs on to the next \"]]\".")
+                                     .arg(shortened(tag.left(inner + 2)), place);
         }
         switch (kindOf(content)) {
         case TagKind::Repeat: {
@@ -95,9 +98,8 @@ QStringList ReportTemplate::check(const QString &text)
                 try {
                     FilterExpression::parse(filter, false, false);
                 } catch (const EDatabaseError &error) {
-                    problems << QStringLiteral("The filter of the block \"%1\" at %2 is not valid: %3")
-                                    .arg(
-                                        shortened(tag), places.at(position), QString::fromUtf8(error.what()));
+                    findings.errors << QStringLiteral("The filter of the block \"%1\" at %2 is not valid: %3")
+                                           .arg(shortened(tag), place, QString::fromUtf8(error.what()));
                 }
             }
             blocks.push_back({ position, tag });
@@ -108,8 +110,8 @@ QStringList ReportTemplate::check(const QString &text)
             break;
         case TagKind::End:
             if (blocks.empty())
-                problems << QStringLiteral("The tag \"%1\" at %2 closes no block.")
-                                .arg(shortened(tag), places.at(position));
+                findings.warnings << QStringLiteral("The tag \"%1\" at %2 closes no block; it is left out.")
+                                         .arg(shortened(tag), place);
             else
                 blocks.pop_back();
             break;
@@ -119,15 +121,18 @@ QStringList ReportTemplate::check(const QString &text)
         position = text.indexOf(QStringLiteral("[["), position + tag.size());
     }
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-        problems << QStringLiteral("The block \"%1\" at %2 has no \"[[:End:]]\".")
-                        .arg(shortened(it->tag), places.at(it->position));
-    return problems;
+        findings.warnings << QStringLiteral("The block \"%1\" at %2 has no \"[[:End:]]\"; it runs to the end "
+                                            "of the template.")
+                                 .arg(shortened(it->tag), places.at(it->position));
+    return findings;
 }
 
 ReportTemplate::Parsed ReportTemplate::parse(const QString &text, ReportTemplateServices &services)
 {
     Parsed parsed;
-    parsed.problems = check(text);
+    Findings findings = check(text);
+    parsed.problems = std::move(findings.errors);
+    parsed.warnings = std::move(findings.warnings);
     if (parsed.problems.isEmpty())
         parsed.root = std::make_unique<HTMLfile>(text, services);
     return parsed;

@@ -19,22 +19,33 @@ class QORDESK_CAMPAIGN_EXPORT ReportTemplate
 public:
     enum class TagKind { Repeat, End, Graphic, Execute, Query, NoConvert, IfBlock, Expression };
 
+    // What a check finds, each naming its line and column.
+    struct Findings
+    {
+        // What stops the template from running: a block filter that the data-set layer's filter parser
+        // refuses (the report would otherwise run on the data set unfiltered or fail half-way).
+        QStringList errors;
+        // What runs as the tag language reads it but may not be what was meant: a tag never closed (its
+        // content ends two characters before the end of the template), a tag that runs on past the next
+        // "[[", an ":End:" that closes no block (dropped), a block without its ":End:" (it runs to the end).
+        QStringList warnings;
+    };
+
     struct Parsed
     {
-        std::unique_ptr<HTMLfile> root; // none when there are problems
-        QStringList problems;
+        std::unique_ptr<HTMLfile> root; // none when there are errors
+        QStringList problems;           // the errors
+        QStringList warnings;
     };
 
     // The kind of a tag by the prefix of its content (case-sensitive).
     static TagKind kindOf(const QString &content);
 
-    // What is wrong with a template, each naming its line and column: a tag that is never closed, an
-    // ":End:" that closes no block, a block without its ":End:", a block filter that the data-set layer's
-    // filter parser refuses.
-    static QStringList check(const QString &text);
+    // Reads the template's tags as the parser does and says what it finds.
+    static Findings check(const QString &text);
 
-    // Checks the template and, when it is sound, parses it (query tags ask their questions then). A template
-    // with problems gives no tree and asks nothing.
+    // Checks the template and, when it has no errors, parses it (query tags ask their questions then). A
+    // template with errors gives no tree and asks nothing.
     static Parsed parse(const QString &text, ReportTemplateServices &services);
 
     // The data set of that user description; when there is none, shows "Can't find datafile: " and the name.

@@ -128,22 +128,19 @@ void CharacterAdvancement::AddLevels(const LevelAddition &addition, int hitPoint
     });
 }
 
-std::optional<QString> CharacterAdvancement::FeatRefusal(int featId, bool qualifies)
+QString CharacterAdvancement::FeatRequirementsQuestion(int featId)
 {
-    if (qualifies)
-        return std::nullopt;
+    QString question = QStringLiteral("Requirements not met.\nAre you sure?");
     TDataSet *feats = dmDb->tabFeatLookup;
-    QString name, needs;
-    if (feats->Active() && feats->Locate(QStringLiteral("ID"), featId)) {
-        name = field(feats, "Name")->AsString();
-        needs = field(feats, "PreReq")->AsString().trimmed();
-        if (needs.isEmpty())
-            needs = field(feats, "ExprPreReq")->AsString().trimmed();
-    }
-    QString reason = QStringLiteral("Requirements not met.");
-    if (!name.isEmpty())
-        reason += QStringLiteral("\n%1 needs: %2").arg(name, needs);
-    return reason;
+    if (!feats->Active() || !feats->Locate(QStringLiteral("ID"), featId))
+        return question;
+    const QString name = field(feats, "Name")->AsString();
+    QString needs = field(feats, "PreReq")->AsString().trimmed();
+    if (needs.isEmpty())
+        needs = field(feats, "ExprPreReq")->AsString().trimmed();
+    if (!name.isEmpty() && !needs.isEmpty())
+        question += QStringLiteral("\n\n%1 needs: %2").arg(name, needs);
+    return question;
 }
 
 QList<CharacterAdvancement::GivenFeat> CharacterAdvancement::FeatsTheClassesGive()

@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // What the level-up screen writes into the current creature (the current row of the creature table)
 // and its class, feat and skill rows.
 class QORDESK_CREATURES_EXPORT CharacterAdvancement
@@ -33,8 +31,9 @@ public:
     // advancement changes the creature's race. One transaction.
     static void AddLevels(const LevelAddition &addition, int hitPoints, bool advanceRace);
 
-    // Why the creature cannot take the feat; none when it can. `qualifies` is the requirement result.
-    static std::optional<QString> FeatRefusal(int featId, bool qualifies);
+    // The question asked before a feat whose requirements the creature does not meet is taken (a game
+    // master may allow it): what the feat needs follows, when the feat table says.
+    static QString FeatRequirementsQuestion(int featId);
     // A feat the creature's classes give it (a fighter's armour proficiencies): its own, though not chosen.
     struct GivenFeat
     {

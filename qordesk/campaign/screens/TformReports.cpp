@@ -198,6 +198,10 @@ void TformReports::butGenerateClick()
     }
     if (chkShowBrowser->isChecked())
         showReport(run.outputPath);
+    // Loose ends of a template are read leniently; the designer is told how.
+    if (chkDesignMode->isChecked() && !run.warnings.isEmpty())
+        Dialogs::warning(QStringLiteral("The report %1 was generated as its template reads:\n%2")
+                             .arg(name, run.warnings.join(u'\n')));
 }
 
 void TformReports::showReport(const QString &path)
@@ -229,10 +233,15 @@ void TformReports::butLoadTmpltClick()
         return;
     }
     showSource(text);
-    QStringList problems;
-    if (m_output && !ReportRun::LoadTemplate(*m_output, *m_services, text, problems))
+    if (!m_output)
+        return;
+    QStringList problems, warnings;
+    if (!ReportRun::LoadTemplate(*m_output, *m_services, text, problems, &warnings))
         Dialogs::warning(
             QStringLiteral("The report template %1 is not sound:\n%2").arg(name, problems.join(u'\n')));
+    else if (!warnings.isEmpty())
+        Dialogs::warning(
+            QStringLiteral("The report template %1 reads as follows:\n%2").arg(name, warnings.join(u'\n')));
 }
 
 void TformReports::butSaveTemplateClick()

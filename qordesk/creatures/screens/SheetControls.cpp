@@ -3,6 +3,7 @@
 #include "platform/db/EAbort.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBRadioGroup.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsComboGrid.h"
 #include "platform/ui/TtsGrid.h"
@@ -105,10 +106,33 @@ QWidget *valueChoice(QWidget *parent, const char *name, TDataSource *being, cons
 
 } // namespace
 
+namespace {
+
+const std::initializer_list<std::pair<const char *, const char *>> ageCategories
+    = { { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } };
+
+} // namespace
+
 QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being)
 {
-    return valueChoice(parent, "cmbAgeCategory", being, "AgeCategory",
-        { { "0", "Adult" }, { "1", "Middle Age" }, { "2", "Old" }, { "3", "Venerable" } });
+    return valueChoice(parent, "cmbAgeCategory", being, "AgeCategory", ageCategories);
+}
+
+QWidget *ageCategoryGroup(QWidget *parent, TDataSource *being)
+{
+    auto *made = new TDBRadioGroup(parent);
+    made->setObjectName(QStringLiteral("grpAgeCategory"));
+    made->setTitle(QStringLiteral("Age"));
+    QStringList values, captions;
+    for (const auto &[stored, shown] : ageCategories) {
+        values.append(QLatin1String(stored));
+        captions.append(QLatin1String(shown));
+    }
+    made->SetItems(captions);
+    made->SetValues(values);
+    made->SetDataSource(being);
+    made->SetDataField(QStringLiteral("AgeCategory"));
+    return made;
 }
 
 QWidget *encounterStatusChoice(QWidget *parent, TDataSource *being)

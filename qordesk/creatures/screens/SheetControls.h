@@ -50,6 +50,8 @@ QORDESK_CREATURES_SCREENS_EXPORT void itemActivityChoice(QorDBgrid *grid, int co
 
 // The creature's age category ("cmbAgeCategory"): stores 0 to 3, shows "Adult" to "Venerable".
 QORDESK_CREATURES_SCREENS_EXPORT QWidget *ageCategoryChoice(QWidget *parent, TDataSource *being);
+// The same as the radio group "Age" ("grpAgeCategory"), one button a category.
+QORDESK_CREATURES_SCREENS_EXPORT QWidget *ageCategoryGroup(QWidget *parent, TDataSource *being);
 
 // The creature's encounter status ("cmbInEncounter"): stores 0 to 3, shows "No Encounter" to
 // "Defeated - XP Done".

@@ -259,8 +259,7 @@ void TformAddCreature::makeNamePage()
     memo->setMaximumHeight(60);
     grid->addWidget(templates, 2, 0);
     grid->addWidget(memo, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Age"), tab), 3, 0);
-    grid->addWidget(SheetControls::ageCategoryChoice(tab, shared(&TdmAccessDb::dsBeing)), 3, 1);
+    grid->addWidget(SheetControls::ageCategoryGroup(tab, shared(&TdmAccessDb::dsBeing)), 3, 0, 1, 2);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
     connect(templates, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
     addNext(tab);

@@ -784,11 +784,9 @@ void TformLevelUp::butFeatAddClick()
         return;
     const int featId = cell(grdFeats, row, colID).toInt();
     const int status = FeatStatus(row);
-    // A prerequisite the creature lacks is refused: the reason is shown and nothing is written.
-    if (const auto refusal = CharacterAdvancement::FeatRefusal(featId, status != 2)) {
-        Dialogs::warning(*refusal);
+    // A game master may grant a feat whose prerequisites the creature lacks, once asked.
+    if (status == 2 && !Dialogs::confirm(CharacterAdvancement::FeatRequirementsQuestion(featId)))
         return;
-    }
     if (status == 1 && !Dialogs::confirm(QStringLiteral("You already have this.\nAre you sure?")))
         return;
     TDataSet *being = dmDb->tabBeing;

@@ -1,8 +1,8 @@
 #include "DataSetFixture.h"
 
-#include "platform/sys/DialogHook.h"
 #include "platform/document/PictureBlob.h"
 #include "platform/document/RtfReader.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TDBEdit.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TDBRadioGroup.h"
 #include "platform/ui/TDBRichEdit98.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TDateTimePicker.h"
@@ -21,9 +22,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBlock>
 #include <QTextLayout>
 
 #include <functional>
@@ -327,6 +329,38 @@ TEST_F(DataAwareControlsTest, AComboBoxTakesTheChosenItem)
     emit combo.textActivated("Goblin");
     table.Post();
     EXPECT_EQ(storedName(1), "Goblin");
+}
+
+// A radio group shows the button of the stored value (none for a value no button has) and writes a
+// clicked button's value at once; without values it stores the caption.
+TEST_F(DataAwareControlsTest, ARadioGroupChecksTheStoredValuesButtonAndWritesAClickAtOnce)
+{
+    TDBRadioGroup hp;
+    hp.SetItems({ "Ten", "Twenty", "Thirty" });
+    hp.SetValues({ "10", "20", "30" });
+    hp.SetDataSource(&source);
+    hp.SetDataField("HP");
+    EXPECT_EQ(hp.ItemIndex(), 0);
+    hp.Button(2)->click();
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 30);
+    table.Post();
+    table.Last(); // HP 50: no button
+    EXPECT_EQ(hp.ItemIndex(), -1);
+    EXPECT_FALSE(hp.Button(0)->isChecked() || hp.Button(1)->isChecked() || hp.Button(2)->isChecked());
+    table.First();
+    EXPECT_EQ(hp.ItemIndex(), 2);
+
+    TDBRadioGroup name;
+    name.SetItems({ "Creature 1", "Goblin" });
+    name.SetDataSource(&source);
+    name.SetDataField("Name");
+    EXPECT_EQ(name.ItemIndex(), 0);
+    name.Button(1)->click();
+    table.Post();
+    EXPECT_EQ(storedName(1), "Goblin");
+    name.SetReadOnly(true);
+    EXPECT_FALSE(name.Button(0)->isEnabled());
 }
 
 TEST_F(DataAwareControlsTest, ALookupComboShowsTheListFieldAndStoresTheKey)

@@ -372,7 +372,7 @@ TEST_F(ReportRunTest, WritesTheReportUnderTheTemplatesName)
 
 TEST_F(ReportRunTest, AFailureWritesNothingAndKeepsTheLastReport)
 {
-    writeTemplate("List.htm", "[[:Start:Creatures]][[Name]]");
+    writeTemplate("List.htm", "[[:Start:Creatures(Hp >)]][[Name]][[:End:]]");
     writeTemplate("Bad.htm", "[[:IfBlock:word]]x[[:End:]]");
     writeTemplate("Bad2.htm", "x");
     ASSERT_TRUE(TextFile::write(ReportRun::OutputPath(program, "Bad2.htm"), "earlier").ok);
@@ -393,6 +393,37 @@ TEST_F(ReportRunTest, AFailureWritesNothingAndKeepsTheLastReport)
         EXPECT_TRUE(run.message.contains(c.message)) << c.name << ": " << run.message.toStdString();
     }
     EXPECT_EQ(QDir(program + "/report_output").entryList(QDir::Files), QStringList { "Bad2.htm" });
+}
+
+// A stray end, a block left open and a tag never closed are read as the tag language reads them: the
+// report is written, and what was read leniently is named.
+TEST_F(ReportRunTest, LooseEndsAreReadAsTheTagsReadAndTheReportIsWritten)
+{
+    services.values.insert("Title", QString("T"));
+    services.values.insert("Title [[x", QString("R"));
+    const struct
+    {
+        const char *name;
+        const char *text;
+        const char *report;
+        const char *warning;
+    } cases[] = {
+        { "Stray.htm", "a[[:End:]]b", "ab\r\n", "closes no block" },
+        { "Open.htm", "[[:Start:Creatures]][[Name]],", "Ogre,\r\nKobold,\r\nTroll,\r\n", "runs to the end" },
+        // The line end the lines are joined with closes the tag's content.
+        { "Unclosed.htm", "x[[Title", "xT", "is not closed with" },
+        { "RunOn.htm", "[[Title [[x]]!", "R!\r\n", "runs on to the next" },
+    };
+    for (const auto &c : cases) {
+        writeTemplate(c.name, c.text);
+        const ReportRun::Result run = ReportRun::Generate(output, services, program, c.name);
+        ASSERT_TRUE(run.ok) << c.name << ": " << run.message.toStdString();
+        QString written;
+        ASSERT_TRUE(TextFile::read(ReportRun::OutputPath(program, c.name), written).ok) << c.name;
+        EXPECT_EQ(written, QString(c.report)) << c.name;
+        ASSERT_EQ(run.warnings.size(), 1) << c.name;
+        EXPECT_TRUE(run.warnings.first().contains(c.warning)) << run.warnings.first().toStdString();
+    }
 }
 
 } // namespace

@@ -64,7 +64,8 @@ TEST(ShippedContentTest, ReportTemplatesAreBalanced)
         QString text;
         ASSERT_TRUE(TextFile::read(folder.filePath(name), text).ok) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("[[:Start:"))) << name.toStdString();
-        const QStringList problems = ReportTemplate::check(text);
+        const ReportTemplate::Findings findings = ReportTemplate::check(text);
+        const QStringList problems = findings.errors + findings.warnings;
         EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ": " << problems.join(u'\n').toStdString();
     }
 }

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ReportRun::EnsureFolders(folder.path());
         write("Plain.htm", "<p>plain</p>\n");
-        write("Broken.htm", "<p>[[:Start:Nothing]]</p>\n");
+        write("Broken.htm", "<p>[[:Start:Nothing(Hp >)]][[:End:]]</p>\n");
         window = std::make_unique<TformReports>(folder.path());
     }
     void write(const QString &name, const QString &text)
@@ -74,6 +74,30 @@ TEST_F(TformReportsTest, ABrokenTemplateIsNamedAndWritesNothing)
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_TRUE(hook.shown().first().text.contains("Broken.htm")) << hook.shown().first().text.toStdString();
     EXPECT_FALSE(QFile::exists(output("Broken.htm")));
+}
+
+// A template with loose ends is generated as the tags read; only the designer is told how it was read.
+TEST_F(TformReportsTest, ALooseTemplateIsGeneratedAndTheDesignerIsToldHowItWasRead)
+{
+    write("Loose.htm", "<p>a[[:End:]]b</p>\n");
+    {
+        DialogHook hook;
+        window->RunReport("Loose.htm");
+        EXPECT_TRUE(hook.shown().isEmpty());
+    }
+    QString written;
+    ASSERT_TRUE(TextFile::read(output("Loose.htm"), written).ok);
+    EXPECT_EQ(written, QString("<p>ab</p>\r\n"));
+    ASSERT_TRUE(QFile::remove(output("Loose.htm")));
+
+    window->chkDesignMode->setChecked(true);
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    window->butGenerateClick();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_TRUE(hook.shown().first().text.contains("closes no block"))
+        << hook.shown().first().text.toStdString();
+    EXPECT_TRUE(QFile::exists(output("Loose.htm")));
 }
 
 TEST_F(TformReportsTest, SaveAsKeepsTheNameInTheReportsFolder)

@@ -8,6 +8,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBRadioGroup.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
@@ -46,10 +47,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -306,7 +308,7 @@ TEST_F(CharacterScreensTest, TheAddedLevelsConstitutionBonusCountsTheRace)
     EXPECT_EQ(CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1).constitutionBonus, 3);
 }
 
-TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAndNothingIsWritten)
+TEST_F(CharacterScreensTest, AFeatTheCharacterDoesNotMeetIsAskedAboutAndRanksPastTheMostAreRefused)
 {
     const int id = makeCharacter(QStringLiteral("Dorn"), QStringLiteral("Fighter"));
     ASSERT_GT(id, 0);
@@ -319,13 +321,16 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 2);
     const QString feats = QStringLiteral("select count(*) from char_feats where char_id = :id");
     const int featsBefore = count(feats, { { "id", id } });
+    // Asked, with what the feat needs; No adds nothing.
     {
         DialogHook hook;
-        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        hook.expect(DialogKind::Confirm, DialogResult::No);
         screen->butFeatAdd->click();
         ASSERT_EQ(hook.shown().size(), 1);
-        EXPECT_TRUE(hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.")));
-        EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("Str 13")));
+        EXPECT_TRUE(
+            hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.\nAre you sure?")))
+            << hook.shown().first().text.toStdString();
+        EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("Cleave needs: Str 13")));
     }
     EXPECT_EQ(count(feats, { { "id", id } }), featsBefore);
     // A feat it qualifies for is taken.
@@ -344,6 +349,29 @@ TEST_F(CharacterScreensTest, WhatTheCharacterDoesNotMeetIsRefusedWithTheReasonAn
     takeTheFeatAgain(screen);
     EXPECT_EQ(count(feats, { { "id", id } }), featsBefore + 1);
     EXPECT_EQ(being("Feats_spent").toInt(), spentFeats);
+
+    // Yes grants the feat all the same (a game master may allow it): it is counted, and shows as had but
+    // not met.
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Cleave")));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        const bool noSpareFeat = being("Feats_earned").toInt() - being("Feats_spent").toInt() < 1;
+        if (noSpareFeat)
+            hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        screen->butFeatAdd->click();
+        ASSERT_EQ(hook.shown().size(), noSpareFeat ? 2 : 1);
+        EXPECT_TRUE(
+            hook.shown().first().text.startsWith(QStringLiteral("Requirements not met.\nAre you sure?")));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from char_feats f join feats s on s.ID = f.Feat_ID "
+                                   "where f.char_id = :id and s.Name = 'Cleave' and f.\"From\" = 'Chosen'"),
+                  { { "id", id } }),
+        1);
+    EXPECT_EQ(being("Feats_spent").toInt(), spentFeats + 1);
+    screen->timerTimer();
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Cleave")));
+    EXPECT_EQ(screen->FeatStatus(screen->grdFeats->currentRow()), 3);
 
     // Climb is a fighter's class skill: four ranks at level 1, the fifth is refused.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Climb")));
@@ -508,15 +536,21 @@ TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
     TformAddCreature *wizard = TformAddCreature::Begin();
     ASSERT_TRUE(wizard);
     auto *party = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbPlayerEncounter"));
-    auto *age = wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbAgeCategory"));
-    ASSERT_TRUE(party && age);
+    ASSERT_TRUE(party);
     EXPECT_EQ(party->itemText(0), "Character Party");
-    EXPECT_EQ(age->itemText(3), "Venerable");
     party->setCurrentIndex(1);
     emit party->activated(1);
     EXPECT_EQ(being("PlayerEncounter").toInt(), 11);
+    // The age is a radio group, one button a category.
+    EXPECT_EQ(wizard->findChild<ValueListComboBox *>(QStringLiteral("cmbAgeCategory")), nullptr);
+    auto *age = wizard->findChild<TDBRadioGroup *>(QStringLiteral("grpAgeCategory"));
+    ASSERT_TRUE(age);
+    EXPECT_EQ(age->title(), "Age");
+    EXPECT_EQ(age->Items(), (QStringList { "Adult", "Middle Age", "Old", "Venerable" }));
     dmDb->tabBeing->FieldByName(QStringLiteral("AgeCategory"))->SetAsInteger(2);
-    EXPECT_EQ(age->currentText(), "Old");
+    EXPECT_EQ(age->ItemIndex(), 2);
+    age->Button(3)->click();
+    EXPECT_EQ(being("AgeCategory").toInt(), 3);
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
