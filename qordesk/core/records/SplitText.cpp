@@ -1,21 +1,31 @@
 #include "qordesk/core/records/SplitText.h"
 
+#include <QStringView>
+
 QStringList SplitText(const QString &text, const QString &separator)
 {
+    // Read in place: cutting a copy of the rest at each separator costs the square of the text's length.
+    // Each rest is searched as its trimmed self, so a separator reaching into blanks at either end of it
+    // does not count.
     QStringList pieces;
-    QString rest = text.trimmed();
-    while (!rest.isEmpty()) {
-        const qsizetype at = separator.isEmpty() ? -1 : rest.indexOf(separator);
-        QString piece;
-        if (at < 0) {
-            piece = rest;
-            rest.clear();
-        } else {
-            piece = rest.left(at).trimmed();
-            rest = rest.mid(at + separator.size()).trimmed();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    qsizetype from = 0;
+    for (;;) {
+        while (from < end && text.at(from).isSpace())
+            ++from;
+        if (from >= end)
+            break;
+        const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator, from);
+        if (at < 0 || at + separator.size() > end) {
+            pieces.append(text.mid(from, end - from));
+            break;
         }
+        const QStringView piece = QStringView(text).sliced(from, at - from).trimmed();
         if (!piece.isEmpty())
-            pieces.append(piece);
+            pieces.append(piece.toString());
+        from = at + separator.size();
     }
     return pieces;
 }

@@ -20,6 +20,10 @@ TEST(SplitTextTest, PiecesAreTrimmedAndEmptyOnesSkipped)
         { "2 claws  +5 melee", " ", { "2", "claws", "+5", "melee" } },
         { "one piece", ";", { "one piece" } },
         { ",,a,,", ",", { "a" } },
+        // Each rest is searched trimmed: a separator reaching into its blanks is text.
+        { "a ,  , b", " ,", { "a", ", b" } },
+        { "a; ", "; ", { "a;" } },
+        { "a@@b", "", { "a@@b" } },
     };
     for (const Case &c : cases)
         EXPECT_EQ(SplitText(QString::fromUtf8(c.text), QString::fromUtf8(c.separator)), c.pieces) << c.text;
