@@ -301,9 +301,11 @@ void QORmanager::RunCoreAction(int id)
 
 void QORmanager::UpdateCoreActionAvailability()
 {
+    // Through the rule scripts' own evalExp, as the program evaluates every expression of theirs; the call
+    // suspends automatic creature updates while it runs.
     CoreActions::Program().UpdateAvailability([this](const QString &expression) {
         QVariant value;
-        RunScript(expression, &value);
+        CallScriptMethod(value, QStringLiteral("evalExp"), { expression });
         return value.toString();
     });
 }

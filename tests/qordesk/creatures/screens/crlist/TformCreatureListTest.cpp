@@ -4,6 +4,7 @@
 #include "CreatureListFixture.h"
 
 #include "platform/ui/TDBInspector.h"
+#include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/creatures/screens/TformItem.h"
@@ -87,6 +88,36 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     formCreatureList->close();
     formMain->tabBeingShow();
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+}
+
+// The core actions' availability is asked of the rule scripts' evalExp, one call an expression.
+TEST_F(TformCreatureListTest, CoreActionAvailabilityIsAskedOfTheRuleScriptsEvalExp)
+{
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("askedOfEvalExp = []; keptEvalExp = evalExp; "
+                                                  "evalExp = function (t, n) { askedOfEvalExp.push(t); "
+                                                  "return keptEvalExp(t, n); };")));
+    const auto record = [](int id, const QString &name, const QString &available) {
+        CoreAction action;
+        action.id = id;
+        action.name = name;
+        action.available = available;
+        action.isAction = true;
+        return action;
+    };
+    const std::vector<CoreAction> kept = CoreActions::Program().Records();
+    CoreActions::Program().SetRecords({ record(1, "Always", ""), record(2, "Yes", "1 + 1 == 2"),
+        record(3, "No", "1 + 1 == 3") });
+    manager->UpdateCoreActionAvailability();
+    QStringList visible;
+    for (const CoreAction &action : CoreActions::Program().Records())
+        if (action.visible)
+            visible << action.name;
+    QVariant asked;
+    // This text is asked of evalExp too, last.
+    manager->RunScript(QStringLiteral("evalExp = keptEvalExp; askedOfEvalExp.slice(0, -1).join('|')"), &asked);
+    CoreActions::Program().SetRecords(kept);
+    EXPECT_EQ(visible, QStringList({ "Always", "Yes" }));
+    EXPECT_EQ(asked.toString(), QStringLiteral("1 + 1 == 2|1 + 1 == 3"));
 }
 
 TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)
