@@ -95,8 +95,15 @@ TformExpression::TformExpression(QWidget *parent, TDCScripter *designer, TDCScri
         return value;
     };
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Load a JavaScript file"),
-            QStringLiteral("qor.js"), QStringLiteral("JScript files (*.js)"));
+        QFileDialog dialog(this, QStringLiteral("Load a JavaScript file"), QString(),
+            QStringLiteral("JScript files (*.js)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QStringLiteral("js"));
+        dialog.selectFile(QStringLiteral("qor.js"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+            ? dialog.selectedFiles().constFirst()
+            : QString();
     };
 
     // The console starts on the designer's engine, run afresh.

@@ -12,6 +12,7 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -99,10 +100,21 @@ TformGameInspector::TformGameInspector(QWidget *parent)
 
 QString TformGameInspector::ChildPath(const QString &path, const QString &name)
 {
-    // A number indexes: "list[0]" reads where "list.0" would not.
+    // A number indexes and any other name that is no identifier is quoted: "list.0" or
+    // "feats.Animal Affinity" would not read.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
     bool numeric = false;
     const int index = name.toInt(&numeric);
-    return numeric && index >= 0 ? path + u'[' + name + u']' : path + u'.' + name;
+    if (numeric && index >= 0 && QString::number(index) == name)
+        return path + u'[' + name + u']';
+    if (identifier.match(name).hasMatch())
+        return path + u'.' + name;
+    QString quoted = name;
+    quoted.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\n', QStringLiteral("\\n"))
+        .replace(u'\r', QStringLiteral("\\r"));
+    return path + QStringLiteral("[\"") + quoted + QStringLiteral("\"]");
 }
 
 QString TformGameInspector::PathOf(const QTreeWidgetItem *node)
@@ -144,7 +156,7 @@ void TformGameInspector::inspect(QTreeWidgetItem *node)
     const bool addChildren = node->childCount() == 0;
     auto member = [&](const QString &name, const QVariant &memberValue) {
         if (isFunction(memberValue)) {
-            addRow(gridFunc, name, QVariant());
+            addRow(gridFunc, name, memberValue.value<TScriptObject>().Value().toString());
         } else if (isObject(memberValue)) {
             if (addChildren) {
                 auto *child = new QTreeWidgetItem(node, { name });

@@ -1,5 +1,6 @@
 #include "qordesk/core/services/QORmanager.h"
 
+#include "platform/script/TDCScripter.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -305,7 +306,11 @@ void QORmanager::UpdateCoreActionAvailability()
     // suspends automatic creature updates while it runs.
     CoreActions::Program().UpdateAvailability([this](const QString &expression) {
         QVariant value;
-        CallScriptMethod(value, QStringLiteral("evalExp"), { expression });
+        if (scriptHost) {
+            // A failing expression's error lists the expression's own lines.
+            const TDCScripter::EvalSource source(scriptHost->Runner().Engine(), expression);
+            CallScriptMethod(value, QStringLiteral("evalExp"), { expression });
+        }
         return value.toString();
     });
 }

@@ -258,11 +258,37 @@ TEST(ExpressionConsoleTest, TheHiddenControlsWorkOnTheConsolesEngine)
 
 namespace {
 
-TEST(GameInspectorTest, NumbersIndexAndNamesFollowADot)
+// A child's path must read back as script: "list.0" or "feats.Animal Affinity" would be a syntax error
+// and the node would show nothing.
+TEST(GameInspectorTest, NumbersIndexIdentifiersFollowADotAndOtherNamesAreQuoted)
 {
-    EXPECT_EQ(TformGameInspector::ChildPath("global.list", "2"), "global.list[2]");
-    EXPECT_EQ(TformGameInspector::ChildPath("global.list", "0"), "global.list[0]");
-    EXPECT_EQ(TformGameInspector::ChildPath("global", "party"), "global.party");
+    const struct
+    {
+        const char *name;
+        const char *path;
+    } cases[] = {
+        { "2", "global.list[2]" },
+        { "0", "global.list[0]" },
+        { "party", "global.list.party" },
+        { "$x_1", "global.list.$x_1" },
+        { "Animal Affinity", "global.list[\"Animal Affinity\"]" },
+        { "-1", "global.list[\"-1\"]" },
+        { "007", "global.list[\"007\"]" },
+        { "Two-Weapon Fighting (Improved)", "global.list[\"Two-Weapon Fighting (Improved)\"]" },
+        { "say \"hi\"\\", "global.list[\"say \\\"hi\\\"\\\\\"]" },
+    };
+    TDCScripter engine;
+    engine.SetScript("var global = { list: {} };");
+    ASSERT_TRUE(engine.Run());
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString path = TformGameInspector::ChildPath("global.list", QString::fromUtf8(each.name));
+        EXPECT_EQ(path, QString::fromUtf8(each.path));
+        // The path reaches the member of that very name.
+        engine.Evaluate(QStringLiteral("global.list = {}; ") + path + QStringLiteral(" = 5;"));
+        EXPECT_EQ(engine.Evaluate(QStringLiteral("Object.keys(global.list).join('|')")).toString(),
+            QString::fromUtf8(each.name));
+    }
 }
 
 TEST(GameInspectorTest, ANodeListsItsPropertiesFunctionsAndObjectMembersAsChildren)
@@ -284,6 +310,8 @@ TEST(GameInspectorTest, ANodeListsItsPropertiesFunctionsAndObjectMembersAsChildr
     EXPECT_EQ(properties, QStringList({ "round=3", "name=Barrow" }));
     ASSERT_EQ(inspector.gridFunc->rowCount(), 1);
     EXPECT_EQ(inspector.gridFunc->item(0, 0)->text(), "roll");
+    // A function's value is shown as the engine writes it.
+    EXPECT_EQ(inspector.gridFunc->item(0, 1)->text(), "function roll() { [native code] }");
     ASSERT_EQ(root->childCount(), 2);
 
     QTreeWidgetItem *list = root->child(1);

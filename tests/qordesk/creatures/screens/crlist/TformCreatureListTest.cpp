@@ -4,6 +4,7 @@
 #include "CreatureListFixture.h"
 
 #include "platform/ui/TDBInspector.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -106,8 +107,13 @@ TEST_F(TformCreatureListTest, CoreActionAvailabilityIsAskedOfTheRuleScriptsEvalE
     };
     const std::vector<CoreAction> kept = CoreActions::Program().Records();
     CoreActions::Program().SetRecords({ record(1, "Always", ""), record(2, "Yes", "1 + 1 == 2"),
-        record(3, "No", "1 + 1 == 3") });
+        record(3, "No", "1 + 1 == 3"), record(4, "Broken", "noSuchName == 1") });
+    // A failing expression is reported with its own text as the failing line, and its action is hidden.
+    QList<TScriptError> errors;
+    const auto previousReporter = ScriptErrorReporter::SetHandler(
+        [&errors](TDCScripter &, const TScriptError &error) { errors.append(error); });
     manager->UpdateCoreActionAvailability();
+    ScriptErrorReporter::SetHandler(previousReporter);
     QStringList visible;
     for (const CoreAction &action : CoreActions::Program().Records())
         if (action.visible)
@@ -117,7 +123,9 @@ TEST_F(TformCreatureListTest, CoreActionAvailabilityIsAskedOfTheRuleScriptsEvalE
     manager->RunScript(QStringLiteral("evalExp = keptEvalExp; askedOfEvalExp.slice(0, -1).join('|')"), &asked);
     CoreActions::Program().SetRecords(kept);
     EXPECT_EQ(visible, QStringList({ "Always", "Yes" }));
-    EXPECT_EQ(asked.toString(), QStringLiteral("1 + 1 == 2|1 + 1 == 3"));
+    EXPECT_EQ(asked.toString(), QStringLiteral("1 + 1 == 2|1 + 1 == 3|noSuchName == 1"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).sourceLine, QStringLiteral("noSuchName == 1"));
 }
 
 TEST_F(TformCreatureListTest, ViewsAndOrdersChooseTheRows)
