@@ -258,6 +258,8 @@ TEST(ExpressionConsoleTest, TheHiddenControlsWorkOnTheConsolesEngine)
 
 namespace {
 
+// Every number indexes, 0 as well as 2: "global.list.0" is no script expression, so a node with that path
+// would read nothing; "global.list[0]" reads the member (the next test reads its hp through it).
 TEST(GameInspectorTest, NumbersIndexAndNamesFollowADot)
 {
     EXPECT_EQ(TformGameInspector::ChildPath("global.list", "2"), "global.list[2]");
