@@ -13,11 +13,10 @@
 #include "platform/db/TField.h"
 #include "platform/document/PictureBlob.h"
 #include "platform/sys/TextFile.h"
-#include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/script/VarSearchStack.h"
 #include "qorparts/data/QorTable.h"
 
-#include "TestFolders.h"
+#include "tests/qordesk/campaign/ShippedCreatureTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -71,15 +70,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const auto created
-            = NewDatabase::ensureShipped(folder.filePath("game.db"), TestFolders::contentFile("schema"));
-        ASSERT_EQ(created.outcome, NewDatabase::Outcome::Created) << created.message.toStdString();
-        database.SetFileName(folder.filePath("game.db"));
-        database.Open();
-        creatures.SetDatabase(&database);
-        creatures.SetTableName("being");
-        creatures.SetIndexFieldNames("ID");
-        creatures.Open();
+        OpenShippedCreatureTable(folder, database, creatures);
+        if (HasFatalFailure())
+            return;
         while (!creatures.IsEmpty())
             creatures.Delete();
         int id = 1;

@@ -4,14 +4,11 @@
 #include "qordesk/campaign/screens/TformReports.h"
 #include "qordesk/campaign/ReportRun.h"
 
-#include "platform/db/TDatabase.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/TextFile.h"
-#include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/script/ScriptHost.h"
-#include "qorparts/data/QorTable.h"
 
-#include "TestFolders.h"
+#include "tests/qordesk/campaign/ShippedCreatureTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,15 +31,10 @@ protected:
         write("Plain.htm", "<p>plain</p>\n");
         // The block's filter is no filter: the data set refuses it when the block runs.
         write("Broken.htm", "<p>before</p>[[:Start:Creatures(Hp >)]][[Name]][[:End:]]\n");
-        const auto created
-            = NewDatabase::ensureShipped(folder.filePath("game.db"), TestFolders::contentFile("schema"));
-        ASSERT_EQ(created.outcome, NewDatabase::Outcome::Created) << created.message.toStdString();
-        database.SetFileName(folder.filePath("game.db"));
-        database.Open();
-        creatures.SetDatabase(&database);
-        creatures.SetTableName("being");
+        OpenShippedCreatureTable(folder, database, creatures);
+        if (HasFatalFailure())
+            return;
         creatures.registryEntry().userDesc = QStringLiteral("Creatures");
-        creatures.Open();
         window = std::make_unique<TformReports>(folder.path());
     }
     void write(const QString &name, const QString &text)
