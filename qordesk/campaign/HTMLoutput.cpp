@@ -41,7 +41,7 @@ public:
 };
 
 // Puts a block's data set back under its own filter and takes the block's list off the search stack,
-// also when the body raised an error.
+// also when the body raised an error or the data set could not take the block's filter.
 class RepeatScope
 {
 public:
@@ -53,9 +53,19 @@ public:
         if (m_node.HasFilter()) {
             m_node.SavedFilter = dataSet.Filter();
             m_node.SavedFiltered = dataSet.Filtered();
+            try {
+                dataSet.SetFilter(m_node.Filter());
+                dataSet.SetFiltered(true);
+            } catch (const EDatabaseError &error) {
+                restoreFilter();
+                throw ReportError(QStringLiteral("The filter \"%1\" of the block \":Start:%2\" cannot be "
+                                                 "applied: %3")
+                                      .arg(m_node.Filter(), m_node.DataFileName(), error.message()));
+            } catch (...) {
+                restoreFilter();
+                throw;
+            }
             m_filterSwapped = true;
-            dataSet.SetFilter(m_node.Filter());
-            dataSet.SetFiltered(true);
         }
         m_stack.PushVarSearch();
         m_stack.AddVarSearchSet(&dataSet);
@@ -63,8 +73,15 @@ public:
     ~RepeatScope()
     {
         m_stack.PopVarSearch();
-        if (!m_filterSwapped)
-            return;
+        if (m_filterSwapped)
+            restoreFilter();
+    }
+    RepeatScope(const RepeatScope &) = delete;
+    RepeatScope &operator=(const RepeatScope &) = delete;
+
+private:
+    void restoreFilter() noexcept
+    {
         try {
             m_dataSet.SetFilter(m_node.SavedFilter);
             m_dataSet.SetFiltered(m_node.SavedFiltered);
@@ -72,10 +89,7 @@ public:
             // The data set's own filter was valid before; nothing may escape a destructor.
         }
     }
-    RepeatScope(const RepeatScope &) = delete;
-    RepeatScope &operator=(const RepeatScope &) = delete;
 
-private:
     HTMLrepeat &m_node;
     TDataSet &m_dataSet;
     VarSearchStack &m_stack;

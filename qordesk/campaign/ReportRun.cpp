@@ -87,8 +87,8 @@ void ReportRun::EnsureFolders(const QString &programFolder)
     folder.mkpath(QString::fromLatin1(outputFolder));
 }
 
-bool ReportRun::LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
-    const QString &text, QStringList &problems, QStringList *warnings)
+void ReportRun::LoadTemplate(
+    HTMLoutput &output, ReportTemplateServices &templateServices, const QString &text, QStringList *warnings)
 {
     // The lines each end with a carriage return and line feed, whatever the file had.
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
@@ -98,13 +98,9 @@ bool ReportRun::LoadTemplate(HTMLoutput &output, ReportTemplateServices &templat
     for (const QString &line : std::as_const(lines))
         joined += line + QStringLiteral("\r\n");
     ReportTemplate::Parsed parsed = ReportTemplate::parse(joined, templateServices);
-    problems = parsed.problems;
     if (warnings)
         *warnings = parsed.warnings;
-    if (!parsed.root)
-        return false;
     output.SetRoot(std::move(parsed.root));
-    return true;
 }
 
 ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
@@ -132,12 +128,7 @@ ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices
     output.SetPictureFolder(QDir(programFolder).filePath(QString::fromLatin1(outputFolder)));
     {
         GenerationScope scope;
-        QStringList problems;
-        if (!LoadTemplate(output, templateServices, text, problems, &result.warnings)) {
-            result.message = QStringLiteral("The report template %1 is not sound:\n%2")
-                                 .arg(templatePath, problems.join(u'\n'));
-            return result;
-        }
+        LoadTemplate(output, templateServices, text, &result.warnings);
         ReportFirstPass = true;
         const HTMLoutput::Result generated = output.Generate();
         if (!generated.ok) {

@@ -41,8 +41,7 @@ public:
     // writes the report. On success the template's text is handed back in templateText.
     static Result Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
         const QString &programFolder, const QString &name, QString *templateText = nullptr);
-    // Parses a template file's text into the output's tree: false with the problems when it has errors; the
-    // warnings of a template that is loaded all the same go to `warnings`.
-    static bool LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
-        const QString &text, QStringList &problems, QStringList *warnings = nullptr);
+    // Parses a template file's text into the output's tree; what was read leniently goes to `warnings`.
+    static void LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
+        const QString &text, QStringList *warnings = nullptr);
 };

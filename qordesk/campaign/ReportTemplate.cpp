@@ -2,12 +2,9 @@
 
 #include "qordesk/campaign/HTMLfile.h"
 #include "qordesk/campaign/HTMLobj.h"
-#include "qordesk/campaign/HTMLrepeat.h"
 #include "qordesk/campaign/ReportTemplateServices.h"
 
-#include "platform/db/EDatabaseError.h"
-#include "platform/db/FilterExpression.h"
-
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -90,21 +87,7 @@ ReportTemplate::Findings ReportTemplate::check(const QString &text)
                                      .arg(shortened(tag.left(inner + 2)), place);
         }
         switch (kindOf(content)) {
-        case TagKind::Repeat: {
-            QString name, filter;
-            bool hasFilter = false;
-            HTMLrepeat::SplitContent(content.mid(7), name, filter, hasFilter);
-            if (hasFilter) {
-                try {
-                    FilterExpression::parse(filter, false, false);
-                } catch (const EDatabaseError &error) {
-                    findings.errors << QStringLiteral("The filter of the block \"%1\" at %2 is not valid: %3")
-                                           .arg(shortened(tag), place, QString::fromUtf8(error.what()));
-                }
-            }
-            blocks.push_back({ position, tag });
-            break;
-        }
+        case TagKind::Repeat:
         case TagKind::IfBlock:
             blocks.push_back({ position, tag });
             break;
@@ -130,11 +113,8 @@ ReportTemplate::Findings ReportTemplate::check(const QString &text)
 ReportTemplate::Parsed ReportTemplate::parse(const QString &text, ReportTemplateServices &services)
 {
     Parsed parsed;
-    Findings findings = check(text);
-    parsed.problems = std::move(findings.errors);
-    parsed.warnings = std::move(findings.warnings);
-    if (parsed.problems.isEmpty())
-        parsed.root = std::make_unique<HTMLfile>(text, services);
+    parsed.warnings = check(text).warnings;
+    parsed.root = std::make_unique<HTMLfile>(text, services);
     return parsed;
 }
 

@@ -22,19 +22,16 @@ public:
     // What a check finds, each naming its line and column.
     struct Findings
     {
-        // What stops the template from running: a block filter that the data-set layer's filter parser
-        // refuses (the report would otherwise run on the data set unfiltered or fail half-way).
-        QStringList errors;
         // What runs as the tag language reads it but may not be what was meant: a tag never closed (its
         // content ends two characters before the end of the template), a tag that runs on past the next
         // "[[", an ":End:" that closes no block (dropped), a block without its ":End:" (it runs to the end).
+        // A block's filter is the data set's business: it is applied, and may fail, while the block runs.
         QStringList warnings;
     };
 
     struct Parsed
     {
-        std::unique_ptr<HTMLfile> root; // none when there are errors
-        QStringList problems;           // the errors
+        std::unique_ptr<HTMLfile> root;
         QStringList warnings;
     };
 
@@ -44,8 +41,7 @@ public:
     // Reads the template's tags as the parser does and says what it finds.
     static Findings check(const QString &text);
 
-    // Checks the template and, when it has no errors, parses it (query tags ask their questions then). A
-    // template with errors gives no tree and asks nothing.
+    // Checks the template and parses it (query tags ask their questions then).
     static Parsed parse(const QString &text, ReportTemplateServices &services);
 
     // The data set of that user description; when there is none, shows "Can't find datafile: " and the name.

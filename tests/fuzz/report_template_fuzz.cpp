@@ -1,5 +1,5 @@
 // fuzz-links: qordesk_campaign
-// Report templates are user files: any text must parse without a crash, a hang or a leak, strictly or not.
+// Report templates are user files: any text must parse and be checked without a crash, a hang or a leak.
 
 #include "qordesk/campaign/HTMLfile.h"
 #include "qordesk/campaign/ReportTemplate.h"
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     NoServices services;
     const HTMLfile lenient(text, services);
-    const ReportTemplate::Parsed strict = ReportTemplate::parse(text, services);
+    const ReportTemplate::Parsed checked = ReportTemplate::parse(text, services);
     (void)lenient;
-    (void)strict;
+    (void)checked;
     return 0;
 }

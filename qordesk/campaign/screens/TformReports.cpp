@@ -235,11 +235,9 @@ void TformReports::butLoadTmpltClick()
     showSource(text);
     if (!m_output)
         return;
-    QStringList problems, warnings;
-    if (!ReportRun::LoadTemplate(*m_output, *m_services, text, problems, &warnings))
-        Dialogs::warning(
-            QStringLiteral("The report template %1 is not sound:\n%2").arg(name, problems.join(u'\n')));
-    else if (!warnings.isEmpty())
+    QStringList warnings;
+    ReportRun::LoadTemplate(*m_output, *m_services, text, &warnings);
+    if (!warnings.isEmpty())
         Dialogs::warning(
             QStringLiteral("The report template %1 reads as follows:\n%2").arg(name, warnings.join(u'\n')));
 }

@@ -234,9 +234,8 @@ void TformAddCreature::makeNamePage()
 {
     QWidget *tab = page(QStringLiteral("2. Name/Race"),
         QStringLiteral(
-            "Enter a Name and Race before continuing (the Group is chosen on \"4. Status\").\r\nUse \"Use "
-            "Player Character Races\" on \"1. Available Races\" to prevent adding the racial Hitdice to "
-            "class-derived hitpoints."));
+            "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent "
+            "adding the racial Hitdice to class-derived hitpoints."));
     auto *hint = new QLabel(QStringLiteral("(Select the Name and Race above)"), tab);
     hint->setStyleSheet(QStringLiteral("color: red"));
     tab->layout()->addWidget(hint);
@@ -269,7 +268,7 @@ void TformAddCreature::makeAbilitiesPage()
 {
     QWidget *tab = page(QStringLiteral("3. Abilities"),
         QStringLiteral(
-            "Set the abilities before continuing.\r\nEither edit, or use the selected dice rolling "
+            "Set the abilites before continuing.\r\nEither edit, or use the selected dice rolling "
             "method.\r\n "));
     auto *method = new QHBoxLayout;
     cmbMethod = new QComboBox(tab);

@@ -13,11 +13,10 @@
 #include "platform/db/TField.h"
 #include "platform/document/PictureBlob.h"
 #include "platform/sys/TextFile.h"
-#include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/script/VarSearchStack.h"
 #include "qorparts/data/QorTable.h"
 
-#include "TestFolders.h"
+#include "tests/qordesk/campaign/ShippedCreatureTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -71,15 +70,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const auto created
-            = NewDatabase::ensureShipped(folder.filePath("game.db"), TestFolders::contentFile("schema"));
-        ASSERT_EQ(created.outcome, NewDatabase::Outcome::Created) << created.message.toStdString();
-        database.SetFileName(folder.filePath("game.db"));
-        database.Open();
-        creatures.SetDatabase(&database);
-        creatures.SetTableName("being");
-        creatures.SetIndexFieldNames("ID");
-        creatures.Open();
+        OpenShippedCreatureTable(folder, database, creatures);
+        if (HasFatalFailure())
+            return;
         while (!creatures.IsEmpty())
             creatures.Delete();
         int id = 1;
@@ -99,7 +92,6 @@ protected:
     QString generate(const QString &text)
     {
         ReportTemplate::Parsed parsed = ReportTemplate::parse(text, services);
-        EXPECT_TRUE(parsed.problems.isEmpty()) << parsed.problems.join(u'\n').toStdString();
         output.SetRoot(std::move(parsed.root));
         ReportFirstPass = true;
         result = output.Generate();
@@ -239,6 +231,31 @@ TEST_F(HTMLoutputTest, AnErrorEndsTheGenerationAndRestoresTheDataSets)
     EXPECT_FALSE(creatures.Filtered());
 }
 
+// A block's filter reaches the data set only when the block runs: one the data set cannot take (not a
+// filter, or naming no field) ends the generation there, naming the block, and the data set keeps its own
+// filter, switched on or off as it was.
+TEST_F(HTMLoutputTest, ABlockFilterTheDataSetCannotTakeEndsTheGenerationAndLeavesItsOwnFilter)
+{
+    const struct
+    {
+        const char *filter;
+        bool filtered;
+    } cases[] = { { "Hp >", false }, { "Hp >", true }, { "Nowhere > 1", false }, { "Nowhere > 1", true } };
+    for (const auto &c : cases) {
+        creatures.SetFilter("Hp < 50");
+        creatures.SetFiltered(c.filtered);
+        generate(QString("before [[:Start:Creatures(%1)]][[Name]][[:End:]] after").arg(c.filter));
+        EXPECT_FALSE(result.ok) << c.filter;
+        EXPECT_TRUE(result.message.startsWith(
+            QString("The filter \"%1\" of the block \":Start:Creatures\" cannot be applied: ").arg(c.filter)))
+            << result.message.toStdString();
+        EXPECT_EQ(services.stack.Depth(), 1);
+        EXPECT_EQ(creatures.Filter(), QString("Hp < 50"));
+        EXPECT_EQ(creatures.Filtered(), c.filtered);
+        EXPECT_EQ(creatures.RecordCount(), c.filtered ? 2 : 3) << c.filter;
+    }
+}
+
 TEST(HTMLoutputRules, PictureNamesAndSizes)
 {
     EXPECT_EQ(HTMLoutput::PictureFieldName("face_Portrait_x.jpg"), QString("Portrait"));
@@ -372,7 +389,7 @@ TEST_F(ReportRunTest, WritesTheReportUnderTheTemplatesName)
 
 TEST_F(ReportRunTest, AFailureWritesNothingAndKeepsTheLastReport)
 {
-    writeTemplate("List.htm", "[[:Start:Creatures(Hp >)]][[Name]][[:End:]]");
+    writeTemplate("List.htm", "before [[:Start:Creatures(Hp >)]][[Name]][[:End:]]");
     writeTemplate("Bad.htm", "[[:IfBlock:word]]x[[:End:]]");
     writeTemplate("Bad2.htm", "x");
     ASSERT_TRUE(TextFile::write(ReportRun::OutputPath(program, "Bad2.htm"), "earlier").ok);
@@ -382,7 +399,7 @@ TEST_F(ReportRunTest, AFailureWritesNothingAndKeepsTheLastReport)
         const char *name;
         const char *message;
     } cases[] = {
-        { "List.htm", "line 1" },
+        { "List.htm", "The filter \"Hp >\" of the block \":Start:Creatures\" cannot be applied" },
         { "Missing.htm", "does not exist" },
         { "../List.htm", "is not the name of a report" },
         { "Bad.htm", "Boolean" },

@@ -158,62 +158,52 @@ TEST(ReportTemplateTest, QueryTagsAskWhileParsing)
     }
 }
 
-// Loose ends are read as the tag language reads them and named with their place; only a block filter the
-// data sets cannot take stops the template, before any question is asked.
-TEST(ReportTemplateTest, CheckNamesThePlaceOfLooseEndsAndRefusesOnlyABadFilter)
+// Loose ends are read as the tag language reads them and named with their place. A block's filter is kept
+// as written, also one the data sets cannot take: it is applied, and refused, only when the block runs.
+TEST(ReportTemplateTest, CheckNamesThePlaceOfLooseEndsAndKeepsABlocksFilterForTheRun)
 {
     struct Case
     {
         QString text;
-        QString finding;
-        bool error;
-        QString tree; // after the query tag, for a template that runs
+        QString finding; // empty: nothing to say
+        QString tree;    // after the query tag
     };
     const Case cases[] = {
         { QStringLiteral("abc\n  [[Name"),
             QStringLiteral(
                 "The tag \"[[Name\" at line 3, column 3 is not closed with \"]]\"; it is read as \"Na\"."),
-            false, QStringLiteral("frag(\nabc\n  ) exp(Na)") },
+            QStringLiteral("frag(\nabc\n  ) exp(Na)") },
         { QStringLiteral("[[Name [[Race]]"),
             QStringLiteral(
                 "The tag \"[[Name \" at line 2, column 1 is not closed before the next \"[[\"; it runs "
                 "on to the next \"]]\"."),
-            false, QStringLiteral("frag(\n) exp(Name [[Race)") },
+            QStringLiteral("frag(\n) exp(Name [[Race)") },
         { QStringLiteral("x[[:End:]]y"),
             QStringLiteral("The tag \"[[:End:]]\" at line 2, column 2 closes no block; it is left out."),
-            false, QStringLiteral("frag(\nx) frag(y)") },
+            QStringLiteral("frag(\nx) frag(y)") },
         { QStringLiteral("[[:Start:Creatures]]\n[[:IfBlock:a]][[:End:]]"),
             QStringLiteral(
                 "The block \"[[:Start:Creatures]]\" at line 2, column 1 has no \"[[:End:]]\"; it runs to "
                 "the end of the template."),
-            false, QStringLiteral("frag(\n) repeat(Creatures||){frag(\n) if(a){}}") },
-        { QStringLiteral("[[:Start:Items(Weight >)]][[:End:]]"),
-            QStringLiteral(
-                "The filter of the block \"[[:Start:Items(Weight >)]]\" at line 2, column 1 is not valid"),
-            true, QString() },
+            QStringLiteral("frag(\n) repeat(Creatures||){frag(\n) if(a){}}") },
+        { QStringLiteral("[[:Start:Items(Weight >)]][[:End:]]"), QString(),
+            QStringLiteral("frag(\n) repeat(Items|Weight >|f){}") },
+        { QStringLiteral("[[:Start:Items(Weight > 10 and Name = 'a b')]][[Name]][[:End:]]"), QString(),
+            QStringLiteral("frag(\n) repeat(Items|Weight > 10 and Name = 'a b'|f){exp(Name)}") },
     };
     for (const Case &c : cases) {
         FakeServices services;
         services.queryAnswer = 1;
         const ReportTemplate::Parsed parsed
             = ReportTemplate::parse(QStringLiteral("[[:Query:Items]]\n") + c.text, services);
-        const QStringList &findings = c.error ? parsed.problems : parsed.warnings;
-        ASSERT_EQ(findings.size(), 1) << c.text.toStdString();
-        EXPECT_TRUE(findings.first().startsWith(c.finding)) << findings.first().toStdString();
-        EXPECT_TRUE((c.error ? parsed.warnings : parsed.problems).isEmpty()) << c.text.toStdString();
-        if (c.error) {
-            EXPECT_EQ(parsed.root, nullptr);
-            EXPECT_EQ(services.queryDialogs, 0); // nothing is asked of a template that will not run
+        if (c.finding.isEmpty()) {
+            EXPECT_TRUE(parsed.warnings.isEmpty()) << parsed.warnings.join(u'\n').toStdString();
         } else {
-            ASSERT_NE(parsed.root, nullptr) << c.text.toStdString();
-            EXPECT_EQ(dump(*parsed.root), QStringLiteral("query(Items,1) ") + c.tree);
-            EXPECT_EQ(services.queryDialogs, 1);
+            ASSERT_EQ(parsed.warnings.size(), 1) << c.text.toStdString();
+            EXPECT_EQ(parsed.warnings.first(), c.finding);
         }
+        ASSERT_NE(parsed.root, nullptr) << c.text.toStdString();
+        EXPECT_EQ(dump(*parsed.root), QStringLiteral("query(Items,1) ") + c.tree);
+        EXPECT_EQ(services.queryDialogs, 1);
     }
-    FakeServices services;
-    const ReportTemplate::Parsed sound = ReportTemplate::parse(
-        QStringLiteral("[[:Start:Items(Weight > 10 and Name = 'a b')]][[Name]][[:End:]]"), services);
-    EXPECT_TRUE(sound.problems.isEmpty()) << sound.problems.join(u'\n').toStdString();
-    EXPECT_TRUE(sound.warnings.isEmpty()) << sound.warnings.join(u'\n').toStdString();
-    ASSERT_NE(sound.root, nullptr);
 }

@@ -2,12 +2,15 @@
 // reference must name something, so that a game master never meets a broken one.
 
 #include "qordesk/campaign/Generator.h"
+#include "qordesk/campaign/HTMLobj.h"
+#include "qordesk/campaign/HTMLrepeat.h"
 #include "qordesk/campaign/ReportTemplate.h"
 #include "qordesk/campaign/TGenCat.h"
 #include "qordesk/campaign/TGenGenerator.h"
 #include "qordesk/campaign/TGenGrp.h"
 #include "qordesk/campaign/TGenMgr.h"
 
+#include "platform/db/FilterExpression.h"
 #include "platform/sys/TextFile.h"
 
 #include "TestFolders.h"
@@ -64,9 +67,22 @@ TEST(ShippedContentTest, ReportTemplatesAreBalanced)
         QString text;
         ASSERT_TRUE(TextFile::read(folder.filePath(name), text).ok) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("[[:Start:"))) << name.toStdString();
-        const ReportTemplate::Findings findings = ReportTemplate::check(text);
-        const QStringList problems = findings.errors + findings.warnings;
-        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ": " << problems.join(u'\n').toStdString();
+        const QStringList warnings = ReportTemplate::check(text).warnings;
+        EXPECT_TRUE(warnings.isEmpty()) << name.toStdString() << ": " << warnings.join(u'\n').toStdString();
+        // A block's filter is only tried when the report runs: a shipped one must be a filter.
+        for (qsizetype at = text.indexOf(QStringLiteral("[[")); at >= 0;
+             at = text.indexOf(QStringLiteral("[["), at + 2)) {
+            const QString content = HTMLobj::TagContent(HTMLobj::ReadTemplateTag(text, at));
+            if (ReportTemplate::kindOf(content) != ReportTemplate::TagKind::Repeat)
+                continue;
+            QString dataSet, filter;
+            bool hasFilter = false;
+            HTMLrepeat::SplitContent(content.mid(7), dataSet, filter, hasFilter);
+            if (hasFilter) {
+                EXPECT_NO_THROW(FilterExpression::parse(filter, false, false))
+                    << name.toStdString() << ": " << filter.toStdString();
+            }
+        }
     }
 }
 

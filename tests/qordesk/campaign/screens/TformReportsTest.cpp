@@ -8,6 +8,8 @@
 #include "platform/sys/TextFile.h"
 #include "qordesk/core/script/ScriptHost.h"
 
+#include "tests/qordesk/campaign/ShippedCreatureTable.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +29,12 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ReportRun::EnsureFolders(folder.path());
         write("Plain.htm", "<p>plain</p>\n");
-        write("Broken.htm", "<p>[[:Start:Nothing(Hp >)]][[:End:]]</p>\n");
+        // The block's filter is no filter: the data set refuses it when the block runs.
+        write("Broken.htm", "<p>before</p>[[:Start:Creatures(Hp >)]][[Name]][[:End:]]\n");
+        OpenShippedCreatureTable(folder, database, creatures);
+        if (HasFatalFailure())
+            return;
+        creatures.registryEntry().userDesc = QStringLiteral("Creatures");
         window = std::make_unique<TformReports>(folder.path());
     }
     void write(const QString &name, const QString &text)
@@ -37,6 +44,8 @@ protected:
     QString output(const QString &name) const { return ReportRun::OutputPath(folder.path(), name); }
 
     QTemporaryDir folder;
+    TDatabase database;
+    QorTable creatures;
     ScriptHost scripts;
     std::unique_ptr<TformReports> window;
 };
@@ -72,8 +81,13 @@ TEST_F(TformReportsTest, ABrokenTemplateIsNamedAndWritesNothing)
     hook.expect(DialogKind::Error, DialogResult::Ok);
     window->RunReport("Broken.htm");
     ASSERT_EQ(hook.shown().size(), 1);
-    EXPECT_TRUE(hook.shown().first().text.contains("Broken.htm")) << hook.shown().first().text.toStdString();
+    const QString message = hook.shown().first().text;
+    EXPECT_TRUE(message.contains("Broken.htm")) << message.toStdString();
+    EXPECT_TRUE(message.contains("The filter \"Hp >\" of the block \":Start:Creatures\" cannot be applied"))
+        << message.toStdString();
     EXPECT_FALSE(QFile::exists(output("Broken.htm")));
+    EXPECT_FALSE(creatures.Filtered());
+    EXPECT_TRUE(creatures.Filter().isEmpty());
 }
 
 // A template with loose ends is generated as the tags read; only the designer is told how it was read.

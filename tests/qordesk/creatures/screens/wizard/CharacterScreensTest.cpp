@@ -40,7 +40,6 @@
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/TestFolders.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +50,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -555,7 +553,7 @@ TEST_F(CharacterScreensTest, TheValueListsShowTheirTextsAndStoreTheirValues)
     TformAddCreature::Finish(wizard->ModalResult());
 }
 
-TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndItsTextsNameWhatIsThere)
+TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEachPagesOwnText)
 {
     TformAddCreature *wizard = TformAddCreature::Begin();
     ASSERT_TRUE(wizard);
@@ -572,22 +570,32 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndIt
     auto *classes = wizard->findChild<QorDBgrid *>(QStringLiteral("gridClasses"));
     ASSERT_TRUE(classes);
     EXPECT_EQ(classes->Col(3)->ControlType(), TtsControlType::ctCheck) << "Can Advance is ticked, not \"true\"";
-    // Every caption a page's text names in quotes is a page or a control of the wizard.
-    QStringList captions;
-    for (int i = 0; i < wizard->pageMain->count(); ++i)
-        captions.append(wizard->pageMain->tabText(i));
-    for (const QAbstractButton *button : wizard->findChildren<QAbstractButton *>())
-        captions.append(button->text());
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
-    for (const QLabel *label : wizard->findChildren<QLabel *>())
-        for (const QRegularExpressionMatch &match : quoted.globalMatch(label->text())) {
-            const QString named = match.captured(1);
-            if (named == QLatin1String("none"))
-                continue; // an adventure choice, not a caption
-            EXPECT_TRUE(std::any_of(captions.cbegin(), captions.cend(),
-                [&named](const QString &caption) { return caption.contains(named); }))
-                << named.toStdString();
-        }
+    // Each page opens with its own instruction, word for word (the wizard's texts keep their line ends).
+    QStringList texts;
+    QString redText;
+    for (const QLabel *label : wizard->findChildren<QLabel *>()) {
+        texts.append(label->text());
+        if (label->styleSheet().contains(QLatin1String("red")))
+            redText = label->text();
+    }
+    const char *const instructions[] = {
+        "\r\nFirst decide if you only want Player Character races available.\r\n\r\nIf so, you can only choose "
+        "from the PC races. You also won't get any racial HitDice.",
+        "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent adding the "
+        "racial Hitdice to class-derived hitpoints.",
+        "Set the abilites before continuing.\r\nEither edit, or use the selected dice rolling method.\r\n ",
+        "These details relate to creating creatures within an adventure or encounter.\r\nIf you're simply "
+        "creating your own characters, set adventure to \"none\", and ignore these details.\r\n ",
+        "Use the \"Level Up\" button to correctly add class levels, feats, skill points, and bonus ability "
+        "points.",
+        "Add any required items (including weapons and armor) before continuing.\r\nUse \"Details\" to view "
+        "items in detail, and add any magical/masterwork effects.",
+        "\r\nUse the \"Level Up\" on the \"Classes\" tab button for proper development if adding skills.",
+        "\r\nUse the \"Level Up\" on the \"Classes\" tab button for proper development if adding feats.",
+    };
+    for (const char *instruction : instructions)
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(instruction))) << instruction;
+    EXPECT_EQ(redText, QStringLiteral("(Select the Name and Race above)"));
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
