@@ -1,6 +1,7 @@
 #include "GameDatabaseFixture.h"
 
 #include "platform/db/TField.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/GameLink.h"
 #include "qordesk/core/services/GameRecords.h"
@@ -71,6 +72,56 @@ TEST_F(GameRecordsTest, AGroupIsSpreadOverTheMapInRowsOfSixAndColumnsOfThree)
     EXPECT_EQ(placesOfTheGroup(), places);
     beings.First();
     EXPECT_EQ(beings.FieldByName("ID_Map")->AsInteger(), 5);
+}
+
+TEST_F(GameRecordsTest, TheCurrentCreatureIsPutOnTheCurrentAdventuresMapAndSaved)
+{
+    TdmAccessDb sharedSources(*gameData, *creatureData);
+    // Rows written apart from the module's tables, then made current through the configuration.
+    auto addRow = [this](const char *table, const QList<QPair<const char *, int>> &values) {
+        TTable rows;
+        rows.SetDatabase(gameData->db);
+        rows.SetTableName(QLatin1String(table));
+        rows.Open();
+        rows.Append();
+        for (const auto &[name, value] : values)
+            rows.FieldByName(QLatin1String(name))->SetAsInteger(value);
+        rows.Post();
+    };
+    auto savedPlace = [this](int creature) {
+        TTable rows;
+        rows.SetDatabase(gameData->db);
+        rows.SetTableName(QStringLiteral("being"));
+        rows.Open();
+        EXPECT_TRUE(rows.Locate(QStringLiteral("ID"), creature));
+        return QPair<int, int>(
+            rows.FieldByName("ID_Map")->AsInteger(), rows.FieldByName("ID_Adventure")->AsInteger());
+    };
+    addRow("adventure", { { "ID", 800 }, { "CurrentMap", 7 } });
+    TTable &config = *gameData->tabConfig;
+    if (config.IsEmpty())
+        config.Append();
+    else
+        config.Edit();
+    config.FieldByName("CurrentAdventure")->SetAsInteger(800);
+    config.Post();
+
+    const QPair<int, int> onTheMap(7, 800);
+    // Elsewhere on the map, on the map of another adventure, and already there.
+    const struct
+    {
+        int creature, map, adventure;
+    } cases[] = { { 700001, 3, 800 }, { 700002, 7, 12 }, { 700003, 7, 800 } };
+    for (const auto &c : cases) {
+        addRow("being", { { "ID", c.creature }, { "ID_Map", c.map }, { "ID_Adventure", c.adventure } });
+        config.Edit();
+        config.FieldByName("CurrentCreature")->SetAsInteger(c.creature);
+        config.Post();
+        ASSERT_EQ(gameData->tabBeing->FieldByName("ID")->AsInteger(), c.creature);
+        GameRecords::PutCreatureOnCurrentMap();
+        EXPECT_EQ(gameData->tabBeing->State(), TDataSetState::dsBrowse) << c.creature;
+        EXPECT_EQ(savedPlace(c.creature), onTheMap) << c.creature;
+    }
 }
 
 TEST_F(GameRecordsTest, ACreatureTheListLacksIsNotFound)
