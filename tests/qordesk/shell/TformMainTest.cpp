@@ -2,9 +2,11 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/MemoryStatus.h"
 #include "qor/QORnetwork.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionList.h"
+#include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformPref.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -440,6 +443,34 @@ TEST_F(MainWindowTest, SchemaTreeIsWrittenOnceAndReadAfterwards)
     ASSERT_EQ(being->childCount(), 1);
     EXPECT_EQ(being->child(0)->child(0)->text(0), "char_classes");
     EXPECT_EQ(window.treeSchema->topLevelItem(1)->text(0), "config");
+}
+
+TEST(ShellFrameTest, AFocusedControlBecomesTheActiveControlOfItsOwnWindow)
+{
+    ShellFrame frame;
+    ProgramFrame *previous = ProgramFrame::Install(&frame);
+    QORmanager manager;
+    // Two windows; the control to focus sits in a box of the second.
+    QWidget first, second;
+    auto *firstField = new QLineEdit(&first);
+    auto *box = new QGroupBox(&second);
+    auto *otherField = new QLineEdit(&second);
+    auto *boxedField = new QLineEdit(box);
+    first.show();
+    second.show();
+    manager.FocusControl(firstField);
+    manager.FocusControl(otherField);
+    manager.FocusControl(boxedField);
+    EXPECT_EQ(second.focusWidget(), boxedField);
+    EXPECT_EQ(first.focusWidget(), firstField) << "another window keeps its own";
+
+    // No control, or an object that is none, changes nothing.
+    QObject notAControl;
+    manager.FocusControl(nullptr);
+    manager.FocusControl(&notAControl);
+    EXPECT_EQ(second.focusWidget(), boxedField);
+    EXPECT_EQ(first.focusWidget(), firstField);
+    ProgramFrame::Install(previous);
 }
 
 } // namespace
