@@ -93,6 +93,9 @@ function(veldrakon_library name kind)
         string(TOUPPER ${name} upper)
         target_compile_definitions(${name} PRIVATE ${upper}_LIBRARY)
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        # Calls of the library's own exported functions bind inside it when it is linked, so loading the
+        # program looks fewer symbols up; -O1 gives the linker's smaller symbol hash tables.
+        target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,-O1)
     endif()
     veldrakon_pch(${name})
 endfunction()

@@ -1,9 +1,14 @@
 // From process start to the main window shown, on the starter database, with the agreement and the
 // personal information already given (a normal start). The target is under 300 ms. The program is
 // started as a child process of this one, so loading the program and its libraries is counted; the
-// child reports on standard output when its own code starts, when its message loop starts, when the
-// splash's single tick fires and when its main window shows, so the figure is split into loading, building
-// the windows, waiting for the tick and the work the tick does.
+// child reports on standard output when its own code starts, when the splash starts its timer, when its
+// message loop starts, when the splash's single tick fires and when its main window shows, so the figure is
+// split into loading, building the windows, waiting for the tick and the work the tick does.
+//
+// The splash's 200 ms wait is what the user is meant to see; the work outside it is what start-up costs
+// beyond that: everything until the timer starts, whatever made the tick come later than its 200 ms,
+// and the tick's work until the main window shows. Windows built after the timer started overlap the
+// wait and count only when they delay the tick.
 
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramForms.h"
@@ -14,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProperty>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -26,11 +32,12 @@ namespace {
 
 constexpr double targetMilliseconds = 300.0;
 constexpr int timedStarts = 7;
+constexpr double splashWaitMilliseconds = 200.0;
 
 // The moments the child reports, in the order they come; the last is the one timed.
-enum Moment { CodeStarts, LoopStarts, SplashTick, MainWindowShown, momentCount };
+enum Moment { CodeStarts, SplashTimerStarts, LoopStarts, SplashTick, MainWindowShown, momentCount };
 const std::array<const char *, momentCount> momentNames
-    = { "code starts", "loop starts", "splash tick", "main window shown" };
+    = { "code starts", "splash timer starts", "loop starts", "splash tick", "main window shown" };
 
 qint64 steadyNanoseconds()
 {
@@ -46,31 +53,44 @@ void report(Moment moment)
     std::fflush(stdout);
 }
 
-// Tells the parent when the splash's tick fires (before the splash handles it) and when the main window
-// first shows, then ends the run.
+// Watches every object of the application: tells the parent when the splash first starts its timer, when
+// the tick fires (before the splash handles it) and when the main window first shows, then ends the run.
 class MomentReporter : public QObject
 {
 public:
-    explicit MomentReporter(QObject *splashTimer)
-        : m_splashTimer(splashTimer)
-    {
-    }
-
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer && watched == m_splashTimer && !m_ticked) {
+        // The splash starts its timer inside its constructor, after it has been sent events of its own
+        // (its showing): at the first of those that finds the timer made, its starting is watched.
+        if (!m_timerWatched && formSplash && watched == formSplash && formSplash->timer) {
+            m_timerWatched = true;
+            m_splashTimer = formSplash->timer;
+            m_timerStarts = m_splashTimer->bindableActive().addNotifier([this] {
+                if (!m_timerStarted && m_splashTimer->isActive()) {
+                    m_timerStarted = true;
+                    report(SplashTimerStarts);
+                }
+            });
+        }
+        if (event->type() == QEvent::Timer && m_splashTimer && watched == m_splashTimer && !m_ticked) {
             m_ticked = true;
             report(SplashTick);
         }
-        if (event->type() == QEvent::Show && watched == formMain) {
+        if (event->type() == QEvent::Show && formMain && watched == formMain) {
             report(MainWindowShown);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }
         return false;
     }
 
+    // The timer started inside the splash's constructor; it is not watched past that.
+    void stopWatchingTimerStart() { m_timerStarts = {}; }
+
 private:
-    QObject *m_splashTimer;
+    QTimer *m_splashTimer = nullptr;
+    QPropertyNotifier m_timerStarts;
+    bool m_timerWatched = false;
+    bool m_timerStarted = false;
     bool m_ticked = false;
 };
 
@@ -79,13 +99,11 @@ int runProgram(int argc, char *argv[], const QString &folder)
     report(CodeStarts);
     VeldrakonApplication app(argc, argv);
     PrepareEnvironment(folder);
+    MomentReporter reporter;
+    app.installEventFilter(&reporter);
     ProgramForms forms;
     forms.Create(folder);
-    QObject *splashTimer = formSplash ? formSplash->findChild<QTimer *>(QStringLiteral("timer")) : nullptr;
-    MomentReporter reporter(splashTimer);
-    forms.MainWindow()->installEventFilter(&reporter);
-    if (splashTimer)
-        splashTimer->installEventFilter(&reporter);
+    reporter.stopWatchingTimerStart();
     report(LoopStarts);
     return app.exec();
 }
@@ -181,6 +199,11 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the program did not show its main window\n");
             return 1;
         }
+        for (int moment = 0; moment < momentCount; ++moment)
+            if (moments[size_t(moment)] < 0) {
+                std::fprintf(stderr, "the program did not report \"%s\"\n", momentNames[size_t(moment)]);
+                return 1;
+            }
         if (run > 0)
             starts.push_back(moments);
     }
@@ -203,6 +226,22 @@ int main(int argc, char *argv[])
                 "building the windows and data modules %.1f ms, waiting for the splash's tick %.1f ms, "
                 "the tick's work until the main window shows %.1f ms\n",
         stretch(-1, CodeStarts), stretch(CodeStarts, LoopStarts), stretch(LoopStarts, SplashTick),
+        stretch(SplashTick, MainWindowShown));
+    // Start by start: until the splash's timer starts, the tick's lateness past its wait, the tick's work.
+    std::vector<double> outside, beforeTimer, lateness;
+    for (const Moments &moments : starts) {
+        const double late
+            = std::max(0.0, moments[SplashTick] - moments[SplashTimerStarts] - splashWaitMilliseconds);
+        beforeTimer.push_back(moments[SplashTimerStarts]);
+        lateness.push_back(late);
+        outside.push_back(
+            moments[SplashTimerStarts] + late + moments[MainWindowShown] - moments[SplashTick]);
+    }
+    std::printf("  work outside the splash's %.0f ms wait (median): %.1f ms = process start until the splash "
+                "starts its timer (median %.1f ms) + the tick's lateness past its wait, work that delayed it "
+                "and the timer's own slack (median %.1f ms) + the tick's work until the main window shows "
+                "(median %.1f ms)\n",
+        splashWaitMilliseconds, median(outside), median(beforeTimer), median(lateness),
         stretch(SplashTick, MainWindowShown));
     return 0;
 }

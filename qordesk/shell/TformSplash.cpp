@@ -127,6 +127,8 @@ void TformSplash::buildWindow()
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
     timer->setInterval(200);
+    // The splash stays its 200 ms: a coarse timer may tick up to a tenth of that later.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &TformSplash::timerTimer);
 }
