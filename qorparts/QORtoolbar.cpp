@@ -100,6 +100,8 @@ void QORtoolbar::ShowForm(QWidget *form)
     if (page >= 0) {
         site->setTabVisible(page, true);
         site->setCurrentIndex(page);
+        // Already the current page while closed, it was kept out of sight.
+        form->show();
         site->window()->raise();
         site->window()->activateWindow();
     } else {
@@ -138,7 +140,18 @@ QTabWidget *QORtoolbar::PrimaryDockSite()
 
 void QORtoolbar::SetPrimaryDockSite(QTabWidget *site)
 {
+    if (primaryDockSite() == site)
+        return;
     primaryDockSite() = site;
+    if (!site)
+        return;
+    // A page whose tab is hidden is a closed screen. When the shown page floats away or is freed, the page
+    // control falls back on the next page even when its tab is hidden: that one stays out of sight.
+    QObject::connect(site, &QTabWidget::currentChanged, site, [site] {
+        QWidget *page = site->currentWidget();
+        if (page && !site->isTabVisible(site->indexOf(page)))
+            page->hide();
+    });
 }
 
 void QORtoolbar::SetButtonHook(ButtonHook hook)

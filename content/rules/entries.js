@@ -627,6 +627,9 @@ CreatureRecord.prototype.toRuleInput = function () {
     }
     c.modifiers = c.modifiers.concat(harmModifiers(this.getVar(abilityDamageVar), this.getVar(negativeLevelsVar)));
     c.ownCr = numberIn(this.getVar(ownChallengeRatingVar), null);
+    var ownInitiative = numberIn(this.getVar(ownInitiativeVar), 0);
+    if (ownInitiative)
+        c.modifiers.push(D20.modifier("Init", ownInitiative, "untyped", "Game master's own"));
     c.size = this.size || "";
     c.xp = Number(this.Xp) || 0;
     if (this.Speed_base)
@@ -1649,6 +1652,25 @@ CreatureRecord.prototype.enterChallengeRating = function (value) {
         this.setVar(ownChallengeRatingVar, entered ? String(own) : "");
     // Stored as entered, or as the rules give it when the entry was taken away.
     this.set("CR", entered ? own : d.rulesCr);
+};
+
+// An initiative bonus typed for the creature (the initiative roll entry's "Bonuses", its sheet) is the game
+// master's: the part of it the rules do not give is kept in its Vars, so later passes, a changed Dexterity
+// and the next run add it again. One equal to the rules' bonus, or none, drops it.
+var ownInitiativeVar = "V_Keep_Init";
+
+CreatureRecord.prototype.enterInitiativeBonus = function (value) {
+    // The rules' own figures being stored.
+    if (this.posting || this.storing)
+        return;
+    var d = this.stale || !this.derived ? this.recalculate() : this.derived;
+    var kept = numberIn(this.getVar(ownInitiativeVar), 0);
+    var rules = d.initiative - kept, typed = Number(value);
+    var entered = value !== null && value !== undefined && value !== "" && isFinite(typed);
+    var own = entered ? Math.trunc(typed) - rules : 0;
+    if (own !== kept)
+        this.setVar(ownInitiativeVar, own ? String(own) : "");
+    this.set("Init_mod", rules + own);
 };
 
 // Stores the changed figures in the creature's fields; with `force`, every figure the rules own.

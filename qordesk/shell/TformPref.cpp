@@ -319,6 +319,10 @@ void TformPref::selectProfile(bool apply)
     // Without a profile picked from the list the name in use is kept.
     choice.selected = selectedName().isEmpty() ? m_currentName : selectedName();
     choice.toolbarType = std::max(grpOutlook->checkedId(), 0);
+    // With no style chosen the outlook bar is stored: this window and the main window show it now, as the
+    // next start will.
+    if (QAbstractButton *stored = grpOutlook->button(choice.toolbarType))
+        stored->setChecked(true);
     grpOutlookClick();
     if (!PreferenceFiles::WriteChoice(m_folder, choice))
         Dialogs::error(QStringLiteral("The preferences could not be written to \"%1\".")

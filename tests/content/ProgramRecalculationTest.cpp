@@ -1054,6 +1054,58 @@ TEST_F(ProgramRecalculationTest, ATypedChallengeRatingStaysWhereTheRulesTakeTheK
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// An initiative bonus the game master types (the roll entry's "Bonuses", the creature's sheet) stays: through
+// the roll entry's store and initiative pass, later posts, a full recalculation, a changed Dexterity (the part
+// of it that is his comes on top of the rules') and a restart. Typed back to the rules' bonus, it is theirs.
+TEST_F(ProgramRecalculationTest, ATypedInitiativeBonusStaysAndCounts)
+{
+    const int tharn = 2001;
+    const auto post = [&](const char *field, const QVariant &value) {
+        TDataSet *being = program->data().tabBeing;
+        being->Edit();
+        being->FieldByName(QLatin1String(field))->SetValue(value);
+        being->Post();
+        program->queue().Recalculate(tharn);
+        being->Refresh();
+    };
+    const auto bonus = [&] { return program->stored("Init_mod").toInt(); };
+    ASSERT_TRUE(program->recalculate(tharn));
+    const int rules = bonus();
+
+    post("Init_mod", rules + 4);
+    EXPECT_EQ(bonus(), rules + 4) << "as posted";
+    // The roll entry: the roll stored through the rules and the initiative worked out with the bonus typed.
+    program->rules().Evaluate(QStringLiteral("var c = global.Creatures.getRecord(%1);\n"
+                                             "c.setVar( \"Init_Roll\", 12 );\ng_UpdateInitiative( 0, false );")
+                                  .arg(tharn));
+    program->data().tabBeing->Refresh();
+    EXPECT_EQ(bonus(), rules + 4) << "after the roll entry";
+    EXPECT_EQ(program->stored("Init_Result").toInt(), 12 + rules + 4);
+    post("Alignment", QStringLiteral("N"));
+    EXPECT_EQ(bonus(), rules + 4) << "after the next post";
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(bonus(), rules + 4) << "after a full recalculation";
+    EXPECT_TRUE(program->stored("Vars").toString().contains(QLatin1String("V_Keep_Init=4\r\n")))
+        << program->stored("Vars").toString().toStdString();
+    // Two more points of Dexterity: one more on the rules' part.
+    post("Dex_base", program->stored("Dex_base").toInt() + 2);
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(bonus(), rules + 5) << "after a changed Dexterity";
+
+    program->restart();
+    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(bonus(), rules + 5) << "after a restart";
+    post("Init_mod", rules + 1);
+    EXPECT_EQ(bonus(), rules + 1) << "typed back to the rules' own";
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(bonus(), rules + 1);
+    EXPECT_FALSE(program->stored("Vars").toString().contains(QLatin1String("V_Keep_Init=")));
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
 // The program started again knows the creature only by its fields: an edit that runs only some steps still
 // writes a whole statistics block.
 TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)

@@ -276,6 +276,37 @@ TEST_F(ScreenCacheTest, ADockedScreenCreatedWithoutShowStaysHiddenUntilShown)
     closeAndFree(screen);
 }
 
+// A page whose tab is hidden is a closed screen: when the shown page floats away or is freed and only such
+// pages are left, the page control shows none of them, not one without its tab; shown again, it comes back.
+TEST_F(ScreenCacheTest, APageWithItsTabHiddenStaysOutOfSightWhenTheShownPageLeaves)
+{
+    auto *closed = new QWidget;
+    pageMain->addTab(closed, "Closed");
+    QORtoolbar::HideForm(closed);
+    ASSERT_FALSE(closed->isVisible());
+
+    for (const bool floated : { true, false }) {
+        SCOPED_TRACE(floated ? "floated" : "freed");
+        auto *screen = open<TformDockable>();
+        screen->toolbar->SetDocked(true);
+        ASSERT_EQ(pageMain->currentWidget(), screen);
+        if (floated) {
+            screen->toolbar->SetDocked(false);
+            EXPECT_TRUE(screen->isVisible());
+            closeAndFree(screen);
+        } else {
+            closeAndFree(screen);
+        }
+        EXPECT_EQ(pageMain->count(), 1);
+        EXPECT_FALSE(pageMain->isTabVisible(0));
+        EXPECT_FALSE(closed->isVisible()) << "the closed page shows without its tab";
+    }
+
+    QORtoolbar::ShowForm(closed);
+    EXPECT_TRUE(pageMain->isTabVisible(0));
+    EXPECT_TRUE(closed->isVisible());
+}
+
 // A screen opened docked while another window is active (a wizard running modally) and floated at once
 // takes the main window's remembered focus along; once it is freed, a page change of the main window
 // must not hand the focus to its freed control.

@@ -539,8 +539,6 @@ void TdmDb::bindHandlers()
     for (TDataSource *source : { dsRaceType, dsRaceTemplate, dsRaceAdv, dsClassLevel, dsGenData })
         source->SetOnDataChange([this](TDataSource *, TField *) { dsRaceDataChange(); });
     dsItems->SetOnDataChange([this](TDataSource *, TField *) { dsItemsDataChange(); });
-    dsGroup->SetOnDataChange([this](TDataSource *, TField *) { dsGroupDataChange(); });
-    dsClasses->SetOnDataChange([this](TDataSource *, TField *) { dsClassesDataChange(); });
 
     // The creature bookkeeping (the creature table's events, its AfterScroll giving the current creature
     // its recalculation entry) and the record handlers bind theirs next. Bound later, with the parts that
@@ -610,22 +608,4 @@ void TdmDb::dsItemsDataChange()
     m_lastItemId = id;
     if (itemVarsChanged)
         itemVarsChanged();
-}
-
-void TdmDb::dsGroupDataChange()
-{
-    if (groupColorChanged && tabGroup->Active())
-        groupColorChanged(tabGroup->FieldByName(QStringLiteral("Color"))->AsInteger());
-}
-
-void TdmDb::dsClassesDataChange()
-{
-    if (!tabClasses->Active() || tabClasses->Eof() || tabClasses->State() == TDataSetState::dsInsert)
-        return;
-    const QString name = tabClasses->FieldByName(QStringLiteral("Name"))->AsString();
-    if (name.isEmpty() || name == m_lastClassName)
-        return;
-    m_lastClassName = name;
-    if (knownSpellsPanelNeeded)
-        knownSpellsPanelNeeded(tabClasses->FieldByName(QStringLiteral("KnownSpellLimits"))->AsBoolean());
 }

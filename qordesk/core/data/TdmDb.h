@@ -175,8 +175,6 @@ public:
     // Windows that follow the current rule records set these; unset ones are skipped.
     std::function<void()> raceVarsChanged;                 // reload the race variables editor
     std::function<void()> itemVarsChanged;                 // reload the item variables editor
-    std::function<void(int color)> groupColorChanged;      // the groups window's colour box
-    std::function<void(bool show)> knownSpellsPanelNeeded; // the classes window's "Known Spells Per Level"
 
 private:
     void dbBeforeConnect();
@@ -187,8 +185,6 @@ private:
     void AfterDelete(TDataSet *dataSet);
     void dsRaceDataChange();
     void dsItemsDataChange();
-    void dsGroupDataChange();
-    void dsClassesDataChange();
 
     QString m_programFolder;
     bool m_createdThisRun = false;
@@ -200,7 +196,6 @@ private:
     // the same row number.
     QVariant m_lastRaceId;
     QVariant m_lastItemId;
-    QString m_lastClassName;
 };
 
 // The single game data module; none while it does not exist.

@@ -367,17 +367,29 @@ void CreatureRecords::tabBeingAfterPost()
 
 // --- Changes to recalculation bits ---
 
-QString CreatureRecords::enteredChallengeRating(TDataSet *dataSet)
+QString CreatureRecords::enteredFigures(TDataSet *dataSet)
 {
-    // A challenge rating typed or imported in this edit goes to the rules before they store their figures.
-    const TField *cr = dataSet->FindField(QStringLiteral("CR"));
-    if (!cr || !editing(dataSet))
+    // A challenge rating or an initiative bonus typed or imported in this edit goes to the rules before they
+    // store their figures, which would write the rules' own over it.
+    if (!editing(dataSet))
         return {};
-    const QVariant before = cr->OldValue();
-    if (cr->IsNull() == before.isNull() && (cr->IsNull() || cr->AsFloat() == before.toDouble()))
-        return {};
-    return QStringLiteral("if (typeof c.enterChallengeRating === \"function\") c.enterChallengeRating(%1);\n")
-        .arg(cr->IsNull() ? QStringLiteral("null") : QString::number(cr->AsFloat(), 'g', 17));
+    static const struct
+    {
+        const char *field, *entry;
+    } entries[] = { { "CR", "enterChallengeRating" }, { "Init_mod", "enterInitiativeBonus" } };
+    QString calls;
+    for (const auto &entry : entries) {
+        const TField *field = dataSet->FindField(QLatin1String(entry.field));
+        if (!field)
+            continue;
+        const QVariant before = field->OldValue();
+        if (field->IsNull() == before.isNull() && (field->IsNull() || field->AsFloat() == before.toDouble()))
+            continue;
+        calls += QStringLiteral("if (typeof c.%1 === \"function\") c.%1(%2);\n")
+                     .arg(QLatin1String(entry.entry),
+                         field->IsNull() ? QStringLiteral("null") : QString::number(field->AsFloat(), 'g', 17));
+    }
+    return calls;
 }
 
 void CreatureRecords::MarkCreatureChanged(TDataSet *dataSet)
@@ -429,7 +441,7 @@ void CreatureRecords::MarkCreatureChanged(TDataSet *dataSet)
         runScript(QStringLiteral("var c = global.Creatures.getRecord(%1);\n%2c.updateToDb( true );\n"
                                  "global.Creatures.updateFieldsFromDb(getDbTable(\"Creature\"), c );\n")
                       .arg(id("ID"))
-                      .arg(enteredChallengeRating(dataSet)));
+                      .arg(enteredFigures(dataSet)));
         bits = Changes.Process({ [this](const QString &name) { requestRefresh(name, false); },
             [this](quint32 now) { markCurrent(now); } });
         if (refreshChangedAbilities)

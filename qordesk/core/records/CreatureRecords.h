@@ -103,9 +103,9 @@ private:
     // The adventure delete, once the user agreed to it.
     void deleteAdventure(bool withCreatures);
     void markCurrent(quint32 bits);
-    // The rule call that hands them a challenge rating entered in the creature's edit; empty when its CR
-    // did not change.
-    static QString enteredChallengeRating(TDataSet *dataSet);
+    // The rule calls that hand them a challenge rating or an initiative bonus entered in the creature's
+    // edit; empty when neither changed.
+    static QString enteredFigures(TDataSet *dataSet);
     void runScript(const QString &text);
     void requestRefresh(const QString &name, bool now);
 

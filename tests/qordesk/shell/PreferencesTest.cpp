@@ -4,6 +4,8 @@
 #include "platform/sys/NameValueLines.h"
 #include "qordesk/core/services/PreferenceFiles.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -59,6 +61,27 @@ TEST_F(PreferencesTest, AFirstStartUsesTheStandardProfileWithEveryToolbarAndTheF
     toolbars[1] = false;
     EXPECT_EQ(ticks(window.lstToolbar), toolbars);
     EXPECT_FALSE(window.butSave->isEnabled()) << "no profile is picked from the list";
+    EXPECT_EQ(window.grpOutlook->checkedId(), -1) << "no style is chosen before the first choice";
+}
+
+// Chosen without a style, the outlook bar is stored; the window shows that style from then on, as the next
+// start reads it, not "none" while the file says otherwise.
+TEST_F(PreferencesTest, SelectingWithoutAStyleShowsTheStyleItStores)
+{
+    TformPref window(folder.path());
+    window.butSelectClick();
+    NameValueLines written;
+    written.setText(read("qor.cfg"));
+    EXPECT_EQ(written.value("ToolbarType"), "0");
+    EXPECT_EQ(window.grpOutlook->checkedId(), 0) << "shown again from the menus";
+    TformPref next(folder.path());
+    EXPECT_EQ(next.grpOutlook->checkedId(), 0) << "after a restart";
+    // A style the user chose stays his.
+    next.grpOutlook->button(1)->click();
+    next.butSelectClick();
+    written.setText(read("qor.cfg"));
+    EXPECT_EQ(written.value("ToolbarType"), "1");
+    EXPECT_EQ(next.grpOutlook->checkedId(), 1);
 }
 
 TEST_F(PreferencesTest, OnlyTrueAsWrittenTicksTheBoxesOfTheChoice)
