@@ -465,6 +465,8 @@ function storeCreatureFields(id, values) {
         return;
     }
     var r = global.Creatures.records[id];
+    if (r)
+        r.written = null;
     for (var name in values) {
         if (r)
             r[name] = values[name];

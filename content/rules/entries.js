@@ -376,6 +376,8 @@ function CreatureRecord(id) {
     // One computation serves the steps of a pass: it is made again after a write-back and after a
     // change of the creature's fields (its Modifiers memo among them) or variables.
     this.stale = true;
+    // The writers that ran on the figures since anything else changed the record (see runStep).
+    this.written = null;
     var self = this;
     this.modItems = { calcMods: function () { self.updateModifiers(); } };
 }
@@ -383,6 +385,7 @@ function CreatureRecord(id) {
 // A variable set from outside the rules (an option, a script) changes what they compute; a field the
 // windows set through the record is kept as the field and written back by updateToDb.
 CreatureRecord.prototype.setVar = function (name, value) {
+    this.written = null;
     // An action's targets are stored at once, so the action built next and a restart both have them.
     if (isStoredCreatureVar(name)) {
         storeCreatureVar(this.ID, name, value);
@@ -497,6 +500,8 @@ CreatureRecord.prototype.dropVar = function (name) {
 // While a step runs, the first change of each field and variable is noted, so that a step that fails can
 // put the record back as it was (cheaper than a copy of the whole record before every step).
 CreatureRecord.prototype.noteField = function (name) {
+    if (!this.writing)
+        this.written = null;
     var undo = this.undo;
     if (undo && !Object.prototype.hasOwnProperty.call(undo.fields, name))
         undo.fields[name] = { own: Object.prototype.hasOwnProperty.call(this, name), value: this[name],
@@ -504,6 +509,8 @@ CreatureRecord.prototype.noteField = function (name) {
 };
 
 CreatureRecord.prototype.noteVar = function (name) {
+    if (!this.writing)
+        this.written = null;
     var undo = this.undo;
     if (undo && !Object.prototype.hasOwnProperty.call(undo.vars, name))
         undo.vars[name] = { own: Object.prototype.hasOwnProperty.call(this.vars, name), value: this.vars[name] };
@@ -555,6 +562,7 @@ CreatureRecord.prototype.loadFields = function (current) {
         if (value !== undefined && !this.dirty[names[i]] && this[names[i]] !== value) {
             this[names[i]] = value;
             this.stale = true;
+            this.written = null;
         }
     }
 };
@@ -1586,12 +1594,30 @@ CreatureRecord.prototype.runStep = function (writers, fresh) {
     var kept = { input: this.input, derived: this.derived, inputDefs: this.inputDefs,
         sourceTables: this.sourceTables, sourceKey: this.sourceKey, V_RaceIDs: this.V_RaceIDs };
     this.undo = undo;
+    var wasWriting = this.writing;
     try {
-        var d = fresh || this.stale || !this.derived ? this.recalculate() : this.derived;
+        var checked = fresh || this.stale || !this.derived;
+        var d = checked ? this.recalculate() : this.derived;
         this.stale = false;
+        var written = fresh ? null : this.sameWritten();
+        var memo = written || { derived: d, names: {} };
+        this.written = memo;
+        this.writing = true;
         for (var i = 0; i < writers.length; ++i)
-            stepWriters[writers[i]](this, d);
+            if (!written || !written.names[writers[i]])
+                stepWriters[writers[i]](this, d);
+        this.writing = wasWriting;
+        // Something else changed the record meanwhile (a program hook of a post): nothing is kept.
+        if (this.written === memo && this.derived === d) {
+            for (var w = 0; w < writers.length; ++w)
+                if (!alwaysWritten[writers[w]])
+                    memo.names[writers[w]] = true;
+        } else {
+            this.written = null;
+        }
     } catch (e) {
+        this.writing = wasWriting;
+        this.written = null;
         this.undo = outer;
         for (name in undo.fields) {
             var field = undo.fields[name];
@@ -1625,6 +1651,19 @@ CreatureRecord.prototype.runStep = function (writers, fresh) {
             if (!Object.prototype.hasOwnProperty.call(outer.vars, name))
                 outer.vars[name] = undo.vars[name];
     }
+};
+
+// Writers every step runs: the spell class rows they read are no input of the figures.
+var alwaysWritten = { spells: true };
+
+// The writers that ran on the record's figures since its last write-back while nothing else changed it;
+// null when the figures were made again since. Run again on the same figures, with the same input rows
+// (a table of its input written anew makes the figures anew), they would change nothing, since each
+// writes only what differs: a later step of the same pass leaves them out.
+CreatureRecord.prototype.sameWritten = function () {
+    if (this.written && this.written.derived !== this.derived)
+        this.written = null;
+    return this.written;
 };
 
 CreatureRecord.prototype.updateModifiers = function () {
@@ -1676,6 +1715,8 @@ CreatureRecord.prototype.enterInitiativeBonus = function (value) {
 // Stores the changed figures in the creature's fields; with `force`, every figure the rules own.
 // Only the current creature's fields can be written.
 CreatureRecord.prototype.updateToDb = function (force) {
+    // What the program's hooks of the post change is read again, and every writer runs again.
+    this.written = null;
     // Called again by the program's hooks of the record's own edit and post: those figures are being
     // stored already.
     if (this.posting)
@@ -1962,6 +2003,7 @@ function g_clearVars(record, prefix, keep) {
             vars[names[i]] = record.vars[names[i]];
     record.vars = vars;
     record.stale = true;
+    record.written = null;
     record.varsDerived = false;
 }
 
@@ -2177,12 +2219,14 @@ var InitiativeStore = {
     write: function (id, values) {
         var r = global.Creatures.records[id], name, table = null, before = {};
         // The engine's copy first: posting the record may recalculate the creature from that copy.
-        if (r)
+        if (r) {
+            r.written = null;
             for (name in values) {
                 before[name] = r[name];
                 r[name] = values[name];
                 delete r.dirty[name];
             }
+        }
         // The current creature through its own record, so that the windows showing it see the values.
         if (id === (Number(Host.read("ID")) || 0) && typeof getDbTable === "function")
             table = getDbTable("Creature");

@@ -643,6 +643,43 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     EXPECT_EQ(fields.value("CondSummary").toString(), "");
 }
 
+// A step leaves out the writers that ran on the same figures earlier in the pass; a figure changed since
+// by anything but them is worked out again by the next step that owns it.
+TEST_F(ProgramSideTest, AStepWritesAgainWhatWasChangedOutsideItsWritersSinceTheyRan)
+{
+    UseFullCreature();
+    struct Case
+    {
+        const char *change; // run between the pass's state step and the step under test
+        const char *step;
+        const char *figure; // read from the current record
+    };
+    const Case cases[] = {
+        { "global.Creatures.getCurrent().set('StatBlock', 'typed')", "g_updateStatblock();",
+            "global.Creatures.getCurrent().StatBlock" },
+        { "global.Creatures.getCurrent().set('Melee', -9)", "g_updt_CreatureAttacks();",
+            "global.Creatures.getCurrent().Melee" },
+        { "global.Creatures.getCurrent().putVar('V_Stat_Skills', 'typed')", "g_updateSkills( true );",
+            "getVar('Creature', 'V_Stat_Skills')" },
+        { "global.Creatures.getCurrent().setVar('V_feats', ':typed:')", "g_updateFeats();",
+            "getVar('Creature', 'V_feats')" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        for (const char *step : { "global.Creatures.getCurrent();global.Creatures.updateCurrentToDb();",
+                 "g_updateRaceFeatures();", "g_createClassDef();", "g_updateConditions();", "g_updateFeats();" })
+            engine.Evaluate(QString::fromUtf8(step));
+        const QString figure = QString::fromUtf8(c.figure);
+        const QString worked = engine.Evaluate(figure).toString();
+        engine.Evaluate(QString::fromUtf8(c.change));
+        ASSERT_NE(engine.Evaluate(figure).toString(), worked) << "the change is made";
+        engine.Evaluate(QString::fromUtf8(c.step));
+        EXPECT_EQ(engine.Evaluate(figure).toString(), worked);
+        ASSERT_FALSE(engine.Failed()) << engine.LastError().message.toStdString();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ProgramSideTest, AFailingStepIsReportedOnceWithItsLineAndLeavesTheStoredFiguresAlone)
 {
     UseFullCreature();
