@@ -192,21 +192,18 @@ void TformAbilityScores::gridCellEdit()
         text.remove(QRegularExpression(QStringLiteral("[^0-9+*:-]")));
         return text;
     };
-    // The rolls go through the creature's record, so that each score before adjustments moves with its
-    // roll (a swap of two rolls swaps the scores too).
-    QString script = QStringLiteral("var c = global.Creatures.getRecord( ID );\n");
-    for (int i = 0; i < 6; ++i)
-        script += QStringLiteral("c.setVar( \"%1_roll\", %2 );\n")
-                      .arg(AbilityRollTable::Abilities().at(i))
-                      .arg(grid->item(rollRow, i + 1)->text().toInt());
-    script += QStringLiteral("c.setVar( \"V_Keep_AbilityLevels\", \"%1\" );\nc.setVar( \"V_Keep_AbilityOther\", "
-                             "\"%2\" );\ng_updateAbilityRolls();\nglobal.Creatures.updateCurrentToDb();\n")
-                  .arg(clean(joined(1)), clean(joined(2)));
-    DataSetAction::run([&script] {
-        DbEnsureEditable editable(dmDb->tabBeing);
-        if (manager)
-            manager->RunScript(script);
-    });
+    if (!DataSetAction::run([this] {
+            DbEnsureEditable editable(dmDb->tabBeing);
+            for (int i = 0; i < 6; ++i)
+                dmDb->tabBeing->FieldByName(AbilityRollTable::Abilities().at(i) + QStringLiteral("_roll"))
+                    ->SetAsInteger(grid->item(rollRow, i + 1)->text().toInt());
+        }))
+        return;
+    if (manager)
+        manager->RunScript(QStringLiteral("var c = global.Creatures.getRecord( ID );\n\rc.setVar( "
+                                          "\"V_Keep_AbilityLevels\", \"%1\" );\n\rc.setVar( "
+                                          "\"V_Keep_AbilityOther\", \"%2\" );\n\r")
+                               .arg(clean(joined(1)), clean(joined(2))));
     LoadAbilityRolls();
 }
 

@@ -749,6 +749,37 @@ TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
     manager->RunScript(
         QStringLiteral("global.Creatures.getRecord(2001).getVar('V_Keep_AbilityLevels')"), &kept);
     EXPECT_EQ(kept.toString(), "+2:+0:+0:+0:+0:+0");
+    // The kept adjustment reaches the creature's Vars memo with its next recalculation.
+    RecalcQueue::Program().Recalculate(2001);
+    EXPECT_TRUE(being("Vars").toString().contains(QStringLiteral("V_Keep_AbilityLevels")));
+}
+
+// A roll written into the creature's fields (as the dialog writes its edits) moves the score before
+// adjustments when the table is loaded next; a score written along with its roll stays as written.
+TEST_F(CharacterScreensTest, ARollWrittenIntoTheCreatureMovesItsScoreWithIt)
+{
+    manager->SetCurrentCreature(2001);
+    TformAbilityScores dialog;
+    const int roll = being("Wis_roll").toInt();
+    const int score = being("Wis_base").toInt();
+    auto write = [](const char *name, int value) {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QLatin1String(name))->SetAsInteger(value);
+    };
+    write("Wis_roll", roll + 3);
+    dialog.LoadAbilityRolls();
+    EXPECT_EQ(dialog.grid->item(0, 5)->text(), QString::number(roll + 3));
+    EXPECT_EQ(being("Wis_base").toInt(), score + 3);
+    EXPECT_EQ(being("Wis_roll").toInt(), roll + 3);
+
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Wis_roll"))->SetAsInteger(roll);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Wis_base"))->SetAsInteger(14);
+    }
+    dialog.LoadAbilityRolls();
+    EXPECT_EQ(being("Wis_base").toInt(), 14);
+    EXPECT_EQ(being("Wis_roll").toInt(), roll);
 }
 
 TEST_F(CharacterScreensTest, ClassSkillsAreMovedInMemoryAndSavedIntoTheClassVars)
