@@ -746,10 +746,17 @@ void TformAddCreature::cmbBeingGroupClick()
         RaceSizeAndSpeed::Copy(being, race, RaceSizeAndSpeed::Keep::Nothing);
         field(being, "loc_x")->SetAsInteger(0);
         field(being, "loc_y")->SetAsInteger(0);
+        if (cmbMethod->currentIndex() != 0)
+            return;
+        // "Use Racial Average": the race's own scores. A race that gives none (a player race) leaves the
+        // creature's score as it is rather than emptying it.
+        for (const QString &ability : AbilityRollTable::Abilities()) {
+            const QString name = ability + QStringLiteral("_base");
+            const QVariant score = race->FieldByName(name)->Value();
+            if (!score.isNull() && !score.toString().trimmed().isEmpty())
+                being->FieldByName(name)->SetValue(score);
+        }
     });
-    // The racial average, as "Set/Roll Abilities" sets it.
-    if (cmbMethod->currentIndex() == 0)
-        butRollClick();
 }
 
 void TformAddCreature::ShowCreaturesRace()

@@ -615,19 +615,34 @@ TEST_F(CharacterScreensTest, PlayerCharacterRacesMoveACreatureOfAnotherRaceToThe
     EXPECT_FALSE(dmDb->tabRace->Filtered()) << "the filter ends with the wizard";
 }
 
+// Choosing a group gives the creature its race's defaults; with "Use Racial Average" also the race's
+// own scores, the rolls staying as they were. A race that gives no scores of its own (the dwarf) leaves
+// the creature's.
 TEST_F(CharacterScreensTest, ChoosingAGroupCopiesTheRaceDefaults)
 {
-    for (const int method : { 0, 1 }) {
-        SCOPED_TRACE(method);
+    const struct {
+        int race, method, speed, strength, constitution;
+    } cases[] = {
+        { 2, 0, 20, 12, 7 }, // Dwarf
+        { 2, 1, 20, 12, 7 },
+        { 101, 0, 30, 9, 10 }, // Kobold
+        { 101, 1, 30, 12, 7 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << c.race << ", method " << c.method);
         TformAddCreature *wizard = TformAddCreature::Begin();
         ASSERT_TRUE(wizard);
-        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(c.race);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Str_base"))->SetAsInteger(12);
         dmDb->tabBeing->FieldByName(QStringLiteral("Con_base"))->SetAsInteger(7);
-        wizard->cmbMethod->setCurrentIndex(method);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Str_roll"))->SetAsInteger(14);
+        wizard->cmbMethod->setCurrentIndex(c.method);
         wizard->cmbBeingGroupClick();
         EXPECT_EQ(being("Activ").toInt(), 1);
-        EXPECT_EQ(being("Speed_base").toInt(), 20);
-        EXPECT_EQ(being("Con_base").toInt() == 7, method == 1);
+        EXPECT_EQ(being("Speed_base").toInt(), c.speed);
+        EXPECT_EQ(being("Str_base").toInt(), c.strength);
+        EXPECT_EQ(being("Con_base").toInt(), c.constitution);
+        EXPECT_EQ(being("Str_roll").toInt(), 14);
         wizard->butClose->click();
         TformAddCreature::Finish(wizard->ModalResult());
     }
