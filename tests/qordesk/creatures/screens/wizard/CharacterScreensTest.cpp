@@ -769,6 +769,50 @@ TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
     EXPECT_TRUE(being("Vars").toString().contains(QStringLiteral("V_Keep_AbilityLevels")));
 }
 
+// A roll dragged onto another roll swaps them: the drag begins after a move of 4 pixels and its cursor
+// tells whether the cell under it takes the roll; only a roll onto another roll is taken.
+TEST_F(CharacterScreensTest, ARollIsDraggedOntoAnotherRoll)
+{
+    manager->SetCurrentCreature(2001);
+    TformAbilityScores dialog;
+    dialog.show();
+    QWidget *viewport = dialog.grid->viewport();
+    const struct {
+        const char *what;
+        int fromRow, fromColumn, toRow, toColumn;
+        QPoint firstMove;
+        Qt::CursorShape during;
+        bool swaps;
+    } cases[] = {
+        { "onto another roll", 0, 1, 0, 2, { 4, 0 }, Qt::DragMoveCursor, true },
+        { "moved 3 pixels only", 0, 1, 0, 1, { 2, 1 }, Qt::ArrowCursor, false },
+        { "onto the levels row", 0, 1, 1, 2, { 0, 4 }, Qt::ForbiddenCursor, false },
+        { "back onto itself", 0, 1, 0, 1, { 4, 0 }, Qt::ForbiddenCursor, false },
+        { "a level adjustment onto a roll", 1, 1, 0, 2, { 4, 0 }, Qt::ArrowCursor, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            DbEnsureEditable editable(dmDb->tabBeing);
+            dmDb->tabBeing->FieldByName(QStringLiteral("Str_roll"))->SetAsInteger(15);
+            dmDb->tabBeing->FieldByName(QStringLiteral("Dex_roll"))->SetAsInteger(9);
+        }
+        dialog.LoadAbilityRolls();
+        const QPoint from = dialog.grid->visualItemRect(dialog.grid->item(c.fromRow, c.fromColumn)).center();
+        const QPoint to = c.toRow == c.fromRow && c.toColumn == c.fromColumn
+            ? from + c.firstMove
+            : dialog.grid->visualItemRect(dialog.grid->item(c.toRow, c.toColumn)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + c.firstMove);
+        QTest::mouseMove(viewport, to);
+        EXPECT_EQ(viewport->cursor().shape(), c.during);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor) << "the drag's cursor ends with it";
+        EXPECT_EQ(being("Str_roll").toInt(), c.swaps ? 9 : 15);
+        EXPECT_EQ(being("Dex_roll").toInt(), c.swaps ? 15 : 9);
+    }
+}
+
 // A roll written into the creature's fields (as the dialog writes its edits) moves the score before
 // adjustments when the table is loaded next; a score written along with its roll stays as written.
 TEST_F(CharacterScreensTest, ARollWrittenIntoTheCreatureMovesItsScoreWithIt)
