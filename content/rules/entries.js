@@ -2067,6 +2067,7 @@ function g_setAbilityRolls(creatureId, method) {
             Host.write(name + "_base", scores[i]);
         }
     }
+    record.abilityRollsSeen = { rolls: rolls.slice(), bases: scores.slice() };
 }
 
 // The point-buy cost of a score (8 costs nothing; below 8 gives points back).
@@ -2084,18 +2085,29 @@ function g_updateAbilityRolls() {
     var record = global.Creatures.getCurrent();
     var race = ruleRow("race", "ID", record.race_id) || {};
     var adj = [], std = [], points = 0;
+    var seen = record.isCurrent() ? record.abilityRollsSeen : undefined;
+    var rolls = [], bases = [];
     for (var i = 0; i < D20.abilityNames.length; ++i) {
         var name = D20.abilityNames[i];
         var roll = Number(record[name + "_roll"]) || 0;
-        // A roll moved up or down through the record: the score before adjustments moves with it.
         if (record.isCurrent()) {
             var stored = Number(Host.read(name + "_roll")) || 0;
+            var base = Number(Host.read(name + "_base")) || 0;
+            // The score before adjustments moves with its roll: a roll moved up or down through the record,
+            // or one written into the creature's fields (the ability scores dialog's edits and swaps) while
+            // the score stayed as it was when the rolls were last shown.
             if (roll !== stored) {
-                var base = (Number(Host.read(name + "_base")) || 0) + roll - stored;
-                record.set(name + "_base", base);
+                base += roll - stored;
                 Host.write(name + "_roll", roll);
+            } else if (seen && roll !== seen.rolls[i] && base === seen.bases[i]) {
+                base += roll - seen.rolls[i];
+            }
+            if (base !== (Number(Host.read(name + "_base")) || 0)) {
+                record.set(name + "_base", base);
                 Host.write(name + "_base", base);
             }
+            rolls.push(roll);
+            bases.push(base);
         }
         if (roll > 0) // no roll yet costs nothing
             points += pointBuyCost(roll);
@@ -2103,6 +2115,8 @@ function g_updateAbilityRolls() {
         var own = rowValue(race, name + "_base");
         std.push(own === null || own === undefined ? "*" : own);
     }
+    if (record.isCurrent())
+        record.abilityRollsSeen = { rolls: rolls, bases: bases };
     var none = "0:0:0:0:0:0";
     return "V_Keep_AbilityLevels=" + (record.getVar("V_Keep_AbilityLevels") || none) + "\r\n"
         + "V_Keep_AbilityOther=" + (record.getVar("V_Keep_AbilityOther") || none) + "\r\n"

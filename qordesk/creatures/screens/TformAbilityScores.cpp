@@ -192,21 +192,18 @@ void TformAbilityScores::gridCellEdit()
         text.remove(QRegularExpression(QStringLiteral("[^0-9+*:-]")));
         return text;
     };
-    // The rolls go through the creature's record, so that each score before adjustments moves with its
-    // roll (a swap of two rolls swaps the scores too).
-    QString script = QStringLiteral("var c = global.Creatures.getRecord( ID );\n");
-    for (int i = 0; i < 6; ++i)
-        script += QStringLiteral("c.setVar( \"%1_roll\", %2 );\n")
-                      .arg(AbilityRollTable::Abilities().at(i))
-                      .arg(grid->item(rollRow, i + 1)->text().toInt());
-    script += QStringLiteral("c.setVar( \"V_Keep_AbilityLevels\", \"%1\" );\nc.setVar( \"V_Keep_AbilityOther\", "
-                             "\"%2\" );\ng_updateAbilityRolls();\nglobal.Creatures.updateCurrentToDb();\n")
-                  .arg(clean(joined(1)), clean(joined(2)));
-    DataSetAction::run([&script] {
-        DbEnsureEditable editable(dmDb->tabBeing);
-        if (manager)
-            manager->RunScript(script);
-    });
+    if (!DataSetAction::run([this] {
+            DbEnsureEditable editable(dmDb->tabBeing);
+            for (int i = 0; i < 6; ++i)
+                dmDb->tabBeing->FieldByName(AbilityRollTable::Abilities().at(i) + QStringLiteral("_roll"))
+                    ->SetAsInteger(grid->item(rollRow, i + 1)->text().toInt());
+        }))
+        return;
+    if (manager)
+        manager->RunScript(QStringLiteral("var c = global.Creatures.getRecord( ID );\n\rc.setVar( "
+                                          "\"V_Keep_AbilityLevels\", \"%1\" );\n\rc.setVar( "
+                                          "\"V_Keep_AbilityOther\", \"%2\" );\n\r")
+                               .arg(clean(joined(1)), clean(joined(2))));
     LoadAbilityRolls();
 }
 
@@ -226,17 +223,60 @@ bool TformAbilityScores::DropRoll(int fromRow, int fromColumn, int toRow, int to
 
 bool TformAbilityScores::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const QModelIndex at = grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            m_dragRow = at.isValid() ? at.row() : -1;
-            m_dragColumn = at.isValid() ? at.column() : -1;
-        } else if (event->type() == QEvent::MouseButtonRelease && m_dragRow >= 0) {
-            const QModelIndex at = grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            if (at.isValid() && (at.row() != m_dragRow || at.column() != m_dragColumn))
-                DropRoll(m_dragRow, m_dragColumn, at.row(), at.column());
-            m_dragRow = m_dragColumn = -1;
+    if (watched != grid->viewport())
+        return QDialog::eventFilter(watched, event);
+    const auto isRoll = [](const QModelIndex &at) {
+        return at.isValid() && at.row() == rollRow && at.column() >= 1 && at.column() <= 6;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = grid->indexAt(mouse->position().toPoint());
+        endRollDrag();
+        // Only a roll can be dragged; the drag begins once the mouse has moved a little, so a plain
+        // click still selects or edits the cell.
+        if (mouse->button() == Qt::LeftButton && isRoll(at)) {
+            m_dragRow = at.row();
+            m_dragColumn = at.column();
+            m_pressAt = mouse->position().toPoint();
         }
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (m_dragRow < 0)
+            break;
+        const QPoint position = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!m_dragging && (position - m_pressAt).manhattanLength() < 4)
+            break;
+        m_dragging = true;
+        // The cursor tells whether the cell under it takes the roll.
+        const QModelIndex at = grid->indexAt(position);
+        const bool takes = isRoll(at) && at.column() != m_dragColumn;
+        grid->viewport()->setCursor(takes ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_dragging) {
+            endRollDrag();
+            break;
+        }
+        const QModelIndex at = grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const int fromRow = m_dragRow, fromColumn = m_dragColumn;
+        endRollDrag();
+        if (at.isValid())
+            DropRoll(fromRow, fromColumn, at.row(), at.column());
+        return true;
+    }
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TformAbilityScores::endRollDrag()
+{
+    if (m_dragging)
+        grid->viewport()->unsetCursor();
+    m_dragging = false;
+    m_dragRow = m_dragColumn = -1;
 }

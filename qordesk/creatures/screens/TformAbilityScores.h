@@ -3,6 +3,7 @@
 #include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
 
 #include <QDialog>
+#include <QPoint>
 
 class QComboBox;
 class QLineEdit;
@@ -39,6 +40,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Ends a drag of a roll, taking back the drag's cursor.
+    void endRollDrag();
+
     bool m_loading = false;
+    // The roll a drag started from (one drag only) and where the mouse was pressed on it.
     int m_dragRow = -1, m_dragColumn = -1;
+    QPoint m_pressAt;
+    bool m_dragging = false;
 };

@@ -5,6 +5,7 @@
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/creatures/screens/ValueListComboBox.h"
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -426,7 +428,7 @@ void TformAddCreature::makeItemsPage()
             { "Gold", "Gold" } },
         0);
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(totals);
-    connect(details, &QPushButton::clicked, this, [items] { CreatureScreenLinks::editItem(items); });
+    connect(details, &QPushButton::clicked, this, &TformAddCreature::butDetailsClick);
     addNext(tab);
 }
 
@@ -744,10 +746,17 @@ void TformAddCreature::cmbBeingGroupClick()
         RaceSizeAndSpeed::Copy(being, race, RaceSizeAndSpeed::Keep::Nothing);
         field(being, "loc_x")->SetAsInteger(0);
         field(being, "loc_y")->SetAsInteger(0);
+        if (cmbMethod->currentIndex() != 0)
+            return;
+        // "Use Racial Average": the race's own scores. A race that gives none (a player race) leaves the
+        // creature's score as it is rather than emptying it.
+        for (const QString &ability : AbilityRollTable::Abilities()) {
+            const QString name = ability + QStringLiteral("_base");
+            const QVariant score = race->FieldByName(name)->Value();
+            if (!score.isNull() && !score.toString().trimmed().isEmpty())
+                being->FieldByName(name)->SetValue(score);
+        }
     });
-    // The racial average, as "Set/Roll Abilities" sets it.
-    if (cmbMethod->currentIndex() == 0)
-        butRollClick();
 }
 
 void TformAddCreature::ShowCreaturesRace()
@@ -810,6 +819,27 @@ void TformAddCreature::butLevelUpClick()
             },
             Qt::QueuedConnection);
     }
+}
+
+void TformAddCreature::butDetailsClick()
+{
+    TDataSource *items = shared(&TdmAccessDb::dsItemInst);
+    if (!isVisible() || windowModality() == Qt::NonModal) {
+        CreatureScreenLinks::editItem(items);
+        return;
+    }
+    // While the wizard holds the program modally, an editor docked in the main window could not be used:
+    // it floats above the wizard, on the creature's items, until it is closed.
+    auto *editor = qobject_cast<TformItem *>(ScreenService::ShowScreen(QStringLiteral("TformItem"), false, true));
+    if (!editor)
+        return;
+    editor->SetItemSource(items);
+    editor->ShowModalItem(false, true);
+    // Back to the wizard once the closed editor is gone.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
 }
 
 void TformAddCreature::butAttacksClick()

@@ -43,6 +43,7 @@ public:
     void butFullModifiersClick();
     void butLevelUpClick();
     // "Define/View Attacks": the creature attacks screen, usable while the wizard runs.
+    void butDetailsClick();
     void butAttacksClick();
     // The toolbar's "Creature" report, of the creature being added.
     void butReportClick();

@@ -615,19 +615,34 @@ TEST_F(CharacterScreensTest, PlayerCharacterRacesMoveACreatureOfAnotherRaceToThe
     EXPECT_FALSE(dmDb->tabRace->Filtered()) << "the filter ends with the wizard";
 }
 
+// Choosing a group gives the creature its race's defaults; with "Use Racial Average" also the race's
+// own scores, the rolls staying as they were. A race that gives no scores of its own (the dwarf) leaves
+// the creature's.
 TEST_F(CharacterScreensTest, ChoosingAGroupCopiesTheRaceDefaults)
 {
-    for (const int method : { 0, 1 }) {
-        SCOPED_TRACE(method);
+    const struct {
+        int race, method, speed, strength, constitution;
+    } cases[] = {
+        { 2, 0, 20, 12, 7 }, // Dwarf
+        { 2, 1, 20, 12, 7 },
+        { 101, 0, 30, 9, 10 }, // Kobold
+        { 101, 1, 30, 12, 7 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << c.race << ", method " << c.method);
         TformAddCreature *wizard = TformAddCreature::Begin();
         ASSERT_TRUE(wizard);
-        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(c.race);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Str_base"))->SetAsInteger(12);
         dmDb->tabBeing->FieldByName(QStringLiteral("Con_base"))->SetAsInteger(7);
-        wizard->cmbMethod->setCurrentIndex(method);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Str_roll"))->SetAsInteger(14);
+        wizard->cmbMethod->setCurrentIndex(c.method);
         wizard->cmbBeingGroupClick();
         EXPECT_EQ(being("Activ").toInt(), 1);
-        EXPECT_EQ(being("Speed_base").toInt(), 20);
-        EXPECT_EQ(being("Con_base").toInt() == 7, method == 1);
+        EXPECT_EQ(being("Speed_base").toInt(), c.speed);
+        EXPECT_EQ(being("Str_base").toInt(), c.strength);
+        EXPECT_EQ(being("Con_base").toInt(), c.constitution);
+        EXPECT_EQ(being("Str_roll").toInt(), 14);
         wizard->butClose->click();
         TformAddCreature::Finish(wizard->ModalResult());
     }
@@ -749,6 +764,81 @@ TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)
     manager->RunScript(
         QStringLiteral("global.Creatures.getRecord(2001).getVar('V_Keep_AbilityLevels')"), &kept);
     EXPECT_EQ(kept.toString(), "+2:+0:+0:+0:+0:+0");
+    // The kept adjustment reaches the creature's Vars memo with its next recalculation.
+    RecalcQueue::Program().Recalculate(2001);
+    EXPECT_TRUE(being("Vars").toString().contains(QStringLiteral("V_Keep_AbilityLevels")));
+}
+
+// A roll dragged onto another roll swaps them: the drag begins after a move of 4 pixels and its cursor
+// tells whether the cell under it takes the roll; only a roll onto another roll is taken.
+TEST_F(CharacterScreensTest, ARollIsDraggedOntoAnotherRoll)
+{
+    manager->SetCurrentCreature(2001);
+    TformAbilityScores dialog;
+    dialog.show();
+    QWidget *viewport = dialog.grid->viewport();
+    const struct {
+        const char *what;
+        int fromRow, fromColumn, toRow, toColumn;
+        QPoint firstMove;
+        Qt::CursorShape during;
+        bool swaps;
+    } cases[] = {
+        { "onto another roll", 0, 1, 0, 2, { 4, 0 }, Qt::DragMoveCursor, true },
+        { "moved 3 pixels only", 0, 1, 0, 1, { 2, 1 }, Qt::ArrowCursor, false },
+        { "onto the levels row", 0, 1, 1, 2, { 0, 4 }, Qt::ForbiddenCursor, false },
+        { "back onto itself", 0, 1, 0, 1, { 4, 0 }, Qt::ForbiddenCursor, false },
+        { "a level adjustment onto a roll", 1, 1, 0, 2, { 4, 0 }, Qt::ArrowCursor, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            DbEnsureEditable editable(dmDb->tabBeing);
+            dmDb->tabBeing->FieldByName(QStringLiteral("Str_roll"))->SetAsInteger(15);
+            dmDb->tabBeing->FieldByName(QStringLiteral("Dex_roll"))->SetAsInteger(9);
+        }
+        dialog.LoadAbilityRolls();
+        const QPoint from = dialog.grid->visualItemRect(dialog.grid->item(c.fromRow, c.fromColumn)).center();
+        const QPoint to = c.toRow == c.fromRow && c.toColumn == c.fromColumn
+            ? from + c.firstMove
+            : dialog.grid->visualItemRect(dialog.grid->item(c.toRow, c.toColumn)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + c.firstMove);
+        QTest::mouseMove(viewport, to);
+        EXPECT_EQ(viewport->cursor().shape(), c.during);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor) << "the drag's cursor ends with it";
+        EXPECT_EQ(being("Str_roll").toInt(), c.swaps ? 9 : 15);
+        EXPECT_EQ(being("Dex_roll").toInt(), c.swaps ? 15 : 9);
+    }
+}
+
+// A roll written into the creature's fields (as the dialog writes its edits) moves the score before
+// adjustments when the table is loaded next; a score written along with its roll stays as written.
+TEST_F(CharacterScreensTest, ARollWrittenIntoTheCreatureMovesItsScoreWithIt)
+{
+    manager->SetCurrentCreature(2001);
+    TformAbilityScores dialog;
+    const int roll = being("Wis_roll").toInt();
+    const int score = being("Wis_base").toInt();
+    auto write = [](const char *name, int value) {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QLatin1String(name))->SetAsInteger(value);
+    };
+    write("Wis_roll", roll + 3);
+    dialog.LoadAbilityRolls();
+    EXPECT_EQ(dialog.grid->item(0, 5)->text(), QString::number(roll + 3));
+    EXPECT_EQ(being("Wis_base").toInt(), score + 3);
+    EXPECT_EQ(being("Wis_roll").toInt(), roll + 3);
+
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Wis_roll"))->SetAsInteger(roll);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Wis_base"))->SetAsInteger(14);
+    }
+    dialog.LoadAbilityRolls();
+    EXPECT_EQ(being("Wis_base").toInt(), 14);
+    EXPECT_EQ(being("Wis_roll").toInt(), roll);
 }
 
 TEST_F(CharacterScreensTest, ClassSkillsAreMovedInMemoryAndSavedIntoTheClassVars)

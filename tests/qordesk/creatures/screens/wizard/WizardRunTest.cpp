@@ -7,6 +7,9 @@
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TtsDBGrid.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/RecalcQueue.h"
@@ -16,12 +19,15 @@
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformItem.h"
+#include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -186,6 +192,75 @@ TEST_F(WizardRunTest, LevelUpThenTheAttacksScreenAddsAnAttackWhileTheWizardIsMod
     EXPECT_EQ(count(QStringLiteral("select count(*) from char_classes where being_id = :id"), creatureId), 1);
     EXPECT_FALSE(ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
 }
+
+// The items page's "Details" while the wizard is modal: the item editor floats above the wizard on the
+// item just added, takes the user's work and is freed when closed.
+TEST_F(WizardRunTest, TheItemDetailsFloatAboveTheModalWizardOnTheAddedItem)
+{
+    DialogHook hook;
+    int creatureId = 0;
+    bool editorSeen = false;
+    runSteps({
+        [&] {
+            ASSERT_TRUE(formAddCreature);
+            creatureId = formAddCreature->CreatureId();
+            fillFirstPages(QStringLiteral("Equipped Rogue"));
+            next();
+            ASSERT_EQ(formAddCreature->pageMain->tabText(formAddCreature->pageMain->currentIndex()),
+                "6. Items");
+            // "+" opens the selection; the dagger is added with its details shown and closed.
+            hook.expect(DialogKind::Window, DialogResult::Ok);
+            formAddCreature->findChild<TDBNavigator *>(QStringLiteral("navItems"))
+                ->BtnClick(TNavigateBtn::nbInsert);
+            auto *selection = qobject_cast<TformItemSelect *>(
+                ScreenService::LiveScreen(QStringLiteral("TformItemSelect")));
+            ASSERT_TRUE(selection);
+            selection->chkShowDetails->setChecked(true);
+            EXPECT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), QStringLiteral("Weapon")));
+            EXPECT_TRUE(dmDb->tabItems->Locate(QStringLiteral("Name"), QStringLiteral("Dagger")));
+            selection->gridItems->ResetRowSelection();
+            hook.expect(DialogKind::Window, [](const DialogRequest &) {
+                if (formItem)
+                    formItem->close();
+                return DialogResult::Ok;
+            });
+            selection->butAdd->click();
+            selection->close();
+        },
+        [&] {
+            hook.expect(DialogKind::Window, [&](const DialogRequest &request) {
+                EXPECT_EQ(request.text, "TformItem");
+                EXPECT_TRUE(formItem);
+                if (!formItem)
+                    return DialogResult::Cancel;
+                editorSeen = true;
+                EXPECT_TRUE(formItem->isWindow());
+                EXPECT_FALSE(QORtoolbar::PrimaryDockSite()->isAncestorOf(formItem));
+                EXPECT_EQ(formItem->ItemSource(), dmAccessDb->dsItemInst);
+                EXPECT_EQ(dmDb->tabItemInst->FieldByName(QStringLiteral("Name"))->AsString(), "Dagger");
+                formItem->close();
+                return DialogResult::Ok;
+            });
+            formAddCreature->findChild<QPushButton *>(QStringLiteral("butDetails"))->click();
+        },
+        [] {
+            EXPECT_FALSE(formItem) << "a closed item editor is freed";
+            next();
+        },
+        [] { next(); },
+        [] { formAddCreature->butDone->click(); },
+    });
+    EXPECT_EQ(TformAddCreature::Execute(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(hook.pending(), 0);
+    EXPECT_TRUE(editorSeen);
+    ASSERT_GT(creatureId, 0);
+    EXPECT_EQ(count(QStringLiteral(
+                        "select count(*) from itemInst where OwnerCreatID = :id and Name = 'Dagger'"),
+                  creatureId),
+        1);
+}
+
 
 // A wizard left with Close removes its creature and gives the turn of "current" back to the creature that
 // had it, so the creature screen opened next shows a creature, not the removed record.
