@@ -75,6 +75,13 @@ void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
 
 void bindCreatureChoice(TDBLookupComboBox *creatures)
 {
+    // A creature made current as it is added (the add-creature wizard) is not yet in the list: the list
+    // is read again so that the box names it.
+    creatures->OnKeyNotListed = [creatures] {
+        TDataSource *list = creatures->ListSource();
+        if (list && list->DataSet() && list->DataSet()->Active())
+            DataSetAction::run([list] { list->DataSet()->Refresh(); });
+    };
     QObject::connect(creatures, QOverload<int>::of(&QComboBox::activated), creatures, [creatures] {
         if (!dmDb || !creatures->DataLink().UpdateRecordReporting(creatures))
             return;

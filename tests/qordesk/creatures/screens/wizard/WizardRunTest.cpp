@@ -19,6 +19,7 @@
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
+#include "qordesk/creatures/screens/TformCreatures.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformItemSelect.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
@@ -278,6 +279,21 @@ TEST_F(WizardRunTest, AWizardLeftWithCloseMakesTheCreatureBeforeItCurrentAgain)
     EXPECT_EQ(creatures(creatureId), 0);
     EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), before);
     EXPECT_EQ(dmDb->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), before);
+}
+
+TEST_F(WizardRunTest, TheOpenSheetNamesTheCreatureTheWizardAdded)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureShow")));
+    auto *sheet = qobject_cast<TformCreatures *>(ScreenService::LiveScreen(QStringLiteral("TformCreatures")));
+    ASSERT_TRUE(sheet);
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    const int creatureId = wizard->CreatureId();
+    fillFirstPages(QStringLiteral("Sheet Newcomer"));
+    TformAddCreature::Finish(1);
+    EXPECT_EQ(sheet->nameLookup->KeyValue().toInt(), creatureId);
+    EXPECT_EQ(sheet->nameLookup->currentText(), "Sheet Newcomer");
+    sheet->close();
 }
 
 TEST_F(WizardRunTest, ACreatureTheWizardNeverFinishedIsGoneAtTheNextStart)
