@@ -10,6 +10,7 @@
 #include "qordesk/campaign/PackageWriter.h"
 #include "qordesk/campaign/RuleImportKinds.h"
 #include "qordesk/campaign/RuleRecordWriter.h"
+#include "qordesk/campaign/WholeTableView.h"
 
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -198,6 +200,7 @@ void BM_TextImport1000Monsters(benchmark::State &state)
     gameData.OpenDatasets(creatureData, false, names);
     const auto savedHook = QorTable::generateID;
     QorTable::generateID = [&gameData](const QString &counter) { return gameData.NextID(counter); };
+    const auto restoreHook = qScopeGuard([&savedHook] { QorTable::generateID = savedHook; });
 
     // A file of 1,000 records made from the shipped monsters, each under a name of its own.
     QString sample;
@@ -217,6 +220,7 @@ void BM_TextImport1000Monsters(benchmark::State &state)
     TextFile::write(path, lines.join(u'\n'));
     const RuleImportKind &monsters = RuleImportKind::all().first();
 
+    const auto nextId = [&gameData](const QString &counter) { return gameData.NextID(counter); };
     double seconds = 0;
     int written = 0;
     for (auto _ : state) {
@@ -227,14 +231,26 @@ void BM_TextImport1000Monsters(benchmark::State &state)
             state.SkipWithError("the generated file did not load");
             break;
         }
-        // As the import window writes the records once every one is accepted: as one piece of work.
+        // As the import window writes the records once every one is accepted: the whole table in name order,
+        // as one piece of work, each new monster with its gear and attacks.
+        const WholeTableView whole(*gameData.tabRace, QStringLiteral("o_name"));
         DbTransaction batch(gameData.tabRace);
-        for (const QStringList &record : records)
-            written += RuleRecordWriter::write(*gameData.tabRace, ConvRecord::parse(record, monsters)).ok ? 1 : 0;
+        for (const QStringList &record : records) {
+            const SysResult done
+                = RuleRecordWriter::write(*gameData.tabRace, ConvRecord::parse(record, monsters), nullptr, nextId);
+            if (!done) {
+                state.SkipWithError(done.message.toUtf8().constData());
+                return;
+            }
+            ++written;
+        }
         batch.Commit();
         seconds += timer.nsecsElapsed() / 1e9;
     }
-    QorTable::generateID = savedHook;
+    if (written != monsterRecords * int(state.iterations())) {
+        state.SkipWithError("the import lost records");
+        return;
+    }
     state.counters["records"] = double(written) / double(state.iterations());
     state.counters["x_target"] = 5.0 / (seconds / state.iterations()); // at least 1: under 5 s
 }
