@@ -601,6 +601,7 @@ private:
     const RtfCodePage &codePage();
     QTextCharFormat charFormat() const;
     QTextCharFormat cachedCharFormat();
+    void forgetFormats();
     void startParagraph();
     void endParagraph();
     void applyParagraphFormat();
@@ -656,8 +657,10 @@ private:
         QString link;
         int footnoteMark = 0;
         QTextCharFormat format;
+        bool held = false; // format is the document's own copy, whose properties it shares
     };
     std::vector<CachedFormat> m_formats; // the formats of recent runs: a few take turns in most texts
+    qsizetype m_pendingCached = -1;      // the entry of m_formats that m_pendingFormat came from
     bool m_paragraphPending = false;     // a paragraph ended; the next one begins with its first content
     bool m_paragraphHasContent = false;
     QTextBlockFormat m_lastBlockFormat;
@@ -821,12 +824,12 @@ bool Parser::destination(const WordInfo &info)
     switch (info.word) {
     case Word::FontTable:
         state.destination = Destination::FontTable;
-        m_formats.clear();
+        forgetFormats();
         m_page = nullptr;
         return true;
     case Word::ColourTable:
         state.destination = Destination::ColorTable;
-        m_formats.clear();
+        forgetFormats();
         return true;
     case Word::PictureGroup:
         state.destination = Destination::Picture;
@@ -1558,14 +1561,18 @@ void Parser::pictureData(QByteArrayView bytes, bool hex)
 
 QTextCharFormat Parser::cachedCharFormat()
 {
-    for (const CachedFormat &cached : m_formats) {
+    for (qsizetype i = 0; i < qsizetype(m_formats.size()); ++i) {
+        const CachedFormat &cached = m_formats[size_t(i)];
         if (cached.chars == m_pendingChars && cached.footnoteMark == m_pendingFootnoteMark
-            && cached.link == m_pendingLink)
+            && cached.link == m_pendingLink) {
+            m_pendingCached = i;
             return cached.format;
+        }
     }
     if (m_formats.size() >= 32)
-        m_formats.clear();
+        forgetFormats();
     m_formats.push_back({ m_pendingChars, m_pendingLink, m_pendingFootnoteMark, charFormat() });
+    m_pendingCached = qsizetype(m_formats.size()) - 1;
     // Comparing formats works out their hashes and keeps them; the copy the document makes of a run's format
     // keeps it too, where it would otherwise work it out again for every run.
     static const QTextCharFormat other = [] {
@@ -1575,6 +1582,12 @@ QTextCharFormat Parser::cachedCharFormat()
     }();
     [[maybe_unused]] const bool same = m_formats.back().format == other;
     return m_formats.back().format;
+}
+
+void Parser::forgetFormats()
+{
+    m_formats.clear();
+    m_pendingCached = -1;
 }
 
 QTextCharFormat Parser::charFormat() const
@@ -1619,6 +1632,17 @@ void Parser::flushText()
         repairSurrogates(m_pending);
     m_cursor.insertText(m_pending, m_pendingFormat);
     m_pending.resize(0); // keeps the buffer for the next run
+    if (m_pendingCached >= 0 && !m_formats[size_t(m_pendingCached)].held) {
+        // The document finds a run's format among its own by comparing them; a format that shares the
+        // properties of the document's copy compares at once, where another compares them one by one.
+        CachedFormat &cached = m_formats[size_t(m_pendingCached)];
+        const QTextCharFormat held = m_cursor.charFormat();
+        if (held == m_pendingFormat) {
+            cached.format = held;
+            m_pendingFormat = held;
+        }
+        cached.held = true;
+    }
 }
 
 // A new paragraph's mark rides along with the pending text: the document makes a block of it with the format

@@ -371,6 +371,35 @@ TEST(RtfReaderTest, CharacterFormats)
     EXPECT_EQ(DocumentDescription::lines(document), expected);
 }
 
+// More formats than the reader keeps at hand, taking turns run by run: each run keeps its own format, runs of
+// one format side by side are one, and a paragraph's first run or an empty paragraph still takes its own.
+TEST(RtfReaderTest, ManyFormatsTakingTurnsRunByRun)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                     "{\\colortbl ;\\red255\\green0\\blue0;}\\fs20 ";
+    QStringList expected;
+    for (int number = 0; number < 40; ++number) {
+        const QByteArray href = "http://qor.local/encyc:" + QByteArray::number(number);
+        rtf += "\\b lead\\b0  text{\\field{\\*\\fldinst{HYPERLINK \"" + href + "\"}}{\\fldrslt{\\ul\\cf1 entry}}}"
+            + "{\\i  and}{\\i  more}\\f1  mono\\f0 \\par\\par ";
+        expected += { "paragraph left margins=0,0,0", "  \"lead\" font=Arial size=10 bold",
+            "  \" text\" font=Arial size=10",
+            "  \"entry\" font=Arial size=10 underline colour=#ff0000 href=" + QString::fromLatin1(href),
+            "  \" and more\" font=Arial size=10 italic", "  \" mono\" font=Courier New size=10",
+            "paragraph left margins=0,0,0" };
+    }
+    QTextDocument document;
+    readInto(document, rtf + "\\b end}");
+    expected += { "paragraph left margins=0,0,0", "  \"end\" font=Arial size=10 bold" };
+    EXPECT_EQ(DocumentDescription::lines(document), expected);
+    // The empty paragraphs keep the font in force for what is typed there.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() == 1) {
+            EXPECT_EQ(block.charFormat().fontFamilies().toStringList(), QStringList { "Arial" });
+        }
+    }
+}
+
 TEST(RtfReaderTest, ParagraphAlignmentAndIndents)
 {
     QTextDocument document;
