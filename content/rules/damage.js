@@ -10,6 +10,8 @@
 
 var DamageText = {
     rowKeys: ["numExpr", "from", "type", "affects", "numOrig", "num", "notes"],
+    // "_<key>=" of each row key, the part of a row item after its row number.
+    rowKeyItems: ["_numExpr=", "_from=", "_type=", "_affects=", "_numOrig=", "_num=", "_notes="],
 
     // A value as the text carries it: an "@@" inside would start a new item.
     // (Scanned by hand: the engine's regular expressions cost more than the whole text's work.)
@@ -35,13 +37,23 @@ var DamageText = {
         return digits ? sign * value : 0;
     },
 
+    // The pieces joined once at the end: each "+" would make a string of its own for the collector. A
+    // number is joined as "+" writes it; any other value as "+" would, through clean.
     write: function (creatureId, desc, enchantment, parts) {
-        var lines = ["@@creature=" + creatureId, "@@desc=" + this.clean(desc), "@@enchantment=" + enchantment,
-            "@@count=" + parts.length];
+        var pieces = ["@@creature=", this.piece(creatureId), "\r\n@@desc=", this.clean(desc), "\r\n@@enchantment=",
+            this.piece(enchantment), "\r\n@@count=", parts.length, "\r\n"];
         for (var i = 0; i < parts.length; ++i)
-            for (var k = 0; k < this.rowKeys.length; ++k)
-                lines.push("@@" + i + "_" + this.rowKeys[k] + "=" + this.clean(parts[i][this.rowKeys[k]]));
-        return lines.join("\r\n") + "\r\n";
+            for (var k = 0; k < this.rowKeys.length; ++k) {
+                var value = parts[i][this.rowKeys[k]];
+                pieces.push("@@", i, this.rowKeyItems[k], typeof value === "number" ? value : this.clean(value),
+                    "\r\n");
+            }
+        return pieces.join("");
+    },
+
+    // A value as "+" puts it into a text (join would leave null and undefined out).
+    piece: function (value) {
+        return typeof value === "number" || typeof value === "string" ? value : "" + value;
     },
 
     // The header items by position, whatever their keys; then rows by "<row>_<key>=value". A row past the

@@ -103,16 +103,32 @@ var Host = (function () {
         return true;
     }
 
-    // Several fields in one call to the program, through the rule rows' object where it offers that; a
-    // name the scripts define themselves hides the program's, so a list with one goes name by name.
-    function batch(names) {
-        if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") || !ruleDatabase
-            || typeof hostMethod(ruleDatabase, "ReadFields") !== "function")
-            return null;
+    // A name the scripts define themselves hides the program's, so a list with one goes name by name.
+    function programNames(names) {
         for (var i = 0; i < names.length; ++i)
             if (names[i] in scriptGlobalObject)
-                return null;
+                return false;
+        return true;
+    }
+
+    // Several fields in one call to the program, through the rule rows' object where it offers that.
+    function batch(names) {
+        if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, "ruleDatabase") || !ruleDatabase
+            || typeof hostMethod(ruleDatabase, "ReadFields") !== "function" || !programNames(names))
+            return null;
         return ruleDatabase;
+    }
+
+    // Else the engine's own read of several names, which gives undefined for a name the program has none
+    // of where a read by name raises an error and catches it.
+    var engineReadAll = "\u0001readVariables";
+    function readEach(names) {
+        if (!Object.prototype.hasOwnProperty.call(scriptGlobalObject, engineReadAll) || !programNames(names))
+            return names.map(read);
+        for (var i = 0; i < names.length; ++i)
+            if (!plainName.test(names[i]))
+                return names.map(read);
+        return scriptGlobalObject[engineReadAll](names);
     }
 
     // The program asks "g_getUserVariable" before each field it reads; a batch asks it here, name by
@@ -120,7 +136,7 @@ var Host = (function () {
     function readAll(names) {
         var rows = batch(names);
         if (!rows)
-            return names.map(read);
+            return readEach(names);
         var hook = Object.prototype.hasOwnProperty.call(scriptGlobalObject, "g_getUserVariable")
             && typeof g_getUserVariable === "function" ? g_getUserVariable : null;
         var values = hostMethod(rows, "ReadFields").call(rows, names, !!hook);

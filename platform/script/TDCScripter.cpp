@@ -26,8 +26,8 @@ const QString qobjectKey = QStringLiteral("\u0001qobject");
 // function object every time, which would cost more than the call itself.
 const QString installScript = QStringLiteral(R"JS((function (bridge, globalObject) {
     'use strict';
-    var readVariable = bridge.readVariable, writeVariable = bridge.writeVariable, callHost = bridge.callHost,
-        member = bridge.member, readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
+    var readVariable = bridge.readVariable, readVariables = bridge.readVariables,
+        writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member, readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
     // Kept here, so that a script that reuses a built-in's name cannot break the engine.
     var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
 
@@ -43,6 +43,13 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             return reflectSet(target, key, value, receiver);
         }
     }));
+
+    // Several host names at once, undefined for each one the host does not claim: a miss read through
+    // the proxy is a ReferenceError, whose error object costs many times the read. Under a key no
+    // script declaration can take.
+    Object.defineProperty(globalObject, '\u0001readVariables', {
+        value: function (names) { return readVariables(names); }
+    });
 
     var qobjectKey = '\u0001qobject';
     var wrapped = new WeakMap();
@@ -392,20 +399,40 @@ QVariant TDCScripter::FromScript(const QJSValue &value)
     return QVariant::fromValue(TScriptObject(this, value));
 }
 
+bool TDCScripter::ReadClaimed(const QString &name, QJSValue &value)
+{
+    int id = NoVarId;
+    if (m_getUserVarId)
+        m_getUserVarId(*this, name, id);
+    if (id == NoVarId)
+        return false;
+    QVariant read;
+    if (m_getUserVar)
+        m_getUserVar(*this, name, id, read);
+    value = ToScript(read);
+    return true;
+}
+
 QJSValue TDCScripter::ReadVariable(const QString &name)
 {
     return GuardHost<QJSValue>(m_engine, [&]() -> QJSValue {
-        int id = NoVarId;
-        if (m_getUserVarId)
-            m_getUserVarId(*this, name, id);
-        if (id == NoVarId) {
+        QJSValue value;
+        if (!ReadClaimed(name, value))
             m_engine.throwError(QJSValue::ReferenceError, QStringLiteral("%1 is not defined").arg(name));
-            return {};
+        return value;
+    });
+}
+
+QJSValue TDCScripter::ReadVariables(const QStringList &names)
+{
+    return GuardHost<QJSValue>(m_engine, [&] {
+        QJSValue values = m_engine.newArray(uint(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QJSValue value;
+            if (ReadClaimed(names.at(i), value))
+                values.setProperty(quint32(i), value);
         }
-        QVariant value;
-        if (m_getUserVar)
-            m_getUserVar(*this, name, id, value);
-        return ToScript(value);
+        return values;
     });
 }
 

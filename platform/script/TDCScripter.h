@@ -39,6 +39,8 @@ class TScriptWatchdog;
 //   that id, assigning to it the write callback (`+=` and `++` do both). A name nobody claims is
 //   the script's own: reading it is a ReferenceError, assigning to it makes a script global.
 //   Strict-mode code cannot assign to host names. `this.name` at the top level is the same lookup.
+//   The global object's hidden member "\u0001readVariables" (an array of names) reads several host
+//   names in one call, with undefined for each one nobody claims rather than an error.
 //
 // Values (QVariant on the C++ side):
 // - An invalid QVariant is undefined; QVariant::fromValue(nullptr) is null (TScriptValues).
@@ -169,6 +171,9 @@ private:
 
     // Called through the bridge from inside a running script.
     QJSValue ReadVariable(const QString &name);
+    QJSValue ReadVariables(const QStringList &names);
+    // Whether the host claims the name; its value then goes to `value`.
+    bool ReadClaimed(const QString &name, QJSValue &value);
     bool WriteVariable(const QString &name, const QJSValue &value);
     QJSValue CallHost(int id, const QJSValueList &args);
     QJSValue Member(const QJSValue &target, const QString &name);

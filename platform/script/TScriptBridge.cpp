@@ -7,6 +7,11 @@ QJSValue TScriptBridge::readVariable(const QString &name)
     return m_engine.ReadVariable(name);
 }
 
+QJSValue TScriptBridge::readVariables(const QStringList &names)
+{
+    return m_engine.ReadVariables(names);
+}
+
 bool TScriptBridge::writeVariable(const QString &name, const QJSValue &value)
 {
     return m_engine.WriteVariable(name, value);

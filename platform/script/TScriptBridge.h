@@ -19,6 +19,7 @@ public:
     }
 
     Q_INVOKABLE QJSValue readVariable(const QString &name);
+    Q_INVOKABLE QJSValue readVariables(const QStringList &names);
     Q_INVOKABLE bool writeVariable(const QString &name, const QJSValue &value);
     Q_INVOKABLE QJSValue callHost(
         int id, const QJSValue &first, const QJSValue &second, const QJSValue &third);

@@ -114,6 +114,27 @@ TEST_F(RuleLibraryTest, SameTypedBonusesDoNotStackButDodgeCircumstanceUntypedAnd
     }
 }
 
+TEST_F(RuleLibraryTest, TheDamageTextIsWrittenAsTheProgramWritesItAndReadBack)
+{
+    // Values of any kind go in as "+" puts them into a text, "@@" inside one made "@".
+    const QString written = engine.Evaluate(QStringLiteral(
+        "var hit = new damage_create(12, 'Fireball'); hit.enchantment = null;"
+        "hit.addPart(7, 'Hp', 'Fire', '3d6', 'Wand @@ x'); hit.parts[0].num = 5.5; hit.parts[0].notes = null;"
+        "hit.addPart(-2, 'Subdual'); hit.parts[1].type = true; hit.toStr()")).toString();
+    EXPECT_EQ(written,
+        "@@creature=12\r\n@@desc=Fireball\r\n@@enchantment=null\r\n@@count=2\r\n@@0_numExpr=3d6\r\n"
+        "@@0_from=Wand @ x\r\n@@0_type=Fire\r\n@@0_affects=Hp\r\n@@0_numOrig=7\r\n@@0_num=5.5\r\n@@0_notes=\r\n"
+        "@@1_numExpr=\r\n@@1_from=\r\n@@1_type=true\r\n@@1_affects=Subdual\r\n@@1_numOrig=-2\r\n@@1_num=-2\r\n"
+        "@@1_notes=\r\n");
+    EXPECT_EQ(engine.Evaluate(QStringLiteral("var back = new damage_create(12, ''); back.fromStr(hit.toStr());"
+                                             "JSON.stringify([back.desc, back.enchantment, back.parts])"))
+                  .toString(),
+        "[\"Fireball\",0,[{\"numExpr\":\"3d6\",\"from\":\"Wand @ x\",\"type\":\"Fire\",\"affects\":\"Hp\","
+        "\"numOrig\":7,\"num\":5,\"notes\":\"\"},{\"numExpr\":\"\",\"from\":\"\",\"type\":\"true\","
+        "\"affects\":\"Subdual\",\"numOrig\":-2,\"num\":-2,\"notes\":\"\"}]]");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(RuleLibraryTest, ProgressionsFollowTheThreeAttackColumnsAndTwoSaveRates)
 {
     EXPECT_EQ(Text(Json("[1, 2, 3].map(function (col) { return D20.baseAttack(col, 7); })")), "[[7,5,3]]");

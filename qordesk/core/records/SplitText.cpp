@@ -1,13 +1,19 @@
 #include "qordesk/core/records/SplitText.h"
 
-#include <QStringView>
-
 QStringList SplitText(const QString &text, const QString &separator)
+{
+    QStringList pieces;
+    for (const QStringView piece : SplitTextViews(text, separator))
+        pieces.append(piece.toString());
+    return pieces;
+}
+
+QList<QStringView> SplitTextViews(QStringView text, QStringView separator)
 {
     // Read in place: cutting a copy of the rest at each separator costs the square of the text's length.
     // Each rest is searched as its trimmed self, so a separator reaching into blanks at either end of it
     // does not count.
-    QStringList pieces;
+    QList<QStringView> pieces;
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
@@ -19,12 +25,12 @@ QStringList SplitText(const QString &text, const QString &separator)
             break;
         const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator, from);
         if (at < 0 || at + separator.size() > end) {
-            pieces.append(text.mid(from, end - from));
+            pieces.append(text.sliced(from, end - from));
             break;
         }
-        const QStringView piece = QStringView(text).sliced(from, at - from).trimmed();
+        const QStringView piece = text.sliced(from, at - from).trimmed();
         if (!piece.isEmpty())
-            pieces.append(piece.toString());
+            pieces.append(piece);
         from = at + separator.size();
     }
     return pieces;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-int leadingInteger(const QString &text)
+int leadingInteger(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())

@@ -70,6 +70,20 @@ TEST_F(VariableCallbacksTest, ANameNobodyResolvesIsAReferenceErrorWhenRead)
     EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(VariableCallbacksTest, SeveralNamesReadInOneCallGiveUndefinedForThoseNobodyResolves)
+{
+    askedIds.clear();
+    EXPECT_EQ(Eval("var read = this['\\u0001readVariables'](['Hp', 'Nope', 'Name']);"
+                   "[read.length, read[0], typeof read[1], read[2]].join()"),
+        QVariant("3,42,undefined,Ogre"));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(askedIds, QStringList({ "Hp", "Nope", "Name" }));
+    // A host exception is the script's error as for one name; the member is no script global.
+    EXPECT_EQ(Eval("try { this['\\u0001readVariables'](['Hp', 'Broken']); 'no' } catch (e) { e.message }"),
+        QVariant("field cannot be read"));
+    EXPECT_EQ(Eval("Object.keys(this).indexOf('\\u0001readVariables')"), QVariant(-1));
+}
+
 TEST_F(VariableCallbacksTest, ANameNobodyResolvesBecomesAScriptGlobalWhenAssigned)
 {
     EXPECT_EQ(Eval("Counter = 3; Counter * 2"), QVariant(6));
