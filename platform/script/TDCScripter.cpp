@@ -27,7 +27,8 @@ const QString qobjectKey = QStringLiteral("\u0001qobject");
 const QString installScript = QStringLiteral(R"JS((function (bridge, globalObject) {
     'use strict';
     var readVariable = bridge.readVariable, readVariables = bridge.readVariables,
-        writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member, readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
+        writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member,
+        readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
     // Kept here, so that a script that reuses a built-in's name cannot break the engine.
     var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
 
