@@ -197,6 +197,17 @@ void TDatabase::run(const QString &sql) const
     while (statement.step()) { }
 }
 
+namespace {
+
+// BEGIN and COMMIT frame every group of writes: kept prepared rather than parsed each time.
+void runKept(const TDatabase &database, const QString &sql)
+{
+    StatementUse statement(database.statement(sql));
+    while (statement->step()) { }
+}
+
+} // namespace
+
 void TDatabase::Execute(const QString &sql)
 {
     checkConnected();
@@ -260,7 +271,7 @@ void TDatabase::StartTransaction()
     checkConnected();
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
-    run(QStringLiteral("BEGIN"));
+    runKept(*this, QStringLiteral("BEGIN"));
     m_inTransaction = true;
 }
 
@@ -269,7 +280,7 @@ void TDatabase::Commit()
     checkConnected();
     if (!m_inTransaction)
         throw EDatabaseError(QStringLiteral("No transaction is active"));
-    run(QStringLiteral("COMMIT"));
+    runKept(*this, QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
 

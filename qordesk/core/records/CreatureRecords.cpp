@@ -1,6 +1,8 @@
 #include "qordesk/core/records/CreatureRecords.h"
 
 #include "platform/db/EAbort.h"
+#include "platform/db/SqliteStatement.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -565,8 +567,15 @@ void CreatureRecords::discardPending()
 
 void CreatureRecords::deleteCreatureDetails(int creatureId)
 {
-    for (const char *statement : creatureDetailDeletes)
-        m_data.ExecSQL(QLatin1String(statement), { { QStringLiteral("id"), creatureId } });
+    // Straight to the database's kept statements: a deleted creature runs them all, often many creatures
+    // in a row, and the shared query's parsing of each text cost more than the deletes themselves.
+    TDatabase &db = *m_data.db;
+    for (const char *text : creatureDetailDeletes) {
+        StatementUse remove(db.statement(QLatin1String(text)));
+        remove->bind(1, creatureId);
+        stepWrite(*remove, [] { return QString(masterHasDetailRecords); });
+    }
+    db.noteAllTablesChanged();
 }
 
 bool CreatureRecords::RemoveCreature(int creatureId)

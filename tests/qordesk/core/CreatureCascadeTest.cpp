@@ -4,6 +4,7 @@
 #include "CreatureRecordsFixture.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/DSdef.h"
 
@@ -24,6 +25,30 @@ TEST_F(CreatureCascadeTest, DeletingACreatureRemovesEveryDetailRowOfItAndNoOther
     for (const auto &[table, field] : creatureDetails())
         EXPECT_EQ(count(table, QStringLiteral("%1 = 501").arg(field)), 0) << table.toStdString();
     EXPECT_EQ(detailRows(502), int(creatureDetails().size())) << "the other creature keeps its rows";
+}
+
+TEST_F(CreatureCascadeTest, ATableOpenOnEachDetailKindDropsTheDeletedRowsAtItsNextMove)
+{
+    addCreatureRows(501);
+    addCreatureRows(502);
+    makeCurrent(501);
+    // Open apart from the creature, each on the whole table, as a list window holds them.
+    std::vector<std::unique_ptr<TTable>> tables;
+    for (const auto &[table, field] : creatureDetails()) {
+        tables.push_back(std::make_unique<TTable>());
+        tables.back()->SetDatabase(gameData->db);
+        tables.back()->SetTableName(table);
+        tables.back()->Open();
+    }
+
+    gameData->tabBeing->Delete();
+
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const auto &[table, field] = creatureDetails()[i];
+        tables[i]->First();
+        EXPECT_EQ(tables[i]->RecordCount(), count(table)) << table.toStdString();
+        EXPECT_FALSE(tables[i]->Locate(field, 501)) << table.toStdString();
+    }
 }
 
 TEST_F(CreatureCascadeTest, ACreatureDeleteThatFailsPartWayLeavesEverythingAsItWas)
