@@ -19,6 +19,13 @@ std::future<void> &fontConfigReading()
     return reading;
 }
 
+int &startReadingFontConfig(int &argc)
+{
+    if (!fontConfigReading().valid())
+        fontConfigReading() = std::async(std::launch::async, [] { FcInit(); });
+    return argc;
+}
+
 VeldrakonApplication::ExceptionHandler &installedHandler()
 {
     static VeldrakonApplication::ExceptionHandler handler;
@@ -28,11 +35,8 @@ VeldrakonApplication::ExceptionHandler &installedHandler()
 } // namespace
 
 VeldrakonApplication::VeldrakonApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(startReadingFontConfig(argc), argv)
 {
-    // Begun once the application has set the locale, which the reading must not race.
-    if (!fontConfigReading().valid())
-        fontConfigReading() = std::async(std::launch::async, [] { FcInit(); });
     WidgetDialogs::install();
 }
 

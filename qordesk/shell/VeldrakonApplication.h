@@ -15,7 +15,7 @@ class QORDESK_SHELL_EXPORT VeldrakonApplication : public QApplication
 public:
     using ExceptionHandler = std::function<void(const QString &message)>;
 
-    // Starts reading the font configuration on a thread of its own while the first windows are made.
+    // Starts reading the font configuration on a thread of its own before the application is made.
     VeldrakonApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
