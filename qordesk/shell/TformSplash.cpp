@@ -11,7 +11,6 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformResourceMon.h"
-#include "qordesk/shell/VeldrakonApplication.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,7 +59,6 @@ TformSplash::TformSplash(QWidget *parent)
     buildWindow();
     if (!formMain || !formMain->isVisible())
         loadPicture();
-    VeldrakonApplication::AwaitFontConfig();
     centre();
     show();
     // Painted before the remaining windows and data modules are made.
@@ -68,8 +66,6 @@ TformSplash::TformSplash(QWidget *parent)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     unpackTables();
     timer->start();
-    // The agreement panel stays hidden on a normal start, so it is made while the tick is awaited.
-    buildAgreementPanel();
     FormCreate();
 }
 
@@ -98,21 +94,8 @@ void TformSplash::buildWindow()
     panelBeta->setAutoFillBackground(true);
     panelBeta->setGeometry(340, 222, 52, 20);
 
-    timer = new QTimer(this);
-    timer->setObjectName(QStringLiteral("timer"));
-    timer->setInterval(200);
-    // The splash stays its 200 ms: a coarse timer may tick up to a tenth of that later.
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, &TformSplash::timerTimer);
-}
-
-void TformSplash::buildAgreementPanel()
-{
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    // Hidden before the shown splash's layout takes it, which would otherwise show it.
-    Panel2->hide();
     auto *agreement = new QVBoxLayout(Panel2);
     labTitle = new QLabel(QStringLiteral("     Agreement and License Information"), Panel2);
     labTitle->setObjectName(QStringLiteral("labTitle"));
@@ -135,10 +118,19 @@ void TformSplash::buildAgreementPanel()
     butDisagree->setEnabled(false);
     buttons->addWidget(butDisagree);
     agreement->addLayout(buttons);
-    layout()->addWidget(Panel2);
+    layout->addWidget(Panel2);
     Panel2->setMinimumSize(480, 340);
+    Panel2->hide();
     connect(butAgree, &QPushButton::clicked, this, &TformSplash::butAgreeClick);
     connect(butDisagree, &QPushButton::clicked, this, &TformSplash::butDisagreeClick);
+
+    timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer"));
+    timer->setInterval(200);
+    // The splash stays its 200 ms: a coarse timer may tick up to a tenth of that later.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &TformSplash::timerTimer);
 }
 
 void TformSplash::loadPicture()

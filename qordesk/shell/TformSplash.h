@@ -60,10 +60,7 @@ protected:
     void reject() override;
 
 private:
-    // The picture, its version label and the timer: what the splash shows at once.
     void buildWindow();
-    // The agreement text and its buttons, hidden until asked for.
-    void buildAgreementPanel();
     void loadPicture();
     void unpackTables();
     void showAgreementPanel();

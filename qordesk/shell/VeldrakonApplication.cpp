@@ -5,26 +5,7 @@
 
 #include <QDebug>
 
-#include <fontconfig/fontconfig.h>
-
-#include <future>
-
 namespace {
-
-// Reading the font configuration is the largest part of the splash's first paint; it runs beside the
-// application's own start-up instead.
-std::future<void> &fontConfigReading()
-{
-    static std::future<void> reading;
-    return reading;
-}
-
-int &startReadingFontConfig(int &argc)
-{
-    if (!fontConfigReading().valid())
-        fontConfigReading() = std::async(std::launch::async, [] { FcInit(); });
-    return argc;
-}
 
 VeldrakonApplication::ExceptionHandler &installedHandler()
 {
@@ -35,16 +16,9 @@ VeldrakonApplication::ExceptionHandler &installedHandler()
 } // namespace
 
 VeldrakonApplication::VeldrakonApplication(int &argc, char **argv)
-    : QApplication(startReadingFontConfig(argc), argv)
+    : QApplication(argc, argv)
 {
     WidgetDialogs::install();
-}
-
-void VeldrakonApplication::AwaitFontConfig()
-{
-    // Two readings at once would each do the whole work.
-    if (fontConfigReading().valid())
-        fontConfigReading().wait();
 }
 
 bool VeldrakonApplication::notify(QObject *receiver, QEvent *event)

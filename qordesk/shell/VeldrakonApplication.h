@@ -15,7 +15,6 @@ class QORDESK_SHELL_EXPORT VeldrakonApplication : public QApplication
 public:
     using ExceptionHandler = std::function<void(const QString &message)>;
 
-    // Starts reading the font configuration on a thread of its own before the application is made.
     VeldrakonApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
@@ -26,6 +25,4 @@ public:
     static void HandleException(std::exception_ptr error);
     // The text an exception carries: the database layer's own message, else what() of it.
     static QString MessageOf(std::exception_ptr error);
-    // Waits for the font configuration read at start-up; called before the first text is measured or painted.
-    static void AwaitFontConfig();
 };

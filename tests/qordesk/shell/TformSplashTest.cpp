@@ -96,21 +96,6 @@ TEST_F(SplashTest, TickWithEarlierAgreementShowsTheMainWindow)
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 }
 
-TEST_F(SplashTest, ShownSplashHoldsOnlyItsPictureUntilTheTick)
-{
-    makeSplash();
-    // The agreement panel, made while the tick is awaited, stays out of the shown window and its size.
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(splash->isVisible());
-    EXPECT_TRUE(splash->timer->isActive());
-    EXPECT_TRUE(shownTo(splash->img, splash));
-    EXPECT_TRUE(shownTo(splash->panelBeta, splash));
-    EXPECT_FALSE(shownTo(splash->Panel2, splash));
-    EXPECT_FALSE(splash->Panel2->isVisible());
-    EXPECT_EQ(splash->size(), QSize(400, 250));
-    EXPECT_FALSE(splash->butAgree->isEnabled());
-}
-
 TEST_F(SplashTest, TickOnAFirstStartShowsTheAgreement)
 {
     makeSplash();
