@@ -9,7 +9,7 @@ packages=(
     libgl-dev
     libsqlite3-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core fontconfig libfontconfig-dev
+    fonts-dejavu-core fontconfig
     clang libclang-rt-14-dev
     # what the benchmarks compare against
     unrtf
