@@ -110,13 +110,16 @@ double secondsToSetPlainText(const QString &text, int repeats)
 void readNote(benchmark::State &state, const QByteArray &note)
 {
     QString text;
+    {
+        QTextDocument document;
+        RtfReader::read(note, document);
+        text = document.toPlainText();
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         QTextDocument document;
         RtfReader::read(note, document);
         benchmark::DoNotOptimize(document.characterCount());
-        if (text.isEmpty())
-            text = document.toPlainText();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
         / state.iterations();

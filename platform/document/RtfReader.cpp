@@ -15,7 +15,9 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -490,11 +492,11 @@ bool isPrintableAscii(QByteArrayView bytes)
 }
 
 // Replaces halves of surrogate pairs that stand alone, which a document cannot hold.
-void repairSurrogates(QString &text)
+void repairSurrogates(QString &text, qsizetype from)
 {
     const qsizetype size = text.size();
     QChar *data = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = from; i < size; ++i) {
         if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate()) {
             ++i;
             continue;
@@ -613,7 +615,9 @@ private:
     void endRow();
     void leaveTable();
     void recordMerges();
+    void endRun();
     void flushText();
+    QTextCharFormat mostRunsFormat() const;
     void insertPicture();
     void readFootnotes();
     void finish();
@@ -644,7 +648,15 @@ private:
     Picture m_picture;
     int m_pictureCount = 0;
 
-    QString m_pending; // text not yet inserted, all in one format
+    // Text not yet inserted: the runs ended since the last flush, then the pending run from m_runStart.
+    QString m_pending;
+    struct Run
+    {
+        qsizetype end = 0; // in m_pending
+        QTextCharFormat format;
+    };
+    std::vector<Run> m_runs;
+    qsizetype m_runStart = 0;
     RtfCharFormat m_pendingChars;
     QString m_pendingLink;
     int m_pendingFootnoteMark = 0;
@@ -1480,7 +1492,7 @@ void Parser::takeRunFormat()
     const GroupState &state = top();
     if (!m_pendingFormatValid || state.chars != m_pendingChars || state.link != m_pendingLink
         || state.footnoteMark != m_pendingFootnoteMark) {
-        flushText();
+        endRun();
         m_pendingChars = state.chars;
         m_pendingLink = state.link;
         m_pendingFootnoteMark = state.footnoteMark;
@@ -1624,15 +1636,32 @@ QTextCharFormat Parser::charFormat() const
     return format;
 }
 
-void Parser::flushText()
+// The pending run ends; its text waits with the runs before it for the next flush.
+void Parser::endRun()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.size() == m_runStart)
         return;
     if (std::exchange(m_pendingSurrogates, false))
-        repairSurrogates(m_pending);
-    m_cursor.insertText(m_pending, m_pendingFormat);
-    m_pending.resize(0); // keeps the buffer for the next run
-    if (m_pendingCached >= 0 && !m_formats[size_t(m_pendingCached)].held) {
+        repairSurrogates(m_pending, m_runStart);
+    m_runs.push_back({ m_pending.size(), m_pendingFormat });
+    m_runStart = m_pending.size();
+}
+
+// The document pays for every insertion of text in cursor and fragment bookkeeping, where formatting a range
+// of text already in place costs it little: the runs go in as one text in the format most of them have, and
+// only the others are formatted after.
+void Parser::flushText()
+{
+    endRun();
+    if (m_runs.empty())
+        return;
+    const QTextCharFormat base = mostRunsFormat();
+    const int start = m_cursor.position();
+    // One character of the text is one of the document: the text holds no line breaks, which it would join.
+    m_cursor.insertText(m_pending, base);
+    Q_ASSERT(m_cursor.position() - start == m_pending.size());
+    if (m_pendingCached >= 0 && !m_formats[size_t(m_pendingCached)].held && m_runs.back().format == base
+        && m_pendingFormat == base) {
         // The document finds a run's format among its own by comparing them; a format that shares the
         // properties of the document's copy compares at once, where another compares them one by one.
         CachedFormat &cached = m_formats[size_t(m_pendingCached)];
@@ -1643,6 +1672,48 @@ void Parser::flushText()
         }
         cached.held = true;
     }
+    bool formatted = false;
+    qsizetype from = 0;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        const QTextCharFormat &format = m_runs[i].format;
+        if (format == base) {
+            from = m_runs[i].end;
+            continue;
+        }
+        while (i + 1 < m_runs.size() && m_runs[i + 1].format == format)
+            ++i; // neighbours of one format take it at once
+        m_cursor.setPosition(start + int(from));
+        m_cursor.setPosition(start + int(m_runs[i].end), QTextCursor::KeepAnchor);
+        m_cursor.setCharFormat(format);
+        from = m_runs[i].end;
+        formatted = true;
+    }
+    if (formatted)
+        m_cursor.setPosition(start + int(m_pending.size()));
+    m_runs.clear();
+    m_pending.resize(0); // keeps the buffer for the next runs
+    m_runStart = 0;
+}
+
+QTextCharFormat Parser::mostRunsFormat() const
+{
+    struct Count
+    {
+        const QTextCharFormat *format;
+        int runs;
+    };
+    QVarLengthArray<Count, 16> counts;
+    for (const Run &run : m_runs) {
+        auto count = std::find_if(
+            counts.begin(), counts.end(), [&](const Count &counted) { return *counted.format == run.format; });
+        if (count == counts.end())
+            counts.append({ &run.format, 1 });
+        else
+            ++count->runs;
+    }
+    return *std::max_element(counts.begin(), counts.end(), [](const Count &a, const Count &b) {
+        return a.runs < b.runs;
+    })->format;
 }
 
 // A new paragraph's mark rides along with the pending text: the document makes a block of it with the format

@@ -400,6 +400,33 @@ TEST(RtfReaderTest, ManyFormatsTakingTurnsRunByRun)
     }
 }
 
+// A paragraph's mark takes the format of the text it follows, which its new paragraph keeps for what is typed
+// at its start, whatever format most of the text around it has.
+TEST(RtfReaderTest, AParagraphMarkTakesTheFormatOfTheTextBeforeIt)
+{
+    QTextDocument document;
+    readInto(document,
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs20 \\b one\\b0  two \\i three\\i0  \\i four\\par "
+        "\\i0 five \\b six\\par\\b0 seven}");
+    const QStringList expected = {
+        "paragraph left margins=0,0,0",
+        "  \"one\" font=Arial size=10 bold",
+        "  \" two \" font=Arial size=10",
+        "  \"three\" font=Arial size=10 italic",
+        "  \" \" font=Arial size=10",
+        "  \"four\" font=Arial size=10 italic",
+        "paragraph left margins=0,0,0",
+        "  \"five \" font=Arial size=10",
+        "  \"six\" font=Arial size=10 bold",
+        "paragraph left margins=0,0,0",
+        "  \"seven\" font=Arial size=10",
+    };
+    EXPECT_EQ(DocumentDescription::lines(document), expected);
+    ASSERT_EQ(document.blockCount(), 3);
+    EXPECT_TRUE(document.findBlockByNumber(1).charFormat().fontItalic());
+    EXPECT_EQ(document.findBlockByNumber(2).charFormat().fontWeight(), QFont::Bold);
+}
+
 TEST(RtfReaderTest, ParagraphAlignmentAndIndents)
 {
     QTextDocument document;
