@@ -617,7 +617,9 @@ private:
     void recordMerges();
     void endRun();
     void flushText();
-    QTextCharFormat mostRunsFormat() const;
+    struct Run;
+    const Run &runOfMostRunsFormat() const;
+    void holdDocumentCopy(quint64 formatId);
     void insertPicture();
     void readFootnotes();
     void finish();
@@ -654,6 +656,7 @@ private:
     {
         qsizetype end = 0; // in m_pending
         QTextCharFormat format;
+        quint64 formatId = 0; // runs of one id have one format
     };
     std::vector<Run> m_runs;
     qsizetype m_runStart = 0;
@@ -662,6 +665,7 @@ private:
     int m_pendingFootnoteMark = 0;
     bool m_pendingSurrogates = false; // a \u character of the pending text is half of a pair
     QTextCharFormat m_pendingFormat;
+    quint64 m_pendingFormatId = 0;
     bool m_pendingFormatValid = false;
     struct CachedFormat
     {
@@ -669,10 +673,11 @@ private:
         QString link;
         int footnoteMark = 0;
         QTextCharFormat format;
+        quint64 id = 0;    // never given to another entry, so runs compare formats by it
         bool held = false; // format is the document's own copy, whose properties it shares
     };
     std::vector<CachedFormat> m_formats; // the formats of recent runs: a few take turns in most texts
-    qsizetype m_pendingCached = -1;      // the entry of m_formats that m_pendingFormat came from
+    quint64 m_lastFormatId = 0;
     bool m_paragraphPending = false;     // a paragraph ended; the next one begins with its first content
     bool m_paragraphHasContent = false;
     QTextBlockFormat m_lastBlockFormat;
@@ -1573,18 +1578,17 @@ void Parser::pictureData(QByteArrayView bytes, bool hex)
 
 QTextCharFormat Parser::cachedCharFormat()
 {
-    for (qsizetype i = 0; i < qsizetype(m_formats.size()); ++i) {
-        const CachedFormat &cached = m_formats[size_t(i)];
+    for (const CachedFormat &cached : m_formats) {
         if (cached.chars == m_pendingChars && cached.footnoteMark == m_pendingFootnoteMark
             && cached.link == m_pendingLink) {
-            m_pendingCached = i;
+            m_pendingFormatId = cached.id;
             return cached.format;
         }
     }
     if (m_formats.size() >= 32)
         forgetFormats();
-    m_formats.push_back({ m_pendingChars, m_pendingLink, m_pendingFootnoteMark, charFormat() });
-    m_pendingCached = qsizetype(m_formats.size()) - 1;
+    m_formats.push_back({ m_pendingChars, m_pendingLink, m_pendingFootnoteMark, charFormat(), ++m_lastFormatId });
+    m_pendingFormatId = m_lastFormatId;
     // Comparing formats works out their hashes and keeps them; the copy the document makes of a run's format
     // keeps it too, where it would otherwise work it out again for every run.
     static const QTextCharFormat other = [] {
@@ -1599,7 +1603,6 @@ QTextCharFormat Parser::cachedCharFormat()
 void Parser::forgetFormats()
 {
     m_formats.clear();
-    m_pendingCached = -1;
 }
 
 QTextCharFormat Parser::charFormat() const
@@ -1643,7 +1646,7 @@ void Parser::endRun()
         return;
     if (std::exchange(m_pendingSurrogates, false))
         repairSurrogates(m_pending, m_runStart);
-    m_runs.push_back({ m_pending.size(), m_pendingFormat });
+    m_runs.push_back({ m_pending.size(), m_pendingFormat, m_pendingFormatId });
     m_runStart = m_pending.size();
 }
 
@@ -1655,36 +1658,29 @@ void Parser::flushText()
     endRun();
     if (m_runs.empty())
         return;
-    const QTextCharFormat base = mostRunsFormat();
+    const Run &mostRuns = runOfMostRunsFormat();
+    const QTextCharFormat base = mostRuns.format;
+    const quint64 baseId = mostRuns.formatId;
     const int start = m_cursor.position();
     // One character of the text is one of the document: the text holds no line breaks, which it would join.
     m_cursor.insertText(m_pending, base);
     Q_ASSERT(m_cursor.position() - start == m_pending.size());
-    if (m_pendingCached >= 0 && !m_formats[size_t(m_pendingCached)].held && m_runs.back().format == base
-        && m_pendingFormat == base) {
-        // The document finds a run's format among its own by comparing them; a format that shares the
-        // properties of the document's copy compares at once, where another compares them one by one.
-        CachedFormat &cached = m_formats[size_t(m_pendingCached)];
-        const QTextCharFormat held = m_cursor.charFormat();
-        if (held == m_pendingFormat) {
-            cached.format = held;
-            m_pendingFormat = held;
-        }
-        cached.held = true;
-    }
+    if (m_runs.back().formatId == baseId)
+        holdDocumentCopy(baseId);
     bool formatted = false;
     qsizetype from = 0;
     for (size_t i = 0; i < m_runs.size(); ++i) {
-        const QTextCharFormat &format = m_runs[i].format;
-        if (format == base) {
-            from = m_runs[i].end;
+        const Run &run = m_runs[i];
+        if (run.formatId == baseId) {
+            from = run.end;
             continue;
         }
-        while (i + 1 < m_runs.size() && m_runs[i + 1].format == format)
+        while (i + 1 < m_runs.size() && m_runs[i + 1].formatId == run.formatId)
             ++i; // neighbours of one format take it at once
         m_cursor.setPosition(start + int(from));
         m_cursor.setPosition(start + int(m_runs[i].end), QTextCursor::KeepAnchor);
-        m_cursor.setCharFormat(format);
+        m_cursor.setCharFormat(run.format);
+        holdDocumentCopy(run.formatId);
         from = m_runs[i].end;
         formatted = true;
     }
@@ -1695,25 +1691,45 @@ void Parser::flushText()
     m_runStart = 0;
 }
 
-QTextCharFormat Parser::mostRunsFormat() const
+// The document finds a run's format among its own by comparing them; a format that shares the properties of
+// the document's copy compares at once, where another compares them one by one. The cursor's format is the
+// document's copy of the format just given to the text before it.
+void Parser::holdDocumentCopy(quint64 formatId)
+{
+    const auto cached = std::find_if(
+        m_formats.begin(), m_formats.end(), [&](const CachedFormat &entry) { return entry.id == formatId; });
+    if (cached == m_formats.end() || cached->held)
+        return;
+    cached->held = true;
+    const QTextCharFormat held = m_cursor.charFormat();
+    if (held != cached->format)
+        return;
+    cached->format = held;
+    if (m_pendingFormatId == formatId)
+        m_pendingFormat = held;
+}
+
+const Parser::Run &Parser::runOfMostRunsFormat() const
 {
     struct Count
     {
-        const QTextCharFormat *format;
+        const Run *run;
         int runs;
     };
     QVarLengthArray<Count, 16> counts;
+    const Run *most = &m_runs.front();
+    int mostRuns = 0;
     for (const Run &run : m_runs) {
-        auto count = std::find_if(
-            counts.begin(), counts.end(), [&](const Count &counted) { return *counted.format == run.format; });
+        auto count = std::find_if(counts.begin(), counts.end(),
+            [&](const Count &counted) { return counted.run->formatId == run.formatId; });
         if (count == counts.end())
-            counts.append({ &run.format, 1 });
-        else
-            ++count->runs;
+            count = counts.insert(counts.end(), { &run, 0 });
+        if (++count->runs > mostRuns) {
+            mostRuns = count->runs;
+            most = count->run;
+        }
     }
-    return *std::max_element(counts.begin(), counts.end(), [](const Count &a, const Count &b) {
-        return a.runs < b.runs;
-    })->format;
+    return *most;
 }
 
 // A new paragraph's mark rides along with the pending text: the document makes a block of it with the format

@@ -1,5 +1,6 @@
 #include "platform/document/RtfTokenizer.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -18,6 +19,14 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// The bytes that end a run of text: most of a document is text, read a byte at a time.
+constexpr auto textEnds = [] {
+    std::array<bool, 256> ends {};
+    for (const unsigned char c : { '{', '}', '\\', '\r', '\n', '\0' })
+        ends[c] = true;
+    return ends;
+}();
 
 } // namespace
 
@@ -73,8 +82,7 @@ RtfTokenizer::Token RtfTokenizer::next()
         }
         const qsizetype start = m_pos;
         while (m_pos < size) {
-            const char t = data[m_pos];
-            if (t == '{' || t == '}' || t == '\\' || t == '\r' || t == '\n' || t == '\0')
+            if (textEnds[static_cast<unsigned char>(data[m_pos])])
                 break;
             ++m_pos;
         }
