@@ -4,6 +4,7 @@
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/DebugLog.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/TformMessage.h"
 #include "qorparts/data/QorTable.h"
@@ -70,9 +71,22 @@ ApplicationExceptionHandler::Database &ApplicationExceptionHandler::ProgramDatab
     return database;
 }
 
-void ApplicationExceptionHandler::Handle(const QString &message)
+QString ApplicationExceptionHandler::QuitQuestion(const QString &activity, bool saved)
+{
+    QString question = activity.isEmpty() ? QStringLiteral("An error has occurred.")
+                                          : QStringLiteral("An error has occurred in %1.").arg(activity);
+    question += QStringLiteral("\nThe details are written to Debug.log.\n");
+    question += saved ? QStringLiteral("It may help to quit and then restart Veldrakon.")
+                      : QStringLiteral("The latest database changes couldn't be saved.\nIt's recommended to quit now!");
+    return question + QStringLiteral("\n\nQuit now?");
+}
+
+void ApplicationExceptionHandler::Handle(const QString &message, const QString &activity)
 {
     try {
+        // The details are for whoever looks into it later; the box tells the user what failed.
+        WriteDebugLog(activity.isEmpty() ? QStringLiteral("Error: %1").arg(message)
+                                         : QStringLiteral("Error in %1: %2").arg(activity, message));
         DenyAutoBeingUpdate noCreatureUpdates;
         const bool saved = m_database.SaveChanges();
         const QString lowered = message.toLower();
@@ -104,12 +118,7 @@ void ApplicationExceptionHandler::Handle(const QString &message)
         if (handled)
             return;
 
-        const QString question = saved
-            ? QStringLiteral("         An error has ocurred.\n%1\nIt may help to quit and then restart QOR.\n"
-                             "                Quit now?")
-            : QStringLiteral("         An error has ocurred.\n%1\nThe latest database changes couldn't be "
-                             "saved.\n      It's recommended to quit now!\n\n                Quit now?");
-        if (Confirm(question.arg(message)))
+        if (Confirm(QuitQuestion(activity, saved)))
             m_database.Quit();
     } catch (...) {
         // An error while reporting an error is not carried further.

@@ -35,7 +35,10 @@ public:
 
     explicit ApplicationExceptionHandler(Database &database);
 
-    void Handle(const QString &message);
+    // The message goes to the debug log; the box names the activity (what the user was doing).
+    void Handle(const QString &message, const QString &activity = QString());
+    // The question asked for an error no plain box explains.
+    static QString QuitQuestion(const QString &activity, bool saved);
 
     // The program's database: the game data module and the application.
     static Database &ProgramDatabase();

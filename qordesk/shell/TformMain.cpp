@@ -242,7 +242,7 @@ TformMain::TformMain(QWidget *parent)
     connect(timer, &QTimer::timeout, this, &TformMain::timerTimer);
 
     VeldrakonApplication::SetExceptionHandler(
-        [this](const QString &message) { HandleApplicationException(message); });
+        [this](const QString &message, const QString &activity) { HandleApplicationException(message, activity); });
     loadSchemaTree();
     QORtoolbar::SetPrimaryDockSite(pageMain);
     TDBRichEdit98::DefaultURL = [this](TDBRichEdit98 *, const QString &url) { defaultURLClick(url); };
@@ -956,9 +956,9 @@ bool TformMain::ToggleDeveloperMode()
 
 // --- Exceptions and the timer ---
 
-void TformMain::HandleApplicationException(const QString &message)
+void TformMain::HandleApplicationException(const QString &message, const QString &activity)
 {
-    ApplicationExceptionHandler(ApplicationExceptionHandler::ProgramDatabase()).Handle(message);
+    ApplicationExceptionHandler(ApplicationExceptionHandler::ProgramDatabase()).Handle(message, activity);
 }
 
 void TformMain::timerTimer()
@@ -1276,10 +1276,13 @@ void TformMain::RebuildDatabase1Click()
 {
     if (!manager || !Confirm(QStringLiteral("Rebuild the database?")))
         return;
-    manager->mainInit(true);
+    const bool done = manager->mainInit(true);
     // The rebuild closed every table of the database; the Adv list is the window's own, not the modules'.
     if (m_adventures)
         m_adventures->Refresh();
+    // A failure has been reported by the opening itself.
+    if (done)
+        Dialogs::notice(QStringLiteral("The database has been rebuilt."));
 }
 
 void TformMain::XML1Click()

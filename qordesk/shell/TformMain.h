@@ -59,7 +59,7 @@ public:
     bool ExecuteCommand(const QString &command);
 
     // The application's exception event: translates known database messages, else asks about quitting.
-    void HandleApplicationException(const QString &message);
+    void HandleApplicationException(const QString &message, const QString &activity = QString());
 
     // The 400 ms tick: performs the pending view refreshes once the manager exists.
     void timerTimer();

@@ -3,6 +3,8 @@
 
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 
+#include "platform/db/TDBDataSet.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/TDBLookupComboBox.h"
@@ -110,16 +112,30 @@ TEST_F(StarterCampaignTest, TheAdventureListShowsANewlyAddedCurrentAdventureAtOn
     EXPECT_EQ(list->KeyValue().toInt(), current + 200);
 }
 
-// Rebuilding the database closes and reopens every table: the "Adv" list shows the current adventure again.
+// Rebuilding the database closes and reopens every table: the "Adv" list shows the current adventure again,
+// every data set open before (the windows' own too) is open again, and the user is told it is done.
 TEST_F(StarterCampaignTest, TheAdventureListShowsTheCurrentAdventureAfterARebuild)
 {
     TDBLookupComboBox *list = formMain->DBLookupComboBox30;
     const QString shown = list->currentText();
     ASSERT_FALSE(shown.isEmpty());
+    QStringList openBefore;
+    for (const TDBDataSet *dataSet : dmDb->db->DataSets())
+        if (dataSet->Active())
+            openBefore.append(dataSet->objectName());
     DialogHook yes;
     yes.expect(DialogKind::Message, DialogResult::Yes);
+    yes.expect(DialogKind::Notice, DialogResult::Ok);
     formMain->RebuildDatabase1Click();
     EXPECT_EQ(list->currentText(), shown);
+    ASSERT_EQ(yes.shown().size(), 2);
+    EXPECT_EQ(yes.shown().last().text, "The database has been rebuilt.");
+    QStringList openAfter;
+    for (const TDBDataSet *dataSet : dmDb->db->DataSets())
+        if (dataSet->Active())
+            openAfter.append(dataSet->objectName());
+    for (const QString &name : std::as_const(openBefore))
+        EXPECT_TRUE(openAfter.contains(name)) << name.toStdString();
 }
 
 // A creature made before new creatures took their race's size and base speed lacks them; the next start

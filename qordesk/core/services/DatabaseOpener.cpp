@@ -17,6 +17,8 @@
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
 
+#include <QPointer>
+
 namespace {
 
 // The record-ID hooks of the tables are installed by the first opening of the process only.
@@ -76,6 +78,13 @@ void DatabaseOpener::openDataSets(bool rebuild)
     if (!dmDb || !dbCreature)
         throw EDatabaseError(QStringLiteral("The data modules have not been created."));
     QStringList tableNames;
+    // Closing the database closes the windows' own data sets too (the explorer's definitions, a report's
+    // query): after a rebuild they open again as they were.
+    QList<QPointer<TDBDataSet>> openBefore;
+    if (rebuild)
+        for (TDBDataSet *dataSet : dmDb->db->DataSets())
+            if (dataSet->Active())
+                openBefore.append(dataSet);
     bool anotherPass = true;
     while (anotherPass) {
         dmDb->db->Close();
@@ -100,6 +109,18 @@ void DatabaseOpener::openDataSets(bool rebuild)
             bindVariableEditors();
         }
         rebuild = false;
+    }
+    for (const QPointer<TDBDataSet> &dataSet : std::as_const(openBefore)) {
+        if (!dataSet || dataSet->Active())
+            continue;
+        WriteDebugLog(QStringLiteral("Opening dataset: %1").arg(dataSet->objectName()));
+        // One window's data that no longer opens does not take the whole database down with it.
+        try {
+            dataSet->Open();
+        } catch (const std::exception &error) {
+            WriteDebugLog(QStringLiteral("Could not open dataset %1 again: %2")
+                              .arg(dataSet->objectName(), QString::fromLocal8Bit(error.what())));
+        }
     }
 }
 

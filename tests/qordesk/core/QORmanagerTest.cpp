@@ -2,6 +2,7 @@
 
 #include "GameDatabaseFixture.h"
 #include "platform/db/TField.h"
+#include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -124,9 +125,22 @@ TEST_F(ManagerFixture, RebuildPacksAndReopensWithTheRowsKept)
     const int itemTypes = gameData->tabItemTypes->RecordCount();
     ASSERT_GT(itemTypes, 0);
 
+    // A window's own tables on the game database: one open, one closed.
+    TTable definitions;
+    definitions.SetDatabase(gameData->db);
+    definitions.SetTableName(QStringLiteral("tabDef.DB"));
+    definitions.Open();
+    const int definitionRows = definitions.RecordCount();
+    TTable unused;
+    unused.SetDatabase(gameData->db);
+    unused.SetTableName(QStringLiteral("race"));
+
     ASSERT_TRUE(m.mainInit(true));
     EXPECT_EQ(closedDataSets(), QList<TDBDataSet *> { gameData->qryGen });
     EXPECT_EQ(gameData->tabItemTypes->RecordCount(), itemTypes);
+    EXPECT_TRUE(definitions.Active()) << "a window's open table is open again after the rebuild";
+    EXPECT_EQ(definitions.RecordCount(), definitionRows);
+    EXPECT_FALSE(unused.Active());
     EXPECT_EQ(m.CursorDepth(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -4,6 +4,14 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 
+#include "qordesk/core/services/DebugLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,8 +48,8 @@ QStringList texts(const DialogHook &hook)
     return shown;
 }
 
-const QString quitQuestion = "         An error has ocurred.\n%1\nIt may help to quit and then restart QOR.\n"
-                             "                Quit now?";
+const QString quitQuestion = "An error has occurred.\nThe details are written to Debug.log.\n"
+                             "It may help to quit and then restart Veldrakon.\n\nQuit now?";
 
 struct PhraseCase
 {
@@ -92,7 +100,7 @@ TEST(ApplicationExceptionHandlerTest, MasterRecordMissingWithTheMasterSavedAsksA
     DialogHook hook;
     hook.expect(DialogKind::Message, DialogResult::No);
     ApplicationExceptionHandler(database).Handle("Master record missing");
-    EXPECT_EQ(texts(hook), QStringList { quitQuestion.arg("Master record missing") });
+    EXPECT_EQ(texts(hook), QStringList { quitQuestion });
     EXPECT_EQ(database.quits, 0);
 }
 
@@ -102,7 +110,7 @@ TEST(ApplicationExceptionHandlerTest, UnknownErrorQuitsOnYes)
     DialogHook hook;
     hook.expect(DialogKind::Message, DialogResult::Yes);
     ApplicationExceptionHandler(database).Handle("Disk Full");
-    EXPECT_EQ(texts(hook), QStringList { quitQuestion.arg("Disk Full") });
+    EXPECT_EQ(texts(hook), QStringList { quitQuestion });
     EXPECT_EQ(database.quits, 1);
 }
 
@@ -114,9 +122,8 @@ TEST(ApplicationExceptionHandlerTest, UnsavedChangesMakeTheQuestionUrgentAndNoGo
     hook.expect(DialogKind::Message, DialogResult::No);
     ApplicationExceptionHandler(database).Handle("Something odd");
     EXPECT_EQ(texts(hook),
-        QStringList {
-            "         An error has ocurred.\nSomething odd\nThe latest database changes couldn't be "
-            "saved.\n      It's recommended to quit now!\n\n                Quit now?" });
+        QStringList { "An error has occurred.\nThe details are written to Debug.log.\nThe latest database "
+                      "changes couldn't be saved.\nIt's recommended to quit now!\n\nQuit now?" });
     EXPECT_EQ(database.quits, 0);
 }
 
@@ -134,12 +141,64 @@ TEST(ApplicationExceptionHandlerTest, CreatureUpdatesAreSuspendedWhileItRuns)
 TEST(ApplicationExceptionHandlerTest, EscapedExceptionsReachTheInstalledHandler)
 {
     QStringList messages;
-    VeldrakonApplication::SetExceptionHandler([&](const QString &message) { messages << message; });
+    VeldrakonApplication::SetExceptionHandler([&](const QString &message, const QString &) { messages << message; });
     VeldrakonApplication::HandleException(std::make_exception_ptr(EDatabaseError("Key violation")));
     VeldrakonApplication::HandleException(std::make_exception_ptr(std::runtime_error("plain")));
     VeldrakonApplication::HandleException(std::make_exception_ptr(42));
     VeldrakonApplication::SetExceptionHandler({});
     EXPECT_EQ(messages, QStringList({ "Key violation", "plain", "Unknown error" }));
+}
+
+// The box names what the user was doing, not the data set that failed; the data set's message goes to the
+// debug log.
+TEST(ApplicationExceptionHandlerTest, TheQuestionNamesTheActivityAndTheLogKeepsTheMessage)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    OpenDebugLog();
+    FakeDatabase database;
+    DialogHook hook;
+    hook.expect(DialogKind::Message, DialogResult::No);
+    const QString failure = "tabExpDef: Cannot perform this operation on a closed dataset";
+    ApplicationExceptionHandler(database).Handle(failure, "\"Level Up\"");
+    QFile log(folder.filePath("Debug.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QDir::setCurrent(previous);
+    ASSERT_EQ(hook.shown().size(), 1);
+    const QString shown = hook.shown().first().text;
+    EXPECT_TRUE(shown.startsWith("An error has occurred in \"Level Up\".")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("tabExpDef"));
+    EXPECT_TRUE(logged.contains("Error in \"Level Up\": " + failure)) << logged.toStdString();
+}
+
+// What the user was doing is read from the receiver of the failing event: its button or command and the
+// screen it sits on.
+TEST(ApplicationExceptionHandlerTest, TheActivityIsTheButtonAndItsScreen)
+{
+    QMainWindow main;
+    main.setWindowTitle("Veldrakon - Standard");
+    auto *screen = new QWidget(&main);
+    screen->setWindowTitle("Level Up");
+    auto *button = new QPushButton("Add &Class Level(s)", screen);
+    auto *plain = new QLabel(screen);
+    auto *outside = new QPushButton("Creatures", &main);
+    QObject timerOwner;
+    struct Case
+    {
+        const QObject *receiver;
+        QString activity;
+    } cases[] = {
+        { button, "\"Add Class Level(s)\" in \"Level Up\"" },
+        { plain, "\"Level Up\"" },
+        { screen, "\"Level Up\"" },
+        { outside, "\"Creatures\"" },
+        { &main, QString() },
+        { &timerOwner, QString() },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VeldrakonApplication::ActivityOf(c.receiver), c.activity) << c.activity.toStdString();
 }
 
 } // namespace
