@@ -203,7 +203,7 @@ TformPref::TformPref(const QString &folder, QWidget *parent)
     connect(butRefresh, &QPushButton::clicked, this, &TformPref::butRefreshClick);
     connect(cmbPref, &QListWidget::itemClicked, this, &TformPref::cmbPrefChange);
     connect(lstMain, &QListWidget::itemChanged, this, &TformPref::lstMainClickCheck);
-    connect(grpOutlook, &QButtonGroup::idClicked, this, &TformPref::grpOutlookClick);
+    connect(grpOutlook, &QButtonGroup::idClicked, this, &TformPref::grpOutlookChosen);
     connect(chkConfigure, &QCheckBox::clicked, this, &TformPref::chkConfigureClick);
 
     // Start-up: the choice of "qor.cfg", the chosen profile loaded and applied.
@@ -324,9 +324,7 @@ void TformPref::selectProfile(bool apply)
     if (QAbstractButton *stored = grpOutlook->button(choice.toolbarType))
         stored->setChecked(true);
     grpOutlookClick();
-    if (!PreferenceFiles::WriteChoice(m_folder, choice))
-        Dialogs::error(QStringLiteral("The preferences could not be written to \"%1\".")
-                           .arg(QLatin1String(PreferenceFiles::configFileName)));
+    storeChoice(choice);
     close();
 }
 
@@ -399,6 +397,26 @@ void TformPref::grpOutlookClick()
     // The outlook bar is the first style; until a style is chosen it stays hidden.
     if (formMain && formMain->outlook)
         formMain->outlook->setVisible(grpOutlook->checkedId() == 0);
+}
+
+void TformPref::grpOutlookChosen(int style)
+{
+    grpOutlookClick();
+    // The style is kept at once, whether or not a profile is selected after: the next start shows it. The
+    // file's other choices stay; without a file they are those of a first start.
+    PreferenceFiles::Choice choice;
+    choice.selected = m_currentName;
+    if (const std::optional<PreferenceFiles::Choice> stored = PreferenceFiles::ReadChoice(m_folder))
+        choice = *stored;
+    choice.toolbarType = style;
+    storeChoice(choice);
+}
+
+void TformPref::storeChoice(const PreferenceFiles::Choice &choice)
+{
+    if (!PreferenceFiles::WriteChoice(m_folder, choice))
+        Dialogs::error(QStringLiteral("The preferences could not be written to \"%1\".")
+                           .arg(QLatin1String(PreferenceFiles::configFileName)));
 }
 
 void TformPref::chkConfigureClick()

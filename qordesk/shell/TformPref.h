@@ -41,6 +41,8 @@ public:
     void butRefreshClick();
     void lstMainClickCheck(QListWidgetItem *item);
     void grpOutlookClick();
+    // A style chosen by the user: shown, and kept in "qor.cfg" for the next start.
+    void grpOutlookChosen(int style);
     void chkConfigureClick();
     void ToolButton44Click();
     // What a profile changes at once: the mode of preparation, the "Action" toolbar and the creature
@@ -77,6 +79,7 @@ protected:
 private:
     PreferenceFiles::Profile profileFromWindow() const;
     void showProfile(const PreferenceFiles::Profile &profile, bool fileFound);
+    void storeChoice(const PreferenceFiles::Choice &choice);
     QString selectedName() const;
     // Load Selected and Select Profile, the profile applied or not.
     void loadSelected(bool apply);

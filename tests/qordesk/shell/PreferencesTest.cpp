@@ -84,6 +84,36 @@ TEST_F(PreferencesTest, SelectingWithoutAStyleShowsTheStyleItStores)
     EXPECT_EQ(next.grpOutlook->checkedId(), 1);
 }
 
+// A style chosen in the window is kept at once, with no profile selected: the next start shows it. The other
+// choices are the file's, or those of a first start when there is no file yet.
+TEST_F(PreferencesTest, AChosenStyleIsKeptForTheNextStart)
+{
+    {
+        TformPref first(folder.path());
+        first.chkEveryStartup->setChecked(false); // not selected: not kept
+        first.grpOutlook->button(0)->click();
+    }
+    NameValueLines written;
+    written.setText(read("qor.cfg"));
+    EXPECT_EQ(written.value("ToolbarType"), "0");
+    EXPECT_EQ(written.value("PrefEveryStartup"), "true");
+    EXPECT_EQ(written.value("PrefSelected"), "Standard");
+    TformPref next(folder.path());
+    EXPECT_EQ(next.grpOutlook->checkedId(), 0);
+    EXPECT_TRUE(next.chkEveryStartup->isChecked());
+
+    write("qor.cfg", "Other=kept\r\nPrefRememberSelected=false\r\nPrefEveryStartup=false\r\nPrefSelected=Table\r\n"
+                     "ToolbarType=0\r\n");
+    TformPref third(folder.path());
+    third.grpOutlook->button(1)->click();
+    written.setText(read("qor.cfg"));
+    EXPECT_EQ(written.value("ToolbarType"), "1");
+    EXPECT_EQ(written.value("Other"), "kept");
+    EXPECT_EQ(written.value("PrefEveryStartup"), "false");
+    EXPECT_EQ(written.value("PrefSelected"), "Table");
+    EXPECT_EQ(TformPref(folder.path()).grpOutlook->checkedId(), 1);
+}
+
 TEST_F(PreferencesTest, OnlyTrueAsWrittenTicksTheBoxesOfTheChoice)
 {
     write("qor.cfg",
