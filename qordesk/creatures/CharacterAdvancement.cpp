@@ -101,15 +101,17 @@ void CharacterAdvancement::AddLevels(const LevelAddition &addition, int hitPoint
         DbEnsureEditable editable(being);
         // HP_Base holds the dice before Constitution, which the rules add per Hit Die: the bonus the
         // dialog showed with the roll is not stored a second time.
-        field(being, "HP_Base")
-            ->SetAsInteger(field(being, "HP_Base")->AsInteger() + hitPoints - addition.constitutionBonus);
+        const int rolled = hitPoints - addition.constitutionBonus;
+        field(being, "HP_Base")->SetAsInteger(field(being, "HP_Base")->AsInteger() + rolled);
         if (advanceRace && addition.advancedRace > 0)
             field(being, "race_id")->SetAsInteger(addition.advancedRace);
+        int rolledBefore = 0;
         if (locateRow(classes, QStringLiteral("Class_ID"), addition.className)) {
             classes->Edit();
             field(classes, "Level")->SetAsInteger(field(classes, "Level")->AsInteger() + addition.levels);
             field(classes, "Level_Base")
                 ->SetAsInteger(field(classes, "Level_Base")->AsInteger() + addition.levels);
+            rolledBefore = leadingInteger(field(classes, "hp_rolls_base")->AsString());
         } else {
             classes->Append();
             field(classes, "Being_ID")->SetAsInteger(creatureId);
@@ -119,6 +121,9 @@ void CharacterAdvancement::AddLevels(const LevelAddition &addition, int hitPoint
             if (addition.className == QLatin1String("Race"))
                 field(being, "IsPureCharacter")->SetAsBoolean(false);
         }
+        // The class keeps the hit points its levels rolled (before Constitution), as HP_Base keeps them
+        // for the whole creature.
+        field(classes, "hp_rolls_base")->SetAsString(QString::number(rolledBefore + rolled));
         try {
             classes->Post();
         } catch (...) {

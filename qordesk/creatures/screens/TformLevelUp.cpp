@@ -765,7 +765,9 @@ void TformLevelUp::butLevelAddClick(bool fromClassButton)
             const DialogAnswer answer = WidgetDialogs::runModal(
                 dialog, { DialogKind::Window, dialog.windowTitle(), addition.dice, dialog.edHP->text() });
             if (answer.result == DialogResult::Ok) {
-                const int hitPoints = answer.input ? answer.input->toInt() : dialog.edHP->text().toInt();
+                // As the dialog shows them when it closes: the user may have rolled again, or typed a roll
+                // of his own, after the first roll.
+                const int hitPoints = dialog.edHP->text().toInt();
                 DataSetAction::run(
                     [&] { CharacterAdvancement::AddLevels(addition, hitPoints, dialog.AdvanceRace()); });
             }

@@ -25,6 +25,7 @@
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
+#include "qordesk/creatures/screens/TformAddLevel.h"
 #include "qordesk/creatures/screens/TformClassSkills.h"
 #include "qordesk/creatures/screens/TformLevelUp.h"
 #include "qordesk/creatures/screens/ValueListComboBox.h"
@@ -32,6 +33,8 @@
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
+
+#include <QApplication>
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
@@ -288,6 +291,40 @@ TEST_F(CharacterScreensTest, ALevelsRolledHitPointsCountConstitutionOnce)
     RecalcQueue::Program().Recalculate(id);
     EXPECT_EQ(being("HP_Base").toInt(), baseBefore + 7);
     EXPECT_EQ(being("Hp").toInt(), hpBefore + 9);
+}
+
+// The roll added is the one the dialog shows when it closes, not its first: rolled again (or typed) in the
+// dialog, it is counted in the hit points and kept with the class's rolls.
+TEST_F(CharacterScreensTest, TheRollTheDialogShowsWhenItClosesIsStoredAndCounted)
+{
+    manager->SetOption(QStringLiteral("AverageHitPoints"), false);
+    const int id = makeCharacter(QStringLiteral("Garrick"), QStringLiteral("Fighter"));
+    ASSERT_GT(id, 0);
+    RecalcQueue::Program().SetFlags(id, 0xFFFFFFFFu, true);
+    RecalcQueue::Program().Recalculate(id);
+    const int baseBefore = being("HP_Base").toInt();
+    const int hpBefore = being("Hp").toInt();
+    const int conBonus = being("Con_mod").toInt();
+    const QString rolls = QStringLiteral("select hp_rolls_base from char_classes where being_id = :id");
+    const int classRollsBefore = count(rolls, { { "id", id } });
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->SelectRow(screen->grdClass, QStringLiteral("Fighter")));
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::Yes)
+        .expect(DialogKind::Window, [](const DialogRequest &) {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<TformAddLevel *>(window))
+                    dialog->edRoll->setValue(dialog->edRoll->value() == 7 ? 8 : 7); // another roll
+            return DialogResult::Ok;
+        });
+    screen->butLevelAdd->click();
+    ASSERT_EQ(hook.shown().size(), 2);
+    screen->timerTimer();
+    const int rolled = being("HP_Base").toInt() - baseBefore;
+    EXPECT_TRUE(rolled == 7 || rolled == 8) << rolled;
+    EXPECT_EQ(count(rolls, { { "id", id } }), classRollsBefore + rolled);
+    EXPECT_EQ(being("Hp").toInt(), hpBefore + rolled + conBonus);
 }
 
 // The bonus the "Adding Level" dialog shows counts the race's Constitution: a dwarf (Con +2) with Con 14
