@@ -233,6 +233,8 @@ const LookupFieldSetting lookupFields[] = {
     { "tabClassSkills", "skillName", ftString, 40, "tabSkillLookup", "skill_id", "ID", "name" },
     { "tabClassSpells", "SpellName", ftString, 50, "tabSpellsLookup", "Spell_id", "ID", "Name" },
     { "tabGroup", "mapName", ftString, 40, "tabMapsLookup", "MapID", "Map_ID", "map" },
+    // An effects group is named by the item type that offers it.
+    { "tabEffects", "OwnerName", ftString, 30, "tabItemTypes", "Owner", "EffectGroup", "Name" },
 };
 
 // Fixed values of new records; fields taken from other records are filled in AfterInsert itself.

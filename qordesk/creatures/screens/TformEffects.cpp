@@ -9,6 +9,8 @@ TformEffects::TformEffects(QWidget *parent)
     : RuleTableEditor(
         QStringLiteral("formEffects"), QStringLiteral("Effects"), dmDb ? dmDb->dsEffects : nullptr, parent)
 {
+    // Closed, it goes with its page, as the other rule screens do; the next opening makes it anew.
+    setForget([] { });
     // Its buttons go through the manager, not the main window's generic handler.
     for (const char *caption : { "Close", "Dock", "Help:tutorial/tutorial.html" }) {
         QAction *button = toolbar()->QToolBar::addAction(QLatin1String(caption));
@@ -18,7 +20,8 @@ TformEffects::TformEffects(QWidget *parent)
                 manager->HandleToolbarButton(button);
         });
     }
-    addListPage({ { "Owner", "Owner", 60 }, { "Name", "Name", 200 }, { "Use", "Use", 120 } });
+    // The effects group by the item type that offers it, not by its number.
+    addListPage({ { "OwnerName", "Owner", 80 }, { "Name", "Name", 200 }, { "Use", "Use", 120 } });
     addFieldsPage(QStringLiteral("Details"),
         { { "Owner", "Owner", Control::Number }, { "Id", "Id", Control::Number }, { "Name", "Name" },
             { "Use", "Use" }, { "ApplyFor", "Apply For" }, { "Num1", "Num1", Control::Number },

@@ -4,8 +4,7 @@
 
 class QPushButton;
 
-// "Effects": the item effects offered by the enchantments dialog, by effects group. Closing only
-// hides it.
+// "Effects": the item effects offered by the enchantments dialog, by effects group.
 class QORDESK_CREATURES_SCREENS_EXPORT TformEffects : public RuleTableEditor
 {
     Q_OBJECT

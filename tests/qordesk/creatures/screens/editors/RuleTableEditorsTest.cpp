@@ -10,6 +10,7 @@
 #include "qordesk/shell/CommandTable.h"
 #include "qordesk/shell/ScreenService.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -135,6 +136,18 @@ TEST_P(RuleTableEditors, SaveCancelAndDeleteThroughTheirDataSet)
         editor->navEditor->BtnClick(TNavigateBtn::nbDelete);
     }
     EXPECT_EQ(rows(), before);
+}
+
+// Closed, a screen goes: no empty page of it is left behind, and the next opening makes it anew.
+TEST_P(RuleTableEditors, ClosingLetsTheScreenGo)
+{
+    RuleTableEditor *editor = open();
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(ScreenService::LiveScreen(QLatin1String(GetParam().className)), nullptr);
 }
 
 TEST_P(RuleTableEditors, CommandsOpenThem)
@@ -280,6 +293,20 @@ TEST_F(RuleTableEditorExtras, ASpellVariableEditedInTheGridIsKeptWhenTheScreenCl
     EXPECT_EQ(data.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(
         count(QStringLiteral("spells"), QStringLiteral("ID = %1 and Vars like 'V_Uses=3%'").arg(id)), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The effects list names each effect's group by the item type offering it, not by the group's number.
+TEST_F(RuleTableEditorExtras, TheEffectsListNamesTheGroups)
+{
+    TDataSet &effects = *dmDb->tabEffects;
+    for (const auto &[group, name] : { std::pair { 1, "Weapon" }, std::pair { 2, "Armor" } }) {
+        ASSERT_TRUE(effects.Locate(QStringLiteral("Owner"), group, {})) << group;
+        EXPECT_EQ(effects.FieldByName(QStringLiteral("OwnerName"))->AsString(), QLatin1String(name)) << group;
+    }
 }
 
 } // namespace
