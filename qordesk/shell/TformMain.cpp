@@ -1305,7 +1305,8 @@ void TformMain::SystemMonitor1Click()
 
 void TformMain::butFirstRoundClick()
 {
-    MainOperations::FirstRound();
+    if (MainOperations::FirstRoundPossible())
+        MainOperations::FirstRound();
 }
 
 void TformMain::butStartRoundClick()
