@@ -14,12 +14,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+const QString TForm1::Title = QStringLiteral("Veldrakon Network Client");
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    // Named as the program is, not after the form.
-    setWindowTitle(QStringLiteral("QORnetworkClient"));
+    setWindowTitle(TForm1::Title);
     resize(321, 255);
 
     Label1 = new QLabel(QStringLiteral("Player"), this);
@@ -88,7 +89,7 @@ void TForm1::butSendCmdClick()
     qor->putQORsyncMode(true);
     QString result;
     qor->SendCommand(edCmd->text(), result);
-    showPlainMessage(result, QStringLiteral("QORnetworkClient"));
+    showPlainMessage(result, Title);
 }
 
 void TForm1::qorRecieveCommand(const QString &mess, int id)

@@ -18,6 +18,9 @@ class TForm1 : public QWidget
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
+    // What the window and its answers are titled: the program, as the player knows it.
+    static const QString Title;
+
     QLabel *Label1;
     QLineEdit *edPlayer;
     QLineEdit *edPassphrase;

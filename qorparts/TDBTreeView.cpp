@@ -309,8 +309,9 @@ void TDBTreeView::RebuildTree(bool keepPosition)
             UpdateByDataSet();
         else
             setCurrentItem(topLevelItem(0));
+        // The record shown is the one of the node selected, wherever the fill or a lost target left the set.
         if (currentItem())
-            set.Locate(m_idField, targetId);
+            set.Locate(m_idField, nodeId(currentItem()));
     }
     if (m_onRebuildTree)
         m_onRebuildTree(this);
@@ -447,6 +448,17 @@ void TDBTreeView::change(QTreeWidgetItem *node)
         dataSet()->First();
 }
 
+QString TDBTreeView::CaptionRefusal(const QString &caption) const
+{
+    const TField *field = ValidDataSet() ? dataSet()->FindField(m_displayField) : nullptr;
+    if (!field || field->DataType() != TFieldType::ftString || field->Size() <= 0 || caption.size() <= field->Size())
+        return QString();
+    return QStringLiteral("A name has at most %1 characters; \"%2\" has %3. Please give a shorter one.")
+        .arg(field->Size())
+        .arg(caption)
+        .arg(caption.size());
+}
+
 void TDBTreeView::captionEdited(QTreeWidgetItem *node)
 {
     if (m_busy || !node || !m_link->Active())
@@ -455,6 +467,12 @@ void TDBTreeView::captionEdited(QTreeWidgetItem *node)
     TDataSet &set = *dataSet();
     if (!set.Locate(m_idField, nodeId(node)))
         return;
+    // A name too long for the record is refused, not cut: the node shows the stored one again.
+    if (const QString refusal = CaptionRefusal(node->text(0)); !refusal.isEmpty()) {
+        node->setText(0, set.FieldByName(m_displayField)->AsString());
+        Dialogs::warning(refusal);
+        return;
+    }
     if (set.State() != TDataSetState::dsEdit && set.State() != TDataSetState::dsInsert)
         set.Edit();
     set.FieldByName(m_displayField)->SetAsString(node->text(0));

@@ -43,6 +43,8 @@ public:
     void SetParentIDField(const QString &fieldName);
     const QString &DisplayField() const { return m_displayField; }
     void SetDisplayField(const QString &fieldName);
+    // Why a caption cannot be stored whole (the display field is shorter), empty when it can.
+    QString CaptionRefusal(const QString &caption) const;
     // Further fields whose values each node keeps (GetStoredField).
     const QStringList &StoredFieldsList() const { return m_storedFields; }
     void SetStoredFieldsList(const QStringList &fieldNames);

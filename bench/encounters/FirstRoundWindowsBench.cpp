@@ -80,7 +80,7 @@ void setUpEncounter()
 // opens (the encounter set-up, the list of ended conditions) closed. Then the work the press posted.
 void pressAndAnswer(const std::function<void()> &press)
 {
-    static const QStringList closedWindows { QStringLiteral("Generate Encounter"), QStringLiteral("Select Choices") };
+    static const QStringList closedWindows { QStringLiteral("Generate Encounter"), QStringLiteral("Expiry/Update") };
     DialogHook hook;
     hook.expect(DialogKind::Confirm, DialogResult::Yes);
     for (qsizetype window = 0; window < closedWindows.size(); ++window)

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QToolTip>
 
 namespace {
 
@@ -55,6 +56,16 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
+        // Links shown by their text (the address kept in the link) are underlined as well.
+        const QTextBlock block = currentBlock();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor())
+                continue;
+            QTextCharFormat link = format(fragment.position() - block.position());
+            link.setFontUnderline(true);
+            setFormat(fragment.position() - block.position(), fragment.length(), link);
+        }
         for (auto match = addressPattern().globalMatch(text); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
             QTextCharFormat link = format(int(found.capturedStart()));
@@ -118,10 +129,15 @@ void TDBRichEdit98::updateData()
     TField *field = Field();
     if (!field)
         return;
-    const QString written = QString::fromLatin1(RtfWriter::write(*document()));
+    const QString written = QString::fromLatin1(storedText());
     // The field's change comes back to the control, which shows it already.
     shown(written);
     field->SetAsString(written);
+}
+
+QByteArray TDBRichEdit98::storedText() const
+{
+    return RtfWriter::write(*document());
 }
 
 bool TDBRichEdit98::showsAlready(const QString &stored) const
@@ -155,6 +171,20 @@ QString TDBRichEdit98::linkAt(const QPoint &viewportPoint) const
             return found.captured();
     }
     return {};
+}
+
+bool TDBRichEdit98::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString address = isReadOnly() ? QString() : anchorAt(help->pos());
+        if (address.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), address, viewport());
+        return true;
+    }
+    return TDBControl::viewportEvent(event);
 }
 
 QStringList TDBRichEdit98::PasteForms(const QMimeData *clip)

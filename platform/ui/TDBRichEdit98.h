@@ -54,6 +54,8 @@ public:
 protected:
     void dataChange() override;
     void updateData() override;
+    // The text the field is given: the document as RTF.
+    virtual QByteArray storedText() const;
     void applyReadOnly(bool readOnly) override { setReadOnly(readOnly); }
     // True when the text shows exactly that stored value of the field's current record, unchanged since, so
     // reading it again can be spared (a long note takes a while to read).
@@ -62,6 +64,8 @@ protected:
     void shown(const QString &stored);
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Where the text can be edited, a link shown by its text tells its address when the mouse rests on it.
+    bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

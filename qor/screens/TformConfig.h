@@ -16,7 +16,7 @@ class TformMessages;
 class TformPlayerList;
 class TformWeb;
 
-// "QOR Network Configuration": the window of one network component. It holds the player name, the status
+// "Network Configuration": the window of one network component. It holds the player name, the status
 // line and the on-line button, and docks the component's other windows as pages. It shows what the engine
 // reports and forwards the user's actions to it.
 class QOR_SCREENS_EXPORT TformConfig : public QWidget

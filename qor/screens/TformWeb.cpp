@@ -9,7 +9,7 @@ TformWeb::TformWeb(TformConfig *config)
     : configWindow(config)
 {
     setObjectName(QStringLiteral("formWeb"));
-    setWindowTitle(QStringLiteral("formWeb"));
+    setWindowTitle(QStringLiteral("Web Page"));
     resize(696, 480);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -30,7 +30,7 @@ TformWeb::TformWeb(TformConfig *config)
     second->setContentsMargins(0, 0, 0, 0);
     second->addWidget(edWebReq);
     second->addWidget(memoWebRequest);
-    PageControl1->addTab(tabSheet1, QStringLiteral("TabSheet1"));
+    PageControl1->addTab(tabSheet1, QStringLiteral("Game Template"));
     PageControl1->addTab(tabSheet2, QStringLiteral("Web Requests"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

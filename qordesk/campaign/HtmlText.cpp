@@ -1,5 +1,6 @@
 #include "qordesk/campaign/HtmlText.h"
 
+#include "qordesk/campaign/NoteText.h"
 #include "qordesk/campaign/Rtf2Html.h"
 
 #include <QRegularExpression>
@@ -11,10 +12,11 @@ QString HtmlEscape(const QString &text)
 
 QString TextToHtml(const QString &text)
 {
+    // Links into the notes read as their titles, as in the notes themselves.
     if (!text.startsWith(u"{\\rtf"))
-        return HtmlEscape(text);
+        return NoteText::HtmlLinksByTitle(HtmlEscape(text));
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList html;
     rtf2html(text.split(lineBreak), html, false, { QString() });
-    return html.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return NoteText::HtmlLinksByTitle(html.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }

@@ -1308,7 +1308,8 @@ void TformMain::SystemMonitor1Click()
 
 void TformMain::butFirstRoundClick()
 {
-    MainOperations::FirstRound();
+    if (MainOperations::FirstRoundPossible())
+        MainOperations::FirstRound();
 }
 
 void TformMain::butStartRoundClick()

@@ -78,7 +78,7 @@ TformSplash::~TformSplash()
 void TformSplash::buildWindow()
 {
     setObjectName(QStringLiteral("formSplash"));
-    setWindowTitle(QStringLiteral("QOR"));
+    setWindowTitle(QStringLiteral("Veldrakon"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

@@ -21,7 +21,7 @@ namespace {
 TEST(TForm1, StartsOffLineWithItsCommand)
 {
     TForm1 form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("QORnetworkClient"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Veldrakon Network Client"));
     EXPECT_EQ(form.qor->text(), QStringLiteral("Settings Dialog"));
     EXPECT_EQ(form.edCmd->text(), QStringLiteral("GetCurrentCreatureList"));
     EXPECT_EQ(form.qor->geometry(), QRect(80, 16, 153, 33));

@@ -175,6 +175,56 @@ TEST_P(TDBTreeViewTest, SelectingANodeMovesTheDataSet)
     EXPECT_EQ(entries.FieldByName("ID")->AsInteger(), 1);
 }
 
+TEST_P(TDBTreeViewTest, ARebuildShowsTheRecordOfTheNodeItSelects)
+{
+    addFamily();
+    tree.SetDataSource(&source);
+    const struct
+    {
+        const char *why;
+        bool keepPosition;
+        int currentBefore;
+        int removed;
+        const char *selected;
+        int shown;
+    } cases[] = {
+        { "a fresh build selects the first node", false, 5, 0, "A", 1 },
+        { "a kept position stays", true, 3, 0, "A1", 3 },
+        { "a kept position whose record went falls to the first node", true, 4, 4, "A", 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(entries.Locate("ID", c.currentBefore));
+        if (c.removed) {
+            TTable other;
+            other.SetDatabase(&db.database);
+            other.SetTableName("entries");
+            other.Open();
+            ASSERT_TRUE(other.Locate("ID", c.removed));
+            other.Delete();
+        }
+        tree.RebuildTree(c.keepPosition);
+        ASSERT_NE(tree.currentItem(), nullptr);
+        EXPECT_EQ(tree.currentItem()->text(0), QLatin1String(c.selected));
+        EXPECT_EQ(entries.FieldByName("ID")->AsInteger(), c.shown);
+    }
+}
+
+TEST_P(TDBTreeViewTest, ACaptionTooLongForItsFieldIsRefusedWhole)
+{
+    addFamily();
+    tree.SetDataSource(&source);
+    // The entries' texts take 20 characters.
+    EXPECT_TRUE(tree.CaptionRefusal("Twenty characters ok").isEmpty());
+    EXPECT_FALSE(tree.CaptionRefusal("Twenty-one characters").isEmpty());
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    node("B")->setText(0, "Twenty-one characters");
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(entries.Lookup("ID", 2, "Entry").toString(), "B");
+    EXPECT_NE(node("B"), nullptr);
+}
+
 TEST_P(TDBTreeViewTest, InsertsNewRecordsWithTheNextId)
 {
     tree.SetRootID(0);

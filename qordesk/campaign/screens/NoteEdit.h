@@ -22,7 +22,9 @@ signals:
     void Unreadable(const QString &message);
 
 protected:
+    // Links into the notes show by their titles; they are stored written out, "Title <link> ".
     void dataChange() override;
+    QByteArray storedText() const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -324,7 +324,17 @@ bool NotePane::InsertEncyclopaediaHyperlink()
     const int id = TformEncycList::PickLinkTarget(title, adventure);
     if (id <= 0 || dbMemo->isReadOnly())
         return false;
-    dbMemo->textCursor().insertText(NoteText::LinkText(title, id, adventure));
+    // Shown by the entry's title; the address goes with the title (and into the stored text).
+    QTextCursor caret = dbMemo->textCursor();
+    const QTextCharFormat plain = typingFormat(caret);
+    QTextCharFormat link = plain;
+    link.setAnchor(true);
+    link.setAnchorHref(NoteText::Link(id, adventure));
+    caret.beginEditBlock();
+    caret.insertText(NoteText::LinkTitle(title), link);
+    caret.insertText(QStringLiteral(" "), plain);
+    caret.endEditBlock();
+    dbMemo->setTextCursor(caret);
     dbMemo->KeepInserted();
     return true;
 }

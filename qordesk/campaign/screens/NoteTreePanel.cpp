@@ -81,10 +81,21 @@ NoteTreePanel::NoteTreePanel(QWidget *parent)
     layout->addWidget(tree, 1);
 
     tree->SetOnInsertingNode([this](TDBTreeView *, QString &caption, bool &allow) {
-        const std::optional<QString> typed = Dialogs::inputText(QStringLiteral("Campaign Entry"), QStringLiteral("Entry"));
-        allow = typed && !typed->trimmed().isEmpty();
-        if (allow)
-            caption = typed->trimmed();
+        // A name longer than the record takes is told and asked again, never cut.
+        QString typed;
+        for (;;) {
+            const std::optional<QString> answer
+                = Dialogs::inputText(QStringLiteral("Campaign Entry"), QStringLiteral("Entry"), typed);
+            allow = answer && !answer->trimmed().isEmpty();
+            if (!allow)
+                return;
+            typed = answer->trimmed();
+            const QString refusal = tree->CaptionRefusal(typed);
+            if (refusal.isEmpty())
+                break;
+            Dialogs::warning(refusal);
+        }
+        caption = typed;
     });
     // The table numbered the record when it was inserted.
     tree->SetOnGenerateID([this](TDBTreeView *, int &id) {

@@ -6,6 +6,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBRichEdit98.h"
+#include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/NoteTreePanel.h"
 #include "qordesk/campaign/screens/TformEditor.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -119,7 +120,7 @@ TformAdventure::TformAdventure(QWidget *parent)
     chkEditor->setObjectName(QStringLiteral("chkEditor"));
     entryRow->addWidget(chkEditor);
     noteLayout->addLayout(entryRow);
-    DBRichEdit989 = new TDBRichEdit98(noteSide);
+    DBRichEdit989 = new NoteEdit(noteSide);
     DBRichEdit989->setObjectName(QStringLiteral("DBRichEdit989"));
     DBRichEdit989->SetDataSource(details);
     DBRichEdit989->SetDataField(QStringLiteral("Note"));

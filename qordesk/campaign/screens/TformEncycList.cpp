@@ -1,5 +1,7 @@
 #include "qordesk/campaign/screens/TformEncycList.h"
 
+#include "qordesk/campaign/screens/NoteEdit.h"
+
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
@@ -62,7 +64,7 @@ TformEncycList::TformEncycList(QWidget *parent)
     edEntry->SetDataField(QStringLiteral("Entry"));
     edEntry->SetReadOnly(true);
     rightLayout->addWidget(edEntry);
-    dbMemo = new TDBRichEdit98(right);
+    dbMemo = new NoteEdit(right);
     dbMemo->setObjectName(QStringLiteral("dbMemo"));
     dbMemo->SetDataSource(dsEntry);
     dbMemo->SetDataField(QStringLiteral("Note"));

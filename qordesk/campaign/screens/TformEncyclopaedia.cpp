@@ -79,14 +79,18 @@ TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
     DBEdit2->SetDataField(QStringLiteral("Entry"));
     upper->addWidget(new QLabel(QStringLiteral("Entry"), right));
     upper->addWidget(DBEdit2, 1);
-    // Shown only: a parent typed here could cut the entry and its branch out of the tree; the Details
-    // page chooses it among the entries that may take it.
-    DBEdit3 = new TDBEdit(right);
+    // Shown only, by the parent's title: a parent chosen here could cut the entry and its branch out of
+    // the tree; the Details page chooses it among the entries that may take it.
+    DBEdit3 = new TDBLookupComboBox(right);
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     DBEdit3->SetDataSource(dsEntry);
     DBEdit3->SetDataField(QStringLiteral("Parent"));
+    DBEdit3->SetListSource(dsEntry);
+    DBEdit3->SetKeyField(QStringLiteral("ID"));
+    DBEdit3->SetListField(QStringLiteral("Entry"));
     DBEdit3->SetReadOnly(true);
-    DBEdit3->setMaximumWidth(80);
+    DBEdit3->setFocusPolicy(Qt::NoFocus);
+    DBEdit3->setMinimumWidth(140);
     upper->addWidget(new QLabel(QStringLiteral("Parent"), right));
     upper->addWidget(DBEdit3);
     chkEditor = new QCheckBox(QStringLiteral("Edit Mode"), right);

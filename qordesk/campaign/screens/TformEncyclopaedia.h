@@ -42,7 +42,8 @@ public:
     QAction *tbFilter = nullptr;
     NoteTreePanel *panTree = nullptr;
     TDBEdit *DBEdit2 = nullptr;
-    TDBEdit *DBEdit3 = nullptr;
+    // The parent, shown by its title.
+    TDBLookupComboBox *DBEdit3 = nullptr;
     QCheckBox *chkEditor = nullptr;
     QTabWidget *page = nullptr;
     NotePane *pane = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/ui/TDBRichEdit98.h"
 #include "qordesk/campaign/MapPicture.h"
 #include "qordesk/campaign/MapRecord.h"
+#include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/MapPictureSources.h"
 #include "qordesk/campaign/screens/TformAddMap.h"
 #include "qordesk/campaign/screens/TformMapCalibrate.h"
@@ -182,7 +183,7 @@ TformMaps::TformMaps(QWidget *parent)
         auto *page = new QWidget(pagMap);
         page->setObjectName(QLatin1String(name));
         (new QVBoxLayout(page))
-            ->addWidget(Controls::bound<TDBRichEdit98>(
+            ->addWidget(Controls::bound<NoteEdit>(
                 page, QStringLiteral("mem") + QLatin1String(field), MainSource(), QLatin1String(field)));
         pagMap->addTab(page, title);
     };
@@ -240,7 +241,7 @@ QWidget *TformMaps::groupsPage()
     layout->addWidget(grid, 1);
     auto *description = new QGroupBox(QStringLiteral("Group Description"), page);
     (new QVBoxLayout(description))
-        ->addWidget(Controls::bound<TDBRichEdit98>(
+        ->addWidget(Controls::bound<NoteEdit>(
             description, QStringLiteral("memGroupDesc"), groups, QStringLiteral("desc")));
     layout->addWidget(description, 1);
     return page;
@@ -282,7 +283,7 @@ QWidget *TformMaps::locationsPage()
         auto *notesPage = new QWidget(pagLocation);
         notesPage->setObjectName(QLatin1String(name));
         (new QVBoxLayout(notesPage))
-            ->addWidget(Controls::bound<TDBRichEdit98>(
+            ->addWidget(Controls::bound<NoteEdit>(
                 notesPage, QStringLiteral("memLoc") + QLatin1String(field), locations, QLatin1String(field)));
         pagLocation->addTab(notesPage, title);
     };

@@ -1,5 +1,6 @@
 #include "qordesk/core/services/MainOperations.h"
 
+#include "platform/db/TDatabase.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -30,6 +31,11 @@ const QString MainOperations::CurrentAttackScript
 const QString MainOperations::RoundAbandonedText
     = QStringLiteral("The round was not started: its rule script failed. Nothing of it was kept; the round "
                      "before stands as it was.");
+const QString MainOperations::EmptyEncounterText
+    = QStringLiteral("The encounter has no creatures. Add creatures to it in \"Manage Encounter\" before "
+                     "the first round; nothing was changed.");
+const QString MainOperations::NoRoundYetText
+    = QStringLiteral("No round has been started yet. \"First Round\" starts the encounter.");
 const QString MainOperations::CreatureDoneScript = QStringLiteral("global.Initiative.creatureDone();");
 const QString MainOperations::RepeatActionScript
     = QStringLiteral("var\tcreat\t= global.Creatures.getRecord( ID );\r\ng_testCreateAction( true, ID, "
@@ -122,8 +128,39 @@ void MainOperations::turnTo(const QString &script)
         manager->SelectCreatureInView(next.toInt());
         return;
     }
-    if (next.isValid())
+    if (!next.isValid())
+        return;
+    if (currentRound() < 1)
+        Dialogs::notice(NoRoundYetText);
+    else
         Dialogs::notice(QStringLiteral("No creature in the creature list is left to act this round."));
+}
+
+int MainOperations::currentRound()
+{
+    if (!dmDb || !dmDb->tabConfig || !dmDb->tabConfig->Active())
+        return 0;
+    return dmDb->tabConfig->FieldByName(QStringLiteral("RoundNo"))->AsInteger();
+}
+
+bool MainOperations::EncounterHasCreatures()
+{
+    if (!dmDb || !dmDb->db || !dmDb->db->Connected())
+        return false;
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(QStringLiteral("Select Count(*) From Being Where InEncounter = 1"));
+    query.Open();
+    return query.Fields().at(0)->AsInteger() > 0;
+}
+
+bool MainOperations::FirstRoundPossible()
+{
+    // Without a campaign there is no encounter to look at, and the steps change nothing anyway.
+    if (!dmDb || !dmDb->db || !dmDb->db->Connected() || EncounterHasCreatures())
+        return true;
+    Dialogs::notice(EmptyEncounterText);
+    return false;
 }
 
 void MainOperations::AskNewRound()
@@ -137,7 +174,7 @@ void MainOperations::AskNewRound()
 
 void MainOperations::AskFirstRound()
 {
-    if (!Dialogs::confirm(QStringLiteral("Start the first round of an Encounter?")))
+    if (!FirstRoundPossible() || !Dialogs::confirm(QStringLiteral("Start the first round of an Encounter?")))
         return;
     FirstRound();
     dispatch(QStringLiteral("ActionNextCreature"));

@@ -30,6 +30,10 @@ public:
     static const QString CurrentAttackScript;
     // What the user is told when a round's rule script failed.
     static const QString RoundAbandonedText;
+    // What the user is told when "First Round" finds nobody in the encounter, and when "Next Creature"
+    // comes before any round.
+    static const QString EmptyEncounterText;
+    static const QString NoRoundYetText;
 
     // A round whose rule script failed is written not at all: the transaction the scope began is rolled
     // back, the tables read the database again and the user is told. A scope that joined an outer
@@ -38,6 +42,11 @@ public:
 
     // "EncounterGen", then the first round starts.
     static void FirstRound();
+    // Whether any creature is in the encounter.
+    static bool EncounterHasCreatures();
+    // A first round of a campaign needs creatures in the encounter; without them the user is told and
+    // false comes back, before anything is changed.
+    static bool FirstRoundPossible();
     static void NextRound();
     // The next creature in line becomes current and is selected in the creature list; when nobody is left
     // to act the user is told so.
@@ -89,5 +98,6 @@ private:
     static void storeCoreAction(const CoreAction &action);
     static void holdAttackWeapons();
     static void turnTo(const QString &script);
+    static int currentRound();
     static void dispatch(const QString &command);
 };

@@ -157,6 +157,21 @@ void replaceInsert(TDBNavigator *navigator, std::function<void()> work)
     });
 }
 
+namespace {
+
+const std::pair<const char *, const char *> activityLetters[]
+    = { { "C", "Carried" }, { "E", "Equipped (worn/held)" }, { "S", "Stored (elsewhere)" } };
+
+QString itemActivityText(const QString &letter)
+{
+    for (const auto &[code, text] : activityLetters)
+        if (letter.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
+            return QLatin1String(text);
+    return letter;
+}
+
+} // namespace
+
 void itemActivityChoice(QorDBgrid *grid, int col)
 {
     grid->Col(col)->SetButtonType(TtsButtonType::btCombo);
@@ -166,13 +181,23 @@ void itemActivityChoice(QorDBgrid *grid, int col)
         TtsGrid *list = combo.Grid();
         list->SetCols(2);
         list->SetRows(3);
-        const std::pair<const char *, const char *> letters[]
-            = { { "C", "Carried" }, { "E", "Equipped (worn/held)" }, { "S", "Stored (elsewhere)" } };
         for (int row = 1; row <= 3; ++row) {
-            list->SetCell(1, row, QLatin1String(letters[row - 1].first));
-            list->SetCell(2, row, QLatin1String(letters[row - 1].second));
+            list->SetCell(1, row, QLatin1String(activityLetters[row - 1].first));
+            list->SetCell(2, row, QLatin1String(activityLetters[row - 1].second));
         }
         combo.SetValueCol(1);
+    });
+    // The status shows as its word; the letter is what is stored.
+    grid->SetOnCellLoaded([col](TtsCustomGrid *, int loadedCol, int, QVariant &value) {
+        if (loadedCol == col)
+            value = itemActivityText(value.toString());
+    });
+    grid->SetOnCellEdit([col](TtsCustomGrid *, int editedCol, int, QVariant &value) {
+        if (editedCol != col)
+            return;
+        for (const auto &[code, text] : activityLetters)
+            if (value.toString().compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+                value = QLatin1String(code);
     });
     // A letter chosen is stored at once: a row left in edit would lose it to the next window's refresh.
     grid->SetOnCellChanged([col](TtsCustomGrid *sender, int changedCol, int) {

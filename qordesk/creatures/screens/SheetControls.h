@@ -45,7 +45,8 @@ QORDESK_CREATURES_SCREENS_EXPORT TDBNavigator *navigator(
 // A navigator's insert replaced by other work: the work runs and the insert does not happen.
 QORDESK_CREATURES_SCREENS_EXPORT void replaceInsert(TDBNavigator *navigator, std::function<void()> work);
 
-// The item grid's column of activity letters as a drop-down of three rows: letter and meaning.
+// The item grid's column of activity letters: shown as their meaning, chosen from a drop-down of three
+// rows (letter and meaning), stored as the letter.
 QORDESK_CREATURES_SCREENS_EXPORT void itemActivityChoice(QorDBgrid *grid, int col);
 
 // The creature's age category ("cmbAgeCategory"): stores 0 to 3, shows "Adult" to "Venerable".

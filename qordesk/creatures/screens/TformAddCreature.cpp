@@ -446,7 +446,7 @@ void TformAddCreature::makeAttacksPage()
     tab->layout()->addWidget(define);
     tab->layout()->addWidget(SheetControls::grid(tab, "gridWeapons", weapons,
         { { "Damage", "Damage" }, { "WeapName", "Weapon" }, { "OffHand", "Off Hand" }, { "Melee", "Melee" },
-            { "Reach", "Reach" }, { "WeaponID", "WeaponID" } },
+            { "Reach", "Reach" } },
         true));
     tab->layout()->addWidget(SheetControls::navigator(tab, "navWeapons", weapons, moves));
     connect(define, &QPushButton::clicked, this, &TformAddCreature::butAttacksClick);

@@ -23,7 +23,7 @@ TformExpiryUpdate::TformExpiryUpdate(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("formExpiryUpdate"));
-    setWindowTitle(QStringLiteral("Select Choices"));
+    setWindowTitle(QStringLiteral("Expiry/Update"));
     resize(420, 320);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,7 @@ class QAction;
 class QORtoolbar;
 class QorTemplGrid;
 
-// "Select Choices": the conditions whose end the game clock has reached, each ticked; "Process" deletes
+// "Expiry/Update": the conditions whose end the game clock has reached, each ticked; "Process" deletes
 // the ones still ticked and recalculates each creature that lost one, once. A screen docked in the main
 // window, so that the game goes on while the game master decides.
 class QORDESK_ENCOUNTERS_SCREENS_EXPORT TformExpiryUpdate : public QWidget

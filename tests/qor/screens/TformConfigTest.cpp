@@ -59,14 +59,16 @@ struct Station
 TEST(TformConfig, DocksTheWindowsAsPagesInOrder)
 {
     Station station;
-    EXPECT_EQ(station.window.windowTitle(), QStringLiteral("QOR Network Configuration"));
+    EXPECT_EQ(station.window.windowTitle(), QStringLiteral("Network Configuration"));
     QStringList tabs;
     for (int i = 0; i < station.window.page->count(); ++i)
         tabs.append(station.window.page->tabText(i));
     EXPECT_EQ(tabs,
         (QStringList { QStringLiteral("Show Windows"), QStringLiteral("Options"),
             QStringLiteral("Send Message"), QStringLiteral("Player List"), QStringLiteral("Connect Details"),
-            QStringLiteral("Command"), QStringLiteral("formWeb") }));
+            QStringLiteral("Command"), QStringLiteral("Web Page") }));
+    EXPECT_EQ(station.window.webWindow->PageControl1->tabText(0), QStringLiteral("Game Template"));
+    EXPECT_EQ(station.window.webWindow->PageControl1->tabText(1), QStringLiteral("Web Requests"));
     EXPECT_TRUE(station.window.messagesWindow->panBottom->isHidden());
     EXPECT_EQ(station.window.connectDetailsWindow->edPort->text(), QStringLiteral("7777"));
     EXPECT_EQ(station.window.connectDetailsWindow->edThisIP->text(), QStringLiteral("127.0.0.1"));

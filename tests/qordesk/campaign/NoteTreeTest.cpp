@@ -9,6 +9,10 @@
 #include "qordesk/core/services/GameLink.h"
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
 namespace {
 
 struct Row
@@ -218,4 +222,91 @@ TEST(NoteTextTest, OnlyMalformedRichTextIsUnreadable)
     EXPECT_TRUE(NoteText::Unreadable(QStringLiteral("{\\rtf1\\ansi Fine\\par }")).isEmpty());
     EXPECT_FALSE(NoteText::Unreadable(QStringLiteral("{\\rtf1\\ansi {\\b never closed\\par }")).isEmpty());
     EXPECT_FALSE(NoteText::Unreadable(QStringLiteral("  {\\rtf1 one too many}}")).isEmpty());
+}
+
+namespace {
+
+QString link(const char *path)
+{
+    return GameLink::InternalPrefix() + QLatin1String(path);
+}
+
+// The titles of the entries the links below name.
+QString titleOf(const QString &address)
+{
+    if (address.endsWith(QLatin1String("encyc:1")))
+        return QStringLiteral("Ashford");
+    if (address.endsWith(QLatin1String("encyc:4")))
+        return QStringLiteral("Chieftain Hrodgar");
+    return QString();
+}
+
+} // namespace
+
+TEST(NoteTextTest, AWrittenLinkShowsByTheTitleBeforeIt)
+{
+    const struct
+    {
+        const char *why;
+        QString line;
+        QString shown;
+    } cases[] = {
+        { "one word", QStringLiteral("Go to Ashford <%1> now").arg(link("encyc:1")), QStringLiteral("Ashford") },
+        { "a title of two words", QStringLiteral("Ask Chieftain Hrodgar <%1> first").arg(link("encyc:4")),
+            QStringLiteral("Chieftain Hrodgar") },
+        { "the title in other case", QStringLiteral("see ASHFORD <%1>").arg(link("encyc:1")), QStringLiteral("ASHFORD") },
+        { "an entry renamed since: the word before", QStringLiteral("the old Mill <%1> ").arg(link("encyc:9")),
+            QStringLiteral("Mill") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QList<NoteText::LinkSpan> spans = NoteText::LinkSpans(c.line, titleOf);
+        ASSERT_EQ(spans.size(), 1);
+        const NoteText::LinkSpan &span = spans.first();
+        EXPECT_EQ(c.line.mid(span.titleStart, span.titleEnd - span.titleStart), c.shown);
+        EXPECT_EQ(c.line.mid(span.titleEnd, span.addressEnd - span.titleEnd), QStringLiteral(" <%1>").arg(span.link));
+    }
+    // Web addresses and other brackets are no links into the notes.
+    EXPECT_TRUE(NoteText::LinkSpans(QStringLiteral("a <http://example.org/encyc:1> b <c>"), titleOf).isEmpty());
+}
+
+TEST(NoteTextTest, ANoteShowsLinksByTitleAndStoresThemWrittenOut)
+{
+    const QString written = QStringLiteral("Ask Chieftain Hrodgar <%1> in Ashford <%2> about the barrow.")
+                                .arg(link("encyc:4"), link("encyc:1"));
+    QTextDocument note;
+    QTextCursor(&note).insertText(written);
+    NoteText::ShowLinksByTitle(note, titleOf);
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Ask Chieftain Hrodgar in Ashford about the barrow."));
+    EXPECT_TRUE(NoteText::ShowsLinksByTitle(note));
+    QStringList anchors;
+    for (auto it = note.begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor())
+            anchors << it.fragment().text() + u'=' + it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(anchors,
+        QStringList({ QStringLiteral("Chieftain Hrodgar=") + link("encyc:4"), QStringLiteral("Ashford=") + link("encyc:1") }));
+    NoteText::WriteLinksOut(note);
+    EXPECT_EQ(note.toPlainText(), written);
+    EXPECT_FALSE(NoteText::ShowsLinksByTitle(note));
+}
+
+TEST(NoteTextTest, ANoteInHtmlShowsLinksByTitle)
+{
+    const QString address = link("encyc:1");
+    const struct
+    {
+        const char *why;
+        QString html;
+        QString shown;
+    } cases[] = {
+        { "plain text", QStringLiteral("Go to Ashford &lt;%1&gt; now").arg(address),
+            QStringLiteral("Go to <A HREF=\"%1\">Ashford</A> now").arg(address) },
+        { "an address the converter linked",
+            QStringLiteral("Go to Ashford &lt;<A HREF=\"%1\">%1</A>&gt; now").arg(address),
+            QStringLiteral("Go to <A HREF=\"%1\">Ashford</A> now").arg(address) },
+        { "a web address stays", QStringLiteral("see &lt;http://example.org&gt;"),
+            QStringLiteral("see &lt;http://example.org&gt;") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NoteText::HtmlLinksByTitle(c.html, titleOf), c.shown) << c.why;
 }

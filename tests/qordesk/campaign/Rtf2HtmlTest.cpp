@@ -1,6 +1,7 @@
 #include "qordesk/campaign/Rtf2Html.h"
 #include "qordesk/campaign/HtmlText.h"
 #include "qordesk/campaign/TextReplace.h"
+#include "qordesk/core/services/GameLink.h"
 
 #include "platform/document/RtfFormatProperty.h"
 #include "platform/document/RtfWriter.h"
@@ -278,6 +279,14 @@ TEST(Rtf2HtmlTest, TextToHtmlConvertsRichTextAndEscapesTheRest)
         QStringLiteral("Hello <B>world</B>!<BR>\r\n\r\n"));
     EXPECT_EQ(
         TextToHtml(QStringLiteral("a<b & \"c\"\r\nd")), QStringLiteral("a&lt;b &amp; &quot;c&quot;<br>d"));
+    // A link into the notes reads as its title, as the note shows it.
+    const QString address = GameLink::InternalPrefix() + QStringLiteral("encyc:1");
+    for (const QString &note : { QStringLiteral("{\\rtf1 Go to Ashford <%1> now\\par}").arg(address),
+             QStringLiteral("Go to Ashford <%1> now").arg(address) }) {
+        const QString html = TextToHtml(note);
+        EXPECT_TRUE(html.contains(QStringLiteral("<A HREF=\"%1\">Ashford</A> now").arg(address))) << html.toStdString();
+        EXPECT_FALSE(html.contains(QLatin1String("&lt;"))) << html.toStdString();
+    }
 }
 
 TEST(Rtf2HtmlTest, ANoteOfTheNoteEditorShowsAsTheEditorShowedIt)

@@ -161,6 +161,43 @@ TEST_F(TurnTest, FirstRoundRollsAndOrdersTheListedCreaturesAndTheWalkFollowsTheO
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+TEST_F(TurnTest, FirstRoundWithNobodyInTheEncounterSaysSoAndChangesNothing)
+{
+    // The starter campaign has nobody in the encounter.
+    ASSERT_FALSE(MainOperations::EncounterHasCreatures());
+    const QList<TurnRow> before = stored();
+    const double clock = GameClock::Time();
+    DialogHook hook;
+    hook.answer(DialogResult::Ok);
+    MainOperations::AskFirstRound();
+    ASSERT_EQ(hook.shown().size(), 1) << "told, not asked";
+    EXPECT_EQ(hook.shown().front().text, MainOperations::EmptyEncounterText);
+    EXPECT_FALSE(MainOperations::FirstRoundPossible());
+    EXPECT_EQ(storedConfig("RoundNo"), 0);
+    EXPECT_EQ(storedConfig("OptInGame"), 0);
+    EXPECT_EQ(GameClock::Time(), clock);
+    const QList<TurnRow> after = stored();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].roll, before[i].roll);
+        EXPECT_EQ(after[i].toDo, before[i].toDo);
+    }
+    storeField(listed[0].toInt(), "InEncounter", 1);
+    EXPECT_TRUE(MainOperations::FirstRoundPossible());
+}
+
+TEST_F(TurnTest, NextCreatureBeforeAnyRoundSaysNoRoundHasStarted)
+{
+    ASSERT_EQ(storedConfig("RoundNo"), 0);
+    for (const QString &id : listed)
+        storeField(id.toInt(), "Init_ToDo", 0);
+    DialogHook hook;
+    hook.answer(DialogResult::Ok);
+    MainOperations::NextCreature();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().front().text, MainOperations::NoRoundYetText);
+}
+
 TEST_F(TurnTest, NextCreatureSkipsTheDeadTheDefeatedAndThoseOutOfTheTurn)
 {
     ASSERT_GE(listed.size(), 3);

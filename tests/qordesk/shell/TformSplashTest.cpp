@@ -168,13 +168,25 @@ TEST_F(SplashTest, AboutShowsTheAgreementWithOnlyTheAgreeButton)
     splash->ShowAbout(false);
 
     ASSERT_EQ(hook.shown().size(), 1);
-    EXPECT_EQ(hook.shown().at(0).caption, "QOR");
+    EXPECT_EQ(hook.shown().at(0).caption, "Veldrakon");
     ASSERT_FALSE(splash.isNull());
     EXPECT_TRUE(splash->butAgree->isEnabled());
     EXPECT_FALSE(splash->butDisagree->isEnabled());
     EXPECT_TRUE(shownTo(splash->Panel2, splash));
     EXPECT_FALSE(shownTo(splash->img, splash));
     EXPECT_TRUE(splash->rich->toPlainText().contains(QStringLiteral("without warranty")));
+    EXPECT_FALSE(shownTo(splash->panelBeta, splash));
+    // The help says what the box shows: the licence agreement, no version.
+    for (const char *page : { "tutorial/Commands.html", "tutorial/MainWindow.html" }) {
+        QFile help(TestFolders::contentFile(QLatin1String(page)));
+        ASSERT_TRUE(help.open(QIODevice::ReadOnly)) << page;
+        const QString text = QString::fromUtf8(help.readAll());
+        const qsizetype about = text.indexOf(QLatin1String("About"));
+        ASSERT_GE(about, 0) << page;
+        const QString said = text.mid(about, text.indexOf(u'\n', about) - about);
+        EXPECT_TRUE(said.contains(QLatin1String("licence agreement"))) << page << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("version"))) << page;
+    }
     EXPECT_FALSE(splash->timer->isActive());
     // Nothing was initialised again.
     EXPECT_FALSE(main->timer->isActive());

@@ -96,6 +96,16 @@ protected:
                 return table;
         return nullptr;
     }
+    // The links a note shows: each its text, "=" and its address.
+    static QStringList links(const QTextDocument *note)
+    {
+        QStringList shown;
+        for (QTextBlock block = note->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    shown << it.fragment().text() + u'=' + it.fragment().charFormat().anchorHref();
+        return shown;
+    }
     static int field(TDataSet *table, const char *name) { return table->FieldByName(QLatin1String(name))->AsInteger(); }
     void select(NoteTreePanel *panel, int id)
     {
@@ -117,14 +127,20 @@ TEST_F(NoteWindowsTest, LinksOpenTheirEntryInEitherWindowAndBack)
     window->panTree->timerTimer();
     EXPECT_EQ(window->panTree->tree->currentItem()->text(0), QStringLiteral("Chieftain Hrodgar"));
     // Its note links to the adventure's note, which opens the adventure window there, and links back.
+    // Each link shows by its title; its address stays out of sight.
     const QString note = window->pane->dbMemo->toPlainText();
-    ASSERT_TRUE(note.contains(QStringLiteral("adv:13"))) << note.toStdString();
+    EXPECT_FALSE(note.contains(GameLink::InternalPrefix())) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("See The seal"))) << note.toStdString();
+    EXPECT_EQ(links(window->pane->dbMemo->document()),
+        QStringList { QStringLiteral("The seal=") + GameLink::InternalPrefix() + QStringLiteral("adv:13") });
     EXPECT_FALSE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("adv:13")));
     TformAdventure *notes = formAdventure;
     ASSERT_NE(notes, nullptr);
     notes->panTree->timerTimer();
     EXPECT_EQ(notes->panTree->CurrentID(), 13);
-    EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(QStringLiteral("encyc:4")));
+    EXPECT_EQ(links(notes->DBRichEdit989->document()),
+        QStringList { QStringLiteral("Chieftain Hrodgar=") + GameLink::InternalPrefix() + QStringLiteral("encyc:4") });
+    EXPECT_FALSE(notes->DBRichEdit989->toPlainText().contains(GameLink::InternalPrefix()));
     // A link to an entry the window does not show leaves the selection; one to an entry that is gone
     // says so.
     DialogHook hook;
@@ -170,6 +186,46 @@ TEST_F(NoteWindowsTest, InsertingAsksForTheTitleAndPlacesTheEntryLast)
     }
     EXPECT_EQ(field(table, "Parent"), 1);
     EXPECT_EQ(field(table, "Order"), 15);
+}
+
+TEST_F(NoteWindowsTest, ANameLongerThanTheRecordTakesIsToldNeverCut)
+{
+    const QString tooLong = QStringLiteral("The old mill by the river");
+    const QString shorter = QStringLiteral("The old mill");
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 1);
+    const int before = count(QStringLiteral("Knowledge"), QStringLiteral("1 = 1"));
+    {
+        // Told, asked again with the name given, and cancelled: nothing is added.
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Ok, tooLong);
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        hook.expect(DialogKind::InputText, DialogResult::Cancel);
+        EXPECT_FALSE(window->panTree->InsertChild());
+        ASSERT_EQ(hook.shown().size(), 3);
+        EXPECT_TRUE(hook.shown().at(1).text.contains(QStringLiteral("at most 20 characters")));
+        EXPECT_EQ(hook.shown().at(2).input, tooLong);
+    }
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("1 = 1")), before);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Ok, tooLong);
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        hook.expect(DialogKind::InputText, DialogResult::Ok, shorter);
+        ASSERT_TRUE(window->panTree->InsertChild());
+    }
+    EXPECT_EQ(window->tabEntry->FieldByName(QStringLiteral("Entry"))->AsString(), shorter);
+    // Renamed in the tree: refused whole, the stored name stays and shows.
+    QTreeWidgetItem *node = window->panTree->tree->currentItem();
+    ASSERT_NE(node, nullptr);
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        node->setText(0, tooLong);
+        EXPECT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(node->text(0), shorter);
+    EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("Entry = 'The old mill'")), 1);
 }
 
 TEST_F(NoteWindowsTest, DeletingABranchAsksFromTheMenuAndTheKey)
@@ -297,6 +353,7 @@ TEST_F(NoteWindowsTest, WhatTheProgramInsertsIntoAnUntouchedNoteIsKeptWhenAnothe
         const char *kind;
         std::function<bool()> insert;
         QString shown;
+        QString stored;
     } cases[] = {
         { "link",
             [&] {
@@ -306,15 +363,18 @@ TEST_F(NoteWindowsTest, WhatTheProgramInsertsIntoAnUntouchedNoteIsKeptWhenAnothe
                 });
                 return pane->InsertEncyclopaediaHyperlink();
             },
+            // Shown by its title, stored written out.
+            QStringLiteral("Goblins of the hills "),
             QStringLiteral("Goblins of the hills <%1encyc:5> ").arg(GameLink::InternalPrefix()) },
-        { "file", [&] { return pane->InsertFromFile(handout.fileName()).isEmpty(); }, QStringLiteral("handout.txt <file:") },
+        { "file", [&] { return pane->InsertFromFile(handout.fileName()).isEmpty(); }, QStringLiteral("handout.txt <file:"),
+            QStringLiteral("handout.txt <file:") },
         { "paste",
             [&] {
                 QApplication::clipboard()->setText(QStringLiteral("pasted words"));
                 hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("Unformatted Text"));
                 return pane->PasteSpecial();
             },
-            QStringLiteral("pasted words") },
+            QStringLiteral("pasted words"), QStringLiteral("pasted words") },
     };
     for (const auto &insertion : cases) {
         // Nothing typed first: the note is untouched when the program puts something in.
@@ -333,7 +393,7 @@ TEST_F(NoteWindowsTest, WhatTheProgramInsertsIntoAnUntouchedNoteIsKeptWhenAnothe
         ASSERT_TRUE(stored.Locate(QStringLiteral("ID"), 1));
         QTextDocument note;
         RtfReader::read(QStringView(stored.FieldByName(QStringLiteral("Note"))->AsString()), note);
-        EXPECT_TRUE(note.toPlainText().contains(insertion.shown)) << insertion.kind;
+        EXPECT_TRUE(note.toPlainText().contains(insertion.stored)) << insertion.kind;
     }
     EXPECT_EQ(hook.pending(), 0);
 }
@@ -407,7 +467,12 @@ TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
     const QString stored = details->FieldByName(QStringLiteral("Note"))->AsString();
     EXPECT_TRUE(stored.startsWith(QLatin1String("{\\rtf")));
     EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(QStringLiteral("Beware the rats.")));
-    EXPECT_TRUE(notes->DBRichEdit989->toPlainText().contains(
+    EXPECT_TRUE(links(notes->DBRichEdit989->document())
+                    .contains(QStringLiteral("Goblins of the hills=%1encyc:5").arg(GameLink::InternalPrefix())));
+    EXPECT_FALSE(notes->DBRichEdit989->toPlainText().contains(GameLink::InternalPrefix()));
+    QTextDocument written;
+    RtfReader::read(QStringView(stored), written);
+    EXPECT_TRUE(written.toPlainText().contains(
         QStringLiteral("Goblins of the hills <%1encyc:5> ").arg(GameLink::InternalPrefix())));
     EXPECT_EQ(formEditor->BoundTable(), nullptr) << "unbound after closing";
 }
@@ -527,9 +592,11 @@ TEST_F(NoteWindowsTest, TheDetailsPageChoosesAParentAndASourceButNeverOneBelowTh
     EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 3 and Parent = 1")), 1);
     EXPECT_EQ(topLevel(window->panTree->tree), QStringList({ "Ashford", "Goblins of the hills" }));
     EXPECT_EQ(window->panTree->CurrentID(), 3);
-    // The upper panel shows the parent beside the title.
-    EXPECT_EQ(window->DBEdit3->text(), QStringLiteral("1"));
-    EXPECT_TRUE(window->DBEdit3->isReadOnly());
+    // The upper panel shows the parent, by its title, beside the entry's own.
+    EXPECT_EQ(window->DBEdit3->currentText(), QStringLiteral("Ashford"));
+    EXPECT_TRUE(window->DBEdit3->ReadOnly());
+    select(window->panTree, 1);
+    EXPECT_EQ(window->DBEdit3->currentText(), QString()) << "a top entry has no parent";
 
     ASSERT_GE(window->cmbSource->findText(QStringLiteral("Core")), 0) << "the sources";
     choose(window->cmbSource, QStringLiteral("Core"));
@@ -852,4 +919,11 @@ TEST_F(NoteWindowsTest, TheAdventureTextsStayBoundOnAHiddenPage)
     }
     EXPECT_TRUE(notes->labTab->isVisibleTo(notes));
     EXPECT_EQ(notes->labTab->text(), notes->page->tabText(notes->page->currentIndex()));
+
+    // The window's help describes what the user sees: no page of texts the window keeps out of sight.
+    QFile help(TestFolders::contentFile(QStringLiteral("tutorial/MntAdventures.html")));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll());
+    for (const QString &field : TformAdventure::TextFields())
+        EXPECT_FALSE(page.contains(field)) << field.toStdString();
 }

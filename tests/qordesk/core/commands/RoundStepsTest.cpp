@@ -52,6 +52,12 @@ protected:
         EXPECT_TRUE(manager->RunScript(expression, &value)) << expression.toStdString();
         return value;
     }
+    // A first round asked for needs someone in the encounter: the first creature of the campaign.
+    void enterEncounter()
+    {
+        program->data().ExecSQL(
+            QStringLiteral("update being set InEncounter = 1 where ID = (select min(ID) from being)"));
+    }
     // The round counter as stored in the configuration record.
     int round()
     {
@@ -95,6 +101,7 @@ TEST_F(RoundStepsTest, EachStepRunsItsScriptAndCommandsOnlyWhenAgreed)
         { "creature done", &MainOperations::CreatureDone, std::nullopt, 3, { "UpdateCreatureList" } },
         { "first round, no question", &MainOperations::FirstRound, std::nullopt, 1, { "EncounterGen" } },
     };
+    enterEncounter();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         setRound(3);
@@ -114,6 +121,7 @@ TEST_F(RoundStepsTest, EachStepRunsItsScriptAndCommandsOnlyWhenAgreed)
 
 TEST_F(RoundStepsTest, TheQuestionsAreTheGameMastersOwn)
 {
+    enterEncounter();
     DialogHook hook;
     hook.answer(DialogResult::No).answer(DialogResult::No).answer(DialogResult::No);
     MainOperations::AskFirstRound();

@@ -291,7 +291,7 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
         ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("ActionFirstRound")));
         ASSERT_EQ(hook.shown().size(), 3);
         EXPECT_EQ(hook.shown().at(1).caption, "Generate Encounter");
-        EXPECT_EQ(hook.shown().at(2).caption, "Select Choices");
+        EXPECT_EQ(hook.shown().at(2).caption, "Expiry/Update");
     }
     EXPECT_EQ(stored(QStringLiteral("select RoundNo from config")).toInt(), 1);
 

@@ -83,7 +83,7 @@ protected:
     static void expectChoices(DialogHook &hook, QStringList &offered, const char *press)
     {
         hook.expect(DialogKind::Window, [&offered, press](const DialogRequest &request) {
-            EXPECT_EQ(request.caption, "Select Choices");
+            EXPECT_EQ(request.caption, "Expiry/Update");
             EXPECT_TRUE(formExpireList && formExpireList->isVisible()) << "the expiry list opens first";
             if (!formExpiryUpdate)
                 return DialogResult::Cancel;

@@ -631,6 +631,9 @@ TEST_F(CreatureSheetTest, AnItemsActiveLetterChosenInTheGridIsStoredAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(rows("itemInst", QStringLiteral("ID = %1 and isActive = '%2'").arg(item).arg(chosen)), 1);
+    // The grid shows the status as its word, not the letter stored.
+    EXPECT_EQ(sheet->gridItems->model()->index(0, 0).data().toString(),
+        chosen == QLatin1String("S") ? QStringLiteral("Stored (elsewhere)") : QStringLiteral("Carried"));
     // Back as it was, for the other tests.
     {
         DbEnsureEditable editable(dmDb->tabItemInst);

@@ -607,6 +607,11 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
     auto *classes = wizard->findChild<QorDBgrid *>(QStringLiteral("gridClasses"));
     ASSERT_TRUE(classes);
     EXPECT_EQ(classes->Col(3)->ControlType(), TtsControlType::ctCheck) << "Can Advance is ticked, not \"true\"";
+    // The attack's weapons are shown by name; their record IDs are no column of their own.
+    auto *weapons = wizard->findChild<QorDBgrid *>(QStringLiteral("gridWeapons"));
+    ASSERT_TRUE(weapons);
+    for (int col = 1; col <= weapons->Cols(); ++col)
+        EXPECT_NE(weapons->Col(col)->FieldName().toLower(), QStringLiteral("weaponid"));
     // Each page opens with its own instruction, word for word (the wizard's texts keep their line ends).
     QStringList texts;
     QString redText;
