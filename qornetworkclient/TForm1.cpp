@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 TForm1::TForm1(QWidget *parent)
@@ -98,9 +97,7 @@ void TForm1::qorRecieveCommand(const QString &mess, int id)
 
 void TForm1::showPlainMessage(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    WidgetDialogs::runModal(box, DialogRequest { DialogKind::Message, caption, text, {} });
+    WidgetDialogs::plainMessage(caption, text);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
