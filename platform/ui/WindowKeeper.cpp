@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -86,12 +87,16 @@ QMargins WindowKeeper::frameMarginsOf(const QWidget &window)
     if (!margins.isNull())
         return margins;
     // A window not yet on the screen has no frame yet; the window manager gives it the frame the
-    // program's other windows have.
+    // program's other windows have, or about a title bar and thin borders when none has one yet.
     for (const QWidget *other : QApplication::topLevelWidgets())
         if (other != &window && other->isVisible() && isProgramWindow(*other))
             if (margins = marginsOf(*other); !margins.isNull())
                 return margins;
-    return {};
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QStyle *style = window.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    return QMargins(border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) + border, border, border);
 }
 
 void WindowKeeper::fitOnScreen(QWidget &window)
