@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 const QString TForm1::Title = QStringLiteral("Veldrakon Network Client");
@@ -99,9 +98,7 @@ void TForm1::qorRecieveCommand(const QString &mess, int id)
 
 void TForm1::showPlainMessage(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    WidgetDialogs::runModal(box, DialogRequest { DialogKind::Message, caption, text, {} });
+    WidgetDialogs::plainMessage(caption, text);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLayout>
 #include <algorithm>
 #include <deque>
 
@@ -263,6 +264,21 @@ void QORtoolbar::floatForm(QTabWidget *site)
         m_def.form->setGeometry(m_cacheRecord->bounds());
     if (shown)
         m_def.form->show();
+}
+
+void QORtoolbar::showEvent(QShowEvent *event)
+{
+    QToolBar::showEvent(event);
+    // A floating screen narrower than its toolbar would hide the last controls (its on-top box among
+    // them) behind the overflow button: it opens wide enough to show them all, the screen permitting.
+    QWidget *form = m_def.form;
+    if (!form || !form->isWindow() || window() != form)
+        return;
+    if (QLayout *layout = form->layout())
+        layout->activate();
+    const int missing = sizeHint().width() - width();
+    if (missing > 0)
+        form->resize(form->width() + missing, form->height());
 }
 
 int QORtoolbar::ownControlsRight() const

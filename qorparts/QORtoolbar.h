@@ -89,6 +89,9 @@ public:
     // The screen this toolbar belongs to, docked or floating.
     QWidget *form() const { return m_def.form; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool dockedInPlace() const;
     void dockForm(QTabWidget *site);

@@ -1,9 +1,16 @@
 #include "platform/ui/WidgetDialogs.h"
 
+#include "platform/ui/WindowKeeper.h"
+
+#include <QAbstractButton>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -52,24 +59,76 @@ DialogResult resultOfButton(QMessageBox::StandardButton button)
     }
 }
 
-DialogResult showMessageBox(const DialogRequest &request, DialogButtons buttons)
+// The width a window needs for its caption to be read whole in its title bar, beside the frame's buttons.
+int captionWidth(const QWidget &window)
 {
-    QMessageBox box(iconFor(request.kind), request.caption, request.text);
+    constexpr int frameButtons = 120;
+    return window.fontMetrics().horizontalAdvance(window.windowTitle()) + frameButtons;
+}
+
+QMessageBox::StandardButtons standardButtons(DialogButtons buttons)
+{
     switch (buttons) {
-    case DialogButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
     case DialogButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        break;
+        return QMessageBox::Yes | QMessageBox::No;
     case DialogButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        break;
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
     }
+}
+
+// A text taller than about half the screen would push a message box's buttons off it.
+bool tooTallForBox(const QString &text, const QWidget &box)
+{
+    constexpr int boxTextWidth = 480;
+    const QRect needed = box.fontMetrics().boundingRect(
+        QRect(0, 0, boxTextWidth, 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return needed.height() > WindowKeeper::availableArea(box).height() / 2;
+}
+
+// The message in a scrolling pane above the buttons, sized to the screen.
+DialogResult showLongMessage(const DialogRequest &request, DialogButtons buttons)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(request.caption);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QPlainTextEdit(&dialog);
+    text->setObjectName(QStringLiteral("memoMessage"));
+    text->setReadOnly(true);
+    text->setPlainText(request.text);
+    layout->addWidget(text);
+    auto *row = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(standardButtons(buttons))), &dialog);
+    layout->addWidget(row);
+    DialogResult result = DialogResult::Cancel;
+    QObject::connect(row, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton *button) {
+        result = resultOfButton(QMessageBox::StandardButton(int(row->standardButton(button))));
+        dialog.accept();
+    });
+    const QRect area = WindowKeeper::availableArea(dialog);
+    dialog.resize(std::min(area.width() * 3 / 4, std::max(560, captionWidth(dialog))), area.height() * 2 / 3);
+    dialog.exec();
+    return result;
+}
+
+DialogResult showBox(const DialogRequest &request, DialogButtons buttons, Qt::TextFormat format)
+{
+    QMessageBox box(iconFor(request.kind), request.caption, QString(), standardButtons(buttons));
+    if (tooTallForBox(request.text, box))
+        return showLongMessage(request, buttons);
+    box.setTextFormat(format);
+    box.setText(request.text);
+    if (buttons == DialogButtons::YesNo)
+        box.setDefaultButton(QMessageBox::Yes);
+    else if (buttons == DialogButtons::OkCancel)
+        box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return resultOfButton(box.standardButton(box.clickedButton()));
+}
+
+DialogResult showMessageBox(const DialogRequest &request, DialogButtons buttons)
+{
+    return showBox(request, buttons, Qt::AutoText);
 }
 
 DialogAnswer showInput(const DialogRequest &request, bool number)
@@ -84,6 +143,9 @@ DialogAnswer showInput(const DialogRequest &request, bool number)
     } else {
         dialog.setTextValue(request.input);
     }
+    // The layout sets the least size; the caption asks for more width than the prompt may.
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(std::max(hint.width(), captionWidth(dialog)), hint.height());
     const DialogResult result = resultOfCode(dialog.exec());
     return DialogAnswer { result, number ? QString::number(dialog.intValue()) : dialog.textValue() };
 }
@@ -93,6 +155,13 @@ DialogAnswer showInput(const DialogRequest &request, bool number)
 void WidgetDialogs::install()
 {
     Dialogs::setPresenter({ showMessageBox, showInput });
+    WindowKeeper::install();
+}
+
+void WidgetDialogs::plainMessage(const QString &caption, const QString &text)
+{
+    const DialogRequest request { DialogKind::Message, caption, text, {} };
+    Dialogs::answerOrShow(request, [&] { return DialogAnswer { showBox(request, DialogButtons::Ok, Qt::PlainText), {} }; });
 }
 
 DialogAnswer WidgetDialogs::runModal(

@@ -110,9 +110,11 @@ TformConfig::TformConfig(QORnetwork *network, QWidget *parent)
     connect(engine, &NetworkEngine::statusShown, this,
         [this](int, const QString &line, const QString &caption) { showStatus(line, caption); });
     connect(engine, &NetworkEngine::fieldsChanged, this, &TformConfig::showFields);
-    connect(engine, &NetworkEngine::failure, this, [](const QString &caption, const QString &text) {
-        Dialogs::message(text, caption, DialogButtons::Ok);
-    });
+    // The engine finishes with the failure (its status off-line) before the box waits for OK.
+    connect(
+        engine, &NetworkEngine::failure, this,
+        [](const QString &caption, const QString &text) { Dialogs::message(text, caption, DialogButtons::Ok); },
+        Qt::QueuedConnection);
     connect(engine, &NetworkEngine::frameShown, messagesWindow, &TformMessages::ShowChatMessage);
     connect(engine, &NetworkEngine::commandAnswered, commandWindow, &TformCommand::HandleCommandReturn);
     connect(engine, &NetworkEngine::playersChanged, playerListWindow, &TformPlayerList::showPlayers);

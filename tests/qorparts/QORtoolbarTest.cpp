@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,6 +47,7 @@ TEST_SCREEN(TformNoSite, "No Site")
 TEST_SCREEN(TformOnTop, "On Top")
 TEST_SCREEN(TformTwoInstances, "Two Instances")
 TEST_SCREEN(TformButtons, "Buttons")
+TEST_SCREEN(TformNarrow, "Narrow")
 
 // A screen whose design opens it docked, whatever the cache remembers.
 class TformDesignDocked : public TestScreen
@@ -127,6 +129,7 @@ protected:
         ScreenRegistry::registerClass<TformButtons>();
         ScreenRegistry::registerClass<TformDesignDocked>();
         ScreenRegistry::registerClass<TformFocusable>();
+        ScreenRegistry::registerClass<TformNarrow>();
     }
 
     void SetUp() override
@@ -472,6 +475,30 @@ TEST_F(ScreenCacheTest, TheOnTopBoxsHandlerRunsWhenOnTopIsSetNotWhenTheBoxIsClic
     screen->toolbar->SetOnTopControl(nullptr, {});
     screen->toolbar->SetOnTop(false);
     EXPECT_EQ(screen->clicks.size(), 1);
+    closeAndFree(screen);
+}
+
+TEST_F(ScreenCacheTest, AFloatingScreenOpensWideEnoughForEveryControlOfItsToolbar)
+{
+    // Otherwise the last controls (the on-top box among them) hide behind the overflow button.
+    auto *screen = open<TformNarrow>(false);
+    ASSERT_NE(screen, nullptr);
+    screen->resize(120, 200);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen->toolbar);
+    layout->addStretch();
+    QList<QWidget *> controls;
+    for (const char *caption : { "Close", "Dock", "Grab BattleMap", "Grab GameLog", "Stay On Top" }) {
+        auto *box = new QCheckBox(QLatin1String(caption), screen->toolbar);
+        screen->toolbar->addWidget(box);
+        controls << box;
+    }
+    screen->show();
+    for (const QWidget *control : controls) {
+        EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+        EXPECT_TRUE(screen->toolbar->rect().contains(control->geometry()));
+    }
     closeAndFree(screen);
 }
 

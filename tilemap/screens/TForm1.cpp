@@ -149,13 +149,14 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     buildStatusLine();
-    // Opens showing the whole map at zoom 1, and never grows larger than that needs; the window's hint
-    // counts the view at its least size.
+    // Opens with the design's client area below the menu bar, and never grows larger than the whole map
+    // at zoom 1 needs; the window's hint counts the view at its least size.
+    const QSize design(660, 722 + menuBar()->sizeHint().height());
     const QSize hint = sizeHint();
     const QSize wholeMap(qMax(hint.width(), mapBox->width() + YScroll->sizeHint().width()),
         hint.height() + mapBox->height() - panMid->minimumHeight());
-    setMaximumSize(wholeMap);
-    resize(wholeMap);
+    setMaximumSize(wholeMap.expandedTo(design));
+    resize(design);
 
     TilesetForm = new TTilesetForm(*this, this);
     TilesetForm->move(x() + width() + 10, y());

@@ -7,6 +7,7 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -34,7 +35,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
@@ -774,14 +774,9 @@ void TformActionExecute::DockBattleMap(bool on)
         map->show();
         panBattleMap->show();
         if (isWindow()) {
-            // Wider by the map, yet on the screen it stands on.
-            const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-            int width = panMain->width() + mapWidth + 8;
-            if (screen.isValid())
-                width = qMin(width, screen.width());
-            resize(width, height());
-            if (screen.isValid() && frameGeometry().right() > screen.right())
-                move(qMax(screen.left(), x() - (frameGeometry().right() - screen.right())), y());
+            // Wider by the map, yet whole on the screen it stands on.
+            resize(panMain->width() + mapWidth + 8, height());
+            WindowKeeper::fitOnScreen(*this);
         }
         splMap->setSizes({ mapWidth, panMain->width() });
     } else if (map && map->parentWidget() == panBattleMap) {

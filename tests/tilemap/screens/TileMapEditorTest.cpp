@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -515,4 +516,12 @@ TEST_F(TileMapEditorTest, TheAboutBoxLinkOpensTheToolsPage)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(opened.source(), TKvAbout::PageUrl());
     EXPECT_TRUE(TKvAbout::PageUrl().toLocalFile().endsWith(QLatin1String("/tutorial/TileMapper.html")));
+}
+
+TEST_F(TileMapEditorTest, OpensAtItsDesignPlaceWithTheDesignClientAreaBelowTheMenuBar)
+{
+    TForm1 fresh(dir.path(), &prompts);
+    EXPECT_EQ(fresh.pos(), QPoint(50, 50));
+    EXPECT_EQ(fresh.width(), 660);
+    EXPECT_EQ(fresh.height() - fresh.menuBar()->sizeHint().height(), 722);
 }

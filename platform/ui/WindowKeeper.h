@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/PlatformUiGlobal.h"
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+// The one place that puts the program's windows on the screen. Every window that opens is kept whole
+// inside the screen's free area (a stored place stays where it fits), and a window opened from a modal
+// or stay-on-top window, or any dialog while a stay-on-top window stands, opens above it with the focus;
+// otherwise it could open behind the window that waits for it, and block the program.
+class PLATFORM_UI_EXPORT WindowKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches the application's windows from now on; once is enough.
+    static void install();
+
+    // The part of the screen a window may take: its screen's available area, or the one a test set.
+    static QRect availableArea(const QWidget &window);
+    // Test hook: every window takes this area as its screen's; an empty rectangle gives the real one back.
+    static void setAvailableAreaForTest(const QRect &area);
+
+    // Moves `window`, and makes it smaller where it must, so that it lies whole inside the available
+    // area with its frame.
+    static void fitOnScreen(QWidget &window);
+
+    // The window that a window opened now belongs over: the modal window in charge, else the active
+    // window; never `opening` itself.
+    static QWidget *caller(const QWidget &opening);
+    // Makes `window`, being opened, a window of its caller, above it and above the program's
+    // stay-on-top windows where that is needed.
+    static void stackOverCaller(QWidget &window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using QObject::QObject;
+    static QMargins frameMarginsOf(const QWidget &window);
+};

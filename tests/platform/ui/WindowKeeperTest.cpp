@@ -1,0 +1,166 @@
+#include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
+#include "platform/ui/WindowKeeper.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The screens the program must work on, set through the keeper's test hook for the test's length.
+class WindowKeeperTest : public ::testing::TestWithParam<QRect>
+{
+protected:
+    void SetUp() override
+    {
+        WidgetDialogs::install();
+        WindowKeeper::setAvailableAreaForTest(GetParam());
+    }
+    void TearDown() override { WindowKeeper::setAvailableAreaForTest(QRect()); }
+
+    QRect area() const { return GetParam(); }
+};
+
+// The installed windows behind Dialogs, called without the hook, which shows nothing on this platform.
+Dialogs::Presenter windows()
+{
+    Dialogs::Presenter installed = Dialogs::setPresenter({});
+    Dialogs::setPresenter(installed);
+    return installed;
+}
+
+// Runs `look` on the modal window that opens next, then closes it.
+void onNextModal(std::function<void(QWidget &)> look)
+{
+    QTimer::singleShot(0, [look = std::move(look)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        look(*modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+}
+
+void showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+TEST_P(WindowKeeperTest, WindowsOpenWholeOnTheScreenAndKeepAPlaceThatFits)
+{
+    const struct
+    {
+        const char *what;
+        QRect stored;
+    } cases[] = {
+        { "below the screen", QRect(300, 1037, 900, 600) },
+        { "past the right edge", QRect(979, 100, 625, 780) },
+        { "wider than the screen", QRect(0, 40, 1700, 500) },
+        { "taller than the screen", QRect(50, 0, 400, 1200) },
+        { "left of and above the screen", QRect(-300, -50, 400, 300) },
+    };
+    for (const auto &c : cases) {
+        QWidget window;
+        window.setGeometry(c.stored);
+        window.show();
+        EXPECT_TRUE(area().contains(window.frameGeometry())) << c.what;
+    }
+    QWidget fits;
+    const QRect place(area().left() + 100, area().top() + 120, 400, 300);
+    fits.setGeometry(place);
+    fits.show();
+    EXPECT_EQ(fits.geometry(), place);
+}
+
+TEST_P(WindowKeeperTest, DialogOpensAboveItsStayOnTopCallerAsItsWindow)
+{
+    QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    onTop.resize(300, 200);
+    showActive(onTop);
+    QDialog dialog;
+    dialog.show();
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_TRUE(dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), onTop.windowHandle());
+}
+
+TEST_P(WindowKeeperTest, WindowOpenedFromAModalWindowBelongsToIt)
+{
+    // Otherwise the modal window blocks it, and it opens wherever the window manager puts new windows.
+    QDialog modal;
+    modal.setModal(true);
+    modal.resize(300, 200);
+    showActive(modal);
+    QWidget browser;
+    browser.resize(500, 400);
+    browser.show();
+    ASSERT_NE(browser.windowHandle(), nullptr);
+    EXPECT_EQ(browser.windowHandle()->transientParent(), modal.windowHandle());
+    EXPECT_FALSE(browser.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_P(WindowKeeperTest, MessageBoxStandsAboveTheProgramsStayOnTopWindows)
+{
+    QWidget main;
+    main.resize(400, 300);
+    showActive(main);
+    QWidget log(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    log.resize(300, 200);
+    log.show();
+    bool looked = false;
+    onNextModal([&](QWidget &box) {
+        looked = true;
+        EXPECT_TRUE(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    });
+    windows().messageBox({ DialogKind::Message, "Networking error", "The connection failed.", {} }, DialogButtons::Ok);
+    EXPECT_TRUE(looked);
+}
+
+TEST_P(WindowKeeperTest, InputBoxIsWideEnoughForItsCaption)
+{
+    const QString caption = QStringLiteral("Save New Report");
+    bool looked = false;
+    onNextModal([&](QWidget &box) {
+        looked = true;
+        EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(caption) + 100);
+        EXPECT_TRUE(area().contains(box.frameGeometry()));
+    });
+    windows().inputBox({ DialogKind::InputText, caption, QStringLiteral("Report Name"), {} }, false);
+    EXPECT_TRUE(looked);
+}
+
+TEST_P(WindowKeeperTest, LongMessageKeepsItsButtonsOnTheScreen)
+{
+    QStringList lines;
+    for (int line = 1; line <= 400; ++line)
+        lines << QStringLiteral("Player %1 - Ready").arg(line);
+    for (const DialogButtons buttons : { DialogButtons::Ok, DialogButtons::YesNo }) {
+        bool looked = false;
+        onNextModal([&](QWidget &box) {
+            looked = true;
+            EXPECT_TRUE(area().contains(box.frameGeometry()));
+            const QList<QAbstractButton *> shown = box.findChildren<QAbstractButton *>();
+            EXPECT_EQ(shown.size(), buttons == DialogButtons::Ok ? 1 : 2);
+            for (const QAbstractButton *button : shown)
+                EXPECT_TRUE(box.rect().contains(QRect(button->mapTo(&box, QPoint(0, 0)), button->size())));
+        });
+        windows().messageBox({ DialogKind::Message, "Command Returned: 7", lines.join('\n'), {} }, buttons);
+        EXPECT_TRUE(looked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowKeeperTest, ::testing::Values(QRect(0, 0, 1600, 1000), QRect(0, 0, 1280, 800)));
+
+} // namespace
