@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <utility>
@@ -70,6 +71,7 @@ struct NetworkEngine::Connection
     QString hostAddress;
     QString name;
     QByteArray nonce;
+    std::optional<MessagePacket> waitingConnect; // its connect frame, until the bound allows its check
     qint64 since = 0; // when it was taken, in steady milliseconds
     bool authenticated = false;
     bool closed = false;
@@ -104,12 +106,18 @@ private:
 NetworkEngine::NetworkEngine(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
+    , m_checkTimer(new QTimer(this))
     , m_refusals(new RefusalLog([this](const QString &line) { log(line); }, this))
     , m_web(new WebPageListener(this))
     , m_clientCutter(std::make_unique<FrameCutter>())
     , m_retryTimer(new QTimer(this))
 {
     qRegisterMetaType<MessagePacket>();
+    m_checkTimer->setSingleShot(true);
+    connect(m_checkTimer, &QTimer::timeout, this, [this] {
+        const HandlerScope running(*this);
+        checkWaiting();
+    });
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, [this] {
         if (m_connected && !m_isServer)
@@ -570,15 +578,91 @@ void NetworkEngine::handleServerFrame(const ConnectionPtr &connection, const Mes
 void NetworkEngine::authenticate(const ConnectionPtr &connection, const MessagePacket &packet)
 {
     const QString payload = packet.payloadText();
+    if (connection->waitingConnect) {
+        closeConnection(connection, QStringLiteral("a frame while its connect frame waited"));
+        return;
+    }
     if (packet.type != kindSystem || !payload.startsWith(connectPrefix)) {
         closeConnection(connection, QStringLiteral("a frame before the connect frame"));
         return;
     }
-    const QString claim = payload.mid(connectPrefix.size());
+    if (checksLeft() > 0) {
+        checkProof(connection, packet);
+        return;
+    }
+    connection->waitingConnect = packet;
+    if (!m_checksWaitLogged) {
+        m_checksWaitLogged = true;
+        log(QStringLiteral("Network: %1 wrong passphrases came at once; connect frames wait for their check, "
+                           "one each %2 ms (further ones unlogged)")
+                .arg(m_limits.failedCheckBurst)
+                .arg(m_limits.failedCheckRefillMs));
+    }
+    checkWaiting();
+}
+
+int NetworkEngine::checksLeft()
+{
+    const qint64 now = steadyMs();
+    const int refill = qMax(1, m_limits.failedCheckRefillMs);
+    if (m_checksLeft < 0) {
+        m_checksLeft = m_limits.failedCheckBurst;
+        m_checksCountedAt = now;
+    }
+    const qint64 gained = (now - m_checksCountedAt) / refill;
+    if (gained > 0) {
+        m_checksLeft = int(qMin<qint64>(m_limits.failedCheckBurst, m_checksLeft + gained));
+        m_checksCountedAt += gained * refill;
+    }
+    if (m_checksLeft >= m_limits.failedCheckBurst) {
+        m_checksCountedAt = now;
+        m_checksWaitLogged = false;
+    }
+    return m_checksLeft;
+}
+
+void NetworkEngine::checkWaiting()
+{
+    const qint64 now = steadyMs();
+    for (auto it = m_wrongAt.begin(); it != m_wrongAt.end();) {
+        if (now - *it >= m_limits.attemptWindowMs)
+            it = m_wrongAt.erase(it);
+        else
+            ++it;
+    }
+    while (checksLeft() > 0) {
+        // In connection order, an address that gave no wrong passphrase first.
+        ConnectionPtr next;
+        for (const ConnectionPtr &connection : m_connections) {
+            if (!connection->waitingConnect)
+                continue;
+            if (!m_wrongAt.contains(connection->hostAddress)) {
+                next = connection;
+                break;
+            }
+            if (!next)
+                next = connection;
+        }
+        if (!next)
+            return;
+        const MessagePacket packet = *std::exchange(next->waitingConnect, std::nullopt);
+        checkProof(next, packet);
+    }
+    const bool waiting = std::any_of(m_connections.begin(), m_connections.end(),
+        [](const ConnectionPtr &connection) { return connection->waitingConnect.has_value(); });
+    if (waiting && !m_checkTimer->isActive())
+        m_checkTimer->start(int(qMax<qint64>(1, m_checksCountedAt + m_limits.failedCheckRefillMs - now)));
+}
+
+void NetworkEngine::checkProof(const ConnectionPtr &connection, const MessagePacket &packet)
+{
+    const QString claim = packet.payloadText().mid(connectPrefix.size());
     const qsizetype colon = claim.lastIndexOf(QLatin1Char(':'));
     const QString name = colon < 0 ? claim : claim.left(colon);
     const QByteArray proof = colon < 0 ? QByteArray() : QByteArray::fromHex(claim.mid(colon + 1).toLatin1());
     if (!m_passphraseHash.acceptsProof(connection->nonce, name, proof)) {
+        --m_checksLeft;
+        m_wrongAt.insert(connection->hostAddress, steadyMs());
         refuse(connection, QStringLiteral("wrong passphrase"));
         return;
     }
@@ -901,7 +985,14 @@ void NetworkEngine::answerChallenge(const QString &challenge)
     bool ok = parts.size() == 3;
     const int iterations = ok ? parts[2].toInt(&ok) : 0;
     if (!ok || iterations < 1 || iterations > PassphraseHash::maxIterations) {
+        // The server would send the same challenge again: no new try, and the box says what the log says.
+        m_clientRefused = true;
         log(QStringLiteral("Network: the server's challenge is not usable"));
+        emit failure(networkingError,
+            QStringLiteral("QOR server at:\naddress %1, on port %2\nsent a challenge that is not usable; the "
+                           "player cannot join it.")
+                .arg(m_serverAddress)
+                .arg(port()));
         m_client->abort();
         return;
     }

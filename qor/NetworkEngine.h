@@ -34,7 +34,9 @@ class WebPageListener;
 // Connections that have not joined yet are bounded in all and per address, and the connections taken
 // from one address are bounded within a time window. When the pending places are taken, the connection
 // that has been joining longest gives its place to the new one, whatever it sent, once it had a grace
-// time to finish; before that the new one is closed at once. Connections that hold a place without
+// time to finish; before that the new one is closed at once. Wrong passphrases are bounded server-wide
+// too: past the bound a connect frame waits for its check, so guessing from many addresses goes no faster
+// than the bound, and a player from an address that guessed nothing is checked first. Connections that hold a place without
 // finishing cannot keep a player out, and players who connect together are not cut before they could
 // answer. A player whose handshake the server cut (closed before welcome or refusal) tries again a few
 // times, waiting longer each time.
@@ -54,6 +56,11 @@ public:
         int maxAttemptsPerAddress = 20;    // connections taken from one address within the window below
         int attemptWindowMs = 10000;
         int handshakeGraceMs = 1000;       // a joining connection keeps its place this long at least
+        // Wrong passphrases from all addresses together: this many at once, and one more each interval.
+        // A connect frame that comes while none is left waits for its check, those from addresses without
+        // a wrong passphrase in the attempt window first.
+        int failedCheckBurst = 10;
+        int failedCheckRefillMs = 333;
         int handshakeRetries = 8;          // a player's new tries after the server cut its handshake
         int firstRetryDelayMs = 100;       // doubled at each try, up to the next
         int maxRetryDelayMs = 1600;
@@ -165,6 +172,11 @@ private:
     void drainConnection(const ConnectionPtr &connection);
     void handleServerFrame(const ConnectionPtr &connection, const MessagePacket &packet);
     void authenticate(const ConnectionPtr &connection, const MessagePacket &packet);
+    void checkProof(const ConnectionPtr &connection, const MessagePacket &packet);
+    // Checks the connect frames that waited, as far as the bound on wrong passphrases allows.
+    void checkWaiting();
+    // Wrong passphrases the bound allows now.
+    int checksLeft();
     void refuse(const ConnectionPtr &connection, const QString &reason);
     void closeConnection(const ConnectionPtr &connection, const QString &reason);
     void relayToAll(const MessagePacket &packet);
@@ -221,6 +233,11 @@ private:
         bool busyLogged = false;
     };
     QHash<QString, Attempts> m_attempts; // per address, within the current window
+    int m_checksLeft = -1;                // wrong passphrases allowed now; -1 before the first
+    qint64 m_checksCountedAt = 0;         // when the last interval began
+    bool m_checksWaitLogged = false;      // connect frames were made to wait since the bound was last full
+    QHash<QString, qint64> m_wrongAt;     // when an address last gave a wrong passphrase
+    QTimer *m_checkTimer = nullptr;
     RefusalLog *m_refusals = nullptr; // what joined players sent and the server refused
     QList<QPair<QString, qint32>> m_commandQueue;
     bool m_raisingCommands = false;
@@ -231,7 +248,7 @@ private:
     std::unique_ptr<class FrameCutter> m_clientCutter;
     bool m_clientAuthenticated = false;
     bool m_clientReachedServer = false; // the connection was established
-    bool m_clientRefused = false;       // the server refused it with a reason: no new try
+    bool m_clientRefused = false;       // the server refused it with a reason, or its challenge is not usable: no new try
     int m_handshakeRetries = 0;
     QTimer *m_retryTimer = nullptr;
     bool m_clientDraining = false;

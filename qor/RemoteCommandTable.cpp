@@ -35,7 +35,7 @@ QString RemoteCommandTable::answer(const QString &command, const QString &sender
     if (m_evaluationAllowed && m_evaluator && !sender.isEmpty()) {
         emit logLine(QStringLiteral("Network: %1 evaluated \"%2\"").arg(sender, trimmed.left(200)));
         QString error;
-        const QString value = m_evaluator(trimmed, error);
+        const QString value = m_evaluator(trimmed, sender, error);
         if (error.isEmpty())
             return value;
         // The player gets the error in the answer; no window waits for the game master meanwhile.

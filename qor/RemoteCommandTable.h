@@ -22,8 +22,9 @@ class QOR_EXPORT RemoteCommandTable : public QObject
 public:
     // The handler gets the trimmed command and the sending player's name.
     using Handler = std::function<QString(const QString &command, const QString &sender)>;
-    // Sets error to the script's error when the expression fails; the value is then not used.
-    using Evaluator = std::function<QString(const QString &expression, QString &error)>;
+    // Gets the sending player's name; sets error to the script's error when the expression fails, and the
+    // value is then not used.
+    using Evaluator = std::function<QString(const QString &expression, const QString &sender, QString &error)>;
 
     explicit RemoteCommandTable(QObject *parent = nullptr);
 

@@ -215,7 +215,7 @@ TDCScripter::TDCScripter(QObject *parent)
     // away: the wait is not timed, and the limit starts again when the loop wakes.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (m_depth > 0)
+            if (m_depth > 0 && !m_timesWaits)
                 m_watchdog->Pause();
         });
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
@@ -226,6 +226,16 @@ TDCScripter::TDCScripter(QObject *parent)
 }
 
 TDCScripter::~TDCScripter() = default;
+
+qint64 TDCScripter::MemoryLimit() const
+{
+    return m_watchdog->MemoryLimit();
+}
+
+void TDCScripter::SetMemoryLimit(qint64 bytes)
+{
+    m_watchdog->SetMemoryLimit(bytes);
+}
 
 void TDCScripter::SetScript(const QString &text)
 {
@@ -586,7 +596,10 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
         // error to report; whoever called Stop knows.
         failed = true;
         error = {};
-        if (outermost && m_watchdog->Fired())
+        if (outermost && m_watchdog->FiredForMemory())
+            error.message = QStringLiteral("Script stopped: the program grew by more than %1 MB while it ran")
+                                .arg(m_watchdog->MemoryLimit() / (1024 * 1024));
+        else if (outermost && m_watchdog->Fired())
             error.message = QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit);
     }
     if (outermost) {

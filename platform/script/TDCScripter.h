@@ -64,10 +64,11 @@ class TScriptWatchdog;
 //
 // Stopping: Stop() may be called from any thread, or from an event loop that a host function
 // runs; with a time limit a watchdog thread stops a run that takes longer (a wait in an event loop,
-// such as a question to the user, starts the limit again). A stop unwinds the
-// whole script stack and every call in it fails (Failed()); only a stop by the time limit is
-// reported as an error. A run started after the stop, such as a reload from a host function,
-// runs. Everything else belongs to the thread that created the engine.
+// such as a question to the user, starts the limit again unless TimesWaits), and with a memory limit
+// one during which the process grows by more. A stop unwinds the whole script stack and every call in
+// it fails (Failed()); only a stop by a limit is reported as an error, which names the limit. A run
+// started after the stop, such as a reload from a host function, runs. Everything else belongs to the
+// thread that created the engine.
 class PLATFORM_CORE_EXPORT TDCScripter : public QObject
 {
     Q_OBJECT
@@ -101,9 +102,20 @@ public:
     // Stops the running script. A stop asked while nothing runs is forgotten when the next run starts.
     void Stop();
     bool Running() const { return m_depth > 0; }
+    // Whether the running script is being stopped; any thread may ask. A host function that works for
+    // long asks now and then and returns early, since the stop cannot reach into it.
+    bool StopRequested() const { return m_engine.isInterrupted(); }
     // Milliseconds a run may take before the watchdog stops it; 0, the default, for no limit.
     int TimeLimit() const { return m_timeLimit; }
     void SetTimeLimit(int msecs) { m_timeLimit = msecs; }
+    // Whether a wait in an event loop counts against the time limit too; off, the default, a wait is not
+    // timed and the limit starts again when the loop wakes. On for work that no one at this machine
+    // answers, such as a player's command.
+    bool TimesWaits() const { return m_timesWaits; }
+    void SetTimesWaits(bool on) { m_timesWaits = on; }
+    // Bytes the process may grow by while a run lasts before the watchdog stops it; 0 for no limit.
+    qint64 MemoryLimit() const;
+    void SetMemoryLimit(qint64 bytes);
 
     // Calls a global function of the script, or evaluates a text at the top level.
     QVariant CallFunction(const QString &name, const QVariantList &args = {});
@@ -219,5 +231,6 @@ private:
     TScriptError m_lastError;
     int m_depth = 0;
     int m_timeLimit = 0;
+    bool m_timesWaits = false;
     bool m_failed = false;
 };

@@ -1,6 +1,10 @@
 #include "platform/script/TScriptWatchdog.h"
 
+#include "platform/sys/MemoryStatus.h"
+
 #include <QJSEngine>
+
+#include <algorithm>
 
 using Clock = std::chrono::steady_clock;
 
@@ -22,12 +26,14 @@ TScriptWatchdog::~TScriptWatchdog()
 
 void TScriptWatchdog::Arm(int msecs)
 {
-    const std::uint64_t run = (m_state.load() & ~(armedBit | firedBit)) + runStep;
-    if (msecs <= 0) {
+    const std::uint64_t run = (m_state.load() & ~(armedBit | firedBit | memoryBit)) + runStep;
+    if (msecs <= 0 && m_memoryLimit.load() <= 0) {
         m_state.store(run);
         return;
     }
-    const Clock::rep due = (Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count();
+    const Clock::rep due = msecs <= 0
+        ? untimed
+        : (Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count();
     m_deadline.store(due);
     m_state.store(run | armedBit);
     // The thread is only started for the first timed run; most engines never need it.
@@ -60,9 +66,10 @@ void TScriptWatchdog::Resume(int msecs)
 {
     // Only a paused run: an event loop that wakes without having waited gives no time back.
     Clock::rep expected = paused;
-    if (msecs <= 0
-        || !m_deadline.compare_exchange_strong(
-            expected, (Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count()))
+    const Clock::rep due = msecs <= 0
+        ? untimed
+        : (Clock::now() + std::chrono::milliseconds(msecs)).time_since_epoch().count();
+    if (!m_deadline.compare_exchange_strong(expected, due))
         return;
     // The thread may be waiting without a deadline.
     std::lock_guard lock(m_mutex);
@@ -92,14 +99,31 @@ void TScriptWatchdog::Watch()
             continue;
         }
         const Clock::time_point deadline { Clock::duration(due) };
-        if (Clock::now() < deadline) {
-            m_sleepingUntil.store(due);
+        const Clock::time_point now = Clock::now();
+        if (now < deadline) {
+            Clock::time_point wake = deadline;
+            if (const qint64 limit = m_memoryLimit.load(); limit > 0) {
+                const std::uint64_t run = state & ~(armedBit | firedBit | memoryBit);
+                const quint64 resident = MemoryStatus::programResident();
+                if (run != m_lookedRun) {
+                    m_lookedRun = run;
+                    m_baseline = resident;
+                } else if (resident > m_baseline + quint64(limit)) {
+                    // Stops the run only if it is still the one that grew.
+                    if (m_state.compare_exchange_strong(state, state | firedBit | memoryBit))
+                        m_engine.setInterrupted(true);
+                    continue;
+                }
+                wake = std::min(wake, now + memoryLookInterval);
+            }
+            const Clock::rep wakeAt = wake.time_since_epoch().count();
+            m_sleepingUntil.store(wakeAt);
             // A run armed meanwhile with a sooner deadline may not have seen the store above.
             if (m_deadline.load() != due) {
                 m_sleepingUntil.store(0);
                 continue;
             }
-            m_wake.wait_until(lock, deadline);
+            m_wake.wait_until(lock, wake);
             m_sleepingUntil.store(0);
             continue;
         }

@@ -1,5 +1,7 @@
 #include "platform/sys/DialogHook.h"
 
+#include "platform/sys/DialogRefusal.h"
+
 #include <QGuiApplication>
 
 namespace {
@@ -101,6 +103,10 @@ DialogAnswer DialogHook::take(const DialogRequest &request)
 
 std::optional<DialogAnswer> DialogHook::intercept(const DialogRequest &request)
 {
+    if (DialogRefusal *refusal = DialogRefusal::active()) {
+        refusal->refuse(request);
+        return DialogAnswer {};
+    }
     if (activeHook)
         return activeHook->take(request);
     if (headless()) {

@@ -76,8 +76,9 @@ public:
 
     static DialogHook *active();
 
-    // Decides a dialog without showing it: the active hook's answer, or the declining answer with a
-    // reported failure on a headless platform. Empty when the real window is to be shown.
+    // Decides a dialog without showing it: the declining answer while a DialogRefusal lives, the active
+    // hook's answer, or the declining answer with a reported failure on a headless platform. Empty when the
+    // real window is to be shown.
     static std::optional<DialogAnswer> intercept(const DialogRequest &request);
 
     // The default reports through qFatal when no screen can show the dialog, so a forgotten answer

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+qint64 TCppWebBrowser::maxPageBytes = qint64(8) * 1024 * 1024;
+
 TCppWebBrowser::TCppWebBrowser(QWidget *parent)
     : QTextBrowser(parent)
 {
@@ -57,9 +59,24 @@ bool TCppWebBrowser::Navigate(const QString &url)
     return true;
 }
 
+QString TCppWebBrowser::TooLargePage(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (size <= maxPageBytes)
+        return {};
+    return QStringLiteral("<p>The page <b>%1</b> has %2 MB, more than this view shows (%3 MB at most). Open "
+                          "it in another browser.</p>")
+        .arg(path.toHtmlEscaped())
+        .arg(double(size) / (1024 * 1024), 0, 'f', 1)
+        .arg(maxPageBytes / (1024 * 1024));
+}
+
 void TCppWebBrowser::show(const QUrl &url, const QString &address)
 {
-    if (QFileInfo::exists(url.toLocalFile())) {
+    if (const QString tooLarge = TooLargePage(url.toLocalFile()); !tooLarge.isEmpty()) {
+        // Stays a page of its own, as a missing one does.
+        setHtml(tooLarge);
+    } else if (QFileInfo::exists(url.toLocalFile())) {
         // The same page again is read again: a report generated anew keeps its file name.
         if (url.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment)
             && url.fragment().isEmpty())

@@ -40,6 +40,12 @@ public:
     // The local file and anchor an address stands for; an empty path for a web address.
     static QUrl LocalUrlOf(const QString &url);
 
+    // The largest page file the view reads: a text document takes many times a page's size in memory, so
+    // a larger one is not loaded and a page of the view's own says so (another browser can open it).
+    static qint64 maxPageBytes; // 8 MB
+    // That page for a file over the bound; empty for a file the view may read.
+    static QString TooLargePage(const QString &path);
+
 private:
     void show(const QUrl &url, const QString &address);
     void linkClicked(const QUrl &link);

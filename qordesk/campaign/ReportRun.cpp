@@ -16,6 +16,7 @@
 
 const char *const ReportRun::templateFolder = "reports";
 const char *const ReportRun::outputFolder = "report_output";
+qint64 ReportRun::maxTemplateBytes = qint64(4) * 1024 * 1024;
 
 namespace {
 
@@ -80,6 +81,18 @@ QString ReportRun::OutputPath(const QString &programFolder, const QString &name)
     return QDir(programFolder).filePath(QString::fromLatin1(outputFolder) + u'/' + name);
 }
 
+SysResult ReportRun::ReadTemplate(const QString &programFolder, const QString &name, QString &text)
+{
+    const QString path = TemplatePath(programFolder, name);
+    if (const qint64 size = QFileInfo(path).size(); size > maxTemplateBytes)
+        return SysResult::failure(
+            QStringLiteral("The report template %1 has %2 MB; a template may have at most %3 MB.")
+                .arg(path)
+                .arg(double(size) / (1024 * 1024), 0, 'f', 1)
+                .arg(maxTemplateBytes / (1024 * 1024)));
+    return TextFile::read(path, text);
+}
+
 void ReportRun::EnsureFolders(const QString &programFolder)
 {
     QDir folder(programFolder);
@@ -118,7 +131,7 @@ ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices
         return result;
     }
     QString text;
-    if (const SysResult read = TextFile::read(templatePath, text); !read.ok) {
+    if (const SysResult read = ReadTemplate(programFolder, name, text); !read.ok) {
         result.message = read.message;
         return result;
     }

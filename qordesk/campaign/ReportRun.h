@@ -2,6 +2,8 @@
 
 #include "qordesk/campaign/CampaignGlobal.h"
 
+#include "platform/sys/SysResult.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,9 @@ public:
 
     static const char *const templateFolder; // "reports"
     static const char *const outputFolder;   // "report_output"
+    // The largest template file read: a template is held several times over while it is parsed, shown
+    // and generated.
+    static qint64 maxTemplateBytes; // 4 MB
 
     // A report's file name: no folder part, no "..", not empty.
     static bool IsPlainFileName(const QString &name);
@@ -34,6 +39,8 @@ public:
     static QStringList TemplateNames(const QString &programFolder);
     static QString TemplatePath(const QString &programFolder, const QString &name);
     static QString OutputPath(const QString &programFolder, const QString &name);
+    // Reads the template of that name; a file over maxTemplateBytes is refused unread, with its size.
+    static SysResult ReadTemplate(const QString &programFolder, const QString &name, QString &text);
     // Makes the template and output folders where they are missing.
     static void EnsureFolders(const QString &programFolder);
 

@@ -4,7 +4,7 @@
 #include "qor/RemoteCommandTable.h"
 #include "qor/screens/TformConfig.h"
 #include "qordesk/core/data/TdmDb.h"
-#include "qordesk/core/script/ScriptErrorReporter.h"
+#include "qordesk/core/script/PlayerCommandRun.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/QORmanager.h"
 
@@ -28,27 +28,18 @@ TformNetwork::TformNetwork(QWidget *parent)
     m_commands = new RemoteCommandTable(this);
     m_commands->registerCommand(QStringLiteral("getcurrentcreaturelist"),
         [](const QString &, const QString &) { return dmDb ? dmDb->CreatureListText() : QString(); });
-    m_commands->setEvaluator([](const QString &expression, QString &error) {
-        if (!manager)
-            return QString();
-        // A player's failing expression is answered with its error: a script error window would hold
-        // every player's commands until the game master closed it.
-        const ScriptErrorReporter::Capture capture;
-        const QString value = manager->EvaluateExpression(expression).toString();
-        if (capture.caught())
-            error = QStringLiteral("Script error: %1 (line %2, column %3)")
-                        .arg(capture.error().message)
-                        .arg(capture.error().line)
-                        .arg(capture.error().column);
-        return value;
-    });
-    connect(m_commands, &RemoteCommandTable::logLine, this, [](const QString &line) { WriteDebugLog(line); });
-    // Joins, refusals and the address the game listens on reach the game master's log window.
-    connect(qor, &QORnetwork::networkLog, this, [](const QString &line) {
+    // Joins, refusals, the address the game listens on and a player's command that tried to open a window
+    // reach the game master's log window.
+    const auto networkLog = [](const QString &line) {
         WriteDebugLog(line);
         if (manager)
             manager->LogMessage(line);
+    };
+    m_commands->setEvaluator([networkLog](const QString &expression, const QString &sender, QString &error) {
+        return PlayerCommandRun::Evaluate(expression, sender, error, networkLog);
     });
+    connect(m_commands, &RemoteCommandTable::logLine, this, [](const QString &line) { WriteDebugLog(line); });
+    connect(qor, &QORnetwork::networkLog, this, networkLog);
     m_commands->attach(qor);
     m_configWindow = std::make_unique<TformConfig>(qor);
 

@@ -4,6 +4,7 @@
 #include "qor/QORnetCmds.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -469,6 +470,34 @@ TEST(NetworkEngine, AttemptsFromOneAddressAreBoundedAndLoggedOnce)
     EXPECT_FALSE(waitUntil([&] { return server->clientCount() > 0; }, 1000));
 }
 
+TEST(NetworkEngine, GuessingFromManyAddressesIsHeldToTheServerWideBoundWhileAPlayerJoins)
+{
+    NetworkEngine::Limits limits;
+    limits.failedCheckBurst = 3;
+    limits.failedCheckRefillMs = 400;
+    limits.maxPendingConnections = 64;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    QElapsedTimer guessing;
+    guessing.start();
+    // Guesses from addresses in turn: no address comes near its own bound.
+    std::vector<std::unique_ptr<RawPeer>> guessers;
+    for (int i = 0; i < 16; ++i) {
+        guessers.push_back(std::make_unique<RawPeer>(server->listeningPort(), QStringLiteral("127.0.0.%1").arg(10 + i % 4)));
+        ASSERT_TRUE(guessers.back()->sendProof(QStringLiteral("Guess%1").arg(i), QStringLiteral("guess%1").arg(i)));
+    }
+    const auto wrong = [&] { return atServer.loggedCount(QStringLiteral("closed: wrong passphrase")); };
+    ASSERT_TRUE(waitUntil([&] { return wrong() >= 3; }));
+    // A player on a fresh address joins while the guesses wait.
+    RawPeer aria(server->listeningPort(), QStringLiteral("127.0.0.200"));
+    EXPECT_TRUE(aria.join(QStringLiteral("Aria")));
+    const qint64 elapsed = guessing.elapsed();
+    EXPECT_LE(wrong(), limits.failedCheckBurst + elapsed / limits.failedCheckRefillMs + 1)
+        << "after " << elapsed << " ms";
+    EXPECT_EQ(atServer.loggedCount(QStringLiteral("wait for their check")), 1);
+    EXPECT_EQ(server->clientCount(), 1);
+}
+
 TEST(NetworkEngine, AnOverlongCommandIsAnsweredEmptyAndNotRaised)
 {
     const auto server = startServer();
@@ -529,6 +558,35 @@ TEST(NetworkEngine, APlayerWhoseServerIsNotThereIsToldSo)
             .arg(freePort));
     EXPECT_EQ(player.statusLine(), QStringLiteral("Status: Off-Line"));
     EXPECT_TRUE(player.fieldsEnabled());
+}
+
+TEST(NetworkEngine, APlayerGivenAnUnusableChallengeIsToldSoWithoutTryingAgain)
+{
+    // A server whose challenge asks for more key derivation than a player accepts.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->write(MessagePacket(QStringLiteral("System"), QStringLiteral("DM"),
+                QStringLiteral("Challenge:00112233:aabb:%1").arg(PassphraseHash::maxIterations + 1))
+                              .frame());
+        }
+    });
+    NetworkEngine player;
+    Recorder recorded(player);
+    player.setPlayerName(QStringLiteral("Aria"));
+    player.setPortText(QString::number(server.serverPort()));
+    player.SetOnline(true);
+    ASSERT_TRUE(waitUntil([&] { return !recorded.failures.isEmpty() && !player.connected(); }));
+    waitUntil([] { return false; }, 300);
+    ASSERT_EQ(recorded.failures.size(), 1);
+    EXPECT_TRUE(recorded.failures[0].contains(QLatin1String("challenge that is not usable")))
+        << recorded.failures[0].toStdString();
+    EXPECT_TRUE(recorded.logged(QStringLiteral("challenge is not usable")));
+    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(player.statusLine(), QStringLiteral("Status: Off-Line"));
 }
 
 TEST(NetworkEngine, NothingIsSentWhileNotOnLine)

@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // The network's log lines are checked through the engines' signals; printed they only bury the results.
@@ -108,11 +110,12 @@ Recorder::Recorder(NetworkEngine &engine)
 
 bool Recorder::logged(const QString &part) const
 {
-    for (const QString &line : log) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
+    return loggedCount(part) > 0;
+}
+
+qsizetype Recorder::loggedCount(const QString &part) const
+{
+    return std::count_if(log.begin(), log.end(), [&](const QString &line) { return line.contains(part); });
 }
 
 RawPeer::RawPeer(quint16 port, const QString &from)
@@ -138,7 +141,7 @@ QList<MessagePacket> RawPeer::frames()
     return list;
 }
 
-bool RawPeer::join(const QString &name, const QString &passphrase)
+bool RawPeer::sendProof(const QString &name, const QString &passphrase)
 {
     if (!waitUntil([this] { return !frames().isEmpty(); }))
         return false;
@@ -150,7 +153,12 @@ bool RawPeer::join(const QString &name, const QString &passphrase)
     send(MessagePacket(QStringLiteral("System"), name,
         QStringLiteral("PlayerConnect:") + name + QLatin1Char(':') + QString::fromLatin1(proof.toHex()))
              .frame());
-    return waitUntil([this] {
+    return true;
+}
+
+bool RawPeer::join(const QString &name, const QString &passphrase)
+{
+    return sendProof(name, passphrase) && waitUntil([this] {
         for (const MessagePacket &p : frames()) {
             if (p.payloadText().startsWith(QLatin1String("Welcome:")))
                 return true;

@@ -63,6 +63,7 @@ struct Recorder
     QStringList failures;
     QStringList log;
     bool logged(const QString &part) const;
+    qsizetype loggedCount(const QString &part) const;
 };
 
 // A peer that speaks the protocol by hand, for frames no engine would send.
@@ -76,6 +77,8 @@ public:
     bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
     // Waits for the challenge and answers it as the named player with the passphrase.
     bool join(const QString &name, const QString &passphrase = QStringLiteral("moonstone"));
+    // Waits for the challenge and answers it, without waiting for the server's answer.
+    bool sendProof(const QString &name, const QString &passphrase);
     void send(const QByteArray &bytes);
     bool waitClosed(int timeoutMs = waitMs);
     QList<MessagePacket> frames();

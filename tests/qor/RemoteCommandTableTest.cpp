@@ -20,7 +20,7 @@ struct Table
             &table, &RemoteCommandTable::logLine, [this](const QString &line) { log.append(line); });
         table.registerCommand(QStringLiteral("GetCurrentCreatureList"),
             [](const QString &, const QString &sender) { return QStringLiteral("creatures for ") + sender; });
-        table.setEvaluator([this](const QString &expression, QString &error) {
+        table.setEvaluator([this](const QString &expression, const QString &, QString &error) {
             evaluated.append(expression);
             if (expression.startsWith(QLatin1String("nosuchfunction")))
                 error = QStringLiteral("Script error: nosuchfunction is not defined");

@@ -1,5 +1,7 @@
 #include "qordesk/campaign/screens/ReportViewer.h"
 
+#include "platform/ui/TCppWebBrowser.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -16,7 +18,9 @@ void ReportViewer::ShowFile(const QString &path)
     setWindowTitle(QFileInfo(path).fileName());
     const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     // The same file again is read anew: it was just generated.
-    if (source() == file)
+    if (const QString tooLarge = TCppWebBrowser::TooLargePage(path); !tooLarge.isEmpty())
+        setHtml(tooLarge);
+    else if (source() == file)
         reload();
     else
         setSource(file);

@@ -7,6 +7,7 @@
 
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/TextFile.h"
+#include "platform/ui/TCppWebBrowser.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
@@ -214,7 +215,9 @@ void TformGenerate::butGenerateClick()
         return;
     }
     const QUrl file = QUrl::fromLocalFile(path);
-    if (webBrowse->source() == file)
+    if (const QString tooLarge = TCppWebBrowser::TooLargePage(path); !tooLarge.isEmpty())
+        webBrowse->setHtml(tooLarge);
+    else if (webBrowse->source() == file)
         webBrowse->reload();
     else
         webBrowse->setSource(file);

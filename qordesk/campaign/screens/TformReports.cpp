@@ -7,6 +7,7 @@
 
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/TextFile.h"
+#include "platform/ui/TCppWebBrowser.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -196,8 +197,16 @@ void TformReports::butGenerateClick()
         Dialogs::error(run.message);
         return;
     }
-    if (chkShowBrowser->isChecked())
+    if (chkShowBrowser->isChecked() && !TCppWebBrowser::TooLargePage(run.outputPath).isEmpty()) {
+        // Kept on disk for a browser that can take it; the program's own would not.
+        Dialogs::warning(QStringLiteral("The report %1 was written to %2, but it has %3 MB, more than the "
+                                        "program's browser shows (%4 MB at most). Open it in another browser.")
+                             .arg(name, run.outputPath)
+                             .arg(double(QFileInfo(run.outputPath).size()) / (1024 * 1024), 0, 'f', 1)
+                             .arg(TCppWebBrowser::maxPageBytes / (1024 * 1024)));
+    } else if (chkShowBrowser->isChecked()) {
         showReport(run.outputPath);
+    }
     // Loose ends of a template are read leniently; the designer is told how.
     if (chkDesignMode->isChecked() && !run.warnings.isEmpty())
         Dialogs::warning(QStringLiteral("The report %1 was generated as its template reads:\n%2")
@@ -227,8 +236,7 @@ void TformReports::butLoadTmpltClick()
     if (!ReportRun::IsPlainFileName(name))
         return;
     QString text;
-    if (const SysResult read = TextFile::read(ReportRun::TemplatePath(m_programFolder, name), text);
-        !read.ok) {
+    if (const SysResult read = ReportRun::ReadTemplate(m_programFolder, name, text); !read.ok) {
         Dialogs::error(read.message);
         return;
     }

@@ -1,7 +1,10 @@
 #include "qordesk/core/script/HostDialogs.h"
 
+#include "platform/sys/DialogRefusal.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/script/LeadingInteger.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -28,8 +31,19 @@ bool showPlain(const QString &text, bool question, QString *input)
     return answer.result == DialogResult::Yes;
 }
 
-bool show(const QString &text, bool question, QString *input)
+// Under a DialogRefusal the asking script gets an error at once: a default answer would let a loop of
+// questions run on without anyone to answer them.
+void refuseUnderRefusal(const char *function, const QString &text)
 {
+    if (DialogRefusal *refusal = DialogRefusal::active()) {
+        refusal->refuse({ DialogKind::Message, QString::fromLatin1(function), text, {} });
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(QLatin1String(function), refusal->reason()).toStdString());
+    }
+}
+
+bool show(const char *function, const QString &text, bool question, QString *input)
+{
+    refuseUnderRefusal(function, text);
     return window() ? window()(text, question, input, input ? numberPrompt : QString())
                     : showPlain(text, question, input);
 }
@@ -43,19 +57,19 @@ void HostDialogs::Install(Window window_)
 
 void HostDialogs::Message(const QString &text)
 {
-    show(text, false, nullptr);
+    show("Message", text, false, nullptr);
 }
 
 bool HostDialogs::Confirm(const QString &text)
 {
-    return show(text, true, nullptr);
+    return show("Confirm", text, true, nullptr);
 }
 
 int HostDialogs::InputInteger(const QString &text, int defaultValue)
 {
     QString entry = QString::number(defaultValue);
     // The window hands back its input line whichever way it closed, and the scripts take it as it is.
-    show(text, false, &entry);
+    show("InputInteger", text, false, &entry);
     return leadingInteger(entry);
 }
 
@@ -76,5 +90,6 @@ void HostDialogs::InstallChooser(Chooser newChooser)
 
 int HostDialogs::Choose(const QString &prompt, const QString &items, bool sorted)
 {
+    refuseUnderRefusal("Choose", prompt);
     return chooser() ? chooser()(prompt, items, sorted) : -1;
 }

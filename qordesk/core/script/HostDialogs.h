@@ -9,7 +9,8 @@
 // The questions and notices of the script host and its host functions, all on the program's one
 // message window, which the shell installs (caption "Message"; Ok alone for a notice, Yes and No for a
 // question, optionally an input line labelled "Number"). Without it they go to the plain dialogs. Tests
-// answer them with a DialogHook.
+// answer them with a DialogHook. While a DialogRefusal lives, each of them throws an std::runtime_error
+// naming itself and the refusal's reason, which a script that asked gets as an error, and shows nothing.
 class QORDESK_CORE_EXPORT HostDialogs
 {
 public:

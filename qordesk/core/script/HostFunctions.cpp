@@ -32,6 +32,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <stdexcept>
+
 namespace {
 
 using Args = QVariantList;
@@ -281,7 +283,15 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 HostDialogs::Message(Text(a, 0));
                 return 0;
             } },
-        { "Dice", "Func_i_s", [](const Args &a) { return RollDice(Text(a, 0), 0, 0); } },
+        { "Dice", "Func_i_s",
+            [roller = &engine](const Args &a) {
+                const QString text = Text(a, 0);
+                if (const QString problem = DiceRoller::problem(text); !problem.isEmpty())
+                    throw std::runtime_error(QStringLiteral("Dice: %1").arg(problem).toStdString());
+                DiceRoller dice;
+                dice.setStopCheck([roller] { return roller->StopRequested(); });
+                return dice.roll(text, 0, 0);
+            } },
         { "YesNo", "Func_s_i", [](const Args &a) { return YesNo(Number(a, 0)); } },
         { "SetCurrentCreature", "Func_i_i", [](const Args &a) { return GoToCreature(Number(a, 0)); } },
         { "ChooseCreature", "Func_i",

@@ -6,6 +6,7 @@
 ScriptHost *scriptHost = nullptr;
 
 int ScriptHost::timeLimitMs = ScriptHost::defaultTimeLimitMs;
+qint64 ScriptHost::memoryLimitBytes = ScriptHost::defaultMemoryLimitBytes;
 
 ScriptHost::ScriptHost(QObject *owner)
     : QObject(owner)
@@ -39,5 +40,6 @@ void ScriptHost::Attach(TDCScripter &engine)
     });
     engine.SetOnError(&ScriptErrorReporter::Report);
     engine.SetTimeLimit(timeLimitMs);
+    engine.SetMemoryLimit(memoryLimitBytes);
     HostFunctions::RegisterScriptFunctions(engine, m_runner);
 }

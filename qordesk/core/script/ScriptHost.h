@@ -25,6 +25,15 @@ public:
     // player). Hosts made later take a changed limit.
     static constexpr int defaultTimeLimitMs = 10000;
     static int timeLimitMs;
+    // How much the program may grow by during one run before it is stopped the same way: a script that
+    // allocates without end would otherwise take the machine's memory within its time. A sanitizer build
+    // holds freed memory back and keeps shadow memory, so it grows faster and has more room.
+#ifdef __SANITIZE_ADDRESS__
+    static constexpr qint64 defaultMemoryLimitBytes = qint64(2048) * 1024 * 1024;
+#else
+    static constexpr qint64 defaultMemoryLimitBytes = qint64(512) * 1024 * 1024;
+#endif
+    static qint64 memoryLimitBytes;
 
     TDCScripter script;
     TDCScripter script2;

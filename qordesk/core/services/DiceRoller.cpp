@@ -27,15 +27,18 @@ DiceRoller::DiceRoller(RandomSource random)
 {
 }
 
-QList<DiceRoller::Term> DiceRoller::parse(const QString &diceText)
+namespace {
+
+// The terms as written, up to the limit: a dice group's count is at least 1, its sides at least 1.
+QList<DiceRoller::Term> readTerms(const QString &diceText, qsizetype limit)
 {
     QString text = diceText.toUpper();
     text.removeIf([](QChar c) { return c.isSpace(); });
 
-    QList<Term> terms;
+    QList<DiceRoller::Term> terms;
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        Term term;
+    while (pos < text.size() && terms.size() < limit) {
+        DiceRoller::Term term;
         const qsizetype termStart = pos;
         if (text.at(pos) == u'+' || text.at(pos) == u'-') {
             term.sign = text.at(pos) == u'-' ? -1 : 1;
@@ -47,7 +50,7 @@ QList<DiceRoller::Term> DiceRoller::parse(const QString &diceText)
             int sides = 0;
             readNumber(text, pos, sides);
             term.sides = std::max(sides, 1);
-            term.count = std::clamp(term.count, 1, maxDiceInGroup);
+            term.count = std::max(term.count, 1);
         } else if (!hasCount) {
             pos = termStart; // a lone sign or a foreign character ends the text
             break;
@@ -57,14 +60,51 @@ QList<DiceRoller::Term> DiceRoller::parse(const QString &diceText)
     return terms;
 }
 
+} // namespace
+
+QList<DiceRoller::Term> DiceRoller::parse(const QString &diceText)
+{
+    QList<Term> terms = readTerms(diceText, maxTerms);
+    for (Term &term : terms)
+        if (term.isDice())
+            term.count = std::min(term.count, maxDiceInGroup);
+    return terms;
+}
+
+QString DiceRoller::problem(const QString &diceText)
+{
+    const QList<Term> terms = readTerms(diceText, maxTerms + 1);
+    if (terms.size() > maxTerms)
+        return QStringLiteral("the dice text has more than %1 groups").arg(maxTerms);
+    qint64 dice = 0;
+    int sides = 0;
+    for (const Term &term : terms) {
+        if (term.isDice()) {
+            dice += term.count;
+            sides = std::max(sides, term.sides);
+        }
+    }
+    if (dice > maxDiceInText)
+        return QStringLiteral("the dice text rolls %1 dice; at most %2 are rolled").arg(dice).arg(maxDiceInText);
+    if (sides > maxSides)
+        return QStringLiteral("the dice text has a die of %1 sides; a die has at most %2").arg(sides).arg(maxSides);
+    return {};
+}
+
 int DiceRoller::roll(const QString &diceText, int perDieAdd, int perDieFloor) const
 {
     qint64 sum = 0;
+    int left = maxDiceInText;
     for (const Term &term : parse(diceText)) {
         qint64 value = term.count;
         if (term.isDice()) {
             value = 0;
-            for (int i = 0; i < term.count; ++i) {
+            const int count = std::min(term.count, left);
+            left -= count;
+            for (int i = 0; i < count; ++i) {
+                // A script's time limit stops the engine, which cannot reach into a host function's loop.
+                if (m_stop && i % 1024 == 1023 && m_stop())
+                    return 0;
                 qint64 die = qint64(perDieAdd) + randomBelow(term.sides) + 1;
                 if (perDieFloor != -1 && die < perDieFloor)
                     die = perDieFloor;

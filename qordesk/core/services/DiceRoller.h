@@ -26,8 +26,15 @@ public:
         bool operator==(const Term &) const = default;
     };
 
-    // Dice in one group are limited, so that a stray text cannot keep the program rolling for minutes.
+    // A stray or hostile text must not keep the program rolling for minutes: a roll reads at most this
+    // many groups and rolls at most this many dice in all (a group's count is cut to it), and problem()
+    // names a text over these bounds or with larger dice.
     static constexpr int maxDiceInGroup = 100000;
+    static constexpr int maxDiceInText = maxDiceInGroup;
+    static constexpr int maxTerms = 1000;
+    static constexpr int maxSides = 1000000;
+    // Asked now and then during a roll; true ends the roll at once (its sum is then of no use).
+    using StopCheck = std::function<bool()>;
 
     // Rolls with the process-wide generator unless a source is given.
     explicit DiceRoller(RandomSource random = {});
@@ -35,6 +42,9 @@ public:
     // The terms of a dice text as the roll reads them. A group without a count ("d6") or with count 0
     // rolls one die; sides below 2 give a one-sided die.
     static QList<Term> parse(const QString &diceText);
+    // Why the text is not rolled as it stands (too many groups or dice, too many sides); empty when it is.
+    static QString problem(const QString &diceText);
+    void setStopCheck(StopCheck stop) { m_stop = std::move(stop); }
 
     // The sum of every term. Each die is perDieAdd + a roll of 1 to sides; a die below perDieFloor
     // counts as the floor, unless the floor is -1 (no floor).
@@ -45,6 +55,7 @@ public:
 
 private:
     RandomSource m_random;
+    StopCheck m_stop;
 };
 
 // The program's dice roll, shared by the host functions, ability and hit-point rolls and generators.

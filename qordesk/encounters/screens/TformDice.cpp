@@ -172,6 +172,10 @@ void TformDice::Roll()
         Dialogs::warning(QStringLiteral("\"%1\" is not a dice text such as 2d6+1d20-3.").arg(text));
         return;
     }
+    if (const QString problem = DiceRoller::problem(text); !problem.isEmpty()) {
+        Dialogs::warning(QStringLiteral("\"%1\" is not rolled: %2.").arg(text.left(80), problem));
+        return;
+    }
     edResult->setText(QString::number(RollDice(text, 0, -1)));
     if (DiceHistory::Remembers(text)) {
         m_history.Use(text);

@@ -195,6 +195,43 @@ TEST_F(ScriptErrorsTest, AWaitInAnEventLoopIsNotARunawayButALoopAfterItIs)
     EXPECT_TRUE(errors[0].message.startsWith("Script stopped"));
 }
 
+TEST_F(ScriptErrorsTest, WithWaitsTimedTheLimitCountsTheWholeRun)
+{
+    ASSERT_TRUE(engine.RegisterFunc("ask", "Func_i_i", [](const QVariantList &) {
+        QEventLoop loop;
+        QTimer::singleShot(60, &loop, &QEventLoop::quit);
+        loop.exec();
+        return QVariant(1);
+    }));
+    // Each wait is shorter than the limit, all of them together are not.
+    Load("function asksOften() { var n = 0; for (var i = 0; i < 6; i++) n += ask(0); return n; }");
+    engine.SetTimeLimit(150);
+    engine.SetTimesWaits(true);
+    EXPECT_FALSE(engine.CallFunction("asksOften").isValid());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.startsWith("Script stopped: it ran longer than 150 ms"))
+        << errors[0].message.toStdString();
+    errors.clear();
+    engine.SetTimesWaits(false);
+    EXPECT_EQ(engine.CallFunction("asksOften"), QVariant(6));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScriptErrorsTest, ARunThatGrowsPastTheMemoryLimitIsStoppedWithItsOwnMessage)
+{
+    Load("function hoard() { var kept = []; for (;;) kept.push(new ArrayBuffer(1 << 20)); }\n"
+         "function small() { var kept = []; for (var i = 0; i < 100; i++) kept.push([i]); return kept.length; }");
+    engine.SetMemoryLimit(24 * 1024 * 1024);
+    // No time limit: the memory alone stops it.
+    EXPECT_FALSE(engine.CallFunction("hoard").isValid());
+    EXPECT_TRUE(engine.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Script stopped: the program grew by more than 24 MB while it ran");
+    errors.clear();
+    EXPECT_EQ(engine.CallFunction("small"), QVariant(100));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ScriptErrorsTest, ManyShortTimedRunsAreNotStopped)
 {
     Load("function step(n) { return n + 1; }");

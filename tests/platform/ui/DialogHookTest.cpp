@@ -1,4 +1,5 @@
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/DialogRefusal.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/WidgetDialogs.h"
 
@@ -195,6 +196,30 @@ TEST(DialogHookTest, InnerHookAnswersWhileItLives)
     EXPECT_EQ(DialogHook::active(), &outer);
     EXPECT_FALSE(Dialogs::confirm("Outer?"));
     EXPECT_EQ(outer.shown().size(), 1);
+}
+
+TEST(DialogHookTest, ARefusalDeclinesEveryDialogUnshownBeforeAnyHookAndCountsThem)
+{
+    FailureCapture failures;
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::Yes);
+    {
+        const DialogRefusal refusal(QStringLiteral("nobody is there"));
+        EXPECT_EQ(DialogRefusal::active(), &refusal);
+        EXPECT_FALSE(Dialogs::confirm("Delete?"));
+        Dialogs::notice("Done.");
+        EXPECT_EQ(Dialogs::inputNumber("Count", "How many?", 3), std::nullopt);
+        QDialog window;
+        EXPECT_EQ(WidgetDialogs::runModal(window, { DialogKind::Window, "Pick", {}, {} }).result, DialogResult::Cancel);
+        EXPECT_EQ(refusal.count(), 4);
+        EXPECT_EQ(refusal.first().text, QStringLiteral("Delete?"));
+        EXPECT_EQ(refusal.reason(), QStringLiteral("nobody is there"));
+    }
+    EXPECT_EQ(DialogRefusal::active(), nullptr);
+    // The hook's answer was left for the dialog after the refusal.
+    EXPECT_TRUE(hook.shown().isEmpty());
+    EXPECT_TRUE(Dialogs::confirm("Delete?"));
+    EXPECT_TRUE(failures.messages.isEmpty());
 }
 
 } // namespace

@@ -86,6 +86,46 @@ TEST(DiceRollerTest, HugeNumbersNeitherOverflowNorRollForever)
     EXPECT_EQ(random.requests.size(), DiceRoller::maxDiceInGroup);
 }
 
+TEST(DiceRollerTest, ATextOverItsBoundsIsNamedAndRollsABoundedNumberOfDice)
+{
+    const struct
+    {
+        QString text;
+        QString problem;
+    } cases[] = {
+        { QStringLiteral("2d6+1d20-3"), QString() },
+        { QStringLiteral("100000d6"), QString() },
+        { QStringLiteral("1d6+").repeated(DiceRoller::maxTerms - 1) + QStringLiteral("1"), QString() },
+        { QStringLiteral("1d6+").repeated(20000) + QStringLiteral("1"),
+            QStringLiteral("the dice text has more than 1000 groups") },
+        { QStringLiteral("99999999999d2"),
+            QStringLiteral("the dice text rolls 2147483647 dice; at most 100000 are rolled") },
+        { QStringLiteral("50001d4+50000d4"),
+            QStringLiteral("the dice text rolls 100001 dice; at most 100000 are rolled") },
+        { QStringLiteral("1d1000001"),
+            QStringLiteral("the dice text has a die of 1000001 sides; a die has at most 1000000") },
+        // what follows the end of the dice text does not count
+        { QStringLiteral("1d6 apples 1d9999999"), QString() },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DiceRoller::problem(c.text), c.problem) << c.text.left(40).toStdString();
+
+    // Rolled all the same, a text over the bounds rolls no more dice than the bound.
+    ScriptedRandom random;
+    DiceRoller roller(random.source());
+    roller.roll(QStringLiteral("100000d6+").repeated(20000) + QStringLiteral("1"));
+    EXPECT_EQ(random.requests.size(), DiceRoller::maxDiceInText);
+}
+
+TEST(DiceRollerTest, AStopAskedDuringARollEndsIt)
+{
+    ScriptedRandom random;
+    DiceRoller roller(random.source());
+    roller.setStopCheck([&] { return random.requests.size() >= 3000; });
+    EXPECT_EQ(roller.roll(QStringLiteral("100000d6")), 0);
+    EXPECT_LT(random.requests.size(), 5000);
+}
+
 TEST(DiceRollerTest, RandomBelowStaysInRangeAndGivesZeroForNoRange)
 {
     EXPECT_EQ(RandomBelow(0), 0);

@@ -152,6 +152,29 @@ TEST_F(HostFunctionsTest, RandomStaysInItsRange)
     EXPECT_EQ(seen.size(), 6);
 }
 
+TEST_F(HostFunctionsTest, DiceOverItsBoundsIsAScriptErrorAndRollsNothing)
+{
+    const int roll = Run("Dice('2d6+3')").toInt();
+    EXPECT_GE(roll, 5);
+    EXPECT_LE(roll, 15);
+    EXPECT_TRUE(errors.isEmpty());
+    const struct
+    {
+        const char *call;
+        const char *message;
+    } cases[] = {
+        { "Dice('100000d6+'.repeat(20000) + '1')", "Dice: the dice text has more than 1000 groups" },
+        { "Dice('60000d6+60000d6')", "Dice: the dice text rolls 120000 dice; at most 100000 are rolled" },
+        { "Dice('1d2000000')", "Dice: the dice text has a die of 2000000 sides; a die has at most 1000000" },
+    };
+    for (const auto &c : cases) {
+        errors.clear();
+        EXPECT_FALSE(Run(c.call).isValid()) << c.call;
+        ASSERT_EQ(errors.size(), 1) << c.call;
+        EXPECT_TRUE(errors.at(0).message.contains(QLatin1String(c.message))) << errors.at(0).message.toStdString();
+    }
+}
+
 TEST_F(HostFunctionsTest, ExecScriptCallsTheRulesDirectly)
 {
     Run("probe = function () { probed = AutoBeingUpdate_probe(); }");

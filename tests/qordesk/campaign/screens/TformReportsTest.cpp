@@ -5,7 +5,9 @@
 #include "qordesk/campaign/ReportRun.h"
 
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/MemoryStatus.h"
 #include "platform/sys/TextFile.h"
+#include "platform/ui/TCppWebBrowser.h"
 #include "qordesk/core/script/ScriptHost.h"
 
 #include "tests/qordesk/campaign/ShippedCreatureTable.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -112,6 +115,52 @@ TEST_F(TformReportsTest, ALooseTemplateIsGeneratedAndTheDesignerIsToldHowItWasRe
     EXPECT_TRUE(hook.shown().first().text.contains("closes no block"))
         << hook.shown().first().text.toStdString();
     EXPECT_TRUE(QFile::exists(output("Loose.htm")));
+}
+
+TEST_F(TformReportsTest, AnOversizedTemplateIsRefusedUnreadAndTheMemoryStaysFlat)
+{
+    {
+        // 64 MB, written a piece at a time so that the test itself holds little.
+        QFile huge(ReportRun::TemplatePath(folder.path(), "Huge.htm"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        const QByteArray piece = QByteArray("<p>[[Name]]</p>\n").repeated(64 * 1024);
+        while (huge.size() < 64 * 1024 * 1024)
+            ASSERT_GT(huge.write(piece), 0);
+    }
+    window->FillReportList();
+    const quint64 before = MemoryStatus::programResident();
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok).expect(DialogKind::Error, DialogResult::Ok);
+    window->RunReport("Huge.htm");
+    window->butLoadTmpltClick();
+    const quint64 after = MemoryStatus::programResident();
+    ASSERT_EQ(hook.shown().size(), 2);
+    for (const DialogRequest &shown : hook.shown()) {
+        EXPECT_TRUE(shown.text.contains("Huge.htm has 64.0 MB; a template may have at most 4 MB."))
+            << shown.text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(output("Huge.htm")));
+    EXPECT_TRUE(window->memoIn->toPlainText().isEmpty());
+    EXPECT_LT(after, before + 32 * 1024 * 1024) << "the template was read";
+}
+
+TEST_F(TformReportsTest, AReportLargerThanTheBrowserShowsIsKeptOnDiskAndNotLoaded)
+{
+    const qint64 bound = TCppWebBrowser::maxPageBytes;
+    TCppWebBrowser::maxPageBytes = 1024 * 1024;
+    write("Long.htm", QStringLiteral("<p>%1</p>\n").arg(QString(2 * 1024 * 1024, u'x')));
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    window->RunReport("Long.htm");
+    TCppWebBrowser::maxPageBytes = bound;
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_TRUE(hook.shown().first().text.contains(
+        QStringLiteral("The report Long.htm was written to %1, but it has 2.0 MB, more than the program's browser "
+                       "shows (1 MB at most). Open it in another browser.")
+            .arg(output("Long.htm"))))
+        << hook.shown().first().text.toStdString();
+    EXPECT_GT(QFileInfo(output("Long.htm")).size(), 2 * 1024 * 1024);
+    EXPECT_EQ(window->Viewer(), nullptr);
 }
 
 TEST_F(TformReportsTest, SaveAsKeepsTheNameInTheReportsFolder)

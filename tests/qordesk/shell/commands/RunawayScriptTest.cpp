@@ -7,12 +7,14 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "qor/RemoteCommandTable.h"
+#include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformNetwork.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -110,6 +112,80 @@ TEST_F(RunawayScriptTest, AFailingPlayerCommandIsAnsweredAtOnceWithoutAnErrorWin
     // The game master's own scripts still show their errors.
     manager->EvaluateExpression(QStringLiteral("nosuchfunction()"));
     EXPECT_EQ(program->scriptErrors.size(), 1u);
+}
+
+TEST_F(RunawayScriptTest, APlayersDialogIsAnsweredWithAnErrorAtOnceAndLogged)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    // The game master's log window.
+    struct LogFrame : ProgramFrame
+    {
+        void LogMessage(const QString &line) override { logged << line; }
+        QStringList logged;
+    } frame;
+    ProgramFrame *const before = ProgramFrame::Install(&frame);
+    QStringList &logged = frame.logged;
+    const struct
+    {
+        const char *command;
+        const char *function;
+    } cases[] = {
+        { "Message('hi')", "Message" },
+        { "while (true) Message('spam')", "Message" },
+        { "Confirm('Delete everything?')", "Confirm" },
+        { "InputInteger('How many?', 3)", "InputInteger" },
+        { "Choose('Pick one', 'a:b', 0)", "Choose" },
+        { "ChooseCreature()", "Message" },
+    };
+    for (const auto &c : cases) {
+        logged.clear();
+        const QString answer = commands.answer(QString::fromLatin1(c.command), QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(
+            QStringLiteral("Script error: %1: a player's command may not open a window").arg(QLatin1String(c.function))))
+            << c.command << " -> " << answer.toStdString();
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString &line) {
+            return line.startsWith(QStringLiteral("Network: Ann's command \"%1\" tried to open a window").arg(QLatin1String(c.command)));
+        })) << c.command << ": " << logged.join(u'|').toStdString();
+        // Another player is answered as ever.
+        EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Bob")), QStringLiteral("2"));
+    }
+    // Nothing reached the game master's windows.
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'|').toStdString();
+    EXPECT_TRUE(program->scriptErrors.empty());
+
+    // A loop that swallows the errors is stopped by the time limit, and the log counts its tries once.
+    logged.clear();
+    const QString stopped = commands.answer(
+        QStringLiteral("for (;;) { try { Message('spam') } catch (e) {} }"), QStringLiteral("Ann"));
+    EXPECT_TRUE(stopped.startsWith(QStringLiteral("Script error: Script stopped: it ran longer"))) << stopped.toStdString();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                  [](const QString &line) { return line.contains(QLatin1String("tried to open a window")); }),
+        1)
+        << logged.join(u'|').toStdString();
+    EXPECT_TRUE(program->messages.isEmpty());
+    ProgramFrame::Install(before);
+    // The game master's own scripts still ask.
+    manager->EvaluateExpression(QStringLiteral("Message('for the game master')"));
+    EXPECT_EQ(program->messages, QStringList { QStringLiteral("for the game master") });
+}
+
+TEST_F(RunawayScriptTest, APlayersCommandThatAllocatesWithoutEndIsStoppedByTheMemoryLimit)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    EXPECT_EQ(program->rules().MemoryLimit(), ScriptHost::defaultMemoryLimitBytes);
+    // A low limit keeps the test small; a long time limit leaves the stop to the memory.
+    program->rules().SetMemoryLimit(24 * 1024 * 1024);
+    program->rules().SetTimeLimit(60000);
+    const QString answer = network.Commands()->answer(
+        QStringLiteral("(function () { var kept = []; for (;;) kept.push(new ArrayBuffer(1 << 20)); })()"),
+        QStringLiteral("Ann"));
+    EXPECT_TRUE(answer.startsWith(
+        QStringLiteral("Script error: Script stopped: the program grew by more than 24 MB while it ran")))
+        << answer.toStdString();
+    EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/PlatformCoreGlobal.h"
+
+#include "platform/sys/DialogHook.h"
+
+#include <QString>
+
+// While one lives, no dialog is shown nor asked of a hook: each is declined at once (Cancel, its input
+// kept) and recorded here. Work that must not wait for anyone at this machine, such as a player's command,
+// runs under one. They nest; the innermost records.
+class PLATFORM_CORE_EXPORT DialogRefusal
+{
+public:
+    // The reason says why no window may open, e.g. "a player's command may not open a window".
+    explicit DialogRefusal(const QString &reason);
+    ~DialogRefusal();
+    DialogRefusal(const DialogRefusal &) = delete;
+    DialogRefusal &operator=(const DialogRefusal &) = delete;
+
+    static DialogRefusal *active();
+
+    const QString &reason() const { return m_reason; }
+    // How many dialogs were refused while this one was the innermost, and the first of them (a loop may
+    // ask without end; one is enough to tell what was tried).
+    qsizetype count() const { return m_count; }
+    const DialogRequest &first() const { return m_first; }
+    void refuse(const DialogRequest &request);
+
+private:
+    QString m_reason;
+    DialogRequest m_first;
+    qsizetype m_count = 0;
+    DialogRefusal *m_outer = nullptr;
+};
