@@ -64,6 +64,20 @@ function storeTargetDesc(id, text) {
     InitiativeStore.write(Number(id) || 0, { Target_desc: String(text === null || text === undefined ? "" : text).substring(0, 40) });
 }
 
+// The target names as the description holds them within its 40 characters: cut after a whole name,
+// saying how many more there are.
+function targetDescription(names) {
+    if (names.length < 2)
+        return String(names.length ? names[0] : "").substring(0, 40);
+    var count = "(" + names.length + ") ", shown = count + names.join(", ");
+    for (var whole = names.length - 1; shown.length > 40 && whole >= 0; --whole) {
+        var more = " and " + (names.length - Math.max(whole, 1)) + " more";
+        shown = whole > 0 ? count + names.slice(0, whole).join(", ") + more
+            : count + String(names[0]).substring(0, 40 - count.length - more.length) + more;
+    }
+    return shown;
+}
+
 // ---- Creature options --------------------------------------------------------------------------
 //
 // The choices a creature fights with, which the game master sets on the action window's options page:
@@ -384,31 +398,68 @@ function CreatureAction(creatureId, kind, recordId) {
     this.targets = [];
 }
 
-// The creature's stored targets; those that no longer exist are dropped from its V_Target, with a notice.
+// Whether an attack can no longer go against the creature: it is dead or out of the fight as defeated.
+function isDefeatedTarget(row) {
+    return (Number(row.Hp) || 0) <= -10 || (Number(row.InEncounter) || 0) >= 2;
+}
+
+// The creature's stored targets; those that no longer exist are dropped from its V_Target, with a notice,
+// and so are dead or defeated ones of an attack: the game master chooses its target again.
 CreatureAction.prototype.readTargets = function () {
-    var ids = targetIdsOf(storedCreatureVar(this.creatureId, "V_Target")), kept = [], gone = [];
+    var ids = targetIdsOf(storedCreatureVar(this.creatureId, "V_Target")), kept = [], gone = [], fallen = [];
+    var attacks = this.kind === 1 || this.kind === 2;
+    this.targets = [];
     for (var i = 0; i < ids.length; ++i) {
         var row = creatureRow(ids[i]);
-        if (row)
-            this.targets.push(actionTarget(row));
-        else
+        if (!row)
             gone.push(ids[i]);
+        else if (attacks && isDefeatedTarget(row))
+            fallen.push(String(row.Name || ids[i]));
+        else
+            this.targets.push(actionTarget(row));
     }
-    if (gone.length) {
-        for (i = 0; i < this.targets.length; ++i)
-            kept.push(this.targets[i].id);
+    for (i = 0; i < this.targets.length; ++i)
+        kept.push(this.targets[i].id);
+    if (gone.length || fallen.length) {
         storeCreatureVar(this.creatureId, "V_Target", kept.join(":"));
         var names = [];
         for (i = 0; i < this.targets.length; ++i)
             names.push(this.targets[i].name);
-        storeTargetDesc(this.creatureId, (names.length > 1 ? "(" + names.length + ") " : "") + names.join(", "));
-        this.notice = "The target" + (gone.length > 1 ? "s " : " ") + gone.join(", ") + (gone.length > 1 ? " no longer exist" : " no longer exists")
-            + " and " + (gone.length > 1 ? "were" : "was") + " dropped from the targets.";
+        storeTargetDesc(this.creatureId, targetDescription(names));
+        var notices = [];
+        if (gone.length)
+            notices.push("The target" + (gone.length > 1 ? "s " : " ") + gone.join(", ") + (gone.length > 1 ? " no longer exist" : " no longer exists")
+                + " and " + (gone.length > 1 ? "were" : "was") + " dropped from the targets.");
+        if (fallen.length)
+            notices.push(fallen.join(", ") + (fallen.length > 1 ? " are" : " is") + " dead or defeated and "
+                + (fallen.length > 1 ? "were" : "was") + " dropped from the targets: choose the target again.");
+        this.notice = notices.join("\n");
     }
+    // What was read, so that targets chosen later reach the action that is under way.
+    this.targetsRead = kept.join(":");
     var choices = [];
     for (i = 0; i < this.targets.length; ++i)
         choices.push({ desc: this.targets[i].name });
     this.oppOptChoices = { choices: choices };
+    if (this.oppOptChoice >= this.targets.length)
+        this.oppOptChoice = 0;
+};
+
+// Targets chosen while the action is under way are the ones its next roll goes against.
+CreatureAction.prototype.followTargets = function () {
+    if (this.done || this.targetsRead === undefined
+        || targetIdsOf(storedCreatureVar(this.creatureId, "V_Target")).join(":") === this.targetsRead)
+        return;
+    this.readTargets();
+    if (this.swings)
+        this.defenceMods();
+    else if (this.spellSave)
+        this.saveMods();
+    else if (this.kind >= 4) {
+        this.oppRollDesc = "";
+        this.oppMods = [];
+        this.checkMods();
+    }
 };
 
 CreatureAction.prototype.target = function () {
@@ -601,6 +652,7 @@ CreatureAction.prototype.sum = function (mods) {
 
 // Works out the adjusted rolls and the result from the rolls and modifiers as they stand.
 CreatureAction.prototype.compute = function () {
+    this.followTargets();
     var t = this.target(), main = Number(this.mainRollResult) || 0, opp = Number(this.oppRollResult) || 0;
     this.oppName = t ? t.name : "";
     this.mainResult = "";

@@ -32,10 +32,23 @@ ActionScripts::Targets ActionScripts::Describe(const QList<int> &ids, const QStr
     for (int id : ids)
         idTexts.append(QString::number(id));
     targets.ids = idTexts.join(u':');
-    targets.description = names.join(QStringLiteral(", "));
-    if (ids.size() > 1)
-        targets.description = QStringLiteral("(%1) ").arg(ids.size()) + targets.description;
+    targets.description = DescribeNames(names);
     return targets;
+}
+
+QString ActionScripts::DescribeNames(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.value(0).left(TargetDescLength);
+    // The record keeps so many characters: the names that fit whole, and how many more there are.
+    const QString count = QStringLiteral("(%1) ").arg(names.size());
+    QString shown = count + names.join(QStringLiteral(", "));
+    for (qsizetype whole = names.size() - 1; shown.size() > TargetDescLength && whole >= 0; --whole) {
+        const QString more = QStringLiteral(" and %1 more").arg(names.size() - qMax<qsizetype>(whole, 1));
+        shown = whole > 0 ? count + names.mid(0, whole).join(QStringLiteral(", ")) + more
+                          : count + names.first().left(TargetDescLength - count.size() - more.size()) + more;
+    }
+    return shown;
 }
 
 QString ActionScripts::WrappedTargets(const QList<int> &ids)

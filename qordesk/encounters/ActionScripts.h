@@ -32,6 +32,10 @@ public:
         QString description;
     };
     static Targets Describe(const QList<int> &ids, const QStringList &names);
+    // The names as the creature's target description holds them, within its length: cut after a whole
+    // name, saying how many more there are.
+    static QString DescribeNames(const QStringList &names);
+    static constexpr qsizetype TargetDescLength = 40;
     // The target IDs in the form the target selection window stores: each ID followed by ":", after a
     // leading ":" (":12:15:"; ":" for none).
     static QString WrappedTargets(const QList<int> &ids);

@@ -28,10 +28,10 @@ int RoundSteps::Round(TdmDb &db)
     return db.tabConfig->FieldByName(QStringLiteral("RoundNo"))->AsInteger();
 }
 
-void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
+bool RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows &windows)
 {
     if (!db.tabConfig || !db.tabConfig->Active())
-        return;
+        return false;
     // One transaction with the new round it starts (which joins it).
     const GameClock::DeferredExpiryCheck expiryAfterwards;
     DbTransaction transaction(db.db);
@@ -55,15 +55,16 @@ void RoundSteps::FirstRound(TdmDb &db, const TurnOptions &options, const Windows
     }
     if (!MainOperations::UpdateInitiative(true)) {
         MainOperations::AbandonRound(transaction);
-        return;
+        return false;
     }
     if (windows.showInitiativeColumns)
         windows.showInitiativeColumns();
     if (!NewRound(db, options, windows)) {
         MainOperations::AbandonRound(transaction);
-        return;
+        return false;
     }
     transaction.Commit();
+    return true;
 }
 
 bool RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &windows)

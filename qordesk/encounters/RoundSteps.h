@@ -31,8 +31,8 @@ public:
 
     // RoundNo := 0, the list rebuilt when asked, every creature of the fight not to act and not
     // flat-footed, initiative rolled for all, the initiative columns shown, then a new round; all or
-    // nothing of it is written.
-    static void FirstRound(TdmDb &db, const TurnOptions &options, const Windows &windows = {});
+    // nothing of it is written; false when it was not.
+    static bool FirstRound(TdmDb &db, const TurnOptions &options, const Windows &windows = {});
     // RoundNo + 1, the clock a round on when asked, the conditions shown when asked, every creature of
     // the fight to act again in initiative order (rolled anew when asked), and the creature list read
     // again. A rule script that fails leaves the round before as it was, and the user is told; false then.

@@ -117,3 +117,11 @@ bool DamageText::IsNumberOrDice(const QString &text)
         QRegularExpression::CaseInsensitiveOption);
     return form.match(text).hasMatch();
 }
+
+int DamageText::RolledPoints(const QString &text, int rolled)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u'-') || !trimmed.contains(u'd', Qt::CaseInsensitive))
+        return rolled;
+    return qMax(1, rolled);
+}

@@ -37,4 +37,7 @@ struct QORDESK_CORE_EXPORT DamageText
 
     // Whether a text is damage the program can roll: a whole number or dice ("2d6+3", "1d8-1", "d4").
     static bool IsNumberOrDice(const QString &text);
+    // The points a roll of the text deals: dice deal at least 1, as a hit always does; a plain number
+    // and healing (a text led by a minus) stay as rolled.
+    static int RolledPoints(const QString &text, int rolled);
 };

@@ -346,7 +346,11 @@ TformAction::TformAction(QWidget *parent)
     connect(butExecute, &QPushButton::clicked, this, &TformAction::butExecuteClick);
     connect(butComplete, &QPushButton::clicked, this, &TformAction::butCompleteClick);
     connect(butSelectAction, &QPushButton::clicked, this, &TformAction::butSelectActionClick);
-    connect(butSelectAction, &QPushButton::pressed, this, &TformAction::butSelectActionMouseDown);
+    // A click (mouse or keyboard) chooses the creature's attack; the right button offers the core actions.
+    // Opening them on every press would take the release, and the click with it.
+    butSelectAction->setToolTip(QStringLiteral("Click: the chosen attack. Right button: the core actions."));
+    butSelectAction->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(butSelectAction, &QWidget::customContextMenuRequested, this, &TformAction::butSelectActionMouseDown);
     connect(butSelectChoice, &QPushButton::clicked, this, &TformAction::butSelectChoiceClick);
 
     formAction = this;
@@ -387,7 +391,7 @@ void TformAction::butFirstRoundClick()
 {
     if (!dmDb)
         return;
-    RoundSteps::FirstRound(*dmDb, Options(),
+    const bool started = RoundSteps::FirstRound(*dmDb, Options(),
         { [] {
              if (formMain)
                  formMain->ShowCreatureConditions();
@@ -401,6 +405,9 @@ void TformAction::butFirstRoundClick()
                 }
             } });
     afterRound();
+    // The first creature in the order has its turn: it is current, and every window shows it.
+    if (started)
+        MainOperations::NextCreature();
 }
 
 void TformAction::butStartRoundClick()
@@ -519,7 +526,7 @@ void TformAction::menuUpdateClick()
     const int creature = dmDb->Creatures().CurrentCreatureId();
     if (creature <= 0)
         return;
-    RecalcQueue::Program().SetFlags(creature, CreatModFlags::mfAll, true);
+    // The steps the creature has pending, not a full recalculation.
     RecalcQueue::Program().Recalculate(creature);
 }
 

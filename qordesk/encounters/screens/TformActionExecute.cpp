@@ -446,14 +446,14 @@ void TformActionExecute::showSide(Panel &panel, const ActionSide &side)
     }
 }
 
-void TformActionExecute::showView(const ActionView &view)
+void TformActionExecute::showView(const ActionView &view, bool bringForward)
 {
     if (!view.present)
         return; // without an action the page keeps what it showed
     refreshing = true;
     const auto release = qScopeGuard([this] { refreshing = false; });
     butDone->setEnabled(!view.done);
-    if (!view.done)
+    if (!view.done && bringForward)
         page->setCurrentWidget(tabExecute);
     showSide(mainPanel, view.main);
     showSide(oppPanel, view.opp);
@@ -709,6 +709,33 @@ void TformActionExecute::timerTimer()
         ActionTargetList::TargetsShownForCreatureID = current;
         reselectTargets();
     }
+    followTargets();
+}
+
+QString TformActionExecute::targetsOfRecord()
+{
+    TTable *being = dmDb ? dmDb->tabBeing : nullptr;
+    if (!being || !being->Active() || being->IsEmpty())
+        return {};
+    QStringList parts;
+    for (const char *name : { "ID", "Target_id", "Target_desc", "Vars" })
+        if (const TField *field = being->FindField(QLatin1String(name)))
+            parts.append(field->AsString());
+    return parts.join(QChar(0x1f));
+}
+
+void TformActionExecute::followTargets()
+{
+    // Targets chosen anywhere (this list, the targeting dialog, the map) while the action is under way
+    // are shown at once with what the action makes of them; the page in front stays.
+    const QString targets = targetsOfRecord();
+    if (targets == targetsSeen)
+        return;
+    const bool sameCreature = targets.section(QChar(0x1f), 0, 0) == targetsSeen.section(QChar(0x1f), 0, 0);
+    targetsSeen = targets;
+    if (!sameCreature || !session.View().present || session.View().done)
+        return;
+    showView(session.Refresh(), false);
 }
 
 // --- Hosted windows ---

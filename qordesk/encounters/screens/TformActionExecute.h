@@ -103,7 +103,11 @@ protected:
 
 private:
     Panel buildPanel(QWidget *parent, const char *prefix, const QString &colour);
-    void showView(const ActionView &view);
+    // `bringForward`: an action under way brings its page to the front.
+    void showView(const ActionView &view, bool bringForward = true);
+    // The current creature's targets as its record stands: a change reaches the action under way.
+    static QString targetsOfRecord();
+    void followTargets();
     // The action of the creature just followed, or an empty page when it has none.
     void showFollowedAction();
     void showSide(Panel &panel, const ActionSide &side);
@@ -121,6 +125,7 @@ private:
     QList<CreatureOption> options;
     QList<ActionTargetList::Row> targetRows;
     int listGenerationSeen = -1;
+    QString targetsSeen;
     bool refreshing = false;
     bool reselecting = false;
     QWidget *dockedLog = nullptr;

@@ -3,10 +3,8 @@
 #include "qordesk/encounters/screens/EncounterScreens.h"
 
 #include "platform/db/TField.h"
-#include "platform/db/TTable.h"
+#include "platform/db/TQuery.h"
 #include "platform/sys/Dialogs.h"
-#include "platform/ui/TDBEdit.h"
-#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/LeadingInteger.h"
@@ -21,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -81,7 +78,6 @@ TformApplyDamage::TformApplyDamage(QWidget *parent)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(640, 360);
     formApplyDamage = this;
-    TDataSource *creature = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
 
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
@@ -106,13 +102,15 @@ TformApplyDamage::TformApplyDamage(QWidget *parent)
     {
         const char *name;
         const char *caption;
-        TDBEdit **edit;
+        QLineEdit **edit;
     } hitPoints[] = { { "Hp", "Curr", &Hp }, { "Hp_damage", "Dam", &Hp_damage },
         { "Hp_subdual", "Subdual", &Hp_subdual }, { "Hp_base", "Base", &Hp_base } };
     int column = 0;
     for (const auto &field : hitPoints) {
         points->addWidget(new QLabel(QLatin1String(field.caption), grpHitPoints), 0, column);
-        *field.edit = EncounterScreens::FieldEdit(grpHitPoints, field.name, creature, field.name, true);
+        *field.edit = new QLineEdit(grpHitPoints);
+        (*field.edit)->setObjectName(QLatin1String(field.name));
+        (*field.edit)->setReadOnly(true);
         points->addWidget(*field.edit, 1, column++);
     }
     header->addWidget(grpHitPoints, 3);
@@ -183,41 +181,41 @@ bool TformApplyDamage::ShowDamageEditor(const TScriptObject &damage)
 
 bool TformApplyDamage::EditDamage(const TScriptObject &damage)
 {
-    const int remembered = currentCreatureId();
     hide();
     m_damage = damage;
     m_applied = false;
     ReadDamage();
-    const auto restore = qScopeGuard([remembered] {
-        if (manager && remembered > 0 && currentCreatureId() != remembered)
-            manager->SetCurrentCreature(remembered);
-    });
-    const int target = m_creatureId > 0 ? m_creatureId : remembered;
-    // The damage belongs to its creature: one deleted meanwhile gets none, and no other takes its place.
-    if (target <= 0 || (target != remembered && !(manager && manager->SetCurrentCreature(target)))
-        || currentCreatureId() != target) {
+    if (m_creatureId <= 0)
+        m_creatureId = currentCreatureId();
+    // The window shows its creature without making it current: the acting creature stays the one every
+    // other window shows. The damage belongs to its creature: one deleted meanwhile gets none.
+    if (m_creatureId <= 0 || !showCreature()) {
         Dialogs::notice(QStringLiteral("The creature this damage is for is no longer in the game; no damage "
                                        "was applied."));
         return false;
     }
-    showCreature();
     EncounterScreens::RunModal(*this, [this] { butApplyDamageClick(); });
     return m_applied;
 }
 
-void TformApplyDamage::showCreature()
+bool TformApplyDamage::showCreature()
 {
-    if (!dmDb || !dmDb->tabBeing->Active())
-        return;
-    TTable *being = dmDb->tabBeing;
-    name->setText(being->FieldByName(QStringLiteral("Name"))->AsString());
-    QString race;
-    if (dmDb->tabRace && dmDb->tabRace->Active()) {
-        const QVariant found = dmDb->tabRace->Lookup(
-            QStringLiteral("ID"), being->FieldByName(QStringLiteral("race_id"))->Value(), QStringLiteral("Name"));
-        race = found.isNull() ? QString() : found.toString();
-    }
-    raceDesc->setText(race);
+    if (!dmDb || !dmDb->db->Connected())
+        return false;
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query,
+        QStringLiteral("Select being.Name, race.Name As RaceName, being.Hp, being.Hp_damage, being.Hp_subdual, "
+                       "being.Hp_base From being Left Join race On race.ID = being.race_id Where being.ID = :id"),
+        { { QStringLiteral("id"), m_creatureId } });
+    query.Open();
+    if (query.Eof())
+        return false;
+    name->setText(query.FieldByName(QStringLiteral("Name"))->AsString());
+    raceDesc->setText(query.FieldByName(QStringLiteral("RaceName"))->AsString());
+    for (QLineEdit *edit : { Hp, Hp_damage, Hp_subdual, Hp_base })
+        edit->setText(query.FieldByName(edit->objectName())->AsString());
+    return true;
 }
 
 void TformApplyDamage::ReadDamage()
@@ -304,7 +302,7 @@ DamageText TformApplyDamage::Damage() const
 void TformApplyDamage::WriteDamage()
 {
     if (m_damage.IsValid())
-        m_damage.Call(QStringLiteral("fromStr"), { Damage().Write(currentCreatureId()) });
+        m_damage.Call(QStringLiteral("fromStr"), { Damage().Write(m_creatureId > 0 ? m_creatureId : currentCreatureId()) });
 }
 
 bool TformApplyDamage::butApplyDamageClick()
@@ -357,7 +355,7 @@ bool TformApplyDamage::RollRow(int row)
     if (!manager || !manager->RunScript(QStringLiteral("Dice(%1)").arg(ScriptLiteral::Quote(text)), &value))
         return false;
     if (auto *points = qobject_cast<QSpinBox *>(grid->cellWidget(row, colPts)))
-        points->setValue(value.toInt());
+        points->setValue(DamageText::RolledPoints(text, value.toInt()));
     return true;
 }
 

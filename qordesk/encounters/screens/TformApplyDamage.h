@@ -12,11 +12,10 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class TDBEdit;
 
 // "Apply Damage": the parts of one damage of the rule library's damage object, one grid row each, for the
-// game master to change, roll, add or delete before the damage is applied to its creature. The damaged
-// creature is current while the window is open; the creature current before is current again afterwards.
+// game master to change, roll, add or delete before the damage is applied to its creature. The window
+// shows the damaged creature as stored; the current creature (the one acting) stays current.
 class QORDESK_ENCOUNTERS_SCREENS_EXPORT TformApplyDamage : public QDialog
 {
 public:
@@ -49,10 +48,10 @@ public:
     QLineEdit *name = nullptr;
     QLineEdit *raceDesc = nullptr;
     QGroupBox *grpHitPoints = nullptr;
-    TDBEdit *Hp = nullptr;
-    TDBEdit *Hp_damage = nullptr;
-    TDBEdit *Hp_subdual = nullptr;
-    TDBEdit *Hp_base = nullptr;
+    QLineEdit *Hp = nullptr;
+    QLineEdit *Hp_damage = nullptr;
+    QLineEdit *Hp_subdual = nullptr;
+    QLineEdit *Hp_base = nullptr;
     QTableWidget *grid = nullptr;
     QPushButton *butApplyDamage = nullptr;
     QPushButton *butAdd = nullptr;
@@ -68,7 +67,8 @@ protected:
 
 private:
     void appendRow(const DamagePart &part);
-    void showCreature();
+    // The damaged creature's name, race and hit points as stored; false when it is no longer there.
+    bool showCreature();
     QString rollText(int row) const;
 
     TScriptObject m_damage;

@@ -300,6 +300,9 @@ QWidget *TformMap::creaturePage()
     auto *navigator = new TDBNavigator(pageWidget);
     navigator->setObjectName(QStringLiteral("navCreature"));
     navigator->SetDataSource(being);
+    // The page edits the current creature: its changes are posted or cancelled, never a creature added
+    // or deleted here.
+    navigator->SetVisibleButtons({ TNavigateBtn::nbPost, TNavigateBtn::nbCancel });
     buttons->addWidget(navigator);
     butFindOnMap = Controls::button(QStringLiteral("Centre"), "butFindOnMap", pageWidget);
     connect(butFindOnMap, &QPushButton::clicked, this, &TformMap::butFindOnMapClick);

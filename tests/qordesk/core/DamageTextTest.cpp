@@ -78,4 +78,17 @@ TEST(DamageTextTest, OnlyNumbersAndDiceAreDamage)
         EXPECT_EQ(DamageText::IsNumberOrDice(QLatin1String(c.text)), c.damage) << c.text;
 }
 
+// A hit deals at least a point whatever its dice roll; a number and healing are taken as they are.
+TEST(DamageTextTest, RolledDiceDealAtLeastOnePoint)
+{
+    const struct
+    {
+        const char *text;
+        int rolled, points;
+    } cases[] = { { "1d4-1", 0, 1 }, { "1d2-5", -3, 1 }, { "2D6", 7, 7 }, { "0", 0, 0 }, { "-1d8", -5, -5 },
+        { " - 2d4", -3, -3 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(DamageText::RolledPoints(QLatin1String(c.text), c.rolled), c.points) << c.text;
+}
+
 } // namespace

@@ -191,6 +191,78 @@ TEST_F(ActionTest, ATargetThatNoLongerExistsIsDroppedWithANotice)
     EXPECT_TRUE(session.View().notice.isEmpty()) << "the notice is given once";
 }
 
+// Targets chosen while the attack is under way (the targeting dialog, the map, a target list) are the
+// ones its next roll goes against.
+TEST_F(ActionTest, ATargetChosenWhileTheAttackIsUnderWayIsTheOneItsNextRollGoesAgainst)
+{
+    ASSERT_TRUE(program->recalculate(wolf2));
+    prepare(fighter, ActionChoice::Source::Attack, longsword, {});
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    EXPECT_TRUE(session.View().actionDesc.contains("No target chosen."));
+    ASSERT_TRUE(manager->RunScript(ActionScripts::StoreTargetIds(QString::number(wolf2))));
+    session.Roll(Side::Main);
+    EXPECT_EQ(session.View().opponent, "Wolf 2");
+    EXPECT_NE(session.View().result, "No target");
+    EXPECT_FALSE(session.View().actionDesc.contains("No target chosen."));
+    ASSERT_FALSE(session.View().opp.modifiers.isEmpty());
+    EXPECT_EQ(session.View().opp.modifiers[0].num, storedField(wolf2, QStringLiteral("AC")).toInt());
+    expectNoScriptErrors();
+}
+
+// Last round's target that has since died or been defeated is no longer the attack's target: the game
+// master is told and chooses again.
+TEST_F(ActionTest, ADeadOrDefeatedTargetIsDroppedFromTheNextAttackWithANotice)
+{
+    const struct
+    {
+        const char *change;
+    } cases[] = { { "Hp = -10" }, { "InEncounter = 2" } };
+    const int hp = storedField(wolf1, QStringLiteral("Hp")).toInt(),
+              status = storedField(wolf1, QStringLiteral("InEncounter")).toInt();
+    for (const auto &c : cases) {
+        prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1, wolf2 });
+        program->data().ExecSQL(QStringLiteral("update being set %1 where ID = %2").arg(QLatin1String(c.change)).arg(wolf1));
+        session.StartStored();
+        ASSERT_TRUE(session.View().present) << c.change;
+        EXPECT_EQ(session.View().opp.options, QStringList { "Wolf 2" }) << c.change;
+        EXPECT_EQ(session.View().opponent, "Wolf 2") << c.change;
+        EXPECT_TRUE(session.View().notice.contains("Wolf 1 is dead or defeated")) << session.View().notice.toStdString();
+        EXPECT_EQ(ActionTargetList::StoredTargets(), QString::number(wolf2)) << c.change;
+        EXPECT_EQ(storedField(fighter, QStringLiteral("Target_desc")).toString(), "Wolf 2") << c.change;
+        program->data().ExecSQL(QStringLiteral("update being set Hp = %1, InEncounter = %2 where ID = %3")
+                                    .arg(hp)
+                                    .arg(status)
+                                    .arg(wolf1));
+    }
+    expectNoScriptErrors();
+}
+
+// The creature record keeps 40 characters of the target names: the rules and the windows cut after a
+// whole name and say how many more there are.
+TEST_F(ActionTest, ALongTargetDescriptionEndsAfterAWholeNameAndCountsTheRest)
+{
+    const struct
+    {
+        QStringList names;
+        const char *shown;
+    } cases[] = { { { "Pip Underbough", "Brena Stonefist", "Tharn Ironhand" }, "(3) Pip Underbough and 2 more" },
+        { { "Ann", "Bo", "Cy" }, "(3) Ann, Bo, Cy" },
+        { { "Pip Underbough", "Brena Stonefist" }, "(2) Pip Underbough, Brena Stonefist" },
+        { { "A very long name of a creature indeed", "Bo" }, "(2) A very long name of a cre and 1 more" },
+        { { "Wolf 1" }, "Wolf 1" } };
+    for (const auto &c : cases) {
+        const QString shown = ActionScripts::DescribeNames(c.names);
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_LE(shown.size(), 40);
+        QStringList quoted;
+        for (const QString &name : c.names)
+            quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+        EXPECT_EQ(script(QStringLiteral("targetDescription([%1])").arg(quoted.join(u','))).toString(), shown)
+            << "the rules describe them alike";
+    }
+}
+
 TEST_F(ActionTest, TheWizardCastsASpellThatTheTargetSavesAgainst)
 {
     prepare(wizard, ActionChoice::Source::Spell, sleepSpell, { wolf1 });

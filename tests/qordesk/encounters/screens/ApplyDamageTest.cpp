@@ -143,14 +143,18 @@ TEST_F(ApplyDamageTest, TheWindowShowsTheDamageForItsCreatureAndCancelChangesNot
     TformApplyDamage window;
     DialogHook hook;
     int currentWhileOpen = 0;
+    QString shownHp;
     hook.expect(DialogKind::Window, [&](const DialogRequest &request) {
         EXPECT_EQ(request.caption, "Fireball");
         currentWhileOpen = dmDb->Creatures().CurrentCreatureId();
+        shownHp = window.Hp->text();
         return DialogResult::Cancel;
     });
     EXPECT_FALSE(window.EditDamage(fireball));
-    EXPECT_EQ(currentWhileOpen, wolf2) << "the damaged creature is current while the window is open";
-    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter) << "and the one before afterwards";
+    // Every other window goes on showing the creature that acts; this one shows the damaged creature.
+    EXPECT_EQ(currentWhileOpen, fighter) << "the acting creature stays current while the window is open";
+    EXPECT_EQ(shownHp, QString::number(hp));
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), fighter);
     ASSERT_EQ(window.grid->rowCount(), 1);
     EXPECT_EQ(points(window, 0)->value(), 11);
     EXPECT_EQ(roll(window, 0)->text(), "3d6");
@@ -211,6 +215,10 @@ TEST_F(ApplyDamageTest, RollsAndRefusalsLeaveTheCreaturesHitPointsAlone)
     ASSERT_TRUE(window.RollRow(0));
     EXPECT_GE(points(window, 0)->value(), 3);
     EXPECT_LE(points(window, 0)->value(), 13);
+    // The Roll button deals what a hit deals: at least a point, however low the dice.
+    roll(window, 0)->setText(QStringLiteral("1d2-5"));
+    ASSERT_TRUE(window.RollRow(0));
+    EXPECT_EQ(points(window, 0)->value(), 1);
 
     for (const char *bad : { "twelve", "1d6; SetCurrentCreature(1)", "2d6+" }) {
         DialogHook hook;

@@ -261,6 +261,10 @@ TEST_F(BattleMapWindowTest, TheToolbarsRunTheScreensVerbsTheCreatureFunctionsAnd
         action->trigger();
         EXPECT_EQ(recording.commands, QStringList { QLatin1String(c.command) }) << c.caption;
     }
+    // The Creature page posts or cancels the current creature's edits; it adds and deletes none.
+    auto *navigator = map->findChild<TDBNavigator *>(QStringLiteral("navCreature"));
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(navigator->VisibleButtons(), (QList<TNavigateBtn> { TNavigateBtn::nbPost, TNavigateBtn::nbCancel }));
 }
 
 TEST_F(BattleMapWindowTest, ALocationsItemsComeFromTheItemSelectionAndOpenInTheItemScreen)

@@ -12,6 +12,7 @@
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/GameClock.h"
@@ -45,6 +46,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -350,8 +352,7 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     ASSERT_GE(listed.size(), 2);
     const int first = int(stored(QStringLiteral("select ID from being where ID in (%1) order by Init_Order")
                                      .arg(listed.join(u','))));
-    turn->butNextCreatureClick();
-    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), first);
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), first) << "the first in the order has its turn at once";
     turn->butCompleteClick();
     EXPECT_EQ(stored(QStringLiteral("select Init_ToDo from being where ID = %1").arg(first)), 0.0);
 
@@ -376,8 +377,26 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
         EXPECT_EQ(dmDb->tabBeing->FieldByName("ActionNumPri")->AsInteger(), 2);
         EXPECT_TRUE(dmDb->tabBeing->FieldByName("status")->AsString().startsWith("Attack: "));
     }
-    // Pressing the action group's "Select" pops up the core actions.
-    emit turn->butSelectAction->pressed();
+    // A click on the action group's "Select", as the mouse gives it, chooses the attack and opens no menu.
+    dmDb->ExecSQL(QStringLiteral("update being set Action_pri = '', ActionNumPri = 0 where ID = %1").arg(first));
+    dmDb->tabBeing->Refresh();
+    turn->pages->setCurrentIndex(1);
+    turn->show();
+    QCoreApplication::processEvents();
+    if (!attacks->DataSource()->DataSet()->IsEmpty()) {
+        QWindow *shown = turn->butSelectAction->window()->windowHandle();
+        ASSERT_NE(shown, nullptr);
+        const QPoint at = turn->butSelectAction->mapTo(turn->butSelectAction->window(), turn->butSelectAction->rect().center());
+        QTest::mousePress(shown, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(shown, Qt::LeftButton, {}, at);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(dmDb->tabBeing->FieldByName("ActionNumPri")->AsInteger(), 2) << "the click chose the attack";
+        EXPECT_EQ(dmDb->tabBeing->FieldByName("Action_pri")->AsString(), "Attack");
+        if (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+    }
+    // Its right button pops up the core actions.
+    emit turn->butSelectAction->customContextMenuRequested(QPoint(2, 2));
     QWidget *popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->objectName(), "popupAction");
@@ -395,6 +414,38 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     turn->close();
     dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Blessed'"));
     manager->SetGameTime(start);
+}
+
+// "Other" > "Update" runs the current creature's pending recalculation steps and marks none of its own.
+TEST_F(EncounterWindowsTest, OtherUpdateRecalculatesWhatIsPendingAndMarksNothing)
+{
+    struct Recording : RecalcQueue
+    {
+        QList<quint32> marked;
+        QList<int> recalculated;
+        void SetFlags(int creatureId, quint32 bits, bool on) override
+        {
+            marked.append(bits);
+            RecalcQueue::SetFlags(creatureId, bits, on);
+        }
+        void Recalculate(int creatureId) override { recalculated.append(creatureId); }
+    } recording;
+    ASSERT_TRUE(manager->SetCurrentCreature(2001));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    ASSERT_NE(turn, nullptr);
+    QAction *update = nullptr;
+    for (QAction *action : turn->popOther->actions())
+        if (action->text() == QLatin1String("Update"))
+            update = action;
+    ASSERT_NE(update, nullptr);
+    RecalcQueue *before = &RecalcQueue::Program();
+    RecalcQueue::Install(&recording);
+    const auto restore = qScopeGuard([before] { RecalcQueue::Install(before); });
+    update->trigger();
+    EXPECT_EQ(recording.recalculated, QList<int> { 2001 });
+    EXPECT_TRUE(recording.marked.isEmpty());
+    turn->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(EncounterWindowsTest, TheRollEntryRefusesTextStoresRollsAndHoldsTheListStill)
