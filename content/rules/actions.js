@@ -843,14 +843,17 @@ function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, t
         record.currentAction = null;
         return null;
     }
-    var kept = record.currentAction;
-    if (!reset && kept && kept.kind === kind && kept.recordId === key && !kept.done)
+    var kept = record.currentAction, round = typeof InitiativeStore === "object" ? InitiativeStore.round() : 0;
+    // Following the creature keeps its action under way, and one it finished this round stays finished:
+    // only a start, or its turn in a later round, builds it anew.
+    if (!reset && kept && kept.kind === kind && kept.recordId === key && (!kept.done || kept.round === round))
         return kept;
     // The actions built since the last start.
     if (reset)
         global.Actions.records = [];
     var action = new CreatureAction(Number(creatureId) || 0, kind, key);
     action.text = text || "";
+    action.round = round;
     // An action whose rules fail leaves none behind, rather than the one before it.
     record.currentAction = null;
     action.build();

@@ -301,6 +301,32 @@ TEST_F(ActionTest, FollowingACreatureRebuildsOnlyForAnotherCreatureAndNoActionIs
     EXPECT_EQ(session.Refresh().main.rollResult, "12");
 }
 
+// The last creature of the round has attacked; it becomes current again (the turn commands, the lists)
+// without its attack starting over. Its turn in the next round builds the attack anew.
+TEST_F(ActionTest, AFinishedActionStaysFinishedWhenItsCreatureIsFollowedAgainThatRound)
+{
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { wolf1 });
+    session.StartStored();
+    ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("1")));
+    session.Done();
+    ASSERT_TRUE(session.View().done);
+    const auto follow = [this](int creature) {
+        ASSERT_TRUE(program->makeCurrent(creature));
+        session.Sync(false);
+    };
+    follow(wizard);
+    follow(fighter);
+    EXPECT_TRUE(session.View().done) << "not started over";
+    EXPECT_TRUE(session.View().actionDesc.contains("Longsword against Wolf 1: miss"))
+        << session.View().actionDesc.toStdString();
+
+    script(QStringLiteral("InitiativeStore.setRound(InitiativeStore.round() + 1);"));
+    follow(wizard);
+    follow(fighter);
+    EXPECT_FALSE(session.View().done) << "a new round, a new attack";
+    expectNoScriptErrors();
+}
+
 TEST_F(ActionTest, ASkillAFeatAndAnItemActivationAreActionsOfTheirRecord)
 {
     ASSERT_TRUE(program->makeCurrent(fighter));

@@ -383,6 +383,44 @@ TEST_F(ActionExecuteWindowTest, ACreaturePickedInTheTargetingDialogIsTheOneTheNe
     formTarget->close();
 }
 
+// The attack started with no target (Auto-Execute), then Target > Targeting picks a creature: the open
+// action goes against it at once, and the page in front stays in front.
+TEST_F(ActionExecuteWindowTest, ACreaturePickedWhileTheAttackIsOpenIsTheTargetOfItsNextRoll)
+{
+    constexpr int goblin4 = 2106;
+    closeActionWindow();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->RunScript(ActionScripts::StoreTargets(QString(), QString())));
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    TformActionExecute::StartCreatureAction();
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    window->timerTimer();
+    ASSERT_TRUE(window->memAction->toPlainText().contains("No target chosen."));
+
+    ASSERT_TRUE(ScreenService::ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_NE(formTarget, nullptr);
+    formTarget->dblstTargetType->setCurrentRow(CreatureTarget::Creature);
+    formTarget->dblstTargetTypeClick();
+    TDBLookupComboBox *creatures = formTarget->cmbCreatureLookup;
+    const int goblin = creatures->findData(goblin4);
+    ASSERT_GE(goblin, 0);
+    creatures->setCurrentIndex(goblin);
+    emit creatures->activated(goblin);
+    ASSERT_EQ(storedText("Target_desc", fighter), "Creature: Goblin 4");
+
+    window->page->setCurrentWidget(window->tabTargeting);
+    window->timerTimer();
+    EXPECT_EQ(window->edOpponent->text(), "Goblin 4") << "shown at once";
+    EXPECT_FALSE(window->memAction->toPlainText().contains("No target chosen."));
+    EXPECT_EQ(window->page->currentWidget(), window->tabTargeting) << "the page in front stays";
+    window->mainPanel.edRoll->setText(QStringLiteral("10"));
+    EXPECT_NE(window->edResult->text(), "No target");
+    EXPECT_FALSE(window->edResult->text().isEmpty());
+    formTarget->close();
+    closeActionWindow();
+}
+
 // "Activate Item" while the action window is closed: the window opens on the item's action, not on the
 // attack the creature has stored.
 TEST_F(ActionExecuteWindowTest, AnItemActivatedWhileTheWindowIsClosedIsTheActionTheWindowOpensOn)
