@@ -40,6 +40,10 @@ public:
     // The local file and anchor an address stands for; an empty path for a web address.
     static QUrl LocalUrlOf(const QString &url);
 
+protected:
+    // A local XML file is read as its text: as HTML, a file of elements with attributes shows nothing.
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void show(const QUrl &url, const QString &address);
     void linkClicked(const QUrl &link);
