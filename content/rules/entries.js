@@ -384,7 +384,6 @@ var creatureOutputFields = ["Str", "Str_mod", "Dex", "Dex_mod", "Con", "Con_mod"
 function CreatureRecord(id) {
     this.ID = id;
     this.vars = {};
-    this.V_RaceIDs = "";
     this.Modifiers = "";
     this.dirty = {};
     this.derived = null;
@@ -429,6 +428,18 @@ CreatureRecord.prototype.setVar = function (name, value) {
 Object.defineProperty(CreatureRecord.prototype, "V_Target", {
     get: function () { return storedCreatureVar(this.ID, "V_Target"); },
     set: function (value) { this.setVar("V_Target", value); }
+});
+
+// The IDs of the creature's races ("3"), which the program's modifier collection reads: from its race
+// field, whether or not the rules computed the creature in this run.
+Object.defineProperty(CreatureRecord.prototype, "V_RaceIDs", {
+    get: function () {
+        var raceId = this.race_id;
+        if (raceId === undefined)
+            raceId = rowValue(ruleRow("being", "ID", this.ID), "race_id");
+        var race = raceId ? ruleRow("race", "ID", raceId) : null;
+        return race ? String(race.ID) : "";
+    }
 });
 
 // A Vars memo ("name=value" lines) with one variable set; an empty value removes its line.
@@ -669,7 +680,6 @@ CreatureRecord.prototype.toRuleInput = function () {
     });
     if (race)
         c.race = race.input;
-    this.V_RaceIDs = race ? race.id : "";
     // A creature of a monster kind that is not a player's character (a goblin warrior).
     c.monster = !!race && !race.input.characterRace && !(this.IsPureCharacter === true || this.IsPureCharacter === 1);
     if (race && c.race.noAbilities)
@@ -1608,7 +1618,7 @@ function statBlockText(r, d) {
 CreatureRecord.prototype.runStep = function (writers, fresh) {
     var outer = this.undo, undo = { fields: {}, vars: {} }, name;
     var kept = { input: this.input, derived: this.derived, inputDefs: this.inputDefs,
-        sourceTables: this.sourceTables, sourceKey: this.sourceKey, V_RaceIDs: this.V_RaceIDs };
+        sourceTables: this.sourceTables, sourceKey: this.sourceKey };
     this.undo = undo;
     var wasWriting = this.writing;
     try {

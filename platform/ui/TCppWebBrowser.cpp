@@ -1,6 +1,7 @@
 #include "platform/ui/TCppWebBrowser.h"
 
 #include "platform/sys/Dialogs.h"
+#include "platform/sys/TextFile.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -92,6 +93,18 @@ void TCppWebBrowser::show(const QUrl &url, const QString &address)
         m_navigateComplete(this, address);
     if (m_documentComplete)
         m_documentComplete(this, address);
+}
+
+QVariant TCppWebBrowser::loadResource(int type, const QUrl &name)
+{
+    const bool page = type == QTextDocument::HtmlResource || type == QTextDocument::UnknownResource;
+    if (page && name.isLocalFile()
+        && QFileInfo(name.toLocalFile()).suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) {
+        QString text;
+        if (TextFile::read(name.toLocalFile(), text))
+            return QStringLiteral("<html><body><pre>%1</pre></body></html>").arg(text.toHtmlEscaped());
+    }
+    return QTextBrowser::loadResource(type, name);
 }
 
 void TCppWebBrowser::linkClicked(const QUrl &link)

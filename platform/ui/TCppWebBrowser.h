@@ -45,6 +45,9 @@ public:
     static qint64 maxPageBytes; // 8 MB
     // That page for a file over the bound; empty for a file the view may read.
     static QString TooLargePage(const QString &path);
+protected:
+    // A local XML file is read as its text: as HTML, a file of elements with attributes shows nothing.
+    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     void show(const QUrl &url, const QString &address);

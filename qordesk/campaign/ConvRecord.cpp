@@ -124,11 +124,11 @@ ConvRecord ConvRecord::parse(const QStringList &recordLines, const RuleImportKin
     record.table = kind.table;
     record.lines = recordLines;
     int lastParsed = -1;
-    bool hasDescription = false;
+    const RuleImportField *descriptionEntry = nullptr;
     for (int index = 0; index < int(kind.fields.size()); ++index) {
         const RuleImportField &spec = kind.fields[index];
         if (spec.line < 0) {
-            hasDescription = true;
+            descriptionEntry = &spec;
             continue;
         }
         ConvRow *row = nullptr;
@@ -167,11 +167,19 @@ ConvRecord ConvRecord::parse(const QStringList &recordLines, const RuleImportKin
             }
         }
     }
-    if (hasDescription) {
+    if (descriptionEntry) {
         qsizetype end = recordLines.size();
         if (end > 0 && isSeparator(recordLines.last()))
             --end;
-        record.description = recordLines.mid(lastParsed + 1, end - lastParsed - 1).join(u'\n').trimmed();
+        QStringList description = recordLines.mid(lastParsed + 1, end - lastParsed - 1);
+        // The label that opens it is no part of it.
+        if (!description.isEmpty())
+            for (const QString &label : descriptionEntry->labels)
+                if (description.first().trimmed().startsWith(label)) {
+                    description.first() = description.first().trimmed().mid(label.size());
+                    break;
+                }
+        record.description = description.join(u'\n').trimmed();
     }
     record.layOutColumns();
     return record;

@@ -68,8 +68,9 @@ const QList<RuleImportKind> &RuleImportKind::all()
 bool RuleImportKind::startsWithLabel(const QString &line) const
 {
     const QString text = line.trimmed();
+    // The description's label starts a line of its own too: the description follows it.
     for (const RuleImportField &field : fields)
-        if (field.line == 0)
+        if (field.line <= 0)
             for (const QString &label : field.labels)
                 if (text.startsWith(label))
                     return true;

@@ -27,6 +27,44 @@ void RuleRecordWriter::writeAbilities(TDataSet &table, const QString &abilities)
     }
 }
 
+namespace {
+
+// The values of one record column that write() stores field by field: not empty, in a field the table has.
+template<class Visit>
+void forEachWrittenValue(const TDataSet &table, const ConvRecord &record, int column, Visit visit)
+{
+    const bool monster = record.table.compare(QLatin1String("race"), Qt::CaseInsensitive) == 0;
+    for (const ConvRow &row : record.rows) {
+        const QString value = row.values.value(column);
+        if (row.field.isEmpty() || value.trimmed().isEmpty()
+            || (monster && MonsterRaceFields::derived(row.field)))
+            continue;
+        visit(row.field, value, table.FindField(row.field));
+    }
+}
+
+} // namespace
+
+QStringList RuleRecordWriter::cuts(const TDataSet &table, const ConvRecord &record)
+{
+    QStringList found;
+    for (int column = 0; column < record.columns && !record.rows.isEmpty(); ++column) {
+        const QString name = record.rows[0].values.value(column).trimmed();
+        if (name.isEmpty())
+            continue;
+        forEachWrittenValue(
+            table, record, column, [&](const QString &fieldName, const QString &value, TField *field) {
+                if (field && field->DataType() == TFieldType::ftString && field->Size() > 0
+                    && value.size() > field->Size())
+                    found.append(QStringLiteral("\"%1\": %2 has %3 characters and is cut to %4")
+                                     .arg(name, fieldName)
+                                     .arg(value.size())
+                                     .arg(field->Size()));
+            });
+    }
+    return found;
+}
+
 SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields,
     const std::function<int(const QString &counter)> &nextId, QStringList *notFound)
 {
@@ -49,24 +87,21 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
             }
             bool description = false;
             QHash<QString, QString> statBlock;
-            for (const ConvRow &row : record.rows) {
-                const QString value = row.values.value(column);
-                if (row.field.isEmpty() || value.trimmed().isEmpty())
-                    continue;
-                if (monster) {
-                    statBlock.insert(row.field, value);
-                    if (MonsterRaceFields::derived(row.field))
-                        continue;
-                }
-                TField *field = table.FindField(row.field);
-                if (!field) {
-                    if (skippedFields && !skippedFields->contains(row.field))
-                        skippedFields->append(row.field);
-                    continue;
-                }
-                field->SetAsString(value);
-                description = description || row.field.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0;
-            }
+            if (monster)
+                for (const ConvRow &row : record.rows)
+                    if (!row.field.isEmpty() && !row.values.value(column).trimmed().isEmpty())
+                        statBlock.insert(row.field, row.values.value(column));
+            forEachWrittenValue(
+                table, record, column, [&](const QString &fieldName, const QString &value, TField *field) {
+                    if (!field) {
+                        if (skippedFields && !skippedFields->contains(fieldName))
+                            skippedFields->append(fieldName);
+                        return;
+                    }
+                    field->SetAsString(value);
+                    description
+                        = description || fieldName.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0;
+                });
             if (!description && !record.description.isEmpty())
                 if (TField *field = table.FindField(QStringLiteral("Desc")))
                     field->SetAsString(record.description);

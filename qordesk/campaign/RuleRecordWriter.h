@@ -23,6 +23,9 @@ public:
     // race's rows (see MonsterRaceGear), numbered by `nextId`; what the catalogue lacks goes to notFound.
     static SysResult write(TDataSet &table, const ConvRecord &record, QStringList *skippedFields = nullptr,
         const std::function<int(const QString &counter)> &nextId = {}, QStringList *notFound = nullptr);
+    // The values that would be cut to fit their field, one text per value naming the record, the field,
+    // the value's length and the field's size.
+    static QStringList cuts(const TDataSet &table, const ConvRecord &record);
     // The ability scores of an "Abilities" text ("Str 11, Dex 13, Con 12, Int 10, Wis 9, Cha 6") into the
     // fields "str_base" and the rest; a score given as "-" is left alone.
     static void writeAbilities(TDataSet &table, const QString &abilities);

@@ -4,6 +4,7 @@
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/CopyFields.h"
 #include "qordesk/core/data/DbTransaction.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
 
 bool ItemInstances::IsUniqueName(const QString &name)
@@ -22,6 +23,12 @@ void ItemInstances::FillFromCatalogue(TDataSet &target, const TDataSet &catalogu
     set("ID", NextID(QStringLiteral("idBeing")));
     set("isMagic", false);
     set("isActive", QStringLiteral("C"));
+    // The enchantments its type may take, also when any item is listed.
+    if (dmDb && dmDb->tabItemTypes && dmDb->tabItemTypes->Active()) {
+        const QVariant group = dmDb->tabItemTypes->Lookup(QStringLiteral("Name"),
+            catalogue.FieldByName(QStringLiteral("TypeItem"))->Value(), QStringLiteral("EffectGroup"));
+        set("EffectsGroup", group.isNull() ? 0 : group.toInt());
+    }
 }
 
 int ItemInstances::MoveToOwner(TTable &items, const QList<int> &ids, int ownerId, QList<int> *formerOwners)

@@ -82,7 +82,8 @@ void TformDockExternal::giveBack(bool tabVisible)
 
 TformDockExternal *UndockTabSheet(QTabWidget *pages, QWidget *sheet, const QString &caption)
 {
-    if (!pages || !sheet || pages->indexOf(sheet) < 0)
+    // A page whose tab is hidden (its floating window was closed) is not shown: it stays where it is.
+    if (!pages || !sheet || pages->indexOf(sheet) < 0 || !pages->isTabVisible(pages->indexOf(sheet)))
         return nullptr;
     const QSize size = sheet->size();
     auto *window = new TformDockExternal(pages, sheet, caption);

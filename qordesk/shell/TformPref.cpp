@@ -236,6 +236,8 @@ void TformPref::cmbPrefChange()
     if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions()) {
         cmbBeingView->clear();
         cmbBeingView->addItems(options->ViewNames());
+        // New items choose no view: a profile without one writes none.
+        cmbBeingView->setCurrentIndex(-1);
     }
     PreferenceFiles::Profile profile { itemsOf(lstToolbar), itemsOf(lstMain), QString(), {} };
     // A name that cannot be a file of the folder reads as a profile not saved yet.

@@ -7,6 +7,7 @@
 #include "TestFolders.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
+#include "qordesk/core/records/ModifierCollector.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1122,6 +1123,27 @@ TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)
     EXPECT_EQ(program->stored("Str_mod").toInt(), 4);
     const QString block = program->stored("StatBlock").toString();
     EXPECT_TRUE(block.startsWith("Tharn Ironhand: Fighter 1; Medium")) << block.toStdString();
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// The modifier list's "Update" collects a creature's race lines in a run that has not computed the creature:
+// Aelis keeps her elven Listen, Search and Spot lines, the first time and every time after.
+TEST_F(ProgramRecalculationTest, ModifierUpdateKeepsTheRaceLinesBeforeAnyRecalculation)
+{
+    constexpr int aelis = 2004;
+    ASSERT_TRUE(program->recalculate(aelis));
+    program->restart();
+    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    ASSERT_TRUE(program->makeCurrent(aelis));
+    ModifierCollector collector;
+    for (int update = 1; update <= 2; ++update) {
+        SCOPED_TRACE(update);
+        collector.Collect(QStringLiteral("BEING"), false, QStringLiteral(":ALL:"), program->data().tabBeing);
+        program->data().tabBeing->Refresh();
+        const QString lines = program->stored(QStringLiteral("Modifiers")).toString();
+        for (const char *skill : { ":V_Skill_Listen:", ":V_Skill_Search:", ":V_Skill_Spot:" })
+            EXPECT_TRUE(lines.contains(QLatin1String(skill))) << skill << "\n" << lines.toStdString();
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

@@ -4,6 +4,7 @@ from skills import SKILL_ID
 from spells import SPELL_ID
 from classes import SPELL_TABLES, CLASSES
 from common import MODS, ROOT
+from items import effect_group
 
 import base64
 import os
@@ -212,7 +213,7 @@ def build(b):
                               TypeItem=row["TypeItem"], SubType=row["SubType"],
                               isActive="E" if row["TypeItem"] in ("Weapon", "Armor", "Shield") else "C", Qty=1,
                               IsWeapon=row["IsWeapon"], weight=row["Weight"], Cost=row["Cost"], CostOrig=row["Cost"],
-                              Vars=row.get("Vars"),
+                              Vars=row.get("Vars"), EffectsGroup=effect_group(row["TypeItem"]),
                               Modifiers=MODS.memo(2, b.item_inst, item, b.item_mods(item)))
             b.item_inst += 1
         # One routine per weapon, as the figures list them, so the sheet's attacks page shows them.

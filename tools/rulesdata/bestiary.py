@@ -209,7 +209,8 @@ class Builder:
             self.t["itemrace"].add(ID=self.race_item, OwnerCreatID=number, OriginItemID=row["ID"], Name=item,
                                    OrigName=item, TypeItem=row["TypeItem"], SubType=row["SubType"], isActive="E",
                                    Qty=count, IsWeapon=row["IsWeapon"], weight=row["Weight"], Cost=row["Cost"],
-                                   Vars=vars_memo(pairs) or None)
+                                   Vars=vars_memo(pairs) or None,
+                                   EffectsGroup=item_module.effect_group(row["TypeItem"]))
             self.race_item += 1
         for index, group in enumerate(m["groups"]):
             attack_id = self.race_attack
@@ -275,6 +276,7 @@ class Builder:
                                    OrigName=item, TypeItem=row["TypeItem"], SubType=row["SubType"], isActive="E",
                                    Qty=count, IsWeapon=row["IsWeapon"], weight=row["Weight"], Cost=row["Cost"],
                                    CostOrig=row["Cost"], Vars=vars_memo(pairs) or None,
+                                   EffectsGroup=item_module.effect_group(row["TypeItem"]),
                                    Modifiers=MODS.memo(2, self.item_inst, item, self.item_mods(item)))
             self.item_inst += 1
         for index, group in enumerate(m["groups"]):

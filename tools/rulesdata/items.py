@@ -303,6 +303,13 @@ def magic(table, spell_id):
 
 
 ITEM_TYPES = [(5, "Potion", 0), (6, "Scroll", 0), (7, "Wand", 0), (8, "Ring", 0), (9, "Wondrous", 0)]
+# The effects group of every item type: these and the first four of ../schema/starter.json.
+EFFECT_GROUP = dict({"Weapon": 1, "Armor": 2, "Shield": 2, "Gear": 0}, **{name: group for _, name, group in ITEM_TYPES})
+
+
+def effect_group(kind):
+    """The effects the enchantments dialog offers an item of this type (1 weapons, 2 armour and shields)."""
+    return EFFECT_GROUP[kind]
 
 TYPE_ATTRIBUTES = {
     "Weapon": ["V_DamagePhysical", "V_DamageSmall", "V_DamageType", "V_CritRange", "V_CritMult", "V_Range",

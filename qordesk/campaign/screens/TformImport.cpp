@@ -120,11 +120,11 @@ void TformImport::butImpImportClick()
         std::optional<WholeTableView> whole;
         whole.emplace(*table, QStringLiteral("o_name"));
         int written = 0, skipped = 0;
-        QStringList failures, missingFields, notFound;
+        QStringList failures, missingFields, notFound, cuts;
         // Once every record is accepted the rest of the kind is written as one piece of work.
         std::optional<DbTransaction> batch;
         for (const QStringList &record : records) {
-            importer->LoadRecord(record, kind);
+            importer->LoadRecord(record, kind, table);
             const TformImporter::Choice choice = importer->Review();
             if (importer->AcceptAll() && !batch)
                 batch.emplace(table);
@@ -134,9 +134,12 @@ void TformImport::butImpImportClick()
                 ++skipped;
                 continue;
             }
-            if (SysResult done = importer->WriteRecord(*table, &missingFields, &notFound); done)
+            const QStringList recordCuts = importer->Cuts();
+            if (SysResult done = importer->WriteRecord(*table, &missingFields, &notFound); done) {
                 ++written;
-            else
+                if (importer->chkUpdateDatabase->isChecked())
+                    cuts += recordCuts;
+            } else
                 failures.append(done.message);
         }
         if (batch)
@@ -152,6 +155,8 @@ void TformImport::butImpImportClick()
             line += QStringLiteral("; not in the item catalogue or the feat list (add them by hand): %1")
                         .arg(notFound.join(QLatin1String(", ")));
         report.append(line);
+        if (!cuts.isEmpty())
+            report.append(QStringLiteral("Cut to fit their fields: ") + cuts.join(QLatin1String("; ")));
         report.append(failures);
     }
     lblResult->setText(report.join(u'\n'));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +43,13 @@ TformImporter::TformImporter(QWidget *parent)
     memoDesc = new QPlainTextEdit(this);
     memoDesc->setObjectName(QStringLiteral("memoDesc"));
     layout->addWidget(memoDesc, 1);
+    lblCuts = new QLabel(this);
+    lblCuts->setObjectName(QStringLiteral("lblCuts"));
+    lblCuts->setWordWrap(true);
+    lblCuts->setTextFormat(Qt::PlainText);
+    lblCuts->setStyleSheet(QStringLiteral("color: #a00000;"));
+    lblCuts->hide();
+    layout->addWidget(lblCuts);
     auto *buttons = new QHBoxLayout;
     chkUpdateDatabase = new QCheckBox(QStringLiteral("Update Database"), this);
     chkUpdateDatabase->setObjectName(QStringLiteral("chkUpdateDatabase"));
@@ -66,14 +74,31 @@ TformImporter::TformImporter(QWidget *parent)
     connect(butAll, &QPushButton::clicked, this, &TformImporter::butAllClick);
     connect(butCancel, &QPushButton::clicked, this, &TformImporter::butCancelClick);
     connect(Button1, &QPushButton::clicked, this, &TformImporter::LayOutColumns);
+    connect(grid, &QTableWidget::itemChanged, this, &TformImporter::showCuts);
 }
 
-void TformImporter::LoadRecord(const QStringList &recordLines, const RuleImportKind &kind)
+void TformImporter::LoadRecord(
+    const QStringList &recordLines, const RuleImportKind &kind, const TDataSet *table)
 {
     lblTitle->setText(kind.title);
+    m_table = table;
     m_record = ConvRecord::parse(recordLines, kind);
     memoDesc->setPlainText(m_record.description);
     fillGrid();
+}
+
+QStringList TformImporter::Cuts() const
+{
+    return m_table ? RuleRecordWriter::cuts(*m_table, EditedRecord()) : QStringList();
+}
+
+void TformImporter::showCuts()
+{
+    const QStringList cuts = Cuts();
+    lblCuts->setText(cuts.isEmpty()
+            ? QString()
+            : QStringLiteral("Too long for the table, cut when written:\n") + cuts.join(u'\n'));
+    lblCuts->setVisible(!cuts.isEmpty());
 }
 
 void TformImporter::LayOutColumns()
@@ -87,6 +112,7 @@ void TformImporter::LayOutColumns()
 
 void TformImporter::fillGrid()
 {
+    const QSignalBlocker filling(grid);
     grid->clear();
     grid->setColumnCount(firstValueColumn + m_record.columns);
     grid->setRowCount(int(m_record.rows.size()));
@@ -113,6 +139,7 @@ void TformImporter::fillGrid()
         grid->setColumnHidden(c, true);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->resizeColumnToContents(fieldColumn);
+    showCuts();
 }
 
 ConvRecord TformImporter::EditedRecord() const

@@ -24,7 +24,11 @@ public:
 
     explicit TformImporter(QWidget *parent = nullptr);
 
-    void LoadRecord(const QStringList &recordLines, const RuleImportKind &kind);
+    // With the kind's table, the review names every value that would be cut to fit its field.
+    void LoadRecord(
+        const QStringList &recordLines, const RuleImportKind &kind, const TDataSet *table = nullptr);
+    // The values of the record as edited that would be cut to fit their fields (see RuleRecordWriter::cuts).
+    QStringList Cuts() const;
     Choice Review();
     // Writes the record as the grid now holds it, when "Update Database" is ticked.
     // A monster new to the campaign gets its gear and attacks as well, numbered from the program's record
@@ -42,6 +46,7 @@ public:
     void butAllClick();
 
     QLabel *lblTitle = nullptr;
+    QLabel *lblCuts = nullptr;
     QTableWidget *grid = nullptr;
     QPlainTextEdit *memoDesc = nullptr;
     QCheckBox *chkUpdateDatabase = nullptr;
@@ -53,8 +58,10 @@ public:
 
 private:
     void fillGrid();
+    void showCuts();
 
     ConvRecord m_record;
+    const TDataSet *m_table = nullptr;
     Choice m_choice = Choice::Cancel;
     bool m_acceptAll = false;
 };

@@ -131,12 +131,29 @@ bool TformXML::saveTo(const QString &path)
     return true;
 }
 
-void TformXML::Button2Click()
+QString TformXML::Button2Click()
 {
-    const QString path
-        = QFileDialog::getSaveFileName(this, QString(), m_outputPath, QStringLiteral("XML files (*.xml)"));
-    if (!path.isEmpty())
-        saveTo(path);
+    const DialogRequest request { DialogKind::Window, QStringLiteral("Save To File"), QString(),
+        m_outputPath };
+    const DialogAnswer answer = Dialogs::answerOrShow(request, [this] {
+        QFileDialog dialog(
+            this, QStringLiteral("Save To File"), m_outputPath, QStringLiteral("XML files (*.xml)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xml"));
+        DialogAnswer shown;
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            shown.result = DialogResult::Ok;
+            shown.input = dialog.selectedFiles().constFirst();
+        }
+        return shown;
+    });
+    QString path = answer.result == DialogResult::Ok ? answer.input.value_or(QString()) : QString();
+    if (path.isEmpty())
+        return QString();
+    // A name typed without an extension is an XML file all the same.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xml");
+    return saveTo(path) ? path : QString();
 }
 
 void TformXML::Button3Click()

@@ -27,7 +27,9 @@ public:
     const QString &OutputPath() const { return m_outputPath; }
 
     void butGenerateClick();
-    void Button2Click();
+    // "Save To File": the file the text was saved to, ".xml" added to a name without extension; empty
+    // when none.
+    QString Button2Click();
     void Button3Click();
     // "Import XML": says it is not properly implemented, then asks for the file, which is left as it is.
     // The file chosen, empty when none.

@@ -349,7 +349,7 @@ int MainOperations::CopyCurrentCreature(TdmDb &db)
 bool MainOperations::PrepareCreatureCopy(TdmDb &db)
 {
     TTable &being = *db.tabBeing;
-    if (!being.Active() || being.IsEmpty() || !Dialogs::confirm(QStringLiteral("Copy current creature?")))
+    if (!being.Active() || being.IsEmpty() || !Dialogs::confirm(QStringLiteral("Copy current creature")))
         return false;
     auto copy = std::make_unique<DSdef>(&being, DSdef::LoadCurrent, QStringLiteral(":ID:"));
     if (db.tabCharClasses->Active())

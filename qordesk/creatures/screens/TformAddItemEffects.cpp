@@ -8,6 +8,7 @@
 #include "platform/ui/TtsDBGrid.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/VarsMemo.h"
@@ -170,9 +171,29 @@ void TformAddItemEffects::Load(TDataSet *items)
     edEnchantment->setValue(leadingInteger(vars.value(QStringLiteral("V_Enchantment"))));
     chkMasterwork->setChecked(vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
     chkCursed->setChecked(vars.value(QStringLiteral("V_Cursed")) == QLatin1String("1"));
-    chkIntelligent->setChecked(false);
+    // Read like the other two: a "Set" writes the box back, and an unticked one would clear the flag.
+    chkIntelligent->setChecked(vars.value(QStringLiteral("V_Intelligent")) == QLatin1String("1"));
+    m_basePrice = basePrice(*items, vars);
     lstEffects->clear();
     lstEffects->addItems(ItemEnchantment::EffectNames(text(*items, "Effects")));
+}
+
+qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &vars)
+{
+    // Kept by the last "Set": the item's price holds its enchantment by then.
+    const QString kept = vars.value(QStringLiteral("V_BaseCost"));
+    if (!kept.isEmpty())
+        return leadingInteger(kept);
+    // A magic item of the catalogue names its plain item, whose price its own includes.
+    bool named = false;
+    const int plainItem = vars.value(QStringLiteral("V_BaseItem")).toInt(&named);
+    if (named && dmDb && dmDb->tabItemsLookup && dmDb->tabItemsLookup->Active()) {
+        const QVariant cost
+            = dmDb->tabItemsLookup->Lookup(QStringLiteral("ID"), plainItem, QStringLiteral("Cost"));
+        if (!cost.isNull() && cost.isValid())
+            return qint64(cost.toDouble());
+    }
+    return leadingInteger(text(items, "CostOrig"));
 }
 
 void TformAddItemEffects::showEvent(QShowEvent *event)
@@ -210,7 +231,7 @@ ItemEnchantment::Choice TformAddItemEffects::Choice() const
     choice.cursed = chkCursed->isChecked();
     if (m_items && m_items->Active() && !m_items->IsEmpty()) {
         choice.typeItem = text(*m_items, "TypeItem");
-        choice.costOrig = leadingInteger(text(*m_items, "CostOrig"));
+        choice.costOrig = m_basePrice;
         choice.origName = text(*m_items, "OrigName");
     }
     choice.effects = chosenEffects();
@@ -262,7 +283,10 @@ void TformAddItemEffects::tbSetClick()
         VarsMemo vars(text(*items, "Vars"));
         items->FieldByName(QStringLiteral("Name"))->SetAsString(edNewName->text());
         items->FieldByName(QStringLiteral("Effects"))->SetAsString(ItemEnchantment::EffectsText(choice));
+        // The price of one item, as the cost bookkeeping keeps it; the next opening starts from the base
+        // price.
         items->FieldByName(QStringLiteral("CostOrig"))->SetAsString(edCostGP->text());
+        vars.setValue(QStringLiteral("V_BaseCost"), QString::number(m_basePrice));
         items->FieldByName(QStringLiteral("EffectsExpr"))->SetAsString(ItemEnchantment::EffectsExpr(choice));
         items->FieldByName(QStringLiteral("Cost"))
             ->SetAsFloat(edCostGP->text().toDouble() * items->FieldByName(QStringLiteral("Qty"))->AsFloat());

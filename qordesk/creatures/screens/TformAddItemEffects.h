@@ -18,6 +18,7 @@ class QorTable;
 class QORtoolbar;
 class TDataSource;
 class TtsDBGrid;
+class VarsMemo;
 
 // "Set Item Effects": an enhancement bonus, masterwork, cursed and intelligent flags and special effects
 // of the item's effects group make the item a magic one, with its name and costs.
@@ -63,10 +64,13 @@ protected:
 private:
     // The rows of the filtered effects table that the list names, in table order.
     QList<ItemEnchantment::Effect> chosenEffects() const;
+    // The price of the plain item, which the enchantment's costs are added to.
+    static qint64 basePrice(const TDataSet &items, const VarsMemo &vars);
 
     TDataSource *ds = nullptr;
     TDataSource *dsEffects = nullptr;
     QPointer<TDataSet> m_items;
+    qint64 m_basePrice = 0;
 };
 
 // Gates the recalculation while the dialog's own controls are being set.

@@ -190,6 +190,8 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     grdAction->Col(colInitTodo)->SetCheckBoxValues(QStringLiteral("1|0"));
     grdAction->Col(colInitRoll)->SetButtonType(TtsButtonType::btSpin);
     grdAction->Col(colInitRollShown)->SetButtonType(TtsButtonType::btSpin);
+    // Its spin buttons open in the cell and store the roll through the creature table.
+    grdAction->Col(colInitRollShown)->SetReadOnly(false);
     for (int col : { int(colEncStatus), int(colPlayerEnc) })
         for (auto picture = imgEnc.cbegin(); picture != imgEnc.cend(); ++picture)
             grdAction->Col(col)->SetPicture(picture.key(), picture.value());

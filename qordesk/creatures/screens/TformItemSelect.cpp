@@ -235,10 +235,6 @@ bool TformItemSelect::addOne(bool &editorOpened)
         };
         set("OrigName", name);
         set("CostOrig", qint64(items.FieldByName(QStringLiteral("Cost"))->AsFloat()));
-        // The effects group of the item's own type, also when any item is listed.
-        const QVariant group = dmDb->tabItemTypes->Lookup(QStringLiteral("Name"),
-            items.FieldByName(QStringLiteral("TypeItem"))->Value(), QStringLiteral("EffectGroup"));
-        set("EffectsGroup", group.isNull() ? 0 : group.toInt());
         if (chkAddMagic->isChecked())
             ShowItemEffects(&target);
         if (chkShowDetails->isChecked() && partner) {

@@ -126,6 +126,17 @@ TEST(ConvRecordParsing, AMultiLineValueTakesItsFollowingLines)
     EXPECT_EQ(value(feats[0], "Benefit"), QStringLiteral("+2 bonus on all Listen checks\nand on all Spot checks."));
 }
 
+// A "Description:" line ends the value above it and opens the description, without its label.
+TEST(ConvRecordParsing, ADescriptionLineEndsTheValueAboveIt)
+{
+    const ConvRecord feat
+        = ConvRecord::parse({ "Iron Will", "General", "Benefit: +2 bonus on all", "Will saving throws.",
+                                "Description: You are more resistant", "to mental effects.", separator },
+            kindNamed("Feats"));
+    EXPECT_EQ(value(feat, "Benefit"), QStringLiteral("+2 bonus on all\nWill saving throws."));
+    EXPECT_EQ(feat.description, QStringLiteral("You are more resistant\nto mental effects."));
+}
+
 TEST(ConvRecordParsing, ColumnsSideBySideAreSeparateRecords)
 {
     const RuleImportKind &kind = kindNamed("Spells");

@@ -265,6 +265,27 @@ TEST_F(StarterRulesData, ClassSkillListsAgreeWithClassSkillRows)
 
 // Each owner's modifier memo holds one line per row of the modifier table for that owner, and the lines
 // are in the program's modifier line format.
+// The enchantments dialog offers an item the effects of its type's group: every item the starter
+// creatures and monster kinds carry has its type's group, and the weapons and armour find effects in it.
+TEST_F(StarterRulesData, CarriedItemsHaveTheirTypesEffectsGroup)
+{
+    for (const char *table : { "itemInst", "itemrace" }) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 i join itemTypes t on t.Name = i.TypeItem "
+                                       "where coalesce(i.EffectsGroup, -1) <> t.EffectGroup")
+                            .arg(QLatin1String(table))),
+            0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 i where i.TypeItem in ('Weapon', 'Armor', "
+                                       "'Shield') and not exists (select 1 from effects e where e.Owner = "
+                                       "i.EffectsGroup)")
+                            .arg(QLatin1String(table))),
+            0);
+        EXPECT_GT(
+            count(QStringLiteral("select count(*) from %1 where EffectsGroup = 1").arg(QLatin1String(table))),
+            0);
+    }
+}
+
 TEST_F(StarterRulesData, ModifierMemosMatchModifierRows)
 {
     struct Owner

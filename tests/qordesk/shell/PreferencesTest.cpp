@@ -2,17 +2,21 @@
 
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/NameValueLines.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/PreferenceFiles.h"
+#include "tests/support/RecordingFrame.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +66,44 @@ TEST_F(PreferencesTest, AFirstStartUsesTheStandardProfileWithEveryToolbarAndTheF
     EXPECT_EQ(ticks(window.lstToolbar), toolbars);
     EXPECT_FALSE(window.butSave->isEnabled()) << "no profile is picked from the list";
     EXPECT_EQ(window.grpOutlook->checkedId(), -1) << "no style is chosen before the first choice";
+}
+
+// The creature list's options window offers the views; a new profile names none, and its file has no
+// CreatureListBy line until one is chosen.
+TEST_F(PreferencesTest, AProfileWithoutAViewSavesNone)
+{
+    struct Options : QObject, CreatureServices::ListOptionsScreen
+    {
+        QStringList ViewNames() const override { return { "BattleMap", "Current Adventure", "All" }; }
+        int ChosenView() const override { return 0; }
+        void SetChosenView(int) override { }
+        void SelectView(int) override { }
+    } options;
+    struct Frame : RecordingFrame
+    {
+        QObject *LiveScreen(const QString &className) override
+        {
+            return className == QLatin1String("TformCreatureListOptions") ? options : nullptr;
+        }
+        QObject *options = nullptr;
+    } frame;
+    frame.options = &options;
+    ProgramFrame *previous = ProgramFrame::Install(&frame);
+    const auto restore = qScopeGuard([previous] { ProgramFrame::Install(previous); });
+    // The first start: the profile has no file yet.
+    TformPref window(folder.path());
+    EXPECT_EQ(window.cmbBeingView->count(), 3);
+    EXPECT_EQ(window.cmbBeingView->currentIndex(), -1);
+    window.butSaveClick();
+    const QString saved = read("Standard.prf");
+    EXPECT_TRUE(saved.contains("tb_Creatures=vis=1")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("CreatureListBy")) << saved.toStdString();
+    // A view chosen is saved, and read back.
+    window.cmbBeingView->setCurrentIndex(2);
+    window.butSaveClick();
+    EXPECT_TRUE(read("Standard.prf").contains("CreatureListBy=All"));
+    TformPref next(folder.path());
+    EXPECT_EQ(next.cmbBeingView->currentText(), "All");
 }
 
 // Chosen without a style, the outlook bar is stored; the window shows that style from then on, as the next

@@ -90,6 +90,26 @@ TEST_F(TfrmBrowserTest, APageShowsItsAddressAndBackAndForwardWalkTheHistory)
     EXPECT_TRUE(browser->isHidden());
 }
 
+// An XML file of the program, whose records are elements with attributes, shows as its text.
+TEST_F(TfrmBrowserTest, AnXmlFileShowsItsText)
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Skills>\n"
+                           "  <Skill ID=\"1\" Name=\"Climb &amp; Jump\"/>\n</Skills>\n";
+    QFile file(page("Skills.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    TfrmBrowser *browser = NavigateBrowser(page("Skills.xml"));
+    const QString shown = browser->webBrowse->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<Skill ID=\"1\" Name=\"Climb &amp; Jump\"/>")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("<?xml"))) << shown.toStdString();
+    // A page after it and back again: still its text.
+    NavigateBrowser(page("one.html"));
+    browser->webBrowse->GoBack();
+    EXPECT_TRUE(browser->webBrowse->toPlainText().contains(QStringLiteral("<Skills>")));
+}
+
 TEST_F(TfrmBrowserTest, APageWrittenAgainUnderItsNameIsShownAnew)
 {
     // A report generated twice keeps its file name; the browser shows the second run.

@@ -145,6 +145,9 @@ TEST(FloatingPageTest, ClosingTheFloatingWindowGivesThePageBackWithItsTabHidden)
     const int back = pages.indexOf(sheet);
     ASSERT_GE(back, 0);
     EXPECT_FALSE(pages.isTabVisible(back));
+    // Hidden, it is not floated again.
+    EXPECT_EQ(UndockTabSheet(&pages, sheet, "Creatures"), nullptr);
+    EXPECT_EQ(pages.indexOf(sheet), back);
 
     window = UndockTabSheet(&pages, list, "Creature List");
     window->butUndockClick();

@@ -62,6 +62,43 @@ TEST_F(TformImportTest, OkWritesSkipWritesNothing)
     EXPECT_EQ(window->Importer()->lblTitle->text(), QStringLiteral("Races (Creatures)"));
 }
 
+// A value longer than its field is named in the review, before anything is written, and in the result.
+TEST_F(TformImportTest, TheReviewNamesAValueThatIsCutToFitItsField)
+{
+    const QString path = folder.filePath(QStringLiteral("import/monsters.conv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString longSaves = QStringLiteral("Saves: Fort +3, Ref +1, Will -1 (+2 vs. fear)");
+    ASSERT_TRUE(text.contains(QStringLiteral("Saves: Fort +3, Ref +1, Will -1\n")));
+    text.replace(text.indexOf(QStringLiteral("Saves: Fort +3, Ref +1, Will -1\n")), 31, longSaves);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    tick(0);
+    QStringList reviewed;
+    const auto review = [&](const DialogRequest &) {
+        QLabel *cuts = window->Importer()->lblCuts;
+        reviewed.append(cuts->isHidden() ? QString() : cuts->text());
+        if (reviewed.size() == 1) {
+            EXPECT_FALSE(hasRace("Goblin")) << "nothing is written before the review";
+        }
+        return DialogResult::Ok;
+    };
+    DialogHook hook;
+    hook.expect(DialogKind::Window, review)
+        .expect(DialogKind::Window, review)
+        .expect(DialogKind::Window, review);
+    window->butImpImportClick();
+    ASSERT_EQ(reviewed.size(), 3);
+    EXPECT_TRUE(reviewed[0].contains(QStringLiteral("\"Goblin\": Saves has 38 characters and is cut to 30")))
+        << reviewed[0].toStdString();
+    EXPECT_TRUE(reviewed[1].isEmpty()) << reviewed[1].toStdString();
+    EXPECT_TRUE(window->lblResult->text().contains(QStringLiteral("\"Goblin\": Saves has 38 characters")))
+        << window->lblResult->text().toStdString();
+}
+
 TEST_F(TformImportTest, AllWritesTheRestWithoutAskingAndCancelEndsOnlyItsKind)
 {
     tick(0);

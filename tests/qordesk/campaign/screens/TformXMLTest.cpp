@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 TEST(TformXMLRules, RootNames)
 {
@@ -46,6 +47,32 @@ TEST_F(TformXMLTest, GeneratesTheChosenSource)
     EXPECT_EQ(lines[0], QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ(lines[1], QString());
     EXPECT_TRUE(lines[2].startsWith("<Skills")) << lines[2].toStdString();
+}
+
+// "Save To File" writes an XML file also when the name was typed without its extension.
+TEST_F(TformXMLTest, SaveToFileGivesANameWithoutExtensionTheXmlOne)
+{
+    openModules();
+    TformXML window;
+    window.cmbXMLs->setCurrentRow(0);
+    window.butGenerateClick();
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *typed;
+        const char *saved;
+    } cases[] = { { "skills", "skills.xml" }, { "skills.txt", "skills.txt" }, { "more.XML", "more.XML" } };
+    for (const Case &c : cases) {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok, dir.filePath(QLatin1String(c.typed)));
+        EXPECT_EQ(window.Button2Click(), dir.filePath(QLatin1String(c.saved))) << c.typed;
+        QFile saved(dir.filePath(QLatin1String(c.saved)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.saved;
+        EXPECT_TRUE(saved.readAll().startsWith("<?xml version=")) << c.saved;
+    }
+    DialogHook hook;
+    hook.expect(DialogKind::Window, DialogResult::Cancel);
+    EXPECT_TRUE(window.Button2Click().isEmpty());
 }
 
 TEST_F(TformXMLTest, ImportSaysItIsNotProperlyImplementedAndOnlyAsksForTheFile)

@@ -91,7 +91,7 @@ TEST_F(CreatureOperationsTest, APreparedCopyWaitsForTheNextNewCreatureOnlyWhenAg
         DialogHook hook;
         hook.expect(DialogKind::Confirm, DialogResult::No);
         EXPECT_FALSE(MainOperations::PrepareCreatureCopy(*gameData));
-        EXPECT_EQ(hook.shown().front().text, "Copy current creature?");
+        EXPECT_EQ(hook.shown().front().text, "Copy current creature");
     }
     EXPECT_FALSE(records().PendingCreatureCopy);
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -551,6 +552,25 @@ TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
     EXPECT_EQ(value(502, "Init_Roll").toInt(), 6);
     EXPECT_EQ(value(501, "Init_Roll").toInt(), 0);
+}
+
+// The roll's spin buttons open in the "Init Roll" cell, and step the stored roll.
+TEST_F(TformCreatureListTest, TheInitRollCellOpensItsSpinButtons)
+{
+    exec("update being set Init_Roll = 7 where ID = 502");
+    dmDb->tabBeing->Refresh();
+    dmDb->qryBeingsView->Refresh();
+    const QModelIndex cell = grid().model()->index(1, L::colInitRollShown - 1);
+    ASSERT_TRUE(grid().model()->flags(cell) & Qt::ItemIsEditable);
+    grid().setCurrentIndex(cell);
+    grid().edit(cell);
+    auto *spin = grid().viewport()->findChild<QSpinBox *>();
+    ASSERT_NE(spin, nullptr);
+    spin->stepUp();
+    EXPECT_EQ(value(502, "Init_Roll").toInt(), 8);
+    // The other cells stay the script record's: none opens for typing.
+    for (int col : { L::colName, L::colHp, L::colInitResult, L::colInitMod, L::colConditions })
+        EXPECT_FALSE(grid().model()->flags(grid().model()->index(1, col - 1)) & Qt::ItemIsEditable) << col;
 }
 
 TEST_F(TformCreatureListTest, ACreatureDeletedWhileShownIsLeftAloneWithoutHarmToOthers)

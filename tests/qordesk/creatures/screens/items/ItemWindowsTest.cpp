@@ -571,6 +571,7 @@ TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWrites
     dialog.butRemoveClick();
     EXPECT_EQ(dialog.lstEffects->count(), 1);
     dialog.chkCursed->setChecked(true);
+    dialog.chkIntelligent->setChecked(true);
     dialog.tbSetClick();
 
     EXPECT_EQ(item("Name").toString(), dialog.edNewName->text());
@@ -581,12 +582,44 @@ TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWrites
     EXPECT_TRUE(item("Vars").toString().contains("V_Cursed=1\r\n"));
     EXPECT_TRUE(RecalcQueue::Program().Flags(fighter) & CreatModFlags::mfAttacks);
 
-    // Opened again, it lists what the item has.
-    TformAddItemEffects again;
-    again.Load(dmDb->tabItemInst);
-    ASSERT_EQ(again.lstEffects->count(), 1);
-    EXPECT_EQ(again.lstEffects->item(0)->text(), "Keen");
-    EXPECT_TRUE(again.chkCursed->isChecked());
+    // Opened again, it lists what the item has, and set again unchanged it changes nothing: the price
+    // starts from the plain item's, the flags from the item's.
+    const QString price = dialog.edCostGP->text();
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        TformAddItemEffects again;
+        again.Load(dmDb->tabItemInst);
+        again.show();
+        ASSERT_EQ(again.lstEffects->count(), 1);
+        EXPECT_EQ(again.lstEffects->item(0)->text(), "Keen");
+        EXPECT_TRUE(again.chkCursed->isChecked());
+        EXPECT_TRUE(again.chkIntelligent->isChecked());
+        EXPECT_EQ(again.edCostGP->text(), price);
+        again.tbSetClick();
+        EXPECT_EQ(item("CostOrig").toDouble(), price.toDouble());
+        EXPECT_EQ(item("Cost").toDouble(), price.toDouble() * 2);
+        EXPECT_TRUE(item("Vars").toString().contains("V_Intelligent=1\r\n"));
+    }
+}
+
+// A magic item of the catalogue costs its plain item's price plus its enchantment's, not twice that.
+TEST_F(ItemWindowsTest, TheEnchantmentsOfACatalogueMagicItemStartFromItsPlainItemsPrice)
+{
+    makeCurrent(fighter);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10120)); // the fighter's longsword
+    const double plain
+        = dmDb->tabItemsLookup->Lookup(QStringLiteral("ID"), 28, QStringLiteral("Cost")).toDouble();
+    ASSERT_GT(plain, 0);
+    dmDb->tabItemInst->Edit();
+    dmDb->tabItemInst->FieldByName(QStringLiteral("CostOrig"))->SetAsFloat(plain + 2300);
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))
+        ->SetAsString(QStringLiteral("V_Enchantment=1\r\nV_Masterwork=1\r\nV_BaseItem=28\r\n"));
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Effects"))->SetAsString(QStringLiteral("E:1:1:0\n"));
+    dmDb->tabItemInst->Post();
+    TformAddItemEffects dialog;
+    dialog.Load(dmDb->tabItemInst);
+    dialog.show();
+    EXPECT_EQ(dialog.edCostGP->text(), QString::number(qint64(plain) + 2300));
 }
 
 TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
