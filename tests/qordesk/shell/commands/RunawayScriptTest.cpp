@@ -143,7 +143,7 @@ TEST_F(RunawayScriptTest, APlayersDialogIsAnsweredWithAnErrorAtOnceAndLogged)
         logged.clear();
         const QString answer = commands.answer(QString::fromLatin1(c.command), QStringLiteral("Ann"));
         EXPECT_TRUE(answer.startsWith(
-            QStringLiteral("Script error: %1: a player's command may not open a window").arg(QLatin1String(c.function))))
+            QStringLiteral("Script error: Error: %1: a player's command may not open a window").arg(QLatin1String(c.function))))
             << c.command << " -> " << answer.toStdString();
         EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString &line) {
             return line.startsWith(QStringLiteral("Network: Ann's command \"%1\" tried to open a window").arg(QLatin1String(c.command)));
