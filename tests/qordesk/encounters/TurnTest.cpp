@@ -172,6 +172,7 @@ TEST_F(TurnTest, FirstRoundWithNobodyInTheEncounterSaysSoAndChangesNothing)
     MainOperations::AskFirstRound();
     ASSERT_EQ(hook.shown().size(), 1) << "told, not asked";
     EXPECT_EQ(hook.shown().front().text, MainOperations::EmptyEncounterText);
+    hook.answer(DialogResult::Ok);
     EXPECT_FALSE(MainOperations::FirstRoundPossible());
     EXPECT_EQ(storedConfig("RoundNo"), 0);
     EXPECT_EQ(storedConfig("OptInGame"), 0);
