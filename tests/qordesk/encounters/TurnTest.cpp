@@ -165,22 +165,23 @@ TEST_F(TurnTest, FirstRoundWithNobodyInTheEncounterSaysSoAndChangesNothing)
 {
     // The starter campaign has nobody in the encounter.
     ASSERT_FALSE(MainOperations::EncounterHasCreatures());
-    const QList<TurnRow> before = stored();
+    const QList<TurnRow> rowsBefore = stored();
     const double clock = GameClock::Time();
     DialogHook hook;
     hook.answer(DialogResult::Ok);
     MainOperations::AskFirstRound();
     ASSERT_EQ(hook.shown().size(), 1) << "told, not asked";
     EXPECT_EQ(hook.shown().front().text, MainOperations::EmptyEncounterText);
+    hook.answer(DialogResult::Ok);
     EXPECT_FALSE(MainOperations::FirstRoundPossible());
     EXPECT_EQ(storedConfig("RoundNo"), 0);
     EXPECT_EQ(storedConfig("OptInGame"), 0);
     EXPECT_EQ(GameClock::Time(), clock);
     const QList<TurnRow> after = stored();
-    ASSERT_EQ(after.size(), before.size());
+    ASSERT_EQ(after.size(), rowsBefore.size());
     for (int i = 0; i < after.size(); ++i) {
-        EXPECT_EQ(after[i].roll, before[i].roll);
-        EXPECT_EQ(after[i].toDo, before[i].toDo);
+        EXPECT_EQ(after[i].roll, rowsBefore[i].roll);
+        EXPECT_EQ(after[i].toDo, rowsBefore[i].toDo);
     }
     storeField(listed[0].toInt(), "InEncounter", 1);
     EXPECT_TRUE(MainOperations::FirstRoundPossible());
