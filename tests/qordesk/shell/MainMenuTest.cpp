@@ -181,9 +181,6 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
 
 TEST_F(MainMenuTest, MenuTitlesKeepTheirAltLetter)
 {
-    // A window an earlier test left open would take the keys.
-    for (QWidget *open : visibleWindows())
-        open->hide();
     TformMain window;
     takeKeys(window);
     int titles = 0;
