@@ -5,7 +5,6 @@
 #include <QList>
 
 class QAction;
-class QKeySequence;
 class QMenuBar;
 
 // A key has one owner in the program. The menu bar's titles keep their Alt+letter ("&Tools" keeps
@@ -15,6 +14,4 @@ class QORDESK_SHELL_EXPORT MenuAccelerators
 public:
     // Clears the key of each action that a title of `menuBar` claims.
     static void KeepForMenus(const QMenuBar &menuBar, const QList<QAction *> &actions);
-    // Whether a menu title holds the key, so that no item shows it as its own.
-    static bool Claimed(const QKeySequence &key);
 };

@@ -751,8 +751,6 @@ QAction *TformMain::addActionItem(QMenu *menu, const QString &caption, QAction *
         QKeySequence key = target->shortcut();
         if (key.isEmpty())
             key = CommandRegistry::Shortcut(target->objectName(), CommandRegistry::List::Main);
-        if (MenuAccelerators::Claimed(key))
-            key = QKeySequence();
         entry->setText(ownKey.isEmpty() && !key.isEmpty()
                 ? caption + u'\t' + key.toString(QKeySequence::NativeText)
                 : caption);
