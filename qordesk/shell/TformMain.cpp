@@ -40,11 +40,11 @@
 #include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/shell/ActionKeyPriority.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/GridDragHooks.h"
 #include "qordesk/shell/MainCommands.h"
-#include "qordesk/shell/MenuAccelerators.h"
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/PersonalInfoCommand.h"
 #include "qordesk/shell/PictureOpenDialog.h"
@@ -234,7 +234,7 @@ TformMain::TformMain(QWidget *parent)
     buildPopups();
     GridDragHooks::Install(popup);
     buildMenus();
-    MenuAccelerators::KeepForMenus(*MainMenu1, findChildren<QAction *>());
+    new ActionKeyPriority(this, MainMenu1, actList->Actions() + menuActList->Actions());
 
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
