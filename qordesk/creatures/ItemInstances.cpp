@@ -22,6 +22,9 @@ void ItemInstances::FillFromCatalogue(TDataSet &target, const TDataSet &catalogu
     set("ID", NextID(QStringLiteral("idBeing")));
     set("isMagic", false);
     set("isActive", QStringLiteral("C"));
+    // A catalogue entry without a quantity gives one of the item.
+    if (TField *qty = target.FindField(QStringLiteral("Qty")); qty && qty->AsFloat() <= 0)
+        qty->SetAsInteger(1);
 }
 
 int ItemInstances::MoveToOwner(TTable &items, const QList<int> &ids, int ownerId, QList<int> *formerOwners)
