@@ -180,6 +180,32 @@ TEST_F(CreatureSheetTest, TheStatusPageShowsMapAdventureAndGroupByName)
     EXPECT_FALSE(child<QLineEdit>(sheet, "dbId_map")) << "no number box for the map";
 }
 
+// The main hand takes another of the creature's weapons on the Items page; the record keeps it.
+TEST_F(CreatureSheetTest, AWeaponPutInTheMainHandIsStored)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(QStringLiteral("select w.WeaponID, i.Name from creat_attacks a join creat_attacks_weap w on w.AttackID = "
+                                "a.ID join itemInst i on i.ID = w.WeaponID where a.IDbeing = %1 order by a.ID desc")
+                     .arg(fighter));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    const int weapon = query.FieldByName(QStringLiteral("WeaponID"))->AsInteger();
+    const QString name = query.FieldByName(QStringLiteral("Name"))->AsString();
+    query.Close();
+    auto *hand = child<TDBLookupComboBox>(sheet, "dbPriHand_item");
+    ASSERT_TRUE(hand);
+    const int index = hand->findText(name);
+    ASSERT_GE(index, 0);
+    hand->setCurrentIndex(index);
+    emit hand->activated(index);
+    manager->RefreshViews(QString());
+    EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(rows("being", QStringLiteral("ID = %1 and PriHand_item = %2").arg(fighter).arg(weapon)), 1);
+}
+
 // On a starter party member: the Attacks page lists its attack routines, the base attack bonus stands
 // under "BAB" and the number of attacks under "Attacks" (the sheet and the attacks screen alike), and the
 // Status page shows the encounter status and party by their captions.
