@@ -469,7 +469,7 @@ CreatureAction.prototype.target = function () {
 CreatureAction.prototype.build = function () {
     this.actor = creatureRow(this.creatureId) || { ID: this.creatureId, Name: "" };
     this.readTargets();
-    var builders = { 1: this.buildCore, 2: this.buildAttack, 3: this.buildSpell, 5: this.buildSkill };
+    var builders = { 1: this.buildCore, 2: this.buildAttack, 3: this.buildSpell, 5: this.buildSkill, 6: this.buildItem };
     (builders[this.kind] || this.buildUse).call(this);
     this.compute();
 };
@@ -633,12 +633,21 @@ CreatureAction.prototype.buildCore = function () {
     this.desc = coreName + (coreDesc ? ": " + coreDesc : "") + "\r\n" + this.desc;
 };
 
-// A core action, a class feature, an item activation, a feat or a race ability: used, with a check where one is wanted.
+// A class feature, a feat or a race ability (or a core action without its row): used, with a check where one is wanted.
 CreatureAction.prototype.buildUse = function () {
     var table = actionRecordTables[this.kind], row = table ? ruleRow(table, "ID", this.recordId) : null;
     this.name = rowName(row) || "Action";
     this.mainMods = [{ desc: "Bonus", num: 0, inc: 1 }];
     this.checkMods();
+    this.desc = this.name + (row && rowValue(row, "Desc") ? "\r\n" + rowValue(row, "Desc") : "");
+};
+
+// An item activation (drinking a potion, reading a scroll, using a wand) is taken without a roll and noted when done;
+// an attack with the item is an attack.
+CreatureAction.prototype.buildItem = function () {
+    var row = ruleRow("itemInst", "ID", this.recordId);
+    this.name = rowName(row) || "Item";
+    this.mainRollDesc = "";
     this.desc = this.name + (row && rowValue(row, "Desc") ? "\r\n" + rowValue(row, "Desc") : "");
 };
 

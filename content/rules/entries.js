@@ -708,8 +708,8 @@ CreatureRecord.prototype.toRuleInput = function () {
         return made;
     }));
     var smallDamage = /^(s|t|d|f)/i.test(c.size || (c.race && c.race.size) || "");
-    var offHand = Number(this.OffHand_item) || 0;
-    var gear = this.inputPart("items", smallDamage + ":" + offHand, function () {
+    var offHand = Number(this.OffHand_item) || 0, mainHand = Number(this.PriHand_item) || 0;
+    var gear = this.inputPart("items", smallDamage + ":" + offHand + ":" + mainHand, function () {
         var items = ruleRows("itemInst", "OwnerCreatID", id), made = [];
         for (var i = 0; i < items.length; ++i) {
             var item = itemInput(items[i], smallDamage);
@@ -718,7 +718,7 @@ CreatureRecord.prototype.toRuleInput = function () {
                 item.hand = "off";
             made.push(item);
         }
-        return { items: made, attackRoutines: attackRoutinesOf(id, items) };
+        return { items: made, attackRoutines: attackRoutinesOf(id, items, mainHand) };
     });
     c.items = gear.items.slice();
     c.attackRoutines = gear.attackRoutines;
@@ -932,8 +932,10 @@ function itemInput(row, smallDamage) {
 
 // The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
 // natural weapon is a secondary attack.
-function attackRoutinesOf(id, items) {
-    var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id);
+// The creature's attack routines; the one made with the item in its main hand comes first, as the one it
+// attacks with and its stat block shows.
+function attackRoutinesOf(id, items, mainHand) {
+    var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id), inHand = -1;
     for (var a = 0; a < attacks.length; ++a) {
         var weapons = ruleRows("creat_attacks_weap", "AttackID", attacks[a].ID), routine = [], seen = {};
         for (var w = 0; w < weapons.length; ++w) {
@@ -947,11 +949,15 @@ function attackRoutinesOf(id, items) {
                     routine.push({ item: i, secondary: offHand && natural, hand: offHand && !natural ? "off" : "",
                         numRepeat: Number(weapons[w].NumRepeat) || 1, melee: weapons[w].MeleeDesc,
                         row: attackRowKey(attacks[a].ID, weaponId, seen[weaponId]) });
+                    if (inHand < 0 && mainHand && weaponId === mainHand && !offHand)
+                        inHand = routines.length;
                 }
         }
         if (routine.length)
             routines.push(routine);
     }
+    if (inHand > 0)
+        routines.unshift(routines.splice(inHand, 1)[0]);
     return routines;
 }
 

@@ -41,9 +41,13 @@ void TtsColumn::SetControlType(TtsControlType type)
     changed();
 }
 
-void TtsColumn::SetPicture(const QString &value, const QPixmap &picture)
+void TtsColumn::SetPicture(const QString &value, const QPixmap &picture, const QString &caption)
 {
     m_pictures.insert(value, picture);
+    if (caption.isEmpty())
+        m_pictureCaptions.remove(value);
+    else
+        m_pictureCaptions.insert(value, caption);
     changed();
 }
 

@@ -45,9 +45,14 @@ public:
     // A check box whose value is empty shows the grey state instead of "not ticked".
     bool AllowGrayed() const { return m_allowGrayed; }
     void SetAllowGrayed(bool allow) { m_allowGrayed = allow; }
-    // Pictures of a picture column by the text of the cell's value; a picture blob is shown as it is.
-    void SetPicture(const QString &value, const QPixmap &picture);
-    void ClearPictures() { m_pictures.clear(); }
+    // Pictures of a picture column by the text of the cell's value; a picture blob is shown as it is. The
+    // caption, when given, is the cell's tooltip, so that a picture says what it stands for.
+    void SetPicture(const QString &value, const QPixmap &picture, const QString &caption = QString());
+    void ClearPictures()
+    {
+        m_pictures.clear();
+        m_pictureCaptions.clear();
+    }
 
     // The grid's column number of this column, from 1.
     int DisplayCol() const;
@@ -59,6 +64,7 @@ public:
     Qt::CheckState checkState(const QVariant &value, bool numericField = false) const;
     QVariant checkValue(bool checked, bool numericField = false) const;
     QPixmap picture(const QVariant &value) const;
+    QString pictureCaption(const QVariant &value) const { return m_pictureCaptions.value(value.toString()); }
 
 private:
     void changed();
@@ -75,4 +81,5 @@ private:
     QString m_checkBoxValues;
     bool m_allowGrayed = false;
     QHash<QString, QPixmap> m_pictures;
+    QHash<QString, QString> m_pictureCaptions;
 };

@@ -41,6 +41,10 @@ QVariant TtsGridModel::data(const QModelIndex &index, int role) const
         if (column->ControlType() != TtsControlType::ctPicture)
             return {};
         return column->picture(m_grid->loadedCellValue(col, row, cellValue(col, row)));
+    case Qt::ToolTipRole:
+        if (column->ControlType() != TtsControlType::ctPicture)
+            return {};
+        return column->pictureCaption(m_grid->loadedCellValue(col, row, cellValue(col, row)));
     default:
         return {};
     }

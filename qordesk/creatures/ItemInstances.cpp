@@ -29,6 +29,9 @@ void ItemInstances::FillFromCatalogue(TDataSet &target, const TDataSet &catalogu
             catalogue.FieldByName(QStringLiteral("TypeItem"))->Value(), QStringLiteral("EffectGroup"));
         set("EffectsGroup", group.isNull() ? 0 : group.toInt());
     }
+    // A catalogue entry without a quantity gives one of the item.
+    if (TField *qty = target.FindField(QStringLiteral("Qty")); qty && qty->AsFloat() <= 0)
+        qty->SetAsInteger(1);
 }
 
 int ItemInstances::MoveToOwner(TTable &items, const QList<int> &ids, int ownerId, QList<int> *formerOwners)

@@ -92,7 +92,9 @@ void RecordHandlers::BeforePost(TDataSet *dataSet)
         const QString desc = table->UserDesc();
         const bool objectHook = dataSet->FindField(QStringLiteral("Expr"))
             || desc == QLatin1String("CreatureFeats") || desc == QLatin1String("CreatureSkills");
-        if (dataSet == d.tabBeingCond && inserting(dataSet))
+        // An expiry set on the new row before it is saved stands; only a row without one gets its duration.
+        if (dataSet == d.tabBeingCond && inserting(dataSet)
+            && dataSet->FieldByName(QStringLiteral("ExpireTime"))->IsNull())
             dataSet->FieldByName(QStringLiteral("ExpireTime"))
                 ->SetAsFloat(d.tabConfig->FieldByName(QStringLiteral("CurrTime"))->AsFloat()
                     + ConditionTime::DurationDays(

@@ -70,17 +70,21 @@ void MainOperations::NextRound()
     runRound(NextRoundScript);
 }
 
-void MainOperations::runRound(const QString &script)
+bool MainOperations::runRound(const QString &script, const std::function<void()> &thenTurn)
 {
-    // The round number, every creature's marks and order and the clock stand or fall together; the
-    // expiry list the clock may show waits until they are committed.
+    // The round number, every creature's marks and order, the clock and the creature whose turn the
+    // round gives stand or fall together; the expiry list the clock may show waits until they are
+    // committed.
     const GameClock::DeferredExpiryCheck expiryAfterwards;
     DbTransaction transaction(dmDb ? dmDb->db : nullptr);
     if (manager && !manager->RunScript(script)) {
         AbandonRound(transaction);
-        return;
+        return false;
     }
+    if (thenTurn)
+        thenTurn();
     transaction.Commit();
+    return true;
 }
 
 void MainOperations::AbandonRound(DbTransaction &transaction)
@@ -167,17 +171,19 @@ void MainOperations::AskNewRound()
 {
     if (!Dialogs::confirm(QStringLiteral("Start the Next round of an Encounter?")))
         return;
-    NextRound();
-    dispatch(QStringLiteral("UpdateCreatureList"));
-    dispatch(QStringLiteral("ActionNextCreature"));
+    // The creature the new round gives its turn is stored with the round: a restart finds both.
+    runRound(NextRoundScript, [] {
+        dispatch(QStringLiteral("UpdateCreatureList"));
+        dispatch(QStringLiteral("ActionNextCreature"));
+    });
 }
 
 void MainOperations::AskFirstRound()
 {
     if (!FirstRoundPossible() || !Dialogs::confirm(QStringLiteral("Start the first round of an Encounter?")))
         return;
-    FirstRound();
-    dispatch(QStringLiteral("ActionNextCreature"));
+    dispatch(QStringLiteral("EncounterGen"));
+    runRound(FirstRoundScript, [] { dispatch(QStringLiteral("ActionNextCreature")); });
 }
 
 void MainOperations::AskClearAllActions()

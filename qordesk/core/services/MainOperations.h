@@ -92,8 +92,9 @@ public:
 
 private:
     static void run(const QString &script);
-    // A round's script, in one transaction.
-    static void runRound(const QString &script);
+    // A round's script and then the turn it gives (when asked), in one transaction; false when the round
+    // was abandoned.
+    static bool runRound(const QString &script, const std::function<void()> &thenTurn = {});
     // The core action becomes the current creature's action (its action fields).
     static void storeCoreAction(const CoreAction &action);
     static void holdAttackWeapons();

@@ -8,6 +8,10 @@
 #include "platform/ui/TtsComboGrid.h"
 #include "platform/ui/TtsGrid.h"
 #include "qordesk/core/data/TdmAccessDb.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/services/QORmanager.h"
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/screens/ChallengeRatingEdit.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
@@ -86,8 +90,54 @@ QWidget *handItemChoice(QWidget *parent, const char *name, TDataSource *being, c
     item->SetListSource(dmAccessDb ? dmAccessDb->dsItemInst : nullptr);
     item->SetKeyField(QStringLiteral("ID"));
     item->SetListField(QStringLiteral("Name"));
-    item->SetReadOnly(true);
+    // The hand takes another of the creature's items here; the choice is stored at once and the creature
+    // recalculated, so that its attack and its stat block follow the weapon in hand.
+    QObject::connect(item, &QComboBox::activated, item, [item] {
+        TDataSet *creature = item->DataSource() ? item->DataSource()->DataSet() : nullptr;
+        if (!creature || creature->State() == TDataSetState::dsBrowse)
+            return;
+        const bool stored = DataSetAction::run([item, creature] {
+            item->DataLink().UpdateRecordReporting(item);
+            creature->Post();
+        });
+        if (stored && manager)
+            manager->RequestRefresh(QStringLiteral("Creature"), true);
+    });
     return item;
+}
+
+namespace {
+
+TDBLookupComboBox *placeChoice(QWidget *parent, const char *name, TDataSource *being, const char *field,
+    TDataSource *list, const char *key = "ID", const char *shown = "Name")
+{
+    auto *made = new TDBLookupComboBox(parent);
+    made->setObjectName(QLatin1String(name));
+    made->SetDataSource(being);
+    made->SetDataField(QLatin1String(field));
+    made->SetListSource(list);
+    made->SetKeyField(QLatin1String(key));
+    made->SetListField(QLatin1String(shown));
+    return made;
+}
+
+} // namespace
+
+TDBLookupComboBox *groupChoice(QWidget *parent, TDataSource *being)
+{
+    return placeChoice(parent, "cmbBeingGroup", being, "group_id", dmAccessDb ? dmAccessDb->dsGroup : nullptr);
+}
+
+TDBLookupComboBox *mapChoice(QWidget *parent, TDataSource *being)
+{
+    return placeChoice(
+        parent, "cmbId_map", being, "Id_map", dmDb ? dmDb->dsMapsLookup : nullptr, "Map_ID", "map");
+}
+
+TDBLookupComboBox *adventureChoice(QWidget *parent, TDataSource *being)
+{
+    return placeChoice(
+        parent, "cmbId_adventure", being, "Id_adventure", dmAccessDb ? dmAccessDb->dsAdventure : nullptr);
 }
 
 namespace {

@@ -16,6 +16,7 @@ class QPushButton;
 class QorDBgrid;
 class QWidget;
 class TDataSource;
+class TDBLookupComboBox;
 
 // The controls the creature windows are made of, each named as the screens name it and bound to its
 // field.
@@ -62,7 +63,14 @@ QORDESK_CREATURES_SCREENS_EXPORT QWidget *encounterStatusChoice(QWidget *parent,
 // "Opposing Party" or "No Party".
 QORDESK_CREATURES_SCREENS_EXPORT QWidget *partyChoice(QWidget *parent, TDataSource *being);
 
-// A creature's hand ("PriHand_item", "OffHand_item"): shows the name of the item it holds, read-only.
+// Where the creature stands, by name: its group ("cmbBeingGroup", `group_id`), map ("cmbId_map", `Id_map`)
+// and adventure ("cmbId_adventure", `Id_adventure`), each chosen from the list of them.
+QORDESK_CREATURES_SCREENS_EXPORT TDBLookupComboBox *groupChoice(QWidget *parent, TDataSource *being);
+QORDESK_CREATURES_SCREENS_EXPORT TDBLookupComboBox *mapChoice(QWidget *parent, TDataSource *being);
+QORDESK_CREATURES_SCREENS_EXPORT TDBLookupComboBox *adventureChoice(QWidget *parent, TDataSource *being);
+
+// A creature's hand ("PriHand_item", "OffHand_item"): the name of the item it holds, chosen from the
+// creature's items; a choice is stored at once.
 QORDESK_CREATURES_SCREENS_EXPORT QWidget *handItemChoice(
     QWidget *parent, const char *name, TDataSource *being, const char *field);
 

@@ -338,17 +338,15 @@ void TformAddCreature::makeStatusPage()
             "simply "
             "creating your own characters, set adventure to \"none\", and ignore these details.\r\n "));
     auto *grid = new QGridLayout;
-    cmbBeingGroup = lookup(tab, "cmbBeingGroup", "group_id", shared(&TdmAccessDb::dsGroup));
+    TDataSource *being = shared(&TdmAccessDb::dsBeing);
+    cmbBeingGroup = SheetControls::groupChoice(tab, being);
     grid->addWidget(new QLabel(QStringLiteral("Group"), tab), 0, 0);
     grid->addWidget(cmbBeingGroup, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Map"), tab), 1, 0);
     // The map and the adventure by name.
-    TDBLookupComboBox *map = lookup(tab, "cmbId_map", "Id_map", dmDb ? dmDb->dsMapsLookup : nullptr);
-    map->SetKeyField(QStringLiteral("Map_ID"));
-    map->SetListField(QStringLiteral("map"));
-    grid->addWidget(map, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Map"), tab), 1, 0);
+    grid->addWidget(SheetControls::mapChoice(tab, being), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Adventure"), tab), 2, 0);
-    grid->addWidget(lookup(tab, "cmbId_adventure", "Id_adventure", shared(&TdmAccessDb::dsAdventure)), 2, 1);
+    grid->addWidget(SheetControls::adventureChoice(tab, being), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Encounter Status"), tab), 3, 0);
     grid->addWidget(SheetControls::encounterStatusChoice(tab, shared(&TdmAccessDb::dsBeing)), 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Party Belonging to"), tab), 4, 0);

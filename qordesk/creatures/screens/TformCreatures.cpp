@@ -373,10 +373,16 @@ QWidget *TformCreatures::makeStatusPage()
             check(page, being, field, QLatin1String(caption)), 1 + index / 2, 2 * (index % 2), 1, 2);
         ++index;
     }
+    // Map, adventure and group by name, as the wizard shows them.
+    const std::pair<const char *, QWidget *> places[] = { { "Map", SheetControls::mapChoice(page, being) },
+        { "Adventure", SheetControls::adventureChoice(page, being) },
+        { "Group", SheetControls::groupChoice(page, being) } };
+    for (int i = 0; i < 3; ++i) {
+        left->addWidget(new QLabel(QLatin1String(places[i].first), page), 6 + i / 2, 2 * (i % 2));
+        left->addWidget(places[i].second, 6 + i / 2, 2 * (i % 2) + 1);
+    }
     addFieldEdits(left, page, being,
-        { { "Id_map", "Map" }, { "Id_adventure", "Adventure" }, { "group_id", "Group" },
-            { "HP_resist", "HP resist" }, { "HP_resist_magic", "HP resist magic" } },
-        6);
+        { { "HP_resist", "HP resist" }, { "HP_resist_magic", "HP resist magic" } }, 8);
     left->addWidget(new QLabel(QStringLiteral("Encounter Status"), page), 9, 0);
     left->addWidget(SheetControls::encounterStatusChoice(page, being), 9, 1);
     left->addWidget(new QLabel(QStringLiteral("Party Belonging to"), page), 9, 2);

@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TTable.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/WidgetDialogs.h"
@@ -22,6 +23,7 @@ namespace {
 struct Sources
 {
     TDataSource *owner = nullptr;   // the creature or the race, for its name
+    TDataSource *attacks = nullptr; // the attacks, the current one named here
     TDataSource *weapons = nullptr; // the attack's weapon rows
     TDataSource *items = nullptr;   // the owner's weapon items
     TDataSet *allItems = nullptr;   // the owner's items, where "Add Item" puts new ones
@@ -32,11 +34,13 @@ Sources sourcesFor(bool raceAttack)
     Sources sources;
     if (raceAttack && dbCreature) {
         sources.owner = dmAccessDb ? dmAccessDb->dsRace : nullptr;
+        sources.attacks = dbCreature->dsRace_Attacks;
         sources.weapons = dbCreature->dsRace_AttackWeap;
         sources.items = dbCreature->dsRaceItemWeap;
         sources.allItems = dbCreature->tabRaceItemInst;
     } else if (!raceAttack && dmDb) {
         sources.owner = dmAccessDb ? dmAccessDb->dsBeing : nullptr;
+        sources.attacks = dmDb->dsCreat_Attacks;
         sources.weapons = dmDb->dsCreat_AttackWeap;
         sources.items = dmDb->dsCreatAttackItemWeap;
         sources.allItems = dmDb->tabItemInst;
@@ -61,6 +65,12 @@ TformSelectWeapon::TformSelectWeapon(bool raceAttack, QWidget *parent)
     edName->SetDataField(QStringLiteral("name"));
     edName->setReadOnly(true);
     fields->addRow(QStringLiteral("Name"), edName);
+    // The attack the weapon is for, named here as it is chosen; "Ok" keeps what was typed.
+    edAttack = new TDBEdit(this);
+    edAttack->setObjectName(QStringLiteral("edAttack"));
+    edAttack->SetDataSource(sources.attacks);
+    edAttack->SetDataField(QStringLiteral("Desc"));
+    fields->addRow(QStringLiteral("Attack"), edAttack);
     cmbLookup = new TDBLookupComboBox(this);
     cmbLookup->setObjectName(QStringLiteral("cmbLookup"));
     cmbLookup->SetDataSource(sources.weapons);
@@ -101,7 +111,20 @@ int TformSelectWeapon::SelectWeapon(TDataSet *weapons)
     TformSelectWeapon dialog(raceAttack);
     const DialogAnswer answer
         = WidgetDialogs::runModal(dialog, { DialogKind::Window, dialog.windowTitle(), QString(), QString() });
-    return WeaponChoice::Finish(weapons, answer.result == DialogResult::Ok, before);
+    const bool accepted = answer.result == DialogResult::Ok;
+    if (accepted)
+        dialog.keepAttackName();
+    return WeaponChoice::Finish(weapons, accepted, before);
+}
+
+void TformSelectWeapon::keepAttackName()
+{
+    TDataSet *attacks = edAttack->DataSource() ? edAttack->DataSource()->DataSet() : nullptr;
+    if (!attacks || !attacks->Active() || attacks->IsEmpty())
+        return;
+    // Typing put the attack into edit; the name goes into it and is stored with the attack.
+    if (edAttack->DataLink().Modified())
+        DataSetAction::run([this] { edAttack->DataLink().UpdateRecordReporting(edAttack); });
 }
 
 void TformSelectWeapon::butAddItemClick()

@@ -25,7 +25,11 @@ public:
     // "Add Item": catalogue items become the creature's (or race's) items, and so weapons to choose.
     void butAddItemClick();
 
+    // Stores the attack's name as typed in the dialog.
+    void keepAttackName();
+
     TDBEdit *edName = nullptr;
+    TDBEdit *edAttack = nullptr;
     TDBLookupComboBox *cmbLookup = nullptr;
     QPushButton *butOk = nullptr;
     QPushButton *butCancel = nullptr;

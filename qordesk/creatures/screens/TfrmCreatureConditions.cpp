@@ -209,15 +209,20 @@ void TfrmCreatureConditions::butSetExpiryClick()
         return;
     TTable *conditions = dmDb->tabBeingCond;
     const double now = dmDb->tabConfig->FieldByName(QStringLiteral("CurrTime"))->AsFloat();
-    const std::optional<QString> answer
-        = Dialogs::inputText(QStringLiteral("Set Expiry Time"), QStringLiteral("Enter the new expiry time"),
-            conditions->FieldByName(QStringLiteral("Durn"))->AsString().toLower());
+    const std::optional<QString> answer = Dialogs::inputText(QStringLiteral("Set Expiry Time"),
+        QStringLiteral("Enter the new expiry time.\n") + ConditionExpiry::Forms(now),
+        conditions->FieldByName(QStringLiteral("Durn"))->AsString().toLower());
     if (!answer)
         return;
+    const std::optional<double> expiry = ConditionExpiry::Read(*answer, now);
+    if (!expiry) {
+        Dialogs::warning(QStringLiteral("\"%1\" is no expiry time. ").arg(answer->left(40))
+            + ConditionExpiry::Forms(now));
+        return;
+    }
     DataSetAction::run([&] {
         DbEnsureEditable editing(conditions);
-        conditions->FieldByName(QStringLiteral("ExpireTime"))
-            ->SetAsFloat(now + ConditionExpiry::OffsetDays(*answer));
+        conditions->FieldByName(QStringLiteral("ExpireTime"))->SetAsFloat(*expiry);
     });
 }
 

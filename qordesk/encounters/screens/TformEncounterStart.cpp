@@ -74,11 +74,12 @@ QAction *offer(QWidget *bar, const char *name)
     return MainActionButton::Offer(bar, QLatin1String(name), captionOf(name));
 }
 
-// A column of encounter statuses shows the creature list's picture of each status.
+// A column of encounter statuses shows the creature list's picture of each status, its caption as the tooltip.
 void setStatusPictures(TtsColumn *column)
 {
     for (int value = 0; value < 4; ++value)
-        column->SetPicture(QString::number(value), EncounterPictures::Of(value));
+        column->SetPicture(
+            QString::number(value), EncounterPictures::Of(value), EncounterParties::StatusText(value));
 }
 
 QString generalNumber(double value)

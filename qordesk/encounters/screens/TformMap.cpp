@@ -593,13 +593,19 @@ void TformMap::showShortStatistics(QPointF pixel)
     const int index = chart->PointAt(MapObjectSet::CreatureSeries, pixel);
     const MapObject *mark = index >= 0 ? m_core->Marks().FindByPoint(MapObject::KindCreature, index) : nullptr;
     // The same creature's figures are asked for again once the creatures' table was written (a hit).
+    if (mark)
+        showStatisticsOf(mark->RecordID);
+}
+
+void TformMap::showStatisticsOf(int creatureId)
+{
     const quint64 changes = dmDb && dmDb->db ? dmDb->db->changeCount(QStringLiteral("being")) : 0;
-    if (!mark || (mark->RecordID == m_shownStatFor && changes == m_shownStatChanges) || !manager)
+    if (creatureId <= 0 || (creatureId == m_shownStatFor && changes == m_shownStatChanges) || !manager)
         return;
-    m_shownStatFor = mark->RecordID;
+    m_shownStatFor = creatureId;
     m_shownStatChanges = changes;
     QVariant text;
-    if (manager->RunScript(QStringLiteral("g_CreatShortStat(%1)").arg(mark->RecordID), &text))
+    if (manager->RunScript(QStringLiteral("g_CreatShortStat(%1)").arg(creatureId), &text))
         stat->setPlainText(text.toString());
 }
 
@@ -620,6 +626,8 @@ void TformMap::timerTimer()
     BattleMapMouse &mouse = m_mouseWork->Mouse();
     m_core->Tick(currentMapId(), creature, mouse.Targeting());
     mouse.CompletePick();
+    // The figures shown follow a hit or a heal, also while the pointer rests.
+    showStatisticsOf(m_shownStatFor);
 }
 
 void TformMap::SetDropSource(TDataSource *source)

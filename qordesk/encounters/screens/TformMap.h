@@ -121,6 +121,8 @@ private:
     // so that the short names of creatures a square apart stay apart.
     QFont labelFont() const;
     void showShortStatistics(QPointF pixel);
+    // The short statistics of the creature in the box, read again when the creatures were written since.
+    void showStatisticsOf(int creatureId);
     int currentMapId() const;
     void optionsChanged();
 

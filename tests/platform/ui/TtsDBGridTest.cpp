@@ -55,6 +55,20 @@ TEST_F(TtsDBGridTest, WithoutColumnsOfItsOwnItShowsEveryField)
     EXPECT_EQ(grid.model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
 
+TEST_F(TtsDBGridTest, APictureCellSaysWhatItStandsForInItsTooltip)
+{
+    grid.ResetColumns();
+    TtsColumn *column = grid.InsertColumn(1, "ID", "Status");
+    column->SetControlType(TtsControlType::ctPicture);
+    QPixmap dot(8, 8);
+    dot.fill(Qt::red);
+    column->SetPicture("1", dot, "In Encounter");
+    column->SetPicture("2", dot);
+    EXPECT_FALSE(grid.model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(grid.model()->index(0, 0).data(Qt::ToolTipRole).toString(), "In Encounter");
+    EXPECT_TRUE(grid.model()->index(1, 0).data(Qt::ToolTipRole).toString().isEmpty()) << "no caption given";
+}
+
 TEST_F(TtsDBGridTest, ColumnsOfTheScreenReplaceTheDefaultOnesAndStay)
 {
     grid.ResetColumns();

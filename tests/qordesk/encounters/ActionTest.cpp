@@ -334,7 +334,9 @@ TEST_F(ActionTest, ASkillAFeatAndAnItemActivationAreActionsOfTheirRecord)
     {
         int kind, record;
         const char *named;
-    } cases[] = { { 5, 4, "Skill: Climb" }, { 7, 76, "Feat: Power Attack" }, { 6, 10120, "Item Use: Longsword" } };
+        bool check;
+    } cases[] = { { 5, 4, "Skill: Climb", true }, { 7, 76, "Feat: Power Attack", true },
+        { 6, 10120, "Item Use: Longsword", false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.named);
         // As the creature screens' "Activate Item" and the core actions start them.
@@ -342,10 +344,16 @@ TEST_F(ActionTest, ASkillAFeatAndAnItemActivationAreActionsOfTheirRecord)
         session.Refresh();
         ASSERT_TRUE(session.View().present);
         EXPECT_TRUE(session.View().actionDesc.contains(QLatin1String(c.named))) << session.View().actionDesc.toStdString();
-        // Without a target, a check goes against the chosen difficulty (DC 15 at first).
-        EXPECT_EQ(session.View().main.options.value(session.View().main.option), "DC 15");
-        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("20")));
-        EXPECT_EQ(session.View().result, "Success");
+        if (c.check) {
+            // Without a target, a check goes against the chosen difficulty (DC 15 at first).
+            EXPECT_EQ(session.View().main.options.value(session.View().main.option), "DC 15");
+            ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("20")));
+            EXPECT_EQ(session.View().result, "Success");
+        } else {
+            // Using an item (a potion drunk) asks for no roll.
+            EXPECT_EQ(session.View().main.rollDesc, "");
+            EXPECT_TRUE(session.View().main.options.isEmpty());
+        }
         session.Done();
         EXPECT_TRUE(session.View().done);
     }

@@ -397,6 +397,45 @@ TEST_F(TurnTest, ANewRoundIsCommittedWholeOrNotAtAll)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// The main window runs the commands a step hands it: the next creature's turn is the turn operation's.
+struct TurningFrame : RecordingFrame
+{
+    bool ExecuteCommand(const QString &command) override
+    {
+        RecordingFrame::ExecuteCommand(command);
+        if (command == QLatin1String("ActionNextCreature"))
+            MainOperations::NextCreature();
+        return true;
+    }
+};
+
+TEST_F(TurnTest, TheCreatureANewRoundGivesItsTurnIsStoredWithTheRound)
+{
+    TurningFrame turning;
+    ProgramFrame::Install(&turning);
+    MainOperations::FirstRound();
+    DialogHook hook;
+    MainOperations::NextCreature();
+    MainOperations::NextCreature();
+    const int round = storedConfig("RoundNo");
+    static const QRegularExpression allAtOnce(QStringLiteral("^c*w+c$"));
+    turning.commands.clear();
+    {
+        Commits commits(*program->data().db);
+        hook.expect(DialogKind::Confirm, DialogResult::Yes);
+        MainOperations::AskNewRound();
+        // One commit after the last write: a run killed before it keeps the round before and its creature.
+        EXPECT_TRUE(allAtOnce.match(commits.events).hasMatch()) << commits.events.toStdString();
+    }
+    EXPECT_EQ(storedConfig("RoundNo"), round + 1);
+    turning.commands.removeAll(QStringLiteral("BeingRefresh"));
+    EXPECT_EQ(turning.commands, QStringList({ "UpdateCreatureList", "ActionNextCreature" }));
+    EXPECT_EQ(storedConfig("CurrentCreature"), current());
+    EXPECT_EQ(current(), stored().first().id) << "the first in line has the new round's first turn";
+    ProgramFrame::Install(&frame);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 TEST_F(TurnTest, ARoundWhoseRuleScriptFailsKeepsNothingOfItAndSaysSo)
 {
     TurnOptions options;

@@ -598,6 +598,22 @@ TEST_F(BattleMapMouseTest, ThePointerOverACreatureHitSinceItLastRestedThereShows
     setCreature(goblin, QStringLiteral("Hp_damage = 0"));
 }
 
+TEST_F(BattleMapMouseTest, TheStatisticsBoxFollowsAHitWhileThePointerRests)
+{
+    constexpr int goblin = 2105; // Goblin 3, on the starter map
+    MapObject *mark = this->mark(goblin);
+    ASSERT_NE(mark, nullptr);
+    emit map->chart->mouseMoved(map->chart->ToPixel(QPointF(mark->X, mark->Y)), Qt::NoButton, {});
+    ASSERT_FALSE(map->stat->toPlainText().contains(QStringLiteral("(15 damage)")));
+    // The hit lands with the pointer still; the map's next tick shows the figures of now.
+    setCreature(goblin, QStringLiteral("Hp_damage = 15"));
+    map->timerTimer();
+    EXPECT_TRUE(map->stat->toPlainText().contains(QStringLiteral("(15 damage)"))) << map->stat->toPlainText().toStdString();
+    setCreature(goblin, QStringLiteral("Hp_damage = 0"));
+    map->timerTimer();
+    EXPECT_FALSE(map->stat->toPlainText().contains(QStringLiteral("(15 damage)")));
+}
+
 TEST_F(BattleMapMouseTest, TheMainWindowAndTheScriptsReachTheTargetingDialog)
 {
     delete formTarget;

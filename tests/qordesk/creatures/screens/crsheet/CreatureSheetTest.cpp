@@ -149,6 +149,63 @@ TEST_F(CreatureSheetTest, TheSheetOpensFromItsCommandOnTheCurrentCreatureWithIts
     }
 }
 
+// The Status page names the creature's map, adventure and group as the wizard does, never their numbers.
+TEST_F(CreatureSheetTest, TheStatusPageShowsMapAdventureAndGroupByName)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    const auto name = [](const QString &sql) {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(sql);
+        query.Open();
+        return query.Fields().at(0)->AsString();
+    };
+    const QString where = QStringLiteral(" where b.ID = %1").arg(fighter);
+    const struct
+    {
+        const char *control;
+        QString shown;
+    } cases[] = {
+        { "cmbId_map", name("select m.map from maps m join being b on b.Id_map = m.Map_ID" + where) },
+        { "cmbId_adventure", name("select a.Name from adventure a join being b on b.Id_adventure = a.ID" + where) },
+        { "cmbBeingGroup", name("select g.Name from groups g join being b on b.group_id = g.ID" + where) },
+    };
+    for (const auto &c : cases) {
+        auto *choice = child<TDBLookupComboBox>(sheet, c.control);
+        ASSERT_TRUE(choice) << c.control;
+        EXPECT_FALSE(c.shown.isEmpty()) << c.control;
+        EXPECT_EQ(choice->currentText(), c.shown) << c.control;
+    }
+    EXPECT_FALSE(child<QLineEdit>(sheet, "dbId_map")) << "no number box for the map";
+}
+
+// The main hand takes another of the creature's weapons on the Items page; the record keeps it.
+TEST_F(CreatureSheetTest, AWeaponPutInTheMainHandIsStored)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    query.SetSQL(QStringLiteral("select w.WeaponID, i.Name from creat_attacks a join creat_attacks_weap w on w.AttackID = "
+                                "a.ID join itemInst i on i.ID = w.WeaponID where a.IDbeing = %1 order by a.ID desc")
+                     .arg(fighter));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    const int weapon = query.FieldByName(QStringLiteral("WeaponID"))->AsInteger();
+    const QString name = query.FieldByName(QStringLiteral("Name"))->AsString();
+    query.Close();
+    auto *hand = child<TDBLookupComboBox>(sheet, "dbPriHand_item");
+    ASSERT_TRUE(hand);
+    const int index = hand->findText(name);
+    ASSERT_GE(index, 0);
+    hand->setCurrentIndex(index);
+    emit hand->activated(index);
+    manager->RefreshViews(QString());
+    EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(rows("being", QStringLiteral("ID = %1 and PriHand_item = %2").arg(fighter).arg(weapon)), 1);
+}
+
 // On a starter party member: the Attacks page lists its attack routines, the base attack bonus stands
 // under "BAB" and the number of attacks under "Attacks" (the sheet and the attacks screen alike), and the
 // Status page shows the encounter status and party by their captions.

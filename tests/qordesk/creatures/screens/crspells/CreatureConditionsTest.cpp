@@ -25,25 +25,46 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TEST(ConditionExpiry, TheUnitIsReadFromLowerCaseLettersAnywhere)
+TEST(ConditionExpiry, RoundsAUnitOrAGameDateAndTimeAreReadAndAnythingElseRefused)
 {
     constexpr double minute = 1.0 / 24 / 60;
+    const double now = 36526.5; // 1 January 2000, noon
     const struct
     {
         const char *answer;
-        double days;
+        std::optional<double> expiry;
     } cases[] = {
-        { "10", 1 * minute },      // ten rounds of six seconds
-        { "2h", 2.0 / 24 },        //
-        { "3 days", 3 },           //
-        { "5 min", 5 * minute },   // an m anywhere wins over h and d
-        { "2H", 2 * minute / 10 }, // upper case is no unit: two rounds
-        { "10 rounds", 10 },       // "rounds" holds a d
-        { "soon", 0 },             // no number
-        { "", 0 },
+        { "2", now + 2 * minute / 10 }, // rounds of six seconds
+        { "10", now + minute },
+        { " 10r ", now + minute },
+        { "10 rounds", now + minute },
+        { "5m", now + 5 * minute },
+        { "5 min", now + 5 * minute },
+        { "2h", now + 2.0 / 24 },
+        { "2H", now + 2.0 / 24 },
+        { "3 days", now + 3 },
+        { "-3m", now - 3 * minute }, // the time left a past expiry shows
+        { "2000-01-01 00:00:18", 36526 + 18.0 / 86400 },
+        { "01/01/2000 00:00:18", 36526 + 18.0 / 86400 },
+        { "02/01/2000 13:30", 36527 + 13.5 / 24 },
+        { "1 Jan 2000 00:00:18", std::nullopt }, // once one round, and the ISO form 2000 rounds
+        { "2000-01-01", std::nullopt },
+        { "31/02/2000 00:00:18", std::nullopt },
+        { "2 weeks", std::nullopt },
+        { "soon", std::nullopt },
+        { "n/a", std::nullopt },
+        { "", std::nullopt },
+        { "9999999999", std::nullopt },
     };
-    for (const auto &c : cases)
-        EXPECT_NEAR(ConditionExpiry::OffsetDays(c.answer), c.days, 1e-12) << c.answer;
+    for (const auto &c : cases) {
+        const std::optional<double> read = ConditionExpiry::Read(c.answer, now);
+        ASSERT_EQ(read.has_value(), c.expiry.has_value()) << c.answer;
+        if (read) {
+            EXPECT_NEAR(*read, *c.expiry, 1e-9) << c.answer;
+        }
+    }
+    EXPECT_TRUE(ConditionExpiry::Forms(now).contains("01/01/2000 12:00:00"));
+    EXPECT_TRUE(ConditionExpiry::Forms(now).contains("2000-01-01 12:00:00"));
 }
 
 TEST(CreatureConditionSummary, StatementsAreCutAtSemicolonsAndLineFeeds)
@@ -137,19 +158,50 @@ TEST_F(CreatureConditionsTest, SetExpiryCountsFromTheGameTime)
         window.butSetExpiryClick();
         ASSERT_EQ(hook.shown().size(), 1);
         EXPECT_EQ(hook.shown().first().caption, QString("Set Expiry Time"));
-        EXPECT_EQ(hook.shown().first().text, QString("Enter the new expiry time"));
+        // The box says what it takes.
+        EXPECT_TRUE(hook.shown().first().text.startsWith("Enter the new expiry time"));
+        EXPECT_TRUE(hook.shown().first().text.contains(ConditionExpiry::Forms(45000.5)));
     }
     EXPECT_NEAR(gameData->tabBeingCond->FieldByName("ExpireTime")->AsFloat(), 45000.5 + 2.0 / 24, 1e-9);
     EXPECT_EQ(gameData->tabBeingCond->State(), TDataSetState::dsBrowse);
     {
-        // An answer without a number expires now; a cancelled one changes nothing.
+        // A text that is none of the forms is refused with them and stores nothing; a cancel changes nothing.
         DialogHook hook;
-        hook.expect(DialogKind::InputText, DialogResult::Ok, QString("later"));
+        hook.expect(DialogKind::InputText, DialogResult::Ok, QString("1 Jan 2000 00:00:18"));
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
         hook.expect(DialogKind::InputText, DialogResult::Cancel);
         window.butSetExpiryClick();
         window.butSetExpiryClick();
+        ASSERT_EQ(hook.shown().size(), 3);
+        EXPECT_TRUE(hook.shown().at(1).text.contains(ConditionExpiry::Forms(45000.5)));
     }
-    EXPECT_NEAR(gameData->tabBeingCond->FieldByName("ExpireTime")->AsFloat(), 45000.5, 1e-9);
+    EXPECT_NEAR(gameData->tabBeingCond->FieldByName("ExpireTime")->AsFloat(), 45000.5 + 2.0 / 24, 1e-9);
+    EXPECT_EQ(count("beingConditions", "BeingID = 5001 and abs(ExpireTime - 45000.5 - 2.0 / 24) < 1e-9"), 1);
+}
+
+TEST_F(CreatureConditionsTest, AnExpirySetOnANewRowIsKeptWhenTheRowIsSaved)
+{
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName("CurrTime")->SetAsFloat(45000.5);
+    gameData->tabConfig->Post();
+    TfrmCreatureConditions window;
+    TTable *conditions = gameData->tabBeingCond;
+    conditions->Append();
+    conditions->FieldByName("Name")->SetAsString("Stunned");
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Ok, QString("2"));
+        window.butSetExpiryClick();
+    }
+    EXPECT_EQ(conditions->State(), TDataSetState::dsInsert);
+    window.navConditions->BtnClick(TNavigateBtn::nbPost);
+    window.butUpdateClick();
+    const double twoRounds = 45000.5 + 12.0 / 86400;
+    EXPECT_NEAR(conditions->FieldByName("ExpireTime")->AsFloat(), twoRounds, 1e-9);
+    EXPECT_EQ(conditions->FieldByName("Durn")->AsString(), QString("2r"));
+    EXPECT_EQ(count("beingConditions", "BeingID = 5001 and Name = 'Stunned' and abs(ExpireTime - 45000.5 - "
+                                       "12.0 / 86400) < 1e-9"),
+        1);
 }
 
 TEST_F(CreatureConditionsTest, ATypedExpiryThatIsNoDateIsRefusedAndTheOldOneKept)

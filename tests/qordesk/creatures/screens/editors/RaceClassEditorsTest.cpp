@@ -2,6 +2,7 @@
 
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/core/records/ListSelector.h"
@@ -13,6 +14,7 @@
 #include "qordesk/creatures/screens/TformRace.h"
 #include "qordesk/creatures/screens/TformSelectWeapon.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -178,6 +180,34 @@ TEST_F(RaceEditor, TheRaceAttacksWeaponChoiceGivesTheChosenWeaponOrPutsTheOldOne
             << "a cancelled choice leaves the row's weapon as it was";
     }
     weapons->Cancel();
+}
+
+TEST_F(RaceEditor, TheWeaponDialogNamesTheAttackAndOkKeepsTheNameTyped)
+{
+    dbCreature->tabRace_Attacks->Append();
+    dbCreature->tabRace_Attacks->Post();
+    const int attack = dbCreature->tabRace_Attacks->FieldByName(QStringLiteral("ID"))->AsInteger();
+    TDataSet *weapons = dbCreature->tabRace_AttackWeap;
+    weapons->Append();
+    DialogHook hook;
+    hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+        TformSelectWeapon *dialog = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TformSelectWeapon *>(widget))
+                dialog = found;
+        EXPECT_TRUE(dialog && dialog->edAttack);
+        if (dialog && dialog->edAttack) {
+            dialog->edAttack->setText("Bite");
+            emit dialog->edAttack->textEdited("Bite"); // as typed
+        }
+        weapons->FieldByName(QStringLiteral("WeaponID"))->SetAsInteger(4711);
+        return DialogResult::Ok;
+    });
+    EXPECT_EQ(TformSelectWeapon::SelectWeapon(weapons), 4711);
+    weapons->Cancel();
+    if (dbCreature->tabRace_Attacks->State() != TDataSetState::dsBrowse)
+        dbCreature->tabRace_Attacks->Post();
+    EXPECT_EQ(count(QStringLiteral("race_attacks"), QStringLiteral("ID = %1 and Desc = 'Bite'").arg(attack)), 1);
 }
 
 TEST_F(RaceEditor, ClearButtonsAndItemStatusWriteTheRace)

@@ -190,6 +190,7 @@ TEST_F(ItemWindowsTest, AFighterGivenALongswordPlusOneAndAChainShirtAttacksAndDe
     EXPECT_EQ(item("OriginItemID").toInt(), 28);
     EXPECT_EQ(item("isActive").toString(), "C");
     EXPECT_EQ(item("EffectsGroup").toInt(), 1);
+    EXPECT_EQ(item("Qty").toInt(), 1) << "one of the item, not an empty quantity";
 
     // +1 through the enchantments dialog.
     {
