@@ -186,4 +186,19 @@ TEST_F(TfrmCreatureUpdateTest, TheUpdateCommandRunsThePendingStepsWithTheStatBlo
     EXPECT_EQ(queue.flushed.size(), 2);
 }
 
+// The update shows the conditions screen, in its own window beside the recalculation window.
+TEST_F(TfrmCreatureUpdateTest, UpdateShowsTheConditionsScreen)
+{
+    TfrmCreatureUpdate &update = window();
+    RecordingQueue queue;
+    grid().SetCurrentDataRow(1);
+    update.butUpdateClick();
+    QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions"));
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_TRUE(conditions->isVisible());
+    EXPECT_TRUE(conditions->isWindow()) << "not docked";
+    EXPECT_EQ(queue.flushed, QList<int> { 501 });
+    delete conditions;
+}
+
 } // namespace
