@@ -71,11 +71,12 @@ bool PaletteModel::LoadTileset(const TilesetList &list, const QString &startDir,
     for (int i = 0; i < PageCount; ++i) {
         const QString file = record.layerFiles.value(i, TilesetList::Unused);
         GroupLines[i].clear();
+        PageGroups[i] = GroupTables();
         if (file != TilesetList::Unused) {
             QFile groupFile(
                 TilesetList::resolve(startDir, TilesetList::companionFile(file, QStringLiteral("grp"))));
             if (groupFile.open(QIODevice::ReadOnly))
-                GroupLines[i] = groups.read(groupFile.readAll());
+                GroupLines[i] = PageGroups[i].read(groupFile.readAll());
         }
         GroupNames[i] = GroupTables::groupNames(GroupLines[i]);
         ModeNames[i]
@@ -121,7 +122,7 @@ void PaletteModel::pickTile(int column, int row, bool rightButton)
     }
     if (rightButton) {
         bool structure = false;
-        const int mode = groups.modeOfTile(SelectedTile[Page], structure);
+        const int mode = groups().modeOfTile(SelectedTile[Page], structure);
         if (mode >= 0) {
             DrawMode = mode;
             StructureMode = structure;
@@ -136,12 +137,12 @@ void PaletteModel::ModeButtonClick(int line)
         return;
     StructureMode = false;
     DrawMode = line + 2;
-    const int group = groups.groupOfMode(DrawMode);
+    const int group = groups().groupOfMode(DrawMode);
     if (group < 0) {
         StructureMode = true;
-        SelectedTile[Page] = groups.PieceTiles[-group - 1][0];
+        SelectedTile[Page] = groups().PieceTiles[-group - 1][0];
     } else if (group > 0) {
-        SelectedTile[Page] = groups.BrushTiles[group - 1][0];
+        SelectedTile[Page] = groups().BrushTiles[group - 1][0];
     }
     modeLabel = modeName(DrawMode);
 }

@@ -49,7 +49,10 @@ public:
     void setScale(int scale);
 
     TileSheets sheets;
-    GroupTables groups;
+    // Each sheet's groups from its own group file: a page's buttons and the brushes painted on its layer
+    // name the same groups.
+    std::array<GroupTables, Pages> PageGroups;
+    const GroupTables &groups() const { return PageGroups[Page]; }
 
     int Scale = 2;
     std::array<QImage, Pages> PageBitmaps;

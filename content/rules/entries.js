@@ -1879,7 +1879,8 @@ function g_spellUpdate() { currentStep(["spells"]); }
 var stateSteps = ["abilities", "stats", "attacks", "skills", "conditions", "statblock"];
 function g_updateConditions() { currentStep(stateSteps); }
 function g_updateFeats() { currentStep(["feats"]); }
-function g_updateItems() { currentStep(["stats"]); }
+// What is worn sets the armour check penalty and the load, which the skill rows count.
+function g_updateItems() { currentStep(["stats", "skills"]); }
 function g_updateSkills(full) { currentStep(["skills"]); }
 function g_updt_CreatureAttacks() { currentStep(["attacks"]); }
 function g_updateStatblock() { currentStep(["statblock"]); }

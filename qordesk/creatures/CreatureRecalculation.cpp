@@ -5,7 +5,6 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
-#include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/DiceRoller.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QorTable.h"
@@ -31,12 +30,11 @@ void CreatureRecalculation::RecalculateWithStatBlock(int creatureId)
     RecalcQueue::Program().Recalculate(creatureId);
 }
 
-int CreatureRecalculation::RollHitPoints(
-    const QString &classDice, int constitution, const QString &raceDice, bool pureCharacter)
+int CreatureRecalculation::RollHitPoints(const QString &classDice, const QString &raceDice, bool pureCharacter)
 {
     int sum = 0;
     if (!classDice.trimmed().isEmpty())
-        sum = RollDice(classDice, HostFunctions::AbilityModifier(constitution), 1);
+        sum = RollDice(classDice, 0, 1);
     if (!pureCharacter && !raceDice.trimmed().isEmpty())
         sum += RollDice(raceDice, 0, 1);
     return sum;
@@ -53,8 +51,8 @@ bool CreatureRecalculation::RerollCurrentHitPoints()
     {
         DbEnsureEditable editable(being);
         auto field = [being](const char *name) { return being->FieldByName(QLatin1String(name)); };
-        const int sum = RollHitPoints(field("Class_HD")->AsString(), field("Con")->AsInteger(),
-            field("Race_HD")->AsString(), field("IsPureCharacter")->AsBoolean());
+        const int sum = RollHitPoints(
+            field("Class_HD")->AsString(), field("Race_HD")->AsString(), field("IsPureCharacter")->AsBoolean());
         field("HP_base")->SetAsInteger(sum);
         manager->UpdateHitPoints();
     }

@@ -14,10 +14,10 @@ public:
     // Runs the creature's pending steps with the option "StatblockUpdate" on, then puts the option back
     // as it was (also when a step fails). Nothing for no creature (an ID of 0 or less).
     static void RecalculateWithStatBlock(int creatureId);
-    // The class dice with the constitution modifier added to each die, plus the racial dice unless the
-    // creature is a pure character; no die counts less than 1, and empty dice add nothing.
-    static int RollHitPoints(
-        const QString &classDice, int constitution, const QString &raceDice, bool pureCharacter);
+    // The class dice plus the racial dice unless the creature is a pure character; empty dice add
+    // nothing. The total is before Constitution, as HP_base is everywhere: the rule library adds the
+    // Constitution modifier once for every hit die, so a later change of Con counts without a re-roll.
+    static int RollHitPoints(const QString &classDice, const QString &raceDice, bool pureCharacter);
     // Rolls the current creature's hit points into HP_base, recomputes HP, posts the record and
     // recalculates the creature; false when there is no current creature.
     static bool RerollCurrentHitPoints();

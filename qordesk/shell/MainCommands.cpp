@@ -74,8 +74,6 @@ void MainCommands::Install()
 
 bool MainCommands::CanShow(const QString &className)
 {
-    // The first use of the screen service registers the screens offered so far.
-    ScreenService::ShowScreen(className, false, false);
     return ScreenRegistry::isRegistered(className);
 }
 
@@ -83,7 +81,7 @@ std::optional<int> MainCommands::RunModal(const QString &className)
 {
     if (!CanShow(className))
         return std::nullopt;
-    QPointer<QWidget> form = ScreenService::ShowScreen(className, false, true);
+    QPointer<QWidget> form = ScreenService::ShowScreen(className, false, false);
     if (!form)
         return std::nullopt;
     if (auto *dialog = qobject_cast<QDialog *>(form.data())) {
@@ -102,7 +100,7 @@ bool MainCommands::CreatAddCopy()
     if (!dmDb || !dmDb->tabBeing->Active() || dmDb->tabBeing->IsEmpty())
         return true;
     if (CanShow(QStringLiteral("TformCreatures")))
-        ScreenService::ShowScreen(QStringLiteral("TformCreatures"), true, true);
+        ScreenService::ShowScreen(QStringLiteral("TformCreatures"), false, true);
     MainOperations::CopyCurrentCreature(*dmDb);
     requeryCreatureList();
     return true;
@@ -123,7 +121,7 @@ bool MainCommands::AdvGen()
     if (adventures->State() != TDataSetState::dsBrowse)
         adventures->Post();
     if (CanShow(QStringLiteral("TformAdventure")))
-        ScreenService::ShowScreen(QStringLiteral("TformAdventure"), true, true);
+        ScreenService::ShowScreen(QStringLiteral("TformAdventure"), false, true);
     DbEnsureEditable editable(dmDb->tabConfig);
     dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(id);
     return true;

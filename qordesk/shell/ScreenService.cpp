@@ -37,6 +37,15 @@ private:
     QEventLoop &m_loop;
 };
 
+// The toolbar of the screen itself, not one of a screen it holds.
+QORtoolbar *ownToolbar(QWidget &form)
+{
+    for (QORtoolbar *toolbar : form.findChildren<QORtoolbar *>())
+        if (toolbar->form() == &form)
+            return toolbar;
+    return nullptr;
+}
+
 } // namespace
 
 const QStringList &ScreenService::ScreenClasses()
@@ -78,16 +87,17 @@ bool ScreenService::OfferClass(const QString &className, ScreenRegistry::Factory
     return ScreenRegistry::registerClass(className, std::move(factory));
 }
 
-QWidget *ScreenService::ShowScreen(
-    const QString &className, bool show, bool create, const QString &scriptName)
+QWidget *ScreenService::ShowScreen(const QString &className, bool docked, bool show, const QString &scriptName)
 {
-    if (!show && !create)
-        return nullptr;
-
     QWidget *form = nullptr;
     {
         BusyCursor busy;
-        form = QORtoolbar::create(className, show);
+        form = QORtoolbar::create(className, false);
+        if (form && docked && form->isWindow())
+            if (QORtoolbar *toolbar = ownToolbar(*form))
+                toolbar->SetDocked(true);
+        if (form && show)
+            QORtoolbar::ShowForm(form);
     }
     if (!form) {
         Dialogs::notice(QStringLiteral("Screen \"") + className + QStringLiteral("\" not found!"));
@@ -127,7 +137,7 @@ bool ScreenService::ActivateScreen(const QString &className)
     const bool wasOnTop = existed && record->onTop;
     const bool wasVisible = existed && record->form->isVisible();
 
-    QPointer<QWidget> form = ShowScreen(className, false, true);
+    QPointer<QWidget> form = ShowScreen(className, false, false);
     if (!form)
         return false;
     QORtoolbar *toolbar = form->findChild<QORtoolbar *>();
@@ -188,21 +198,19 @@ void ScreenService::ReportCommandNotAccessible(const QString &command)
     ReportNotAccessible(CommandRegistry::ShownCaption(command));
 }
 
-QWidget *ScreenService::ShowOrReport(const QString &className, const QString &caption)
+QWidget *ScreenService::ShowOrReport(const QString &className, const QString &caption, bool docked)
 {
-    // The first use of the service registers the screens offered so far.
-    ShowScreen(className, false, false);
     if (!ScreenRegistry::isRegistered(className)) {
         ReportNotAccessible(caption, qPrintable(className));
         return nullptr;
     }
-    return ShowScreen(className, true, true);
+    return ShowScreen(className, docked, true);
 }
 
 bool ScreenService::ShowItemEditor(TDataSource *items)
 {
     CreatureServices::ItemEditorScreen *editor
-        = CreatureServices::AsItemEditor(ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")));
+        = CreatureServices::AsItemEditor(ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details"), true));
     if (editor)
         editor->SetItemSource(items);
     return editor != nullptr;

@@ -32,12 +32,13 @@ public:
             QString::fromLatin1(Screen::staticMetaObject.className()), [] { return new Screen; });
     }
 
-    // With show: the screen is found or created and shown (a docked one comes forward as its page);
-    // with create alone: found or created, not shown; with neither: nothing, and none is returned. A
-    // script name exposes the screen to the rule scripts ("assign" in any case: under its object name).
-    // A class that cannot be created shows "Screen \"<name>\" not found!" and gives none.
+    // Finds or creates the screen. With docked, a floating screen docks as a page of the main window
+    // (one that another window holds stays there); without, it keeps the place its design and the run
+    // gave it. With show it is shown and comes forward (a docked one as its page). A script name exposes
+    // the screen to the rule scripts ("assign" in any case: under its object name). A class that cannot
+    // be created shows "Screen \"<name>\" not found!" and gives none.
     static QWidget *ShowScreen(
-        const QString &className, bool show, bool create, const QString &scriptName = QString());
+        const QString &className, bool docked, bool show, const QString &scriptName = QString());
 
     // For a screen's close handler: the screen leaves the rule scripts, is freed after the handler
     // returns, and the caller's variable is emptied.
@@ -60,9 +61,11 @@ public:
     static void ReportNotAccessible(const QString &caption, const char *name = nullptr);
     // The same for a command, named by the caption users know it by.
     static void ReportCommandNotAccessible(const QString &command);
-    // Finds or creates the screen and shows it; a class not offered yet is reported under the caption.
-    static QWidget *ShowOrReport(const QString &className, const QString &caption);
-    // Shows the item editor ("Item Details") bound to the item source; false when it cannot be shown.
+    // Finds or creates the screen and shows it, docked when asked; a class not offered yet is reported
+    // under the caption.
+    static QWidget *ShowOrReport(const QString &className, const QString &caption, bool docked = false);
+    // Shows the item editor ("Item Details") docked, bound to the item source; false when it cannot be
+    // shown.
     static bool ShowItemEditor(TDataSource *items);
 
 private:

@@ -14,9 +14,9 @@
 #include <QAction>
 #include <QWidget>
 
-QObject *ShellFrame::ShowScreen(const QString &className, bool show, bool create, const QString &scriptName)
+QObject *ShellFrame::ShowScreen(const QString &className, bool docked, bool show, const QString &scriptName)
 {
-    return ScreenService::ShowScreen(className, show, create, scriptName);
+    return ScreenService::ShowScreen(className, docked, show, scriptName);
 }
 
 void ShellFrame::ReleaseScreen(CloseAction &action, QObject *form)

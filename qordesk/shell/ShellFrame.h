@@ -8,7 +8,7 @@
 class QORDESK_SHELL_EXPORT ShellFrame : public ProgramFrame
 {
 public:
-    QObject *ShowScreen(const QString &className, bool show, bool create, const QString &scriptName) override;
+    QObject *ShowScreen(const QString &className, bool docked, bool show, const QString &scriptName) override;
     void ReleaseScreen(CloseAction &action, QObject *form) override;
     bool ActivateScreen(const QString &className) override;
     QObject *LiveScreen(const QString &className) override;

@@ -796,14 +796,12 @@ bool TformMain::ExecuteCommand(const QString &command)
 
 bool TformMain::CanShowScreen(const QString &className)
 {
-    // The first use of the screen service registers the screens offered so far.
-    ScreenService::ShowScreen(className, false, false);
     return ScreenRegistry::isRegistered(className);
 }
 
 QWidget *TformMain::ShowScreen(const QString &className)
 {
-    return ScreenService::ShowScreen(className, true, true);
+    return ScreenService::ShowScreen(className, false, true);
 }
 
 bool TformMain::RunReport(const QString &templateName)
@@ -936,7 +934,7 @@ void TformMain::tbGenericButton(QORtoolbar *toolbar, const QString &caption)
     } else if (verb == QLatin1String("ACTLEVELUP")) {
         ScreenService::ShowScreen(QStringLiteral("TformLevelUp"), true, true);
     } else if (verb == QLatin1String("SHOW")) {
-        ScreenService::ShowScreen(argument, true, true);
+        ScreenService::ShowScreen(argument, false, true);
     } else if (verb == QLatin1String("CMD")) {
         executeOrReport(argument);
     } else if (verb == QLatin1String("MODIFIERS")) {
@@ -1298,9 +1296,6 @@ void TformMain::menuROdaziClick()
 void TformMain::SystemMonitor1Click()
 {
     // The monitor pops up floating with a warning; from the menu it opens docked.
-    QWidget *monitor = ScreenService::ShowScreen(QStringLiteral("TformResourceMon"), false, true);
-    if (auto *toolbar = monitor ? monitor->findChild<QORtoolbar *>() : nullptr)
-        toolbar->SetDocked(true);
     ScreenService::ShowScreen(QStringLiteral("TformResourceMon"), true, true);
 }
 
@@ -1354,7 +1349,7 @@ void TformMain::ReopenBeingsView()
 
 void TformMain::ShowCreatureConditions()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"));
+    ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"), true);
 }
 
 void TformMain::TableHook(TDataSet *, const QString &) { }
@@ -1376,7 +1371,7 @@ void TformMain::butActionSelectMouseDown()
 
 void TformMain::butActionTargetClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformTarget"), QStringLiteral("Select Target"));
+    ScreenService::ShowOrReport(QStringLiteral("TformTarget"), QStringLiteral("Select Target"), true);
 }
 
 namespace {
@@ -1515,7 +1510,7 @@ void TformMain::RefreshChangedAbilities()
 void TformMain::butBattleMapClick()
 {
     MainCommands::StartBattleMap(
-        ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap")));
+        ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"), true));
 }
 
 void TformMain::BattleMap1Click()
@@ -1526,7 +1521,7 @@ void TformMain::BattleMap1Click()
 void TformMain::Button2Click()
 {
     const int creature = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
-    QWidget *map = ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"));
+    QWidget *map = ScreenService::ShowOrReport(QStringLiteral("TformMap"), QStringLiteral("BattleMap"), true);
     if (!map)
         return;
     EncounterServices::BattleMapScreen *battleMap = EncounterServices::BattleMap();
@@ -1539,7 +1534,7 @@ void TformMain::Button2Click()
 
 void TformMain::Button3Click()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformCreatureList"), QStringLiteral("Creature List"));
+    ScreenService::ShowOrReport(QStringLiteral("TformCreatureList"), QStringLiteral("Creature List"), true);
 }
 
 void TformMain::Button4Click()
@@ -1590,12 +1585,12 @@ void TformMain::butMapCalibrateClick()
 
 void TformMain::butLevelUpClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"));
+    ScreenService::ShowOrReport(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"), true);
 }
 
 void TformMain::butExprCalcClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformExpression"), QStringLiteral("Expression"));
+    ScreenService::ShowOrReport(QStringLiteral("TformExpression"), QStringLiteral("Expression"), true);
 }
 
 void TformMain::butCloseClick()
@@ -1641,7 +1636,7 @@ void TformMain::tabBeingsSpellsHide()
 
 void TformMain::tabBeingShow()
 {
-    ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true);
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true);
 }
 
 void TformMain::tbStdClose(QORtoolbar *toolbar)

@@ -438,7 +438,7 @@ void TformPref::closeEvent(QCloseEvent *event)
     // Closed before the main window shows, or first closed after the start, the guide opens when asked.
     const bool starting = std::exchange(m_startClose, false) || (formMain && !formMain->isVisible());
     if (starting && chkShowGuide->isChecked())
-        ScreenService::ShowScreen(QStringLiteral("TformGuide"), true, true);
+        ScreenService::ShowScreen(QStringLiteral("TformGuide"), false, true);
     QDialog::closeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/ProgramStartup.h"
+#include "qordesk/creatures/CreatureRecalculation.h"
 #include "platform/sys/DialogHook.h"
 #include "qorparts/data/QorTable.h"
 
@@ -174,6 +175,33 @@ TEST_F(StarterCampaignTest, TheNextStartGivesACreatureWithoutSizeOrBaseSpeedItsR
 
     // Nothing is left to complete: a further start changes nothing.
     EXPECT_TRUE(ProgramStartup::CompleteSizesAndSpeeds().isEmpty());
+}
+
+// A re-roll stores the dice before Constitution and the rules add Constitution once: Tharn (Fighter 1,
+// d10, Con 14) gets the die plus 2, read back from the database after a restart.
+TEST_F(StarterCampaignTest, ARolledHitDieCountsConstitutionOnce)
+{
+    const int tharn = firstRow(QStringLiteral("select ID from being where Name like 'Tharn%'"))
+                          .value(QStringLiteral("ID"))
+                          .toInt();
+    ASSERT_GT(tharn, 0);
+    ASSERT_TRUE(dmDb->SetCurrentCreature(tharn));
+    const QString figures = QStringLiteral("select Hp_base, Hp, Con from being where ID = %1");
+    for (int roll = 0; roll < 12; ++roll) {
+        ASSERT_TRUE(CreatureRecalculation::RerollCurrentHitPoints());
+        const QVariantMap row = firstRow(figures.arg(tharn));
+        ASSERT_EQ(row.value(QStringLiteral("Con")).toInt(), 14);
+        const int base = row.value(QStringLiteral("Hp_base")).toInt();
+        EXPECT_GE(base, 1);
+        EXPECT_LE(base, 10) << "one d10, nothing added";
+        EXPECT_EQ(row.value(QStringLiteral("Hp")).toInt(), base + 2);
+    }
+    const int stored = firstRow(figures.arg(tharn)).value(QStringLiteral("Hp_base")).toInt();
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    QCoreApplication::processEvents();
+    const QVariantMap after = firstRow(figures.arg(tharn));
+    EXPECT_EQ(after.value(QStringLiteral("Hp_base")).toInt(), stored);
+    EXPECT_EQ(after.value(QStringLiteral("Hp")).toInt(), stored + 2);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(ContentTilesetTest, DefaultTilesetLoadsWithItsHintsAndGroups)
     EXPECT_EQ(palette.TileTips[0].value(20), QStringLiteral("Sand"));
     EXPECT_EQ(palette.TileTips[1].value(3), QStringLiteral("Stone wall, three-way"));
     EXPECT_EQ(palette.ModeNames[1].value(4), QStringLiteral("Stone wall"));
-    EXPECT_EQ(palette.groups.groupOfMode(4), -1);
+    EXPECT_EQ(palette.PageGroups[1].groupOfMode(4), -1);
 }
 
 TEST_F(ContentTilesetTest, PaintedTerrainAndWallsLookAsStored)
@@ -78,15 +78,15 @@ TEST_F(ContentTilesetTest, PaintedTerrainAndWallsLookAsStored)
     for (int x = 2; x < 20; ++x)
         terrain(x, 12, 20);
     // A walled yard with a door, drawn as a structure.
-    const int wall = -palette.groups.groupOfMode(4) - 1;
+    const int wall = -palette.PageGroups[1].groupOfMode(4) - 1;
     MapPainter walls(map, 2);
     map.setTile(15, 8, 2, 10); // a door in the south wall, which the wall keeps
     for (int x = 12; x <= 18; ++x)
         for (int y : { 2, 8 })
-            walls.PaintStructure(x, y, palette.groups, wall);
+            walls.PaintStructure(x, y, palette.PageGroups[1], wall);
     for (int y = 3; y < 8; ++y)
         for (int x : { 12, 18 })
-            walls.PaintStructure(x, y, palette.groups, wall);
+            walls.PaintStructure(x, y, palette.PageGroups[1], wall);
     EXPECT_EQ(map.tile(12, 2, 2), 2); // corner
     EXPECT_EQ(map.tile(13, 2, 2), 1); // straight
     EXPECT_EQ(map.tile(15, 8, 2), 10);

@@ -1,7 +1,9 @@
 #include "FixtureSheets.h"
 
+#include "tilemap/CellOperations.h"
 #include "tilemap/MapRenderer.h"
 #include "tilemap/PaletteModel.h"
+#include "tilemap/TileMap.h"
 #include "tilemap/TileSheets.h"
 
 #include <QDir>
@@ -204,4 +206,34 @@ TEST_F(PaletteModelTest, AGroupTileOutsideThePageHasNoRotation)
         palette.SelectedTile[1] = tile;
         EXPECT_EQ(palette.selectedRotation(), 0) << tile;
     }
+}
+
+// With a group file on each sheet, a page's buttons, hints and tables are that sheet's groups: the base
+// page's first button is its own moat, the upper page's the rug, and a stamp there lays the rug's pieces.
+TEST_F(PaletteModelTest, EachPagesGroupButtonsSelectThatSheetsGroups)
+{
+    writeFile(dir.filePath(QStringLiteral("tiles/base.grp")), "S : 31 0 32 0 33 0 34 0 : : : Moat : m.bmp\n");
+    ASSERT_TRUE(palette.LoadTileset(list, dir.path(), 0));
+    EXPECT_EQ(palette.GroupLines[0].value(0).name, QStringLiteral("Moat"));
+    EXPECT_EQ(palette.GroupLines[1].value(0).name, QStringLiteral("Rug"));
+
+    palette.setPage(0);
+    palette.ModeButtonClick(0);
+    EXPECT_TRUE(palette.StructureMode);
+    EXPECT_EQ(palette.selectedTile(), 31);
+    EXPECT_EQ(palette.modeLabel, QStringLiteral("Moat"));
+    EXPECT_EQ(palette.groups().PieceTiles[0][1], 32);
+    bool structure = false;
+    EXPECT_EQ(palette.groups().modeOfTile(2, structure), -1) << "the rug is not on the base page";
+
+    palette.setPage(1);
+    palette.ModeButtonClick(0);
+    EXPECT_FALSE(palette.StructureMode);
+    EXPECT_EQ(palette.selectedTile(), 1);
+    EXPECT_EQ(palette.modeLabel, QStringLiteral("Rug"));
+    TileMap map;
+    CellOperations::stampGroup(map, palette.CurLayer, QRect(2, 2, 3, 3), palette.groups(),
+        palette.groups().groupOfMode(palette.DrawMode) - 1, {});
+    EXPECT_EQ(map.tile(2, 2, palette.CurLayer), 2) << "the rug's corner";
+    EXPECT_EQ(map.tile(3, 3, palette.CurLayer), 1) << "the rug's inside";
 }

@@ -846,7 +846,7 @@ void TForm1::paintCurrentCell()
     if (palette.StructureMode) {
         MapPainter(map, layer, redraw)
             .PaintStructure(
-                CurCol, CurRow, palette.groups, -palette.groups.groupOfMode(palette.DrawMode) - 1);
+                CurCol, CurRow, palette.groups(), -palette.groups().groupOfMode(palette.DrawMode) - 1);
     } else if (palette.DrawMode == PaletteModel::NormalMode) {
         map.setTile(CurCol, CurRow, layer, selectedTile());
         map.setRotation(CurCol, CurRow, layer, selectedRotation());
@@ -896,9 +896,9 @@ void TForm1::MapBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift)
             for (int j = dragMinRow - 1; j <= dragMaxRow + 1; ++j)
                 if (TileMap::isInside(i, j))
                     renderer.DrawCell(map, i, j);
-        const int group = palette.groups.groupOfMode(palette.DrawMode);
+        const int group = palette.groups().groupOfMode(palette.DrawMode);
         if (group > 0)
-            CellOperations::stampGroup(map, palette.CurLayer, rectangle, palette.groups, group - 1,
+            CellOperations::stampGroup(map, palette.CurLayer, rectangle, palette.groups(), group - 1,
                 [this](int x, int y) { renderer.DrawCell(document.map, x, y); });
         showMapBox();
         setModified();

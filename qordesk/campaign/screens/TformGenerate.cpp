@@ -242,7 +242,7 @@ void TformGenerate::butSrcSaveClick()
 QString RunTextGenerator(const QString &category, const QString &generator)
 {
     if (!formGenerate && manager)
-        manager->ShowScreen(QStringLiteral("TformGenerate"), true, true);
+        manager->ShowScreen(QStringLiteral("TformGenerate"), false, true);
     if (!formGenerate)
         return QString();
     return formGenerate->Generators().Generate(category, generator);

@@ -229,7 +229,7 @@ TformImportExport::TformImportExport(QWidget *parent)
     connect(butSelectFile, &QPushButton::clicked, this, &TformImportExport::butSelectFileClick);
     connect(butImport, &QPushButton::clicked, this, &TformImportExport::butImportClick);
     connect(butTextImport, &QPushButton::clicked, this,
-        [] { ScreenService::ShowScreen(QStringLiteral("TformImport"), true, true); });
+        [] { ScreenService::ShowScreen(QStringLiteral("TformImport"), false, true); });
     ReadExportFolder();
     grpByClick();
 }

@@ -157,7 +157,7 @@ void TformMapCalibrate::ShowAndExecute()
 {
     // Found or made but not shown here: Execute shows it modal, above the dialog that asked for it.
     const QString name = QStringLiteral("TformMapCalibrate");
-    QWidget *made = ScreenService::ShowScreen(name, false, true);
+    QWidget *made = ScreenService::ShowScreen(name, false, false);
     if (!made) {
         ScreenService::ReportNotAccessible(QStringLiteral("Calibrate Map"), qPrintable(name));
         return;

@@ -19,7 +19,6 @@
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
-#include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/PictureOpenDialog.h"
 #include "qordesk/shell/ScreenService.h"
@@ -497,8 +496,5 @@ void TformMaps::navMapLocDetailsClick(TNavigateBtn button)
 
 void TformMaps::butMapLocDetailsClick()
 {
-    auto *editor = qobject_cast<TformItem *>(
-        ScreenService::ShowOrReport(QStringLiteral("TformItem"), QStringLiteral("Item Details")));
-    if (editor)
-        editor->SetItemSource(navMapLocDetails->DataSource());
+    ScreenService::ShowItemEditor(navMapLocDetails->DataSource());
 }

@@ -101,10 +101,9 @@ void CreatModList::runPasses(bool full, QString &selector)
             if (has(mfFeats))
                 step(QStringLiteral("g_updateFeats();"), selector, QStringLiteral("FEATS:"), mfFeats,
                     mfModifiers | mfAttacks);
-            // What is worn sets the armour check penalty and the load, which the skills count.
             if (has(mfItems))
                 step(QStringLiteral("g_updateItems();"), selector, QStringLiteral("ITEMINST:ABILITIES:"),
-                    mfItems, mfStatBlock | mfModifiers | mfAttacks | mfSkills);
+                    mfItems, mfStatBlock | mfModifiers | mfAttacks);
             if (has(mfModifiers))
                 modifiersStep(full, selector);
             if (has(mfStats)) {

@@ -332,7 +332,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "SelectTarget", "Func_i",
             [](const Args &) {
                 if (manager)
-                    manager->ShowScreen(QStringLiteral("TformTarget"), true, true);
+                    manager->ShowScreen(QStringLiteral("TformTarget"), false, true);
                 return 0;
             } },
         { "InputInteger", "Func_i_s_i",
@@ -433,7 +433,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "stateLoad", "Func_i_s", [](const Args &) { return 0; } },
         { "createWindow", "Func_i_s_s",
             [](const Args &a) {
-                return manager && manager->ShowScreen(Text(a, 0), false, true, Text(a, 1)) ? 1 : 0;
+                return manager && manager->ShowScreen(Text(a, 0), false, false, Text(a, 1)) ? 1 : 0;
             } },
         { "getOption", "Func_v_s",
             [](const Args &a) { return manager ? manager->GetOption(Text(a, 0)) : QVariant(); } },

@@ -25,9 +25,9 @@ public:
     // Installs the frame; none puts back the one without windows. Returns the one installed before.
     static ProgramFrame *Install(ProgramFrame *frame);
 
-    // With show: the screen is found or created and shown; with create alone: found or created, not
-    // shown; with neither: nothing. A script name exposes the screen to the rule scripts.
-    virtual QObject *ShowScreen(const QString &className, bool show, bool create, const QString &scriptName);
+    // Finds or creates the screen, docks it as a page of the main window when asked and shows it when
+    // asked. A script name exposes the screen to the rule scripts.
+    virtual QObject *ShowScreen(const QString &className, bool docked, bool show, const QString &scriptName);
     // For a screen's close handler: the screen leaves the rule scripts and is freed after the handler.
     virtual void ReleaseScreen(CloseAction &action, QObject *form);
     // Shows the screen modally and puts it back as it was; false when none of that class can be made.

@@ -94,9 +94,9 @@ public:
 
     // Screens by class name, through the windows' frame (see ProgramFrame).
     QObject *ShowScreen(
-        const QString &className, bool show, bool create, const QString &scriptName = QString())
+        const QString &className, bool docked, bool show, const QString &scriptName = QString())
     {
-        return ProgramFrame::Current().ShowScreen(className, show, create, scriptName);
+        return ProgramFrame::Current().ShowScreen(className, docked, show, scriptName);
     }
     template<typename Form> void CloseScreen(ProgramFrame::CloseAction &action, Form *&form)
     {

@@ -157,7 +157,7 @@ void CreatureScreens::CreateCreatureList()
         return;
     // Made at start-up and kept for the run, docked beside the main window's pages.
     QPointer<TformCreatureList> list = qobject_cast<TformCreatureList *>(
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, false));
     if (!list)
         return;
     if (formMain)

@@ -17,7 +17,7 @@ void ImportedCreatureUpdate::Run()
     if (!dmDb || dmDb->Creatures().CurrentCreatureId() <= 0)
         return;
     auto *screen = qobject_cast<TfrmCreatureUpdate *>(
-        ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, false));
     if (!screen) {
         CreatureTextImport::CompleteCurrentCreature();
         return;

@@ -85,7 +85,7 @@ void ModifierWindows::Install()
         [] { return editModifiers(QStringLiteral("Creature"), dmAccessDb ? dmAccessDb->dsBeing : nullptr); });
     OwnCommands::Install(QStringLiteral("ItemsModifiers"), [] {
         if (manager && ScreenRegistry::isRegistered(QStringLiteral("TformItems")))
-            manager->ShowScreen(QStringLiteral("TformItems"), true, true);
+            manager->ShowScreen(QStringLiteral("TformItems"), false, true);
         return editModifiers(QStringLiteral("Item"), dmAccessDb ? dmAccessDb->dsItems : nullptr);
     });
     OwnCommands::Install(QStringLiteral("ItemsModifierUpdate"), &ModifierWindows::ItemsModifierUpdate);

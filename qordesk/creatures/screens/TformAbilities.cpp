@@ -117,7 +117,7 @@ TformAbilities::~TformAbilities()
 int TformAbilities::Execute(TDataSource *source, bool modal)
 {
     auto *form = qobject_cast<TformAbilities *>(
-        ScreenService::ShowScreen(QStringLiteral("TformAbilities"), true, true, QString()));
+        ScreenService::ShowScreen(QStringLiteral("TformAbilities"), false, true, QString()));
     if (!form || !form->m_abilities)
         return 0;
     form->tbAbilities->SetDocked(false);

@@ -509,7 +509,7 @@ TformAddCreature *TformAddCreature::Begin()
     if (!dmDb || !dbCreature)
         return nullptr;
     auto *form = qobject_cast<TformAddCreature *>(
-        ScreenService::ShowScreen(QStringLiteral("TformAddCreature"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformAddCreature"), false, false));
     if (!form)
         return nullptr;
     form->setParent(nullptr);
@@ -680,7 +680,7 @@ void TformAddCreature::but_1_NextClick()
             manager->SetScriptVariable(QStringLiteral("V_AbilityBonuses"), QStringLiteral("0,0,0,0,0,0"));
         if (field(being, "HP")->AsInteger() == 0) {
             if (auto *update = qobject_cast<TfrmCreatureUpdate *>(
-                    ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, true)))
+                    ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, false)))
                 update->butHProllClick();
         }
     }
@@ -828,7 +828,7 @@ void TformAddCreature::butDetailsClick()
     }
     // While the wizard holds the program modally, an editor docked in the main window could not be used:
     // it floats above the wizard, on the creature's items, until it is closed.
-    auto *editor = qobject_cast<TformItem *>(ScreenService::ShowScreen(QStringLiteral("TformItem"), false, true));
+    auto *editor = qobject_cast<TformItem *>(ScreenService::ShowScreen(QStringLiteral("TformItem"), false, false));
     if (!editor)
         return;
     editor->SetItemSource(items);

@@ -83,7 +83,7 @@ bool TformAddGroup::GenerateGroup()
                     groups->Post();
             }))
             return true;
-        ScreenService::ShowScreen(QStringLiteral("TformGroups"), true, true);
+        ScreenService::ShowScreen(QStringLiteral("TformGroups"), false, true);
         return true;
     }
     // Only the group appended here goes again, never one that was there before.

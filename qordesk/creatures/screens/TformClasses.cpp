@@ -317,7 +317,7 @@ void TformClasses::ClassChanged()
 void TformClasses::butClassSkillsClick()
 {
     if (QWidget *screen
-        = ScreenService::ShowOrReport(QStringLiteral("TformClassSkills"), QStringLiteral("Class Skills")))
+        = ScreenService::ShowOrReport(QStringLiteral("TformClassSkills"), QStringLiteral("Class Skills"), true))
         screen->raise();
 }
 

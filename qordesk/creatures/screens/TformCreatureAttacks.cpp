@@ -251,7 +251,7 @@ void TformCreatureAttacks::butReCalcClick()
 
 void TformCreatureAttacks::butOptionsClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformCreatureOptions"), QStringLiteral("Creature Options"));
+    ScreenService::ShowOrReport(QStringLiteral("TformCreatureOptions"), QStringLiteral("Creature Options"), true);
 }
 
 void TformCreatureAttacks::butAddItemClick()

@@ -117,7 +117,7 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     QAction *log = tbInGame->addAction(QStringLiteral("Log"));
     log->setToolTip(QStringLiteral("Game Log"));
     connect(log, &QAction::triggered, this,
-        [] { ScreenService::ShowScreen(QStringLiteral("TformMsg"), true, true); });
+        [] { ScreenService::ShowScreen(QStringLiteral("TformMsg"), false, true); });
     inGameCommand(
         QStringLiteral("Next"), QStringLiteral("ActionNextCreature"), QStringLiteral("Next Creature"));
     inGameCommand(
@@ -221,7 +221,7 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     tbTab->SetOnTop(chkStayOnTop->isChecked());
     SetDocked(true);
     // The options window applies its defaults to this list and closes again; it goes with the list.
-    if (QWidget *options = ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true))
+    if (QWidget *options = ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, false))
         options->setParent(this, options->windowFlags() | Qt::Window);
     dsConfigDataChange();
 }
@@ -247,7 +247,7 @@ QMenu *TformCreatureList::buildRowMenu()
     };
     command(menu, "menuShow", QStringLiteral("Show"), QStringLiteral("CreatureShow"));
     item(menu, "menuShowRace", QStringLiteral("Show Race"),
-        [] { ScreenService::ShowScreen(QStringLiteral("TformRace"), true, true); });
+        [] { ScreenService::ShowScreen(QStringLiteral("TformRace"), false, true); });
     menuRoundAction = menu->addMenu(QStringLiteral("Round/Initiative Action"));
     menuRoundAction->setObjectName(QStringLiteral("menuRoundAction"));
     command(menuRoundAction, "menuNextCreature", QStringLiteral("Next Creature"),
@@ -275,7 +275,7 @@ void TformCreatureList::DataInspector1Click()
 {
     // The inspector opens on the rows this list shows.
     if (auto *inspector = qobject_cast<TformDataInspector *>(
-            ScreenService::ShowScreen(QStringLiteral("TformDataInspector"), true, true)))
+            ScreenService::ShowScreen(QStringLiteral("TformDataInspector"), false, true)))
         inspector->ChooseSource(grdAction->DataSource());
 }
 
@@ -294,7 +294,7 @@ bool TformCreatureList::runCommand(const QString &command, const QString &captio
 
 void TformCreatureList::ShowList()
 {
-    ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true);
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true);
 }
 
 void TformCreatureList::RepaintRows()
@@ -360,7 +360,7 @@ void TformCreatureList::butActionInitEditsClick()
 
 void TformCreatureList::butDisplayOptionsClick()
 {
-    ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), true, true);
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true);
 }
 
 void TformCreatureList::SelectAction1Click()

@@ -130,7 +130,7 @@ TformCreatureListOptions::~TformCreatureListOptions()
 TformCreatureList *TformCreatureListOptions::list() const
 {
     return qobject_cast<TformCreatureList *>(
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, false));
 }
 
 void TformCreatureListOptions::butApplyClick()
@@ -227,7 +227,7 @@ void TformCreatureListOptions::showEvent(QShowEvent *event)
             move(main->geometry().center() - rect().center());
     }
     TformCreatureList *creatures = qobject_cast<TformCreatureList *>(
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true));
     if (!creatures)
         return;
     using L = TformCreatureList;

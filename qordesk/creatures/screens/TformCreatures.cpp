@@ -852,7 +852,7 @@ void TformCreatures::butSpellSummaryClick()
 
 void TformCreatures::butLevelUpClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"));
+    ScreenService::ShowOrReport(QStringLiteral("TformLevelUp"), QStringLiteral("Level Up"), true);
 }
 
 void TformCreatures::butAbClick()
@@ -877,7 +877,7 @@ void TformCreatures::butPlayersClick()
 
 void TformCreatures::butAttacksClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TformCreatureAttacks"), QStringLiteral("Attacks"));
+    ScreenService::ShowOrReport(QStringLiteral("TformCreatureAttacks"), QStringLiteral("Attacks"), true);
 }
 
 void TformCreatures::butViewDetailsClick()
@@ -907,7 +907,7 @@ void TformCreatures::butAddItemClick()
 
 void TformCreatures::gridConditionsDblClick()
 {
-    ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"));
+    ScreenService::ShowOrReport(QStringLiteral("TfrmCreatureConditions"), QStringLiteral("Conditions"), true);
 }
 
 void TformCreatures::popItemDetailsClick()

@@ -204,7 +204,7 @@ TformItem::TformItem(QWidget *parent)
     edIDChange();
     // The transfer window waits, empty, for items given from the item menu.
     if (auto *transfer = qobject_cast<TformItemTransfer *>(
-            ScreenService::ShowScreen(QStringLiteral("TformItemTransfer"), false, true, QString())))
+            ScreenService::ShowScreen(QStringLiteral("TformItemTransfer"), false, false, QString())))
         transfer->ClearItems();
     ReleaseOnClose = true;
 }
@@ -218,7 +218,7 @@ TformItem::~TformItem()
 TformItemTransfer *TformItem::Transfer() const
 {
     return qobject_cast<TformItemTransfer *>(
-        ScreenService::ShowScreen(QStringLiteral("TformItemTransfer"), false, true, QString()));
+        ScreenService::ShowScreen(QStringLiteral("TformItemTransfer"), false, false, QString()));
 }
 
 void TformItem::firstUse(TDataSet *varsDataSet)
@@ -360,7 +360,7 @@ void TformItem::Location1Click()
 TformItem *TformItem::TakeGridItems(QWidget *control)
 {
     auto *editor = qobject_cast<TformItem *>(
-        ScreenService::ShowScreen(QStringLiteral("TformItem"), false, true, QString()));
+        ScreenService::ShowScreen(QStringLiteral("TformItem"), false, false, QString()));
     if (!editor)
         return nullptr;
     auto *grid = qobject_cast<TtsDBGrid *>(control);

@@ -169,7 +169,7 @@ TformItemSelect::~TformItemSelect()
 int TformItemSelect::Execute(TDataSet *target)
 {
     auto *form = qobject_cast<TformItemSelect *>(
-        ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), true, true, QString()));
+        ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, true, QString()));
     if (!form)
         return 0;
     form->m_target = target;
@@ -239,7 +239,7 @@ bool TformItemSelect::addOne(bool &editorOpened)
             ShowItemEffects(&target);
         if (chkShowDetails->isChecked() && partner) {
             if (auto *editor = qobject_cast<TformItem *>(
-                    ScreenService::ShowScreen(QStringLiteral("TformItem"), false, true, QString()))) {
+                    ScreenService::ShowScreen(QStringLiteral("TformItem"), false, false, QString()))) {
                 editorOpened = true;
                 editor->SetItemSource(partner);
                 editor->ShowModalItem(true, true);

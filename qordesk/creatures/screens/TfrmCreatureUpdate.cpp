@@ -139,7 +139,7 @@ TfrmCreatureUpdate::TfrmCreatureUpdate(QWidget *parent)
     auto *conditions = new QPushButton(QStringLiteral("Conditions"), grpView);
     views->addWidget(conditions);
     connect(conditions, &QPushButton::clicked, this,
-        [] { ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), true, true); });
+        [] { ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, true); });
     grpView->hide();
     body->addWidget(grpView);
 

@@ -313,7 +313,7 @@ void BattleMapMouseWork::ShowTargetingPanel(bool visible)
 void BattleMapMouseWork::ShowTargetDialog()
 {
     if (manager)
-        manager->ShowScreen(QStringLiteral("TformTarget"), true, true);
+        manager->ShowScreen(QStringLiteral("TformTarget"), false, true);
 }
 
 bool BattleMapMouseWork::TargetDialogTakesPoint(double x, double y)

@@ -47,7 +47,7 @@ void checkExpiry()
     expiryPassRunning = true;
     const auto release = qScopeGuard([] { expiryPassRunning = false; });
     if (auto *update = qobject_cast<TformExpiryUpdate *>(
-            ScreenService::ShowScreen(QStringLiteral("TformExpiryUpdate"), false, true)))
+            ScreenService::ShowScreen(QStringLiteral("TformExpiryUpdate"), true, false)))
         update->ListExpired();
     if (formExpireList)
         formExpireList->ShowCurrentRows();

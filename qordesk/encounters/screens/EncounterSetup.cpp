@@ -21,7 +21,7 @@ constexpr int inEncounterView = 6;
 TformEncounterStart *showEncounterWindow()
 {
     return qobject_cast<TformEncounterStart *>(
-        ScreenService::ShowScreen(QStringLiteral("TformEncounterStart"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformEncounterStart"), false, true));
 }
 
 } // namespace
@@ -44,7 +44,7 @@ void EncounterSetup::Apply(const TformGenEncounter &dialog)
     if (formMain && dialog.chkInGame->isChecked())
         formMain->menuModeInGameClick();
     if (!formCreatureListOptions)
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true);
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, false);
     TformCreatureListOptions *options = formCreatureListOptions;
     if (!options)
         return;
@@ -62,10 +62,10 @@ void EncounterSetup::Apply(const TformGenEncounter &dialog)
 void EncounterSetup::GenerateList()
 {
     auto *window = qobject_cast<TformAddCreaturesGrid *>(
-        ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), false, false));
     if (!window)
         return;
     window->grid->SetRows(0);
     window->butGenerateClick();
-    ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), true, true);
+    ScreenService::ShowScreen(QStringLiteral("TformAddCreaturesGrid"), false, true);
 }

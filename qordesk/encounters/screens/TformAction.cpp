@@ -399,7 +399,7 @@ void TformAction::butFirstRoundClick()
             [] {
                 // The creature list shows the order just rolled, whether or not its options are open.
                 if (auto *options = qobject_cast<TformCreatureListOptions *>(
-                        ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true))) {
+                        ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, false))) {
                     options->chkInit->setChecked(true);
                     options->butApplyClick();
                 }

@@ -587,7 +587,7 @@ void TformActionExecute::StartCreatureAction()
 {
     ActionSession::ShownActionCreatureID = -1;
     auto *window = qobject_cast<TformActionExecute *>(
-        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, false));
     if (!window)
         return;
     // Started anew even when the window just opened on the action as it stood.
@@ -595,7 +595,7 @@ void TformActionExecute::StartCreatureAction()
     window->page->setCurrentWidget(window->tabExecute);
     if (window->session.Sync(true, [window] { window->butCancelClick(); }))
         window->showFollowedAction();
-    ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true);
+    ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true);
     QPushButton *focus = window->butDone->isEnabled() ? window->butDone : window->butSelectAction;
     focus->setFocus();
 }
@@ -743,7 +743,7 @@ void TformActionExecute::followTargets()
 void TformActionExecute::dockGameLog(bool on)
 {
     if (on) {
-        QWidget *log = ScreenService::ShowScreen(QStringLiteral("TformMsg"), false, true);
+        QWidget *log = ScreenService::ShowScreen(QStringLiteral("TformMsg"), false, false);
         if (!log || log->parentWidget())
             return;
         logBounds = log->geometry();
@@ -779,7 +779,7 @@ void TformActionExecute::DockBattleMap(bool on)
     TformMap *map = formMap;
     if (on) {
         if (!map)
-            map = qobject_cast<TformMap *>(ScreenService::ShowScreen(QStringLiteral("TformMap"), false, true));
+            map = qobject_cast<TformMap *>(ScreenService::ShowScreen(QStringLiteral("TformMap"), false, false));
         if (!map)
             return;
         // A map docked as a page of the main window comes out of it first.

@@ -68,7 +68,7 @@ TformExpiryUpdate::~TformExpiryUpdate()
 bool TformExpiryUpdate::ListExpired()
 {
     // The expiry list comes first, so that the game master sees every condition and its time left.
-    ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true);
+    ScreenService::ShowScreen(QStringLiteral("TformExpireList"), false, true);
     // Out of sight until the list is made, then shown modally.
     hide();
     grid->SetRows(0);

@@ -200,7 +200,7 @@ void TformTargetSelection::butRefreshListClick()
 {
     // The creature list's own menu, for the creatures as that list shows them.
     if (!formCreatureList)
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true);
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, false);
     if (formCreatureList && formCreatureList->grdPopup)
         formCreatureList->grdPopup->popup(QCursor::pos());
 }

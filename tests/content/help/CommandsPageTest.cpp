@@ -116,7 +116,7 @@ TEST_F(CommandsPageTest, EveryScreenOfTheListCanBeMadeByName)
 {
     for (const QString &className : ScreenService::ScreenClasses())
         EXPECT_TRUE(ScreenRegistry::isRegistered(className)) << className.toStdString();
-    QWidget *browser = ScreenService::ShowScreen(QStringLiteral("TfrmBrowser"), false, true);
+    QWidget *browser = ScreenService::ShowScreen(QStringLiteral("TfrmBrowser"), false, false);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser, NavigateBrowser(QStringLiteral("about:blank")));
 }

@@ -75,7 +75,7 @@ TEST_F(HelpAndReportLinksTest, EveryPageAWindowNamesShipsInTheProgramFolder)
         decline.answer(DialogResult::Cancel);
         for (const QString &className : ScreenService::ScreenClasses())
             if (ScreenRegistry::isRegistered(className))
-                ScreenService::ShowScreen(className, false, true);
+                ScreenService::ShowScreen(className, false, false);
         for (const CommandTable::Row &row : CommandTable::Rows())
             if (row.kind == CommandTable::Kind::Screen || row.kind == CommandTable::Kind::Reports
                 || row.kind == CommandTable::Kind::Preferences) {

@@ -89,7 +89,7 @@ TEST_F(CreatModListTest, ARaceChangeRunsItsFollowOnStepsInOnePass)
     host.statblockOption = true;
     const QStringList expected { current, "g_updateRaceFeatures();", "g_createClassDef();",
         "g_spellUpdate();", "g_updateItems();", "<collect modifiers>", modsCreate, modsUpdate, modsUpdate,
-        "g_updateSkills( false );", "<post attacks>", "g_updt_CreatureAttacks();", "g_updateStatblock();", toDb, "<refresh items>" };
+        "<post attacks>", "g_updt_CreatureAttacks();", "g_updateStatblock();", toDb, "<refresh items>" };
     EXPECT_EQ(recalculate(mfRace), expected);
     EXPECT_EQ(host.selectors,
         QStringList {

@@ -375,7 +375,7 @@ TEST_F(ManagerFixture, UnbuiltServicesAnswerNeutrallyAndSayItOnce)
     EXPECT_FALSE(m.FollowLink(QStringLiteral("http://example.org/")));
     EXPECT_EQ(m.SelectAbility(nullptr, true), -1);
     EXPECT_FALSE(m.ExecuteCommand(QStringLiteral("CreatureList"))) << "no windows: nobody answers";
-    EXPECT_EQ(m.ShowScreen(QStringLiteral("TformCreatures"), true, true), nullptr);
+    EXPECT_EQ(m.ShowScreen(QStringLiteral("TformCreatures"), false, true), nullptr);
     const QStringList log = logLines();
     // Once per run: another test of this run may have said it already.
     EXPECT_LE(log.count(QStringLiteral("SelectAbility: not built yet")), 1);

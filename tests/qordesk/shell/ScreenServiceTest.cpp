@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,29 +69,62 @@ TEST_F(ScreenServiceTest, UnknownClassShowsNotFound)
 {
     DialogHook hook;
     hook.expect(DialogKind::Notice, DialogResult::Ok);
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), true, true), nullptr);
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, true), nullptr);
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Screen \"TformPlanner\" not found!"));
 }
 
-TEST_F(ScreenServiceTest, NeitherShowNorCreateDoesNothing)
+TEST_F(ScreenServiceTest, NeitherDockedNorShownIsMadeAndLeftHidden)
 {
     DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
     EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, false, "x"), nullptr);
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), false, false, "x"), nullptr);
-    EXPECT_TRUE(hook.shown().isEmpty());
-    EXPECT_EQ(QORtoolbar::findCache(QStringLiteral("TformXML")), nullptr);
+    ASSERT_EQ(hook.shown().size(), 1);
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, false, "x");
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("x"));
+    closeAndFree(form);
+}
+
+// A caller that asks for docking gets a page of the main window; one that does not leaves the screen
+// where it is, docked or floating; a screen another window holds stays there.
+TEST_F(ScreenServiceTest, DockedWhenAskedAndOtherwiseLeftInPlace)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    const auto restore = qScopeGuard([] { QORtoolbar::SetPrimaryDockSite(nullptr); });
+
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isWindow()) << "floating by its design";
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true), form.data());
+    EXPECT_GE(site.indexOf(form), 0);
+    EXPECT_TRUE(form->findChild<QORtoolbar *>()->Docked());
+    EXPECT_EQ(site.currentWidget(), form.data());
+    ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true);
+    EXPECT_GE(site.indexOf(form), 0) << "still a page";
+
+    form->findChild<QORtoolbar *>()->SetDocked(false);
+    QWidget holder;
+    form->setParent(&holder);
+    ScreenService::ShowScreen(QStringLiteral("TformXML"), true, false);
+    EXPECT_EQ(form->parentWidget(), &holder);
+    EXPECT_EQ(site.indexOf(form), -1);
+    form->setParent(nullptr);
+    closeAndFree(form);
 }
 
 TEST_F(ScreenServiceTest, CreatesFindsAgainAndCloses)
 {
-    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true, "odazi");
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, false, "odazi");
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
 
     // Found again, shown, and exposed only under its first name.
-    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), true, false, "second"), form.data());
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true, "second"), form.data());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("odazi"));
 
@@ -101,7 +136,7 @@ TEST_F(ScreenServiceTest, CreatesFindsAgainAndCloses)
 
 TEST_F(ScreenServiceTest, AssignExposesTheScreenUnderItsOwnName)
 {
-    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true, "Assign");
+    QWidget *form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, false, "Assign");
     ASSERT_TRUE(form);
     EXPECT_EQ(ScriptObjects::NameOf(form), QStringLiteral("formXML"));
     closeAndFree(form);
@@ -123,7 +158,7 @@ TEST_F(ScreenServiceTest, ActivateScreenRunsModallyAndFreesAScreenMadeForIt)
 
 TEST_F(ScreenServiceTest, ActivateScreenPutsAnOpenScreenBack)
 {
-    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true);
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), false, true);
     ASSERT_TRUE(form);
     DialogHook hook;
     hook.expect(DialogKind::Window, DialogResult::Ok);

@@ -23,6 +23,7 @@
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/creatures/screens/TformItem.h"
 #include "qorparts/QORtoolbar.h"
 #include "tilemap/screens/TileMapper.h"
 
@@ -31,7 +32,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <functional>
@@ -60,7 +63,7 @@ protected:
     }
     TformMaps *maps()
     {
-        return qobject_cast<TformMaps *>(ScreenService::ShowScreen(QStringLiteral("TformMaps"), true, true));
+        return qobject_cast<TformMaps *>(ScreenService::ShowScreen(QStringLiteral("TformMaps"), false, true));
     }
     QString pictureFile(const QString &name, QSize size, const char *format = "PNG")
     {
@@ -321,7 +324,7 @@ TEST_F(MapWindowsTest, TheCalibrationWindowRefusesWithoutAMapAndNeverWritesIntoA
     const int thornHill = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
     const double thornScale = dmDb->tabMaps->FieldByName(QStringLiteral("scale"))->AsFloat();
     auto *calibrate = qobject_cast<TformMapCalibrate *>(
-        ScreenService::ShowScreen(QStringLiteral("TformMapCalibrate"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformMapCalibrate"), false, false));
     ASSERT_NE(calibrate, nullptr);
     ASSERT_TRUE(calibrate->TakeCurrentMap());
     EXPECT_EQ(calibrate->MapID(), thornHill);
@@ -359,7 +362,7 @@ TEST_F(MapWindowsTest, ASquareDrawnOnThePictureCalibratesTheMapShown)
     }
     const int thornHill = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
     auto *calibrate = qobject_cast<TformMapCalibrate *>(
-        ScreenService::ShowScreen(QStringLiteral("TformMapCalibrate"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformMapCalibrate"), false, false));
     ASSERT_NE(calibrate, nullptr);
     EXPECT_EQ(dynamic_cast<TformMapCalibrate *>(CampaignServices::MapCalibrate()), calibrate);
     ASSERT_TRUE(calibrate->TakeCurrentMap());
@@ -436,7 +439,7 @@ TEST_F(MapWindowsTest, TheSelectionDialogShowsWhatIsOpenAndClosesThroughTheWindo
 TEST_F(MapWindowsTest, ThePlannerShowsItsDaysKeepsItsEntriesAndReportsThem)
 {
     auto *planner = qobject_cast<TformPlanner *>(
-        ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, false));
     ASSERT_NE(planner, nullptr);
     EXPECT_EQ(planner->edDayColumns->value(), 2);
     planner->edDayColumns->setValue(3);
@@ -531,7 +534,7 @@ TEST(PlannerViewTest, AnEntryShowsThePictureOfItsIndexWithOrWithoutItsCaption)
 TEST_F(MapWindowsTest, ThePlannersEntriesTakeTheirPictureFromTheStoredIndex)
 {
     auto *planner = qobject_cast<TformPlanner *>(
-        ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformPlanner"), false, false));
     ASSERT_NE(planner, nullptr);
     ASSERT_GE(planner->planner->Pictures().size(), 2);
     for (const QPixmap &picture : planner->planner->Pictures())
@@ -548,4 +551,24 @@ TEST_F(MapWindowsTest, ThePlannersEntriesTakeTheirPictureFromTheStoredIndex)
     const PlannerItem &shown = planner->planner->Items()[0];
     EXPECT_EQ(shown.image, 1);
     EXPECT_FALSE(planner->planner->PictureRect(shown, planner->planner->ItemRects(shown).first()).isEmpty());
+}
+
+// "Item Details" of a location's items opens the item screen docked as a page of the main window, on the
+// location's items.
+TEST_F(MapWindowsTest, ItemDetailsOpensTheItemScreenDockedOnTheLocationsItems)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    const auto restore = qScopeGuard([] {
+        delete ScreenService::LiveScreen(QStringLiteral("TformItem"));
+        QORtoolbar::SetPrimaryDockSite(nullptr);
+    });
+    TformMaps *window = maps();
+    ASSERT_NE(window, nullptr);
+    window->butMapLocDetails->click();
+    auto *items = qobject_cast<TformItem *>(ScreenService::LiveScreen(QStringLiteral("TformItem")));
+    ASSERT_NE(items, nullptr);
+    EXPECT_GE(site.indexOf(items), 0) << "docked";
+    EXPECT_EQ(site.currentWidget(), items);
+    EXPECT_EQ(items->ItemSource(), window->navMapLocDetails->DataSource());
 }

@@ -76,11 +76,11 @@ protected:
     TformEncyclopaedia *encyclopaedia()
     {
         return qobject_cast<TformEncyclopaedia *>(
-            ScreenService::ShowScreen(QStringLiteral("TformEncyclopaedia"), true, true));
+            ScreenService::ShowScreen(QStringLiteral("TformEncyclopaedia"), false, true));
     }
     TformAdventure *adventure()
     {
-        return qobject_cast<TformAdventure *>(ScreenService::ShowScreen(QStringLiteral("TformAdventure"), true, true));
+        return qobject_cast<TformAdventure *>(ScreenService::ShowScreen(QStringLiteral("TformAdventure"), false, true));
     }
     static QStringList topLevel(TDBTreeView *tree)
     {

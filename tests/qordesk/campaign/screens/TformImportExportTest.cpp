@@ -58,8 +58,6 @@ private:
 TEST_F(TformImportExportTest, TheMenuItemReachesTheWindow)
 {
     CampaignScreens::Install();
-    // The service registers what was offered at its first use, as the menu item's call does.
-    ScreenService::ShowScreen(QStringLiteral("TformImportExport"), false, false);
     EXPECT_TRUE(ScreenRegistry::isRegistered(QStringLiteral("TformImportExport")));
 }
 

@@ -105,7 +105,7 @@ protected:
 TEST_F(ActionExecuteWindowTest, TheTurnWindowsExecuteRunsTheLongswordAttackAndARestartKeepsItsTargets)
 {
     ASSERT_TRUE(manager->SetCurrentCreature(fighter));
-    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
     ASSERT_NE(turn, nullptr);
     ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
     turn->butExecuteClick();
@@ -338,7 +338,7 @@ TEST_F(ActionExecuteWindowTest, ACreaturePickedInTheTargetingDialogIsTheOneTheNe
     dmDb->ExecSQL(QStringLiteral("update being set Target_type = null, Target_id = 0, Target_desc = null, "
                                  "ActionNumPri = 0, ActionNumSec = 0 where ID = 2001"));
     dmDb->tabBeing->Refresh();
-    ASSERT_TRUE(ScreenService::ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_TRUE(ScreenService::ShowScreen(QStringLiteral("TformTarget"), false, true));
     ASSERT_NE(formTarget, nullptr);
     formTarget->ShowStoredType();
     {
@@ -487,7 +487,7 @@ TEST_F(ActionExecuteWindowTest, TargetsChosenInTheTargetSelectionWindowAreTheOne
     ASSERT_EQ(window->edTargets->text(), "Wolf 2");
 
     auto *selection = qobject_cast<TformTargetSelection *>(
-        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), false, false));
     ASSERT_NE(selection, nullptr);
     selection->timerTimer();
     const int wolf1 = rowOf(selection->grdAction, QStringLiteral("Wolf 1")),
@@ -534,7 +534,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
 {
     closeActionWindow();
     ASSERT_TRUE(manager->SetCurrentCreature(fighter));
-    auto *window = qobject_cast<TformActionExecute *>(ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), true, true));
+    auto *window = qobject_cast<TformActionExecute *>(ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
     ASSERT_NE(window, nullptr);
     const bool floating = window->isWindow();
     const int narrow = window->width();

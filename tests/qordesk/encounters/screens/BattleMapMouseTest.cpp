@@ -471,7 +471,7 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
 {
     ASSERT_TRUE(dmDb->SetCurrentCreature(Fighter));
     setCreature(Fighter, QStringLiteral("loc_x = 10, loc_y = 10, Target_type = 'Location'"));
-    ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), false, true));
     ASSERT_NE(formTarget, nullptr);
     formTarget->ShowStoredType();
     formTarget->butMapTarget->click();
@@ -499,7 +499,7 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogNeverGivesOneCreaturesTargetKindToA
     setCreature(Wolf, QStringLiteral("Target_type = 'Location', Target_id = 0, Target_x = 13, Target_y = 14, "
                                      "loc_x = 10, loc_y = 10, Target_range = 0, Target_desc = ''"));
     ASSERT_TRUE(dmDb->SetCurrentCreature(Fighter));
-    ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), false, true));
     ASSERT_NE(formTarget, nullptr);
     formTarget->ShowStoredType();
     EXPECT_EQ(formTarget->dblstTargetType->currentRow(), CreatureTarget::Creature);

@@ -146,7 +146,7 @@ TEST_F(BattleMapWindowTest, TheMapIsAPageOfTheMainWindowUnlessTheActionWindowHol
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TformActionExecute::GrabBattleMap = true;
     auto *action = qobject_cast<TformActionExecute *>(
-        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, false));
     ASSERT_NE(action, nullptr);
     const auto release = qScopeGuard([action] {
         TformActionExecute::GrabBattleMap = false;

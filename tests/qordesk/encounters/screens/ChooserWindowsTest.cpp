@@ -212,7 +212,7 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
     const int actor = listed.at(0).id, other = listed.at(1).id;
     ASSERT_TRUE(manager->SetCurrentCreature(actor));
     auto *window = qobject_cast<TformTargetSelection *>(
-        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), false, true));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Target/Action Selection");
     window->timerTimer();
@@ -264,7 +264,7 @@ TEST_F(ChooserWindowsTest, TheTargetSelectionStoresTheMarkedCreaturesAndShowsEac
 TEST_F(ChooserWindowsTest, TheTargetSelectionsToolbarAddsAGeneratedCreatureAndOffersTheCreatureListsMenu)
 {
     auto *window = qobject_cast<TformTargetSelection *>(
-        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformTargetSelection"), false, true));
     ASSERT_NE(window, nullptr);
     const auto action = [window](const char *name) -> QAction * {
         for (QAction *each : window->toolbar->actions())

@@ -414,7 +414,7 @@ TEST_F(EncounterManagementTest, ClosingTheMainWindowEndsTheRunWithTheEncounterWi
     ASSERT_TRUE(openWindow());
     QList<QPointer<QWidget>> floating;
     for (const char *screen : { "TformActionExecute", "TformAction" }) {
-        QWidget *form = ScreenService::ShowScreen(QLatin1String(screen), true, true);
+        QWidget *form = ScreenService::ShowScreen(QLatin1String(screen), false, true);
         ASSERT_TRUE(form) << screen;
         form->findChild<QORtoolbar *>()->SetDocked(false);
         form->show();

@@ -194,6 +194,13 @@ TEST_F(EncounterWindowsTest, MovingTheClockPastTimedConditionsOffersThemAndProce
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(formExpiryUpdate);
     EXPECT_EQ(conditions(), (QStringList { "Light", "Torch" }));
+    // The clock asks for the choice docked; it floated only for its modal view and leaves no page behind.
+    const ToolBrDef *choice = QORtoolbar::findCache(QStringLiteral("TformExpiryUpdate"));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->docked);
+    ASSERT_NE(QORtoolbar::PrimaryDockSite(), nullptr);
+    for (int page = 0; page < QORtoolbar::PrimaryDockSite()->count(); ++page)
+        EXPECT_NE(QORtoolbar::PrimaryDockSite()->tabText(page), "Select Choices");
     // Closed without "Process": the light stays, and is offered again at the next move.
     for (int pass = 0; pass < 2; ++pass) {
         DialogHook hook;
@@ -239,7 +246,7 @@ TEST_F(EncounterWindowsTest, TheExpiryListShowsTimeLeftAndKeepsExemptDurations)
     dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
                                  "Expiry, ExpireTime) values (2003, 'Spell', 3, 'Blink', '5', 1, :t, :e)"),
         { { "t", GameClock::Time() }, { "e", GameClock::Time() + 30 / 86400.0 } });
-    auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true));
+    auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), false, true));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Expiry List");
     // Its buttons say what they do: none shows an action's inner name.
@@ -292,11 +299,11 @@ TEST_F(EncounterWindowsTest, FirstRoundShowsTheInitiativeWithoutTheListOptionsAn
     delete ScreenService::LiveScreen(QStringLiteral("TformCreatureListOptions"));
     ASSERT_FALSE(formCreatureListOptions);
     auto *list = qobject_cast<TformCreatureList *>(
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, true));
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureList"), false, false));
     ASSERT_NE(list, nullptr);
     for (int col : { int(TformCreatureList::colInitResult), int(TformCreatureList::colInitTodo) })
         list->grdAction->Col(col)->SetVisible(false);
-    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
     ASSERT_NE(turn, nullptr);
     const double start = GameClock::Time();
     turn->chkAddTime->setChecked(false);
@@ -321,12 +328,12 @@ TEST_F(EncounterWindowsTest, FirstRoundShowsTheInitiativeWithoutTheListOptionsAn
 
 TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheClock)
 {
-    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
     ASSERT_NE(turn, nullptr);
     EXPECT_EQ(turn->windowTitle(), "Action!");
     EXPECT_TRUE(turn->chkAddTime->isChecked());
     const double start = GameClock::Time();
-    ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, true);
+    ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, false);
     ASSERT_NE(formCreatureListOptions, nullptr);
     formCreatureListOptions->chkInit->setChecked(false);
     formCreatureListOptions->butApplyClick();

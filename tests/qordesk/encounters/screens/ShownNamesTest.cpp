@@ -92,7 +92,7 @@ TEST_F(ShownNamesTest, TheTurnWindowShowsTheHandsItemsAndTheSkillsAndFeatsByName
         dmDb->tabBeing->FieldByName(QStringLiteral("PriHand_item"))->SetAsInteger(item);
         dmDb->tabBeing->FieldByName(QStringLiteral("OffHand_item"))->SetAsInteger(item);
     }
-    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
     ASSERT_TRUE(turn);
     for (const char *hand : { "cmbPriHand", "cmbOffHand" }) {
         auto *shownHand = turn->findChild<QComboBox *>(QLatin1String(hand));
@@ -100,7 +100,7 @@ TEST_F(ShownNamesTest, TheTurnWindowShowsTheHandsItemsAndTheSkillsAndFeatsByName
         EXPECT_EQ(shownHand->currentText(), itemName) << hand;
     }
     // The creature screen's Items page names them too.
-    QWidget *sheet = ScreenService::ShowScreen(QStringLiteral("TformCreatures"), true, true);
+    QWidget *sheet = ScreenService::ShowScreen(QStringLiteral("TformCreatures"), false, true);
     ASSERT_TRUE(sheet);
     for (const char *hand : { "dbPriHand_item", "dbOffHand_item" }) {
         auto *shownHand = sheet->findChild<QComboBox *>(QLatin1String(hand));
@@ -153,7 +153,7 @@ TEST_F(ShownNamesTest, ARowAddedInTheExpiryListIsTheCurrentCreaturesTimedFromNow
     // A list left over from another program started in this process would stand on that one's table.
     delete ScreenService::LiveScreen(QStringLiteral("TformExpireList"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), true, true));
+    auto *list = qobject_cast<TformExpireList *>(ScreenService::ShowScreen(QStringLiteral("TformExpireList"), false, true));
     ASSERT_TRUE(list);
     TTable &rows = *list->tabExpires;
     rows.Insert();

@@ -117,7 +117,7 @@ TEST_F(TformCreatureOptionsTest, ListsTheCurrentCreaturesOptionsAndWritesTheChan
 {
     grid().SetCurrentDataRow(2);
     auto *window = qobject_cast<TformCreatureOptions *>(
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureOptions"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureOptions"), false, true));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Option Selection");
     TtsGrid &options = *window->grid;
@@ -159,7 +159,7 @@ TEST_F(TformCreatureOptionsTest, ANumberChoiceOffersUpToTheMostTheRulesGive)
                                    "\"2\" : \"\"; };"));
     grid().SetCurrentDataRow(2);
     auto *window = qobject_cast<TformCreatureOptions *>(
-        ScreenService::ShowScreen(QStringLiteral("TformCreatureOptions"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureOptions"), false, true));
     ASSERT_NE(window, nullptr);
     window->butCancelClick();
     TtsComboGrid combo;

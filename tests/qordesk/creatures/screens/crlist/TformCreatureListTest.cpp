@@ -221,7 +221,7 @@ TEST_F(TformCreatureListTest, TheCreatureServicesReachTheLiveScreens)
     EXPECT_EQ(items->ItemSource(), dmDb->dsItemInst);
     EXPECT_EQ(CreatureServices::ItemEditor(), static_cast<CreatureServices::ItemEditorScreen *>(items));
 
-    QWidget *conditions = ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, true);
+    QWidget *conditions = ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, false);
     ASSERT_NE(conditions, nullptr);
     EXPECT_NE(CreatureServices::AsConditions(conditions), nullptr);
     EXPECT_EQ(CreatureServices::AsConditions(items), nullptr);

@@ -25,7 +25,7 @@ protected:
     TfrmCreatureUpdate &window()
     {
         auto *screen = qobject_cast<TfrmCreatureUpdate *>(
-            ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, true));
+            ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, false));
         EXPECT_NE(screen, nullptr);
         return *screen;
     }
@@ -114,16 +114,17 @@ TEST_F(TfrmCreatureUpdateTest, UpdatesTheCurrentCreatureOrEveryListedOneInListOr
 
 TEST_F(TfrmCreatureUpdateTest, HitPointsAreRolledFromTheHitDice)
 {
-    // Three d8 plus 2 each for Con 14, no die below 1; the racial dice count unless a pure character.
+    // The dice alone: Constitution is the rule library's to add, once per die. The racial dice count
+    // unless a pure character.
     for (int roll = 0; roll < 20; ++roll) {
-        const int classOnly = CreatureRecalculation::RollHitPoints("3d8", 14, QString(), false);
-        EXPECT_GE(classOnly, 9);
-        EXPECT_LE(classOnly, 30);
-        EXPECT_EQ(CreatureRecalculation::RollHitPoints("2d4", 1, QString(), false), 2) << "floor 1 per die";
-        const int withRace = CreatureRecalculation::RollHitPoints(QString(), 10, "2d6", false);
+        const int classOnly = CreatureRecalculation::RollHitPoints("3d8", QString(), false);
+        EXPECT_GE(classOnly, 3);
+        EXPECT_LE(classOnly, 24);
+        EXPECT_EQ(CreatureRecalculation::RollHitPoints("3d1", QString(), false), 3);
+        const int withRace = CreatureRecalculation::RollHitPoints(QString(), "2d6", false);
         EXPECT_GE(withRace, 2);
         EXPECT_LE(withRace, 12);
-        EXPECT_EQ(CreatureRecalculation::RollHitPoints(QString(), 10, "2d6", true), 0);
+        EXPECT_EQ(CreatureRecalculation::RollHitPoints(QString(), "2d6", true), 0);
     }
 
     exec("update being set Class_HD = '3d8', Con = 14, Race_HD = '', Hp_damage = 4 where ID = 502");
@@ -132,8 +133,8 @@ TEST_F(TfrmCreatureUpdateTest, HitPointsAreRolledFromTheHitDice)
     RecordingQueue queue;
     window().butHProllClick();
     const int base = value(502, "Hp_base").toInt();
-    EXPECT_GE(base, 9);
-    EXPECT_LE(base, 30);
+    EXPECT_GE(base, 3);
+    EXPECT_LE(base, 24);
     EXPECT_EQ(value(502, "Hp").toInt(), base - 4);
     EXPECT_EQ(queue.flushed, QList<int> { 502 });
 }
@@ -183,6 +184,21 @@ TEST_F(TfrmCreatureUpdateTest, TheUpdateCommandRunsThePendingStepsWithTheStatBlo
     // With no creature there is nothing to update.
     CreatureRecalculation::RecalculateWithStatBlock(0);
     EXPECT_EQ(queue.flushed.size(), 2);
+}
+
+// The update shows the conditions screen, in its own window beside the recalculation window.
+TEST_F(TfrmCreatureUpdateTest, UpdateShowsTheConditionsScreen)
+{
+    TfrmCreatureUpdate &update = window();
+    RecordingQueue queue;
+    grid().SetCurrentDataRow(1);
+    update.butUpdateClick();
+    QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions"));
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_TRUE(conditions->isVisible());
+    EXPECT_TRUE(conditions->isWindow()) << "not docked";
+    EXPECT_EQ(queue.flushed, QList<int> { 501 });
+    delete conditions;
 }
 
 } // namespace

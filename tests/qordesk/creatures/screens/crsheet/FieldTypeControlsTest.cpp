@@ -70,7 +70,7 @@ protected:
             if (!ScreenRegistry::isRegistered(className))
                 continue;
             DialogHook declined;
-            if (QWidget *window = ScreenService::ShowScreen(className, false, true))
+            if (QWidget *window = ScreenService::ShowScreen(className, false, false))
                 made.append({ className, window });
         }
         DialogHook::setFailureHandler(previous);

@@ -310,7 +310,7 @@ TEST_F(CreatureConditionsTest, TheNavigatorsInsertOpensTheAddDialog)
 
 TEST_F(CreatureConditionsTest, TheConditionsCommandOpensTheScreen)
 {
-    QWidget *screen = ScreenService::ShowScreen("TfrmCreatureConditions", false, true);
+    QWidget *screen = ScreenService::ShowScreen("TfrmCreatureConditions", false, false);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(qobject_cast<TfrmCreatureConditions *>(screen));
     screen->close();

@@ -46,7 +46,7 @@ protected:
     RuleTableEditor *open()
     {
         auto *made = qobject_cast<RuleTableEditor *>(
-            ScreenService::ShowScreen(QLatin1String(GetParam().className), false, true));
+            ScreenService::ShowScreen(QLatin1String(GetParam().className), false, false));
         screen = made;
         return made;
     }
@@ -184,7 +184,7 @@ TEST_F(EditorCommands, EachCommandMakesItsScreen)
         const CommandTable::Row *row = CommandTable::Find(QLatin1String(each.command));
         ASSERT_NE(row, nullptr) << each.command;
         EXPECT_STREQ(row->target, each.className) << each.command;
-        QPointer<QWidget> made = ScreenService::ShowScreen(QLatin1String(each.className), false, true);
+        QPointer<QWidget> made = ScreenService::ShowScreen(QLatin1String(each.className), false, false);
         ASSERT_FALSE(made.isNull()) << each.className;
         EXPECT_STREQ(made->metaObject()->className(), each.className);
         delete made.data();

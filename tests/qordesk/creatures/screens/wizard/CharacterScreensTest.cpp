@@ -886,7 +886,7 @@ TEST_F(CharacterScreensTest, ARollWrittenIntoTheCreatureMovesItsScoreWithIt)
 TEST_F(CharacterScreensTest, ClassSkillsAreMovedInMemoryAndSavedIntoTheClassVars)
 {
     auto *screen = qobject_cast<TformClassSkills *>(
-        ScreenService::ShowScreen(QStringLiteral("TformClassSkills"), true, true));
+        ScreenService::ShowScreen(QStringLiteral("TformClassSkills"), false, true));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->windowTitle(), "Class Skills");
     ASSERT_TRUE(dbCreature->tabCls->Locate(QStringLiteral("Name"), QStringLiteral("Fighter")));
