@@ -6,6 +6,8 @@
 
 #include "platform/db/TDatabase.h"
 
+#include <QHash>
+#include <QMultiHash>
 #include <QSet>
 
 QList<PackageSelection> ExportSelections::byField(
@@ -77,25 +79,24 @@ QList<PackageSelection> ExportSelections::adventure(TDatabase &database, const Q
     return selections;
 }
 
-// The adventure's notes, and the encyclopaedia entries that they and the adventure's own texts link to,
-// with those entries' parents up to the top, so that the entries stand in the importer's tree.
+// The adventure's notes, and the encyclopaedia entries that they and the adventure's own texts link to.
+// An entry travels with its parents up to the top (so that it stands in the importer's tree), with the
+// entries it holds and with the entries that link to it, and so on for each entry taken.
 QVariantList ExportSelections::notes(TDatabase &database, const QVariant &adventureId)
 {
     const QString knowledge = QStringLiteral("Knowledge");
     QVariantList ids;
-    QSet<qint64> taken;
     QList<int> linked;
-    const auto readLinks = [&linked](const QVariant &text) {
+    const auto readLinks = [](const QVariant &text, QList<int> &into) {
         if (text.typeId() == QMetaType::QString)
             for (const int id : NoteText::EncyclopaediaLinks(text.toString()))
-                if (!linked.contains(id))
-                    linked.append(id);
+                if (!into.contains(id))
+                    into.append(id);
     };
     const PackageSelection adventureNotes { knowledge, QStringLiteral("Adventure"), { adventureId } };
     for (const QVariantList &row : PackageWriter::rowValues(database, adventureNotes, { QStringLiteral("ID"), QStringLiteral("Note") })) {
-        taken.insert(row.at(0).toLongLong());
         ids.append(row.at(0));
-        readLinks(row.at(1));
+        readLinks(row.at(1), linked);
     }
     QStringList texts;
     const TableDescription adventure = database.description(QStringLiteral("adventure"));
@@ -105,26 +106,40 @@ QVariantList ExportSelections::notes(TDatabase &database, const QVariant &advent
     if (!texts.isEmpty())
         for (const QVariantList &row : PackageWriter::rowValues(database, { QStringLiteral("adventure"), QStringLiteral("ID"), { adventureId } }, texts))
             for (const QVariant &text : row)
-                readLinks(text);
+                readLinks(text, linked);
 
-    QVariantList next;
+    // The encyclopaedia: entries of no adventure. Another adventure's note stays with its adventure.
+    QHash<qint64, qint64> parentOf;
+    QMultiHash<qint64, qint64> heldBy;
+    QMultiHash<qint64, qint64> linkedFrom;
+    for (const QVariantList &row : PackageWriter::rowValues(database, { knowledge, QString(), {} },
+             { QStringLiteral("ID"), QStringLiteral("Parent"), QStringLiteral("Adventure"), QStringLiteral("Note") })) {
+        if (!row.at(2).isNull() && row.at(2).toLongLong() >= 1)
+            continue;
+        const qint64 id = row.at(0).toLongLong();
+        parentOf.insert(id, row.at(1).toLongLong());
+        QList<int> links;
+        readLinks(row.at(3), links);
+        for (const int target : std::as_const(links))
+            linkedFrom.insert(target, id);
+    }
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it)
+        if (it.value() > 0)
+            heldBy.insert(it.value(), it.key());
+
+    QSet<qint64> taken;
+    QList<qint64> next;
     for (const int id : std::as_const(linked))
         next.append(id);
     while (!next.isEmpty()) {
-        const QList<QVariantList> rows = PackageWriter::rowValues(database, { knowledge, QStringLiteral("ID"), next },
-            { QStringLiteral("ID"), QStringLiteral("Parent"), QStringLiteral("Adventure") });
-        next.clear();
-        for (const QVariantList &row : rows) {
-            const qint64 id = row.at(0).toLongLong();
-            // Encyclopaedia entries only: another adventure's note stays with its adventure.
-            if (taken.contains(id) || (!row.at(2).isNull() && row.at(2).toLongLong() >= 1))
-                continue;
-            taken.insert(id);
-            ids.append(id);
-            const qint64 parent = row.at(1).toLongLong();
-            if (parent > 0 && !taken.contains(parent))
-                next.append(parent);
-        }
+        const qint64 id = next.takeFirst();
+        if (taken.contains(id) || !parentOf.contains(id))
+            continue;
+        taken.insert(id);
+        ids.append(id);
+        next.append(parentOf.value(id));
+        next.append(heldBy.values(id));
+        next.append(linkedFrom.values(id));
     }
     return ids;
 }

@@ -21,7 +21,8 @@ public:
     // The creatures with their detail records and their players.
     static QList<PackageSelection> creatures(TDatabase &database, const QVariantList &creatureIds);
     // The adventure's creatures with their details, the adventure, its groups, maps, map locations, map
-    // items, its notes and the encyclopaedia entries its texts link to (with their parents).
+    // items, its notes and the encyclopaedia entries its texts link to, each with its parents, the entries
+    // it holds and the entries linking to it.
     static QList<PackageSelection> adventure(TDatabase &database, const QVariant &adventureId);
 
 private:

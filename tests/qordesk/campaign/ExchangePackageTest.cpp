@@ -159,6 +159,15 @@ protected:
         archive = dir.filePath(QStringLiteral("qor_export.zip"));
     }
 
+    // Exports the adventure from the source and imports the package into the target.
+    void moveAdventure()
+    {
+        ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+        PackageReader package;
+        ASSERT_TRUE(package.open(archive, importFolder, target).ok);
+        ASSERT_TRUE(PackageMerge::merge(target, package).ok);
+    }
+
     QTemporaryDir dir;
     TDatabase source;
     TDatabase target;
@@ -225,10 +234,7 @@ TEST_F(ExchangePackageTest, TheEncyclopaediaEntriesTheNotesLinkToGoWithTheAdvent
         unlinked.step();
     }
 
-    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
-    PackageReader package;
-    ASSERT_TRUE(package.open(archive, importFolder, target).ok);
-    ASSERT_TRUE(PackageMerge::merge(target, package).ok);
+    ASSERT_NO_FATAL_FAILURE(moveAdventure());
 
     const QStringList fields { QStringLiteral("ID"), QStringLiteral("Entry"), QStringLiteral("Parent"), QStringLiteral("Adventure") };
     for (const int id : linked) {
@@ -251,6 +257,48 @@ TEST_F(ExchangePackageTest, TheEncyclopaediaEntriesTheNotesLinkToGoWithTheAdvent
 
     EXPECT_TRUE(PackageWriter::rowValues(target, { QStringLiteral("Knowledge"), QStringLiteral("ID"), { 9001 } }, fields).isEmpty())
         << "only the linked entries and their parents";
+}
+
+// An entry the export takes brings the entries it holds and those that link to it, each with its own parents
+// and holdings; an entry neither held nor linking stays behind.
+TEST_F(ExchangePackageTest, TheEntriesAnExportedEntryHoldsAndThoseLinkingToItGoWithIt)
+{
+    QList<int> linked;
+    for (const QVariantList &note : PackageWriter::rowValues(source,
+             { QStringLiteral("Knowledge"), QStringLiteral("Adventure"), { adventure } }, { QStringLiteral("Note") }))
+        linked += NoteText::EncyclopaediaLinks(note.at(0).toString());
+    ASSERT_FALSE(linked.isEmpty());
+    const int exported = linked.first();
+    const QString linkBack = NoteText::LinkText(QStringLiteral("the village"), exported, -1);
+    struct Entry
+    {
+        int id;
+        const char *name;
+        int parent;
+        QString note;
+        bool travels;
+    };
+    const Entry entries[] = {
+        { 9101, "Miller Tobin", exported, QStringLiteral("Lives in ") + linkBack, true }, // held, links back
+        { 9102, "Tobin's mill", 9101, QString(), true },                                   // held by a held entry
+        { 9103, "Travellers' tales", 0, QString(), true },                                 // parent of a linking entry
+        { 9104, "A village tale", 9103, QStringLiteral("Told of ") + linkBack, true }, // links to it
+        { 9105, "Far kingdoms", 0, QStringLiteral("Nothing about it"), false },
+    };
+    for (const Entry &entry : entries) {
+        SqliteStatement insert(source.handle(),
+            QStringLiteral("INSERT INTO Knowledge (ID, Entry, Adventure, Parent, \"Order\", Note) VALUES (?1, ?2, -1, ?3, 0, ?4)"));
+        insert.bindAll({ entry.id, QString::fromUtf8(entry.name), entry.parent, entry.note });
+        insert.step();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(moveAdventure());
+
+    const QString knowledge = QStringLiteral("Knowledge");
+    const QString id = QStringLiteral("ID");
+    for (const Entry &entry : entries)
+        EXPECT_EQ(dump(target, knowledge, id, { entry.id }),
+            entry.travels ? dump(source, knowledge, id, { entry.id }) : QStringList()) << entry.name;
 }
 
 TEST_F(ExchangePackageTest, KeylessDetailsReplaceTheirCreaturesRowsAsAWhole)
