@@ -1965,6 +1965,17 @@ function g_CreatShortStat(id) {
     return lines.join("\r\n");
 }
 
+// The creature's flat-footed armour class, as its statistics block gives it (the field FlatFooted is the
+// turn's flag). Worked out for the current creature; another creature's is known once it has been worked
+// out, and is empty until then.
+function g_flatFootedAC(id) {
+    var record = global.Creatures.getRecord(id);
+    if (!record.isCurrent() && !record.derived)
+        return "";
+    var d = record.stale || !record.derived ? record.recalculate() : record.derived;
+    return d.flatFooted;
+}
+
 // The creature list was built again (creatures deleted, copied, imported): the records of creatures the
 // game database no longer has go, so that nothing counted over the records (a group's encounter level)
 // counts them.

@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         GameDatabaseFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(copyShippedRules());
         openModules();
         previousReporter = ScriptErrorReporter::SetHandler(
             [this](TDCScripter &, const TScriptError &error) { errors << error.message; });
@@ -86,4 +87,49 @@ TEST_F(ShippedReportsTest, TheCreatureSheetShowsTheCurrentCreature)
     ASSERT_TRUE(run.ok) << run.message.toStdString();
     EXPECT_TRUE(output.Output().contains(QStringLiteral("<h1>Grok &amp; &lt;Sons&gt;</h1>")))
         << output.Output().left(2000).toStdString();
+}
+
+// The creature reports give the flat-footed armour class as the statistics block does, not the turn's
+// flat-footed flag.
+TEST_F(ShippedReportsTest, TheCreatureReportsGiveTheFlatFootedArmourClass)
+{
+    ASSERT_TRUE(gameData->SetCurrentCreature(2001)); // the fighter
+    ASSERT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), 2001);
+    ASSERT_NE(gameData->tabBeing->FieldByName(QStringLiteral("FlatFooted"))->AsInteger(), 17);
+    ProgramReportServices services(*scripts);
+    for (const char *report : { "CreatureSheet.htm", "Creature.htm" }) {
+        HTMLoutput output(services, QString());
+        const ReportRun::Result run = ReportRun::Generate(output, services, program, QLatin1String(report));
+        ASSERT_TRUE(run.ok) << report << ": " << run.message.toStdString();
+        EXPECT_TRUE(output.Output().contains(QStringLiteral(", flat-footed 17<")))
+            << report << ": " << output.Output().left(3000).toStdString();
+    }
+}
+
+// The encounter report lists whom Manage Encounter lists: every creature in the encounter, wherever it is,
+// the players' side apart from the opponents (any other side).
+TEST_F(ShippedReportsTest, TheEncounterReportListsTheCreaturesInTheEncounter)
+{
+    gameData->ExecSQL(QStringLiteral("update being set InEncounter = 0, PlayerEncounter = 0"));
+    gameData->ExecSQL(QStringLiteral("update being set InEncounter = 1, PlayerEncounter = 11 where ID in (1001, 1002)"));
+    gameData->ExecSQL(QStringLiteral("update being set InEncounter = 2, PlayerEncounter = 12 where ID = 1003"));
+    gameData->ExecSQL(QStringLiteral("update being set InEncounter = 1, PlayerEncounter = 10 where ID = 2001"));
+    gameData->ExecSQL(QStringLiteral("update being set Id_map = -5 where ID in (1001, 1002, 1003, 2001)"));
+    creatureData->tabBeingLookup->Refresh();
+    ProgramReportServices services(*scripts);
+    HTMLoutput output(services, QString());
+    const ReportRun::Result run = ReportRun::Generate(output, services, program, QStringLiteral("Encounter.htm"));
+    ASSERT_TRUE(run.ok) << run.message.toStdString();
+    const QString text = output.Output();
+    const qsizetype opponents = text.indexOf(QStringLiteral("<h2>Opponents</h2>"));
+    ASSERT_GT(opponents, 0);
+    const QString players = text.left(opponents);
+    const QString others = text.mid(opponents);
+    EXPECT_TRUE(players.contains(QStringLiteral("<td>Tharn Ironhand</td>"))) << text.toStdString();
+    for (const char *name : { "Kobold", "Goblin", "Orc" }) {
+        EXPECT_TRUE(others.contains(QStringLiteral("<td>%1</td>").arg(QLatin1String(name)))) << name;
+        EXPECT_FALSE(players.contains(QLatin1String(name))) << name;
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("Hobgoblin"))) << "not in the encounter";
+    EXPECT_EQ(others.count(QStringLiteral("class=\"down\"")), 1) << "the defeated orc";
 }

@@ -29,6 +29,15 @@ protected:
     }
     void TearDown() override { closeModules(); }
 
+    // The shipped rule library beside the schema, so that a new database gets the starter campaign.
+    void copyShippedRules()
+    {
+        const QDir rules(TestFolders::contentFile(QStringLiteral("rules")));
+        QDir(folder.path()).mkdir(QStringLiteral("rules"));
+        for (const QString &file : rules.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(rules.filePath(file), folder.filePath(QStringLiteral("rules/") + file)));
+    }
+
     QDir schemaFolder() const { return QDir(folder.filePath(QStringLiteral("schema"))); }
     QString databaseFile() const { return folder.filePath(QStringLiteral("db/game.db")); }
 

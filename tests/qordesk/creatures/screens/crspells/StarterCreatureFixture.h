@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         GameDatabaseFixture::SetUp();
-        const QDir rules(TestFolders::contentFile(QStringLiteral("rules")));
-        QDir(folder.path()).mkdir(QStringLiteral("rules"));
-        for (const QString &file : rules.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(rules.filePath(file), folder.filePath(QStringLiteral("rules/") + file)));
+        ASSERT_NO_FATAL_FAILURE(copyShippedRules());
         openModules();
         gameData->SetIdBase(100000); // as the personal data sets it at the first start
         shared = std::make_unique<TdmAccessDb>(*gameData, *creatureData);
