@@ -153,6 +153,8 @@ TEST_F(ShownNamesTest, AWeaponPutInTheTurnWindowsMainHandLeadsTheStatBlocksAttac
     manager->RefreshViews(QString());
     const QString statBlock = name(QStringLiteral("select StatBlock from being where ID = %1").arg(fighter));
     EXPECT_TRUE(statBlock.contains(QStringLiteral("\r\nAtk ") + weapon)) << statBlock.toStdString();
+    turn->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ShownNamesTest, TheEncounterGridsShowAChallengeRatingBelowOneAsAFraction)
