@@ -266,8 +266,6 @@ TEST_F(ActionExecuteWindowTest, TheTargetListFollowsTheCreatureListsViewAndOrder
     click(1, Qt::ControlModifier);
     EXPECT_EQ(window->edNumTargets->text(), "2");
     EXPECT_EQ(storedText("Target_desc", fighter), "(2) Wolf 1, Wolf 2");
-    // Ctrl let go: the application keeps the modifiers of the last input event for the tests after this one.
-    QTest::mouseMove(window->grdAction->viewport(), QPoint(1, 1));
     window->close();
 }
 
