@@ -931,9 +931,8 @@ function itemInput(row, smallDamage) {
 }
 
 // The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
-// natural weapon is a secondary attack.
-// The creature's attack routines; the one made with the item in its main hand comes first, as the one it
-// attacks with and its stat block shows.
+// natural weapon is a secondary attack. The one made with the item in its main hand comes first, as the
+// one it attacks with and its stat block shows.
 function attackRoutinesOf(id, items, mainHand) {
     var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id), inHand = -1;
     for (var a = 0; a < attacks.length; ++a) {
