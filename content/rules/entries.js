@@ -367,7 +367,7 @@ function numberIn(text, fallback) {
 // The creature fields the rules read, and those they write.
 var creatureInputFields = ["ID", "Name", "size", "race_id", "Str_base", "Dex_base", "Con_base", "Intel_base",
     "Wis_base", "Cha_base", "Hp_base", "Hp_damage", "Speed_base", "Modifiers", "Vars", "Xp", "IsPureCharacter",
-    "OffHand_item", "group_id", "Templates", "AgeCategory"];
+    "PriHand_item", "OffHand_item", "group_id", "Templates", "AgeCategory"];
 // Fields the program's windows toggle through the record (the creature list's check boxes, the initiative
 // roll); the rules read them and never compute them.
 var creatureStateFields = ["Activ", "Init_ToDo", "FlatFooted", "Init_Roll", "Init_Result", "Str_roll", "Dex_roll",
@@ -931,9 +931,8 @@ function itemInput(row, smallDamage) {
 }
 
 // The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
-// natural weapon is a secondary attack.
-// The creature's attack routines; the one made with the item in its main hand comes first, as the one it
-// attacks with and its stat block shows.
+// natural weapon is a secondary attack. The one made with the item in its main hand comes first, as the
+// one it attacks with and its stat block shows.
 function attackRoutinesOf(id, items, mainHand) {
     var routines = [], attacks = ruleRows("creat_attacks", "IDbeing", id), inHand = -1;
     for (var a = 0; a < attacks.length; ++a) {

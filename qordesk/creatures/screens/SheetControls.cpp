@@ -9,9 +9,11 @@
 #include "platform/ui/TtsGrid.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/screens/ChallengeRatingEdit.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
@@ -100,7 +102,12 @@ QWidget *handItemChoice(QWidget *parent, const char *name, TDataSource *being, c
             item->DataLink().UpdateRecordReporting(item);
             creature->Post();
         });
-        if (stored && manager)
+        if (!stored)
+            return;
+        // The weapon in hand decides which attack leads: the attacks and the stat block are worked out again.
+        if (TField *id = creature->FindField(QStringLiteral("ID")))
+            RecalcQueue::Program().SetFlags(id->AsInteger(), CreatModFlags::mfAttacks, true);
+        if (manager)
             manager->RequestRefresh(QStringLiteral("Creature"), true);
     });
     return item;

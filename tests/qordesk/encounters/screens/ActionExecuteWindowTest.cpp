@@ -398,7 +398,7 @@ TEST_F(ActionExecuteWindowTest, ACreaturePickedWhileTheAttackIsOpenIsTheTargetOf
     window->timerTimer();
     ASSERT_TRUE(window->memAction->toPlainText().contains("No target chosen."));
 
-    ASSERT_TRUE(ScreenService::ShowScreen(QStringLiteral("TformTarget"), true, true));
+    ASSERT_TRUE(ScreenService::ShowScreen(QStringLiteral("TformTarget"), false, true));
     ASSERT_NE(formTarget, nullptr);
     formTarget->dblstTargetType->setCurrentRow(CreatureTarget::Creature);
     formTarget->dblstTargetTypeClick();
@@ -494,7 +494,9 @@ TEST_F(ActionExecuteWindowTest, TargetsChosenInTheTargetSelectionWindowAreTheOne
               cleric = rowOf(selection->grdAction, QStringLiteral("Brena Stonefist"));
     ASSERT_GE(wolf1, 0);
     ASSERT_GE(cleric, 0);
-    selection->grdAction->selectRow(wolf1);
+    // Chosen in place of the marked one, whatever keys an earlier test left held.
+    selection->grdAction->selectionModel()->select(selection->grdAction->model()->index(wolf1, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     selection->grdAction->selectionModel()->select(selection->grdAction->model()->index(cleric, 0),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     selection->close();

@@ -438,7 +438,7 @@ TEST_F(EncounterWindowsTest, OtherUpdateRecalculatesWhatIsPendingAndMarksNothing
         void Recalculate(int creatureId) override { recalculated.append(creatureId); }
     } recording;
     ASSERT_TRUE(manager->SetCurrentCreature(2001));
-    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), true, true));
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
     ASSERT_NE(turn, nullptr);
     QAction *update = nullptr;
     for (QAction *action : turn->popOther->actions())

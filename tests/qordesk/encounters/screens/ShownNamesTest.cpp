@@ -132,6 +132,31 @@ TEST_F(ShownNamesTest, TheTurnWindowShowsTheHandsItemsAndTheSkillsAndFeatsByName
     turn->close();
 }
 
+// The turn window's "Main Hand" takes another of the creature's weapons: the stat block's attack line
+// then starts with that weapon's attack.
+TEST_F(ShownNamesTest, AWeaponPutInTheTurnWindowsMainHandLeadsTheStatBlocksAttacks)
+{
+    makeCurrent(fighter);
+    const QString weapon = name(QStringLiteral("select i.Name from creat_attacks a join creat_attacks_weap w on "
+                                               "w.AttackID = a.ID join itemInst i on i.ID = w.WeaponID where "
+                                               "a.IDbeing = %1 and i.Name <> 'Longsword' order by a.ID desc")
+                                    .arg(fighter));
+    ASSERT_FALSE(weapon.isEmpty()) << "the starter fighter has a second attack";
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
+    ASSERT_TRUE(turn);
+    auto *hand = turn->findChild<QComboBox *>(QStringLiteral("cmbPriHand"));
+    ASSERT_TRUE(hand);
+    const int index = hand->findText(weapon);
+    ASSERT_GE(index, 0);
+    hand->setCurrentIndex(index);
+    emit hand->activated(index);
+    manager->RefreshViews(QString());
+    const QString statBlock = name(QStringLiteral("select StatBlock from being where ID = %1").arg(fighter));
+    EXPECT_TRUE(statBlock.contains(QStringLiteral("\r\nAtk ") + weapon)) << statBlock.toStdString();
+    turn->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ShownNamesTest, TheEncounterGridsShowAChallengeRatingBelowOneAsAFraction)
 {
     dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 1 where ID = %1").arg(goblin));
