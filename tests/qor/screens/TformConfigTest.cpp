@@ -10,6 +10,7 @@
 #include "qor/screens/TformWeb.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,10 @@ TEST(TformConfig, AFailedStartIsShownAsNetworkingError)
     server.network.SetQORport(0);
     server.network.SetQORisServer(true);
     server.window.butOnLineClick();
+    // The box waits until the engine has finished with the failure, so it never stands over "On-Line".
+    EXPECT_TRUE(hook.shown().isEmpty());
+    EXPECT_EQ(server.window.labOnline->text(), QStringLiteral("Status: Off-Line"));
+    QCoreApplication::processEvents();
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Networking error"));
     EXPECT_TRUE(hook.shown()[0].text.startsWith(QLatin1String("Couldn't start QOR as a server on port 0")));

@@ -12,6 +12,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/NotePane.h"
@@ -637,6 +638,10 @@ TEST_F(NoteWindowsTest, TheAdventureBarEditsTheAdventureAndUpdatesItsGroupsLevel
 
 TEST_F(NoteWindowsTest, TheBarShowsEveryButtonAndTablesAndBordersComeBackAsTheyWere)
 {
+    // On the smallest screen the program is made for (the offscreen one is smaller, and windows are kept
+    // inside the screen).
+    WindowKeeper::setAvailableAreaForTest(QRect(0, 0, 1280, 800));
+    const auto restore = qScopeGuard([] { WindowKeeper::setAvailableAreaForTest(QRect()); });
     TformEncyclopaedia *window = encyclopaedia();
     window->show();
     select(window->panTree, 3);
