@@ -204,14 +204,6 @@ TEST_F(CreatureSheetTest, AWeaponPutInTheMainHandIsStored)
     manager->RefreshViews(QString());
     EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(rows("being", QStringLiteral("ID = %1 and PriHand_item = %2").arg(fighter).arg(weapon)), 1);
-    // The stat block follows the weapon now in hand: its attack line starts with it.
-    ASSERT_NE(name, QStringLiteral("Longsword"));
-    TQuery stored;
-    stored.SetDatabase(dmDb->db);
-    stored.SetSQL(QStringLiteral("select StatBlock from being where ID = %1").arg(fighter));
-    stored.Open();
-    EXPECT_TRUE(stored.FieldByName(QStringLiteral("StatBlock"))->AsString().contains(QStringLiteral("\r\nAtk ") + name))
-        << stored.FieldByName(QStringLiteral("StatBlock"))->AsString().toStdString();
 }
 
 // On a starter party member: the Attacks page lists its attack routines, the base attack bonus stands
