@@ -24,7 +24,12 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget *parent)
     : TDBControl(parent)
     , m_listLink(std::make_unique<ListLink>(this))
 {
-    connect(this, &QComboBox::activated, this, [this] { userChanged(); });
+    // A choice from the list goes into the field at once, so what hangs on the field follows it before
+    // the focus leaves the box.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (userChanged())
+            m_dataLink.UpdateRecordReporting(this);
+    });
 }
 
 TDBLookupComboBox::~TDBLookupComboBox()

@@ -11,8 +11,9 @@
 class TDataLink;
 
 // A drop-down list on one key field of the current record: the list shows the ListField of the records
-// of ListSource and the field takes the KeyField of the chosen record. The list is read without moving
-// the list data set's cursor and follows its changes.
+// of ListSource and the field takes the KeyField of the chosen record the moment it is chosen (handlers of
+// `activated` see the field already changed). The list is read without moving the list data set's cursor
+// and follows its changes.
 class PLATFORM_UI_EXPORT TDBLookupComboBox : public TDBControl<QComboBox>
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/ProgramStartup.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
@@ -97,6 +98,48 @@ TEST_F(StarterCampaignTest, TheToolbarsAdventureListOffersEveryAdventure)
 
     choose(list, list->findData(current));
     EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), current);
+}
+
+// A choice in the "Adv" list takes effect the moment it is made, with the focus still in the list: the
+// adventure's record (the Adventure window's) and the "Map" list follow at once, and back again.
+TEST_F(StarterCampaignTest, AnAdventureChosenInTheToolbarShowsItsMapsAtOnce)
+{
+    TDBLookupComboBox *list = formMain->DBLookupComboBox30;
+    TDBLookupComboBox *maps = formMain->DBLookupComboBox31;
+    const int current = dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
+    const QString currentName = list->currentText();
+    const int id = current + 300;
+    addAdventure(id, QStringLiteral("The Sunken Road"));
+    const auto mapNames = [maps] {
+        QStringList names;
+        for (int index = 0; index < maps->count(); ++index)
+            names.append(maps->itemText(index));
+        return names;
+    };
+    const QStringList currentMaps = mapNames();
+    ASSERT_FALSE(currentMaps.isEmpty()) << "the starter adventure's maps";
+
+    formMain->show();
+    QTest::mouseClick(list, Qt::LeftButton);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    const auto chooseWithoutLeaving = [list](int key) {
+        const int index = list->findData(key);
+        ASSERT_GE(index, 0);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    chooseWithoutLeaving(id);
+    EXPECT_EQ(dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), id);
+    TDataSet *adventure = dmAccessDb->dsAdventure->DataSet();
+    ASSERT_NE(adventure, nullptr);
+    EXPECT_EQ(adventure->FieldByName(QStringLiteral("Name"))->AsString(), "The Sunken Road");
+    EXPECT_EQ(mapNames(), QStringList()) << "the new adventure has no map";
+
+    chooseWithoutLeaving(current);
+    EXPECT_EQ(list->currentText(), currentName);
+    EXPECT_EQ(adventure->FieldByName(QStringLiteral("Name"))->AsString(), currentName);
+    EXPECT_EQ(mapNames(), currentMaps);
 }
 
 // An adventure added and made current elsewhere (Add Adventure) shows by its name at once, not as a blank box.

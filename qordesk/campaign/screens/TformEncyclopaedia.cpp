@@ -152,7 +152,7 @@ TformEncyclopaedia::TformEncyclopaedia(QWidget *parent)
     connect(chkEditor, &QCheckBox::toggled, this, &TformEncyclopaedia::chkEditorClick);
     connect(Button1, &QPushButton::clicked, this, &TformEncyclopaedia::Button1Click);
     connect(pane, &NotePane::EditorRequested, this, [this] { TformEditor::OpenOn(pane->dbMemo); });
-    // After the control has taken the choice into the record.
+    // After the control has written the choice into the record.
     connect(DBLookupComboBox1, &QComboBox::activated, this, &TformEncyclopaedia::DBLookupComboBox1Click);
     chkEditorClick();
     panTree->tree->RebuildTree(false);
@@ -200,8 +200,11 @@ void TformEncyclopaedia::Button1Click()
 void TformEncyclopaedia::DBLookupComboBox1Click()
 {
     const QVariant chosen = DBLookupComboBox1->KeyValue();
-    // Under itself or its own branch the entry would drop out of the tree with everything below it.
+    // Under itself or its own branch the entry would drop out of the tree with everything below it; the
+    // choice is in the field already, so the field takes back the parent it had.
     if (!chosen.isValid() || !panTree->MayTakeParent(chosen.toInt())) {
+        if (TField *parent = DBLookupComboBox1->Field(); parent && tabEntry->State() != TDataSetState::dsBrowse)
+            DataSetAction::run([parent] { parent->SetValue(parent->OldValue()); });
         DBLookupComboBox1->DataLink().Reset();
         if (chosen.isValid())
             Dialogs::information(QStringLiteral("An entry cannot be placed below itself or its own entries."));

@@ -83,7 +83,8 @@ void bindCreatureChoice(TDBLookupComboBox *creatures)
             DataSetAction::run([list] { list->DataSet()->Refresh(); });
     };
     QObject::connect(creatures, QOverload<int>::of(&QComboBox::activated), creatures, [creatures] {
-        if (!dmDb || !creatures->DataLink().UpdateRecordReporting(creatures))
+        // A choice the field refused is still held by the box.
+        if (!dmDb || creatures->DataLink().Modified())
             return;
         TDataSet *config = dmDb->tabConfig;
         DataSetAction::run([config] { CreatureAttackRows::PostIfEditing(config); });

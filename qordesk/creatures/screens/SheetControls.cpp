@@ -96,12 +96,10 @@ QWidget *handItemChoice(QWidget *parent, const char *name, TDataSource *being, c
     // recalculated, so that its attack and its stat block follow the weapon in hand.
     QObject::connect(item, &QComboBox::activated, item, [item] {
         TDataSet *creature = item->DataSource() ? item->DataSource()->DataSet() : nullptr;
-        if (!creature || creature->State() == TDataSetState::dsBrowse)
+        // A choice the field refused is still held by the box.
+        if (!creature || creature->State() == TDataSetState::dsBrowse || item->DataLink().Modified())
             return;
-        const bool stored = DataSetAction::run([item, creature] {
-            item->DataLink().UpdateRecordReporting(item);
-            creature->Post();
-        });
+        const bool stored = DataSetAction::run([creature] { creature->Post(); });
         if (!stored)
             return;
         // The weapon in hand decides which attack leads: the attacks and the stat block are worked out again.

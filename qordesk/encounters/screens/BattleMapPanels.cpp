@@ -81,7 +81,8 @@ TDBLookupComboBox *CurrentMapChoice(QWidget *parent)
     choice->SetKeyField(QStringLiteral("Map_ID"));
     choice->SetListField(QStringLiteral("map"));
     QObject::connect(choice, &QComboBox::activated, choice, [choice, adventure] {
-        if (!choice->DataLink().UpdateRecordReporting(choice))
+        // A choice the field refused is still held by the box.
+        if (choice->DataLink().Modified())
             return;
         TDataSet *record = adventure->DataSet();
         DataSetAction::run([record] {

@@ -393,6 +393,42 @@ TEST_F(DataAwareControlsTest, ALookupComboShowsTheListFieldAndStoresTheKey)
     EXPECT_EQ(combo.KeyValue().toInt(), 2);
 }
 
+// A choice from the list, by mouse or by key, is in the field the moment it is made: the focus need not
+// leave the box, and a handler of the choice sees the field changed.
+TEST_F(DataAwareControlsTest, ALookupComboWritesTheChoiceAtOnce)
+{
+    TTable list;
+    list.SetDatabase(&database);
+    list.SetTableName("beings");
+    TDataSource listSource;
+    listSource.SetDataSet(&list);
+    list.Open();
+
+    TDBLookupComboBox combo;
+    combo.SetListSource(&listSource);
+    combo.SetKeyField("ID");
+    combo.SetListField("Name");
+    combo.SetDataSource(&source);
+    combo.SetDataField("HP"); // holds a creature ID here
+    std::vector<int> seenByHandler;
+    QObject::connect(&combo, &QComboBox::activated, &combo,
+        [&] { seenByHandler.push_back(table.FieldByName("HP")->AsInteger()); });
+
+    combo.setCurrentIndex(2);
+    emit combo.activated(2); // a click in the open list
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 3);
+    EXPECT_FALSE(combo.DataLink().Modified()) << "nothing waits for the focus to leave";
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&combo, &down);
+    EXPECT_EQ(combo.currentText(), "Creature 4");
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 4);
+    EXPECT_EQ(seenByHandler, (std::vector<int> { 3, 4 }));
+    table.Post();
+    EXPECT_EQ(table.FieldByName("HP")->AsInteger(), 4);
+}
+
 TEST_F(DataAwareControlsTest, NavigatorButtonsAreEnabledWhereTheirActionFits)
 {
     TDBNavigator navigator;
