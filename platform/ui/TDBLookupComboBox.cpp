@@ -32,6 +32,13 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget *parent)
     });
 }
 
+void TDBLookupComboBox::showPopup()
+{
+    if (OnBeforePopup)
+        OnBeforePopup();
+    TDBControl<QComboBox>::showPopup();
+}
+
 TDBLookupComboBox::~TDBLookupComboBox()
 {
     m_listLink.reset();

@@ -32,6 +32,10 @@ public:
     // Asked when the field holds a key the list does not hold (a record added since the list was read), so
     // the owner can read its list again; asked once for each such showing.
     std::function<void()> OnKeyNotListed;
+    // Asked as the list is about to drop down, so the owner can read a list that others add to again.
+    std::function<void()> OnBeforePopup;
+
+    void showPopup() override;
 
 protected:
     void dataChange() override;

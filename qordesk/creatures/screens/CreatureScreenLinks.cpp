@@ -82,6 +82,9 @@ void bindCreatureChoice(TDBLookupComboBox *creatures)
         if (list && list->DataSet() && list->DataSet()->Active())
             DataSetAction::run([list] { list->DataSet()->Refresh(); });
     };
+    // Creatures are copied, imported, renamed and deleted through other tables and statements: the list
+    // is read again each time it drops down.
+    creatures->OnBeforePopup = creatures->OnKeyNotListed;
     QObject::connect(creatures, QOverload<int>::of(&QComboBox::activated), creatures, [creatures] {
         // A choice the field refused is still held by the box.
         if (!dmDb || creatures->DataLink().Modified())

@@ -19,6 +19,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/DragManager.h"
+#include "qordesk/core/services/MainOperations.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/ItemInstances.h"
 #include "qordesk/creatures/WeaponChoice.h"
@@ -204,6 +205,14 @@ TEST_F(CreatureSheetTest, AWeaponPutInTheMainHandIsStored)
     manager->RefreshViews(QString());
     EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(rows("being", QStringLiteral("ID = %1 and PriHand_item = %2").arg(fighter).arg(weapon)), 1);
+    // The stat block follows the weapon now in hand: its attack line starts with it.
+    ASSERT_NE(name, QStringLiteral("Longsword"));
+    TQuery stored;
+    stored.SetDatabase(dmDb->db);
+    stored.SetSQL(QStringLiteral("select StatBlock from being where ID = %1").arg(fighter));
+    stored.Open();
+    EXPECT_TRUE(stored.FieldByName(QStringLiteral("StatBlock"))->AsString().contains(QStringLiteral("\r\nAtk ") + name))
+        << stored.FieldByName(QStringLiteral("StatBlock"))->AsString().toStdString();
 }
 
 // On a starter party member: the Attacks page lists its attack routines, the base attack bonus stands
@@ -277,6 +286,20 @@ TEST_F(CreatureSheetTest, ChoosingACreatureInTheHeaderShowsIt)
     EXPECT_EQ(dmDb->tabConfig->State(), TDataSetState::dsBrowse) << "the choice is posted";
     EXPECT_EQ(being("ID").toInt(), wizard);
     EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), "Aelis Varanthil");
+}
+
+// A creature copied elsewhere while the sheet is open is in its Creature box when the box drops down.
+TEST_F(CreatureSheetTest, TheCreatureBoxListsACopyMadeWhileTheSheetWasOpen)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    const int copy = MainOperations::CopyCurrentCreature(*dmDb);
+    ASSERT_GT(copy, 0);
+    sheet->nameLookup->showPopup();
+    EXPECT_GE(sheet->nameLookup->findText(QStringLiteral("Tharn Ironhand I")), 0);
+    sheet->nameLookup->hidePopup();
+    EXPECT_TRUE(dmDb->Creatures().RemoveCreature(copy));
 }
 
 TEST_F(CreatureSheetTest, EditingAnAbilityScoreRecalculatesTheDerivedFigures)
