@@ -306,11 +306,14 @@ TEST_F(BattleMapMouseTest, ARightClickOnACreatureMakesItCurrentAndItsMenuSetsIts
     BattleMapMouseWork &work = map->MouseWork();
     EXPECT_TRUE(work.popupBeing->isVisible());
     work.popupBeing->hide();
+    const int status = int(creatureField(Wolf, "InEncounter"));
     work.SetStatus(2);
     EXPECT_EQ(creatureField(Wolf, "InEncounter"), 2);
     emit work.menSetStatus->aboutToShow();
     EXPECT_TRUE(work.menSetStatus->actions().at(2)->isChecked());
     EXPECT_FALSE(work.menSetStatus->actions().at(1)->isChecked());
+    // A defeated wolf would be dropped from the targets of the cases after this one.
+    setCreature(Wolf, QStringLiteral("InEncounter = %1").arg(status));
 }
 
 TEST_F(BattleMapMouseTest, TheTargetRangeFollowsThePlacesAndRefusesWhatIsNoCreature)

@@ -134,7 +134,7 @@ TEST_F(ShownNamesTest, TheTurnWindowShowsTheHandsItemsAndTheSkillsAndFeatsByName
 
 // The turn window's "Main Hand" takes another of the creature's weapons: the stat block's attack line
 // then starts with that weapon's attack.
-TEST_F(ShownNamesTest, DISABLED_AWeaponPutInTheTurnWindowsMainHandLeadsTheStatBlocksAttacks)
+TEST_F(ShownNamesTest, AWeaponPutInTheTurnWindowsMainHandLeadsTheStatBlocksAttacks)
 {
     makeCurrent(fighter);
     const QString weapon = name(QStringLiteral("select i.Name from creat_attacks a join creat_attacks_weap w on "
