@@ -132,11 +132,14 @@ void WindowKeeper::stackOverCaller(QWidget &window)
         && ((owner && staysOnTop(*owner)) || (isDialog(window) && anotherStaysOnTop(window)));
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;
-    // A dialog with no owner of its own opens over the window that asked, not in the screen's corner.
-    if (owner && isDialog(window) && !window.parentWidget()) {
-        const QRect over = owner->frameGeometry();
-        window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
-        fitOnScreen(window);
+    // A dialog with no owner of its own opens over the window that asked, not in the screen's corner; with
+    // no window asking (the box before it has just closed), in the middle of the screen.
+    if (isDialog(window) && !window.parentWidget()) {
+        const QRect over = owner ? owner->frameGeometry() : availableArea(window);
+        if (over.isValid()) {
+            window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
+            fitOnScreen(window);
+        }
     }
     QWindow *handle = window.windowHandle();
     if (onTop) {

@@ -96,6 +96,16 @@ TEST_P(WindowKeeperTest, DialogOpensAboveItsStayOnTopCallerAsItsWindow)
     EXPECT_EQ(dialog.windowHandle()->transientParent(), onTop.windowHandle());
 }
 
+// The box shown just after another closed has nobody asking: it opens in the middle, not where the window
+// manager puts windows without a place.
+TEST_P(WindowKeeperTest, DialogWithNobodyAskingOpensInTheMiddleOfTheScreen)
+{
+    QDialog dialog;
+    dialog.resize(200, 100);
+    dialog.show();
+    EXPECT_LE((dialog.geometry().center() - area().center()).manhattanLength(), 4) << dialog.geometry().x();
+}
+
 TEST_P(WindowKeeperTest, WindowOpenedFromAModalWindowBelongsToIt)
 {
     // Otherwise the modal window blocks it, and it opens wherever the window manager puts new windows.
