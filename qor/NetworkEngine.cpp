@@ -310,7 +310,7 @@ void NetworkEngine::goOnlineAsServer()
                 .arg(m_thisMachine)
                 .arg(port)
                 .arg(problem));
-        QString text = QStringLiteral("Couldn't start QOR as a server on port %1").arg(port);
+        QString text = QStringLiteral("Couldn't start Veldrakon as a server on port %1").arg(port);
         // The user is told why, as the log is.
         text += QStringLiteral(":\n") + problem;
         if (!m_passphraseHash.isValid())

@@ -54,7 +54,7 @@ TEST(NetworkEngine, AServerWithoutPassphraseDoesNotGoOnLine)
     EXPECT_TRUE(server.fieldsEnabled());
     ASSERT_EQ(recorded.failures.size(), 1);
     EXPECT_TRUE(recorded.failures[0].startsWith(
-        QLatin1String("Networking error|Couldn't start QOR as a server on port 0")));
+        QLatin1String("Networking error|Couldn't start Veldrakon as a server on port 0")));
     EXPECT_TRUE(recorded.logged(QStringLiteral("no passphrase")));
 }
 

@@ -139,7 +139,7 @@ TEST(TformConfig, AFailedStartIsShownAsNetworkingError)
     QCoreApplication::processEvents();
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Networking error"));
-    EXPECT_TRUE(hook.shown()[0].text.startsWith(QLatin1String("Couldn't start QOR as a server on port 0")));
+    EXPECT_TRUE(hook.shown()[0].text.startsWith(QLatin1String("Couldn't start Veldrakon as a server on port 0")));
     EXPECT_EQ(server.window.labOnline->text(), QStringLiteral("Status: Off-Line"));
 }
 
