@@ -18,6 +18,7 @@
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qorparts/data/QorDataSource.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -641,6 +642,8 @@ void CreatureRecords::deleteAdventure(bool withCreatures)
     }
     d.ExecSQL(QStringLiteral("delete from knowledge\t\twhere Adventure\t= :adventure;\r\n"),
         { { QStringLiteral("adventure"), adventureId } });
+    // The notes' views (the adventure window's tree among them) would go on showing the notes just deleted.
+    QorDataSource::updateForTable(QStringLiteral("Knowledge"));
     TdmDb::DeleteAllRecords(d.tabMaps);
     d.ExecSQL(QStringLiteral("delete from groups where AdvID = :adventure"),
         { { QStringLiteral("adventure"), adventureId } });
