@@ -131,7 +131,7 @@ TEST_P(AdventureDeleteTest, AsksTwiceAndTreatsOnlyTheAdventuresCreatures)
 
     DialogHook dialogs;
     for (DialogResult answer : c.answers)
-        dialogs.expect(DialogKind::Confirm, answer);
+        dialogs.answer(answer);
     if (c.adventureGone)
         gameData->tabAdventure->Delete();
     else
@@ -145,6 +145,9 @@ TEST_P(AdventureDeleteTest, AsksTwiceAndTreatsOnlyTheAdventuresCreatures)
     const int removed = c.adventureGone ? 0 : 1;
     EXPECT_EQ(count("Knowledge", "Adventure = 7"), removed);
     EXPECT_EQ(notes->RecordCount(), removed) << "the notes' view still shows what was deleted";
+    // Asked in the program's own message window.
+    for (const DialogRequest &question : dialogs.shown())
+        EXPECT_EQ(question.caption, QStringLiteral("Message"));
     EXPECT_EQ(count("groups", "AdvID = 7"), removed);
     EXPECT_EQ(count("maps", "Adv_ID = 7"), removed);
     EXPECT_EQ(count("map_loc", "ID = 72"), removed);
