@@ -6,7 +6,6 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
-#include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DbTransaction.h"
@@ -14,10 +13,12 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qorparts/data/QorDataSource.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -477,9 +478,9 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
     // The adventure's questions come first: nothing is under way while they are open.
     std::optional<bool> withCreatures;
     if (dataSet == d.tabAdventure) {
-        if (!Dialogs::confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
+        if (!HostDialogs::Confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))
             Abort();
-        withCreatures = Dialogs::confirm(
+        withCreatures = HostDialogs::Confirm(
             QStringLiteral("Do you want to DELETE ALL CREATURES\r\n for the adventure as well?"));
     }
     if (m_pendingDeletes.isEmpty()) {
@@ -641,6 +642,8 @@ void CreatureRecords::deleteAdventure(bool withCreatures)
     }
     d.ExecSQL(QStringLiteral("delete from knowledge\t\twhere Adventure\t= :adventure;\r\n"),
         { { QStringLiteral("adventure"), adventureId } });
+    // The notes' views (the adventure window's tree among them) would go on showing the notes just deleted.
+    QorDataSource::updateForTable(QStringLiteral("Knowledge"));
     TdmDb::DeleteAllRecords(d.tabMaps);
     d.ExecSQL(QStringLiteral("delete from groups where AdvID = :adventure"),
         { { QStringLiteral("adventure"), adventureId } });

@@ -123,10 +123,15 @@ TEST_P(AdventureDeleteTest, AsksTwiceAndTreatsOnlyTheAdventuresCreatures)
     gameData->tabConfig->Post();
     gameData->tabAdventure->Refresh();
     ASSERT_EQ(gameData->tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger(), 7);
+    // The adventure's notes as the adventure window shows them.
+    TTable *notes = gameData->tabAdvDetails;
+    notes->SetFilter(QStringLiteral("adventure = 7"));
+    notes->SetFiltered(true);
+    ASSERT_EQ(notes->RecordCount(), 1);
 
     DialogHook dialogs;
     for (DialogResult answer : c.answers)
-        dialogs.expect(DialogKind::Confirm, answer);
+        dialogs.answer(answer);
     if (c.adventureGone)
         gameData->tabAdventure->Delete();
     else
@@ -139,6 +144,10 @@ TEST_P(AdventureDeleteTest, AsksTwiceAndTreatsOnlyTheAdventuresCreatures)
     EXPECT_EQ(count("being", "ID in (501, 502, 503) and Id_adventure = 0"), c.creaturesInNoAdventure);
     const int removed = c.adventureGone ? 0 : 1;
     EXPECT_EQ(count("Knowledge", "Adventure = 7"), removed);
+    EXPECT_EQ(notes->RecordCount(), removed) << "the notes' view still shows what was deleted";
+    // Asked in the program's own message window.
+    for (const DialogRequest &question : dialogs.shown())
+        EXPECT_EQ(question.caption, QStringLiteral("Message"));
     EXPECT_EQ(count("groups", "AdvID = 7"), removed);
     EXPECT_EQ(count("maps", "Adv_ID = 7"), removed);
     EXPECT_EQ(count("map_loc", "ID = 72"), removed);

@@ -417,7 +417,7 @@ TEST_F(GameDataHandlersTest, DeletingTheCurrentAdventureClearsItFromTheConfigura
     ASSERT_EQ(gameData->tabAdventure->RecordCount(), 1);
 
     DialogHook dialogs;
-    dialogs.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Confirm, DialogResult::Yes);
+    dialogs.expect(DialogKind::Message, DialogResult::Yes).expect(DialogKind::Message, DialogResult::Yes);
     gameData->tabAdventure->Delete();
     EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), 0);
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
