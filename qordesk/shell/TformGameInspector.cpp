@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJSValueIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -46,6 +47,27 @@ bool isObject(const QVariant &value)
         return value.value<QObject *>() != nullptr;
     return value.canConvert<TScriptObject>() && value.value<TScriptObject>().IsValid()
         && !value.value<TScriptObject>().IsCallable();
+}
+
+// The object's own members, then those its prototypes give it: the rule objects are made by constructors
+// whose methods their prototype shares. The language's own root prototype adds nothing of the game's.
+QStringList memberNames(const TScriptObject &object)
+{
+    QStringList names;
+    const QJSValue own = object.Value();
+    for (QJSValue level = own; level.isObject(); level = level.prototype()) {
+        const bool inherited = !level.strictlyEquals(own);
+        if (inherited && !level.prototype().isObject())
+            break;
+        for (QJSValueIterator it(level); it.hasNext();) {
+            it.next();
+            if (inherited && it.name() == QLatin1String("constructor"))
+                continue;
+            if (!names.contains(it.name()))
+                names.append(it.name());
+        }
+    }
+    return names;
 }
 
 bool isFunction(const QVariant &value)
@@ -179,6 +201,6 @@ void TformGameInspector::inspect(QTreeWidgetItem *node)
         return;
     }
     const TScriptObject object = value.value<TScriptObject>();
-    for (const QString &name : object.Names())
+    for (const QString &name : memberNames(object))
         member(name, object.Get(name));
 }

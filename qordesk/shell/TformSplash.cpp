@@ -252,12 +252,17 @@ void TformSplash::finish(int result)
 
 void TformSplash::closeEvent(QCloseEvent *event)
 {
-    if (!closeHandled) {
-        closeHandled = true;
-        ScreenService::CloseAction action = ScreenService::CloseAction::Free;
-        FormClose(action);
-    }
+    runCloseHandling();
     event->accept();
+}
+
+void TformSplash::runCloseHandling()
+{
+    if (closeHandled)
+        return;
+    closeHandled = true;
+    ScreenService::CloseAction action = ScreenService::CloseAction::Free;
+    FormClose(action);
 }
 
 void TformSplash::FormClose(ScreenService::CloseAction &action)
@@ -320,6 +325,12 @@ void TformSplash::ShowAbout(bool timerEnabled)
     WidgetDialogs::runModal(*this, { DialogKind::Window, windowTitle(), QString(), QString() });
     runningModal = false;
     close();
+    // Ended by its own button, the box closed without a close event reaching it. Left as it is, it would
+    // count as the showing splash, and no creature would be recalculated for the rest of the run.
+    if (!closeHandled) {
+        runCloseHandling();
+        deleteLater();
+    }
 }
 
 void TformSplash::mousePressEvent(QMouseEvent *event)

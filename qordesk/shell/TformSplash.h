@@ -67,6 +67,8 @@ private:
     void centre();
     // Ends a modal run, or closes the window with its close handling.
     void finish(int result);
+    // The close handling, once whichever way the box ends.
+    void runCloseHandling();
 
     void prepareProgram();
 

@@ -328,4 +328,29 @@ TEST(GameInspectorTest, ANodeListsItsPropertiesFunctionsAndObjectMembersAsChildr
     EXPECT_EQ(root->childCount(), 2);
 }
 
+// The rule objects are made by constructors: the methods their prototype shares are their functions too.
+TEST(GameInspectorTest, AnObjectsFunctionsIncludeThoseOfItsPrototype)
+{
+    TDCScripter engine;
+    engine.SetScript("function Turn() { this.acting = 0; }"
+                     "Turn.prototype.firstRound = function () {};"
+                     "Turn.prototype.nextRound = function () {};"
+                     "var global = { Initiative: new Turn() };");
+    ASSERT_TRUE(engine.Run());
+    TformGameInspector inspector;
+    inspector.SetEvaluator([&engine](const QString &path) { return engine.Evaluate(path); });
+    inspector.butRefreshClick();
+    QTreeWidgetItem *root = inspector.tree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 1);
+    inspector.tree->setCurrentItem(root->child(0));
+    EXPECT_EQ(inspector.edName->text(), "global.Initiative");
+    ASSERT_EQ(inspector.gridProp->rowCount(), 1);
+    EXPECT_EQ(inspector.gridProp->item(0, 0)->text(), "acting");
+    QStringList functions;
+    for (int row = 0; row < inspector.gridFunc->rowCount(); ++row)
+        functions.append(inspector.gridFunc->item(row, 0)->text());
+    EXPECT_EQ(functions, QStringList({ "firstRound", "nextRound" }));
+}
+
 } // namespace

@@ -197,6 +197,30 @@ TEST_F(SplashTest, AboutShowsTheAgreementWithOnlyTheAgreeButton)
     EXPECT_TRUE(main->isVisible());
 }
 
+// Closed by its agree button, the About box is gone: no splash stays behind to count as a start-up, which
+// would stop every creature recalculation for the rest of the run.
+TEST_F(SplashTest, AboutClosedByItsAgreeButtonLeavesNoSplashBehind)
+{
+    makeModules();
+    gameData->db->Open();
+    main->setEnabled(true);
+    main->show();
+
+    DialogHook hook;
+    makeSplash();
+    hook.expect(DialogKind::Window, [this](const DialogRequest &) {
+        splash->butAgree->click();
+        return DialogResult::Ok;
+    });
+    splash->ShowAbout(false);
+    flushDeletes();
+
+    EXPECT_EQ(formSplash, nullptr);
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(main->isVisible());
+}
+
 TEST_F(SplashTest, AboutWithoutADatabaseClosesOnAClick)
 {
     main->setEnabled(true);
