@@ -6,6 +6,7 @@
 #include "platform/db/TField.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/DataSetTableModel.h"
+#include "platform/ui/FieldColumnWidth.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -191,12 +192,11 @@ void TtsDBGrid::buildDefaultColumns()
     clearColumns();
     m_buildingColumns = true;
     TDataSet *dataSet = m_link->DataSet();
-    const int charWidth = fontMetrics().averageCharWidth();
     for (TField *field : dataSet->Fields()) {
         if (!field->Visible())
             continue;
         TtsColumn *column = InsertColumn(Cols() + 1, field->FieldName(), field->DisplayLabel());
-        column->SetWidth(std::clamp(field->DisplayWidth(), 4, 40) * charWidth + 8);
+        column->SetWidth(FieldColumnWidth(*field, fontMetrics()));
         if (field->DataType() == TFieldType::ftBoolean)
             column->SetControlType(TtsControlType::ctCheck);
         else if (field->DataType() == TFieldType::ftGraphic)

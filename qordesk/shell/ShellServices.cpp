@@ -79,6 +79,7 @@ void ShellServices::Install()
     ProgramFrame::Install(&frame);
     InstallGameExplorer(ShowGameExplorerWindow);
     WidgetDialogs::install();
+    InstallQuestionWindow();
     HostDialogs::Install([](const QString &text, bool question, QString *input, const QString &prompt) {
         if (question)
             return Confirm(text);

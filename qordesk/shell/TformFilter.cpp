@@ -3,7 +3,9 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/FieldColumnWidth.h"
 #include "platform/ui/TDBFilterPanel.h"
+#include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorDataSource.h"
@@ -137,8 +139,12 @@ void TformFilter::rebuildColumns(TDataSet *dataSet, const QStringList &fields)
     if (names.isEmpty())
         dataSet->GetFieldNames(names);
     for (const QString &name : std::as_const(names)) {
-        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-            grid->InsertColumn(grid->Cols() + 1, name);
+        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            continue;
+        TtsColumn *column = grid->InsertColumn(grid->Cols() + 1, name);
+        // As wide as the grid makes a column of its own, so the values to pick from can be read.
+        if (const TField *field = dataSet->FindField(name))
+            column->SetWidth(FieldColumnWidth(*field, grid->fontMetrics()));
     }
 }
 

@@ -124,3 +124,18 @@ bool Confirm(const QString &text)
     QString unused;
     return ShowMessageForm(text, TformMessage::YesNoButtons, false, unused) == DialogResult::Yes;
 }
+
+void InstallQuestionWindow()
+{
+    const Dialogs::Presenter before = Dialogs::setPresenter({});
+    Dialogs::setPresenter({ [before](const DialogRequest &request, DialogButtons buttons) {
+                               if (request.kind == DialogKind::Confirm) {
+                                   QString unused;
+                                   return ShowMessageForm(
+                                       request.text, TformMessage::YesNoButtons, false, unused);
+                               }
+                               return before.messageBox ? before.messageBox(request, buttons)
+                                                        : DialogResult::Cancel;
+                           },
+        before.inputBox });
+}

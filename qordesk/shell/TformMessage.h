@@ -49,3 +49,7 @@ QORDESK_SHELL_EXPORT DialogResult ShowMessageForm(
     const QString &text, int buttons, bool withInput, QString &value, const QString &prompt = QString());
 // The question before a destructive step: true only for "&Yes".
 QORDESK_SHELL_EXPORT bool Confirm(const QString &text);
+// Makes the message window the one question window of the program: confirmations asked through the shared
+// dialog functions (from code without windows too) show on it; every other request goes to the presenter
+// installed before.
+QORDESK_SHELL_EXPORT void InstallQuestionWindow();

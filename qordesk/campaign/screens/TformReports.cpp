@@ -154,6 +154,9 @@ void TformReports::RunReport(const QString &templateName)
 void TformReports::RunFirstReport()
 {
     FillReportList();
+    // Unlike a report asked for by name, the first one is made with the window in view.
+    show();
+    raise();
     runAt(cmbReports->count() > 0 ? 0 : -1);
 }
 

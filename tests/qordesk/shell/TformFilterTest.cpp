@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBFilterPanel.h"
+#include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsDBGrid.h"
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorDataSource.h"
@@ -72,6 +73,8 @@ TEST_F(TformFilterTest, TheGridShowsTheGivenFieldsOrTheTablesFilterFieldsButNeve
     table.SetFilterFields({ "Name", "ID" });
     SetupFilterDialog(&table, "Search/Filter", 0);
     EXPECT_EQ(columns(), QStringList({ "Name" }));
+    // A name of the field's whole length can be read in its column.
+    EXPECT_GE(form->grid->Col(1)->Width(), 30 * form->grid->fontMetrics().averageCharWidth());
     EXPECT_FALSE(form->panFilter->HasFieldItem("ID"));
     EXPECT_TRUE(form->chkApplyFilter->isChecked());
     EXPECT_TRUE(form->panFilter->Filtered());

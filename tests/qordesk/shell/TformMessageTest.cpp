@@ -1,5 +1,6 @@
 #include "qordesk/shell/TformMessage.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/Dialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,39 @@ TEST(TformMessageTest, InputLineGivesWhatWasEntered)
         DialogResult::Ok);
     EXPECT_EQ(value, QStringLiteral("42"));
     EXPECT_EQ(hook.shown()[0].input, QStringLiteral("3"));
+}
+
+TEST(TformMessageTest, ProgramQuestionsShowOnTheMessageWindow)
+{
+    QStringList passedOn;
+    const Dialogs::Presenter saved = Dialogs::setPresenter({ [&passedOn](const DialogRequest &request,
+                                                                 DialogButtons) {
+                                                                passedOn.append(request.caption);
+                                                                return DialogResult::Ok;
+                                                            },
+        {} });
+    InstallQuestionWindow();
+    const Dialogs::Presenter installed = Dialogs::setPresenter(saved);
+
+    // The presenter is what a request reaches when no hook answers it: a question asked from code without
+    // windows shows on the message window, which the hook then sees.
+    DialogHook hook;
+    hook.expect(DialogKind::Message, DialogResult::No);
+    EXPECT_EQ(installed.messageBox({ DialogKind::Confirm, QStringLiteral("Confirm"),
+                                       QStringLiteral("Start the Next round of an Encounter?"), {} },
+                  DialogButtons::YesNo),
+        DialogResult::No);
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown()[0].caption, QStringLiteral("Message"));
+    EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Start the Next round of an Encounter?"));
+    EXPECT_TRUE(passedOn.isEmpty());
+
+    // Other boxes keep the presenter they had.
+    EXPECT_EQ(installed.messageBox(
+                  { DialogKind::Notice, QStringLiteral("Veldrakon"), QStringLiteral("Done."), {} }, DialogButtons::Ok),
+        DialogResult::Ok);
+    EXPECT_EQ(passedOn, QStringList { QStringLiteral("Veldrakon") });
+    EXPECT_EQ(hook.shown().size(), 1);
 }
 
 } // namespace

@@ -78,6 +78,22 @@ TEST_F(TformReportsTest, GeneratesTheChosenTemplate)
     EXPECT_TRUE(window->chkShowBrowser->isChecked());
 }
 
+// A report asked for by name is made without the window; the first report is made with it in view.
+TEST_F(TformReportsTest, TheFirstReportIsMadeWithTheWindowShown)
+{
+    ASSERT_TRUE(QFile::remove(ReportRun::TemplatePath(folder.path(), "Broken.htm")));
+    window->RunReport("Plain.htm");
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(QFile::remove(output("Plain.htm")));
+
+    window->chkShowBrowser->setChecked(false);
+    window->RunFirstReport();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->cmbReports->currentText(), QString("Plain.htm"));
+    EXPECT_TRUE(window->chkShowBrowser->isChecked());
+    EXPECT_TRUE(QFile::exists(output("Plain.htm")));
+}
+
 TEST_F(TformReportsTest, ABrokenTemplateIsNamedAndWritesNothing)
 {
     DialogHook hook;
