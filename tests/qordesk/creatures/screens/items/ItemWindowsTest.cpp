@@ -33,6 +33,7 @@
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
+#include "tests/support/ShowWatcher.h"
 #include "tests/support/TestFolders.h"
 
 #include <QCheckBox>
@@ -393,6 +394,20 @@ TEST_F(ItemWindowsTest, SelectedCatalogueItemsEachBecomeAnInstanceAndAUniqueOneA
                   .arg(wizard)),
         1);
     EXPECT_TRUE(selection->gridItems->SelectedBookmarks().isEmpty());
+}
+
+// The selection holds the program modal, so it comes on the screen only as the modal window: shown
+// first and hidden again, it lost its place above a stay-on-top creature sheet and blocked everything
+// from beneath it.
+TEST_F(ItemWindowsTest, TheSelectionComesOnTheScreenOnlyAsTheModalWindow)
+{
+    makeCurrent(fighter);
+    for (int opening = 0; opening < 2; ++opening) {
+        ShowWatcher watcher("TformItemSelect");
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        TformItemSelect::Execute(dmDb->tabItemInst);
+        EXPECT_EQ(watcher.shownModeless(), 0) << "opening " << opening;
+    }
 }
 
 TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForTheRun)
