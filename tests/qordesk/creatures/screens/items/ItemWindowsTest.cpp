@@ -524,6 +524,47 @@ TEST_F(ItemWindowsTest, TheWeaponSizeStoresTheSizeLetterAndTheDamageInTheWeapons
     EXPECT_TRUE(size.edCurDamage->text().isEmpty());
 }
 
+// "Set Size" in the item editor stores into the Vars the editor shows: the editor's grid takes what was
+// stored, so its own save on closing keeps the new size and damage, and the cell changed before.
+TEST_F(ItemWindowsTest, ASizeSetFromTheItemEditorOutlastsTheEditorsOwnSave)
+{
+    makeCurrent(fighter);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10121)); // the javelin
+    const QString before = item("Vars").toString();
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    AttributeGrid *grid = editor->gridVars;
+    const auto rowOf = [grid](const QString &name) {
+        for (int row = 1; row <= grid->Rows(); ++row)
+            if (grid->Cell(1, row).toString() == name)
+                return row;
+        return 0;
+    };
+    ASSERT_GT(rowOf(QStringLiteral("Range")), 0);
+    EXPECT_TRUE(grid->editCell(2, rowOf(QStringLiteral("Range")), QStringLiteral("40")));
+    hook.expect(DialogKind::Window, [editor](const DialogRequest &) {
+        auto *size = editor->findChild<TformItemSize *>();
+        if (!size)
+            return DialogResult::Cancel;
+        size->cmbSize->setCurrentIndex(size->cmbSize->findText(QStringLiteral("Large")));
+        size->edNewDamage->setText(QStringLiteral("1d8"));
+        size->butSave->click();
+        return DialogResult::Ok;
+    });
+    editor->menuSetSize();
+    EXPECT_EQ(grid->Cell(2, rowOf(QStringLiteral("DamagePhysical"))).toString(), "1d8");
+    EXPECT_EQ(grid->Cell(2, rowOf(QStringLiteral("Size"))).toString(), "L");
+
+    editor->tbCloseClick();
+    const QString vars = item("Vars").toString();
+    EXPECT_TRUE(vars.contains("V_Size=L\r\n")) << vars.toStdString();
+    EXPECT_TRUE(vars.contains("V_DamagePhysical=1d8\r\n")) << vars.toStdString();
+    EXPECT_TRUE(vars.contains("V_Range=40\r\n")) << vars.toStdString();
+    dmDb->tabItemInst->Edit();
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))->SetAsString(before);
+    dmDb->tabItemInst->Post();
+}
+
 } // namespace
 
 namespace {
