@@ -31,6 +31,7 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/ShowWatcher.h"
@@ -408,6 +409,28 @@ TEST_F(ItemWindowsTest, TheSelectionComesOnTheScreenOnlyAsTheModalWindow)
         TformItemSelect::Execute(dmDb->tabItemInst);
         EXPECT_EQ(watcher.shownModeless(), 0) << "opening " << opening;
     }
+}
+
+// "Details" on the items page of a sheet that holds the program modally: an editor docked in the blocked
+// main window could not be reached, so it floats above the sheet, on the creature's item.
+TEST_F(ItemWindowsTest, TheDetailsOfAModalSheetFloatAboveItOnTheItem)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->tbCreatures->SetDocked(false);
+    sheet->setWindowModality(Qt::ApplicationModal);
+    sheet->show();
+    ASSERT_TRUE(sheet->isWindow());
+    bool floated = false;
+    hook.expect(DialogKind::Window, [&floated](const DialogRequest &request) {
+        floated = request.text == "TformItem" && formItem && formItem->isWindow()
+            && formItem->ItemSource() == dmAccessDb->dsItemInst;
+        return DialogResult::Ok;
+    });
+    sheet->butItemDetailsClick();
+    EXPECT_TRUE(floated);
+    sheet->setWindowModality(Qt::NonModal);
+    sheet->tbCreatures->SetDocked(true);
 }
 
 TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForTheRun)
