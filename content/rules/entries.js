@@ -1399,10 +1399,23 @@ function writeClassFeatureRows(r) {
     }
 }
 
+// The uses of a spell class by the level of the slot they take.
+function slotsTaken(uses, classId) {
+    var taken = {}, wanted = String(classId).trim().toLowerCase();
+    for (var u = 0; u < uses.length; ++u) {
+        if (String(uses[u].Class_ID).trim().toLowerCase() !== wanted)
+            continue;
+        var slot = Number(uses[u].Level_Slot) || 0;
+        taken[slot] = (taken[slot] || 0) + 1;
+    }
+    return taken;
+}
+
 function writeSpellSlots(r, d) {
     if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable"))
         return;
     var rows = ruleRows("creat_spell_class", "Creat_id", r.ID), changes = [];
+    var uses = ruleRows("spell_use", "Creat_id", r.ID);
     for (var i = 0; i < rows.length; ++i) {
         var classLevel = d.classLevels[String(rows[i].Class_ID).trim().toLowerCase()] || 0;
         var level = classLevel > 0 ? classLevel : Number(rows[i].Class_Level) || 0;
@@ -1410,10 +1423,14 @@ function writeSpellSlots(r, d) {
         if (!perDay)
             continue;
         var values = { Class_Level: level }, changed = Number(rows[i].Class_Level) !== level;
+        var taken = slotsTaken(uses, rows[i].Class_ID);
         for (var l = 0; l < perDay.length; ++l) {
             values["Memoriz_" + l] = perDay[l] === null ? 0 : perDay[l];
+            // Each use memorised or cast takes a slot of its level; the rest is unused.
+            values["Avail_" + l] = values["Memoriz_" + l] - (taken[l] || 0);
             changed = changed || Number(rows[i]["Memoriz_" + l]) !== values["Memoriz_" + l]
-                || rows[i]["Memoriz_" + l] === null;
+                || rows[i]["Memoriz_" + l] === null || Number(rows[i]["Avail_" + l]) !== values["Avail_" + l]
+                || rows[i]["Avail_" + l] === null;
         }
         if (changed)
             changes.push({ classId: rows[i].Class_ID, values: values });

@@ -20,12 +20,28 @@
 #include "qorparts/ScreenRegistry.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QWidget>
+
 
 namespace CreatureScreenLinks {
 
 void editItem(TDataSource *items)
 {
     ScreenService::ShowItemEditor(items);
+}
+
+void editItemFrom(const QWidget *caller, TDataSource *items)
+{
+    const QWidget *window = caller ? caller->window() : nullptr;
+    if (!window || !window->isVisible() || window->windowModality() == Qt::NonModal) {
+        editItem(items);
+        return;
+    }
+    auto *editor = qobject_cast<TformItem *>(ScreenService::ShowScreen(QStringLiteral("TformItem"), false, false));
+    if (!editor)
+        return;
+    editor->SetItemSource(items);
+    editor->ShowModalItem(false, true);
 }
 
 void itemEffects(TDataSet *items)

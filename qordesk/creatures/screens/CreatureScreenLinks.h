@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QWidget;
 class TDataSet;
 class TDataSource;
 class TDBLookupComboBox;
@@ -15,6 +16,9 @@ namespace CreatureScreenLinks {
 
 // The item editor bound to the item-instance source.
 QORDESK_CREATURES_SCREENS_EXPORT void editItem(TDataSource *items);
+// The same asked from a window: while that window holds the program modally, an editor docked in the main
+// window could not be used, so it floats above the caller, modally, until it is closed.
+QORDESK_CREATURES_SCREENS_EXPORT void editItemFrom(const QWidget *caller, TDataSource *items);
 // The item effects dialog of the item-instance table.
 QORDESK_CREATURES_SCREENS_EXPORT void itemEffects(TDataSet *items);
 // The item selection adding instances into the table.

@@ -116,8 +116,10 @@ TformAbilities::~TformAbilities()
 
 int TformAbilities::Execute(TDataSource *source, bool modal)
 {
+    // A modal run shows the window only once, modally: shown and hidden again first, it could end up
+    // beneath a stay-on-top caller while holding the program.
     auto *form = qobject_cast<TformAbilities *>(
-        ScreenService::ShowScreen(QStringLiteral("TformAbilities"), false, true, QString()));
+        ScreenService::ShowScreen(QStringLiteral("TformAbilities"), false, !modal, QString()));
     if (!form || !form->m_abilities)
         return 0;
     form->tbAbilities->SetDocked(false);
@@ -131,7 +133,6 @@ int TformAbilities::Execute(TDataSource *source, bool modal)
         form->m_abilities->SetMasterSource(source);
     if (!modal)
         return 0;
-    form->hide();
     if (!form->runModal() || !form->m_abilities->Active() || form->m_abilities->IsEmpty())
         return 0;
     return form->m_abilities->FieldByName(QStringLiteral("ID"))->AsInteger();

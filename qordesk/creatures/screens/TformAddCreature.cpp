@@ -821,18 +821,10 @@ void TformAddCreature::butLevelUpClick()
 
 void TformAddCreature::butDetailsClick()
 {
-    TDataSource *items = shared(&TdmAccessDb::dsItemInst);
-    if (!isVisible() || windowModality() == Qt::NonModal) {
-        CreatureScreenLinks::editItem(items);
+    const bool modal = isVisible() && windowModality() != Qt::NonModal;
+    CreatureScreenLinks::editItemFrom(this, shared(&TdmAccessDb::dsItemInst));
+    if (!modal)
         return;
-    }
-    // While the wizard holds the program modally, an editor docked in the main window could not be used:
-    // it floats above the wizard, on the creature's items, until it is closed.
-    auto *editor = qobject_cast<TformItem *>(ScreenService::ShowScreen(QStringLiteral("TformItem"), false, false));
-    if (!editor)
-        return;
-    editor->SetItemSource(items);
-    editor->ShowModalItem(false, true);
     // Back to the wizard once the closed editor is gone.
     QTimer::singleShot(0, this, [this] {
         raise();

@@ -889,7 +889,7 @@ void TformCreatures::butViewDetailsClick()
 void TformCreatures::butItemDetailsClick()
 {
     if (hasRecord(dmDb ? dmDb->tabItemInst : nullptr))
-        CreatureScreenLinks::editItem(shared(&TdmAccessDb::dsItemInst));
+        CreatureScreenLinks::editItemFrom(this, shared(&TdmAccessDb::dsItemInst));
 }
 
 void TformCreatures::butItemModifiersClick()

@@ -320,8 +320,20 @@ void TformItem::tbModifiersClick()
 
 void TformItem::butItemEffectsClick()
 {
-    if (ds->DataSet())
-        ShowItemEffects(ds->DataSet());
+    if (TDataSet *item = ds->DataSet())
+        runVarsDialog([item] { ShowItemEffects(item); });
+}
+
+void TformItem::runVarsDialog(const std::function<void()> &dialog)
+{
+    // The size and effects dialogs write the item's Vars themselves: the grid's own edits go in first,
+    // and afterwards the grid shows what the dialog stored, or the editor's next save would write its
+    // old rows over it.
+    if (m_variables.Modified && !DataSetAction::run([this] { m_variables.Save(); }))
+        return;
+    dialog();
+    m_variables.Reload();
+    m_variables.Modified = false;
 }
 
 void TformItem::navClick()
@@ -338,9 +350,11 @@ void TformItem::menuSetSize()
 {
     if (!m_itemSource)
         return;
-    TformItemSize size(this);
-    size.SetSource(m_itemSource, &m_variables);
-    size.Execute();
+    runVarsDialog([this] {
+        TformItemSize size(this);
+        size.SetSource(m_itemSource, &m_variables);
+        size.Execute();
+    });
 }
 
 void TformItem::Creature1Click()

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AttributeGrid;
 class QAction;
 class QComboBox;
@@ -76,6 +78,7 @@ protected:
 
 private:
     void firstUse(TDataSet *varsDataSet);
+    void runVarsDialog(const std::function<void()> &dialog);
     void showActive();
     QString shownKey() const;
 

@@ -168,12 +168,13 @@ TformItemSelect::~TformItemSelect()
 
 int TformItemSelect::Execute(TDataSet *target)
 {
+    // Obtained without showing: shown and hidden again at once, the window lost its place above a
+    // stay-on-top caller (or stayed unmapped) while it held the whole program modal.
     auto *form = qobject_cast<TformItemSelect *>(
-        ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, true, QString()));
+        ScreenService::ShowScreen(QStringLiteral("TformItemSelect"), false, false, QString()));
     if (!form)
         return 0;
     form->m_target = target;
-    form->hide();
     const auto *table = qobject_cast<const TTable *>(target);
     const TDataSource *master = table ? table->MasterSource() : nullptr;
     const auto *owner = master ? qobject_cast<const TTable *>(master->DataSet()) : nullptr;

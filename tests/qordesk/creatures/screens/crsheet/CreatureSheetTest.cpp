@@ -40,6 +40,7 @@
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
+#include "tests/support/ShowWatcher.h"
 #include "tests/support/TestFolders.h"
 
 #include <QCheckBox>
@@ -582,8 +583,16 @@ TEST_F(CreatureSheetTest, ReCalcAttacksQueuesTheAttacksStepOfTheCurrentCreature)
 TEST_F(CreatureSheetTest, TheAbilitiesPickerAnswersTheConfirmedAbilityOrNone)
 {
     makeCurrent(fighter);
-    hook.expect(DialogKind::Window, DialogResult::Cancel);
-    EXPECT_EQ(TformAbilities::Execute(dbCreature->dsCreatAbilities, true), 0) << "cancelled";
+    {
+        // The modal picker comes on the screen only modally, never shown and hidden again first.
+        if (QWidget *open = ScreenService::LiveScreen(QStringLiteral("TformAbilities")))
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShowWatcher watcher("TformAbilities");
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        EXPECT_EQ(TformAbilities::Execute(dbCreature->dsCreatAbilities, true), 0) << "cancelled";
+        EXPECT_EQ(watcher.shownModeless(), 0);
+    }
     auto *picker
         = qobject_cast<TformAbilities *>(ScreenService::LiveScreen(QStringLiteral("TformAbilities")));
     ASSERT_TRUE(picker);

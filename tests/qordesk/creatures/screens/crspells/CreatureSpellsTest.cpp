@@ -160,6 +160,28 @@ TEST_F(CreatPowersTest, MemorizeAddsAUseAtTheSpellsSlotAndTheClassLevel)
     EXPECT_EQ(count("(select distinct Use_ID from spell_use where Creat_id = 2004)", "1 = 1"), 3);
 }
 
+// The update counts the slots the uses take, level by level: what is left of each level is unused.
+TEST_F(CreatPowersTest, TheUpdateShowsTheSlotsNoUseTakesAsUnused)
+{
+    window->butUpdateClick();
+    EXPECT_EQ(count("creat_spell_class",
+                  "Creat_id = 2004 and Memoriz_0 > 0 and Avail_0 = Memoriz_0 and Avail_1 = Memoriz_1"),
+        1);
+    selectAvailable(2); // Acid Splash, level 0
+    window->butMemorizeAvail->click();
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 238)); // a level 1 spell
+    window->grdKnown->SetBookmarkSelected(window->tabSpellsKnown->GetBookmark(), true);
+    window->butMemorizeKnown->click();
+    window->butMemorizeKnown->click();
+    window->butUpdateClick();
+    EXPECT_EQ(count("creat_spell_class",
+                  "Creat_id = 2004 and Avail_0 = Memoriz_0 - 1 and Avail_1 = Memoriz_1 - 2 "
+                  "and Avail_2 = Memoriz_2"),
+        1);
+    EXPECT_EQ(window->edAvail.at(1)->text().toInt(),
+        window->tabCreatSpellClass->FieldByName("Memoriz_1")->AsInteger() - 2);
+}
+
 TEST_F(CreatPowersTest, RemoveDeletesTheSelectedKnownSpellsAndUses)
 {
     ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));

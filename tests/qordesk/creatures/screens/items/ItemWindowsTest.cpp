@@ -31,8 +31,10 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
+#include "tests/support/ShowWatcher.h"
 #include "tests/support/TestFolders.h"
 
 #include <QCheckBox>
@@ -395,6 +397,42 @@ TEST_F(ItemWindowsTest, SelectedCatalogueItemsEachBecomeAnInstanceAndAUniqueOneA
     EXPECT_TRUE(selection->gridItems->SelectedBookmarks().isEmpty());
 }
 
+// The selection holds the program modal, so it comes on the screen only as the modal window: shown
+// first and hidden again, it lost its place above a stay-on-top creature sheet and blocked everything
+// from beneath it.
+TEST_F(ItemWindowsTest, TheSelectionComesOnTheScreenOnlyAsTheModalWindow)
+{
+    makeCurrent(fighter);
+    for (int opening = 0; opening < 2; ++opening) {
+        ShowWatcher watcher("TformItemSelect");
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        TformItemSelect::Execute(dmDb->tabItemInst);
+        EXPECT_EQ(watcher.shownModeless(), 0) << "opening " << opening;
+    }
+}
+
+// "Details" on the items page of a sheet that holds the program modally: an editor docked in the blocked
+// main window could not be reached, so it floats above the sheet, on the creature's item.
+TEST_F(ItemWindowsTest, TheDetailsOfAModalSheetFloatAboveItOnTheItem)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    sheet->tbCreatures->SetDocked(false);
+    sheet->setWindowModality(Qt::ApplicationModal);
+    sheet->show();
+    ASSERT_TRUE(sheet->isWindow());
+    bool floated = false;
+    hook.expect(DialogKind::Window, [&floated](const DialogRequest &request) {
+        floated = request.text == "TformItem" && formItem && formItem->isWindow()
+            && formItem->ItemSource() == dmAccessDb->dsItemInst;
+        return DialogResult::Ok;
+    });
+    sheet->butItemDetailsClick();
+    EXPECT_TRUE(floated);
+    sheet->setWindowModality(Qt::NonModal);
+    sheet->tbCreatures->SetDocked(true);
+}
+
 TEST_F(ItemWindowsTest, OnlyACreatureBuysItsItemsAndTheBuyModeIsRememberedForTheRun)
 {
     makeCurrent(fighter);
@@ -507,6 +545,47 @@ TEST_F(ItemWindowsTest, TheWeaponSizeStoresTheSizeLetterAndTheDamageInTheWeapons
     size.SetSource(dmAccessDb->dsItemInst, nullptr);
     EXPECT_FALSE(size.panNew->isEnabled());
     EXPECT_TRUE(size.edCurDamage->text().isEmpty());
+}
+
+// "Set Size" in the item editor stores into the Vars the editor shows: the editor's grid takes what was
+// stored, so its own save on closing keeps the new size and damage, and the cell changed before.
+TEST_F(ItemWindowsTest, ASizeSetFromTheItemEditorOutlastsTheEditorsOwnSave)
+{
+    makeCurrent(fighter);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10121)); // the javelin
+    const QString before = item("Vars").toString();
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    AttributeGrid *grid = editor->gridVars;
+    const auto rowOf = [grid](const QString &name) {
+        for (int row = 1; row <= grid->Rows(); ++row)
+            if (grid->Cell(1, row).toString() == name)
+                return row;
+        return 0;
+    };
+    ASSERT_GT(rowOf(QStringLiteral("Range")), 0);
+    EXPECT_TRUE(grid->editCell(2, rowOf(QStringLiteral("Range")), QStringLiteral("40")));
+    hook.expect(DialogKind::Window, [editor](const DialogRequest &) {
+        auto *size = editor->findChild<TformItemSize *>();
+        if (!size)
+            return DialogResult::Cancel;
+        size->cmbSize->setCurrentIndex(size->cmbSize->findText(QStringLiteral("Large")));
+        size->edNewDamage->setText(QStringLiteral("1d8"));
+        size->butSave->click();
+        return DialogResult::Ok;
+    });
+    editor->menuSetSize();
+    EXPECT_EQ(grid->Cell(2, rowOf(QStringLiteral("DamagePhysical"))).toString(), "1d8");
+    EXPECT_EQ(grid->Cell(2, rowOf(QStringLiteral("Size"))).toString(), "L");
+
+    editor->tbCloseClick();
+    const QString vars = item("Vars").toString();
+    EXPECT_TRUE(vars.contains("V_Size=L\r\n")) << vars.toStdString();
+    EXPECT_TRUE(vars.contains("V_DamagePhysical=1d8\r\n")) << vars.toStdString();
+    EXPECT_TRUE(vars.contains("V_Range=40\r\n")) << vars.toStdString();
+    dmDb->tabItemInst->Edit();
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))->SetAsString(before);
+    dmDb->tabItemInst->Post();
 }
 
 } // namespace
