@@ -10,6 +10,7 @@
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/MapCanvas.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/CoreActions.h"
@@ -33,6 +34,7 @@
 #include "qorparts/QorDBgrid.h"
 
 #include <QAction>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -474,6 +476,12 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), false, true));
     ASSERT_NE(formTarget, nullptr);
     formTarget->ShowStoredType();
+    // A place is no creature: the creature box goes with its caption.
+    auto *targetForm = qobject_cast<QFormLayout *>(formTarget->cmbCreatureLookup->parentWidget()->layout());
+    ASSERT_NE(targetForm, nullptr);
+    ASSERT_NE(targetForm->labelForField(formTarget->cmbCreatureLookup), nullptr);
+    EXPECT_FALSE(targetForm->labelForField(formTarget->cmbCreatureLookup)->isVisibleTo(formTarget));
+    EXPECT_FALSE(formTarget->cmbCreatureLookup->isVisibleTo(formTarget));
     formTarget->butMapTarget->click();
     EXPECT_TRUE(formTarget->lblMapHint->isVisibleTo(formTarget));
     // The place boxes stay readable beside the hint.
