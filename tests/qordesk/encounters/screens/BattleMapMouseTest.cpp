@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -308,6 +309,11 @@ TEST_F(BattleMapMouseTest, ARightClickOnACreatureMakesItCurrentAndItsMenuSetsIts
     BattleMapMouseWork &work = map->MouseWork();
     EXPECT_TRUE(work.popupBeing->isVisible());
     work.popupBeing->hide();
+    const QVariant status = stored("being", Wolf, "InEncounter");
+    // The tests after this one attack the wolf: it is not left defeated.
+    const auto restore = qScopeGuard([status] {
+        setCreature(Wolf, QStringLiteral("InEncounter = %1").arg(status.isNull() ? QStringLiteral("NULL") : status.toString()));
+    });
     work.SetStatus(2);
     EXPECT_EQ(creatureField(Wolf, "InEncounter"), 2);
     emit work.menSetStatus->aboutToShow();
