@@ -28,8 +28,16 @@ function targetIdsOf(text) {
     return ids;
 }
 
+// The action the creature finished, as "<round>:<kind>:<record>": kept with the creature, so that a
+// restart does not offer it again in the same round.
+var finishedActionVar = "V_ActionDone";
+
+function finishedActionMark(round, kind, key) {
+    return [Number(round) || 0, Number(kind) || 0, Number(key) || 0].join(":");
+}
+
 // A variable the rules store in the creature's Vars memo (as the program's windows also read it).
-var storedCreatureVars = ["V_Target"];
+var storedCreatureVars = ["V_Target", finishedActionVar];
 
 // The creature options (see g_getCreatureOptions) are stored too, so a restart keeps them.
 var creatureOptionPrefix = "V_Op_";
@@ -831,6 +839,7 @@ CreatureAction.prototype.actionDone = function () {
         }
     }
     this.done = true;
+    storeCreatureVar(this.creatureId, finishedActionVar, finishedActionMark(this.round, this.kind, this.recordId));
     this.compute();
     if (typeof logMessage === "function")
         logMessage(this.actionDesc);
@@ -857,15 +866,24 @@ function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, t
     // only a start, or its turn in a later round, builds it anew.
     if (!reset && kept && kept.kind === kind && kept.recordId === key && (!kept.done || kept.round === round))
         return kept;
-    // The actions built since the last start.
-    if (reset)
+    // The actions built since the last start; a start offers the action again.
+    var finished = storedCreatureVar(creatureId, finishedActionVar);
+    if (reset) {
         global.Actions.records = [];
+        if (finished)
+            storeCreatureVar(creatureId, finishedActionVar, "");
+    }
     var action = new CreatureAction(Number(creatureId) || 0, kind, key);
     action.text = text || "";
     action.round = round;
     // An action whose rules fail leaves none behind, rather than the one before it.
     record.currentAction = null;
     action.build();
+    // Finished this round in an earlier run: shown finished, as the kept action would be.
+    if (!reset && String(finished) === finishedActionMark(round, kind, key)) {
+        action.done = true;
+        action.compute();
+    }
     record.currentAction = action;
     global.Actions.records.push(action);
     return action;

@@ -782,6 +782,11 @@ void TformActionExecute::DockBattleMap(bool on)
             map = qobject_cast<TformMap *>(ScreenService::ShowScreen(QStringLiteral("TformMap"), false, false));
         if (!map)
             return;
+        // A map opened here rather than by its command loads its marks, halo and zoom as well.
+        if (!map->timer->isActive()) {
+            map->RequestReload();
+            map->StartTimer();
+        }
         // A map docked as a page of the main window comes out of it first.
         if (map->parentWidget() && map->parentWidget() != panBattleMap && map->toolbar->Docked())
             map->toolbar->SetDocked(false);

@@ -165,7 +165,12 @@ void TformTarget::SelectType(int type)
 
 void TformTarget::showForType(int type)
 {
-    cmbCreatureLookup->setVisible(type == CreatureTarget::Creature);
+    const bool creature = type == CreatureTarget::Creature;
+    cmbCreatureLookup->setVisible(creature);
+    // The box goes with its caption.
+    if (auto *form = qobject_cast<QFormLayout *>(cmbCreatureLookup->parentWidget()->layout()))
+        if (QWidget *caption = form->labelForField(cmbCreatureLookup))
+            caption->setVisible(creature);
     butMapTarget->setVisible(type == CreatureTarget::Location);
 }
 

@@ -320,6 +320,12 @@ TEST_F(ActionTest, AFinishedActionStaysFinishedWhenItsCreatureIsFollowedAgainTha
     EXPECT_TRUE(session.View().actionDesc.contains("Longsword against Wolf 1: miss"))
         << session.View().actionDesc.toStdString();
 
+    // A new engine (as after a restart) has no kept action: the finished one is not offered again.
+    manager->RunScript(QStringLiteral("global.Creatures = new CreatureList();"));
+    follow(wizard);
+    follow(fighter);
+    EXPECT_TRUE(session.View().done) << "finished before the restart";
+
     script(QStringLiteral("InitiativeStore.setRound(InitiativeStore.round() + 1);"));
     follow(wizard);
     follow(fighter);

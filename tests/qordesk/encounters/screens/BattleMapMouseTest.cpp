@@ -10,6 +10,7 @@
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/MapCanvas.h"
+#include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/CoreActions.h"
@@ -33,6 +34,7 @@
 #include "qorparts/QorDBgrid.h"
 
 #include <QAction>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -306,14 +309,16 @@ TEST_F(BattleMapMouseTest, ARightClickOnACreatureMakesItCurrentAndItsMenuSetsIts
     BattleMapMouseWork &work = map->MouseWork();
     EXPECT_TRUE(work.popupBeing->isVisible());
     work.popupBeing->hide();
-    const int status = int(creatureField(Wolf, "InEncounter"));
+    const QVariant status = stored("being", Wolf, "InEncounter");
+    // The tests after this one attack the wolf: it is not left defeated.
+    const auto restore = qScopeGuard([status] {
+        setCreature(Wolf, QStringLiteral("InEncounter = %1").arg(status.isNull() ? QStringLiteral("NULL") : status.toString()));
+    });
     work.SetStatus(2);
     EXPECT_EQ(creatureField(Wolf, "InEncounter"), 2);
     emit work.menSetStatus->aboutToShow();
     EXPECT_TRUE(work.menSetStatus->actions().at(2)->isChecked());
     EXPECT_FALSE(work.menSetStatus->actions().at(1)->isChecked());
-    // A defeated wolf would be dropped from the targets of the cases after this one.
-    setCreature(Wolf, QStringLiteral("InEncounter = %1").arg(status));
 }
 
 TEST_F(BattleMapMouseTest, TheTargetRangeFollowsThePlacesAndRefusesWhatIsNoCreature)
@@ -477,6 +482,12 @@ TEST_F(BattleMapMouseTest, TheTargetingDialogTakesAPointFromTheMap)
     ASSERT_TRUE(manager->ShowScreen(QStringLiteral("TformTarget"), false, true));
     ASSERT_NE(formTarget, nullptr);
     formTarget->ShowStoredType();
+    // A place is no creature: the creature box goes with its caption.
+    auto *targetForm = qobject_cast<QFormLayout *>(formTarget->cmbCreatureLookup->parentWidget()->layout());
+    ASSERT_NE(targetForm, nullptr);
+    ASSERT_NE(targetForm->labelForField(formTarget->cmbCreatureLookup), nullptr);
+    EXPECT_FALSE(targetForm->labelForField(formTarget->cmbCreatureLookup)->isVisibleTo(formTarget));
+    EXPECT_FALSE(formTarget->cmbCreatureLookup->isVisibleTo(formTarget));
     formTarget->butMapTarget->click();
     EXPECT_TRUE(formTarget->lblMapHint->isVisibleTo(formTarget));
     // The place boxes stay readable beside the hint.

@@ -187,6 +187,32 @@ TEST_F(BattleMapWindowTest, AMapClosedAndOpenedAgainShowsItsMarksAgain)
     EXPECT_GE(markCount(*map, MapObject::KindCreature), 14);
 }
 
+// A map first opened by the action window's "Grab BattleMap", not by its command, still loads its marks.
+TEST_F(BattleMapWindowTest, AMapTheActionWindowGrabsFirstShowsItsMarks)
+{
+    if (formMap)
+        formMap->close();
+    delete ScreenService::LiveScreen(QStringLiteral("TformActionExecute"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(formMap, nullptr);
+    auto *action = qobject_cast<TformActionExecute *>(
+        ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, false));
+    ASSERT_NE(action, nullptr);
+    const auto release = qScopeGuard([action] {
+        action->chkGrabMap->setChecked(false);
+        if (formMap)
+            formMap->close();
+        action->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    action->chkGrabMap->setChecked(true);
+    ASSERT_NE(formMap, nullptr);
+    EXPECT_TRUE(formMap->timer->isActive()) << "the marks, halo and zoom all wait on the timer";
+    formMap->timerTimer();
+    EXPECT_GE(markCount(*formMap, MapObject::KindCreature), 14);
+    EXPECT_GE(markCount(*formMap, MapObject::KindLocation), 2);
+}
+
 TEST_F(BattleMapWindowTest, TheHaloFollowsTheCurrentCreatureAndCentringFindsIt)
 {
     TformMap *map = open();
