@@ -11,13 +11,12 @@
 
 namespace {
 
-// A whole number above 0 (blanks around it allowed), or -1.
-int positiveQuantity(const QString &text)
+// A whole number, 0 or more (blanks around it allowed), or -1.
+int quantityOf(const QString &text)
 {
     static const QRegularExpression whole(QStringLiteral(R"(^\s*\+?(\d{1,6})\s*$)"));
     const QRegularExpressionMatch match = whole.match(text);
-    const int quantity = match.hasMatch() ? match.captured(1).toInt() : -1;
-    return quantity > 0 ? quantity : -1;
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 QString beforeComma(const QString &text)
@@ -47,7 +46,7 @@ QString CreatureRows::HeaderText(const QList<CreatureRow> &rows)
     QString result;
     int counter = 0;
     for (const CreatureRow &row : rows) {
-        const int quantity = qMax(0, positiveQuantity(row.quantity));
+        const int quantity = qMax(0, quantityOf(row.quantity));
         for (int made = 0; made < quantity; ++made) {
             ++counter;
             QString name;
@@ -79,18 +78,29 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
     TQuery race;
     race.SetDatabase(db.db);
     race.SetSQL(QStringLiteral("select count(*) from race where ID = :id"));
+    int creatures = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const CreatureRow &row = rows.at(i);
-        if (positiveQuantity(row.quantity) < 0)
-            return QStringLiteral("Row %1: the number of creatures \"%2\" is not a whole number above 0.")
+        const int quantity = quantityOf(row.quantity);
+        if (quantity < 0)
+            return QStringLiteral(
+                "Row %1: the number of creatures \"%2\" is not a whole number of 0 or more.")
                 .arg(i + 1)
                 .arg(row.quantity);
+        // A row for no creature is passed over; its race is not needed.
+        if (quantity == 0)
+            continue;
+        creatures += quantity;
         race.Close();
         race.ParamByName(QStringLiteral("id")).SetAsInteger(row.raceId);
         race.Open();
         if (race.Fields().at(0)->AsInteger() == 0)
-            return QStringLiteral("Row %1: the race \"%2\" is no longer in the race table.").arg(i + 1).arg(row.race);
+            return QStringLiteral("Row %1: the race \"%2\" is no longer in the race table.")
+                .arg(i + 1)
+                .arg(row.race);
     }
+    if (creatures == 0)
+        return QStringLiteral("Every row asks for 0 creatures: there is nothing to make.");
     return QString();
 }
 
@@ -102,8 +112,7 @@ QString CreatureRows::Create(TdmDb &db, const QList<CreatureRow> &rows, int stat
     if (!manager || !scriptHost)
         return QStringLiteral("The rule scripts are not ready.");
     manager->SetOption(QStringLiteral("OptDefaultEncounterStatus"), qBound(0, status, 3));
-    manager->SetOption(QStringLiteral("OptDefaultEncounterParty"),
-        party == 10 || party == 11 ? party : 0);
+    manager->SetOption(QStringLiteral("OptDefaultEncounterParty"), party == 10 || party == 11 ? party : 0);
     const int before = creatureCount(db);
     scriptHost->Variables().SetExternString(HeaderText(rows));
     DbTransaction transaction(db.db);

@@ -43,7 +43,7 @@ bool CommandDispatcher::Execute(const QString &command)
         return m_services.RunReport(argument);
     if (takeArgument(command, QLatin1String("Show:"), argument)) {
         // A class no screen bears is the screen service's to report; the command itself was understood.
-        m_services.ShowScreen(argument);
+        m_services.ShowScreen(argument, false);
         return true;
     }
     if (takeArgument(command, QLatin1String("ShowBrowser:"), argument)) {
@@ -61,9 +61,9 @@ bool CommandDispatcher::Execute(const QString &command)
         return false;
     switch (named->kind) {
     case Kind::Screen:
-        return showScreen(QLatin1String(named->target), named->pageControl, named->page);
+        return showScreen(QLatin1String(named->target), named->pageControl, named->page, named->docked);
     case Kind::GroupAdd:
-        if (!showScreen(QLatin1String(named->target), nullptr, nullptr))
+        if (!showScreen(QLatin1String(named->target), nullptr, nullptr, named->docked))
             return false;
         m_services.AppendGroup();
         return true;
@@ -90,11 +90,12 @@ bool CommandDispatcher::Execute(const QString &command)
     return false;
 }
 
-bool CommandDispatcher::showScreen(const QString &className, const char *pageControl, const char *page)
+bool CommandDispatcher::showScreen(
+    const QString &className, const char *pageControl, const char *page, bool docked)
 {
     if (!m_services.CanShowScreen(className))
         return false;
-    QWidget *screen = m_services.ShowScreen(className);
+    QWidget *screen = m_services.ShowScreen(className, docked);
     if (screen && pageControl) {
         auto *pages = screen->findChild<QTabWidget *>(QLatin1String(pageControl));
         QWidget *sheet = pages ? pages->findChild<QWidget *>(QLatin1String(page)) : nullptr;

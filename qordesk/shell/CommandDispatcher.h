@@ -22,8 +22,9 @@ public:
         virtual ~Services() = default;
         // Whether a screen of that class can be made by name.
         virtual bool CanShowScreen(const QString &className) = 0;
-        // Finds or creates the screen and shows it; the screen service reports a class it cannot make.
-        virtual QWidget *ShowScreen(const QString &className) = 0;
+        // Finds or creates the screen and shows it, docked as a page of the main window when asked; the
+        // screen service reports a class it cannot make.
+        virtual QWidget *ShowScreen(const QString &className, bool docked) = 0;
         // The reports window: selects the template (ignoring case), ticks show-in-browser and generates
         // at once when a template was found, else shows the window.
         virtual bool RunReport(const QString &templateName) = 0;
@@ -62,7 +63,7 @@ public:
     static QStringList CommandNames();
 
 private:
-    bool showScreen(const QString &className, const char *pageControl, const char *page);
+    bool showScreen(const QString &className, const char *pageControl, const char *page, bool docked);
 
     Services &m_services;
 };

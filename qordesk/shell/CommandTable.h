@@ -41,6 +41,7 @@ public:
         const char *target = nullptr;      // form class or menu name
         const char *pageControl = nullptr; // page control of the screen whose page is made active
         const char *page = nullptr;
+        bool docked = false; // the screen comes as a page of the main window, wherever it was
     };
 
     static const std::vector<Row> &Rows();

@@ -785,7 +785,7 @@ bool TformMain::ExecuteCommand(const QString &command)
     if (command == QLatin1String("MapTileMapper")) {
         // The maps window beside the editor, when the program has it.
         if (CanShowScreen(QStringLiteral("TformMaps")))
-            ShowScreen(QStringLiteral("TformMaps"));
+            ShowScreen(QStringLiteral("TformMaps"), false);
         TileMapper::Show(WorkingDir());
         return true;
     }
@@ -799,9 +799,9 @@ bool TformMain::CanShowScreen(const QString &className)
     return ScreenRegistry::isRegistered(className);
 }
 
-QWidget *TformMain::ShowScreen(const QString &className)
+QWidget *TformMain::ShowScreen(const QString &className, bool docked)
 {
-    return ScreenService::ShowScreen(className, false, true);
+    return ScreenService::ShowScreen(className, docked, true);
 }
 
 bool TformMain::RunReport(const QString &templateName)

@@ -247,7 +247,7 @@ protected:
 private:
     // Dispatcher services.
     bool CanShowScreen(const QString &className) override;
-    QWidget *ShowScreen(const QString &className) override;
+    QWidget *ShowScreen(const QString &className, bool docked) override;
     bool RunReport(const QString &templateName) override;
     bool RunFirstReport() override;
     bool ShowGeneratorDialog() override;

@@ -268,7 +268,8 @@ TEST_F(EncounterTest, BadRowsAreRefusedAndNothingIsMade)
         const char *refusal;
     } const cases[] = {
         { {}, "You need to add entries first" },
-        { { { "0", "Wolf", "", "", "(race and number)", 110 } }, "Row 1: the number of creatures \"0\"" },
+        { { { "0", "Wolf", "", "", "(race and number)", 110 } }, "Every row asks for 0 creatures" },
+        { { { "-1", "Wolf", "", "", "(race and number)", 110 } }, "Row 1: the number of creatures \"-1\"" },
         { { { "2.5", "Wolf", "", "", "(race and number)", 110 } }, "Row 1: the number of creatures \"2.5\"" },
         { { { "1", "Wolf", "", "", "x", 110 }, { "1", "Gone", "", "", "x", 987654 } },
             "Row 2: the race \"Gone\" is no longer" },
@@ -299,6 +300,17 @@ TEST_F(EncounterTest, DoItMakesTheCreaturesInTheChosenStatusAndSide)
     ASSERT_EQ(lone.size(), 1);
     EXPECT_EQ(field(lone.front(), "InEncounter"), 0);
     EXPECT_EQ(field(lone.front(), "PlayerEncounter"), 0);
+}
+
+// A row for no creature is passed over, whatever its race; the other rows are made and numbered.
+TEST_F(EncounterTest, RowWithNoCreatureIsPassedOver)
+{
+    CreatureTextImport::Install(nullptr);
+    const QList<CreatureRow> rows { { "0", "Gone", "", "", "(race and number)", 987654 },
+        { "2", "Wolf", "", "", "(race and number)", 110 } };
+    ASSERT_EQ(CreatureRows::Create(db(), rows, 1, EncounterParty::Opponents), QString());
+    EXPECT_EQ(ids(QStringLiteral("select ID from being where Name in ('Wolf (1)', 'Wolf (2)')")).size(), 2);
+    EXPECT_TRUE(ids(QStringLiteral("select ID from being where Name like 'Gone%'")).isEmpty());
 }
 
 // Rows name no size or speed: each creature takes its race's, which its size modifiers and its movement

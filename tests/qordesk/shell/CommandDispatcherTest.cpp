@@ -11,14 +11,15 @@ namespace {
 class FakeServices : public CommandDispatcher::Services
 {
 public:
-    QStringList screens { "TformCreatures", "TformEncounterStart", "TformGroups", "TformGuide" };
+    QStringList screens { "TformCreatures", "TformEncounterStart", "TformGroups", "TformGuide",
+        "TformAddCreaturesGrid" };
     bool windowsExist = true;
     QStringList calls;
 
     bool CanShowScreen(const QString &className) override { return screens.contains(className); }
-    QWidget *ShowScreen(const QString &className) override
+    QWidget *ShowScreen(const QString &className, bool docked) override
     {
-        calls << "screen " + className;
+        calls << (docked ? "docked screen " : "screen ") + className;
         if (className != QLatin1String("TformEncounterStart"))
             return nullptr;
         // An encounter screen with its page control, showing the first page.
@@ -86,6 +87,7 @@ TEST_P(CommandDispatcherCases, AnswersAndAsksForTheRightWork)
 INSTANTIATE_TEST_SUITE_P(Commands, CommandDispatcherCases,
     testing::Values(DispatchCase { "CreatureShow", true, { "screen TformCreatures" } },
         DispatchCase { "Guide", true, { "screen TformGuide" } },
+        DispatchCase { "CreatAddGrid", true, { "docked screen TformAddCreaturesGrid" } },
         DispatchCase { "Show:TformGuide", true, { "screen TformGuide" } },
         // A class no screen bears is the screen service's to report; the command was understood.
         DispatchCase { "Show:TformNothing", true, { "screen TformNothing" } },
