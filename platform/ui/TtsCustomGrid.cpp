@@ -694,6 +694,16 @@ void TtsCustomGrid::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// A grid hidden while one of its cell editors has the focus (a tab page being left after a double-click) is
+// asked to hand the focus on; the view would take that for a Tab key and move its current cell, onto the next
+// record when the cell was the row's last. The focus just moves on then.
+bool TtsCustomGrid::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void TtsCustomGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);

@@ -59,13 +59,6 @@ DialogResult resultOfButton(QMessageBox::StandardButton button)
     }
 }
 
-// The width a window needs for its caption to be read whole in its title bar, beside the frame's buttons.
-int captionWidth(const QWidget &window)
-{
-    constexpr int frameButtons = 120;
-    return window.fontMetrics().horizontalAdvance(window.windowTitle()) + frameButtons;
-}
-
 QMessageBox::StandardButtons standardButtons(DialogButtons buttons)
 {
     switch (buttons) {
@@ -106,7 +99,7 @@ DialogResult showLongMessage(const DialogRequest &request, DialogButtons buttons
         dialog.accept();
     });
     const QRect area = WindowKeeper::availableArea(dialog);
-    dialog.resize(std::min(area.width() * 3 / 4, std::max(560, captionWidth(dialog))), area.height() * 2 / 3);
+    dialog.resize(std::min(area.width() * 3 / 4, std::max(560, WindowKeeper::captionWidth(dialog))), area.height() * 2 / 3);
     dialog.exec();
     return result;
 }
@@ -145,7 +138,7 @@ DialogAnswer showInput(const DialogRequest &request, bool number)
     }
     // The layout sets the least size; the caption asks for more width than the prompt may.
     const QSize hint = dialog.sizeHint();
-    dialog.resize(std::max(hint.width(), captionWidth(dialog)), hint.height());
+    dialog.resize(std::max(hint.width(), WindowKeeper::captionWidth(dialog)), hint.height());
     const DialogResult result = resultOfCode(dialog.exec());
     return DialogAnswer { result, number ? QString::number(dialog.intValue()) : dialog.textValue() };
 }

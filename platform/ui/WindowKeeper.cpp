@@ -114,6 +114,12 @@ void WindowKeeper::fitOnScreen(QWidget &window)
         window.setGeometry(fitted);
 }
 
+int WindowKeeper::captionWidth(const QWidget &window)
+{
+    constexpr int frameButtons = 120;
+    return window.fontMetrics().horizontalAdvance(window.windowTitle()) + frameButtons;
+}
+
 QWidget *WindowKeeper::caller(const QWidget &opening)
 {
     if (const QWidget *parent = opening.parentWidget())

@@ -27,6 +27,9 @@ public:
     // Moves `window`, and makes it smaller where it must, so that it lies whole inside the available
     // area with its frame.
     static void fitOnScreen(QWidget &window);
+    // The width a window needs for its caption to be read whole in its title bar, beside the frame's
+    // buttons.
+    static int captionWidth(const QWidget &window);
 
     // The window that a window opened now belongs over: the modal window in charge, else the active
     // window; never `opening` itself.

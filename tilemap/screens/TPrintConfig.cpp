@@ -1,5 +1,7 @@
 #include "tilemap/screens/TPrintConfig.h"
 
+#include "platform/ui/WindowKeeper.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -47,7 +49,7 @@ void TPrintConfig::PrintTextClick()
 void TPrintConfig::relabelForExport()
 {
     exporting = true;
-    setWindowTitle(QStringLiteral("Export Configuration"));
+    setCaption(QStringLiteral("Export Configuration"));
     PrintImage->setText(QStringLiteral("Export Map Image"));
     PrintText->setText(QStringLiteral("Export Descriptions"));
     Label1->setText(QStringLiteral("Scale image:"));
@@ -64,7 +66,7 @@ void TPrintConfig::relabelForExport()
 void TPrintConfig::restoreForPrint()
 {
     exporting = false;
-    setWindowTitle(QStringLiteral("Print Configuration"));
+    setCaption(QStringLiteral("Print Configuration"));
     PrintImage->setText(QStringLiteral("Print Map Image"));
     PrintText->setText(QStringLiteral("Print Descriptions"));
     Label1->setText(QStringLiteral("Font size:"));
@@ -76,4 +78,11 @@ void TPrintConfig::restoreForPrint()
     FontSize->addItems(
         { QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14") });
     FontSize->setCurrentIndex(1);
+}
+
+// The dialog is narrower than either caption by its controls alone.
+void TPrintConfig::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setMinimumWidth(WindowKeeper::captionWidth(*this));
 }

@@ -27,5 +27,7 @@ public:
     QComboBox *FontSize;
 
 private:
+    void setCaption(const QString &caption);
+
     bool exporting = false;
 };

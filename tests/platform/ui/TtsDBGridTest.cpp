@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -98,6 +100,29 @@ TEST_F(TtsDBGridTest, CursorAndCurrentRowFollowEachOther)
     grid.SetCurrentDataBookmark(last);
     EXPECT_EQ(table.RecNo(), 5);
     EXPECT_EQ(grid.CurrentDataRow(), 5);
+}
+
+TEST_F(TtsDBGridTest, LeavingTheTabPageOfAGridWithAnOpenCellEditorKeepsItsRecord)
+{
+    grid.ResetColumns();
+    grid.InsertColumn(1, "Name", "Creature");
+    grid.InsertColumn(2, "HP", "Hit Points");
+    QTabWidget pages;
+    pages.addTab(&grid, "Grid");
+    pages.addTab(new QLineEdit, "Other");
+    pages.show();
+    QApplication::setActiveWindow(&pages);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
+    // A double-click on the last cell of a row: a step to the next cell would go to the next record.
+    const QPoint cell = grid.visualRect(grid.model()->index(1, 1)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_EQ(table.RecNo(), 2);
+    pages.setCurrentIndex(1);
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(grid.CurrentDataRow(), 2);
+    pages.removeTab(0);
+    grid.setParent(nullptr);
 }
 
 TEST_F(TtsDBGridTest, EditingACellEditsTheFieldAndLeavingTheRowPostsIt)

@@ -1,4 +1,5 @@
 #include "FixtureSheets.h"
+#include "platform/ui/WindowKeeper.h"
 
 #include "tilemap/screens/EditorPrompts.h"
 #include "tilemap/screens/ListChoiceDialog.h"
@@ -9,6 +10,8 @@
 #include "tilemap/screens/TGetMapName.h"
 #include "tilemap/screens/TKvAbout.h"
 #include "tilemap/screens/TPrintConfig.h"
+
+#include "platform/ui/WindowKeeper.h"
 #include "tilemap/screens/TTileDescForm.h"
 #include "tilemap/screens/TTilesetForm.h"
 
@@ -474,6 +477,20 @@ TEST_F(TileMapEditorTest, PrintConfigurationEnablesTheSizeWithTheDescriptionsAnd
     config.PrintText->click();
     config.PrintText->click();
     EXPECT_TRUE(config.FontSize->isEnabled());
+}
+
+TEST_F(TileMapEditorTest, PrintConfigurationIsWideEnoughForEitherCaption)
+{
+    TPrintConfig &config = *editor->PrintConfig;
+    for (const bool exporting : { true, false }) {
+        SCOPED_TRACE(exporting);
+        if (exporting)
+            config.relabelForExport();
+        else
+            config.restoreForPrint();
+        config.adjustSize();
+        EXPECT_GE(config.width(), WindowKeeper::captionWidth(config));
+    }
 }
 
 TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)

@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 TEST(TformGenerateTest, TheListsFollowTheKeyboard)
 {
@@ -319,6 +320,29 @@ TEST_F(GeneratorTablesTest, TheTypeChoosesTheSourceList)
             continue;
         ASSERT_EQ(window.gridSrc->Cols(), 1);
         EXPECT_EQ(window.gridSrc->Col(1)->Heading(), QString(c.heading));
+    }
+    window.tabGenTables->Cancel();
+}
+
+TEST_F(GeneratorTablesTest, DoubleClickOpensTheTablePageOnTheRowClicked)
+{
+    TformGenerateTables window;
+    window.resize(900, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Index "Table;Name": Items/Loot, Race/Goblins, Race/Odd 'quote, Race/Orcs.
+    for (const int row : { 0, 1, 2 }) {
+        SCOPED_TRACE(row);
+        window.pages->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        const QRect cell = window.QorDBgrid1->visualRect(window.QorDBgrid1->model()->index(row, 1));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(window.QorDBgrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(window.QorDBgrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.pages->currentIndex(), 1);
+        EXPECT_EQ(window.tabGenTables->RecNo(), row + 1);
+        EXPECT_EQ(window.QorDBgrid1->model()->index(row, 1).data().toString(), field(window, "Name"));
     }
     window.tabGenTables->Cancel();
 }
