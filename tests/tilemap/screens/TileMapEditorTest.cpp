@@ -476,6 +476,21 @@ TEST_F(TileMapEditorTest, PrintConfigurationEnablesTheSizeWithTheDescriptionsAnd
     EXPECT_TRUE(config.FontSize->isEnabled());
 }
 
+TEST_F(TileMapEditorTest, TerrainOnAnUpperLayerLeavesTheLayerAboveEmpty)
+{
+    // Terrain mode stays when the page changes, so it can paint a layer above the base.
+    editor->palette.DrawMode = PaletteModel::TerrainMode;
+    editor->palette.CurLayer = 2;
+    stroke({ QPoint(105, 105) });
+    EXPECT_EQ(editor->document.map.tile(5, 5, 2), editor->palette.selectedTile());
+    EXPECT_EQ(editor->document.map.tile(5, 5, 3), 0);
+    // Over the base the layer above is the transition layer, whose empty tile is 99.
+    editor->palette.CurLayer = 0;
+    editor->document.map.setTile(10, 10, 1, 22);
+    stroke({ QPoint(205, 205) });
+    EXPECT_EQ(editor->document.map.tile(10, 10, 1), TileMap::EmptyTransitionTile);
+}
+
 TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
 {
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(-5, 30));
