@@ -491,6 +491,34 @@ TEST_F(TileMapEditorTest, TerrainOnAnUpperLayerLeavesTheLayerAboveEmpty)
     EXPECT_EQ(editor->document.map.tile(10, 10, 1), TileMap::EmptyTransitionTile);
 }
 
+TEST_F(TileMapEditorTest, AnObjectChosenWithTheKeysShowsItsFields)
+{
+    KvTile tile;
+    tile.Key = TileMap::cellKey(2, 2);
+    KvNPC anna, bert;
+    anna.Name = QStringLiteral("Anna");
+    anna.Race = QStringLiteral("Elf");
+    bert.Name = QStringLiteral("Bert");
+    bert.Race = QStringLiteral("Dwarf");
+    tile.NPCs << anna << bert;
+    editor->document.map.Descriptions << tile;
+    hover(2, 2);
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &describe = static_cast<TTileDescForm &>(dialog);
+        auto *npcs = describe.findChild<QListWidget *>(QStringLiteral("NPCList"));
+        npcs->setCurrentRow(0);
+        describe.ListClick(TTileDescForm::NPCs);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(npcs, &down);
+        EXPECT_EQ(npcs->currentRow(), 1);
+        EXPECT_EQ(describe.findChild<QLineEdit *>(QStringLiteral("NPCName"))->text(), QStringLiteral("Bert"));
+        EXPECT_EQ(describe.findChild<QComboBox *>(QStringLiteral("NPCRace"))->currentText(),
+            QStringLiteral("Dwarf"));
+        return int(QDialog::Rejected);
+    };
+    editor->DescItemClick();
+}
+
 TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
 {
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(-5, 30));
