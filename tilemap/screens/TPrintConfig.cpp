@@ -35,6 +35,13 @@ TPrintConfig::TPrintConfig(QWidget *parent)
     restoreForPrint();
 }
 
+void TPrintConfig::setCaption(const QString &caption)
+{
+    constexpr int frameButtons = 120;
+    setWindowTitle(caption);
+    setMinimumWidth(fontMetrics().horizontalAdvance(caption) + frameButtons);
+}
+
 void TPrintConfig::PrintTextClick()
 {
     // The export's scale belongs to the picture, so the descriptions' box leaves it alone there.
@@ -47,7 +54,7 @@ void TPrintConfig::PrintTextClick()
 void TPrintConfig::relabelForExport()
 {
     exporting = true;
-    setWindowTitle(QStringLiteral("Export Configuration"));
+    setCaption(QStringLiteral("Export Configuration"));
     PrintImage->setText(QStringLiteral("Export Map Image"));
     PrintText->setText(QStringLiteral("Export Descriptions"));
     Label1->setText(QStringLiteral("Scale image:"));
@@ -64,7 +71,7 @@ void TPrintConfig::relabelForExport()
 void TPrintConfig::restoreForPrint()
 {
     exporting = false;
-    setWindowTitle(QStringLiteral("Print Configuration"));
+    setCaption(QStringLiteral("Print Configuration"));
     PrintImage->setText(QStringLiteral("Print Map Image"));
     PrintText->setText(QStringLiteral("Print Descriptions"));
     Label1->setText(QStringLiteral("Font size:"));

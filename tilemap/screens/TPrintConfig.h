@@ -27,5 +27,8 @@ public:
     QComboBox *FontSize;
 
 private:
+    // The title, with the dialog at least as wide as the title and the frame's buttons need.
+    void setCaption(const QString &caption);
+
     bool exporting = false;
 };

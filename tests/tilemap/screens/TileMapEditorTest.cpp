@@ -476,6 +476,22 @@ TEST_F(TileMapEditorTest, PrintConfigurationEnablesTheSizeWithTheDescriptionsAnd
     EXPECT_TRUE(config.FontSize->isEnabled());
 }
 
+TEST_F(TileMapEditorTest, PrintAndExportConfigurationShowTheirWholeCaption)
+{
+    TPrintConfig &config = *editor->PrintConfig;
+    for (bool exporting : { false, true }) {
+        if (exporting)
+            config.relabelForExport();
+        else
+            config.restoreForPrint();
+        config.adjustSize();
+        // Room for the title and the frame's buttons beside it.
+        EXPECT_GE(config.width(), config.fontMetrics().horizontalAdvance(config.windowTitle()) + 120)
+            << config.windowTitle().toStdString();
+    }
+    config.restoreForPrint();
+}
+
 TEST_F(TileMapEditorTest, TerrainOnAnUpperLayerLeavesTheLayerAboveEmpty)
 {
     // Terrain mode stays when the page changes, so it can paint a layer above the base.
