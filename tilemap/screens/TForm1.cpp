@@ -159,7 +159,7 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     resize(design);
 
     TilesetForm = new TTilesetForm(*this, this);
-    TilesetForm->move(x() + width() + 10, y());
+    TilesetForm->move(x() + frameGeometry().width() + 20, y());
 
     timer.setInterval(100);
     connect(&timer, &QTimer::timeout, this, &TForm1::timerTimer);

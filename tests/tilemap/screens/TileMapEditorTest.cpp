@@ -583,4 +583,6 @@ TEST_F(TileMapEditorTest, OpensAtItsDesignPlaceWithTheDesignClientAreaBelowTheMe
     EXPECT_EQ(fresh.pos(), QPoint(50, 50));
     EXPECT_EQ(fresh.width(), 660);
     EXPECT_EQ(fresh.height() - fresh.menuBar()->sizeHint().height(), 722);
+    // The palette stands 20 pixels right of the editor, level with its top.
+    EXPECT_EQ(fresh.TilesetForm->pos(), QPoint(50 + fresh.frameGeometry().width() + 20, 50));
 }
