@@ -360,7 +360,12 @@ QImage MapRenderer::DrawCursor(
         return (cx + cy) % 2 == 1;
     };
 
-    CellBitmap.fill(Gray);
+    // The blend goes over the cell as drawn: with the other layers hidden nothing opaque covers it, so
+    // its label stays readable under the cursor.
+    if (HideOtherLayers)
+        CellBitmap = composeCell(map, x, y);
+    else
+        CellBitmap.fill(Gray);
     for (int k = 0; k < LayerCount && k < TileMap::Layers; ++k) {
         if (k == CurLayer) {
             QImage blend(WorkSize, WorkSize, QImage::Format_RGB32);

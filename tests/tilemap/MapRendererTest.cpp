@@ -265,3 +265,20 @@ TEST_F(MapRendererTest, CursorBlendsTheSelectedTileWithTheCellsOwnInACheckerAndF
     EXPECT_EQ(preview.pixel(2, 2), selected.pixel(2, 2));
     EXPECT_EQ(renderer.cursorBackup().pixel(2, 2), present.pixel(2, 2));
 }
+
+TEST_F(MapRendererTest, CursorOverHiddenLayersKeepsTheCellsLabel)
+{
+    TileMap map;
+    map.Descriptions << described(3, 3);
+    renderer.Zoom = 4;
+    renderer.HideOtherLayers = true;
+    renderer.CurLayer = 2;
+    // Tile 0 of an upper sheet is all magenta, so the blend shows the cell as drawn beneath it.
+    renderer.DrawCursor(map, 3, 3, 1, 0, 0);
+    const QImage cell = renderer.mapBitmap().copy(renderer.cellRect(3, 3));
+    int black = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            black += cell.pixel(x, y) == 0xFF000000;
+    EXPECT_GT(black, 0) << "the location ID under the cursor";
+}

@@ -159,7 +159,7 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     resize(design);
 
     TilesetForm = new TTilesetForm(*this, this);
-    TilesetForm->move(x() + width() + 10, y());
+    TilesetForm->move(x() + frameGeometry().width() + 20, y());
 
     timer.setInterval(100);
     connect(&timer, &QTimer::timeout, this, &TForm1::timerTimer);
@@ -854,8 +854,9 @@ void TForm1::paintCurrentCell()
     } else if (palette.DrawMode == PaletteModel::TerrainMode) {
         map.setTile(CurCol, CurRow, layer, selectedTile());
         map.setRotation(CurCol, CurRow, layer, 0);
+        // The layer above is emptied: 99 over the base, 0 over an upper layer, where 99 is a real tile.
         if (layer + 1 < TileMap::Layers) {
-            map.setTile(CurCol, CurRow, layer + 1, TileMap::EmptyTransitionTile);
+            map.emptyLayer(CurCol, CurRow, layer + 1);
             map.setRotation(CurCol, CurRow, layer + 1, 0);
         }
         MapPainter(map, layer, redraw).PaintTerrain(CurCol, CurRow, selectedTile());

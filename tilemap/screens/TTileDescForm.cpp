@@ -255,6 +255,12 @@ void TTileDescForm::buildPage(Kind kind)
     connect(p.remove, &QPushButton::clicked, this, [this, kind] { RemoveClick(kind); });
     connect(create, &QPushButton::clicked, this, [this, kind] { NewClick(kind); });
     connect(p.list, &QListWidget::itemClicked, this, [this, kind] { ListClick(kind); });
+    // An entry chosen with the keys is shown as a clicked one is.
+    connect(p.list, &QListWidget::itemSelectionChanged, this, [this, kind] {
+        const QListWidgetItem *current = page(kind).list->currentItem();
+        if (current && current->isSelected())
+            ListClick(kind);
+    });
 
     auto *form = new QFormLayout;
     for (const FieldSpec &field : spec.fields) {

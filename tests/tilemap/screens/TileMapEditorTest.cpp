@@ -491,6 +491,50 @@ TEST_F(TileMapEditorTest, PrintConfigurationIsWideEnoughForEitherCaption)
         config.adjustSize();
         EXPECT_GE(config.width(), WindowKeeper::captionWidth(config));
     }
+    config.restoreForPrint();
+}
+
+TEST_F(TileMapEditorTest, TerrainOnAnUpperLayerLeavesTheLayerAboveEmpty)
+{
+    // Terrain mode stays when the page changes, so it can paint a layer above the base.
+    editor->palette.DrawMode = PaletteModel::TerrainMode;
+    editor->palette.CurLayer = 2;
+    stroke({ QPoint(105, 105) });
+    EXPECT_EQ(editor->document.map.tile(5, 5, 2), editor->palette.selectedTile());
+    EXPECT_EQ(editor->document.map.tile(5, 5, 3), 0);
+    // Over the base the layer above is the transition layer, whose empty tile is 99.
+    editor->palette.CurLayer = 0;
+    editor->document.map.setTile(10, 10, 1, 22);
+    stroke({ QPoint(205, 205) });
+    EXPECT_EQ(editor->document.map.tile(10, 10, 1), TileMap::EmptyTransitionTile);
+}
+
+TEST_F(TileMapEditorTest, AnObjectChosenWithTheKeysShowsItsFields)
+{
+    KvTile tile;
+    tile.Key = TileMap::cellKey(2, 2);
+    KvNPC anna, bert;
+    anna.Name = QStringLiteral("Anna");
+    anna.Race = QStringLiteral("Elf");
+    bert.Name = QStringLiteral("Bert");
+    bert.Race = QStringLiteral("Dwarf");
+    tile.NPCs << anna << bert;
+    editor->document.map.Descriptions << tile;
+    hover(2, 2);
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &describe = static_cast<TTileDescForm &>(dialog);
+        auto *npcs = describe.findChild<QListWidget *>(QStringLiteral("NPCList"));
+        npcs->setCurrentRow(0);
+        describe.ListClick(TTileDescForm::NPCs);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(npcs, &down);
+        EXPECT_EQ(npcs->currentRow(), 1);
+        EXPECT_EQ(describe.findChild<QLineEdit *>(QStringLiteral("NPCName"))->text(), QStringLiteral("Bert"));
+        EXPECT_EQ(describe.findChild<QComboBox *>(QStringLiteral("NPCRace"))->currentText(),
+            QStringLiteral("Dwarf"));
+        return int(QDialog::Rejected);
+    };
+    editor->DescItemClick();
 }
 
 TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
@@ -541,4 +585,6 @@ TEST_F(TileMapEditorTest, OpensAtItsDesignPlaceWithTheDesignClientAreaBelowTheMe
     EXPECT_EQ(fresh.pos(), QPoint(50, 50));
     EXPECT_EQ(fresh.width(), 660);
     EXPECT_EQ(fresh.height() - fresh.menuBar()->sizeHint().height(), 722);
+    // The palette stands 20 pixels right of the editor, level with its top.
+    EXPECT_EQ(fresh.TilesetForm->pos(), QPoint(50 + fresh.frameGeometry().width() + 20, 50));
 }
