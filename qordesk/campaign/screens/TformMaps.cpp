@@ -72,11 +72,13 @@ TformMaps::TformMaps(QWidget *parent)
     setForget([] { formMaps = nullptr; });
     resize(820, 600);
     addToolbarButtons({ "Close", "Dock", "Report:Adventure.htm", "Help:tutorial/MntMaps.html" });
-    // The report would read "Adventure" like the main window's adventure screen beside it: it shows its
-    // whole caption.
+    // The report would read "Adventure" like the main window's adventure screen beside it: it says that it
+    // is the report.
     for (QAction *button : toolbar()->actions())
-        if (button->text().startsWith(QLatin1String("Report:")))
-            button->setIconText(button->text());
+        if (button->text().startsWith(QLatin1String("Report:"))) {
+            button->setIconText(button->iconText() + QStringLiteral(" Report"));
+            button->setToolTip(button->iconText());
+        }
     QAction *calibrate = toolbar()->addAction(QStringLiteral("Calibrate"));
     calibrate->setObjectName(QStringLiteral("tbCalibrate"));
     calibrate->setToolTip(QStringLiteral("Calibrate Map"));

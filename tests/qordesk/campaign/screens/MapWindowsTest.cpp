@@ -157,7 +157,7 @@ TEST_F(MapWindowsTest, TheToolbarOffersTheMainWindowsAdventureAndGroupScreens)
     ASSERT_NE(adventure, nullptr);
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(adventure->objectName(), "actAdventureShow");
-    EXPECT_TRUE(shown.contains(QStringLiteral("Report:Adventure.htm"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Adventure Report"))) << shown.join(u'|').toStdString();
     EXPECT_EQ(shown.removeDuplicates(), 0) << "two buttons read the same: " << shown.join(u'|').toStdString();
     groups->trigger();
     EXPECT_NE(ScreenService::LiveScreen(QStringLiteral("TformGroups")), nullptr) << "the main window's group screen";
