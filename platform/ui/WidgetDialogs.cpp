@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,6 +113,10 @@ DialogResult showBox(const DialogRequest &request, DialogButtons buttons, Qt::Te
         return showLongMessage(request, buttons);
     box.setTextFormat(format);
     box.setText(request.text);
+    // The box sizes itself by its text: a longer caption would be cut short by the window's frame.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(WindowKeeper::captionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     if (buttons == DialogButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);
     else if (buttons == DialogButtons::OkCancel)

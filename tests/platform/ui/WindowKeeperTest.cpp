@@ -138,6 +138,17 @@ TEST_P(WindowKeeperTest, MessageBoxStandsAboveTheProgramsStayOnTopWindows)
     EXPECT_TRUE(looked);
 }
 
+TEST_P(WindowKeeperTest, MessageBoxIsWideEnoughForItsCaption)
+{
+    bool looked = false;
+    onNextModal([&](QWidget &box) {
+        looked = true;
+        EXPECT_GE(box.width(), WindowKeeper::captionWidth(box));
+    });
+    windows().messageBox({ DialogKind::Message, "Veldrakon Network Client", "Done.", {} }, DialogButtons::Ok);
+    EXPECT_TRUE(looked);
+}
+
 TEST_P(WindowKeeperTest, InputBoxIsWideEnoughForItsCaption)
 {
     const QString caption = QStringLiteral("Save New Report");
