@@ -1,10 +1,12 @@
 #include "qoronline/ControlSettings.h"
 
+#include "platform/sys/DamagedFile.h"
 #include "qor/QORnetwork.h"
 #include "qoronline/QORnetworkX.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 QString ControlSettings::defaultFilePath()
@@ -42,6 +44,12 @@ bool ControlSettings::save(const QORnetworkX &control, const QString &filePath)
 
 void ControlSettings::load(QORnetworkX &control, const QString &filePath)
 {
+    {
+        // A hand-made streamed value could make the reader ask for gigabytes; the control starts fresh.
+        QFile file(filePath);
+        if (file.open(QIODevice::ReadOnly) && DamagedFile::holdsStreamedValue(file.readAll()))
+            return;
+    }
     QSettings settings(filePath, QSettings::IniFormat);
     settings.beginGroup(control.objectName());
     if (settings.contains(QStringLiteral("Width"))) {

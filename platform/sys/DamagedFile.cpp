@@ -20,6 +20,17 @@ bool DamagedFile::badUtf8(const QByteArray &bytes)
     return utf8.hasError();
 }
 
+bool DamagedFile::holdsStreamedValue(const QByteArray &bytes)
+{
+    for (const char *tag : { "@Variant(", "@DateTime(" }) {
+        for (qsizetype at = bytes.indexOf(tag); at >= 0; at = bytes.indexOf(tag, at + 1)) {
+            if (at == 0 || bytes.at(at - 1) != '@')
+                return true;
+        }
+    }
+    return false;
+}
+
 QString DamagedFile::setAside(const QString &path)
 {
     QString keptAs = path + QStringLiteral(".damaged");

@@ -15,6 +15,10 @@ public:
     static bool holdsBinary(const QByteArray &bytes);
     // Whether the bytes are not valid UTF-8.
     static bool badUtf8(const QByteArray &bytes);
+    // Whether an ini file holds a value that the settings reader would rebuild from a binary stream
+    // ("@Variant(...)", "@DateTime(..."): a length in such a stream is trusted, so a hand-made one can ask
+    // for gigabytes. The program writes none of them; "@@" is an escaped "@" and is plain text.
+    static bool holdsStreamedValue(const QByteArray &bytes);
 
     // Renames the file to "<name>.damaged" (or "<name>.damaged-2" and on when that is taken). The new
     // path, or empty when the file could not be renamed.

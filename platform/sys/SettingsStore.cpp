@@ -33,7 +33,7 @@ SettingsStore::SettingsStore(const QString &filePath)
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         file.close();
-        if (DamagedFile::holdsBinary(bytes) || DamagedFile::badUtf8(bytes))
+        if (DamagedFile::holdsBinary(bytes) || DamagedFile::badUtf8(bytes) || DamagedFile::holdsStreamedValue(bytes))
             setDamagedAside(filePath);
     }
     if (!m_frozen)

@@ -41,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         settings.contains(QStringLiteral("SOFTWARE\\Borland\\Database Engine\\CONFIGFILE01"));
     }
     QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".damaged")); // where a damaged file is set aside
     return 0;
 }

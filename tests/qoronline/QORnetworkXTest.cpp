@@ -295,6 +295,21 @@ TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)
     EXPECT_TRUE(restored.QORisServer());
 }
 
+TEST(ControlSettings, AFileWithAStreamedValueIsNotReadAndTheControlStartsFresh)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("qoronline.ini"));
+    {
+        QFile hostile(file);
+        ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
+        // A list of 2^31 values: read back, it would ask for 64 GB at once.
+        hostile.write("[qor]\nQORplayer=Mallory\nWidth=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
+    }
+    QORnetworkX restored;
+    ControlSettings::load(restored, file);
+    EXPECT_TRUE(restored.QORplayer().isEmpty());
+}
+
 TEST(QORnetworkX, TheRegistrationEntryAnswersSuccess)
 {
     const NamedLibrary::CallResult result = NamedLibrary::callExport(

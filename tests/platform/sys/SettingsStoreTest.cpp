@@ -56,7 +56,10 @@ TEST(SettingsStoreTest, ADamagedFileIsSetAsideAsItIsAndTheStoreStartsEmpty)
         QByteArray bytes;
     };
     for (const Case &damaged : { Case { "binary", QByteArray("[General]\nkey=1\n\0\x01\x02garbage", 27) },
-             Case { "not UTF-8", QByteArray("[General]\nkey=caf\xe9\xff\n") } }) {
+             Case { "not UTF-8", QByteArray("[General]\nkey=caf\xe9\xff\n") },
+             // A list of 2^31 values: reading it back would ask for 64 GB at once.
+             Case { "streamed value", QByteArray("[General]\nkey=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n") },
+             Case { "streamed date", QByteArray("[General]\nkey=1, @DateTime(\\0\\0)\n") } }) {
         SCOPED_TRACE(damaged.what);
         QTemporaryDir folder;
         const QString path = SettingsStore::filePathIn(folder.path());
@@ -80,6 +83,20 @@ TEST(SettingsStoreTest, ADamagedFileIsSetAsideAsItIsAndTheStoreStartsEmpty)
         EXPECT_TRUE(reopened.damageMessage().isEmpty());
         EXPECT_EQ(reopened.value(configKey).toString(), QStringLiteral("fresh"));
     }
+}
+
+TEST(SettingsStoreTest, AnEscapedAtSignIsPlainTextAndNotTakenForAStreamedValue)
+{
+    QTemporaryDir folder;
+    const QString path = SettingsStore::filePathIn(folder.path());
+    {
+        SettingsStore store(path);
+        store.setValue(configKey, QStringLiteral("@Variant(not a stream)"));
+        ASSERT_TRUE(store.sync());
+    }
+    SettingsStore reopened(path);
+    EXPECT_TRUE(reopened.damageMessage().isEmpty()) << reopened.damageMessage().toStdString();
+    EXPECT_EQ(reopened.value(configKey).toString(), QStringLiteral("@Variant(not a stream)"));
 }
 
 } // namespace
