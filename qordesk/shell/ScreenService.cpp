@@ -9,8 +9,11 @@
 #include "qordesk/shell/CommandRegistry.h"
 #include "qorparts/QORtoolbar.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +39,51 @@ protected:
 private:
     QEventLoop &m_loop;
 };
+
+// Gives a screen that was floated above a modal window its modality back once it is hidden, and the
+// window it was floated above its activation.
+class ModalityRestorer : public QObject
+{
+public:
+    ModalityRestorer(QWidget &form, QWidget &holder)
+        : QObject(&form)
+        , m_holder(&holder)
+    {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Hide)
+            return false;
+        static_cast<QWidget *>(watched)->setWindowModality(Qt::NonModal);
+        // Queued: activating a window while the screen is still going away reaches into its widgets.
+        QTimer::singleShot(0, m_holder, [holder = m_holder] {
+            if (holder && holder->isVisible()) {
+                holder->raise();
+                holder->activateWindow();
+            }
+        });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_holder;
+};
+
+// The modal window that keeps the main window's pages from taking input, or none.
+QWidget *modalOverDockSite()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    if (!modal || !site || modal->window() == site->window())
+        return nullptr;
+    if (modal->windowModality() == Qt::WindowModal && !site->window()->isAncestorOf(modal))
+        return nullptr;
+    return modal;
+}
 
 // The toolbar of the screen itself, not one of a screen it holds.
 QORtoolbar *ownToolbar(QWidget &form)
@@ -93,9 +141,22 @@ QWidget *ScreenService::ShowScreen(const QString &className, bool docked, bool s
     {
         BusyCursor busy;
         form = QORtoolbar::create(className, false);
-        if (form && docked && form->isWindow())
+        QWidget *holder = form && docked && show ? modalOverDockSite() : nullptr;
+        const bool heldBySelf = holder && (holder == form || form->isAncestorOf(holder));
+        if (heldBySelf) {
+            // Already floating above the program; it stays so.
+        } else if (holder) {
+            // Docked in the main window the screen could not be reached while the modal window holds the
+            // program: it floats above that window, modal itself, until it is closed.
+            if (QORtoolbar *toolbar = ownToolbar(*form))
+                toolbar->SetDocked(false);
+            form->hide();
+            form->setWindowModality(Qt::ApplicationModal);
+            new ModalityRestorer(*form, *holder);
+        } else if (form && docked && form->isWindow()) {
             if (QORtoolbar *toolbar = ownToolbar(*form))
                 toolbar->SetDocked(true);
+        }
         if (form && show)
             QORtoolbar::ShowForm(form);
     }

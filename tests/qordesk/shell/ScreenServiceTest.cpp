@@ -3,6 +3,7 @@
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qorparts/QORtoolbar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
@@ -113,6 +114,39 @@ TEST_F(ScreenServiceTest, DockedWhenAskedAndOtherwiseLeftInPlace)
     EXPECT_EQ(form->parentWidget(), &holder);
     EXPECT_EQ(site.indexOf(form), -1);
     form->setParent(nullptr);
+    closeAndFree(form);
+}
+
+// While a modal window (a sheet shown modally, say) holds the program, a screen it opens docked could not
+// be reached in the blocked main window: it floats above it, modal itself, and is modeless again once
+// closed, so it docks as before when the program is free.
+TEST_F(ScreenServiceTest, UnderAModalWindowADockedScreenFloatsAboveItUntilClosed)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    const auto restore = qScopeGuard([] { QORtoolbar::SetPrimaryDockSite(nullptr); });
+    site.show();
+    QWidget sheet;
+    sheet.setWindowModality(Qt::ApplicationModal);
+    sheet.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &sheet);
+
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(site.indexOf(form), -1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), form.data()) << "above the sheet";
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true), form.data());
+    EXPECT_TRUE(form->isWindow()) << "asked again while it is the modal one, it stays floating";
+
+    form->hide();
+    EXPECT_EQ(form->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), &sheet);
+    sheet.hide();
+    EXPECT_EQ(ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true), form.data());
+    EXPECT_GE(site.indexOf(form), 0) << "docked when nothing holds the program";
     closeAndFree(form);
 }
 

@@ -38,11 +38,13 @@
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/QorDBgrid.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/ShowWatcher.h"
 #include "tests/support/TestFolders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -51,6 +53,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -654,6 +657,43 @@ TEST_F(CreatureSheetTest, ADoubleClickOnAConditionOpensTheCreaturesConditionsWin
     EXPECT_TRUE(conditions);
     if (conditions)
         conditions->close();
+}
+
+// A sheet shown modally (a creature's view from another window's grid) holds the program: the screens its
+// buttons open would dock in the blocked main window and take no input, so each floats above the sheet.
+TEST_F(CreatureSheetTest, TheScreensAModalSheetOpensFloatAboveItAndTakeInput)
+{
+    struct Case
+    {
+        const char *button;
+        void (TformCreatures::*press)();
+        const char *screen;
+    };
+    for (const Case &opening : { Case { "Attacks", &TformCreatures::butAttacksClick, "TformCreatureAttacks" },
+             Case { "Level Up", &TformCreatures::butLevelUpClick, "TformLevelUp" },
+             Case { "a condition's double-click", &TformCreatures::gridConditionsDblClick,
+                 "TfrmCreatureConditions" } }) {
+        SCOPED_TRACE(opening.button);
+        TformCreatures *sheet = openSheet(fighter);
+        ASSERT_TRUE(sheet);
+        sheet->tbCreatures->SetDocked(false);
+        sheet->hide(); // a shown window takes a new modality only when shown again
+        sheet->setWindowModality(Qt::ApplicationModal);
+        sheet->show();
+        ASSERT_EQ(QApplication::activeModalWidget(), sheet);
+        (sheet->*opening.press)();
+        QPointer<QWidget> screen = ScreenService::LiveScreen(QLatin1String(opening.screen));
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isWindow() && screen->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), screen.data()) << "above the sheet, so it takes input";
+        screen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!screen || screen->windowModality() == Qt::NonModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), sheet);
+        sheet->setWindowModality(Qt::NonModal);
+        sheet->hide();
+        sheet->tbCreatures->SetDocked(true);
+    }
 }
 
 TEST_F(CreatureSheetTest, AChallengeRatingBelowOneShowsAsAFraction)
