@@ -2,8 +2,10 @@
 
 #include "platform/ui/PlatformUiGlobal.h"
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 class QWidget;
@@ -34,6 +36,9 @@ public:
     // The window that a window opened now belongs over: the modal window in charge, else the active
     // window; never `opening` itself.
     static QWidget *caller(const QWidget &opening);
+    // How long after it shows a window's moves are still fitted on the screen.
+    static constexpr int settlingMs = 1000;
+
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.
     static void stackOverCaller(QWidget &window);
@@ -44,4 +49,6 @@ protected:
 private:
     using QObject::QObject;
     static QMargins frameMarginsOf(const QWidget &window);
+
+    QList<QPointer<QObject>> m_settling;
 };

@@ -83,6 +83,23 @@ TEST_P(WindowKeeperTest, WindowsOpenWholeOnTheScreenAndKeepAPlaceThatFits)
     EXPECT_EQ(fits.geometry(), place);
 }
 
+// The window manager frames a new window a moment after it shows and may push it down by its title bar,
+// past the screen's bottom: that move is fitted back. A move made later is the user's and is left alone.
+TEST_P(WindowKeeperTest, AWindowPushedOffTheScreenAsItIsFramedIsFittedBackButNotLater)
+{
+    QWidget window;
+    window.setGeometry(area().left() + 50, area().top() + 40, 600, area().height() - 80);
+    window.show();
+    const QRect shown = window.geometry();
+    window.move(window.x(), window.y() + 60); // the frame's title bar put above the asked place
+    EXPECT_TRUE(area().contains(window.frameGeometry())) << window.frameGeometry().bottom();
+    EXPECT_EQ(window.size(), shown.size());
+
+    QTest::qWait(WindowKeeper::settlingMs + 200);
+    window.move(window.x(), area().bottom() - 100);
+    EXPECT_EQ(window.y(), area().bottom() - 100) << "the user's move stands";
+}
+
 TEST_P(WindowKeeperTest, DialogOpensAboveItsStayOnTopCallerAsItsWindow)
 {
     QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
