@@ -95,7 +95,7 @@ void ShellServices::Install()
     MainCommands::Install();
     ScreenService::OfferClass<TformConfiguration>();
     ScreenService::OfferClass<TformGuide>();
-    ScreenService::OfferClass<TformExpression>();
+    ScreenService::OfferClass(QStringLiteral("TformExpression"), [] { return TformExpression::Instance(); });
     // The data inspector is one for the run: "Done" hides it, and opening it again shows it.
     ScreenService::OfferClass(
         QStringLiteral("TformDataInspector"), [] { return TformDataInspector::Instance(); });

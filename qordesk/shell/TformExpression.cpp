@@ -36,6 +36,16 @@ QPushButton *hiddenButton(QWidget *parent, const char *name, const char *caption
 
 } // namespace
 
+TformExpression *TformExpression::Instance()
+{
+    static QPointer<TformExpression> instance;
+    if (!instance) {
+        instance = new TformExpression;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance, &QObject::deleteLater);
+    }
+    return instance;
+}
+
 TformExpression::TformExpression(QWidget *parent, TDCScripter *designer, TDCScripter *rules)
     : QWidget(parent)
     , m_designer(designer ? designer : scriptHost ? &scriptHost->script : nullptr)

@@ -26,6 +26,9 @@ public:
     explicit TformExpression(
         QWidget *parent = nullptr, TDCScripter *designer = nullptr, TDCScripter *rules = nullptr);
 
+    // One console for the run: opening it again brings back the one there is, with what was typed in it.
+    static TformExpression *Instance();
+
     void butExecuteClick();
     // The game inspector, made on first use.
     void butSpecialClick();

@@ -8,6 +8,7 @@
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ShellFrame.h"
 #include "qordesk/shell/ShellServices.h"
+#include "qordesk/shell/TformExpression.h"
 #include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformPref.h"
 #include "qordesk/shell/TformResourceMon.h"
@@ -18,11 +19,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
@@ -392,6 +395,32 @@ TEST_F(MainWindowTest, TheSystemMonitorOpensDockedFromTheToolsMenuAndClosesWithI
     EXPECT_TRUE(window.pageMain->isTabVisible(page));
     EXPECT_TRUE(formResourceMon->isVisible());
     delete formResourceMon;
+}
+
+// The expression calculator is one: asked for again, the one there is comes back with what was typed in it.
+TEST_F(MainWindowTest, TheExpressionCalculatorOpensOnceWhateverTimesItIsAskedFor)
+{
+    ShellServices::Install();
+    TformMain window;
+    window.show();
+    const auto consoles = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            count += qobject_cast<TformExpression *>(widget) != nullptr;
+        return count;
+    };
+    window.butExprCalcClick();
+    QPointer<TformExpression> console = TformExpression::Instance();
+    ASSERT_TRUE(console && console->isVisible());
+    console->edExpr->setPlainText(QStringLiteral("1 + 1"));
+    console->close();
+    window.butExprCalcClick();
+    window.butExprCalcClick();
+    EXPECT_EQ(consoles(), 1);
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_EQ(console->edExpr->toPlainText(), QStringLiteral("1 + 1"));
+    delete console.data();
 }
 
 TEST_F(MainWindowTest, ModeSwitchesTickTheirMenuItemAndRetitle)
