@@ -174,14 +174,15 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
             stackOverCaller(*window);
             // A window may take a place of its own as it shows; it is fitted again once it stands. The
             // window manager frames a new window a moment later and may push it down by its title bar, so
-            // moves in that moment are fitted too; later ones are the user's.
+            // moves in that moment are fitted too; later ones are the user's. A size the program sets
+            // stays its own.
             QTimer::singleShot(0, window, [window] { fitOnScreen(*window); });
             m_settling.append(window);
             QTimer::singleShot(settlingMs, this, [this, window] {
                 m_settling.removeIf([window](const QPointer<QObject> &one) { return !one || one == window; });
             });
         }
-    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_settling.contains(watched)) {
+    } else if (event->type() == QEvent::Move && m_settling.contains(watched)) {
         fitOnScreen(*static_cast<QWidget *>(watched));
     }
     return false;
