@@ -38,7 +38,6 @@ namespace {
 
 // Any button set but the Yes/No one shows Ok alone.
 const int okAlone = 0;
-const int yesNo = 1;
 
 void registerHostFunctions(TDCScripter &engine)
 {
@@ -84,8 +83,7 @@ void ShellServices::Install()
         if (question)
             return Confirm(text);
         QString unused;
-        ShowMessageForm(text, question ? yesNo : okAlone, input != nullptr, input ? *input : unused, prompt);
-        return false;
+        return ShowMessageForm(text, okAlone, input != nullptr, input ? *input : unused, prompt) == DialogResult::Ok;
     });
     ListSelector::InstallWindow([](ListSelector &selector, TDataSet *view) {
         TformListSelector dialog;

@@ -28,7 +28,7 @@ bool showPlain(const QString &text, bool question, QString *input)
     });
     if (input && answer.input)
         *input = *answer.input;
-    return answer.result == DialogResult::Yes;
+    return answer.result == (question ? DialogResult::Yes : DialogResult::Ok);
 }
 
 // Under a DialogRefusal the asking script gets an error at once: a default answer would let a loop of
@@ -71,6 +71,14 @@ int HostDialogs::InputInteger(const QString &text, int defaultValue)
     // The window hands back its input line whichever way it closed, and the scripts take it as it is.
     show("InputInteger", text, false, &entry);
     return leadingInteger(entry);
+}
+
+std::optional<QString> HostDialogs::AskNumber(const QString &text, int defaultValue)
+{
+    QString entry = QString::number(defaultValue);
+    if (!show("InputInteger", text, false, &entry))
+        return std::nullopt;
+    return entry;
 }
 
 namespace {

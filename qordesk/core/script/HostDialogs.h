@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The questions and notices of the script host and its host functions, all on the program's one
 // message window, which the shell installs (caption "Message"; Ok alone for a notice, Yes and No for a
@@ -15,7 +16,7 @@ class QORDESK_CORE_EXPORT HostDialogs
 {
 public:
     // Shows the text; with a number prompt, an input line preset with and giving back `input`. True only
-    // for Yes when asked a question.
+    // for Yes when asked a question, and otherwise only when the Ok button closed it.
     using Window
         = std::function<bool(const QString &text, bool question, QString *input, const QString &prompt)>;
     static void Install(Window window);
@@ -27,6 +28,9 @@ public:
     // The text with an input line "Number" preset with the default; the entry read as an integer,
     // 0 when it does not start with a number, whichever way the window closed.
     static int InputInteger(const QString &text, int defaultValue);
+    // For the program's own questions: as InputInteger, but the entry as it was typed, and none when the
+    // window was closed other than with its Ok button.
+    static std::optional<QString> AskNumber(const QString &text, int defaultValue);
 
     // The choice of one of the ":"-separated items under a prompt, optionally shown sorted; gives the
     // chosen item's place among the non-empty items, -1 when cancelled or without the choice window.

@@ -402,8 +402,13 @@ void TformCreatureList::HealSelectedCreatures1Click()
 {
     if (SelectedGridRows::SelectedRowCount(*grdAction, false) == 0)
         return;
-    const int points = HostDialogs::InputInteger(QStringLiteral("Number of points to heal"), 0);
-    if (points < 0) {
+    // 0 heals all the damage: a prompt closed without Ok, or a slip in the number, must not do that.
+    const std::optional<QString> entry = HostDialogs::AskNumber(QStringLiteral("Number of points to heal"), 0);
+    if (!entry)
+        return;
+    bool number = false;
+    const int points = entry->trimmed().toInt(&number);
+    if (!number || points < 0) {
         Dialogs::notice(QStringLiteral("Healing takes a number of points of 0 or more; nobody was healed."));
         return;
     }

@@ -340,12 +340,38 @@ TEST_F(TformCreatureListTest, HealingAsksForThePointsOnceAndResetsThemAfterwards
     manager->RunScript("global.healingPoints", &points);
     EXPECT_EQ(points.toInt(), 0);
 
-    // A negative number is refused with a message; nobody is healed or hurt.
-    hook.answer(DialogResult::Ok, "-3");
-    hook.answer(DialogResult::Ok);
+    // 0 heals all the damage, so a number that is not one, or a prompt closed without Ok, heals nobody:
+    // a dead creature would come back. A slip is told; a closed prompt is not.
+    const struct
+    {
+        const char *what;
+        DialogResult closedWith;
+        const char *typed;
+        int messages;
+    } refused[] = {
+        { "negative", DialogResult::Ok, "-3", 1 },
+        { "no number", DialogResult::Ok, "abc", 1 },
+        { "emptied", DialogResult::Ok, "", 1 },
+        { "closed", DialogResult::Cancel, "0", 0 },
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        select({ 1, 3 });
+        const qsizetype before = hook.shown().size();
+        hook.answer(c.closedWith, QLatin1String(c.typed));
+        if (c.messages)
+            hook.answer(DialogResult::Ok);
+        formCreatureList->HealSelectedCreatures1Click();
+        EXPECT_EQ(hook.shown().size(), before + 1 + c.messages);
+        EXPECT_EQ(value(501, "Hp_damage").toInt(), 2);
+        EXPECT_EQ(value(503, "Hp_damage").toInt(), 2);
+    }
+    // 0 with Ok heals all the damage of the selection.
+    hook.answer(DialogResult::Ok, "0");
     formCreatureList->HealSelectedCreatures1Click();
-    EXPECT_EQ(hook.shown().size(), 3);
-    EXPECT_EQ(value(502, "Hp_damage").toInt(), 6);
+    EXPECT_EQ(value(501, "Hp_damage").toInt(), 0);
+    EXPECT_EQ(value(503, "Hp_damage").toInt(), 0);
+    EXPECT_EQ(value(502, "Hp_damage").toInt(), 6) << "not selected";
 }
 
 TEST_F(TformCreatureListTest, DeletingTheSelectionDeletesExactlyThoseCreatures)
