@@ -812,8 +812,10 @@ void TformActionExecute::DockBattleMap(bool on)
         }
         splMap->setSizes({ mapWidth, panMain->width() });
     } else if (map && map->parentWidget() == panBattleMap) {
-        // The map floats where it was seen, whole again, and the window is the main panel only.
+        // The map floats where it was seen, whole again, and the window is the main panel only, left where
+        // that panel was seen (the map's right): else the window would lie under the map it let go.
         const QRect covered(map->mapToGlobal(QPoint(0, 0)), map->size());
+        const int right = geometry().right();
         panBattleMap->layout()->removeWidget(map);
         map->setParent(nullptr);
         map->setGeometry(covered);
@@ -826,8 +828,14 @@ void TformActionExecute::DockBattleMap(bool on)
         // The map no longer holds the window wide: its least width is worked out again first.
         splMap->refresh();
         layout()->activate();
-        if (isWindow() && m_mainWidth > 0)
-            resize(m_mainWidth, height());
+        if (isWindow()) {
+            if (m_mainWidth > 0)
+                resize(m_mainWidth, height());
+            move(x() + right - geometry().right(), y());
+            WindowKeeper::fitOnScreen(*this);
+            raise();
+            activateWindow();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/TTable.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -535,6 +536,8 @@ TEST_F(ActionExecuteWindowTest, TargetsChosenInTheTargetSelectionWindowAreTheOne
 TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhole)
 {
     closeActionWindow();
+    WindowKeeper::setAvailableAreaForTest(QRect(0, 0, 1600, 1000));
+    const auto screen = qScopeGuard([] { WindowKeeper::setAvailableAreaForTest(QRect()); });
     ASSERT_TRUE(manager->SetCurrentCreature(fighter));
     auto *window = qobject_cast<TformActionExecute *>(ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
     ASSERT_NE(window, nullptr);
@@ -549,6 +552,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
         EXPECT_GT(window->width(), narrow + 100);
     }
 
+    const QPoint panelSeenAt = window->panMain->mapToGlobal(QPoint(0, 0));
     window->chkGrabMap->setChecked(false);
     EXPECT_FALSE(TformActionExecute::GrabBattleMap);
     ASSERT_NE(formMap, nullptr);
@@ -557,6 +561,9 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
     EXPECT_TRUE(window->panBattleMap->isHidden());
     if (floating) {
         EXPECT_LT(window->width(), narrow + 20);
+        // The window stays where its panel was seen, beside the map it let go, not under it.
+        EXPECT_LE(std::abs(window->panMain->mapToGlobal(QPoint(0, 0)).x() - panelSeenAt.x()), 8)
+            << window->panMain->mapToGlobal(QPoint(0, 0)).x() << " vs " << panelSeenAt.x();
     }
     formMap->close();
     closeActionWindow();
