@@ -96,6 +96,12 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
             values[c] = source < 0 ? QVariant()
                                    : probes[size_t(c)]->convertForStorage(rows.column(source, TFieldType::ftUnknown));
         }
+        // A record without its key could be neither found again nor replaced: each import would add it anew.
+        for (int position : keyPositions)
+            if (values[position].isNull())
+                throw std::runtime_error(QStringLiteral("A record has no value in its key field \"%1\".")
+                                             .arg(description.Fields[size_t(position)].Name)
+                                             .toStdString());
         bool written = false;
         if (update) {
             update->bindAll(values);

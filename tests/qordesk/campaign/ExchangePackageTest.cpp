@@ -436,6 +436,32 @@ TEST_F(ExchangePackageTest, ATableThatFailsToMergeUndoesTheWholeImport)
     EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
 }
 
+// A creature without its ID could never be found again: each import of the package would add it anew.
+TEST_F(ExchangePackageTest, ARecordWithoutItsKeyRefusesTheImport)
+{
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    const QByteArray goodMaps = fileBytes(QDir(exportFolder).filePath(QStringLiteral("maps.db")));
+    const QString being = dir.filePath(QStringLiteral("being.db"));
+    QFile::copy(QDir(exportFolder).filePath(QStringLiteral("being.db")), being);
+    {
+        sqlite3 *handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(being).constData(), &handle), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, "UPDATE being SET ID = NULL WHERE rowid = (SELECT min(rowid) FROM being)",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(handle);
+    }
+    const QString bad = dir.filePath(QStringLiteral("bad.zip"));
+    makeArchive(bad, { { "maps.db", goodMaps }, { "being.db", fileBytes(being) } });
+    PackageReader package;
+    ASSERT_TRUE(package.open(bad, importFolder, target).ok);
+    const SysResult merged = PackageMerge::merge(target, package);
+    EXPECT_FALSE(merged.ok);
+    EXPECT_TRUE(merged.message.contains(QLatin1String("key field \"ID\""))) << merged.message.toStdString();
+    EXPECT_EQ(count(target, QStringLiteral("being")), 0);
+    EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
+}
+
 TEST_F(ExchangePackageTest, AFailedExportKeepsTheOldPackage)
 {
     ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
