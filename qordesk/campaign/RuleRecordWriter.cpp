@@ -43,6 +43,14 @@ void forEachWrittenValue(const TDataSet &table, const ConvRecord &record, int co
     }
 }
 
+// The record's name as a message quotes it: a long one is shortened, since a word the window cannot
+// wrap would make it as wide as the name.
+QString shownName(const QString &name)
+{
+    constexpr int longest = 60;
+    return name.size() <= longest ? name : name.left(longest - 1) + QChar(0x2026);
+}
+
 } // namespace
 
 QStringList RuleRecordWriter::cuts(const TDataSet &table, const ConvRecord &record)
@@ -57,7 +65,7 @@ QStringList RuleRecordWriter::cuts(const TDataSet &table, const ConvRecord &reco
                 if (field && field->DataType() == TFieldType::ftString && field->Size() > 0
                     && value.size() > field->Size())
                     found.append(QStringLiteral("\"%1\": %2 has %3 characters and is cut to %4")
-                                     .arg(name, fieldName)
+                                     .arg(shownName(name), fieldName)
                                      .arg(value.size())
                                      .arg(field->Size()));
             });

@@ -99,6 +99,33 @@ TEST_F(TformImportTest, TheReviewNamesAValueThatIsCutToFitItsField)
         << window->lblResult->text().toStdString();
 }
 
+// A name thousands of characters long is quoted shortened: a word the label cannot wrap made the review
+// window as wide as the name, its buttons far off the screen.
+TEST_F(TformImportTest, AVeryLongNameKeepsTheReviewOnTheScreen)
+{
+    const QString path = folder.filePath(QStringLiteral("import/monsters.conv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(text.contains(QStringLiteral("\nGoblin\n")));
+    text.replace(QStringLiteral("\nGoblin\n"), QLatin1Char('\n') + QString(5000, u'G') + QLatin1Char('\n'));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    tick(0);
+    int reviewWidth = 0;
+    DialogHook hook;
+    hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+        reviewWidth = window->Importer()->sizeHint().width();
+        return DialogResult::Cancel;
+    });
+    window->butImpImportClick();
+    EXPECT_GT(reviewWidth, 0);
+    EXPECT_LT(reviewWidth, 1280);
+    EXPECT_LT(window->sizeHint().width(), 1280);
+}
+
 TEST_F(TformImportTest, AllWritesTheRestWithoutAskingAndCancelEndsOnlyItsKind)
 {
     tick(0);
