@@ -127,7 +127,8 @@ DialogResult showBox(const DialogRequest &request, DialogButtons buttons, Qt::Te
 
 DialogResult showMessageBox(const DialogRequest &request, DialogButtons buttons)
 {
-    return showBox(request, buttons, Qt::AutoText);
+    // Messages quote names from files, the network and the keyboard: they show as typed, never as markup.
+    return showBox(request, buttons, Qt::PlainText);
 }
 
 DialogAnswer showInput(const DialogRequest &request, bool number)

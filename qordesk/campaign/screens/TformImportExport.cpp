@@ -153,6 +153,7 @@ TformImportExport::TformImportExport(QWidget *parent)
     lblExportResult = new QLabel;
     lblExportResult->setObjectName(QStringLiteral("lblExportResult"));
     lblExportResult->setWordWrap(true);
+    lblExportResult->setTextFormat(Qt::PlainText); // it quotes file names
     right->addWidget(lblExportResult);
     exportLayout->addLayout(right, 1);
     pagImportExport->addTab(exportPage, QStringLiteral("Export"));
@@ -195,6 +196,7 @@ TformImportExport::TformImportExport(QWidget *parent)
     lblImportResult = new QLabel(importPage);
     lblImportResult->setObjectName(QStringLiteral("lblImportResult"));
     lblImportResult->setWordWrap(true);
+    lblImportResult->setTextFormat(Qt::PlainText); // it quotes the package's entry names
     importLayout->addWidget(lblImportResult);
     pagImportExport->addTab(importPage, QStringLiteral("Import"));
 

@@ -155,6 +155,23 @@ TEST_P(WindowKeeperTest, MessageBoxStandsAboveTheProgramsStayOnTopWindows)
     EXPECT_TRUE(looked);
 }
 
+// A message quotes a name from a file or the keyboard as it stands: markup in it is text, not a heading
+// that hides the rest of the sentence.
+TEST_P(WindowKeeperTest, AMessageShowsMarkupInANameAsText)
+{
+    const QString text = QStringLiteral("The package was refused: \"<h1>HUGE</h1>.db\" may hold no such table.");
+    bool looked = false;
+    onNextModal([&](QWidget &box) {
+        looked = true;
+        auto *message = qobject_cast<QMessageBox *>(&box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->textFormat(), Qt::PlainText);
+        EXPECT_EQ(message->text(), text);
+    });
+    windows().messageBox({ DialogKind::Error, "Error", text, {} }, DialogButtons::Ok);
+    EXPECT_TRUE(looked);
+}
+
 TEST_P(WindowKeeperTest, MessageBoxIsWideEnoughForItsCaption)
 {
     bool looked = false;
