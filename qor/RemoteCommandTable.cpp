@@ -5,7 +5,12 @@
 
 RemoteCommandTable::RemoteCommandTable(QObject *parent)
     : QObject(parent)
-    , m_refusals(new RefusalLog([this](const QString &line) { emit logLine(line); }, this))
+    , m_refusals(new RefusalLog(
+          [this](const QString &line) {
+              emit logLine(line);
+              emit problemLine(line);
+          },
+          this))
 {
 }
 
@@ -39,7 +44,9 @@ QString RemoteCommandTable::answer(const QString &command, const QString &sender
         if (error.isEmpty())
             return value;
         // The player gets the error in the answer; no window waits for the game master meanwhile.
-        emit logLine(QStringLiteral("Network: \"%1\" from %2 failed: %3").arg(trimmed.left(80), sender, error));
+        const QString line = QStringLiteral("Network: \"%1\" from %2 failed: %3").arg(trimmed.left(80), sender, error);
+        emit logLine(line);
+        emit problemLine(line);
         return error;
     }
     m_refusals->refused(sender,

@@ -44,7 +44,10 @@ public:
     void attach(QORnetwork *network);
 
 signals:
+    // Every command run, evaluated, failed or refused.
     void logLine(const QString &line);
+    // The failures and refusals among them, for the game master's own log.
+    void problemLine(const QString &line);
 
 private:
     QHash<QString, Handler> m_handlers;

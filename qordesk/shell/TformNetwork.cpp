@@ -39,6 +39,10 @@ TformNetwork::TformNetwork(QWidget *parent)
         return PlayerCommandRun::Evaluate(expression, sender, error, networkLog);
     });
     connect(m_commands, &RemoteCommandTable::logLine, this, [](const QString &line) { WriteDebugLog(line); });
+    connect(m_commands, &RemoteCommandTable::problemLine, this, [](const QString &line) {
+        if (manager)
+            manager->LogMessage(line);
+    });
     connect(qor, &QORnetwork::networkLog, this, networkLog);
     m_commands->attach(qor);
     m_configWindow = std::make_unique<TformConfig>(qor);

@@ -13,11 +13,14 @@ struct Table
 {
     RemoteCommandTable table;
     QStringList log;
+    QStringList problems;
     QStringList evaluated;
     Table()
     {
         QObject::connect(
             &table, &RemoteCommandTable::logLine, [this](const QString &line) { log.append(line); });
+        QObject::connect(
+            &table, &RemoteCommandTable::problemLine, [this](const QString &line) { problems.append(line); });
         table.registerCommand(QStringLiteral("GetCurrentCreatureList"),
             [](const QString &, const QString &sender) { return QStringLiteral("creatures for ") + sender; });
         table.setEvaluator([this](const QString &expression, const QString &, QString &error) {
@@ -36,6 +39,7 @@ TEST(RemoteCommandTable, AnswersNamedCommandsWhateverTheirCaseAndBlanks)
         QStringLiteral("creatures for Aria"));
     ASSERT_EQ(t.log.size(), 1);
     EXPECT_TRUE(t.log[0].contains(QLatin1String("Aria ran")));
+    EXPECT_TRUE(t.problems.isEmpty()) << "a command run is no news for the game master";
     EXPECT_TRUE(t.evaluated.isEmpty());
 }
 
@@ -46,6 +50,7 @@ TEST(RemoteCommandTable, RefusesAnythingElseUnlessEvaluationIsAllowed)
     EXPECT_EQ(t.table.answer(QStringLiteral("exeCommand('MiscExit')"), QStringLiteral("Aria")), QString());
     EXPECT_TRUE(t.evaluated.isEmpty());
     EXPECT_TRUE(t.log.last().contains(QLatin1String("refused")));
+    EXPECT_EQ(t.problems, QStringList { t.log.last() }) << "the game master's log has the refusal";
 
     t.table.setEvaluationAllowed(true);
     EXPECT_EQ(t.table.answer(QStringLiteral(" 1 + 1 "), QStringLiteral("Aria")), QStringLiteral("value"));
@@ -64,6 +69,7 @@ TEST(RemoteCommandTable, AFailingExpressionIsAnsweredWithItsErrorAndLogged)
         QStringLiteral("Script error: nosuchfunction is not defined"));
     EXPECT_TRUE(t.log.last().contains(QLatin1String("\"nosuchfunction()\" from Aria failed: Script error")))
         << t.log.last().toStdString();
+    EXPECT_EQ(t.problems, QStringList { t.log.last() });
 }
 
 TEST(RemoteCommandTable, RefusalsAreLoggedOncePerPlayerAndWindowWithTheirCount)
