@@ -78,16 +78,23 @@ QString DiceRoller::problem(const QString &diceText)
         return QStringLiteral("the dice text has more than %1 groups").arg(maxTerms);
     qint64 dice = 0;
     int sides = 0;
+    qint64 reach = 0; // the largest sum the text can come to, either way
     for (const Term &term : terms) {
         if (term.isDice()) {
             dice += term.count;
             sides = std::max(sides, term.sides);
+            reach += qint64(std::max(term.count, 1)) * std::max(term.sides, 1);
+        } else {
+            reach += term.count;
         }
     }
     if (dice > maxDiceInText)
         return QStringLiteral("the dice text rolls %1 dice; at most %2 are rolled").arg(dice).arg(maxDiceInText);
     if (sides > maxSides)
         return QStringLiteral("the dice text has a die of %1 sides; a die has at most %2").arg(sides).arg(maxSides);
+    // A sum past the largest whole number would be cut to it and shown as if rolled.
+    if (reach > INT_MAX)
+        return QStringLiteral("the dice text can come to %1; a roll is at most %2").arg(reach).arg(INT_MAX);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -98,6 +99,8 @@ TformDice::TformDice(QWidget *parent)
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);
     edResult->setFont(big);
+    // Room for the widest sum a roll gives.
+    edResult->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("-2147483648")) + 16);
     line->addWidget(edResult, 1);
     body->addLayout(line);
 

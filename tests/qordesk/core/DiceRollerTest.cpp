@@ -106,6 +106,14 @@ TEST(DiceRollerTest, ATextOverItsBoundsIsNamedAndRollsABoundedNumberOfDice)
             QStringLiteral("the dice text has a die of 1000001 sides; a die has at most 1000000") },
         // what follows the end of the dice text does not count
         { QStringLiteral("1d6 apples 1d9999999"), QString() },
+        // a sum that could pass the largest whole number would be cut to it and look rolled
+        { QStringLiteral("2147d1000000"), QString() },
+        { QStringLiteral("100000d1000000"),
+            QStringLiteral("the dice text can come to 100000000000; a roll is at most 2147483647") },
+        { QStringLiteral("2147483647+1"),
+            QStringLiteral("the dice text can come to 2147483648; a roll is at most 2147483647") },
+        { QStringLiteral("-2000d1000000-2000d1000000"),
+            QStringLiteral("the dice text can come to 4000000000; a roll is at most 2147483647") },
     };
     for (const auto &c : cases)
         EXPECT_EQ(DiceRoller::problem(c.text), c.problem) << c.text.left(40).toStdString();

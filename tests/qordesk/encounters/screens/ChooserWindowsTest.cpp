@@ -179,6 +179,19 @@ TEST_F(ChooserWindowsTest, TheDiceRollerRollsItsTextAndKeepsTheMultiDiceRollsMos
         dice->Roll();
     }
     EXPECT_EQ(dice->edResult->text().toInt(), quick);
+    // A text whose sum could pass the largest whole number is refused, not shown cut to it; the largest
+    // sum a roll gives is read whole.
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Warning, DialogResult::Ok);
+        dice->edDice->setText(QStringLiteral("100000d1000000"));
+        dice->Roll();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown().first().text.contains(QLatin1String("a roll is at most 2147483647")))
+            << hook.shown().first().text.toStdString();
+    }
+    EXPECT_EQ(dice->edResult->text().toInt(), quick);
+    EXPECT_GE(dice->edResult->minimumWidth(), dice->edResult->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")));
 
     dice->butClearClick();
     EXPECT_EQ(dice->edDice->text(), "");
