@@ -257,6 +257,40 @@ void writeObjectTail(QStringList &out, const KvObject &o)
 
 } // namespace
 
+QString MapFile::descriptionProblem(const KvTile &tile)
+{
+    const auto endsText = [](const QString &line) { return FileStrings::trim(line) == EndOfText; };
+    const auto lineProblem = [](const QString &line) {
+        return QStringLiteral("The line \"%1\" cannot stand alone in a description: the map file reads it as "
+                              "a mark of its own. Please change it.")
+            .arg(FileStrings::trim(line));
+    };
+    for (const QString &line : tile.Text)
+        if (endsText(line) || FileStrings::trim(line) == EndOfBlock)
+            return lineProblem(line);
+    QString problem;
+    const auto check = [&](const auto &objects) {
+        for (const auto &object : objects) {
+            if (!problem.isEmpty())
+                return;
+            const QString name = FileStrings::trim(object.Name);
+            if (name == EndOfBlock || sectionOf(name) != NoSection)
+                problem = QStringLiteral("\"%1\" cannot be a name in a description: the map file reads it as a "
+                                         "heading. Please change it.")
+                              .arg(name);
+            for (const QString &line : object.Notes)
+                if (problem.isEmpty() && endsText(line))
+                    problem = lineProblem(line);
+        }
+    };
+    check(tile.NPCs);
+    check(tile.Creatures);
+    check(tile.Items);
+    check(tile.Events);
+    check(tile.Portals);
+    return problem;
+}
+
 bool MapFile::isRefusedMapName(const QString &mapName)
 {
     const QString trimmed = FileStrings::trim(mapName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tilemap/KvTile.h"
+
 #include "tilemap/TileMap.h"
 #include "tilemap/TilemapGlobal.h"
 
@@ -44,6 +46,10 @@ public:
     static const QString FileFilter;
 
     // A name the file could not give back: one digit reads back as a tileset index.
+    // A description is written line by line as typed; a line the reader takes for a marker ("...", ">>>",
+    // a section heading) would cut it short and turn what follows into other objects. The message that
+    // names the first such line, empty when there is none.
+    static QString descriptionProblem(const KvTile &tile);
     static bool isRefusedMapName(const QString &mapName);
     static QString refusedNameMessage();
 

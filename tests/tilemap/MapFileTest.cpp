@@ -127,6 +127,50 @@ TEST(MapFileTest, SaveAndOpenGiveTheSameMap)
     EXPECT_EQ(read.content.map, map);
 }
 
+// What the file writes as typed and reads back by its marks: a line that is a mark is named before it is
+// saved; any other line, a heading in the text too, comes back whole.
+TEST(MapFileTest, ALineTheReaderTakesForAMarkIsNamedAndOthersComeBackWhole)
+{
+    const auto tileWith = [](const QStringList &text, const QString &npcName, const QStringList &notes) {
+        KvTile tile;
+        tile.Key = TileMap::cellKey(1, 1);
+        tile.ShortName = QStringLiteral("Old well");
+        tile.Text = text;
+        KvNPC npc;
+        npc.Name = npcName;
+        npc.Notes = notes;
+        tile.NPCs << npc;
+        return tile;
+    };
+    const struct
+    {
+        const char *what;
+        KvTile tile;
+        const char *named; // in the message; empty when the tile is kept whole
+    } cases[] = {
+        { "plain", tileWith({ "The well is dark", "NPCs:", "Secret: a key" }, "Hob", { "old", "... and wise" }), "" },
+        { "end of text", tileWith({ "The well is dark", "...", "End" }, "Hob", {}), "\"...\"" },
+        { "end of block", tileWith({ " >>> " }, "Hob", {}), "\">>>\"" },
+        { "end of notes", tileWith({}, "Hob", { "one", "..." }), "\"...\"" },
+        { "heading as a name", tileWith({}, "Items:", {}), "\"Items:\"" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString problem = MapFile::descriptionProblem(c.tile);
+        if (*c.named) {
+            EXPECT_TRUE(problem.contains(QLatin1String(c.named))) << problem.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        TileMap map;
+        map.Descriptions << c.tile;
+        const MapReadResult read = MapFile::parse(MapFile::text(map, QStringLiteral("Well"), 0), 3, 3);
+        ASSERT_TRUE(read.ok) << read.message.toStdString();
+        ASSERT_EQ(read.content.map.Descriptions.size(), 1);
+        EXPECT_EQ(read.content.map.Descriptions[0], c.tile);
+    }
+}
+
 TEST(MapFileTest, OneDigitNameIsRefusedAndNothingWritten)
 {
     QTemporaryDir dir;

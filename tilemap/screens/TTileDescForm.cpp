@@ -1,5 +1,6 @@
 #include "tilemap/screens/TTileDescForm.h"
 
+#include "tilemap/MapFile.h"
 #include "tilemap/screens/EditorPrompts.h"
 #include "tilemap/screens/ListChoiceDialog.h"
 
@@ -148,6 +149,11 @@ TTileDescForm::TTileDescForm(EditorPrompts &editorPrompts, QWidget *parent)
         // The field being edited counts as left.
         if (QWidget *focused = focusWidget())
             CustomEditExit(focused);
+        // What the file could not give back as typed stays here to be changed.
+        if (const QString problem = MapFile::descriptionProblem(WorkTile); !problem.isEmpty()) {
+            prompts.message(problem);
+            return;
+        }
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -381,6 +382,32 @@ TEST_F(TileMapEditorTest, DescribeCancelLeavesTheDescriptionAsItWas)
     editor->DescItemClick();
     EXPECT_EQ(editor->document.map.Descriptions[0], tile);
     EXPECT_FALSE(editor->document.Modified);
+}
+
+// A line the map file reads as a mark ("...") would cut the description short when the map is opened
+// again: Done names it and keeps the window open with what was typed.
+TEST_F(TileMapEditorTest, DoneRefusesALineTheMapFileWouldReadAsAMark)
+{
+    hover(3, 3);
+    prompts.onDialog = [this](QDialog &dialog) {
+        auto &describe = static_cast<TTileDescForm &>(dialog);
+        describe.TileTextBox->setPlainText(QStringLiteral("The well is dark\n...\nEnd of notes"));
+        describe.TileTextBox->document()->setModified(true); // as typed
+        describe.CustomEditExit(describe.TileTextBox);
+        describe.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        EXPECT_NE(describe.result(), int(QDialog::Accepted));
+        EXPECT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages.value(0).contains(QLatin1String("\"...\""))) << prompts.messages.value(0).toStdString();
+        describe.TileTextBox->setPlainText(QStringLiteral("The well is dark\n... and deep\nEnd of notes"));
+        describe.TileTextBox->document()->setModified(true);
+        describe.CustomEditExit(describe.TileTextBox);
+        describe.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        return describe.result();
+    };
+    editor->DescItemClick();
+    ASSERT_EQ(editor->document.map.Descriptions.size(), 1);
+    EXPECT_EQ(editor->document.map.Descriptions[0].Text,
+        (QStringList { "The well is dark", "... and deep", "End of notes" }));
 }
 
 TEST_F(TileMapEditorTest, BurstsOfRedrawRequestsCauseOneRedraw)
