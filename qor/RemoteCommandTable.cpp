@@ -52,7 +52,14 @@ QString RemoteCommandTable::answer(const QString &command, const QString &sender
     m_refusals->refused(sender,
         QStringLiteral("Network: \"%1\" from %2 refused: not a known command")
             .arg(trimmed.left(80), sender.isEmpty() ? QStringLiteral("an unknown player") : sender));
-    return {};
+    // Said as such: an empty answer would read as an empty result.
+    return refusal(trimmed);
+}
+
+QString RemoteCommandTable::refusal(const QString &command)
+{
+    return QStringLiteral("Refused: \"%1\" is not a command the game master's program answers.")
+        .arg(command.trimmed().left(80));
 }
 
 void RemoteCommandTable::attach(QORnetwork *network)

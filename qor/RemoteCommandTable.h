@@ -12,8 +12,8 @@ class QORnetwork;
 class RefusalLog;
 
 // The commands players may run on the game master's machine: named handlers, looked up by the trimmed
-// command in lower case. Any other text is refused with an empty answer, unless the game master allowed
-// evaluating it; then it goes to the evaluator. Every command run, evaluated or refused is logged with the
+// command in lower case. Any other text is refused with an answer that says so, unless the game master
+// allowed evaluating it; then it goes to the evaluator. Every command run, evaluated or refused is logged with the
 // player who sent it.
 class QOR_EXPORT RemoteCommandTable : public QObject
 {
@@ -38,6 +38,8 @@ public:
     // The answer to one command; an empty sender (nobody authenticated) never reaches the evaluator. An
     // expression that fails is answered with its error, which is logged too.
     QString answer(const QString &command, const QString &sender);
+    // The answer to a command that is refused.
+    static QString refusal(const QString &command);
     // Refusals are logged once per player within this time window, the rest with their count.
     void setRefusalLogWindow(int ms);
     // Answers every command the server component receives, each once, with its id.

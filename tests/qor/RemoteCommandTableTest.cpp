@@ -47,7 +47,9 @@ TEST(RemoteCommandTable, RefusesAnythingElseUnlessEvaluationIsAllowed)
 {
     Table t;
     EXPECT_FALSE(t.table.evaluationAllowed());
-    EXPECT_EQ(t.table.answer(QStringLiteral("exeCommand('MiscExit')"), QStringLiteral("Aria")), QString());
+    // Said as a refusal: an empty answer would look like an empty result.
+    EXPECT_EQ(t.table.answer(QStringLiteral("exeCommand('MiscExit')"), QStringLiteral("Aria")),
+        QStringLiteral("Refused: \"exeCommand('MiscExit')\" is not a command the game master's program answers."));
     EXPECT_TRUE(t.evaluated.isEmpty());
     EXPECT_TRUE(t.log.last().contains(QLatin1String("refused")));
     EXPECT_EQ(t.problems, QStringList { t.log.last() }) << "the game master's log has the refusal";
@@ -57,7 +59,7 @@ TEST(RemoteCommandTable, RefusesAnythingElseUnlessEvaluationIsAllowed)
     EXPECT_EQ(t.evaluated, QStringList { QStringLiteral("1 + 1") });
     EXPECT_TRUE(t.log.last().contains(QLatin1String("Aria evaluated \"1 + 1\"")));
     // Without a proven sender nothing is evaluated.
-    EXPECT_EQ(t.table.answer(QStringLiteral("2 + 2"), QString()), QString());
+    EXPECT_EQ(t.table.answer(QStringLiteral("2 + 2"), QString()), RemoteCommandTable::refusal(QStringLiteral("2 + 2")));
     EXPECT_EQ(t.evaluated.size(), 1);
 }
 
@@ -108,7 +110,7 @@ TEST(RemoteCommandTable, AnswersAServersCommandsWithTheirIds)
     aria->sendCommand(QStringLiteral("formMain.close()"));
     ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 2; }));
     EXPECT_EQ(atAria.answers[0].result, QStringLiteral("creatures for Aria"));
-    EXPECT_EQ(atAria.answers[1].result, QString());
+    EXPECT_EQ(atAria.answers[1].result, RemoteCommandTable::refusal(QStringLiteral("formMain.close()")));
     EXPECT_TRUE(t.evaluated.isEmpty());
 }
 

@@ -21,10 +21,10 @@ TEST(NetworkWindowTest, TheListRequestIsAnsweredAndNothingElseRunsUnlessAllowed)
     // Any other text reaches the script engine only when the game master allowed it, and then only from a
     // player who joined; without a manager nothing evaluates it.
     EXPECT_FALSE(commands.evaluationAllowed());
-    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QString());
+    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), RemoteCommandTable::refusal(QStringLiteral("1 + 1")));
     window.SetEvaluationAllowed(true);
     EXPECT_TRUE(commands.evaluationAllowed());
-    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QString()), QString());
+    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QString()), RemoteCommandTable::refusal(QStringLiteral("1 + 1")));
 }
 
 } // namespace
