@@ -133,6 +133,12 @@ void TtsDBGrid::linkActiveChanged()
 
 void TtsDBGrid::linkDataSetChanged()
 {
+    // The source moved from one open data set to another: no active change comes, and the rows and
+    // default columns must be the new set's.
+    if (m_rows->dataSet() != DataSet()) {
+        linkActiveChanged();
+        return;
+    }
     if (m_movingCursor) {
         // The view is told once the move is over (a move that posts changes the rows under it).
         m_reloadPending = true;

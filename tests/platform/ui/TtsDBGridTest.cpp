@@ -336,6 +336,28 @@ TEST_F(TtsDBGridTest, ALargeTableShowsItsLaterRowsWhenTheGridGetsThere)
     EXPECT_EQ(grid.SelectedRowNumbers(), (QList<int> { rowCount }));
 }
 
+// A source moved from one open table to another (a dialog set up for another table) shows the new
+// table's rows and columns, not the old table's rows under the new headings.
+TEST_F(TtsDBGridTest, ASourceMovedToAnotherOpenTableShowsThatTable)
+{
+    TableDescription actions;
+    actions.Name = "actions";
+    actions.Fields = { { "ID", TFieldType::ftInteger, 0, true }, { "Action", TFieldType::ftString, 30, true } };
+    actions.Indexes = { { QString(), "ID", TIndexOption::ixPrimary } };
+    database.CreateTable(actions);
+    database.Execute("INSERT INTO actions (ID, Action) VALUES (1, 'Attack'), (2, 'Charge')");
+    TTable other;
+    other.SetDatabase(&database);
+    other.SetTableName("actions");
+    other.Open();
+    source.SetDataSet(&other);
+    ASSERT_EQ(grid.Cols(), 2);
+    EXPECT_EQ(grid.Col(2)->FieldName(), "Action");
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(shown(2, 2), "Charge");
+    source.SetDataSet(&table);
+}
+
 TEST_F(TtsDBGridTest, ClosingTheDataSetEmptiesTheGrid)
 {
     grid.SetRowSelected(1, true);
