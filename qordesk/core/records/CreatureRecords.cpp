@@ -1,6 +1,7 @@
 #include "qordesk/core/records/CreatureRecords.h"
 
 #include "platform/db/EAbort.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TDataSource.h"
@@ -413,6 +414,10 @@ void CreatureRecords::MarkCreatureChanged(TDataSet *dataSet)
             const double cost = dataSet->FieldByName(QStringLiteral("Cost"))->AsFloat();
             const double costOrig = dataSet->FieldByName(QStringLiteral("CostOrig"))->AsFloat();
             double qty = dataSet->FieldByName(QStringLiteral("Qty"))->AsFloat();
+            // Carried weight and cost count the quantity: fewer than none would take weight away.
+            if (qty < 0)
+                throw EDatabaseError(
+                    QStringLiteral("'%1' is not a valid quantity: an item's quantity is 0 or more.").arg(qty));
             if (qty == 0) {
                 qty = 1;
                 dataSet->FieldByName(QStringLiteral("Qty"))->SetAsInteger(1);

@@ -3,6 +3,7 @@
 #include "qordesk/creatures/AbilityRollTable.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
+#include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/SheetControls.h"
 #include "qordesk/creatures/screens/TformAbilityScores.h"
 #include "qordesk/creatures/screens/TformItem.h"
@@ -317,7 +318,8 @@ void TformAddCreature::makeAbilitiesPage()
                 [this, name = updown->objectName(), step] { updnClick(name, step); });
         }
         grid->addWidget(updown, i + 1, 4);
-        grid->addWidget(bound<TDBEdit>(tab, QStringLiteral("db") + ability + QStringLiteral("_base"), being,
+        // Held to the sheet's range: a score of 500 or -5 made figures no rule gives.
+        grid->addWidget(bound<RangedDBEdit>(tab, QStringLiteral("db") + ability + QStringLiteral("_base"), being,
                             ability + QStringLiteral("_base")),
             i + 1, 5);
     }

@@ -3,6 +3,7 @@
 
 #include "CreatureRecordsFixture.h"
 
+#include "platform/db/EDatabaseError.h"
 #include "platform/script/TDCScripter.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
@@ -302,6 +303,14 @@ TEST_F(CreatureBookkeepingTest, AnItemsCostFollowsItsQuantity)
             1)
             << c.cost << " " << c.costOrig << " " << c.qty;
     }
+    // Fewer than none is refused and nothing is stored.
+    items->Refresh();
+    items->First();
+    items->Edit();
+    items->FieldByName(QStringLiteral("Qty"))->SetAsInteger(-3);
+    EXPECT_THROW(items->Post(), EDatabaseError);
+    items->Cancel();
+    EXPECT_EQ(count("itemInst", QStringLiteral("ID = 5011 and Qty = 4")), 1);
 }
 
 TEST_F(CreatureBookkeepingTest, EveryCreatureThatBecomesCurrentHasARecalculationEntry)

@@ -397,6 +397,29 @@ TEST_F(WizardRunTest, TheWizardsReportIsOfTheCreatureBeingAdded)
 
 // The wizard shows no size or speed: its creature has its race's, the last race chosen in the top panel
 // or the race it began with, and keeps them over a restart.
+// The wizard's scores are held to the sheet's range: a base of 500 or -5 is refused with a message and
+// the score stays as it was.
+TEST_F(WizardRunTest, AnAbilityScoreOutsideTheSheetsRangeIsRefused)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    next();
+    type(wizard, "dbName", QStringLiteral("Range Test"));
+    next();
+    type(wizard, "dbStr_base", QStringLiteral("12"));
+    for (const char *typed : { "500", "-5" }) {
+        SCOPED_TRACE(typed);
+        DialogHook hook;
+        hook.expect(DialogKind::Error, DialogResult::Ok);
+        type(wizard, "dbStr_base", QLatin1String(typed));
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown().first().text.contains(QLatin1String("from 0 to 99"))) << hook.shown().first().text.toStdString();
+        EXPECT_EQ(dmDb->tabBeing->FieldByName(QStringLiteral("Str_base"))->AsInteger(), 12);
+        QTest::keyClick(wizard->findChild<TDBEdit *>(QStringLiteral("dbStr_base")), Qt::Key_Escape);
+    }
+    ASSERT_EQ(TformAddCreature::Finish(1), 1);
+}
+
 TEST_F(WizardRunTest, TheCreatureHasItsRacesSizeAndSpeed)
 {
     struct Case
