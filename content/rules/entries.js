@@ -1754,7 +1754,9 @@ CreatureRecord.prototype.enterInitiativeBonus = function (value) {
     var kept = numberIn(this.getVar(ownInitiativeVar), 0);
     var rules = d.initiative - kept, typed = Number(value);
     var entered = value !== null && value !== undefined && value !== "" && isFinite(typed);
-    var own = entered ? Math.trunc(typed) - rules : 0;
+    // The rules' own earlier figure, posted with an edit it was written into, leaves the kept part as it was.
+    var theirs = entered && this.storedInitiative !== undefined && Math.trunc(typed) === Number(this.storedInitiative);
+    var own = !entered ? 0 : theirs ? kept : Math.trunc(typed) - rules;
     if (own !== kept)
         this.setVar(ownInitiativeVar, own ? String(own) : "");
     this.set("Init_mod", rules + own);
@@ -1791,8 +1793,13 @@ CreatureRecord.prototype.updateToDb = function (force) {
         if (table)
             hostMethod(table, "Edit").call(table);
         var values = [];
-        for (var n = 0; n < names.length; ++n)
+        for (var n = 0; n < names.length; ++n) {
             values.push(this[names[n]]);
+            // Written into a record the game master has open, it is posted with his edit: there it is
+            // the rules' figure, not his entry.
+            if (names[n] === "Init_mod")
+                this.storedInitiative = this[names[n]];
+        }
         Host.writeAll(names, values);
         if (table)
             hostMethod(table, "Post").call(table);

@@ -1107,6 +1107,37 @@ TEST_F(ProgramRecalculationTest, ATypedInitiativeBonusStaysAndCounts)
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// A pass of the rules while the game master's edit of the creature stands (the add-creature wizard keeps
+// its record open) writes the rules' bonus into that edit; posted with a changed Dexterity, that figure
+// is the rules' old one, not a bonus he typed, and is not kept.
+TEST_F(ProgramRecalculationTest, TheRulesBonusWrittenIntoAnOpenEditIsNotTakenForATypedOne)
+{
+    const int tharn = 2001;
+    TDataSet *being = program->data().tabBeing;
+    const auto bonus = [&] { return program->stored("Init_mod").toInt(); };
+    ASSERT_TRUE(program->recalculate(tharn));
+    ASSERT_EQ(program->stored("Dex_base").toInt(), 13);
+    const int atThirteen = bonus();
+
+    being->Edit();
+    being->FieldByName(QStringLiteral("Dex_base"))->SetValue(3);
+    being->Post();
+    being->Edit();
+    program->queue().Recalculate(tharn); // the program's pass, the record still open
+    EXPECT_EQ(being->FieldByName(QStringLiteral("Init_mod"))->AsInteger(), atThirteen - 5) << "Dex 3: -4";
+    being->FieldByName(QStringLiteral("Dex_base"))->SetValue(14);
+    being->Post();
+    program->queue().Recalculate(tharn);
+    being->Refresh();
+    EXPECT_EQ(bonus(), atThirteen + 1) << "Dex 14: +2";
+    EXPECT_FALSE(program->stored("Vars").toString().contains(QLatin1String("V_Keep_Init=")))
+        << program->stored("Vars").toString().toStdString();
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(bonus(), atThirteen + 1) << "after a full recalculation";
+    for (const TScriptError &error : program->scriptErrors)
+        ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
+}
+
 // The program started again knows the creature only by its fields: an edit that runs only some steps still
 // writes a whole statistics block.
 TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)
