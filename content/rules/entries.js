@@ -906,7 +906,8 @@ function itemInput(row, smallDamage) {
         armourBonus: type === "armor" || type === "armour" ? numberIn(vars.V_ArmorBonus, 0) : 0,
         shieldBonus: type === "shield" ? numberIn(vars.V_ArmorBonus, 0) : 0,
         maxDex: maxDex === null || maxDex >= 99 ? null : maxDex, checkPenalty: check, armourType: sub,
-        damage: (smallDamage && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
+        // A weapon made for a size of its own (Set Size) deals the damage set for it, whoever wields it.
+        damage: (smallDamage && !vars.V_Size && vars.V_DamageSmall) || vars.V_DamagePhysical || vars.V_Damage || "1",
         critRange: numberIn(vars.V_CritRange, 20), critMult: numberIn(vars.V_CritMult, 2),
         damageType: vars.V_DamageType || "", weaponUse: vars.V_WeapType || "", reach: numberIn(vars.V_Range, null),
         // A melee weapon that can be thrown is used in melee unless a ranged routine says otherwise.

@@ -1107,6 +1107,27 @@ TEST_F(ProgramRecalculationTest, ATypedInitiativeBonusStaysAndCounts)
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// A weapon given a size of its own (the item window's Set Size) deals the damage set for it, whoever wields
+// it: Pip, a Small halfling, with his short sword made Large for 1d8.
+TEST_F(ProgramRecalculationTest, AWeaponSetToASizeOfItsOwnDealsItsDamageInSmallHands)
+{
+    const int pip = 2003;
+    ASSERT_TRUE(program->recalculate(pip));
+    ASSERT_TRUE(program->stored("StatBlock").toString().contains(QLatin1String("Short sword +4 (1d4")))
+        << program->stored("StatBlock").toString().toStdString();
+    TdmDb &data = program->data();
+    ASSERT_TRUE(data.tabItemInst->Locate("Name", QStringLiteral("Short sword")));
+    data.tabItemInst->Edit();
+    QString vars = data.tabItemInst->FieldByName("Vars")->AsString();
+    vars.replace(QLatin1String("V_DamagePhysical=1d6"), QLatin1String("V_DamagePhysical=1d8"));
+    data.tabItemInst->FieldByName("Vars")->SetAsString(vars + QStringLiteral("\r\nV_Size=L"));
+    data.tabItemInst->Post();
+    ASSERT_TRUE(program->recalculate(pip));
+    EXPECT_TRUE(program->stored("StatBlock").toString().contains(QLatin1String("(1d8")))
+        << program->stored("StatBlock").toString().toStdString();
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A pass of the rules while the game master's edit of the creature stands (the add-creature wizard keeps
 // its record open) writes the rules' bonus into that edit; posted with a changed Dexterity, that figure
 // is the rules' old one, not a bonus he typed, and is not kept.
