@@ -1107,6 +1107,25 @@ TEST_F(ProgramRecalculationTest, ATypedInitiativeBonusStaysAndCounts)
     EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
 }
 
+// A character's first level gives four times the skill points, in the class it took first: Pip, a rogue
+// (8 + 2 for Intelligence, four times: 40) who takes a level of cleric (2 + 2) has 44, not the 26 he would
+// have were the cleric's level his first because its name comes first.
+TEST_F(ProgramRecalculationTest, TheFirstLevelsSkillPointsGoToTheClassTakenFirst)
+{
+    const int pip = 2003;
+    ASSERT_TRUE(program->recalculate(pip));
+    ASSERT_EQ(program->stored("Skill_pts_earned").toInt(), 40);
+    TdmDb &data = program->data();
+    data.tabCharClasses->Append();
+    data.tabCharClasses->FieldByName("being_id")->SetAsInteger(pip);
+    data.tabCharClasses->FieldByName("Class_ID")->SetAsString(QStringLiteral("Cleric"));
+    data.tabCharClasses->FieldByName("Level")->SetAsInteger(1);
+    data.tabCharClasses->Post();
+    ASSERT_TRUE(program->recalculate(pip));
+    EXPECT_EQ(program->stored("Skill_pts_earned").toInt(), 44);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A weapon given a size of its own (the item window's Set Size) deals the damage set for it, whoever wields
 // it: Pip, a Small halfling, with his short sword made Large for 1d8.
 TEST_F(ProgramRecalculationTest, AWeaponSetToASizeOfItsOwnDealsItsDamageInSmallHands)

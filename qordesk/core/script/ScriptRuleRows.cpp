@@ -48,6 +48,9 @@ QVariantList ScriptRuleRows::Rows(const QString &table, const QString &field, co
         QString sql = QStringLiteral("SELECT * FROM %1").arg(SqlDialect::quoteIdentifier(description.Name));
         if (found->second)
             sql += QStringLiteral(" WHERE %1 = ?").arg(SqlDialect::quoteIdentifier(found->second->Name));
+        // In the order the rows were made (a creature's classes in the order it took them), not the
+        // order of whichever index answers the condition.
+        sql += QStringLiteral(" ORDER BY rowid");
         StatementUse statement(database->statement(sql));
         if (found->second)
             statement->bind(1, TScriptValues::IsNull(value) ? QVariant() : value);
