@@ -1170,6 +1170,7 @@ var stepWriters = {
         }
         r.set("SpellSummary", lines.join("\r\n"));
         writeSpellSlots(r, d);
+        writeKnownSpellCounts(r);
     },
     stats: function (r, d) {
         // The current hit points: the maximum less the lethal damage taken.
@@ -1450,6 +1451,41 @@ function writeSpellSlots(r, d) {
     }
     if (current !== null)
         table.Locate("Class_ID", current);
+}
+
+// Each known spell counts its uses, memorised or cast ("Num"), which the "Memo" filter of the known list reads.
+function writeKnownSpellCounts(r) {
+    if (!r.isCurrent() || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")
+        || writeKnownSpellCounts.writing)
+        return;
+    var key = function (classId, spellId) { return String(classId).trim().toLowerCase() + "|" + Number(spellId); };
+    var uses = ruleRows("spell_use", "Creat_id", r.ID), counts = {};
+    for (var u = 0; u < uses.length; ++u) {
+        var k = key(uses[u].Class_ID, uses[u].Spell_id);
+        counts[k] = (counts[k] || 0) + 1;
+    }
+    var known = ruleRows("spells_known", "Creat_id", r.ID), changed = false;
+    for (var i = 0; i < known.length && !changed; ++i)
+        changed = Number(known[i].Num) !== (counts[key(known[i].Class_ID, known[i].Spell_id)] || 0);
+    var table = changed ? getDbTable("CreatureSpellsKnown") : null;
+    if (!table || !table.Active || table.RecordCount === 0)
+        return;
+    // A known spell's post marks the spells step again, which would write the rows again from inside.
+    writeKnownSpellCounts.writing = true;
+    var current = table.FieldValue("Spell_id");
+    try {
+        for (table.First(); !table.Eof; table.Next()) {
+            var want = counts[key(table.FieldValue("Class_ID"), table.FieldValue("Spell_id"))] || 0;
+            var stored = table.FieldValue("Num");
+            if (stored !== null && stored !== undefined && Number(stored) === want)
+                continue;
+            postRowFields(table, { Num: want });
+        }
+    } finally {
+        writeKnownSpellCounts.writing = false;
+        if (current !== null && current !== undefined)
+            table.Locate("Spell_id", current);
+    }
 }
 
 // The creature's skill rows get their total bonus ("FullBonus"), which the creature sheet and the reports

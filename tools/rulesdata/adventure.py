@@ -227,7 +227,7 @@ def build(b):
             for level, names in spells.items():
                 for spell in names:
                     t["spells_known"].add(Creat_id=being, Class_ID=klass, Level=level,
-                                          Spell_id=SPELL_ID[spell.lower()], Num=1, CasterLevel=1)
+                                          Spell_id=SPELL_ID[spell.lower()], Num=0, CasterLevel=1)
     for being, figures in PARTY_FIGURES.items():
         b.expected[str(being)] = dict(figures, Skills=PARTY_SKILLS[being])
     # A few timed effects on the party and the wolves, so that moving the game clock shows them ending. The

@@ -180,6 +180,18 @@ TEST_F(CreatPowersTest, TheUpdateShowsTheSlotsNoUseTakesAsUnused)
         1);
     EXPECT_EQ(window->edAvail.at(1)->text().toInt(),
         window->tabCreatSpellClass->FieldByName("Memoriz_1")->AsInteger() - 2);
+    // Each known spell counts its uses, and "Memo" lists those with one or more.
+    EXPECT_EQ(count("spells_known", "Creat_id = 2004 and Spell_id = 2 and Num = 1"), 1);
+    EXPECT_EQ(count("spells_known", "Creat_id = 2004 and Spell_id = 238 and Num = 2"), 1);
+    EXPECT_EQ(count("spells_known", "Creat_id = 2004 and Num > 0"), 2);
+    window->chkMemo->setChecked(true);
+    window->ApplyKnownFilter();
+    window->tabSpellsKnown->Refresh();
+    QList<int> memorised;
+    for (window->tabSpellsKnown->First(); !window->tabSpellsKnown->Eof(); window->tabSpellsKnown->Next())
+        memorised.append(window->tabSpellsKnown->FieldByName("Spell_id")->AsInteger());
+    std::sort(memorised.begin(), memorised.end());
+    EXPECT_EQ(memorised, (QList<int> { 2, 238 }));
 }
 
 TEST_F(CreatPowersTest, RemoveDeletesTheSelectedKnownSpellsAndUses)
@@ -265,7 +277,7 @@ TEST_F(CreatPowersTest, ASpellTheSpellListDoesNotShowIsGivenUp)
 
 TEST_F(CreatPowersTest, MemoShowsOnlyMemorisedSpellsAndTheLevelNarrowsThem)
 {
-    gameData->db->Execute("update spells_known set Num = 0 where Creat_id = 2004 and Spell_id in (2, 168)");
+    gameData->db->Execute("update spells_known set Num = 1 where Creat_id = 2004 and Spell_id not in (2, 168)");
     window->tabSpellsKnown->Refresh();
     window->chkMemo->click();
     EXPECT_EQ(window->tabSpellsKnown->Filter(), QString("(Num > 0 )"));
