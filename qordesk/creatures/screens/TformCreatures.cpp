@@ -439,7 +439,13 @@ QWidget *TformCreatures::makeClassesPage()
     gridClasses->Col(4)->SetControlType(TtsControlType::ctCheck);
     classes->addWidget(gridClasses, 1);
     auto *classButtons = new QHBoxLayout;
-    classButtons->addWidget(navigator(page, "navClasses", classRows));
+    TDBNavigator *navClasses = navigator(page, "navClasses", classRows);
+    // Insert offers the lists of classes and of spell classes to choose from, as elsewhere.
+    replaceInsert(navClasses, [] {
+        if (dmDb)
+            RecordSelector(RecordSelector::Kind::CreatClass, dmDb->tabCharClasses).Execute();
+    });
+    classButtons->addWidget(navClasses);
     butSubClasses = button(page, "butSubClasses", QStringLiteral("(none)"));
     classButtons->addWidget(butSubClasses);
     classes->addLayout(classButtons);
@@ -452,7 +458,12 @@ QWidget *TformCreatures::makeClassesPage()
             { { "Class_ID", "Spell Class" }, { "Class_Level", "Level" }, { "LevelAdjust", "Adjust" } }),
         1);
     auto *spellButtons = new QHBoxLayout;
-    spellButtons->addWidget(navigator(page, "navSpellClasses", spellClasses));
+    TDBNavigator *navSpellClasses = navigator(page, "navSpellClasses", spellClasses);
+    replaceInsert(navSpellClasses, [] {
+        if (dbCreature)
+            RecordSelector(RecordSelector::Kind::SpellClass, dbCreature->tabCreatSpellClass).Execute();
+    });
+    spellButtons->addWidget(navSpellClasses);
     QPushButton *update = button(page, "butSpellUpdate", QStringLiteral("Update"));
     QPushButton *summary = button(page, "butSpellSummary", QStringLiteral("Summary"));
     spellButtons->addWidget(update);

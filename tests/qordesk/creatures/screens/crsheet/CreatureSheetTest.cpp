@@ -696,6 +696,25 @@ TEST_F(CreatureSheetTest, TheScreensAModalSheetOpensFloatAboveItAndTakeInput)
     }
 }
 
+// The Classes page's navigators offer the lists to choose from on insert, as the skills and feats pages
+// do, instead of a blank row to type a class name into.
+TEST_F(CreatureSheetTest, TheClassNavigatorsInsertOffersTheListsOfClassesAndSpellClasses)
+{
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    for (const auto &[navigatorName, caption] : { std::pair { "navClasses", "Select Classes" },
+             std::pair { "navSpellClasses", "Select Spell Class(es)" } }) {
+        SCOPED_TRACE(navigatorName);
+        auto *navigator = child<TDBNavigator>(sheet, navigatorName);
+        ASSERT_TRUE(navigator);
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        navigator->BtnClick(TNavigateBtn::nbInsert);
+        ASSERT_FALSE(hook.shown().isEmpty());
+        EXPECT_EQ(hook.shown().last().text, QLatin1String(caption));
+        EXPECT_EQ(dmDb->tabCharClasses->State(), TDataSetState::dsBrowse) << "no blank row";
+    }
+}
+
 TEST_F(CreatureSheetTest, AChallengeRatingBelowOneShowsAsAFraction)
 {
     TformCreatures *sheet = openSheet(2103); // Goblin 1, CR 1/3
