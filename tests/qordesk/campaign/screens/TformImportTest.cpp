@@ -41,6 +41,18 @@ protected:
     }
     void tick(int row) { window->grdImport->item(row, 1)->setCheckState(Qt::Checked); }
     bool hasRace(const char *name) { return dmDb->tabRace->Locate(QStringLiteral("Name"), QLatin1String(name)); }
+    // Replaces a line of the shipped monster file in the test's folder.
+    void replaceMonsterLine(const QString &line, const QString &by)
+    {
+        QFile file(folder.filePath(QStringLiteral("import/monsters.conv")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        ASSERT_TRUE(text.contains(QLatin1Char('\n') + line + QLatin1Char('\n'))) << line.toStdString();
+        text.replace(QLatin1Char('\n') + line + QLatin1Char('\n'), QLatin1Char('\n') + by + QLatin1Char('\n'));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
 
     QorTable::GenerateIDHook saved;
     std::unique_ptr<TformImport> window;
@@ -65,17 +77,8 @@ TEST_F(TformImportTest, OkWritesSkipWritesNothing)
 // A value longer than its field is named in the review, before anything is written, and in the result.
 TEST_F(TformImportTest, TheReviewNamesAValueThatIsCutToFitItsField)
 {
-    const QString path = folder.filePath(QStringLiteral("import/monsters.conv"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    const QString longSaves = QStringLiteral("Saves: Fort +3, Ref +1, Will -1 (+2 vs. fear)");
-    ASSERT_TRUE(text.contains(QStringLiteral("Saves: Fort +3, Ref +1, Will -1\n")));
-    text.replace(text.indexOf(QStringLiteral("Saves: Fort +3, Ref +1, Will -1\n")), 31, longSaves);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-    file.close();
+    replaceMonsterLine(QStringLiteral("Saves: Fort +3, Ref +1, Will -1"),
+        QStringLiteral("Saves: Fort +3, Ref +1, Will -1 (+2 vs. fear)"));
     tick(0);
     QStringList reviewed;
     const auto review = [&](const DialogRequest &) {
@@ -103,16 +106,7 @@ TEST_F(TformImportTest, TheReviewNamesAValueThatIsCutToFitItsField)
 // window as wide as the name, its buttons far off the screen.
 TEST_F(TformImportTest, AVeryLongNameKeepsTheReviewOnTheScreen)
 {
-    const QString path = folder.filePath(QStringLiteral("import/monsters.conv"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    ASSERT_TRUE(text.contains(QStringLiteral("\nGoblin\n")));
-    text.replace(QStringLiteral("\nGoblin\n"), QLatin1Char('\n') + QString(5000, u'G') + QLatin1Char('\n'));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-    file.close();
+    replaceMonsterLine(QStringLiteral("Goblin"), QString(5000, u'G'));
     tick(0);
     int reviewWidth = 0;
     DialogHook hook;
