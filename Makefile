@@ -13,7 +13,7 @@ SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 # Tests whose process the leak checker itself crashes in at exit ("Tracer caught signal 11" while it scans a
 # loaded module's thread-local blocks): they run with every other check but the leak check.
-ASAN_NO_LEAK_CHECK = ^HTMLoutputPictureTest\.ANameOutsideTheFolderOrWithoutAFieldWritesNoFile$$
+ASAN_NO_LEAK_CHECK = ^(HTMLoutputPictureTest\.ANameOutsideTheFolderOrWithoutAFieldWritesNoFile|NoteWindowsTest\.PasteSpecialOffersTheClipboardsFormsAndPastesTheOneChosen)$$
 
 .PHONY: deps configure build run test test-asan bench bench-smoke clean
 
