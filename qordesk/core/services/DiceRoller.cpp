@@ -78,15 +78,17 @@ QString DiceRoller::problem(const QString &diceText)
         return QStringLiteral("the dice text has more than %1 groups").arg(maxTerms);
     qint64 dice = 0;
     int sides = 0;
-    qint64 reach = 0; // the largest sum the text can come to, either way
+    // The largest sum the text can come to, either way; counted only as far as past the largest roll.
+    qint64 reach = 0;
+    const qint64 pastLargest = qint64(INT_MAX) + 1;
     for (const Term &term : terms) {
+        qint64 most = term.count;
         if (term.isDice()) {
             dice += term.count;
             sides = std::max(sides, term.sides);
-            reach += qint64(std::max(term.count, 1)) * std::max(term.sides, 1);
-        } else {
-            reach += term.count;
+            most = qint64(std::max(term.count, 1)) * std::max(term.sides, 1);
         }
+        reach = std::min(reach + most, pastLargest);
     }
     if (dice > maxDiceInText)
         return QStringLiteral("the dice text rolls %1 dice; at most %2 are rolled").arg(dice).arg(maxDiceInText);
@@ -94,7 +96,7 @@ QString DiceRoller::problem(const QString &diceText)
         return QStringLiteral("the dice text has a die of %1 sides; a die has at most %2").arg(sides).arg(maxSides);
     // A sum past the largest whole number would be cut to it and shown as if rolled.
     if (reach > INT_MAX)
-        return QStringLiteral("the dice text can come to %1; a roll is at most %2").arg(reach).arg(INT_MAX);
+        return QStringLiteral("the dice text can come to more than %1, the most a roll gives").arg(INT_MAX);
     return {};
 }
 

@@ -109,11 +109,14 @@ TEST(DiceRollerTest, ATextOverItsBoundsIsNamedAndRollsABoundedNumberOfDice)
         // a sum that could pass the largest whole number would be cut to it and look rolled
         { QStringLiteral("2147d1000000"), QString() },
         { QStringLiteral("100000d1000000"),
-            QStringLiteral("the dice text can come to 100000000000; a roll is at most 2147483647") },
+            QStringLiteral("the dice text can come to more than 2147483647, the most a roll gives") },
         { QStringLiteral("2147483647+1"),
-            QStringLiteral("the dice text can come to 2147483648; a roll is at most 2147483647") },
+            QStringLiteral("the dice text can come to more than 2147483647, the most a roll gives") },
         { QStringLiteral("-2000d1000000-2000d1000000"),
-            QStringLiteral("the dice text can come to 4000000000; a roll is at most 2147483647") },
+            QStringLiteral("the dice text can come to more than 2147483647, the most a roll gives") },
+        // a thousand groups each as large as a whole number can be: counted without overflowing
+        { QStringLiteral("99999999999+").repeated(DiceRoller::maxTerms - 1) + QStringLiteral("1"),
+            QStringLiteral("the dice text can come to more than 2147483647, the most a roll gives") },
     };
     for (const auto &c : cases)
         EXPECT_EQ(DiceRoller::problem(c.text), c.problem) << c.text.left(40).toStdString();

@@ -187,7 +187,7 @@ TEST_F(ChooserWindowsTest, TheDiceRollerRollsItsTextAndKeepsTheMultiDiceRollsMos
         dice->edDice->setText(QStringLiteral("100000d1000000"));
         dice->Roll();
         ASSERT_EQ(hook.shown().size(), 1);
-        EXPECT_TRUE(hook.shown().first().text.contains(QLatin1String("a roll is at most 2147483647")))
+        EXPECT_TRUE(hook.shown().first().text.contains(QLatin1String("more than 2147483647")))
             << hook.shown().first().text.toStdString();
     }
     EXPECT_EQ(dice->edResult->text().toInt(), quick);
