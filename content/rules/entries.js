@@ -1947,9 +1947,11 @@ function g_updateStatblock() { currentStep(["statblock"]); }
 function g_ClassUpdate() { currentStep(["classes"]); }
 function g_RaceUpdate() { currentStep(["race"]); }
 // A skill row the skills step writes itself (its total) changes nothing the step reads.
-function g_updateCreatureSkillRanks() {
+// With `stored`, called once the row is in the database: its rows are read anew, since the figures made
+// before it was stored count the old ranks.
+function g_updateCreatureSkillRanks(stored) {
     if (!writeSkillBonuses.writing)
-        currentStep(["skills"]);
+        global.Creatures.getCurrent().runStep(["skills"], !!stored);
 }
 // The creature fields whose change matters to the program, by the category it acts on.
 var changeSets = {

@@ -75,6 +75,11 @@ void RecordHandlers::Bind()
              d.tabCreatAttackWeaps2, d.tabAdventure, d.tabAbilities, d.tabPlanner })
         dataSet->SetBeforePost([this](TDataSet *posted) { BeforePost(posted); });
     d.tabCreat_Skills->SetBeforePost([this](TDataSet *posted) { tabCreat_SkillsBeforePost(posted); });
+    // The rules read the stored rows: a rank posted counts in the skill's total once it is stored.
+    d.tabCreat_Skills->SetAfterPost([](TDataSet *) {
+        if (manager)
+            manager->RunScript(QStringLiteral("g_updateCreatureSkillRanks( true )"));
+    });
     d.tabCreat_Feats->SetBeforePost([this](TDataSet *posted) { tabCreat_FeatsBeforePost(posted); });
     d.tabBeingCond->AddCalculatedField(QStringLiteral("Durn"), TFieldType::ftString, 20);
     d.tabBeingCond->SetOnCalcFields([this](TDataSet *dataSet) { tabBeingCondCalcFields(dataSet); });

@@ -426,6 +426,11 @@ TEST_F(CharacterScreensTest, AFeatTheCharacterDoesNotMeetIsAskedAboutAndRanksPas
     EXPECT_EQ(count(spent, { { "id", id } }), 4);
     EXPECT_EQ(
         count(QStringLiteral("select RanksFull from char_skills where Creat_id = :id"), { { "id", id } }), 4);
+    // The skill's total counts the rank just bought: a full pass of the skills step finds nothing to change.
+    const QString total = QStringLiteral("select FullBonus from char_skills where Creat_id = :id");
+    const int stored = count(total, { { "id", id } });
+    manager->RunScript(QStringLiteral("g_updateCreatureSkillRanks()"));
+    EXPECT_EQ(count(total, { { "id", id } }), stored);
 
     // Clicking the creature's Climb row selects Climb in the skill list again.
     ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Jump")));
