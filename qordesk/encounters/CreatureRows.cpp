@@ -101,6 +101,10 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
     }
     if (creatures == 0)
         return QStringLiteral("Every row asks for 0 creatures: there is nothing to make.");
+    if (creatures > mostCreatures)
+        return QStringLiteral("The rows ask for %1 creatures; at most %2 are made at once.")
+            .arg(creatures)
+            .arg(mostCreatures);
     return QString();
 }
 

@@ -30,8 +30,11 @@ public:
     static QString HeaderText(const QList<CreatureRow> &rows);
 
     // Why the rows cannot be made (empty when they can): no rows, a quantity that is not a whole number
-    // above 0, a race that is no longer in the race table.
+    // above 0, a race that is no longer in the race table, more than mostCreatures in all.
     static QString Check(TdmDb &db, const QList<CreatureRow> &rows);
+    // Each creature is built by the rule scripts in the one transaction of the whole list: far more than an
+    // encounter needs would hold the program for minutes.
+    static constexpr int mostCreatures = 1000;
 
     // Stores the encounter status (0 to 3) and party (0, 10, 11) new creatures get, then makes the
     // creatures. Returns the refusal or error; empty when the creatures were made.

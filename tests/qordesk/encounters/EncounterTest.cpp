@@ -273,6 +273,11 @@ TEST_F(EncounterTest, BadRowsAreRefusedAndNothingIsMade)
         { { { "2.5", "Wolf", "", "", "(race and number)", 110 } }, "Row 1: the number of creatures \"2.5\"" },
         { { { "1", "Wolf", "", "", "x", 110 }, { "1", "Gone", "", "", "x", 987654 } },
             "Row 2: the race \"Gone\" is no longer" },
+        // Far more than an encounter needs held the program for minutes.
+        { { { "100000", "Wolf", "", "", "(race and number)", 110 } },
+            "The rows ask for 100000 creatures; at most 1000 are made at once." },
+        { { { "600", "Wolf", "", "", "(race and number)", 110 }, { "401", "Wolf", "", "", "x", 110 } },
+            "The rows ask for 1001 creatures" },
     };
     for (const Case &c : cases)
         EXPECT_TRUE(CreatureRows::Create(db(), c.rows, 1, 11).startsWith(QLatin1String(c.refusal)))
