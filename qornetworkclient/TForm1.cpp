@@ -54,6 +54,8 @@ TForm1::TForm1(QWidget *parent)
     qor->putQORserver(QStringLiteral("127.0.0.1"));
     qor->putQORport(7777);
     ControlSettings::load(*qor);
+    // The name the settings brought back is the one shown, and the one connecting uses.
+    edPlayer->setText(qor->QORplayer());
     setTabOrder(edPlayer, edPassphrase);
     setTabOrder(edPassphrase, chkPlayer);
     setTabOrder(chkPlayer, chkServer);

@@ -4,12 +4,15 @@
 #include "qor/QORnetwork.h"
 #include "qor/screens/TformConfig.h"
 #include "qornetworkclient/TForm1.h"
+#include "qoronline/ControlSettings.h"
 #include "qoronline/QORnetworkX.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,32 @@ TEST(TForm1, StartsOffLineWithItsCommand)
     EXPECT_EQ(form.qor->geometry(), QRect(80, 16, 153, 33));
     EXPECT_FALSE(form.qor->QORconnected());
     EXPECT_EQ(form.edPassphrase->echoMode(), QLineEdit::Password);
+}
+
+// The player's name kept from the last run is shown in the box, so connecting keeps it.
+TEST(TForm1, ThePlayerNameOfTheLastRunIsShownAndKept)
+{
+    const QString file = ControlSettings::defaultFilePath();
+    QFile kept(file);
+    const QByteArray before = kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+    const bool existed = kept.exists();
+    kept.close();
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(file);
+        if (existed) {
+            QFile back(file);
+            if (back.open(QIODevice::WriteOnly))
+                back.write(before);
+        }
+    });
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        written.write("[qor]\nQORplayer=Alice\n");
+    }
+    TForm1 form;
+    EXPECT_EQ(form.qor->QORplayer(), QStringLiteral("Alice"));
+    EXPECT_EQ(form.edPlayer->text(), QStringLiteral("Alice"));
 }
 
 TEST(TForm1, ConnectsAsPlayerAndShowsTheAnswerAsPlainText)
