@@ -38,6 +38,10 @@ public:
     void SetControlType(TtsControlType type);
     TtsButtonType ButtonType() const { return m_buttonType; }
     void SetButtonType(TtsButtonType type) { m_buttonType = type; }
+    // A combo cell that also takes typed text: a row chosen from its list gives the list's value, any
+    // other text stands as typed.
+    bool ComboTypable() const { return m_comboTypable; }
+    void SetComboTypable(bool typable) { m_comboTypable = typable; }
     // The values a check box cell stores when ticked and when not, written "checked|unchecked"
     // ("1|0", "true|false"); empty for logical values.
     QString CheckBoxValues() const { return m_checkBoxValues; }
@@ -78,6 +82,7 @@ private:
     int m_maxLength = 0;
     TtsControlType m_controlType = TtsControlType::ctText;
     TtsButtonType m_buttonType = TtsButtonType::btNone;
+    bool m_comboTypable = false;
     QString m_checkBoxValues;
     bool m_allowGrayed = false;
     QHash<QString, QPixmap> m_pictures;

@@ -52,6 +52,8 @@ public:
     {
     }
     TtsComboGrid list;
+    // The text of the row last chosen from the list, which a typable cell tells from typed text.
+    QString chosen;
 };
 
 // A text with a button beside it.
@@ -116,11 +118,19 @@ QWidget *TtsGridDelegate::createEditor(
             width += list->Col(c)->Visible() ? list->Col(c)->Width() : 0;
         }
         view->setMinimumWidth(width);
-        // The list drops down as the cell opens, and a row chosen from it is the cell's new value.
+        // A row chosen from the list is the cell's new value.
         connect(combo, &QComboBox::activated, this, [this, combo] {
+            combo->chosen = combo->currentText();
             emit const_cast<TtsGridDelegate *>(this)->commitData(combo);
             emit const_cast<TtsGridDelegate *>(this)->closeEditor(combo);
         });
+        if (column->ComboTypable()) {
+            // The text is typed, or the list dropped down by its button.
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            return combo;
+        }
+        // The list drops down as the cell opens.
         QTimer::singleShot(0, combo, [combo] {
             if (combo->isVisible())
                 combo->showPopup();
@@ -172,7 +182,9 @@ void TtsGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     const int row = index.row() + 1;
     if (auto *combo = dynamic_cast<CellComboBox *>(editor)) {
         TtsGrid *list = combo->list.Grid();
-        if (combo->isEditable() || combo->currentIndex() < 0) {
+        const bool typed = combo->isEditable() && (list->Rows() == 0 || combo->chosen.isNull()
+                                                       || combo->currentText() != combo->chosen);
+        if (typed || combo->currentIndex() < 0) {
             if (combo->isEditable())
                 model->setData(index, combo->currentText(), Qt::EditRole);
             return;

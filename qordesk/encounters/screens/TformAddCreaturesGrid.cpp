@@ -92,6 +92,9 @@ TformAddCreaturesGrid::TformAddCreaturesGrid(QWidget *parent)
         column->SetWidth(columns[col - 1].width);
         column->SetButtonType(columns[col - 1].button);
     }
+    // A name and a class with its level are typed; the list offers the classes at level 1.
+    for (int col : { colClasses, colName })
+        grid->Col(col)->SetComboTypable(true);
     grid->Col(colSubRace)->SetVisible(false);
     grid->Col(colRaceId)->SetVisible(false);
     grid->Col(colRace)->SetReadOnly(true);

@@ -221,6 +221,46 @@ TEST_F(EncounterManagementTest, PartyAgainstGeneratedWolvesIsAwardedAndKeptOverA
         (QList<double> { 3, 3, 1 }));
 }
 
+// In the add-creatures grid a name and a class with its level are typed; a class chosen from the list
+// comes at level 1.
+TEST_F(EncounterManagementTest, TheAddCreaturesGridTakesATypedNameAndClassAndAClassChosenFromItsList)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+    TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+    ASSERT_TRUE(adding);
+    formMain->show(); // the window is its page
+    ASSERT_TRUE(adding->AppendRace(110, 1, QStringLiteral("(race and number)")));
+    QTest::qWait(20);
+    TtsGrid *grid = adding->grid;
+    const auto edit = [grid](int col) {
+        const QModelIndex cell = grid->model()->index(0, col - 1);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QTest::qWait(20);
+        return grid->viewport()->findChild<QComboBox *>();
+    };
+    for (const auto &[col, typed] : { std::pair { int(TformAddCreaturesGrid::colName), "Rex" },
+             std::pair { int(TformAddCreaturesGrid::colClasses), "Fighter3" } }) {
+        QComboBox *combo = edit(col);
+        ASSERT_TRUE(combo && combo->isEditable()) << col;
+        EXPECT_FALSE(QApplication::activePopupWidget()) << "the list waits for its button";
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QLatin1String(typed));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_EQ(grid->Cell(col, 1).toString(), QLatin1String(typed));
+    }
+    QComboBox *combo = edit(TformAddCreaturesGrid::colClasses);
+    ASSERT_TRUE(combo);
+    const int fighter = combo->findText(QStringLiteral("Fighter"));
+    ASSERT_GE(fighter, 0);
+    combo->setCurrentIndex(fighter);
+    emit combo->activated(fighter);
+    QTest::qWait(20);
+    EXPECT_EQ(grid->Cell(TformAddCreaturesGrid::colClasses, 1).toString(), "Fighter1");
+    adding->close();
+}
+
 TEST_F(EncounterManagementTest, TheWindowIsAPageOfTheMainWindowAndItsPartyListsFitTheirNames)
 {
     TformEncounterStart *window = openWindow();
