@@ -801,24 +801,8 @@ void TformAddCreature::butLevelUpClick()
 {
     if (formLevelUp)
         delete formLevelUp;
-    TformLevelUp *screen = ShowLevelUp();
-    // While the wizard holds the program modally, the screen floats above it to stay usable.
-    if (screen && isVisible() && windowModality() != Qt::NonModal) {
-        screen->tbLevelUp->SetDocked(false);
-        screen->hide();
-        screen->setWindowModality(Qt::ApplicationModal);
-        screen->show();
-        screen->raise();
-        // Back to the wizard when the screen closes: queued, since activating a window while the screen
-        // is still being destroyed lets the window system reach into its freed widgets.
-        connect(
-            screen, &QObject::destroyed, this,
-            [this] {
-                raise();
-                activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
+    // While the wizard holds the program modally, the screen service floats the screen above it.
+    ShowLevelUp();
 }
 
 void TformAddCreature::butDetailsClick()
