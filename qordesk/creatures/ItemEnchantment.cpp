@@ -33,14 +33,16 @@ ItemEnchantment::Result ItemEnchantment::Calculate(const Choice &choice)
         name = QStringLiteral("+%1 ").arg(e) + name;
         result.marketBonus += e;
     }
+    const bool worn = choice.typeItem == QLatin1String("Armor") || choice.typeItem == QLatin1String("Shield");
     if (result.masterwork) {
         if (choice.typeItem == QLatin1String("Weapon"))
             gold += 300;
-        else if (choice.typeItem == QLatin1String("Armor"))
+        else if (worn)
             gold += 150;
     }
+    // An enhancement on armour or a shield costs half what it costs on a weapon.
     const qint64 bonus = result.marketBonus;
-    const qint64 enchantmentPrice = bonus * bonus * 2000;
+    const qint64 enchantmentPrice = bonus * bonus * (worn ? 1000 : 2000);
     gold += choice.costOrig + enchantmentPrice;
     // Making a magic item costs 1/25 of its enchantment's market price in experience.
     if (experience == 0)

@@ -174,8 +174,20 @@ void TformAddItemEffects::Load(TDataSet *items)
     // Read like the other two: a "Set" writes the box back, and an unticked one would clear the flag.
     chkIntelligent->setChecked(vars.value(QStringLiteral("V_Intelligent")) == QLatin1String("1"));
     m_basePrice = basePrice(*items, vars);
+    m_baseName = baseName(*items, vars);
     lstEffects->clear();
     lstEffects->addItems(ItemEnchantment::EffectNames(text(*items, "Effects")));
+}
+
+QVariant TformAddItemEffects::plainItemField(const VarsMemo &vars, const QString &field)
+{
+    // A magic item of the catalogue names its plain item.
+    bool named = false;
+    const int plainItem = vars.value(QStringLiteral("V_BaseItem")).toInt(&named);
+    if (!named || !dmDb || !dmDb->tabItemsLookup || !dmDb->tabItemsLookup->Active())
+        return {};
+    const QVariant value = dmDb->tabItemsLookup->Lookup(QStringLiteral("ID"), plainItem, field);
+    return value.isNull() ? QVariant() : value;
 }
 
 qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &vars)
@@ -184,16 +196,20 @@ qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &var
     const QString kept = vars.value(QStringLiteral("V_BaseCost"));
     if (!kept.isEmpty())
         return leadingInteger(kept);
-    // A magic item of the catalogue names its plain item, whose price its own includes.
-    bool named = false;
-    const int plainItem = vars.value(QStringLiteral("V_BaseItem")).toInt(&named);
-    if (named && dmDb && dmDb->tabItemsLookup && dmDb->tabItemsLookup->Active()) {
-        const QVariant cost
-            = dmDb->tabItemsLookup->Lookup(QStringLiteral("ID"), plainItem, QStringLiteral("Cost"));
-        if (!cost.isNull() && cost.isValid())
-            return qint64(cost.toDouble());
-    }
+    // The catalogue magic item's own price includes its plain item's.
+    const QVariant cost = plainItemField(vars, QStringLiteral("Cost"));
+    if (cost.isValid())
+        return qint64(cost.toDouble());
     return leadingInteger(text(items, "CostOrig"));
+}
+
+QString TformAddItemEffects::baseName(const TDataSet &items, const VarsMemo &vars)
+{
+    // A catalogue magic item's name already carries its bonus, which the dialog puts in front again.
+    const QVariant name = plainItemField(vars, QStringLiteral("Name"));
+    if (name.isValid() && !name.toString().isEmpty())
+        return name.toString();
+    return text(items, "OrigName");
 }
 
 void TformAddItemEffects::showEvent(QShowEvent *event)
@@ -232,7 +248,7 @@ ItemEnchantment::Choice TformAddItemEffects::Choice() const
     if (m_items && m_items->Active() && !m_items->IsEmpty()) {
         choice.typeItem = text(*m_items, "TypeItem");
         choice.costOrig = m_basePrice;
-        choice.origName = text(*m_items, "OrigName");
+        choice.origName = m_baseName;
     }
     choice.effects = chosenEffects();
     return choice;

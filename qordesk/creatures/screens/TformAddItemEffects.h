@@ -66,11 +66,16 @@ private:
     QList<ItemEnchantment::Effect> chosenEffects() const;
     // The price of the plain item, which the enchantment's costs are added to.
     static qint64 basePrice(const TDataSet &items, const VarsMemo &vars);
+    // The name the enchantment's bonus and effects are put around.
+    static QString baseName(const TDataSet &items, const VarsMemo &vars);
+    // A field of the plain catalogue item a magic one is made from; invalid when there is none.
+    static QVariant plainItemField(const VarsMemo &vars, const QString &field);
 
     TDataSource *ds = nullptr;
     TDataSource *dsEffects = nullptr;
     QPointer<TDataSet> m_items;
     qint64 m_basePrice = 0;
+    QString m_baseName;
 };
 
 // Gates the recalculation while the dialog's own controls are being set.

@@ -702,6 +702,31 @@ TEST_F(ItemWindowsTest, TheEnchantmentsOfACatalogueMagicItemStartFromItsPlainIte
     EXPECT_EQ(dialog.edCostGP->text(), QString::number(qint64(plain) + 2300));
 }
 
+// A +1 chainmail of the catalogue opens as +1 on plain chainmail, priced as armour.
+TEST_F(ItemWindowsTest, ACatalogueMagicArmourKeepsItsOwnBonusAndIsPricedAsArmour)
+{
+    makeCurrent(wizard);
+    ASSERT_TRUE(dmDb->tabItemTypes->Locate(QStringLiteral("Name"), QStringLiteral("Armor")));
+    ASSERT_TRUE(dmDb->tabItems->Locate(QStringLiteral("Name"), QStringLiteral("+1 chainmail")));
+    CreatItemSelector selector;
+    selector.Target = dmDb->tabItemInst;
+    ASSERT_TRUE(selector.AddRecord(dmDb->tabItems));
+    dmDb->tabItemInst->Post();
+    const int chainmail = item("ID").toInt();
+    TformAddItemEffects dialog;
+    dialog.Load(dmDb->tabItemInst);
+    dialog.show();
+    EXPECT_EQ(dialog.edEnchantment->value(), 1);
+    EXPECT_EQ(dialog.edNewName->text(), "+1 Chainmail");
+    EXPECT_EQ(dialog.edCostGP->text(), "1300");
+    EXPECT_EQ(dialog.edCostXP->text(), "40");
+    dialog.edEnchantment->setValue(2);
+    EXPECT_EQ(dialog.edNewName->text(), "+2 Chainmail");
+    EXPECT_EQ(dialog.edCostGP->text(), "4300");
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), chainmail));
+    dmDb->tabItemInst->Delete();
+}
+
 TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
 {
     makeCurrent(fighter);
