@@ -32,7 +32,8 @@
 // over the ability names ("Math.max(1, Cha_mod)"); `active`, when given, says when it counts, over the
 // ability names and V_Armored (armour, a shield or more than a light load), V_HeavyArmor and
 // V_HeavyLoad ("V_Armored != 1"); target "Str" "AC" "Fort" "Saves" "Attack" "Melee" "Ranged"
-// "Thrown" (thrown weapons and slings) "Damage" "Init" "Grapple" "Speed" "Hp" "Skills" or
+// "Thrown" (thrown weapons and slings) "Damage" "Init" "Grapple" "Speed" "Hp" "Skills" "Checks" (skill and
+// ability checks, initiative among them) or
 // "Skill:<name>".
 
 var D20 = (function () {
@@ -67,10 +68,10 @@ var D20 = (function () {
         entangled: { modifiers: [["Attack", -2], ["Dex", -4]] },
         fatigued: { modifiers: [["Str", -2], ["Dex", -2]] },
         exhausted: { modifiers: [["Str", -6], ["Dex", -6]] },
-        shaken: { modifiers: [["Attack", -2], ["Saves", -2], ["Skills", -2]] },
-        frightened: { modifiers: [["Attack", -2], ["Saves", -2], ["Skills", -2]] },
-        panicked: { modifiers: [["Attack", -2], ["Saves", -2], ["Skills", -2]] },
-        sickened: { modifiers: [["Attack", -2], ["Damage", -2], ["Saves", -2], ["Skills", -2]] },
+        shaken: { modifiers: [["Attack", -2], ["Saves", -2], ["Checks", -2]] },
+        frightened: { modifiers: [["Attack", -2], ["Saves", -2], ["Checks", -2]] },
+        panicked: { modifiers: [["Attack", -2], ["Saves", -2], ["Checks", -2]] },
+        sickened: { modifiers: [["Attack", -2], ["Damage", -2], ["Saves", -2], ["Checks", -2]] },
         prone: { modifiers: [["Melee", -4]] },
         helpless: { losesDex: true, dexZero: true },
         // Helpless too: an unconscious creature, so a dying or stable one, and a dead one.
@@ -936,7 +937,7 @@ var D20 = (function () {
                 total += sizeRules.hide;
             if (key === "jump")
                 total += jumpSpeedModifier(speed);
-            total += mods.total("Skills", "Skill:" + name);
+            total += mods.total("Skills", "Checks", "Skill:" + name);
             if (/^perform\b/.test(key) && hasMasterworkInstrument(c))
                 total += 2;
             result[name] = { ranks: r, max: max, classSkill: classSkill, overMax: r > max,
@@ -1184,7 +1185,8 @@ var D20 = (function () {
             touch: ac.touch,
             flatFooted: ac.flatFooted,
             acParts: ac.parts,
-            initiative: abilities.Dex.mod + mods.total("Init"),
+            // Initiative is a Dexterity check.
+            initiative: abilities.Dex.mod + mods.total("Init", "Checks"),
             // A creature without Strength (an incorporeal one) cannot grapple.
             grapple: abilities.Str.score === null ? null : bab + abilities.Str.mod + size.rules.grapple + mods.total("Grapple"),
             attacks: attackRoutines[0],

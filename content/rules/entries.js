@@ -346,7 +346,7 @@ function parseModifierLines(text, kinds) {
 
 // A modifier line's attribute as the rule core names its targets.
 function modifierTarget(attribute) {
-    var named = { init_mod: "Init", checks: "Skills", v_ranged: "Ranged", v_attack: "Attack", v_damage: "Damage",
+    var named = { init_mod: "Init", checks: "Checks", v_ranged: "Ranged", v_attack: "Attack", v_damage: "Damage",
         v_grapple: "Grapple", v_armorcheck: "ArmorCheck", v_thrown: "Thrown" };
     var key = String(attribute).toLowerCase();
     if (named[key])

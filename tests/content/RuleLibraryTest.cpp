@@ -239,6 +239,29 @@ TEST_F(RuleLibraryTest, ConditionsCountDownAndExpire)
         0);
 }
 
+// Shaken and sickened give -2 on ability checks as well as skill checks, and initiative is a Dexterity check:
+// Dex 14 (+2) and Wis 12 (+1) with 2 ranks of Spot make initiative 0 and Spot +1. The same holds for the
+// conditions' own modifier lines as the starter rules write them.
+TEST_F(RuleLibraryTest, ShakenAndSickenedCountOnInitiativeAsOnOtherChecks)
+{
+    const QString creature = QStringLiteral(
+        "{ abilities: { Dex: 14, Wis: 12 }, skills: [{ name: 'Spot', ranks: 2 }], conditions: [%1] }");
+    const QJsonObject calm = Compute(creature.arg(""));
+    EXPECT_EQ(calm["initiative"].toInt(), 2);
+    EXPECT_EQ(calm["skills"].toObject()["Spot"].toObject()["total"].toInt(), 3);
+    const char *conditions[] = { "{ name: 'Shaken' }", "{ name: 'Sickened' }",
+        "{ name: 'Shaken', modifiers: parseModifierLines('D:1:3:3:32:Checks:5:-2:true:Add:true:Shaken:true:::untyped::"
+        "Checks = Checks + (-2);') }",
+        "{ name: 'Sickened', modifiers: parseModifierLines('D:1:3:3:33:Checks:5:-2:true:Add:true:Sickened:true:::"
+        "untyped::Checks = Checks + (-2);') }" };
+    for (const char *condition : conditions) {
+        SCOPED_TRACE(condition);
+        const QJsonObject shaken = Compute(creature.arg(QLatin1String(condition)));
+        EXPECT_EQ(shaken["initiative"].toInt(), 0);
+        EXPECT_EQ(shaken["skills"].toObject()["Spot"].toObject()["total"].toInt(), 1);
+    }
+}
+
 TEST_F(RuleLibraryTest, LostDexterityKeepsItsPenaltyAndLosesDodge)
 {
     const QString nimble = QStringLiteral(
@@ -628,11 +651,12 @@ TEST_F(ProgramSideTest, AFullPassWritesTheFiguresIntoTheCreaturesFields)
     }
     // Fighter 6, Str 16 Dex 14 Con 14, chainmail, a +1 longsword with Weapon Focus, a cloak of
     // resistance +1, shaken (the condition's own modifier lines).
-    // Current hit points: 49 less the 6 points of damage taken.
+    // Current hit points: 49 less the 6 points of damage taken. Initiative: +2 Dex, +4 Improved Initiative, -2
+    // shaken.
     const QVariantMap expected { { "Str", 16 }, { "Str_mod", 3 }, { "Dex_mod", 2 }, { "Hp", 43 },
         { "AC", 17 }, { "Fort", 6 }, { "Ref", 3 }, { "Will", 2 }, { "Fort_base", 5 },
         { "Melee_Base", 6 }, { "Melee_1", 9 }, { "Melee_2", 4 }, { "Melee", 9 }, { "BAB_Num", 2 },
-        { "Init_mod", 6 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
+        { "Init_mod", 4 }, { "Speed", 20 }, { "Level", 6 }, { "ClassDesc", "Fighter 6" }, { "CR", 6 },
         { "ItemsWt", 45 }, { "Feats_spent", 2 }, { "CondSummary", "Shaken" }, { "Skill_pts_earned", 31 },
         { "Feats_earned", 4 }, { "Ability_pts_earned", 1 } };
     for (auto it = expected.begin(); it != expected.end(); ++it)

@@ -73,6 +73,7 @@ inline constexpr SampleCreature sampleCreatures[] = {
         // weapons and armour, listed at their Medium weights, weigh half (7.5 + 1 + 0.5 lb.), and a light
         // load is 3/4 of the Medium 26 lb. for Strength 8. Dodge counts against one chosen foe only, so not
         // in the figures. Jump: -1 Str, 1 rank, +2 from Tumble, -2 shaken, -6 for a speed of 20 ft.
+        // Initiative, a Dexterity check: +3 Dex, -2 shaken.
         R"({ name: "Halfling", abilities: { Str: 10, Dex: 15, Con: 12, Intel: 16, Wis: 10, Cha: 12 },
              race: { name: "Halfling", size: "S", speed: 20, abilityAdj: { Str: -2, Dex: 2 },
                      modifiers: [{ target: "Saves", value: 1, type: "luck" }] },
@@ -97,7 +98,7 @@ inline constexpr SampleCreature sampleCreatures[] = {
         R"({ "size": "S", "abilities.Str.score": 8, "abilities.Dex.score": 17, "abilities.Intel.mod": 3,
              "hitDice": 5, "hp": 23, "bab": 3, "baseSaves.Ref": 3, "baseSaves.Will": 4,
              "saves.Fort": 1, "saves.Ref": 5, "saves.Will": 3,
-             "ac": 17, "touch": 15, "flatFooted": 14, "initiative": 3, "grapple": -2,
+             "ac": 17, "touch": 15, "flatFooted": 14, "initiative": 1, "grapple": -2,
              "attacks.0.attacks": [3], "attacks.0.damage": "1d4-1", "attacks.0.critical": "19-20/x2",
              "attacks.1.hand": "off", "attacks.1.attacks": [3], "attacks.1.damage": "1d3-1",
              "capacity.heavy": 60, "capacity.light": 19.5, "carried": 9, "load": "light", "speed": 20,
