@@ -256,6 +256,15 @@ function damageWithBonus(text, bonus) {
     return base + (total > 0 ? "+" + total : total < 0 ? String(total) : "");
 }
 
+// The typed dice a weapon's effects add to a hit, as the attack line shows them (" plus 1d6 fire").
+function extraDamageText(extra) {
+    return (extra || []).map(function (e) { return " plus " + e.dice + " " + e.type.toLowerCase(); }).join("");
+}
+
+function swingDamageText(s) {
+    return s.damage + extraDamageText(s.extraDamage);
+}
+
 // The attacks one attack row gives: each weapon's iterative bonuses, repeated as often as the weapon strikes.
 function attackSwings(creatureId, attackId) {
     var weapons = ruleRows("creat_attacks_weap", "AttackID", attackId), swings = [];
@@ -270,10 +279,12 @@ function attackSwings(creatureId, attackId) {
         var weaponName = weapon.Desc || (item && rowValue(item, "Name")) || "Attack";
         var swing = { ranged: weapon.MeleeDesc === "Ranged", melee: weapon.MeleeDesc !== "Ranged" && weapon.MeleeDesc !== "Thrown",
             light: hands === "light", twoHanded: hands === "two-handed", offHand: weapon.OffHand === true || Number(weapon.OffHand) === 1 };
-        var damage = damageWithBonus(weapon.Damage || "", optionDamage(creatureId, swing));
+        // What the weapon's effects add ("plus 1d6 fire") is rolled on its own; the options add to the weapon's damage.
+        var parts = D20.attackDamageParts(weapon.Damage || "");
+        var damage = damageWithBonus(parts.damage, optionDamage(creatureId, swing));
         for (var b = 0; b < bonuses.length; ++b)
             for (var n = 0; n < repeat; ++n)
-                swings.push({ weapon: weaponName, bonus: bonuses[b], damage: damage, damageType: damageType,
+                swings.push({ weapon: weaponName, bonus: bonuses[b], damage: damage, damageType: damageType, extraDamage: parts.extra,
                     critRange: Number(weapon.CritRange) || 20, critMult: weapon.CritMult || "x2",
                     weaponId: Number(weapon.WeaponID) || 0, ranged: swing.ranged });
     }
@@ -726,7 +737,7 @@ CreatureAction.prototype.describe = function () {
     if (this.swings && !this.done) {
         var s = this.swing();
         lines.push("Attack " + (this.mainOptChoice + 1) + " of " + this.swings.length + ": " + s.weapon + " "
-            + signedText(s.bonus) + (s.damage ? " (" + s.damage + ", " + (s.critRange < 20 ? s.critRange + "-20" : "20") + "/" + s.critMult + ")" : ""));
+            + signedText(s.bonus) + (s.damage ? " (" + swingDamageText(s) + ", " + (s.critRange < 20 ? s.critRange + "-20" : "20") + "/" + s.critMult + ")" : ""));
         if (this.phase === "confirm")
             lines.push("Critical threat: roll again to confirm.");
     }
@@ -815,9 +826,10 @@ CreatureAction.prototype.actionDone = function () {
         if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
             var critical = result === "Critical hit";
             this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
-                damageType: s.damageType || "",
+                damageType: s.damageType || "", extraDamage: s.extraDamage || [],
                 critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
-            this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit") + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + ")" : ""));
+            this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit")
+                + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + extraDamageText(s.extraDamage) + ")" : ""));
         } else if (t && result === "Miss") {
             this.outcomes.push(s.weapon + " against " + t.name + ": miss");
         }

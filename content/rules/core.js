@@ -710,6 +710,33 @@ var D20 = (function () {
         return String(dice || "1") + (bonus > 0 ? "+" + bonus : bonus < 0 ? String(bonus) : "");
     }
 
+    // An attack's damage with what its weapon's effects add to each hit, as d20 stat blocks write it
+    // ("1d8+4 plus 1d6 fire"); within `room` characters the shorter "1d8+4+1d6 fire" when that one is too
+    // long. The actions read either form back (attackDamageParts).
+    function attackDamageText(attack, room) {
+        var extra = attack.extraDamage || [], damage = String(attack.damage);
+        if (!extra.length || damage === "0")
+            return room ? damage.substring(0, room) : damage;
+        var text = damage + " plus " + extra.join(" plus ");
+        if (room && text.length > room)
+            text = (damage + "+" + extra.join("+")).substring(0, room);
+        return text;
+    }
+
+    // A damage text taken apart: the weapon's own damage and the typed dice added to it ("1d6 fire").
+    function attackDamageParts(text) {
+        var parts = String(text === null || text === undefined ? "" : text).trim()
+            .split(/\s+plus\s+|\+(?=\s*\d*d\d+\s+[a-z])/i);
+        var extra = [];
+        for (var i = 1; i < parts.length; ++i) {
+            var m = /^\s*(\d*d\d+(?:\s*[+-]\s*\d+)?)(?:\s+([a-z]+))?/i.exec(parts[i]);
+            var type = m && m[2] ? m[2] : "";
+            if (m)
+                extra.push({ dice: m[1].replace(/\s/g, ""), type: type.charAt(0).toUpperCase() + type.slice(1).toLowerCase() });
+        }
+        return { damage: parts[0].trim(), extra: extra };
+    }
+
     function critText(range, mult) {
         var r = num(range, 20), m = num(mult, 2);
         return (r < 20 ? r + "-20" : "20") + "/x" + m;
@@ -829,7 +856,7 @@ var D20 = (function () {
                 repeat: Math.max(1, num(w.numRepeat, 1)), damage: damageText(w.damage, damage),
                 damageBonus: damage, critical: critText(threat, w.critMult), threat: threat,
                 critMult: "x" + num(w.critMult, 2), damageType: w.damageType || "", weaponUse: w.weaponUse || "",
-                reach: w.reach, parts: parts };
+                reach: w.reach, parts: parts, extraDamage: (w.extraDamage || []).slice() };
         }
         for (i = 0; i < primary.length; ++i)
             result.push(oneWeapon(primary[i], "primary"));
@@ -1315,6 +1342,8 @@ var D20 = (function () {
         modifier: modifier,
         carryingCapacity: carryingCapacity,
         damageForSize: damageForSize,
+        attackDamageText: attackDamageText,
+        attackDamageParts: attackDamageParts,
         reducedSpeed: reducedSpeed,
         jumpSpeedModifier: jumpSpeedModifier,
         classSpellsPerDay: classSpellsPerDay,

@@ -461,6 +461,10 @@ function g_damageForHit(hit, attacker) {
         points += rolled ? Math.max(1, dice(text)) : dice(text);
     d.addPart(points, "Hp", hit.damageType || "", text, hit.weapon || "",
         hit.critical ? "critical x" + times : "");
+    // Dice a weapon's effect adds (a flaming sword's 1d6 fire) come once, a critical hit does not multiply them.
+    var extra = hit.extraDamage || [];
+    for (var e = 0; e < extra.length; ++e)
+        d.addPart(Math.max(1, dice(extra[e].dice)), "Hp", extra[e].type, extra[e].dice, hit.weapon || "", "");
     d.adjust();
     return d;
 }

@@ -923,12 +923,32 @@ function itemInput(row, smallDamage) {
         strRating: numberIn(vars.V_StrRating, 0),
         // Masterwork, and a racial bonus the instance carries (a giant's +1 with thrown rocks).
         attackBonus: (masterwork && isWeapon && !enhancement ? 1 : 0) + numberIn(vars.V_AttackBonus, 0),
+        extraDamage: isWeapon ? effectExtraDamage(row.Effects) : [],
         modifiers: parseModifierLines(row.Modifiers).filter(function (m) {
             // Armour's and shields' own bonus comes from the figures above; their line would count it twice.
             // Other items (bracers of armor) give theirs through the line.
             return !(armourItem && String(m.target).toLowerCase() === "ac" && /^(armor|armour|shield)$/i.test(m.type));
         })
     };
+}
+
+// The damage the effects of an item add to each hit ("1d6 fire"): its Effects memo names each effect by
+// "owner:id:name" after the "E:" line, and the effect's row carries it as V_ExtraDamage.
+function effectExtraDamage(memo) {
+    var lines = String(memo || "").split(/\r?\n/), extra = [];
+    for (var i = 0; i < lines.length; ++i) {
+        var f = lines[i].split(":");
+        if (f.length < 3 || f[0] === "E")
+            continue;
+        var rows = ruleRows("effects", "Id", Number(f[1]));
+        for (var r = 0; r < rows.length; ++r)
+            if (Number(rows[r].Owner) === Number(f[0])) {
+                var damage = String(parseVars(rows[r].Vars).V_ExtraDamage || "").trim();
+                if (damage)
+                    extra.push(damage);
+            }
+    }
+    return extra;
 }
 
 // The creature's attack routines: per routine its weapons, as indexes into its items. An off-hand
@@ -978,7 +998,7 @@ function writeAttackRowFigures(r, d) {
             var a = d.attackRoutines[k][w];
             if (a.row) {
                 var figures = { Melee: a.attacks.map(signedText).join("/").substring(0, 20),
-                    Damage: String(a.damage).substring(0, 25), CritRange: a.threat, CritMult: a.critMult };
+                    Damage: D20.attackDamageText(a, 25), CritRange: a.threat, CritMult: a.critMult };
                 if (a.damageType)
                     figures.WeapType = String(a.damageType).substring(0, 15);
                 // One line per part of the bonus and the damage: effect, reason and modifier, each ended by "@".
@@ -1654,7 +1674,7 @@ function statBlockText(r, d) {
     var lines = [], a = d.abilities, attacks = [];
     for (var i = 0; i < d.attacks.length; ++i)
         attacks.push(d.attacks[i].name + " " + d.attacks[i].attacks.map(signed).join("/") + " ("
-            + d.attacks[i].damage + ", " + d.attacks[i].critical + ")");
+            + D20.attackDamageText(d.attacks[i]) + ", " + d.attacks[i].critical + ")");
     var scores = [];
     for (var n = 0; n < D20.abilityNames.length; ++n) {
         var s = a[D20.abilityNames[n]];

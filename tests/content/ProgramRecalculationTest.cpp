@@ -1178,6 +1178,52 @@ TEST_F(ProgramRecalculationTest, TheRulesBonusWrittenIntoAnOpenEditIsNotTakenFor
         ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
 }
 
+// A weapon effect that adds damage to every hit shows it on the attack line and the stat block, and the damage
+// of a hit rolls it as a part of its own, once also on a critical hit: Tharn's longsword made +1 flaming.
+TEST_F(ProgramRecalculationTest, AFlamingWeaponAddsItsFireToTheAttackLineAndTheDamageOfAHit)
+{
+    const int tharn = 2001;
+    TdmDb &data = program->data();
+    ASSERT_TRUE(data.tabItemInst->Locate("ID", 10120));
+    data.tabItemInst->Edit();
+    data.tabItemInst->FieldByName("Name")->SetAsString(QStringLiteral("+1 Longsword (Flaming)"));
+    data.tabItemInst->FieldByName("Vars")->SetAsString(
+        data.tabItemInst->FieldByName("Vars")->AsString() + QStringLiteral("V_Enchantment=1\r\nV_Masterwork=1\r\n"));
+    data.tabItemInst->FieldByName("Effects")->SetAsString(QStringLiteral("E:1:1:0\n1:4:Flaming\n"));
+    data.tabItemInst->Post();
+    ASSERT_TRUE(program->recalculate(tharn));
+    const QString block = program->stored("StatBlock").toString();
+    EXPECT_TRUE(block.contains(QLatin1String("+1 Longsword (Flaming) +6 (1d8+4 plus 1d6 fire, 19-20/x2)")))
+        << block.toStdString();
+    EXPECT_EQ(program->rules()
+                  .Evaluate(QStringLiteral("D20.attackDamageText(global.Creatures.records[%1].derived.attacks[0], 25)")
+                                .arg(tharn))
+                  .toString(),
+        "1d8+4 plus 1d6 fire");
+
+    // The attack row as the sheet keeps it, read back for a critical hit: the sword's dice doubled, the fire once.
+    const QVariant parts = program->rules().Evaluate(QStringLiteral(
+        "var extra = D20.attackDamageParts('1d8+4 plus 1d6 fire');\n"
+        "var d = g_damageForHit({ target: 2002, weapon: 'Sword', damage: extra.damage, damageType: 'Slashing',\n"
+        "    extraDamage: extra.extra, critical: true, multiplier: 2 }, 'Tharn');\n"
+        "JSON.stringify(d.parts.map(function (p) { return [p.type, p.numExpr, p.notes, p.num]; }))"));
+    const QJsonArray rows = QJsonDocument::fromJson(parts.toString().toUtf8()).array();
+    ASSERT_EQ(rows.size(), 2) << parts.toString().toStdString();
+    EXPECT_EQ(rows[0].toArray()[0].toString(), "Slashing");
+    EXPECT_EQ(rows[0].toArray()[2].toString(), "critical x2");
+    EXPECT_GE(rows[0].toArray()[3].toInt(), 10);
+    EXPECT_EQ(rows[1].toArray()[0].toString(), "Fire");
+    EXPECT_EQ(rows[1].toArray()[1].toString(), "1d6");
+    EXPECT_GE(rows[1].toArray()[3].toInt(), 1);
+    EXPECT_LE(rows[1].toArray()[3].toInt(), 6);
+    // The shorter form a long attack line is kept in reads back the same.
+    EXPECT_EQ(program->rules()
+                  .Evaluate(QStringLiteral("JSON.stringify(D20.attackDamageParts('2d6+13+1d6 electricity'))"))
+                  .toString(),
+        R"({"damage":"2d6+13","extra":[{"dice":"1d6","type":"Electricity"}]})");
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // The program started again knows the creature only by its fields: an edit that runs only some steps still
 // writes a whole statistics block.
 TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)

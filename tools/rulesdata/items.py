@@ -396,6 +396,14 @@ ARMOUR_EFFECTS = [
 ]
 
 
+# The damage a weapon effect adds to every hit, as its attack line shows it ("1d6 fire"); the rules read it
+# from V_ExtraDamage. Damage that holds only against some foes or on a critical hit is left to the game master.
+EXTRA_DAMAGE = {
+    "Flaming": "1d6 fire", "Frost": "1d6 cold", "Shock": "1d6 electricity",
+    "Flaming burst": "1d6 fire", "Icy burst": "1d6 cold", "Shocking burst": "1d6 electricity",
+}
+
+
 def build_effects():
     table = Table("effects")
     number = 0
@@ -405,6 +413,8 @@ def build_effects():
             number += 1
             # A bonus of 100 or more is a flat price in gold pieces.
             price = {"V_Cost": bonus} if bonus >= 100 else {"V_MarketBonus": bonus}
+            extra = EXTRA_DAMAGE.get(name) if group == 1 else None
             table.add(Id=number, Name=name, Desc=desc, Owner=group, ApplyFor=applies or None,
-                      Vars=vars_memo(dict(price, V_CasterLevel=caster, V_PreRequisites="%s, %s" % (feat, needs))))
+                      Vars=vars_memo(dict(price, V_CasterLevel=caster, V_PreRequisites="%s, %s" % (feat, needs),
+                                          V_ExtraDamage=extra)))
     return table
