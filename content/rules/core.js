@@ -598,23 +598,21 @@ var D20 = (function () {
                     firstClassDie = i;
                     break;
                 }
-        var total = 0, halves = 0;
+        var total = 0, withCon = 0;
         for (i = 0; i < dice.length; ++i) {
             var roll;
-            if (i === firstClassDie) {
+            if (i === firstClassDie)
                 roll = dice[i].die;
-            } else if (rolled && rolls[i] !== undefined) {
+            else if (rolled && rolls[i] !== undefined)
                 roll = Math.min(dice[i].die, Math.max(1, num(rolls[i], 1)));
-            } else {
-                roll = dice[i].die / 2; // the half point of each die is summed below
-                halves += 1;
-            }
+            else
+                roll = dice[i].die / 2 + 0.5; // an average die; the halves are summed before rounding down
             total += roll;
+            // Each die gives at least one point after Constitution.
+            withCon += Math.max(1, roll + conMod);
         }
-        total = Math.floor(total + halves / 2);
-        // Each die gives at least one point after Constitution.
-        var withCon = total + conMod * dice.length;
-        withCon = Math.max(withCon, dice.length);
+        total = Math.floor(total);
+        withCon = Math.floor(withCon);
         return { hitDice: dice.length, hp: withCon + mods.total("Hp"), rolledBase: total };
     }
 

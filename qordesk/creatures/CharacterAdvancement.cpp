@@ -100,7 +100,8 @@ void CharacterAdvancement::AddLevels(const LevelAddition &addition, int hitPoint
     inTransaction([&] {
         DbEnsureEditable editable(being);
         // HP_Base holds the dice before Constitution, which the rules add per Hit Die: the bonus the
-        // dialog showed with the roll is not stored a second time.
+        // dialog showed with the roll is not stored a second time. A die that Constitution would take
+        // below 1 is kept at what gives its 1 point.
         const int rolled = hitPoints - addition.constitutionBonus;
         field(being, "HP_Base")->SetAsInteger(field(being, "HP_Base")->AsInteger() + rolled);
         if (advanceRace && addition.advancedRace > 0)

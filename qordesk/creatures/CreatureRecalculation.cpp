@@ -7,9 +7,13 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/services/DiceRoller.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/LevelHitPoints.h"
 #include "qorparts/data/QorTable.h"
 
 #include <QScopeGuard>
+#include <QStringList>
+
+#include <algorithm>
 
 void CreatureRecalculation::Recalculate(int creatureId, quint32 bits)
 {
@@ -30,14 +34,43 @@ void CreatureRecalculation::RecalculateWithStatBlock(int creatureId)
     RecalcQueue::Program().Recalculate(creatureId);
 }
 
-int CreatureRecalculation::RollHitPoints(const QString &classDice, const QString &raceDice, bool pureCharacter)
+namespace {
+
+// The dice texts a creature's hit points are rolled from.
+QStringList hitDiceTexts(const QString &classDice, const QString &raceDice, bool pureCharacter)
+{
+    QStringList texts;
+    if (!classDice.trimmed().isEmpty())
+        texts.append(classDice);
+    if (!pureCharacter && !raceDice.trimmed().isEmpty())
+        texts.append(raceDice);
+    return texts;
+}
+
+} // namespace
+
+int CreatureRecalculation::RollHitPoints(
+    const QString &classDice, const QString &raceDice, bool pureCharacter, int constitutionMod)
 {
     int sum = 0;
-    if (!classDice.trimmed().isEmpty())
-        sum = RollDice(classDice, 0, 1);
-    if (!pureCharacter && !raceDice.trimmed().isEmpty())
-        sum += RollDice(raceDice, 0, 1);
+    for (const QString &text : hitDiceTexts(classDice, raceDice, pureCharacter))
+        sum += RollDice(text, constitutionMod, 1) - constitutionMod * LevelHitPoints::DiceCount(text);
     return sum;
+}
+
+CreatureRecalculation::BaseRange CreatureRecalculation::BaseHitPointRange(
+    const QString &classDice, const QString &raceDice, bool pureCharacter, int constitutionMod)
+{
+    BaseRange range;
+    for (const QString &text : hitDiceTexts(classDice, raceDice, pureCharacter))
+        for (const DiceRoller::Term &term : DiceRoller::parse(text))
+            if (term.isDice() && term.sign > 0) {
+                const int count = std::max(1, term.count);
+                range.dice += count;
+                range.most += count * std::max(term.sides, 1 - constitutionMod);
+            }
+    range.least = range.dice;
+    return range;
 }
 
 bool CreatureRecalculation::RerollCurrentHitPoints()
@@ -51,8 +84,8 @@ bool CreatureRecalculation::RerollCurrentHitPoints()
     {
         DbEnsureEditable editable(being);
         auto field = [being](const char *name) { return being->FieldByName(QLatin1String(name)); };
-        const int sum = RollHitPoints(
-            field("Class_HD")->AsString(), field("Race_HD")->AsString(), field("IsPureCharacter")->AsBoolean());
+        const int sum = RollHitPoints(field("Class_HD")->AsString(), field("Race_HD")->AsString(),
+            field("IsPureCharacter")->AsBoolean(), field("Con_mod")->AsInteger());
         field("HP_base")->SetAsInteger(sum);
         manager->UpdateHitPoints();
     }

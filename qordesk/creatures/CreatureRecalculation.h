@@ -17,7 +17,20 @@ public:
     // The class dice plus the racial dice unless the creature is a pure character; empty dice add
     // nothing. The total is before Constitution, as HP_base is everywhere: the rule library adds the
     // Constitution modifier once for every hit die, so a later change of Con counts without a re-roll.
-    static int RollHitPoints(const QString &classDice, const QString &raceDice, bool pureCharacter);
+    // Every die gives at least 1 hit point after `constitutionMod`: a die it would take lower counts
+    // as the face that gives that 1 point.
+    static int RollHitPoints(
+        const QString &classDice, const QString &raceDice, bool pureCharacter, int constitutionMod = 0);
+    // What HP_base may hold for those dice: 0 (none rolled), or from one a die to what the dice give at
+    // most (a die kept for its 1 point counted so). `dice` is 0 when there are no dice to judge by.
+    struct BaseRange
+    {
+        int dice = 0;
+        int least = 0;
+        int most = 0;
+    };
+    static BaseRange BaseHitPointRange(
+        const QString &classDice, const QString &raceDice, bool pureCharacter, int constitutionMod);
     // Rolls the current creature's hit points into HP_base, recomputes HP, posts the record and
     // recalculates the creature; false when there is no current creature.
     static bool RerollCurrentHitPoints();

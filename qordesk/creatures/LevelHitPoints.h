@@ -4,6 +4,7 @@
 
 #include "qordesk/core/services/DiceRoller.h"
 
+#include <QList>
 #include <QString>
 
 // The hit points of levels being added: the dice text, the constitution bonus and the roll.
@@ -15,8 +16,26 @@ public:
     // The constitution modifier of the score for every level added (a score of 9 and three levels
     // give -3).
     static int ConstitutionBonus(int constitution, int levels);
-    // Rolls the dice text. When the class level after the addition equals the number of dice (the
-    // creature had no level in the class), the first die counts its full size; every die counts at
-    // least 1.
+    // Rolls the dice text, a face per die. When the class level after the addition equals the number of
+    // dice (the creature had no level in the class), the first die counts its full size.
+    static QList<int> RollFaces(const QString &diceText, int classLevelAfter, const DiceRoller &dice);
+    // The sum of RollFaces.
     static int Roll(const QString &diceText, int classLevelAfter, const DiceRoller &dice);
+
+    // The least and the most a roll of the dice text can give: every die 1 to its sides, the full first
+    // die of a new class at its size.
+    struct Range
+    {
+        int least = 0;
+        int most = 0;
+    };
+    static Range RollRange(const QString &diceText, int classLevelAfter);
+
+    // The hit points of rolled faces with the Constitution modifier of each die: every die gives at least
+    // 1 after Constitution.
+    static int HitPoints(const QList<int> &faces, int constitutionPerDie);
+    // The same for a roll known only by its total over `dice` dice, each die still at least 1.
+    static int HitPoints(int rollTotal, int dice, int constitutionPerDie);
+    // The number of dice of a dice text ("3d8" 3, "1d10+2d8" 3).
+    static int DiceCount(const QString &diceText);
 };

@@ -428,6 +428,13 @@ TEST_F(RuleLibraryTest, HitPointsRolledOrAverageAndAtLeastOneADie)
     EXPECT_EQ(Compute(wizard.arg("10", "average"))["hp"].toInt(), 9); // 4 + 2.5 + 2.5
     EXPECT_EQ(Compute(wizard.arg("10", "rolled"))["hp"].toInt(), 8);  // 4 (first die full) + 1 + 3
     EXPECT_EQ(Compute(wizard.arg("3", "rolled"))["hp"].toInt(), 3);   // -4 a die, but 1 a die at least
+    // Each die on its own: 2d8 rolling 1 and 8 with Con 3 give 1 + 4, not the total's 9 - 8.
+    const QString ogre = QStringLiteral("{ abilities: { Con: %1 }, hpOption: '%2', hpRolls: [1, 8], "
+                                        "race: { hitDice: 2, hitDie: 8 } }");
+    EXPECT_EQ(Compute(ogre.arg("3", "rolled"))["hp"].toInt(), 5);
+    EXPECT_EQ(Compute(ogre.arg("10", "rolled"))["hp"].toInt(), 9);
+    EXPECT_EQ(Compute(ogre.arg("3", "average"))["hp"].toInt(), 2); // 4.5 - 4 a die: 1 each
+    EXPECT_EQ(Compute(ogre.arg("12", "average"))["hp"].toInt(), 11);
 }
 
 TEST_F(RuleLibraryTest, FeatPrerequisitesNameWhatIsMissing)

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -71,6 +72,8 @@ TformAddLevel::TformAddLevel(QWidget *parent)
     connect(butRoll, &QPushButton::clicked, this, &TformAddLevel::butRollClick);
     connect(edRoll, &QSpinBox::valueChanged, this, &TformAddLevel::edRollChange);
     connect(edMod, &QLineEdit::textChanged, this, &TformAddLevel::edRollChange);
+    connect(edDice, &QLineEdit::textChanged, this, &TformAddLevel::updateRollRange);
+    connect(edLevel, &QLineEdit::textChanged, this, &TformAddLevel::updateRollRange);
     connect(butOk, &QPushButton::clicked, this, &TformAddLevel::butOkClick);
     connect(tbAdd, &QPushButton::clicked, this, &TformAddLevel::tbAddClick);
     connect(tbClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,12 +87,36 @@ void TformAddLevel::SetRaceName(const QString &name)
 
 void TformAddLevel::butRollClick()
 {
-    edRoll->setValue(LevelHitPoints::Roll(edDice->text(), edLevel->text().toInt(), m_dice));
+    updateRollRange();
+    m_faces = LevelHitPoints::RollFaces(edDice->text(), edLevel->text().toInt(), m_dice);
+    int total = 0;
+    for (const int face : std::as_const(m_faces))
+        total += face;
+    // Set even when the total is the same, so the hit points follow the new faces.
+    const QSignalBlocker quiet(edRoll);
+    edRoll->setValue(total);
+    edRollChange();
+}
+
+void TformAddLevel::updateRollRange()
+{
+    // A roll the dice cannot give is not taken, typed or not.
+    const LevelHitPoints::Range range = LevelHitPoints::RollRange(edDice->text(), edLevel->text().toInt());
+    edRoll->setRange(range.least, range.most);
 }
 
 void TformAddLevel::edRollChange()
 {
-    edHP->setText(QString::number(edRoll->value() + edMod->text().toInt()));
+    const int dice = LevelHitPoints::DiceCount(edDice->text());
+    const int constitution = dice > 0 ? edMod->text().toInt() / dice : 0;
+    int total = 0;
+    for (const int face : std::as_const(m_faces))
+        total += face;
+    // Each die gives at least 1 after Constitution; a roll typed over the dice is known only by its total.
+    const int hitPoints = !m_faces.isEmpty() && total == edRoll->value()
+        ? LevelHitPoints::HitPoints(m_faces, constitution)
+        : LevelHitPoints::HitPoints(edRoll->value(), dice, constitution);
+    edHP->setText(QString::number(hitPoints));
 }
 
 void TformAddLevel::butOkClick()

@@ -5,6 +5,7 @@
 #include "qordesk/core/services/DiceRoller.h"
 
 #include <QDialog>
+#include <QList>
 
 class QLineEdit;
 class QPushButton;
@@ -24,8 +25,10 @@ public:
     void SetRaceName(const QString &name);
 
     void butRollClick();
-    // edHP := edRoll + edMod.
+    // edHP: the roll with the Constitution bonus, each die giving at least 1 hit point.
     void edRollChange();
+    // edRoll takes only what the dice of edDice can give.
+    void updateRollRange();
     // OK that also moves the creature to the advanced race.
     void butOkClick();
     // OK that keeps the race.
@@ -47,5 +50,7 @@ public:
 
 private:
     DiceRoller m_dice;
+    // The faces of the last roll, for the hit points each die gives.
+    QList<int> m_faces;
     bool m_advanceRace = false;
 };

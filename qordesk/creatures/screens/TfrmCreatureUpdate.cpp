@@ -3,6 +3,7 @@
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/ListedCreatures.h"
 
+#include "platform/db/TField.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/TDBEdit.h"
 #include "qordesk/core/data/TdmAccessDb.h"
@@ -28,6 +29,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace CreatModFlags;
 
@@ -281,11 +284,28 @@ bool TfrmCreatureUpdate::checkHpBase()
         return true;
     bool number = false;
     const int typed = Hp_base->text().trimmed().toInt(&number);
-    if (number && typed >= 0 && typed <= maxHpBase)
+    TDataSet *being = dmDb ? dmDb->tabBeing : nullptr;
+    const auto field = [being](const char *fieldName) { return being->FieldByName(QLatin1String(fieldName)); };
+    // Judged by the hit dice once the rules have written them.
+    const CreatureRecalculation::BaseRange dice = being && being->Active() && !being->IsEmpty()
+        ? CreatureRecalculation::BaseHitPointRange(field("Class_HD")->AsString(), field("Race_HD")->AsString(),
+              field("IsPureCharacter")->AsBoolean(), field("Con_mod")->AsInteger())
+        : CreatureRecalculation::BaseRange {};
+    if (dice.dice > 0) {
+        if (number && (typed == 0 || (typed >= dice.least && typed <= std::min(dice.most, maxHpBase))))
+            return true;
+    } else if (number && typed >= 0 && typed <= maxHpBase) {
         return true;
+    }
     // The record keeps its value: the control shows it again and has nothing left to write.
     Hp_base->DataLink().Reset();
-    Dialogs::notice(QStringLiteral("Base hit points take a whole number from 0 to %1.").arg(maxHpBase));
+    if (dice.dice > 0)
+        Dialogs::notice(QStringLiteral("Base hit points take 0 or a whole number from %1 to %2 (%3 hit dice).")
+                            .arg(dice.least)
+                            .arg(std::min(dice.most, maxHpBase))
+                            .arg(dice.dice));
+    else
+        Dialogs::notice(QStringLiteral("Base hit points take a whole number from 0 to %1.").arg(maxHpBase));
     return false;
 }
 

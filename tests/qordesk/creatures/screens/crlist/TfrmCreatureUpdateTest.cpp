@@ -29,6 +29,16 @@ protected:
         EXPECT_NE(screen, nullptr);
         return *screen;
     }
+    // Types the text as Base HP and leaves the box, as the user would.
+    static void typeBase(TfrmCreatureUpdate &update, const QString &text)
+    {
+        update.Hp_base->selectAll();
+        QTest::keyClicks(update.Hp_base, text);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(update.Hp_base, &out);
+        if (dmDb->tabBeing->State() != TDataSetState::dsBrowse)
+            dmDb->tabBeing->Post();
+    }
 };
 
 TEST_F(TfrmCreatureUpdateTest, TheMenuOpensTheWindowOnTheCurrentCreature)
@@ -144,14 +154,7 @@ TEST_F(TfrmCreatureUpdateTest, ATypedBaseOutOfRangeIsRefusedAndTheOldValueKept)
     grid().SetCurrentDataRow(1);
     TfrmCreatureUpdate &update = window();
     update.show();
-    auto type = [&update](const QString &text) {
-        update.Hp_base->selectAll();
-        QTest::keyClicks(update.Hp_base, text);
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(update.Hp_base, &out);
-        if (dmDb->tabBeing->State() != TDataSetState::dsBrowse)
-            dmDb->tabBeing->Post();
-    };
+    auto type = [&update](const QString &text) { typeBase(update, text); };
     DialogHook hook;
     for (const char *bad : { "lots", "-5", "100000" }) {
         hook.answer(DialogResult::Ok);
@@ -163,6 +166,45 @@ TEST_F(TfrmCreatureUpdateTest, ATypedBaseOutOfRangeIsRefusedAndTheOldValueKept)
     EXPECT_EQ(hook.shown().first().text, "Base hit points take a whole number from 0 to 9999.");
     type("14");
     EXPECT_EQ(value(501, "Hp_base").toInt(), 14);
+    EXPECT_EQ(hook.shown().size(), 3);
+}
+
+// Each die gives at least 1 hit point after Constitution, so the roll keeps each die at no less than what
+// gives that point: four d2 with Con -4 (-4 a die) are kept as 5 each, 20 before Constitution, 4 after.
+TEST_F(TfrmCreatureUpdateTest, ARolledDieKeepsOneHitPointAfterConstitution)
+{
+    EXPECT_EQ(CreatureRecalculation::RollHitPoints("4d2", QString(), false, -4), 20);
+    EXPECT_EQ(CreatureRecalculation::RollHitPoints("3d1", QString(), false, 2), 3);
+    exec("update being set Class_HD = '2d2', Con_mod = -4, Race_HD = '', Hp_damage = 0 where ID = 502");
+    dmDb->tabBeing->Refresh();
+    grid().SetCurrentDataRow(2);
+    RecordingQueue queue;
+    window().butHProllClick();
+    EXPECT_EQ(value(502, "Hp_base").toInt(), 10);
+}
+
+// A typed Base HP stays within the hit dice: 0 (none rolled), or one a die to the dice's most.
+TEST_F(TfrmCreatureUpdateTest, ATypedBaseBeyondTheHitDiceIsRefused)
+{
+    exec("update being set Class_HD = '1d10+2d8', Race_HD = '2d6', IsPureCharacter = 1, Con_mod = 1 "
+         "where ID = 501");
+    dmDb->tabBeing->Refresh();
+    grid().SetCurrentDataRow(1);
+    TfrmCreatureUpdate &update = window();
+    update.show();
+    auto type = [&update](const QString &text) { typeBase(update, text); };
+    DialogHook hook;
+    for (const char *bad : { "2", "27", "9999" }) {
+        hook.answer(DialogResult::Ok);
+        type(QLatin1String(bad));
+        EXPECT_EQ(value(501, "Hp_base").toInt(), 10) << bad;
+    }
+    ASSERT_EQ(hook.shown().size(), 3);
+    EXPECT_EQ(hook.shown().first().text, "Base hit points take 0 or a whole number from 3 to 26 (3 hit dice).");
+    for (const char *good : { "3", "26", "0" }) {
+        type(QLatin1String(good));
+        EXPECT_EQ(value(501, "Hp_base").toString(), QLatin1String(good));
+    }
     EXPECT_EQ(hook.shown().size(), 3);
 }
 

@@ -1,5 +1,6 @@
 // The headless pieces behind the wizard and the level-up screen: the requirement block and its result,
-// the ability-roll table, hit-point rolls, race advancement and class skill texts.
+// the ability-roll table, hit-point rolls (and the "Adding Level" dialog that shows them), race advancement
+// and class skill texts.
 
 #include "qordesk/creatures/AbilityRollTable.h"
 #include "qordesk/creatures/ClassSkillText.h"
@@ -7,8 +8,11 @@
 #include "qordesk/creatures/RaceAdvancement.h"
 #include "qordesk/creatures/RequirementScript.h"
 #include "qordesk/creatures/StringsManager.h"
+#include "qordesk/creatures/screens/TformAddLevel.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +104,53 @@ TEST(LevelHitPointsTest, ANewClassCountsItsFirstDieInFull)
     EXPECT_EQ(LevelHitPoints::DiceText(1, QStringLiteral("10")), QStringLiteral("1d10"));
     EXPECT_EQ(LevelHitPoints::ConstitutionBonus(9, 3), -3);
     EXPECT_EQ(LevelHitPoints::ConstitutionBonus(14, 2), 4);
+}
+
+// Constitution counts per die and every die gives at least 1 hit point: 2d8 rolling 1 and 8 with Con 3 (-4
+// a die) gives 1 + 4 = 5 hit points, not the 9 - 8 = 1 (at least 2) of the dice's total.
+TEST(LevelHitPointsTest, EveryDieGivesAtLeastOneHitPointAfterConstitution)
+{
+    EXPECT_EQ(LevelHitPoints::RollFaces(QStringLiteral("2d8"), 4, fixedDice({ 1, 8 })), (QList<int> { 1, 8 }));
+    EXPECT_EQ(LevelHitPoints::HitPoints(QList<int> { 1, 8 }, -4), 5);
+    EXPECT_EQ(LevelHitPoints::HitPoints(QList<int> { 3, 6 }, 2), 13);
+    EXPECT_EQ(LevelHitPoints::HitPoints(9, 2, -4), 2) << "a total alone: one a die at least";
+    EXPECT_EQ(LevelHitPoints::DiceCount(QStringLiteral("1d10+2d8")), 3);
+
+    TformAddLevel dialog;
+    dialog.SetDice(fixedDice({ 1, 8 }));
+    dialog.edMod->setText(QStringLiteral("-8"));
+    dialog.edLevel->setText(QStringLiteral("4"));
+    dialog.edDice->setText(QStringLiteral("2d8"));
+    dialog.butRollClick();
+    EXPECT_EQ(dialog.edRoll->value(), 9);
+    EXPECT_EQ(dialog.edHP->text(), "5");
+}
+
+// A roll stays within what the dice can give: 1 to 4 on a d4, 8 + 1 to 8 + 8 for two levels of a new d8
+// class whose first die counts in full.
+TEST(LevelHitPointsTest, ARollStaysWithinTheDice)
+{
+    const struct
+    {
+        const char *dice;
+        int levelAfter, least, most;
+    } cases[] = { { "1d4", 2, 1, 4 }, { "1d4", 1, 4, 4 }, { "2d8", 2, 9, 16 }, { "3d6", 5, 3, 18 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dice);
+        const LevelHitPoints::Range range = LevelHitPoints::RollRange(QLatin1String(c.dice), c.levelAfter);
+        EXPECT_EQ(range.least, c.least);
+        EXPECT_EQ(range.most, c.most);
+    }
+    TformAddLevel dialog;
+    dialog.SetDice(fixedDice({ 2 }));
+    dialog.edMod->setText(QStringLiteral("1"));
+    dialog.edLevel->setText(QStringLiteral("2"));
+    dialog.edDice->setText(QStringLiteral("1d4"));
+    dialog.butRollClick();
+    EXPECT_EQ(dialog.edHP->text(), "3");
+    dialog.edRoll->setValue(15);
+    EXPECT_EQ(dialog.edRoll->value(), 4);
+    EXPECT_EQ(dialog.edHP->text(), "5");
 }
 
 TEST(RaceAdvancementTest, FollowsTheChainToTheLastLevelReached)
