@@ -809,9 +809,8 @@ function raceInput(race) {
 
 function classInput(row) {
     var def = ruleRow("classes", "name", row.Class_ID) || {}, vars = parseVars(def.Vars);
-    var skills = ruleRows("class_skills", "Class_ID", row.Class_ID);
     var memoRows = ruleRows("spell_class_memo", "Class_ID", row.Class_ID);
-    var made = rowsFromDatabase() ? keptClassTables(def, skills, memoRows) : classTables(skills, memoRows);
+    var made = rowsFromDatabase() ? keptClassTables(def, vars, memoRows) : classTables(vars, memoRows);
     var level = Number(row.Level) || 0, features = classFeatures(row.Class_ID, level), bonusFeats = 0;
     // The feats a class lets its levels choose besides the general ones (a fighter's, a monk's, a
     // wizard's "Bonus feat" features); a feat the class grants by name is not a choice.
@@ -839,14 +838,14 @@ function classFeats(classId) {
     return made;
 }
 
-// A class's skill names and spells per day by level (none for a class without spells).
-function classTables(skills, memoRows) {
-    var names = [];
-    for (var s = 0; s < skills.length; ++s) {
-        var skill = skillRow(skills[s].skill_id);
-        if (skill)
-            names.push(skill.Name);
-    }
+// A class's skill names and spells per day by level (none for a class without spells). The class skills are
+// those its V_Class names (":Climb:Swim:"), as the Class Skills window and the level-up screen keep them.
+function classTables(classVars, memoRows) {
+    var names = [], listed = String(classVars.V_Class || "").split(":");
+    // Each name is closed by ":"; a last piece without its ":" is no name.
+    for (var s = 0; s < listed.length - 1; ++s)
+        if (listed[s].trim())
+            names.push(listed[s].trim());
     var table = [];
     for (var m = 0; m < memoRows.length; ++m) {
         var perDay = [];
@@ -861,10 +860,10 @@ function classTables(skills, memoRows) {
 
 // The same, kept with the class's row of the game database while the rows they come from are the same
 // (rows are read again after a write of their table).
-function keptClassTables(def, skills, memoRows) {
-    var skillDefs = ruleRows("skills", null, null), kept = def["\u0001tables"];
-    if (!kept || kept.skills !== skills || kept.memoRows !== memoRows || kept.skillDefs !== skillDefs) {
-        kept = { skills: skills, memoRows: memoRows, skillDefs: skillDefs, made: classTables(skills, memoRows) };
+function keptClassTables(def, classVars, memoRows) {
+    var kept = def["\u0001tables"];
+    if (!kept || kept.memoRows !== memoRows) {
+        kept = { memoRows: memoRows, made: classTables(classVars, memoRows) };
         Object.defineProperty(def, "\u0001tables", { value: kept, writable: true, configurable: true });
     }
     return kept.made;

@@ -10,6 +10,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/script/LeadingInteger.h"
+#include "qordesk/creatures/ClassSkillText.h"
 #include "qordesk/creatures/LevelHitPoints.h"
 #include "qordesk/creatures/RaceAdvancement.h"
 #include "qorparts/data/QorTable.h"
@@ -219,6 +220,30 @@ double CharacterAdvancement::MaxRanks(SkillKind kind, int level)
     return kind == SkillKind::ClassSkill ? most : most / 2;
 }
 
+bool CharacterAdvancement::ClassSkillOfAnyClass(int creatureId, int skillId)
+{
+    TDataSet *skillNames = dmDb->tabSkillLookup;
+    TDataSet *classes = dbCreature ? dbCreature->tabClassesLookup : nullptr;
+    if (!skillNames->Active() || !classes || !classes->Active())
+        return false;
+    const QString name = skillNames->Lookup(QStringLiteral("ID"), skillId, QStringLiteral("Name")).toString();
+    if (name.isEmpty())
+        return false;
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query, QStringLiteral("select Class_ID from char_classes where being_id = :creature"),
+        { { QStringLiteral("creature"), creatureId } });
+    query.Open();
+    bool found = false;
+    for (; !query.Eof() && !found; query.Next()) {
+        const QVariant vars = classes->Lookup(QStringLiteral("Name"), field(&query, "Class_ID")->AsString(),
+            QStringLiteral("Vars"));
+        found = ClassSkillText::Contains(VarsMemo(vars.toString()).value(QStringLiteral("V_Class")), name);
+    }
+    query.Close();
+    return found;
+}
+
 CharacterAdvancement::SkillSpending CharacterAdvancement::SpendSkillPoint(
     int skillId, const QString &subType, const QString &classId, SkillKind kind, int step)
 {
@@ -234,10 +259,15 @@ CharacterAdvancement::SkillSpending CharacterAdvancement::SpendSkillPoint(
     const bool has = locateRow(skills, QStringLiteral("skill_id;SubType"), QVariantList { skillId, subType });
     const double ranks = (has ? field(skills, "RanksFull")->AsFloat() : 0.0) + step * RankStep(kind);
     const int level = field(being, "Level")->AsInteger();
-    if (step > 0 && ranks > MaxRanks(kind, level) + 1e-9) {
+    // The price of a rank is the class's being spent; the most ranks are a class skill's when any class
+    // of the creature has it.
+    const SkillKind limit = kind != SkillKind::ClassSkill && ClassSkillOfAnyClass(creatureId, skillId)
+        ? SkillKind::ClassSkill
+        : kind;
+    if (step > 0 && ranks > MaxRanks(limit, level) + 1e-9) {
         result.message = QStringLiteral("At level %1 a skill can have at most %2 ranks.")
                              .arg(level)
-                             .arg(MaxRanks(kind, level));
+                             .arg(MaxRanks(limit, level));
         result.ranks = ranks - step * RankStep(kind);
         return result;
     }

@@ -52,6 +52,8 @@ public:
     static double RankStep(SkillKind kind);
     // The most ranks a creature of that level may have in the skill.
     static double MaxRanks(SkillKind kind, int level);
+    // Whether any class the creature has levels in names the skill among its class skills (V_Class).
+    static bool ClassSkillOfAnyClass(int creatureId, int skillId);
 
     struct SkillSpending
     {

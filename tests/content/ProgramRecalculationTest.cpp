@@ -1178,6 +1178,34 @@ TEST_F(ProgramRecalculationTest, TheRulesBonusWrittenIntoAnOpenEditIsNotTakenFor
         ADD_FAILURE() << "script error: " << error.message.toStdString() << " at line " << error.line;
 }
 
+// A class's class skills are those its V_Class names, which the Class Skills window writes and the level-up
+// screen reads: Ride taken out of a fighter's class skills leaves Tharn (Fighter 1) the cross-class maximum
+// of 2 ranks, and put back the class skill's 4.
+TEST_F(ProgramRecalculationTest, TheClassSkillsAreThoseTheClassVarsName)
+{
+    const int tharn = 2001;
+    const auto ride = [&](const char *what) {
+        return program->rules()
+            .Evaluate(QStringLiteral("global.Creatures.records[%1].derived.skills.Ride.%2").arg(tharn).arg(what))
+            .toDouble();
+    };
+    ASSERT_TRUE(program->recalculate(tharn));
+    ASSERT_EQ(ride("max"), 4);
+    TQuery query;
+    query.SetDatabase(program->data().db);
+    query.SetSQL(QStringLiteral("update classes set Vars = replace(Vars, ':Ride:', ':') where name = 'Fighter'"));
+    query.ExecSQL();
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(ride("max"), 2);
+    EXPECT_EQ(ride("classSkill"), 0);
+    query.SetSQL(QStringLiteral("update classes set Vars = replace(Vars, 'V_Class=:', 'V_Class=:Ride:') "
+                                "where name = 'Fighter'"));
+    query.ExecSQL();
+    ASSERT_TRUE(program->recalculate(tharn));
+    EXPECT_EQ(ride("max"), 4);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A weapon effect that adds damage to every hit shows it on the attack line and the stat block, and the damage
 // of a hit rolls it as a part of its own, once also on a critical hit: Tharn's longsword made +1 flaming.
 TEST_F(ProgramRecalculationTest, AFlamingWeaponAddsItsFireToTheAttackLineAndTheDamageOfAHit)

@@ -586,9 +586,9 @@ protected:
                                     line(6, 1, "V_SkillPts1", 4, "untyped", "Human") +
                                     line(6, 1, "V_FeatsBonus", 1, "untyped", "Human") }],
                 race_type: [{ Name: "Humanoid", HD: "d8", AttackColumn: 2, SavesGood: "Ref" }],
-                classes: [{ name: "Fighter", HD: "d10", AttackColumn: 1, SavesGood: "Fort", SkillPts: "2", spellAtt: "" }],
+                classes: [{ name: "Fighter", HD: "d10", AttackColumn: 1, SavesGood: "Fort", SkillPts: "2", spellAtt: "",
+                            Vars: "V_Class=:Climb:\r\nV_Cross=:Appraise:\r\n" }],
                 char_classes: [{ being_id: 7, Class_ID: "Fighter", Level: 6 }],
-                class_skills: [{ Class_ID: "Fighter", skill_id: 11 }],
                 skills: [{ ID: 11, Name: "Climb", att: "Str", ArmourCheck: true, Untrained: true, Vars: "" }],
                 char_skills: [{ Creat_id: 7, skill_id: 11, Ranks: 8 }],
                 feats: [{ ID: 21, name: "Weapon Focus", PreReq: "Proficiency with weapon, base attack bonus +1" },

@@ -456,6 +456,42 @@ TEST_F(CharacterScreensTest, AFeatTheCharacterDoesNotMeetIsAskedAboutAndRanksPas
 // The feats a class gives (a fighter's armour and shield proficiencies) show as had and meet the
 // prerequisites of other feats without being taken; a class that does not give them leaves those feats
 // out of reach.
+// The most ranks of a skill are a class skill's when any class of the creature has it: Brena, Cleric 1 /
+// Fighter 1, may have 5 ranks of Concentration (a cleric's class skill), the fighter's points buying half a
+// rank each; a sixth half rank is refused.
+TEST_F(CharacterScreensTest, AClassSkillOfAnyOfTheCreaturesClassesHasTheClassSkillMaximum)
+{
+    const int id = makeCharacter(QStringLiteral("Brena"), QStringLiteral("Cleric"));
+    ASSERT_GT(id, 0);
+    const CharacterAdvancement::LevelAddition fighter
+        = CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1);
+    ASSERT_TRUE(DataSetAction::run([&] { CharacterAdvancement::AddLevels(fighter, 10, false); }));
+    RecalcQueue::Program().SetFlags(id, 0xFFFFFFFFu, true);
+    RecalcQueue::Program().Recalculate(id);
+    ASSERT_EQ(being("Level").toInt(), 2);
+    ASSERT_TRUE(dmDb->tabSkillLookup->Locate(QStringLiteral("Name"), QStringLiteral("Concentration")));
+    const int concentration = dmDb->tabSkillLookup->FieldByName(QStringLiteral("ID"))->AsInteger();
+    using Kind = CharacterAdvancement::SkillKind;
+    const auto spend = [&](const char *className, Kind kind) {
+        CharacterAdvancement::SkillSpending spent;
+        DataSetAction::run([&] {
+            spent = CharacterAdvancement::SpendSkillPoint(
+                concentration, QString(), QLatin1String(className), kind, 1);
+        });
+        return spent;
+    };
+    for (int point = 0; point < 4; ++point)
+        ASSERT_TRUE(spend("Cleric", Kind::ClassSkill).done);
+    for (const double ranks : { 4.5, 5.0 }) {
+        const CharacterAdvancement::SkillSpending spent = spend("Fighter", Kind::CrossClass);
+        EXPECT_TRUE(spent.done) << spent.message.toStdString();
+        EXPECT_EQ(spent.ranks, ranks);
+    }
+    const CharacterAdvancement::SkillSpending over = spend("Fighter", Kind::CrossClass);
+    EXPECT_FALSE(over.done);
+    EXPECT_EQ(over.message, "At level 2 a skill can have at most 5 ranks.");
+}
+
 TEST_F(CharacterScreensTest, TheFeatsAClassGivesMeetPrerequisites)
 {
     struct Case
