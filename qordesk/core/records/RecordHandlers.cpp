@@ -2,10 +2,12 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/ConditionTime.h"
+#include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -93,6 +95,8 @@ void RecordHandlers::Bind()
 void RecordHandlers::BeforePost(TDataSet *dataSet)
 {
     TdmDb &d = m_data;
+    if (dataSet == d.tabBeing && !inserting(dataSet))
+        FollowRaceChange(dataSet);
     if (auto *table = qobject_cast<QorTable *>(dataSet)) {
         const QString desc = table->UserDesc();
         const bool objectHook = dataSet->FindField(QStringLiteral("Expr"))
@@ -112,6 +116,27 @@ void RecordHandlers::BeforePost(TDataSet *dataSet)
     }
     if (dataSet->Modified())
         d.MarkCreatureChanged(dataSet);
+}
+
+void RecordHandlers::FollowRaceChange(TDataSet *being)
+{
+    const TField *race = being->FieldByName(QStringLiteral("race_id"));
+    const int before = race->OldValue().toInt(), after = race->AsInteger();
+    if (before == after || after <= 0)
+        return;
+    const auto figures = [this](int raceId) -> std::optional<RaceSizeAndSpeed::Figures> {
+        TQuery query;
+        query.SetDatabase(m_data.db);
+        TdmDb::SetQuery(&query, QStringLiteral("select Size_base, Speed_base from race where ID = :id"),
+            { { QStringLiteral("id"), raceId } });
+        query.Open();
+        if (query.Eof())
+            return std::nullopt;
+        return RaceSizeAndSpeed::Figures { query.FieldByName(QStringLiteral("Size_base"))->Value(),
+            query.FieldByName(QStringLiteral("Speed_base"))->Value() };
+    };
+    if (const std::optional<RaceSizeAndSpeed::Figures> now = figures(after))
+        RaceSizeAndSpeed::FollowRaceChange(being, before > 0 ? figures(before) : std::nullopt, *now);
 }
 
 void RecordHandlers::tabCreat_SkillsBeforePost(TDataSet *dataSet)

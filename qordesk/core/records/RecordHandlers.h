@@ -37,6 +37,9 @@ public:
     DiceRoller Dice;
 
 private:
+    // A creature moved to another race takes the new race's size and speed where it had the old one's.
+    void FollowRaceChange(TDataSet *being);
+
     TdmDb &m_data;
     bool m_fillingWeapon = false;
 };

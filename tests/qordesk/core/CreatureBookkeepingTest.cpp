@@ -343,6 +343,43 @@ TEST_F(CreatureBookkeepingTest, TheSecondRaceChangeOfACurrentCreatureAsksForTheR
     being->Cancel();
 }
 
+// A creature moved to another race takes its size and speed where it had the old race's (a goblin made an
+// ogre is Large and moves 40 ft.); a figure of its own stays, and a post that keeps the race changes none.
+TEST_F(CreatureBookkeepingTest, ARaceChangeCarriesTheRacesSizeAndSpeed)
+{
+    exec("insert into race (ID, Name, Size_base, Speed_base) values (102, 'Goblin', 'Small', 30), "
+         "(109, 'Ogre', 'Large', 40), (110, 'Pixie', 'Small', 20)");
+    addCreatureRows(501);
+    exec("update being set race_id = 102, size = 'Small', Speed_base = 30 where ID = 501");
+    makeCurrent(501);
+    TTable *being = gameData->tabBeing;
+    being->Refresh();
+    const auto stored = [&](const char *field) { return being->FieldByName(QLatin1String(field))->AsString(); };
+    const struct
+    {
+        int race;
+        const char *ownSize;
+        int ownSpeed;
+        const char *size;
+        int speed;
+    } steps[] = { { 102, "Medium", 30, "Medium", 30 }, // the same race: the typed size stays
+        { 109, "Small", 30, "Large", 40 },              // the goblin's figures follow the ogre
+        { 110, "Huge", 40, "Huge", 20 },                // a size of its own stays
+        { 109, "", 0, "Large", 40 } };                  // missing figures are the race's
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.race);
+        being->Edit();
+        being->FieldByName(QStringLiteral("size"))->SetAsString(QLatin1String(step.ownSize));
+        being->FieldByName(QStringLiteral("Speed_base"))->SetAsInteger(step.ownSpeed);
+        being->Post();
+        being->Edit();
+        being->FieldByName(QStringLiteral("race_id"))->SetAsInteger(step.race);
+        being->Post();
+        EXPECT_EQ(stored("size"), QLatin1String(step.size));
+        EXPECT_EQ(being->FieldByName(QStringLiteral("Speed_base"))->AsInteger(), step.speed);
+    }
+}
+
 TEST_F(CreatureBookkeepingTest, TheGroupLastPostedBecomesTheAdventuresDefaultOnTheTick)
 {
     exec("insert into adventure (ID, Name) values (7, 'Caves')");
