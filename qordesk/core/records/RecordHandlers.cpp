@@ -97,6 +97,8 @@ void RecordHandlers::BeforePost(TDataSet *dataSet)
     TdmDb &d = m_data;
     if (dataSet == d.tabBeing && !inserting(dataSet))
         FollowRaceChange(dataSet);
+    if (dataSet == d.tabCharClasses)
+        FollowBaseLevel(dataSet);
     if (auto *table = qobject_cast<QorTable *>(dataSet)) {
         const QString desc = table->UserDesc();
         const bool objectHook = dataSet->FindField(QStringLiteral("Expr"))
@@ -137,6 +139,21 @@ void RecordHandlers::FollowRaceChange(TDataSet *being)
     };
     if (const std::optional<RaceSizeAndSpeed::Figures> now = figures(after))
         RaceSizeAndSpeed::FollowRaceChange(being, before > 0 ? figures(before) : std::nullopt, *now);
+}
+
+void RecordHandlers::FollowBaseLevel(TDataSet *classRow)
+{
+    TField *level = classRow->FieldByName(QStringLiteral("Level"));
+    const TField *base = classRow->FieldByName(QStringLiteral("level_base"));
+    if (base->IsNull())
+        return;
+    // A new row starts at level 1 of both.
+    const bool fresh = inserting(classRow);
+    const int baseBefore = fresh ? 1 : base->OldValue().toInt();
+    const int levelBefore = fresh ? 1 : level->OldValue().toInt();
+    const bool levelKept = level->IsNull() || level->AsInteger() == levelBefore;
+    if (base->AsInteger() != baseBefore && levelKept)
+        level->SetAsInteger(std::max(0, levelBefore + base->AsInteger() - baseBefore));
 }
 
 void RecordHandlers::tabCreat_SkillsBeforePost(TDataSet *dataSet)

@@ -39,6 +39,9 @@ public:
 private:
     // A creature moved to another race takes the new race's size and speed where it had the old one's.
     void FollowRaceChange(TDataSet *being);
+    // A class row's base level typed (the add-creature wizard's "Level") moves the level the rules count
+    // with it, unless the level was changed in the same edit.
+    static void FollowBaseLevel(TDataSet *classRow);
 
     TdmDb &m_data;
     bool m_fillingWeapon = false;

@@ -455,7 +455,9 @@ QWidget *TformCreatures::makeClassesPage()
     TDataSource *spellClasses = dbCreature ? dbCreature->dsCreatSpellClass : nullptr;
     right->addWidget(
         grid(page, "gridSpellClasses", spellClasses,
-            { { "Class_ID", "Spell Class" }, { "Class_Level", "Level" }, { "LevelAdjust", "Adjust" } }),
+            { { "Class_ID", "Spell Class" }, { "Class_Level", "Level" }, { "LevelAdjust", "Adjust" },
+                // Further classes whose spell lists the class uses, separated by ",".
+                { "SpellClasses", "Also Lists" } }),
         1);
     auto *spellButtons = new QHBoxLayout;
     TDBNavigator *navSpellClasses = navigator(page, "navSpellClasses", spellClasses);

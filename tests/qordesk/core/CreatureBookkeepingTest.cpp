@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <optional>
+
 namespace {
 
 using namespace CreatModFlags;
@@ -378,6 +380,35 @@ TEST_F(CreatureBookkeepingTest, ARaceChangeCarriesTheRacesSizeAndSpeed)
         EXPECT_EQ(stored("size"), QLatin1String(step.size));
         EXPECT_EQ(being->FieldByName(QStringLiteral("Speed_base"))->AsInteger(), step.speed);
     }
+}
+
+// The level typed as a class row's base level (the add-creature wizard's "Level" column) is the level the
+// rules count: the row's Level moves with it, unless the same edit set the Level itself.
+TEST_F(CreatureBookkeepingTest, ATypedBaseLevelMovesTheClassLevel)
+{
+    addCreatureRows(501);
+    makeCurrent(501);
+    TTable *classes = gameData->tabCharClasses;
+    classes->Refresh();
+    ASSERT_TRUE(classes->Locate(QStringLiteral("Class_ID"), QStringLiteral("Fighter")));
+    const auto post = [&](std::optional<int> base, std::optional<int> level) {
+        if (classes->State() == TDataSetState::dsBrowse)
+            classes->Edit();
+        if (base)
+            classes->FieldByName(QStringLiteral("level_base"))->SetAsInteger(*base);
+        if (level)
+            classes->FieldByName(QStringLiteral("Level"))->SetAsInteger(*level);
+        classes->Post();
+        return classes->FieldByName(QStringLiteral("Level"))->AsInteger();
+    };
+    EXPECT_EQ(post(3, std::nullopt), 3);
+    EXPECT_EQ(post(5, std::nullopt), 5);
+    EXPECT_EQ(post(6, 9), 9) << "the level set in the same edit stands";
+    EXPECT_EQ(post(std::nullopt, 7), 7) << "a level changed alone stays";
+    classes->Append();
+    classes->FieldByName(QStringLiteral("being_id"))->SetAsInteger(501);
+    classes->FieldByName(QStringLiteral("Class_ID"))->SetAsString(QStringLiteral("Rogue"));
+    EXPECT_EQ(post(4, std::nullopt), 4) << "a new row";
 }
 
 TEST_F(CreatureBookkeepingTest, TheGroupLastPostedBecomesTheAdventuresDefaultOnTheTick)

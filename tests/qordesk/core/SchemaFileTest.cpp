@@ -71,7 +71,7 @@ const GameTable gameTables[] = {
         "MeleeDesc:t20,NumRepeat:i,WeapType:t15,CritRange:i,CritMult:t9,Melee:t20,Modifiers:m1,"
         "UserID:t10,Effects:m1,SizeMod:i" },
     { "creat_spell_class", "", "=Creat_id;Class_ID", "",
-        "Creat_id,Class_ID,Class_Level,LevelAdjust,Memoriz_0,Memoriz_1,Memoriz_2,Memoriz_3,"
+        "Creat_id,Class_ID,Class_Level,LevelAdjust,SpellClasses:t80,Memoriz_0,Memoriz_1,Memoriz_2,Memoriz_3,"
         "Memoriz_4,Memoriz_5,Memoriz_6,Memoriz_7,Memoriz_8,Memoriz_9,Avail_0,Avail_1,Avail_2,"
         "Avail_3,Avail_4,Avail_5,Avail_6,Avail_7,Avail_8,Avail_9" },
     { "spells_known", "", "=Creat_id;Class_ID;Level;Spell_id", "",

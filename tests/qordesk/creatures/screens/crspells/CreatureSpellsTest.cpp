@@ -111,6 +111,24 @@ TEST_F(CreatPowersTest, OpensOnTheWizardsClassWithItsListsFiltered)
         EXPECT_EQ(window->tabAvailable->FieldByName("Level")->AsInteger(), 1);
 }
 
+// A spell class names further classes whose lists it uses ("Cleric, Druid"): their spells are available too.
+TEST_F(CreatPowersTest, ASpellClassUsesTheListsOfTheFurtherClassesItNames)
+{
+    window.reset();
+    TQuery update;
+    update.SetDatabase(gameData->db);
+    update.SetSQL(QStringLiteral(
+        "update creat_spell_class set SpellClasses = ' Cleric,, Druid' where Creat_id = 2004 and Class_ID = 'Wizard'"));
+    update.ExecSQL();
+    window = std::make_unique<TformCreatPowers>();
+    window->timer->stop();
+    EXPECT_EQ(window->tabAvailable->Filter(),
+        QString("(Class_ID = 'Wizard') OR (Class_ID = 'Cleric') OR (Class_ID = 'Druid')"));
+    EXPECT_EQ(window->tabAvailable->RecordCount(),
+        count("class_spells", "Class_ID in ('Wizard', 'Cleric', 'Druid')"));
+    EXPECT_GT(window->tabAvailable->RecordCount(), 155);
+}
+
 TEST_F(CreatPowersTest, AddingToKnownNeverDoublesAKnownSpell)
 {
     const int alarm = 4;
