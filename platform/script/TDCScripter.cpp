@@ -603,8 +603,12 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
             error.message = QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit);
     }
     if (outermost) {
+        const bool grewTooMuch = m_watchdog->FiredForMemory();
         m_watchdog->Disarm();
         m_engine.setInterrupted(false);
+        // What the stopped run held is garbage now: give it back at once, not at some later collection.
+        if (grewTooMuch)
+            m_engine.collectGarbage();
     } else if (stopPending) {
         m_engine.setInterrupted(true);
     }

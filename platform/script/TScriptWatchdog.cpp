@@ -105,15 +105,18 @@ void TScriptWatchdog::Watch()
             if (const qint64 limit = m_memoryLimit.load(); limit > 0) {
                 const std::uint64_t run = state & ~(armedBit | firedBit | memoryBit);
                 const quint64 resident = MemoryStatus::programResident();
+                const quint64 grown = resident > m_lastResident ? resident - m_lastResident : 0;
                 if (run != m_lookedRun) {
                     m_lookedRun = run;
                     m_baseline = resident;
-                } else if (resident > m_baseline + quint64(limit)) {
+                    m_lastResident = resident;
+                } else if (resident + grown > m_baseline + quint64(limit)) {
                     // Stops the run only if it is still the one that grew.
                     if (m_state.compare_exchange_strong(state, state | firedBit | memoryBit))
                         m_engine.setInterrupted(true);
                     continue;
                 }
+                m_lastResident = resident;
                 wake = std::min(wake, now + memoryLookInterval);
             }
             const Clock::rep wakeAt = wake.time_since_epoch().count();

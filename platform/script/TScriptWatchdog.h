@@ -16,7 +16,9 @@ class QJSEngine;
 
 // Stops a script run that takes longer than its time limit, or whose process grows by more than its
 // memory limit (the engine has no limit of its own; the resident memory is looked at every few
-// milliseconds of the run, from its first look on). A script loop keeps the UI thread busy, so no timer
+// milliseconds of the run, from its first look on). One operation of the engine (a string doubled) cannot
+// be stopped half-way, so a run is also stopped when growing once more as fast as since the last look
+// would take it past the limit: a run that doubles what it holds ends near the limit, not at twice it. A script loop keeps the UI thread busy, so no timer
 // of that thread could fire; the watchdog waits on a thread of its own and interrupts the engine, which
 // is safe from any thread.
 //
@@ -52,7 +54,7 @@ private:
         = std::numeric_limits<std::chrono::steady_clock::rep>::max();
     // The deadline of a run with no time limit, watched for its memory only.
     static constexpr std::chrono::steady_clock::rep untimed = paused - 1;
-    static constexpr std::chrono::milliseconds memoryLookInterval { 20 };
+    static constexpr std::chrono::milliseconds memoryLookInterval { 5 };
 
     void Watch();
 
@@ -67,9 +69,10 @@ private:
     // The deadline the thread sleeps until; a run due sooner (its limit was lowered) wakes it.
     std::atomic<std::chrono::steady_clock::rep> m_sleepingUntil = 0;
     std::atomic<qint64> m_memoryLimit = 0;
-    // The run whose memory was looked at last, and what the process held at that run's first look; the
-    // watchdog thread's own.
+    // The run whose memory was looked at last, what the process held at that run's first look and at
+    // the last; the watchdog thread's own.
     std::uint64_t m_lookedRun = 0;
     quint64 m_baseline = 0;
+    quint64 m_lastResident = 0;
     bool m_quit = false;
 };

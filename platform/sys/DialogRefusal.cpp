@@ -23,6 +23,14 @@ DialogRefusal *DialogRefusal::active()
     return innermost;
 }
 
+bool DialogRefusal::refusesWindow(const QString &caption, const QString &what)
+{
+    if (!innermost)
+        return false;
+    innermost->refuse(DialogRequest { DialogKind::Window, caption, what, QString() });
+    return true;
+}
+
 void DialogRefusal::refuse(const DialogRequest &request)
 {
     if (m_count++ == 0)

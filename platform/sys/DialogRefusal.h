@@ -19,6 +19,10 @@ public:
     DialogRefusal &operator=(const DialogRefusal &) = delete;
 
     static DialogRefusal *active();
+    // For code that opens a window of its own (a screen, a command's window, the browser) instead of
+    // asking a dialog: while a refusal lives the window is recorded as refused and the answer is true,
+    // and the caller opens nothing.
+    static bool refusesWindow(const QString &caption, const QString &what);
 
     const QString &reason() const { return m_reason; }
     // How many dialogs were refused while this one was the innermost, and the first of them (a loop may

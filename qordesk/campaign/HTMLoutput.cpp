@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <cmath>
@@ -125,8 +126,15 @@ void HTMLoutput::SetRoot(std::unique_ptr<HTMLfile> root)
     m_root = std::move(root);
 }
 
+qsizetype HTMLoutput::maxOutputChars = 64 * 1024 * 1024;
+qint64 HTMLoutput::maxRecordPasses = 5'000'000;
+
 qsizetype HTMLoutput::Append(const QString &text)
 {
+    if (text.size() > maxOutputChars - m_output.size())
+        throw ReportError(QStringLiteral("it would make more than %1 characters of text; repeat blocks inside "
+                                         "each other multiply their records")
+                              .arg(QLocale(QLocale::English).toString(qlonglong(maxOutputChars))));
     m_output += text;
     return text.size();
 }
@@ -135,6 +143,7 @@ HTMLoutput::Result HTMLoutput::Generate()
 {
     Result result;
     m_createdPictures.clear();
+    m_passes = 0;
     if (m_root) {
         m_output.clear();
         try {
@@ -215,6 +224,12 @@ void HTMLoutput::generateRepeat(HTMLrepeat &node)
     dataSet->Refresh();
     auto onePass = [&] {
         ReportFirstPass = false;
+        if (++m_passes > maxRecordPasses)
+            throw ReportError(QStringLiteral("its repeat blocks went through more than %1 records; blocks inside "
+                                             "each other multiply their records")
+                                  .arg(QLocale(QLocale::English).toString(qlonglong(maxRecordPasses))));
+        if (m_passes % 256 == 0 && !m_services.carryOn())
+            throw ReportError(QStringLiteral("it was stopped"));
         generateChildren(node);
     };
     while (!dataSet->Eof()) {

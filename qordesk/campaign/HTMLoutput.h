@@ -41,6 +41,11 @@ public:
     // are removed again.
     Result Generate();
 
+    // What one report may make: repeat blocks inside each other multiply their records, and a few lines
+    // of template could otherwise fill the memory.
+    static qsizetype maxOutputChars; // 64 Mi characters
+    static qint64 maxRecordPasses;   // 5 million passes of repeat blocks in all
+
     const QString &Output() const { return m_output; }
     qsizetype Append(const QString &text);
 
@@ -68,6 +73,7 @@ private:
     QString m_pictureFolder;
     std::unique_ptr<HTMLfile> m_root;
     QString m_output;
+    qint64 m_passes = 0;
     QStringList m_createdPictures;
 };
 

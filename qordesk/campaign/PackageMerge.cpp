@@ -12,6 +12,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/OneLineText.h"
 
 #include <limits>
 #include <memory>
@@ -95,6 +96,9 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
             const int source = sourceIndex[size_t(c)];
             values[c] = source < 0 ? QVariant()
                                    : probes[size_t(c)]->convertForStorage(rows.column(source, TFieldType::ftUnknown));
+            // A one-line field takes no control or direction characters: they would hide part of a name.
+            if (description.Fields[size_t(c)].DataType == TFieldType::ftString && values[c].typeId() == QMetaType::QString)
+                values[c] = OneLineText::Cleaned(values[c].toString());
         }
         // A record without its key could be neither found again nor replaced: each import would add it anew.
         for (int position : keyPositions)

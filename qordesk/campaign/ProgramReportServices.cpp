@@ -79,3 +79,8 @@ void ProgramReportServices::detachFilterDialog()
 {
     ProgramFrame::Current().SetupFilterDialog(nullptr, QStringLiteral("Report Filter"));
 }
+
+bool ProgramReportServices::carryOn()
+{
+    return !m_progress || m_progress();
+}

@@ -32,7 +32,11 @@ public:
     VarSearchStack &searchStack() override;
     QList<TBookmark> selectedRows(TDataSet *dataSet) override;
     void detachFilterDialog() override;
+    bool carryOn() override;
+    // What carryOn asks while a report is made (the window's progress with its Stop); none carries on.
+    void SetProgress(std::function<bool()> progress) { m_progress = std::move(progress); }
 
 private:
     ScriptHost &m_scripts;
+    std::function<bool()> m_progress;
 };

@@ -29,4 +29,7 @@ public:
     virtual QList<TBookmark> selectedRows(TDataSet *dataSet) = 0;
     // Detaches the shared filter dialog from the data set a query tag prepared it for.
     virtual void detachFilterDialog() = 0;
+    // Asked now and then while a report is made, so that the program can keep its windows painted; false
+    // stops the report (the user's Stop).
+    virtual bool carryOn() { return true; }
 };

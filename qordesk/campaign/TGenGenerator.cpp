@@ -171,11 +171,21 @@ QString TGenGenerator::ExpandText(const QString &text)
                                       .arg(manager.CurrentPlace(), text.mid(open, 40)));
             break;
         }
+        if (!manager.AddText(open - done))
+            break;
         result += QStringView(text).sliced(done, open - done);
-        result += ExpandReference(text.mid(open + 1, close - open - 1));
+        const QString expanded = ExpandReference(text.mid(open + 1, close - open - 1));
+        // What a reference gave is copied again here: a line that names one long line many times grows
+        // by the copies, not by the item text counted where it was written.
+        if (!manager.AddText(expanded.size()))
+            break;
+        result += expanded;
         done = close + 1;
     }
-    result += QStringView(text).sliced(done);
+    if (manager.Stopped())
+        return result;
+    if (manager.AddText(text.size() - done))
+        result += QStringView(text).sliced(done);
     const qsizetype brace = result.indexOf(u'{');
     if (brace >= 0) {
         const qsizetype closing = result.indexOf(u'}', brace + 1);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 TGenMgr::TGenMgr(const QString &tablesFolder, RandomSource random)
     : m_random(std::move(random))
@@ -73,6 +74,7 @@ bool TGenMgr::EnterReference(const TGenGenerator &generator, const QString &grou
     if (m_chain.empty()) { // a roll started from outside
         m_problems.clear();
         m_references = 0;
+        m_rollChars = 0;
         m_stopped = false;
     }
     if (m_stopped)
@@ -107,6 +109,19 @@ bool TGenMgr::EnterReference(const TGenGenerator &generator, const QString &grou
     }
     m_chain.push_back({ &generator, group });
     return true;
+}
+
+bool TGenMgr::AddText(qsizetype chars)
+{
+    if (m_stopped)
+        return false;
+    m_rollChars += chars;
+    if (m_rollChars <= maxRollChars)
+        return true;
+    ReportProblem(QStringLiteral("%1: one roll writes more than %2 characters of text, so it stops.")
+                      .arg(CurrentPlace(), QLocale(QLocale::English).toString(qlonglong(maxRollChars))));
+    m_stopped = true;
+    return false;
 }
 
 void TGenMgr::LeaveReference()

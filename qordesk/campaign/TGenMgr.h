@@ -15,9 +15,10 @@ struct TGenGrpItem;
 
 // The text generators of the folder "tables": one category per sub-folder, one generator per ".tab" file.
 //
-// Expansion is bounded: references nest at most maxDepth deep and one roll follows at most maxReferences of
-// them, so a group that names itself, directly or through others, ends the roll with a message instead of
-// running out of stack or time. A reference that names nothing gives empty text and a message; each message
+// Expansion is bounded: references nest at most maxDepth deep, one roll follows at most maxReferences of
+// them and writes at most maxRollChars characters of item text, so a group that names itself, directly or
+// through others, or lines that each name many long lines, end the roll with a message instead of running
+// out of stack, time or memory. A reference that names nothing gives empty text and a message; each message
 // names the generator file and line of the item that holds the reference. Messages of the last roll started
 // from outside are in Problems().
 class QORDESK_CAMPAIGN_EXPORT TGenMgr
@@ -25,6 +26,7 @@ class QORDESK_CAMPAIGN_EXPORT TGenMgr
 public:
     static constexpr int maxDepth = 64;
     static constexpr int maxReferences = 100000;
+    static constexpr qsizetype maxRollChars = 1'000'000;
 
     // Scans the folder's sub-folders (not those beginning with "."), in name order; loads nothing.
     TGenMgr(const QString &tablesFolder, RandomSource random);
@@ -47,6 +49,9 @@ public:
     // Brackets one reference's expansion; false when the bounds say stop (the reason is then a problem).
     bool EnterReference(const TGenGenerator &generator, const QString &group);
     void LeaveReference();
+    // Counts item text a roll is about to write; false when the bound says stop (the reason is then a
+    // problem).
+    bool AddText(qsizetype chars);
     // Brackets one item's expansion, so that messages can name its place.
     void EnterItem(const TGenGrpItem *item);
     void LeaveItem();
@@ -67,6 +72,7 @@ private:
     std::vector<Step> m_chain;
     std::vector<const TGenGrpItem *> m_items;
     int m_references = 0;
+    qsizetype m_rollChars = 0;
     bool m_stopped = false;
     QStringList m_problems;
 };

@@ -1,11 +1,11 @@
 #include "qordesk/creatures/CreatureTextImport.h"
-
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/StatBlockParser.h"
 #include "qordesk/creatures/StatBlockWriter.h"
 
 #include "platform/db/TField.h"
+#include "platform/sys/OneLineText.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdbCreature.h"
@@ -55,7 +55,7 @@ void MatchHitPoints(int creatureId, int hitPoints)
 
 // The figures the program works out from what it could import, where the block says otherwise (gear or
 // rules it could not import): the game master is told rather than left with other figures unawares.
-void ReportDifferences(const StatBlock &block)
+void ReportDifferences(const StatBlock &block, QStringList &notes)
 {
     QStringList differences;
     const int armourClass = BeingField("AC")->AsInteger();
@@ -65,7 +65,7 @@ void ReportDifferences(const StatBlock &block)
     if (block.challengeRating && !qFuzzyCompare(1 + *block.challengeRating, 1 + rating))
         differences.append(QStringLiteral("CR %1 (the block gives %2)").arg(rating).arg(*block.challengeRating));
     if (!differences.isEmpty())
-        HostDialogs::Message(QStringLiteral("%1 was imported with %2.").arg(block.name, differences.join(QStringLiteral(" and "))));
+        notes.append(QStringLiteral("%1 was imported with %2.").arg(block.name.left(60), differences.join(QStringLiteral(" and "))));
 }
 
 } // namespace
@@ -147,20 +147,34 @@ void CreatureTextImport::UpdateCreature()
 
 void CreatureTextImport::ImportBlocks(const QString &text)
 {
-    const StatBlockText parsed = StatBlockParser::Parse(text);
-    for (const StatBlock &block : parsed.blocks) {
-        const int creatureId = StatBlockWriter::Write(block);
-        if (creatureId <= 0)
-            continue;
-        // Completed in edit state and posted at the end; a failure on the way cancels the edit.
-        DbEnsureEditable editing(dmDb->tabBeing);
-        UpdateCreature();
-        if (block.hitPoints)
-            MatchHitPoints(creatureId, *block.hitPoints);
-        ReportDifferences(block);
-        if (manager)
-            manager->RunScript(QStringLiteral("g_reAddCreature();"));
+    // Each line's fields become one-line names: a control or direction character would hide part of one.
+    const StatBlockText parsed = StatBlockParser::Parse(OneLineText::CleanedLines(text));
+    // What the rules lack and what came out otherwise is told once, after the last block: a message a
+    // name would ask for each of thousands of names.
+    QStringList notes;
+    const auto tell = [&notes] {
+        if (!notes.isEmpty())
+            HostDialogs::Message(StatBlockWriter::NotesMessage(notes));
+    };
+    try {
+        for (const StatBlock &block : parsed.blocks) {
+            const int creatureId = StatBlockWriter::Write(block, notes);
+            if (creatureId <= 0)
+                continue;
+            // Completed in edit state and posted at the end; a failure on the way cancels the edit.
+            DbEnsureEditable editing(dmDb->tabBeing);
+            UpdateCreature();
+            if (block.hitPoints)
+                MatchHitPoints(creatureId, *block.hitPoints);
+            ReportDifferences(block, notes);
+            if (manager)
+                manager->RunScript(QStringLiteral("g_reAddCreature();"));
+        }
+    } catch (...) {
+        tell();
+        throw;
     }
+    tell();
     if (!parsed.error.isEmpty())
         throw std::runtime_error(
             QStringLiteral("Line %1: %2").arg(parsed.errorLine).arg(parsed.error).toStdString());

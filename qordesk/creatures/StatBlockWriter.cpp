@@ -4,7 +4,6 @@
 #include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
-#include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/creatures/ItemInstances.h"
 #include "qorparts/data/QorTable.h"
 
@@ -167,7 +166,7 @@ void StatBlockWriter::WriteCreature(const StatBlock &block, int raceId, bool cha
     being->Post();
 }
 
-void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId)
+void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId, Missing &missing)
 {
     TTable *classes = dmDb->tabCharClasses;
     for (const StatBlockClass &cls : block.classes) {
@@ -188,7 +187,7 @@ void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId)
             const QString kind = QStringLiteral("%1 (%2)").arg(skill.name, skill.subType);
             if (subType.isEmpty()
                 || !dmDb->tabSkills->Locate(QStringLiteral("Name"), kind, TLocateOption::loCaseInsensitive)) {
-                HostDialogs::Message(QStringLiteral("Couldn't find skill:\n%1").arg(skill.name));
+                missing.skills.append(skill.name);
                 continue;
             }
             subType.clear();
@@ -204,7 +203,7 @@ void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId)
     TTable *feats = dmDb->tabCreat_Feats;
     for (const StatBlockFeat &feat : block.feats) {
         if (!LocateByName(dmDb->tabFeats, QStringLiteral("Name"), feat.name)) {
-            HostDialogs::Message(QStringLiteral("Couldn't find feat:\n%1").arg(feat.name));
+            missing.feats.append(feat.name);
             continue;
         }
         feats->Append();
@@ -224,7 +223,7 @@ void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId)
         for (const StatBlockSpellGroup &group : spellClass.groups) {
             for (const QString &spell : group.spells) {
                 if (!LocateByName(dmDb->tabSpells, QStringLiteral("Name"), spell)) {
-                    HostDialogs::Message(QStringLiteral("Couldn't find spell:%1\n").arg(spell));
+                    missing.spells.append(spell);
                     continue;
                 }
                 known->Append();
@@ -239,12 +238,37 @@ void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId)
     }
 }
 
-int StatBlockWriter::Write(const StatBlock &block)
+namespace {
+
+// A name as a message quotes it: a pasted text can make one thousands of characters long.
+QString shortened(const QString &name)
+{
+    constexpr qsizetype longest = 60;
+    return name.size() <= longest ? name : name.left(longest - 1) + QChar(0x2026);
+}
+
+// "a, b, c and 7 more": a list of names cut to what a message can show.
+QString listed(const QStringList &names)
+{
+    const qsizetype shown = qMin<qsizetype>(names.size(), StatBlockWriter::maxNamesListed);
+    QStringList parts;
+    for (const QString &name : names.first(shown))
+        parts << shortened(name);
+    QString text = parts.join(QStringLiteral(", "));
+    if (names.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return text;
+}
+
+} // namespace
+
+int StatBlockWriter::Write(const StatBlock &block, QStringList &notes)
 {
     TTable *races = dmDb->tabRace;
     if (block.raceName.isEmpty()
         || !races->Locate(QStringLiteral("Name"), block.raceName, TLocateOption::loCaseInsensitive)) {
-        HostDialogs::Message(QStringLiteral("Cancelling - Race \"%1\" not found.").arg(block.raceName));
+        notes.append(QStringLiteral("%1: not imported, its race \"%2\" was not found.")
+                         .arg(shortened(block.name), shortened(block.raceName)));
         return 0;
     }
     const int raceId = FieldOf(races, "ID")->AsInteger();
@@ -253,15 +277,34 @@ int StatBlockWriter::Write(const StatBlock &block)
         DbTransaction transaction(dmDb->db);
         WriteCreature(block, raceId, characterRace);
         const int creatureId = FieldOf(dmDb->tabBeing, "ID")->AsInteger();
-        WriteDetails(block, creatureId);
-        const QStringList missing = WritePossessions(block, creatureId);
+        Missing missing;
+        WriteDetails(block, creatureId, missing);
+        const QStringList possessions = WritePossessions(block, creatureId);
         transaction.Commit();
-        if (!missing.isEmpty())
-            HostDialogs::Message(QStringLiteral("Couldn't find possessions of %1 (add them by hand):\n%2")
-                                     .arg(block.name, missing.join(u'\n')));
+        QStringList lacking;
+        if (!missing.skills.isEmpty())
+            lacking << QStringLiteral("skills %1").arg(listed(missing.skills));
+        if (!missing.feats.isEmpty())
+            lacking << QStringLiteral("feats %1").arg(listed(missing.feats));
+        if (!missing.spells.isEmpty())
+            lacking << QStringLiteral("spells %1").arg(listed(missing.spells));
+        if (!lacking.isEmpty())
+            notes.append(
+                QStringLiteral("%1: couldn't find the %2.").arg(shortened(block.name), lacking.join(QStringLiteral("; the "))));
+        if (!possessions.isEmpty())
+            notes.append(QStringLiteral("%1: couldn't find the possessions %2 (add them by hand).")
+                             .arg(shortened(block.name), listed(possessions)));
         return creatureId;
     } catch (...) {
         ForgetUndoneRows();
         throw;
     }
+}
+
+QString StatBlockWriter::NotesMessage(const QStringList &notes)
+{
+    QString text = notes.first(qMin<qsizetype>(notes.size(), maxNoteLines)).join(u'\n');
+    if (notes.size() > maxNoteLines)
+        text += QStringLiteral("\n... and %1 more.").arg(notes.size() - maxNoteLines);
+    return text;
 }

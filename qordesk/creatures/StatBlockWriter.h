@@ -11,9 +11,17 @@ class TTable;
 class QORDESK_CREATURES_EXPORT StatBlockWriter
 {
 public:
-    // The new creature's ID (the creature table is on it, browsing); 0 when its race is not found (the
-    // notice was given). Raises the data layer's error after undoing the creature's writes.
-    static int Write(const StatBlock &block);
+    // The new creature's ID (the creature table is on it, browsing); 0 when its race is not found. What the
+    // rules lack (the race, skills, feats, spells, possessions) is added to `notes`, a line for the block,
+    // for the caller to tell once for the whole text. Raises the data layer's error after undoing the
+    // creature's writes.
+    static int Write(const StatBlock &block, QStringList &notes);
+
+    // The notes of an import as one message: a line each, the longest lists and the lines beyond
+    // maxNoteLines shortened, so that a text naming thousands of unknown names still fits a window.
+    static QString NotesMessage(const QStringList &notes);
+    static constexpr int maxNoteLines = 40;
+    static constexpr int maxNamesListed = 20;
 
     // True at once when the current record's field already holds the text; otherwise a search for it.
     // Names match in any case. Any error gives false.
@@ -31,7 +39,12 @@ public:
 
 private:
     static void WriteCreature(const StatBlock &block, int raceId, bool characterRace);
-    static void WriteDetails(const StatBlock &block, int creatureId);
+    // Writes what the rules hold; the names they lack are appended to `missing`, by kind.
+    struct Missing
+    {
+        QStringList skills, feats, spells;
+    };
+    static void WriteDetails(const StatBlock &block, int creatureId, Missing &missing);
     // Gives the creature the possessions the item catalogue holds and their coins as gold; the texts of
     // those it does not hold are returned.
     static QStringList WritePossessions(const StatBlock &block, int creatureId);

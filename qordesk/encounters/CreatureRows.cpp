@@ -9,14 +9,21 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 
 // A whole number, 0 or more (blanks around it allowed), or -1.
+// The whole number a quantity cell holds, -1 for none; a number too large for one is the largest.
 int quantityOf(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral(R"(^\s*\+?(\d{1,6})\s*$)"));
+    static const QRegularExpression whole(QStringLiteral(R"(^\s*\+?(\d+)\s*$)"));
     const QRegularExpressionMatch match = whole.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    if (!match.hasMatch())
+        return -1;
+    bool fits = false;
+    const int quantity = match.captured(1).toInt(&fits);
+    return fits ? quantity : std::numeric_limits<int>::max();
 }
 
 QString beforeComma(const QString &text)
@@ -78,7 +85,7 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
     TQuery race;
     race.SetDatabase(db.db);
     race.SetSQL(QStringLiteral("select count(*) from race where ID = :id"));
-    int creatures = 0;
+    qint64 creatures = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const CreatureRow &row = rows.at(i);
         const int quantity = quantityOf(row.quantity);
@@ -90,6 +97,11 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
         // A row for no creature is passed over; its race is not needed.
         if (quantity == 0)
             continue;
+        if (quantity > mostCreatures)
+            return QStringLiteral("Row %1 asks for %2 creatures; at most %3 are made at once.")
+                .arg(i + 1)
+                .arg(row.quantity.trimmed().left(20))
+                .arg(mostCreatures);
         creatures += quantity;
         race.Close();
         race.ParamByName(QStringLiteral("id")).SetAsInteger(row.raceId);

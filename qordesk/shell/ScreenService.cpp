@@ -1,6 +1,7 @@
 #include "qordesk/shell/ScreenService.h"
 
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/DialogRefusal.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/CreatureServices.h"
@@ -137,6 +138,9 @@ bool ScreenService::OfferClass(const QString &className, ScreenRegistry::Factory
 
 QWidget *ScreenService::ShowScreen(const QString &className, bool docked, bool show, const QString &scriptName)
 {
+    // Work nobody at this machine answers (a player's command) makes no screen: it would take the focus.
+    if (DialogRefusal::refusesWindow(className, QStringLiteral("screen")))
+        return nullptr;
     QWidget *form = nullptr;
     {
         BusyCursor busy;
@@ -190,6 +194,8 @@ QWidget *ScreenService::LiveScreen(const QString &className)
 bool ScreenService::ActivateScreen(const QString &className)
 {
     if (!ScreenRegistry::isRegistered(className))
+        return false;
+    if (DialogRefusal::refusesWindow(className, QStringLiteral("screen")))
         return false;
 
     const ToolBrDef *record = QORtoolbar::findCache(className);

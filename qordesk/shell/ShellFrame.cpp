@@ -1,5 +1,6 @@
 #include "qordesk/shell/ShellFrame.h"
 
+#include "platform/sys/DialogRefusal.h"
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformDbTrans.h"
@@ -100,6 +101,8 @@ int ShellFrame::ShowFilterDialog(bool modal, bool switchOffAfterwards)
 
 bool ShellFrame::NavigateBrowser(const QString &url)
 {
+    if (DialogRefusal::refusesWindow(QStringLiteral("Browser"), url))
+        return false;
     TfrmBrowser *browser = ::NavigateBrowser(url);
     browser->show();
     browser->raise();

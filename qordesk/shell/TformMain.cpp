@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/DialogRefusal.h"
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/SettingsStore.h"
 #include "platform/sys/TextFile.h"
@@ -780,8 +781,24 @@ void TformMain::loadSchemaTree()
 
 // --- Commands ---
 
+namespace {
+
+// The commands that only bring views up to date. Every other command may open a window.
+bool opensNoWindow(const QString &command)
+{
+    static const QStringList names { QStringLiteral("UpdateCreatureListNow"), QStringLiteral("UpdateCreatureList"),
+        QStringLiteral("UpdateBattleMap"), QStringLiteral("BeingRefresh"), QStringLiteral("ModeInGame"),
+        QStringLiteral("ModePreparation") };
+    return names.contains(command);
+}
+
+} // namespace
+
 bool TformMain::ExecuteCommand(const QString &command)
 {
+    // Work nobody at this machine answers (a player's command) gives no command that could open a window.
+    if (!opensNoWindow(command) && DialogRefusal::refusesWindow(command, QStringLiteral("command")))
+        return false;
     if (command == QLatin1String("MapTileMapper")) {
         // The maps window beside the editor, when the program has it.
         if (CanShowScreen(QStringLiteral("TformMaps")))

@@ -1,6 +1,6 @@
 // fuzz-links: qordesk_campaign
 // Generator files are user files: any text must load and roll without a crash, a hang or a leak, whatever
-// its references do (loops, missing groups, unclosed brackets).
+// its references do (loops, missing groups, unclosed brackets, lines that name many long lines).
 
 #include "qordesk/campaign/TGenCat.h"
 #include "qordesk/campaign/TGenGenerator.h"
@@ -49,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     fixture.generator->Load(text.isEmpty() ? QStringLiteral("#") : text);
     fixture.generator->Check();
-    fixture.generator->RollGroup(QStringLiteral("Start"));
+    // Whatever its lines name, one roll writes no more than its bound.
+    if (fixture.generator->RollGroup(QStringLiteral("Start")).size() > TGenMgr::maxRollChars)
+        __builtin_trap();
     for (const auto &group : fixture.generator->Groups())
-        fixture.generator->RollGroup(group->Name());
+        if (fixture.generator->RollGroup(group->Name()).size() > TGenMgr::maxRollChars)
+            __builtin_trap();
     fixture.manager->Generate(QStringLiteral("Cat"), QStringLiteral("Other"));
     return 0;
 }

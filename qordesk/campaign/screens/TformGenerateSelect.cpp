@@ -1,5 +1,6 @@
 #include "qordesk/campaign/screens/TformGenerateSelect.h"
 
+#include "platform/sys/DialogRefusal.h"
 #include "qordesk/campaign/GenResult.h"
 #include "qordesk/campaign/ProgramGeneratorTables.h"
 
@@ -215,6 +216,8 @@ void TformGenerateSelect::saveChoice()
 
 int ShowGenerateSelect(GenResult &result, const QString &table, const QString &type, const QString &title)
 {
+    if (DialogRefusal::refusesWindow(QStringLiteral("Generate"), table))
+        return 2;
     TformGenerateSelect dialog;
     return dialog.Execute(result, table, type, title);
 }

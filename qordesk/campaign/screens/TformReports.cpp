@@ -14,14 +14,20 @@
 #include "qorparts/QORtoolbar.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -193,7 +199,7 @@ void TformReports::butGenerateClick()
                                             "file and discard them?")))
         return;
     QString text;
-    const ReportRun::Result run = ReportRun::Generate(*m_output, *m_services, m_programFolder, name, &text);
+    const ReportRun::Result run = generateShowingProgress(name, text);
     if (!text.isEmpty())
         showSource(text);
     if (!run.ok) {
@@ -214,6 +220,29 @@ void TformReports::butGenerateClick()
     if (chkDesignMode->isChecked() && !run.warnings.isEmpty())
         Dialogs::warning(QStringLiteral("The report %1 was generated as its template reads:\n%2")
                              .arg(name, run.warnings.join(u'\n')));
+}
+
+ReportRun::Result TformReports::generateShowingProgress(const QString &name, QString &text)
+{
+    // A report that takes a while shows that it is being made, keeps the program painted and can be
+    // stopped; a quick one shows nothing. Until the dialog shows, no events run: nothing else can start.
+    QProgressDialog progress(QStringLiteral("Generating the report %1...").arg(name), QStringLiteral("Stop"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("progress"));
+    progress.setWindowTitle(QStringLiteral("Reports"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    QElapsedTimer clock;
+    clock.start();
+    m_services->SetProgress([&] {
+        if (clock.elapsed() < progressDelayMs)
+            return true;
+        if (!progress.isVisible())
+            progress.show();
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    const auto done = qScopeGuard([this] { m_services->SetProgress({}); });
+    return ReportRun::Generate(*m_output, *m_services, m_programFolder, name, &text);
 }
 
 void TformReports::showReport(const QString &path)

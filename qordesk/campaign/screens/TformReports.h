@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qordesk/campaign/screens/CampaignScreensGlobal.h"
+#include "qordesk/campaign/ReportRun.h"
 #include "qordesk/campaign/screens/ReportViewer.h"
 
 #include <QPointer>
@@ -28,6 +29,8 @@ public:
 
     // Generates the report the list shows; writes it and, with "Report to Browser", shows it.
     void butGenerateClick();
+    // How long a report is made before its progress, with a Stop, shows.
+    static inline int progressDelayMs = 400;
     // Selects the template (case ignored), ticks "Report to Browser" and generates; shows the window
     // instead when there is no such template.
     void RunReport(const QString &templateName);
@@ -59,6 +62,7 @@ public:
 
 private:
     void runAt(int index);
+    ReportRun::Result generateShowingProgress(const QString &name, QString &text);
     void showSource(const QString &text);
     void showReport(const QString &path);
 

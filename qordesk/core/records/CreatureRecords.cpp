@@ -4,6 +4,7 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
+#include "platform/sys/OneLineText.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -672,9 +673,11 @@ QString CreatureRecords::CreatureListText()
         return text;
     const TField *id = list->FieldByName(QStringLiteral("ID"));
     const TField *name = list->FindField(QStringLiteral("LkName"));
+    // A line a creature: a name holding a line break would add a line of its own making.
     for (int row = 0; row < list->RecordCount(); ++row)
         text += list->FieldValueAt(row, id).toString() + u':'
-            + (name ? list->FieldValueAt(row, name).toString() : QString()) + QStringLiteral("\r\n");
+            + (name ? OneLineText::Cleaned(list->FieldValueAt(row, name).toString()) : QString())
+            + QStringLiteral("\r\n");
     return text;
 }
 

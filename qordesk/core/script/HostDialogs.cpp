@@ -101,3 +101,12 @@ int HostDialogs::Choose(const QString &prompt, const QString &items, bool sorted
     refuseUnderRefusal("Choose", prompt);
     return chooser() ? chooser()(prompt, items, sorted) : -1;
 }
+
+void HostDialogs::RunRefusingWindows(const char *function, const std::function<void()> &work)
+{
+    DialogRefusal *refusal = DialogRefusal::active();
+    const qsizetype before = refusal ? refusal->count() : 0;
+    work();
+    if (refusal && refusal->count() > before)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(QLatin1String(function), refusal->reason()).toStdString());
+}

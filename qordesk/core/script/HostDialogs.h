@@ -37,4 +37,8 @@ public:
     using Chooser = std::function<int(const QString &prompt, const QString &items, bool sorted)>;
     static void InstallChooser(Chooser chooser);
     static int Choose(const QString &prompt, const QString &items, bool sorted);
+
+    // Runs work that may open a window of the program's own (a screen, a command's window, the browser).
+    // A window refused meanwhile under a DialogRefusal throws as a refused dialog does.
+    static void RunRefusingWindows(const char *function, const std::function<void()> &work);
 };

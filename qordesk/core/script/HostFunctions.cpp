@@ -331,8 +331,10 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             } },
         { "SelectTarget", "Func_i",
             [](const Args &) {
-                if (manager)
-                    manager->ShowScreen(QStringLiteral("TformTarget"), false, true);
+                HostDialogs::RunRefusingWindows("SelectTarget", [] {
+                    if (manager)
+                        manager->ShowScreen(QStringLiteral("TformTarget"), false, true);
+                });
                 return 0;
             } },
         { "InputInteger", "Func_i_s_i",
@@ -433,7 +435,11 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "stateLoad", "Func_i_s", [](const Args &) { return 0; } },
         { "createWindow", "Func_i_s_s",
             [](const Args &a) {
-                return manager && manager->ShowScreen(Text(a, 0), false, false, Text(a, 1)) ? 1 : 0;
+                bool made = false;
+                HostDialogs::RunRefusingWindows("createWindow", [&] {
+                    made = manager && manager->ShowScreen(Text(a, 0), false, false, Text(a, 1));
+                });
+                return made ? 1 : 0;
             } },
         { "getOption", "Func_v_s",
             [](const Args &a) { return manager ? manager->GetOption(Text(a, 0)) : QVariant(); } },
@@ -456,10 +462,18 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 if (!chain->RunScript(Text(a, 0), &damage) || !damage.canConvert<TScriptObject>())
                     return 0;
                 const TScriptObject object = damage.value<TScriptObject>();
-                return object.IsValid() && DamageEditing::Edit(object) ? 1 : 0;
+                bool applied = false;
+                HostDialogs::RunRefusingWindows(
+                    "damageEditor", [&] { applied = object.IsValid() && DamageEditing::Edit(object); });
+                return applied ? 1 : 0;
             } },
         { "exeCommand", "Func_i_s",
-            [](const Args &a) { return manager && manager->ExecuteCommand(Text(a, 0)) ? 1 : 0; } },
+            [](const Args &a) {
+                bool ran = false;
+                HostDialogs::RunRefusingWindows(
+                    "exeCommand", [&] { ran = manager && manager->ExecuteCommand(Text(a, 0)); });
+                return ran ? 1 : 0;
+            } },
         { "startBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PushBusyCursor() : 0; } },
         { "finishBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PopBusyCursor() : 0; } },
         { "setDateField", "Func_i_v_s",
@@ -473,7 +487,12 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             [](const Args &a) { return RollGeneratorTableText(Text(a, 0), Text(a, 1)); } },
         { "generateDlg", "Func_s_s_s_s",
             [](const Args &a) {
-                return manager ? manager->Generate(Text(a, 0), Text(a, 1), Text(a, 2)) : QString();
+                QString rolled;
+                HostDialogs::RunRefusingWindows("generateDlg", [&] {
+                    if (manager)
+                        rolled = manager->Generate(Text(a, 0), Text(a, 1), Text(a, 2));
+                });
+                return rolled;
             } },
         { "generateText", "Func_s_s_s",
             [](const Args &a) { return ExpandTextGenerator(Text(a, 0), Text(a, 1)); } },

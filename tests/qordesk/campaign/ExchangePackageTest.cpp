@@ -462,6 +462,34 @@ TEST_F(ExchangePackageTest, ARecordWithoutItsKeyRefusesTheImport)
     EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
 }
 
+// A one-line field of a package takes no control or direction characters: a name with a line break would
+// forge a line of its own in lists built line by line from names. A memo keeps its lines.
+TEST_F(ExchangePackageTest, ControlCharactersInANameBecomeSpacesAndAMemoKeepsItsLines)
+{
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
+    const QString being = dir.filePath(QStringLiteral("being.db"));
+    QFile::copy(QDir(exportFolder).filePath(QStringLiteral("being.db")), being);
+    {
+        sqlite3 *handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(being).constData(), &handle), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle,
+                      "UPDATE being SET Name = 'Evil' || char(27) || char(8238) || 'King' || char(13, 10) || '9999:Forged', "
+                      "Notes = 'one' || char(13, 10) || 'two' WHERE rowid = (SELECT min(rowid) FROM being)",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(handle);
+    }
+    const QString hostile = dir.filePath(QStringLiteral("hostile.zip"));
+    makeArchive(hostile, { { "being.db", fileBytes(being) } });
+    PackageReader package;
+    ASSERT_TRUE(package.open(hostile, importFolder, target).ok);
+    ASSERT_TRUE(PackageMerge::merge(target, package).ok);
+    SqliteStatement imported(target.handle(),
+        QStringLiteral("SELECT Notes FROM being WHERE Name = 'Evil  King  9999:Forged'"));
+    ASSERT_TRUE(imported.step());
+    EXPECT_EQ(imported.column(0, TFieldType::ftMemo).toString(), QStringLiteral("one\r\ntwo"));
+}
+
 TEST_F(ExchangePackageTest, AFailedExportKeepsTheOldPackage)
 {
     ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);

@@ -24,7 +24,10 @@
 #include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -54,6 +57,7 @@ public:
     VarSearchStack &searchStack() override { return stack; }
     QList<TBookmark> selectedRows(TDataSet *) override { return selection; }
     void detachFilterDialog() override { ++detached; }
+    bool carryOn() override { return ++carryOnCalls < stopAtCall; }
 
     QMap<QString, TDataSet *> dataSets;
     QMap<QString, QVariant> values;
@@ -61,6 +65,8 @@ public:
     int queryAnswer = 0;
     QList<TBookmark> selection;
     int detached = 0;
+    int carryOnCalls = 0;
+    int stopAtCall = std::numeric_limits<int>::max();
     VarSearchStack stack;
 };
 
@@ -229,6 +235,58 @@ TEST_F(HTMLoutputTest, AnErrorEndsTheGenerationAndRestoresTheDataSets)
     EXPECT_EQ(services.stack.Depth(), 1);
     EXPECT_EQ(creatures.Filter(), QString("Hp < 50"));
     EXPECT_FALSE(creatures.Filtered());
+}
+
+// Repeat blocks inside each other multiply their records: a few lines of template would fill the memory.
+// What one report makes is bounded, and the user can stop it; either ends it with the reason.
+TEST_F(HTMLoutputTest, RepeatBlocksInsideEachOtherEndAtTheBoundOrTheStop)
+{
+    const auto restore = qScopeGuard([chars = HTMLoutput::maxOutputChars, passes = HTMLoutput::maxRecordPasses] {
+        HTMLoutput::maxOutputChars = chars;
+        HTMLoutput::maxRecordPasses = passes;
+    });
+    for (int id = 4; id <= 40; ++id) {
+        creatures.Append();
+        creatures.FieldByName("ID")->SetAsInteger(id);
+        creatures.FieldByName("Name")->SetAsString(QStringLiteral("Goblin %1").arg(id));
+        creatures.Post();
+    }
+    // Three cursors over the table, as three tables of a campaign: 40 * 40 * 40 passes.
+    QorTable second, third;
+    for (QorTable *table : { &second, &third }) {
+        table->SetDatabase(&database);
+        table->SetTableName("being");
+        table->Open();
+    }
+    services.dataSets.insert("Second", &second);
+    services.dataSets.insert("Third", &third);
+    const QString nested = "[[:Start:Creatures]][[:Start:Second]][[:Start:Third]]x[[:End:]][[:End:]][[:End:]]";
+
+    ASSERT_EQ(generate(nested).size(), 64000);
+    EXPECT_TRUE(result.ok);
+
+    const struct
+    {
+        qsizetype chars;
+        qint64 passes;
+        int stopAtCall;
+        const char *message;
+    } cases[] = {
+        { 20000, 1'000'000, std::numeric_limits<int>::max(), "more than 20,000 characters of text" },
+        { 1024 * 1024, 50000, std::numeric_limits<int>::max(), "went through more than 50,000 records" },
+        { 1024 * 1024, 1'000'000, 3, "it was stopped" },
+    };
+    for (const auto &c : cases) {
+        HTMLoutput::maxOutputChars = c.chars;
+        HTMLoutput::maxRecordPasses = c.passes;
+        services.carryOnCalls = 0;
+        services.stopAtCall = c.stopAtCall;
+        generate(nested);
+        EXPECT_FALSE(result.ok) << c.message;
+        EXPECT_TRUE(result.message.contains(c.message)) << result.message.toStdString();
+        EXPECT_EQ(services.stack.Depth(), 1);
+    }
+    EXPECT_EQ(services.carryOnCalls, 3);
 }
 
 // A block's filter reaches the data set only when the block runs: one the data set cannot take (not a

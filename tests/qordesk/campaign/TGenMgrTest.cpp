@@ -203,6 +203,26 @@ TEST(TGenMgrTest, ReferencesThatLoopEndWithAMessage)
     EXPECT_TRUE(manager.Problems().isEmpty());
 }
 
+// Lines that each name many long lines multiply them: a small file could make gigabytes in one roll. The
+// roll stops at its bound with the reason, and the next roll starts clean.
+TEST(TGenMgrTest, ARollThatWouldWriteTooMuchTextStopsWithAMessage)
+{
+    // Five million characters from a file of 6 KB.
+    const QByteArray file = ":Start\n" + QByteArray("[Wide]").repeated(100) + "\n:Wide\n"
+        + QByteArray("[Long]").repeated(10) + "\n:Long\n" + QByteArray(5000, 'x') + "\n";
+    GeneratorFolder folder;
+    folder.write(QStringLiteral("Fan/Out.tab"), file);
+    folder.write(QStringLiteral("Fan/Fine.tab"), ":Start\nok\n");
+    TGenMgr &manager = folder.manager();
+    const QString rolled = manager.Generate(QStringLiteral("Fan"), QStringLiteral("Out"));
+    EXPECT_LE(rolled.size(), TGenMgr::maxRollChars);
+    ASSERT_FALSE(manager.Problems().isEmpty());
+    EXPECT_TRUE(manager.Problems().first().contains(QStringLiteral("one roll writes more than 1,000,000 characters")))
+        << manager.Problems().first().toStdString();
+    EXPECT_EQ(manager.Generate(QStringLiteral("Fan"), QStringLiteral("Fine")), QStringLiteral("ok"));
+    EXPECT_TRUE(manager.Problems().isEmpty());
+}
+
 TEST(TGenMgrTest, LoadAndSaveTheSource)
 {
     GeneratorFolder folder;

@@ -275,7 +275,10 @@ TEST_F(EncounterTest, BadRowsAreRefusedAndNothingIsMade)
             "Row 2: the race \"Gone\" is no longer" },
         // Far more than an encounter needs held the program for minutes.
         { { { "100000", "Wolf", "", "", "(race and number)", 110 } },
-            "The rows ask for 100000 creatures; at most 1000 are made at once." },
+            "Row 1 asks for 100000 creatures; at most 1000 are made at once." },
+        { { { "1", "Wolf", "", "", "x", 110 }, { "1000000", "Wolf", "", "", "x", 110 } },
+            "Row 2 asks for 1000000 creatures; at most 1000" },
+        { { { "99999999999999999999", "Wolf", "", "", "x", 110 } }, "Row 1 asks for 99999999999999999999 creatures" },
         { { { "600", "Wolf", "", "", "(race and number)", 110 }, { "401", "Wolf", "", "", "x", 110 } },
             "The rows ask for 1001 creatures" },
     };

@@ -196,10 +196,10 @@ TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsA
                   .toString(),
         "Detect Magic:0:0 Light:0:0 Magic Missile:1:0");
     // The figures the program works out from what it imported differ from the block's, and it says so.
+    // All of it in one message.
     EXPECT_EQ(program->messages,
-        (QStringList { "Couldn't find skill:\nJuggling", "Couldn't find feat:\nNapping",
-            "Couldn't find spell:Zap\n",
-            "Mira Vell was imported with AC 13 (the block gives 12) and CR 4 (the block gives 0.5)." }));
+        QStringList { "Mira Vell: couldn't find the skills Juggling; the feats Napping; the spells Zap.\n"
+                      "Mira Vell was imported with AC 13 (the block gives 12) and CR 4 (the block gives 0.5)." });
 }
 
 // Names match the rules in any case; the possessions become the creature's items (coins its gold), so its
@@ -239,8 +239,8 @@ TEST_F(CreatureTextImportTest, NamesMatchInAnyCaseAndPossessionsBecomeItems)
     EXPECT_DOUBLE_EQ(Stored(id, "Gold").toDouble(), 25.5);
     EXPECT_EQ(Stored(id, "AC").toInt(), 17);
     EXPECT_EQ(program->messages,
-        (QStringList { "Couldn't find possessions of Tarn (add them by hand):\nlucky coin",
-            "Bare was imported with AC 11 (the block gives 17)." }));
+        QStringList { "Tarn: couldn't find the possessions lucky coin (add them by hand).\n"
+                      "Bare was imported with AC 11 (the block gives 17)." });
 }
 
 // A block whose race the rules lack is reported and writes nothing; the blocks around it are imported.
@@ -254,13 +254,38 @@ TEST_F(CreatureTextImportTest, ABlockWithAnUnknownRaceWritesNothing)
     CreatureTextImport::AddCreatures(QStringLiteral(
         "Nobody, Male Gnomeling Fighter2: CR 1\nSkills and Feats: Climb +5 (4 Ranks); Power Attack\n"
         "Wizard Spells Known: 0- Light\n------\nSomebody, Male Human Fighter1: CR 1\n"));
-    EXPECT_EQ(program->messages, QStringList { "Cancelling - Race \"Gnomeling\" not found." });
+    EXPECT_EQ(program->messages, QStringList { "Nobody: not imported, its race \"Gnomeling\" was not found." });
     EXPECT_EQ(CreatureNamed("Nobody"), 0);
     EXPECT_GT(CreatureNamed("Somebody"), 0);
     before[0] += 1;
     before[1] += 1;
     for (size_t t = 0; t < std::size(tables); ++t)
         EXPECT_EQ(Count(tables[t]), before[t]) << tables[t];
+}
+
+// A text naming many names the rules lack asks nothing per name: one message tells them all, shortened to
+// what a window can show, and the creatures are imported without them.
+TEST_F(CreatureTextImportTest, ManyUnknownNamesAreToldInOneShortMessage)
+{
+    QString text;
+    for (int creature = 1; creature <= 60; ++creature) {
+        QStringList skills, feats;
+        for (int i = 1; i <= 50; ++i) {
+            skills << QStringLiteral("Skill%1 +1 (1 Ranks)").arg(i);
+            feats << QStringLiteral("Feat%1").arg(i);
+        }
+        text += QStringLiteral("Grunt %1, Male Human Fighter1: CR 1\nSkills and Feats: %2; %3\n------\n")
+                    .arg(creature)
+                    .arg(skills.join(QStringLiteral(", ")), feats.join(QStringLiteral(", ")));
+    }
+    CreatureTextImport::AddCreatures(text);
+    ASSERT_EQ(program->messages.size(), 1);
+    const QString message = program->messages.first();
+    EXPECT_TRUE(message.startsWith("Grunt 1: couldn't find the skills Skill1, Skill2, ")) << message.left(200).toStdString();
+    EXPECT_TRUE(message.contains("Skill20 and 30 more; the feats Feat1, ")) << message.left(400).toStdString();
+    EXPECT_TRUE(message.contains(QRegularExpression("\n\\.\\.\\. and \\d+ more\\.$"))) << message.right(200).toStdString();
+    EXPECT_LT(message.size(), 20000);
+    EXPECT_GT(CreatureNamed("Grunt 60"), 0);
 }
 
 // A line the import cannot read, or a write that fails, ends the import: what came before stays, the

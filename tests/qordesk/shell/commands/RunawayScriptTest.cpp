@@ -11,7 +11,10 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformNetwork.h"
 
+#include "platform/sys/MemoryStatus.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +188,62 @@ TEST_F(RunawayScriptTest, APlayersCommandThatAllocatesWithoutEndIsStoppedByTheMe
     EXPECT_TRUE(answer.startsWith(
         QStringLiteral("Script error: Script stopped: the program grew by more than 24 MB while it ran")))
         << answer.toStdString();
+    EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+}
+
+// The peak resident memory since the last reset, from the kernel; a reset makes it the resident memory now.
+quint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toULongLong() * 1024;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// One operation of the engine cannot be stopped half-way: a command that doubles a string was stopped only
+// after its next doubling, at twice and more the limit. It is stopped near the limit, and what it held is
+// given back.
+TEST_F(RunawayScriptTest, APlayersCommandThatDoublesAStringIsStoppedNearTheMemoryLimit)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    constexpr quint64 limit = 64 * 1024 * 1024;
+    program->rules().SetMemoryLimit(limit);
+    program->rules().SetTimeLimit(60000);
+    const char *commands[] = {
+        "(function () { var s = 'x'; for (;;) s += s; })()",
+        "(function () { var s = 'x'; for (;;) { s = s + s; s.charCodeAt(s.length - 1); } })()",
+        "(function () { var s = 'x'; for (;;) { s = s + s; s = s.slice(0); } })()",
+        "(function () { var s = 'x'; for (;;) s = s.repeat(2); })()",
+    };
+    for (const char *command : commands) {
+        const quint64 before = MemoryStatus::programResident();
+        resetPeakResident();
+        const QString answer = network.Commands()->answer(QString::fromLatin1(command), QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: Script stopped: the program grew by more than 64 MB")))
+            << command << " -> " << answer.toStdString();
+        const quint64 peak = peakResident();
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside and has memory of its own
+        // A kernel without the reset leaves the figure of the whole run, which says nothing here.
+        if (peak > 0) {
+            EXPECT_LT(peak, before + 2 * limit) << command << ": " << ((peak - before) >> 20) << " MB";
+        }
+        EXPECT_LT(MemoryStatus::programResident(), before + limit / 2) << command;
+#else
+        (void)peak;
+        (void)before;
+#endif
+    }
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
 }
 

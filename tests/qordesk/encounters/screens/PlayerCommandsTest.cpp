@@ -1,0 +1,111 @@
+// A player's command runs on the game master's machine with nobody there to answer it: a window it opened
+// would take the game master's keyboard, as a dialog would.
+
+#include "FirstStartProgram.h"
+
+#include "qor/RemoteCommandTable.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformMsg.h"
+#include "qordesk/shell/TformNetwork.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class PlayerCommandsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(FirstStartProgram::Start()); }
+    static void TearDownTestSuite() { FirstStartProgram::Stop(); }
+
+    // The log window, which shows what the player tried, aside.
+    static QSet<QWidget *> visibleWindows()
+    {
+        QSet<QWidget *> shown;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget != formMsg)
+                shown.insert(widget);
+        return shown;
+    }
+
+    static QStringList logLines()
+    {
+        QStringList lines;
+        for (int row = 0; formMsg && row < formMsg->grid->rowCount(); ++row)
+            lines << formMsg->grid->item(row, 1)->text();
+        return lines;
+    }
+};
+
+TEST_F(PlayerCommandsTest, EveryWayToOpenAWindowIsRefusedWithAnErrorAndLogged)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const QSet<QWidget *> shownBefore = visibleWindows();
+    const QWidget *pageBefore = formMain->findChild<QTabWidget *>()->currentWidget();
+
+    const struct
+    {
+        const char *command;
+        const char *function;
+    } cases[] = {
+        { "SelectTarget()", "SelectTarget" },
+        { "createWindow('TformTarget', 'picked')", "createWindow" },
+        { "exeCommand('Show:TformTarget')", "exeCommand" },
+        { "exeCommand('ActionTarget')", "exeCommand" },
+        { "exeCommand('PrefDice')", "exeCommand" },
+        { "exeCommand('ShowBrowser:help\\\\index.html')", "exeCommand" },
+        { "exeCommand('MapTileMapper')", "exeCommand" },
+    };
+    for (const auto &c : cases) {
+        const QString answer = commands.answer(QString::fromLatin1(c.command), QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: Error: %1: a player's command may not open a window")
+                                          .arg(QLatin1String(c.function))))
+            << c.command << " -> " << answer.toStdString();
+        const QStringList logged = logLines();
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString &line) {
+            return line.contains(QStringLiteral("Ann's command \"%1\" tried to open a window").arg(QLatin1String(c.command)));
+        })) << c.command << ": " << logged.join(u'|').toStdString();
+        EXPECT_EQ(visibleWindows(), shownBefore) << c.command;
+        EXPECT_EQ(formMain->findChild<QTabWidget *>()->currentWidget(), pageBefore) << c.command;
+        EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformTarget")), nullptr) << c.command;
+    }
+    // A command that only brings a view up to date still runs.
+    EXPECT_EQ(commands.answer(QStringLiteral("exeCommand('UpdateCreatureListNow')"), QStringLiteral("Ann")),
+        QStringLiteral("1"));
+}
+
+// The list a player's client asks for is built line by line from the names: a name holding a line break,
+// stored before names were cleaned where they come in, cannot add a creature of its own making.
+TEST_F(PlayerCommandsTest, ANameWithALineBreakCannotForgeALineOfTheCreatureList)
+{
+    TformNetwork network;
+    const QString name = dmDb->tabBeing->Lookup(QStringLiteral("ID"), 2001, QStringLiteral("Name")).toString();
+    const auto restore = qScopeGuard([&] {
+        dmDb->ExecSQL(QStringLiteral("update being set Name = :name where ID = 2001"), { { "name", name } });
+        dmDb->Creatures().UpdateCreatureList();
+    });
+    dmDb->ExecSQL(QStringLiteral("update being set Name = :name where ID = 2001"),
+        { { "name", QStringLiteral("Ork\r\n9999:Forged King") } });
+    dmDb->Creatures().UpdateCreatureList();
+    const QStringList lines = network.Commands()
+                                  ->answer(QStringLiteral("getcurrentcreaturelist"), QStringLiteral("Ann"))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("2001:Ork  9999:Forged King"))) << lines.join(u'|').toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("9999:"))) << line.toStdString();
+}
+
+} // namespace
