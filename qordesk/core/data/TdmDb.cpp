@@ -397,6 +397,9 @@ void TdmDb::OpenDatasets(DataSetModule &module, bool rebuild, QStringList &table
                 tableNames.append(name);
             continue;
         }
+        // The general query holds whatever statement ran last (a delete, an update): never opened here.
+        if (dataSet == qryGen)
+            continue;
         if (auto *query = qobject_cast<TQuery *>(dataSet);
             query && query->SQL().join(QString()).trimmed().isEmpty())
             continue;
