@@ -5,6 +5,7 @@
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/records/ConditionTime.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/VarsMemo.h"
@@ -81,6 +82,7 @@ void RecordHandlers::Bind()
             manager->RunScript(QStringLiteral("g_updateCreatureSkillRanks( true )"));
     });
     d.tabCreat_Feats->SetBeforePost([this](TDataSet *posted) { tabCreat_FeatsBeforePost(posted); });
+    d.tabAdventure->SetAfterPost([this](TDataSet *) { tabAdventureAfterPost(); });
     d.tabBeingCond->AddCalculatedField(QStringLiteral("Durn"), TFieldType::ftString, 20);
     d.tabBeingCond->SetOnCalcFields([this](TDataSet *dataSet) { tabBeingCondCalcFields(dataSet); });
     // A weapon picked for an attack is completed at once.
@@ -93,6 +95,8 @@ void RecordHandlers::Bind()
 void RecordHandlers::BeforePost(TDataSet *dataSet)
 {
     TdmDb &d = m_data;
+    if (dataSet == d.tabAdventure)
+        m_adventureInserted = inserting(dataSet);
     if (auto *table = qobject_cast<QorTable *>(dataSet)) {
         const QString desc = table->UserDesc();
         const bool objectHook = dataSet->FindField(QStringLiteral("Expr"))
@@ -112,6 +116,19 @@ void RecordHandlers::BeforePost(TDataSet *dataSet)
     }
     if (dataSet->Modified())
         d.MarkCreatureChanged(dataSet);
+}
+
+void RecordHandlers::tabAdventureAfterPost()
+{
+    if (!m_adventureInserted)
+        return;
+    m_adventureInserted = false;
+    TdmDb &d = m_data;
+    const int adventure = d.tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
+    TField *current = d.tabConfig->FieldByName(QStringLiteral("CurrentAdventure"));
+    if (adventure <= 0 || current->AsInteger() == adventure)
+        return;
+    WriteRecord(*d.tabConfig, [current, adventure] { current->SetAsInteger(adventure); });
 }
 
 void RecordHandlers::tabCreat_SkillsBeforePost(TDataSet *dataSet)

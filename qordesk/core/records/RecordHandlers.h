@@ -37,6 +37,11 @@ public:
     DiceRoller Dice;
 
 private:
+    // A new adventure stored becomes the current one: it stays on show and its notes, maps and groups
+    // are the ones worked on.
+    void tabAdventureAfterPost();
+
     TdmDb &m_data;
     bool m_fillingWeapon = false;
+    bool m_adventureInserted = false;
 };
