@@ -540,7 +540,9 @@ void TdmDb::bindHandlers()
     bindAll({ tabAdventure }, &TDataSet::SetAfterDelete, &TdmDb::AfterDelete);
     // The campaign keeps its settings and counters in one configuration record: the program follows
     // a second one, and without it nothing can be kept.
-    tabConfig->SetBeforeInsert([](TDataSet *) {
+    tabConfig->SetBeforeInsert([](TDataSet *config) {
+        if (config->IsEmpty())
+            return;
         Dialogs::notice(QStringLiteral("The configuration is a single record: another one cannot be added."));
         Abort();
     });

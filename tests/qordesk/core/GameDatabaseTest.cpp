@@ -472,6 +472,14 @@ TEST_F(GameDataHandlersTest, TheConfigurationRecordCanNeitherBeAddedToNorDeleted
     EXPECT_THROW(config->Delete(), EAbort);
     EXPECT_EQ(config->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(firstValue(QStringLiteral("select count(*) from config")).toInt(), 1);
+
+    // A campaign that lost its record can be given one again.
+    gameData->ExecSQL(QStringLiteral("delete from config"));
+    config->Refresh();
+    ASSERT_TRUE(config->IsEmpty());
+    config->Append();
+    config->Post();
+    EXPECT_EQ(firstValue(QStringLiteral("select count(*) from config")).toInt(), 1);
 }
 
 // A counter the user posts in the configuration record (the System Variables page) is the one the next
