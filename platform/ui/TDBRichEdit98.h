@@ -62,6 +62,8 @@ protected:
     bool showsAlready(const QString &stored) const;
     // The text now shows that stored value of the current record.
     void shown(const QString &stored);
+    // The next change reads the field again even when it holds the value shown.
+    void forgetShown() { m_shownValid = false; }
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Where the text can be edited, a link shown by its text tells its address when the mouse rests on it.

@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/DebugLog.h"
@@ -89,38 +90,67 @@ void ApplicationExceptionHandler::Handle(const QString &message, const QString &
                                          : QStringLiteral("Error in %1: %2").arg(activity, message));
         DenyAutoBeingUpdate noCreatureUpdates;
         const bool saved = m_database.SaveChanges();
-        const QString lowered = message.toLower();
-        const std::optional<FailingTable> table = m_database.LastFailingTable();
-        bool handled = false;
-
-        // Each phrase is tested on its own: one message may show several boxes.
-        if (lowered.contains(QLatin1String("bitmap image is not valid"))) {
-            handled = true;
-            Dialogs::notice(QStringLiteral("Problem displaying bitmap (retry)"));
-        }
-        if (lowered.contains(QLatin1String("master record missing")) && table && table->unsavedMasterDesc) {
-            handled = true;
-            Dialogs::notice(
-                QStringLiteral("You need to save the \"%1\" record first").arg(*table->unsavedMasterDesc));
-        }
-        if (lowered.contains(QLatin1String("master has detail records"))) {
-            handled = true;
-            Dialogs::notice(
-                QStringLiteral("Cannot be deleted until\nall dependant records (see tabs?) are deleted"));
-        }
-        if (lowered.contains(QLatin1String("key violation"))) {
-            handled = true;
-            Dialogs::notice(table ? QStringLiteral("Duplicate record in \"%1\"").arg(table->userDesc)
-                                  : QStringLiteral("Duplicate record in unidentified table"));
-            if (table && table->cancelEdit)
-                table->cancelEdit();
-        }
-        if (handled)
+        if (explain(message))
             return;
-
         if (Confirm(QuitQuestion(activity, saved)))
             m_database.Quit();
     } catch (...) {
         // An error while reporting an error is not carried further.
     }
+}
+
+bool ApplicationExceptionHandler::HandleKnown(const QString &message)
+{
+    try {
+        DenyAutoBeingUpdate noCreatureUpdates;
+        if (!explain(message))
+            return false;
+        WriteDebugLog(QStringLiteral("Error: %1").arg(message));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ApplicationExceptionHandler::RouteDataSetErrors()
+{
+    DataSetAction::ErrorRoute route;
+    route.stepStarts = [] {
+        if (dmDb)
+            dmDb->LastFailingDataSet = nullptr;
+    };
+    route.explain
+        = [](const QString &message) { return ApplicationExceptionHandler(ProgramDatabase()).HandleKnown(message); };
+    DataSetAction::SetErrorRoute(std::move(route));
+}
+
+bool ApplicationExceptionHandler::explain(const QString &message)
+{
+    const QString lowered = message.toLower();
+    const std::optional<FailingTable> table = m_database.LastFailingTable();
+    bool handled = false;
+
+    // Each phrase is tested on its own: one message may show several boxes.
+    if (lowered.contains(QLatin1String("bitmap image is not valid"))) {
+        handled = true;
+        Dialogs::notice(QStringLiteral("Problem displaying bitmap (retry)"));
+    }
+    if (lowered.contains(QLatin1String("master record missing")) && table && table->unsavedMasterDesc) {
+        handled = true;
+        Dialogs::notice(
+            QStringLiteral("You need to save the \"%1\" record first").arg(*table->unsavedMasterDesc));
+    }
+    if (lowered.contains(QLatin1String("master has detail records"))) {
+        handled = true;
+        Dialogs::notice(
+            QStringLiteral("Cannot be deleted until\nall dependant records (see tabs?) are deleted"));
+    }
+    if (lowered.contains(QLatin1String("key violation"))) {
+        handled = true;
+        Dialogs::notice(table ? QStringLiteral("Duplicate record in \"%1\"").arg(table->userDesc)
+                              : QStringLiteral("Duplicate record in unidentified table"));
+        if (table && table->cancelEdit)
+            table->cancelEdit();
+    }
+    return handled;
 }

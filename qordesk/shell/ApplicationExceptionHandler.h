@@ -37,6 +37,12 @@ public:
 
     // The message goes to the debug log; the box names the activity (what the user was doing).
     void Handle(const QString &message, const QString &activity = QString());
+    // As Handle for the messages it knows, each told in its plain box (a duplicate insert cancelled);
+    // false for any other, which it leaves to the caller without asking anything.
+    bool HandleKnown(const QString &message);
+    // Errors that end a step of a data set (a navigator's post, a grid's cell) take this handler's known
+    // boxes too, for the program's database.
+    static void RouteDataSetErrors();
     // The question asked for an error no plain box explains.
     static QString QuitQuestion(const QString &activity, bool saved);
 
@@ -44,5 +50,8 @@ public:
     static Database &ProgramDatabase();
 
 private:
+    // The boxes of the known messages; true when the message was one of them.
+    bool explain(const QString &message);
+
     Database &m_database;
 };

@@ -1,7 +1,7 @@
 #include "qordesk/shell/TformDataInspector.h"
 
 #include "platform/db/TDataSet.h"
-#include "platform/sys/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBInspector.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsDBGrid.h"
@@ -157,12 +157,8 @@ void TformDataInspector::chkFilterClick()
     TDataSet *dataSet = source ? source->DataSet() : nullptr;
     if (!dataSet)
         return;
-    try {
-        dataSet->SetFilter(edFilter->text());
-        dataSet->SetFiltered(chkFilter->isChecked());
-    } catch (const std::exception &error) {
-        // A malformed filter leaves the one in force; say why.
-        Dialogs::error(QString::fromUtf8(error.what()));
+    // A malformed filter leaves the one in force.
+    if (!DataSetAction::applyFilter(*dataSet, edFilter->text(), chkFilter->isChecked())) {
         chkFilter->setChecked(dataSet->Filtered());
         edFilter->setText(dataSet->Filter());
     }

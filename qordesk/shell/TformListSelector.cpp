@@ -3,6 +3,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBInspector.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsColumn.h"
@@ -156,11 +157,14 @@ void TformListSelector::AddChosenRows(ListSelector &selector)
 
 void TformListSelector::chkFilterClick()
 {
-    tabList->SetFilter(edFilter->text());
-    tabList->SetFiltered(chkFilter->isChecked());
+    // A malformed filter is refused with its reason; the typed text stays to be mended.
+    if (!DataSetAction::applyFilter(*tabList, edFilter->text(), chkFilter->isChecked()))
+        chkFilter->setChecked(tabList->Filtered());
 }
 
 void TformListSelector::edFilterKeyPress()
 {
-    chkFilter->click();
+    // Enter applies what was typed each time, never switches filtering off.
+    chkFilter->setChecked(true);
+    chkFilterClick();
 }

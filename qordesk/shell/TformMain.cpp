@@ -244,6 +244,7 @@ TformMain::TformMain(QWidget *parent)
 
     VeldrakonApplication::SetExceptionHandler(
         [this](const QString &message, const QString &activity) { HandleApplicationException(message, activity); });
+    ApplicationExceptionHandler::RouteDataSetErrors();
     loadSchemaTree();
     QORtoolbar::SetPrimaryDockSite(pageMain);
     TDBRichEdit98::DefaultURL = [this](TDBRichEdit98 *, const QString &url) { defaultURLClick(url); };

@@ -11,7 +11,9 @@
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/ProgramStartup.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/encounters/ExperienceAward.h"
 #include "platform/sys/DialogHook.h"
 #include "qorparts/data/QorTable.h"
 
@@ -163,6 +165,26 @@ TEST_F(StarterCampaignTest, TheAdventureListShowsTheCurrentAdventureAfterARebuil
     TDBLookupComboBox *list = formMain->DBLookupComboBox30;
     const QString shown = list->currentText();
     ASSERT_FALSE(shown.isEmpty());
+    // An evening's work first, each step running statements: an adventure made and deleted, a round
+    // played, experience awarded.
+    {
+        DialogHook answers;
+        answers.expect(DialogKind::Message, DialogResult::Yes).expect(DialogKind::Message, DialogResult::Yes);
+        answers.expect(DialogKind::Confirm, DialogResult::Yes).expect(DialogKind::Notice, DialogResult::Ok);
+        const int current = dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
+        addAdventure(current + 300, QStringLiteral("A Short Evening"));
+        dmDb->tabConfig->Edit();
+        dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(current + 300);
+        dmDb->tabConfig->Post();
+        ASSERT_EQ(dmDb->tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger(), current + 300);
+        dmDb->tabAdventure->Delete();
+        dmDb->tabConfig->Edit();
+        dmDb->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(current);
+        dmDb->tabConfig->Post();
+        manager->ExecuteCommand(QStringLiteral("ActionNewRound"));
+        ExperienceAward::Apply(*dmDb, QStringLiteral("100"));
+    }
+    ASSERT_EQ(list->currentText(), shown);
     QStringList openBefore;
     for (const TDBDataSet *dataSet : dmDb->db->DataSets())
         if (dataSet->Active())

@@ -4,6 +4,8 @@
 
 #include "platform/ui/TDBRichEdit98.h"
 
+#include <memory>
+
 class QMenu;
 
 // The text of a note pane: a note stored as rich text that does not read cleanly is shown as its plain
@@ -14,6 +16,7 @@ class QORDESK_CAMPAIGN_SCREENS_EXPORT NoteEdit : public TDBRichEdit98
     Q_OBJECT
 public:
     explicit NoteEdit(QWidget *parent = nullptr);
+    ~NoteEdit() override;
 
     void SetMenu(QMenu *menu) { m_menu = menu; }
 
@@ -28,5 +31,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    class EntryTitles;
+    // Shows the links by their titles again once the entry lookup is open: a note read while it was
+    // closed (the database reopening) could only underline each link's last word.
+    void titlesOpened();
+
     QMenu *m_menu = nullptr;
+    std::unique_ptr<EntryTitles> m_entryTitles;
+    bool m_titlesMissing = false;
 };

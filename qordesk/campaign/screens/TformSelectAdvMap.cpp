@@ -1,5 +1,8 @@
 #include "qordesk/campaign/screens/TformSelectAdvMap.h"
 
+#include "platform/db/TDataSet.h"
+#include "platform/db/TDataSource.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/AdventureList.h"
@@ -57,6 +60,12 @@ TformSelectAdvMap::TformSelectAdvMap(QWidget *parent)
     cmbBattleMap->SetListSource(dmAccessDb ? dmAccessDb->dsMaps : nullptr);
     cmbBattleMap->SetKeyField(QStringLiteral("Map_ID"));
     cmbBattleMap->SetListField(QStringLiteral("map"));
+    // The map chosen is stored at once, not left in the adventure's edit until the program ends.
+    connect(cmbBattleMap, &QComboBox::activated, this, [this] {
+        TDataSet *adventure = cmbBattleMap->DataSource() ? cmbBattleMap->DataSource()->DataSet() : nullptr;
+        if (adventure && adventure->State() == TDataSetState::dsEdit)
+            DataSetAction::run([adventure] { adventure->Post(); });
+    });
     chkShowBattlemap = new QCheckBox(QStringLiteral("Show It"), this);
     chkShowBattlemap->setObjectName(QStringLiteral("chkShowBattlemap"));
     grid->addWidget(new QLabel(QStringLiteral("BattleMap "), this), 1, 0);

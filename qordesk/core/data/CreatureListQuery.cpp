@@ -55,7 +55,8 @@ Statement statement(int view, int order, const Context &context)
         result.params.insert(QStringLiteral("adventure"), id(context.currentAdventure));
         break;
     case ActiveGroups:
-        result.sql = columns + QStringLiteral(", groups g1 Where being.group_id = g1.ID") + orderBy;
+        result.sql = columns
+            + QStringLiteral(", groups g1 Where being.group_id = g1.ID AND g1.IsActive = true") + orderBy;
         break;
     case Group:
         if (context.groupId.isNull() || context.groupId.toString().isEmpty()) {

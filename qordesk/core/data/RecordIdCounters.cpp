@@ -76,6 +76,21 @@ void RecordIdCounters::writeBack()
     });
 }
 
+void RecordIdCounters::takePosted()
+{
+    if (m_config->State() != TDataSetState::dsEdit)
+        return;
+    for (auto &[name, value] : m_cache) {
+        const TField *field = m_config->FindField(name);
+        if (!field)
+            continue;
+        const QVariant old = field->OldValue();
+        if (field->IsNull() == old.isNull() && field->AsInteger() == old.toInt())
+            continue;
+        value = QString::number(field->AsInteger());
+    }
+}
+
 QStringList RecordIdCounters::cacheLines() const
 {
     QStringList lines;

@@ -36,6 +36,9 @@ public:
     void forget(const QString &counterName);
     // Writes every cached counter into the configuration record through its data set.
     void writeBack();
+    // Called as an edit of the configuration data set is posted: a counter changed in it (the user's
+    // own figure) replaces the cached value, so neither the next ID nor the write-back undoes it.
+    void takePosted();
 
     // name=value lines, one per counter used in this run.
     QStringList cacheLines() const;

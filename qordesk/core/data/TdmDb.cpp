@@ -1,8 +1,11 @@
 #include "qordesk/core/data/TdmDb.h"
 
+#include "platform/db/EAbort.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/data/WriteRecord.h"
@@ -397,6 +400,9 @@ void TdmDb::OpenDatasets(DataSetModule &module, bool rebuild, QStringList &table
                 tableNames.append(name);
             continue;
         }
+        // The general query holds whatever statement ran last (a delete, an update): never opened here.
+        if (dataSet == qryGen)
+            continue;
         if (auto *query = qobject_cast<TQuery *>(dataSet);
             query && query->SQL().join(QString()).trimmed().isEmpty())
             continue;
@@ -532,6 +538,20 @@ void TdmDb::bindHandlers()
     }
     bindAll({ tabCreat_AttackWeap }, &TDataSet::SetBeforeInsert, &TdmDb::BeforeInsert);
     bindAll({ tabAdventure }, &TDataSet::SetAfterDelete, &TdmDb::AfterDelete);
+    // The campaign keeps its settings and counters in one configuration record: the program follows
+    // a second one, and without it nothing can be kept.
+    tabConfig->SetBeforeInsert([](TDataSet *config) {
+        if (config->IsEmpty())
+            return;
+        Dialogs::notice(QStringLiteral("The configuration is a single record: another one cannot be added."));
+        Abort();
+    });
+    tabConfig->SetBeforeDelete([](TDataSet *) {
+        Dialogs::notice(QStringLiteral("The configuration record cannot be deleted: the campaign keeps its "
+                                       "settings and record counters in it."));
+        Abort();
+    });
+    tabConfig->SetBeforePost([this](TDataSet *) { m_counters->takePosted(); });
     // A planner row deleted here is dropped from the planner window's days as well.
     tabPlanner->SetAfterDelete([](TDataSet *) {
         if (CampaignServices::PlannerScreen *planner = CampaignServices::Planner())
@@ -584,8 +604,19 @@ void TdmDb::AfterDelete(TDataSet *dataSet)
 {
     if (dataSet != tabAdventure)
         return;
-    WriteRecord(
-        *tabConfig, [this] { tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->SetAsInteger(0); });
+    // Only the current adventure's deletion leaves the campaign without one; another adventure (one just
+    // made and still on show) takes nothing else with it.
+    TField *current = tabConfig->FieldByName(QStringLiteral("CurrentAdventure"));
+    if (current->AsInteger() == 0)
+        return;
+    TQuery stillThere;
+    stillThere.SetDatabase(db);
+    SetQuery(&stillThere, QStringLiteral("select count(*) as n from adventure where ID = :id"),
+        { { QStringLiteral("id"), current->AsInteger() } });
+    stillThere.Open();
+    if (stillThere.FieldByName(QStringLiteral("n"))->AsInteger() > 0)
+        return;
+    WriteRecord(*tabConfig, [current] { current->SetAsInteger(0); });
 }
 
 void TdmDb::dsRaceDataChange()

@@ -97,12 +97,19 @@ void ListSelector::addOne(TDataSet &list, const QString &linkField, int ownerId)
 {
     if (Target->State() != TDataSetState::dsInsert)
         Target->Append();
-    AddRecord(&list);
-    if (!linkField.isEmpty())
-        Target->FieldByName(linkField)->SetValue(ownerId);
+    // A pick that is not stored is dropped, never left pending for the next post to raise again.
+    try {
+        AddRecord(&list);
+        if (!linkField.isEmpty())
+            Target->FieldByName(linkField)->SetValue(ownerId);
+    } catch (...) {
+        CancelPending();
+        throw;
+    }
     try {
         Target->Post();
     } catch (const EDatabaseError &) {
+        CancelPending();
         HostDialogs::Message(QStringLiteral("Couldn't add record. Already Exists?"));
     }
 }

@@ -53,8 +53,8 @@ public:
     // The ID of the target's master record; 0 without one.
     int OwnerId() const;
     // Adds one target record per chosen row, or for the list's current row when none is chosen. A row
-    // that cannot be posted shows "Couldn't add record. Already Exists?" and the next row is written
-    // into the same pending record.
+    // that cannot be posted shows "Couldn't add record. Already Exists?" and is dropped; the next row
+    // gets a record of its own.
     void AddChosen(TDataSet &list, const QList<TBookmark> &chosen);
     // Cancels the target's pending insert or edit.
     void CancelPending();

@@ -6,6 +6,7 @@
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/records/ConditionTime.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/core/records/RecalcQueue.h"
@@ -83,6 +84,7 @@ void RecordHandlers::Bind()
             manager->RunScript(QStringLiteral("g_updateCreatureSkillRanks( true )"));
     });
     d.tabCreat_Feats->SetBeforePost([this](TDataSet *posted) { tabCreat_FeatsBeforePost(posted); });
+    d.tabAdventure->SetAfterPost([this](TDataSet *) { tabAdventureAfterPost(); });
     d.tabBeingCond->AddCalculatedField(QStringLiteral("Durn"), TFieldType::ftString, 20);
     d.tabBeingCond->SetOnCalcFields([this](TDataSet *dataSet) { tabBeingCondCalcFields(dataSet); });
     // A weapon picked for an attack is completed at once.
@@ -99,6 +101,8 @@ void RecordHandlers::BeforePost(TDataSet *dataSet)
         FollowRaceChange(dataSet);
     if (dataSet == d.tabCharClasses)
         FollowBaseLevel(dataSet);
+    if (dataSet == d.tabAdventure)
+        m_adventureInserted = inserting(dataSet);
     if (auto *table = qobject_cast<QorTable *>(dataSet)) {
         const QString desc = table->UserDesc();
         const bool objectHook = dataSet->FindField(QStringLiteral("Expr"))
@@ -154,6 +158,19 @@ void RecordHandlers::FollowBaseLevel(TDataSet *classRow)
     const bool levelKept = level->IsNull() || level->AsInteger() == levelBefore;
     if (base->AsInteger() != baseBefore && levelKept)
         level->SetAsInteger(std::max(0, levelBefore + base->AsInteger() - baseBefore));
+}
+
+void RecordHandlers::tabAdventureAfterPost()
+{
+    if (!m_adventureInserted)
+        return;
+    m_adventureInserted = false;
+    TdmDb &d = m_data;
+    const int adventure = d.tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
+    TField *current = d.tabConfig->FieldByName(QStringLiteral("CurrentAdventure"));
+    if (adventure <= 0 || current->AsInteger() == adventure)
+        return;
+    WriteRecord(*d.tabConfig, [current, adventure] { current->SetAsInteger(adventure); });
 }
 
 void RecordHandlers::tabCreat_SkillsBeforePost(TDataSet *dataSet)

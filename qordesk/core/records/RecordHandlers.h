@@ -42,7 +42,11 @@ private:
     // A class row's base level typed (the add-creature wizard's "Level") moves the level the rules count
     // with it, unless the level was changed in the same edit.
     static void FollowBaseLevel(TDataSet *classRow);
+    // A new adventure stored becomes the current one: it stays on show and its notes, maps and groups
+    // are the ones worked on.
+    void tabAdventureAfterPost();
 
     TdmDb &m_data;
     bool m_fillingWeapon = false;
+    bool m_adventureInserted = false;
 };

@@ -71,8 +71,7 @@ const std::vector<SelectorRow> &rows()
         { K::RaceSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "InSource",
             { fromList("Skill_id", "ID"), constant("RanksFull", 0) } },
         { K::SpellClass, "Select Spell Class(es)", "classes.db", "Name;Desc", "80;200", "SpellAtt <> ''",
-            { currentCreature("Creat_id"), fromList("Class_ID", "Name"), constant("Class_Level", 1),
-                constant("Cast_Type", 0) } },
+            { currentCreature("Creat_id"), fromList("Class_ID", "Name"), constant("Class_Level", 1) } },
     };
     return table;
 }

@@ -156,7 +156,7 @@ TEST(CreatureListStatementTest, EveryViewInBothOrdersWithItsValuesBound)
     const Case cases[] = {
         { 0, columns + ", config Where being.ID_map = :map", { { "map", 12 } } },
         { 1, columns + ", config Where being.ID_adventure = :adventure", { { "adventure", 7 } } },
-        { 2, columns + ", groups g1 Where being.group_id = g1.ID", {} },
+        { 2, columns + ", groups g1 Where being.group_id = g1.ID AND g1.IsActive = true", {} },
         { 3, columns + ", groups g1 Where (Being.group_id = g1.id) \tAND (group_id = :group)",
             { { "group", 30 } } },
         { 4, columns + "  Where (Being.race_id  = :race)", { { "race", 4 } } },
@@ -234,6 +234,21 @@ TEST_F(CreatureBookkeepingTest, TheCreatureListListsTheViewAndTheCurrentCreature
     EXPECT_TRUE(gameData->qryBeingsView->IsEmpty());
     EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), -1);
     EXPECT_FALSE(gameData->LocateInCreatureList(503));
+}
+
+TEST_F(CreatureBookkeepingTest, ActiveGroupsListsTheCreaturesOfActiveGroupsOnly)
+{
+    exec("insert into groups (ID, Name, IsActive) values (601, 'Watch', 1)");
+    exec("insert into groups (ID, Name, IsActive) values (602, 'Reserve', 0)");
+    exec("insert into groups (ID, Name) values (603, 'Unmarked')");
+    exec("insert into being (ID, Name, Init_Order, group_id) values (501, 'Guard', 1, 601)");
+    exec("insert into being (ID, Name, Init_Order, group_id) values (502, 'Sleeper', 2, 602)");
+    exec("insert into being (ID, Name, Init_Order, group_id) values (503, 'Stray', 3, 603)");
+    exec("insert into being (ID, Name, Init_Order, group_id) values (504, 'Loner', 4, 0)");
+    records().CreatureListView = CreatureListQuery::ActiveGroups;
+    records().CreatureListOrder = 0;
+    gameData->UpdateCreatureList();
+    EXPECT_EQ(listedIds(gameData->qryBeingsView), QList<int> { 501 });
 }
 
 TEST_F(CreatureBookkeepingTest, PostedRowsMarkTheirRecalculationBits)

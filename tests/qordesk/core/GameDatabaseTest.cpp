@@ -4,6 +4,7 @@
 
 #include "GameDatabaseFixture.h"
 
+#include "platform/db/EAbort.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -224,6 +225,15 @@ protected:
         openModules();
         gameData->SetIdBase(100000);
     }
+    // The first column of the first row of a statement on the game database.
+    QVariant firstValue(const QString &sql)
+    {
+        TQuery query;
+        query.SetDatabase(gameData->db);
+        query.SetSQL(sql);
+        query.Open();
+        return query.Fields().first()->Value();
+    }
     // A creature, made current through the configuration record.
     int addCreature()
     {
@@ -421,6 +431,75 @@ TEST_F(GameDataHandlersTest, DeletingTheCurrentAdventureClearsItFromTheConfigura
     gameData->tabAdventure->Delete();
     EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger(), 0);
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
+}
+
+// A new adventure stored is the one played from then on; deleting another adventure than the current one
+// keeps the current one.
+TEST_F(GameDataHandlersTest, ANewAdventureBecomesCurrentAndDeletingAnotherKeepsTheCurrentOne)
+{
+    TTable *adventures = gameData->tabAdventure;
+    TField *current = gameData->tabConfig->FieldByName(QStringLiteral("CurrentAdventure"));
+    adventures->Append();
+    adventures->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Caves"));
+    adventures->Post();
+    const int caves = adventures->FieldByName(QStringLiteral("ID"))->AsInteger();
+    EXPECT_EQ(current->AsInteger(), caves);
+    EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(adventures->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Caves"));
+
+    // Another adventure on show that is not the current one, as one stored elsewhere and not chosen.
+    gameData->ExecSQL(QStringLiteral("insert into adventure (ID, Name) values (:id, 'Tower')"),
+        { { QStringLiteral("id"), caves + 1 } });
+    adventures->SetMasterSource(nullptr);
+    ASSERT_TRUE(adventures->Locate(QStringLiteral("ID"), caves + 1, {}));
+    DialogHook dialogs;
+    dialogs.expect(DialogKind::Message, DialogResult::Yes).expect(DialogKind::Message, DialogResult::Yes);
+    adventures->Delete();
+    adventures->SetMasterSource(gameData->dsConfig);
+    EXPECT_EQ(current->AsInteger(), caves);
+    EXPECT_EQ(firstValue(QStringLiteral("select CurrentAdventure from config")).toInt(), caves);
+}
+
+// The configuration is one record: the navigators can neither add a second nor delete it.
+TEST_F(GameDataHandlersTest, TheConfigurationRecordCanNeitherBeAddedToNorDeleted)
+{
+    TTable *config = gameData->tabConfig;
+    DialogHook dialogs;
+    for (int notice = 0; notice < 3; ++notice)
+        dialogs.expect(DialogKind::Notice, DialogResult::Ok);
+    EXPECT_THROW(config->Append(), EAbort);
+    EXPECT_THROW(config->Insert(), EAbort);
+    EXPECT_THROW(config->Delete(), EAbort);
+    EXPECT_EQ(config->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(firstValue(QStringLiteral("select count(*) from config")).toInt(), 1);
+
+    // A campaign that lost its record can be given one again.
+    gameData->ExecSQL(QStringLiteral("delete from config"));
+    config->Refresh();
+    ASSERT_TRUE(config->IsEmpty());
+    config->Append();
+    config->Post();
+    EXPECT_EQ(firstValue(QStringLiteral("select count(*) from config")).toInt(), 1);
+}
+
+// A counter the user posts in the configuration record (the System Variables page) is the one the next
+// record counts on, and stays after the counters are written back.
+TEST_F(GameDataHandlersTest, ACounterPostedInTheConfigurationIsCountedOn)
+{
+    const int first = gameData->NextID(QStringLiteral("idRace"));
+    ASSERT_GE(first, 100000);
+    TTable *config = gameData->tabConfig;
+    config->Edit();
+    config->FieldByName(QStringLiteral("idRace"))->SetAsInteger(120000);
+    config->Post();
+    EXPECT_EQ(gameData->NextID(QStringLiteral("idRace")), 120001);
+    // Another field posted leaves the counters as they count.
+    config->Edit();
+    config->FieldByName(QStringLiteral("RoundNo"))->SetAsInteger(3);
+    config->Post();
+    EXPECT_EQ(gameData->NextID(QStringLiteral("idRace")), 120002);
+    gameData->NextID(QString());
+    EXPECT_EQ(firstValue(QStringLiteral("select idRace from config")).toInt(), 120002);
 }
 
 TEST_F(GameDataHandlersTest, AFailedPostNamesItsDataSet)

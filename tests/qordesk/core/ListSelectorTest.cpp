@@ -1,3 +1,5 @@
+#include "tests/qordesk/core/GameDatabaseFixture.h"
+
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
@@ -100,6 +102,22 @@ TEST_F(ListSelectorTest, ARowAlreadyThereIsReportedAndTheNextOneStillAdded)
     EXPECT_EQ(creatureFeats.State(), TDataSetState::dsBrowse);
 }
 
+// A pick that cannot be stored is dropped at once: the next post of the table does not raise it again.
+TEST_F(ListSelectorTest, ARowAlreadyThereIsDroppedNotLeftPending)
+{
+    RecordSelector selector(RecordSelector::Kind::CreatFeat, &creatureFeats);
+    selector.AddChosen(feats, { featBookmark(1) });
+    for (const QList<TBookmark> &chosen : { QList<TBookmark> { featBookmark(1) }, QList<TBookmark> {} }) {
+        feats.Locate(QStringLiteral("ID"), 1, {});
+        DialogHook hook;
+        hook.expect(DialogKind::Message, DialogResult::Ok);
+        selector.AddChosen(feats, chosen);
+        EXPECT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(creatureFeats.State(), TDataSetState::dsBrowse);
+    }
+    EXPECT_EQ(storedFeats(), QStringList({ "7:1:1:Chosen" }));
+}
+
 TEST_F(ListSelectorTest, ColumnsAndWidths)
 {
     ListSelector plain;
@@ -117,6 +135,40 @@ TEST_F(ListSelectorTest, CancelDropsThePendingRecord)
     selector.CancelPending();
     EXPECT_EQ(creatureFeats.State(), TDataSetState::dsBrowse);
     EXPECT_TRUE(storedFeats().isEmpty());
+}
+
+// The spell classes of a creature on the program's own tables: a spell-casting class chosen is stored
+// with the fields that table has.
+using SpellClassSelectionTest = GameDatabaseFixture;
+
+TEST_F(SpellClassSelectionTest, AChosenSpellCastingClassIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(copyShippedRules());
+    openModules();
+    const int creature = ListSelector::CurrentCreatureId();
+    ASSERT_GT(creature, 0);
+    TTable *spellClasses = creatureData->tabCreatSpellClass;
+    RecordSelector selector(RecordSelector::Kind::SpellClass, spellClasses);
+    TTable list;
+    list.SetDatabase(gameData->db);
+    selector.PrepareList(list);
+    list.Open();
+    // A spell-casting class the creature does not cast from yet.
+    QString chosen;
+    for (list.First(); !list.Eof() && chosen.isEmpty(); list.Next()) {
+        const QString name = list.FieldByName(QStringLiteral("Name"))->AsString();
+        if (!spellClasses->Locate(QStringLiteral("Class_ID"), name, {}))
+            chosen = name;
+    }
+    ASSERT_FALSE(chosen.isEmpty());
+    ASSERT_TRUE(list.Locate(QStringLiteral("Name"), chosen, {}));
+
+    selector.AddChosen(list, {});
+    EXPECT_EQ(spellClasses->State(), TDataSetState::dsBrowse);
+    spellClasses->Refresh();
+    ASSERT_TRUE(spellClasses->Locate(QStringLiteral("Class_ID"), chosen, {}));
+    EXPECT_EQ(spellClasses->FieldByName(QStringLiteral("Creat_id"))->AsInteger(), creature);
+    EXPECT_EQ(spellClasses->FieldByName(QStringLiteral("Class_Level"))->AsInteger(), 1);
 }
 
 } // namespace

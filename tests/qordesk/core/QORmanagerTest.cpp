@@ -134,6 +134,8 @@ TEST_F(ManagerFixture, RebuildPacksAndReopensWithTheRowsKept)
     TTable unused;
     unused.SetDatabase(gameData->db);
     unused.SetTableName(QStringLiteral("race"));
+    // Ordinary work ran a statement before (a delete cascade, a new round): it is no query to reopen.
+    gameData->ExecSQL(QStringLiteral("delete from being where ID = :id"), { { QStringLiteral("id"), -1 } });
 
     ASSERT_TRUE(m.mainInit(true));
     EXPECT_EQ(closedDataSets(), QList<TDBDataSet *> { gameData->qryGen });

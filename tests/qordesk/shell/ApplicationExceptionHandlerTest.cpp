@@ -1,6 +1,11 @@
 #include "qordesk/shell/ApplicationExceptionHandler.h"
+#include "tests/qordesk/core/GameDatabaseFixture.h"
+
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/DataSetAction.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/shell/VeldrakonApplication.h"
 
@@ -199,6 +204,75 @@ TEST(ApplicationExceptionHandlerTest, TheActivityIsTheButtonAndItsScreen)
     };
     for (const Case &c : cases)
         EXPECT_EQ(VeldrakonApplication::ActivityOf(c.receiver), c.activity) << c.activity.toStdString();
+}
+
+// Errors that end a step of the program's tables (a navigator's post, an edit) take the handler's boxes;
+// any other error still shows its own text and asks nothing.
+class DataSetErrorsTest : public GameDatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameDatabaseFixture::SetUp();
+        openModules();
+        ApplicationExceptionHandler::RouteDataSetErrors(); // as the main window does
+    }
+    void TearDown() override
+    {
+        DataSetAction::SetErrorRoute({});
+        GameDatabaseFixture::TearDown();
+    }
+    // Adds a source of that name in one step.
+    static bool addSource(TTable &sources, const QString &name)
+    {
+        return DataSetAction::run([&] {
+            sources.Append();
+            sources.FieldByName(QStringLiteral("Source"))->SetAsString(name);
+            sources.Post();
+        });
+    }
+};
+
+TEST_F(DataSetErrorsTest, ADuplicateNamesItsTableAndItsInsertIsCancelled)
+{
+    TTable *sources = gameData->tabSrc;
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    EXPECT_FALSE(addSource(*sources, QStringLiteral("Core")));
+    EXPECT_EQ(texts(hook), QStringList { "Duplicate record in \"Sources\"" });
+    EXPECT_EQ(sources->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(sources->RecordCount(), 1);
+}
+
+TEST_F(DataSetErrorsTest, ATableThatFailedInAnEarlierStepIsNotBlamed)
+{
+    TTable *sources = gameData->tabSrc;
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        ASSERT_FALSE(addSource(*sources, QStringLiteral("Core")));
+    }
+    sources->Append();
+    // A window's own table over the same rows: its failure is not the module's.
+    TTable own;
+    own.SetDatabase(gameData->db);
+    own.SetTableName(QStringLiteral("sources"));
+    own.Open();
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    EXPECT_FALSE(addSource(own, QStringLiteral("Core")));
+    EXPECT_EQ(texts(hook), QStringList { "Duplicate record in unidentified table" });
+    EXPECT_EQ(sources->State(), TDataSetState::dsInsert) << "the module's pending insert is left alone";
+    sources->Cancel();
+}
+
+TEST_F(DataSetErrorsTest, AnotherErrorShowsItsOwnTextAndAsksNothing)
+{
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    EXPECT_FALSE(DataSetAction::run([&] { gameData->tabSrc->FieldByName(QStringLiteral("NoSuchField")); }));
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("NoSuchField")));
 }
 
 } // namespace

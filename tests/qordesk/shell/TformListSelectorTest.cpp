@@ -1,6 +1,7 @@
 #include "qordesk/shell/TformListSelector.h"
 #include "tests/platform/ui/DataSetFixture.h"
 
+#include "platform/sys/DialogHook.h"
 #include "platform/ui/TDBInspector.h"
 #include "qordesk/core/records/ListSelector.h"
 #include "qorparts/QorDBgrid.h"
@@ -13,6 +14,16 @@ namespace {
 
 class TformListSelectorTest : public DataSetFixture
 {
+protected:
+    // The creatures to choose from, by name.
+    void prepareBeings(TformListSelector &form)
+    {
+        form.tabList->SetDatabase(&database);
+        ListSelector selector;
+        selector.TableName = QStringLiteral("beings");
+        selector.IndexFields = QStringLiteral("Name");
+        form.Prepare(selector);
+    }
 };
 
 TEST_F(TformListSelectorTest, TypingSearchesTheListByItsFirstColumn)
@@ -97,25 +108,58 @@ TEST_F(TformListSelectorTest, EveryRowChosenInTheGridIsAdded)
     EXPECT_EQ(names, QStringList({ "Creature 2", "Creature 4" }));
 }
 
-// Enter in the filter edit filters the list; it neither cancels nor ends the dialog.
+// Enter in the filter edit filters the list, each time it is pressed; it neither cancels nor ends the
+// dialog.
 TEST_F(TformListSelectorTest, EnterInTheFilterEditFiltersAndKeepsTheDialogOpen)
 {
     TformListSelector form;
-    form.tabList->SetDatabase(&database);
-    ListSelector selector;
-    selector.TableName = QStringLiteral("beings");
-    selector.IndexFields = QStringLiteral("Name");
-    form.Prepare(selector);
+    prepareBeings(form);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.edFilter->setFocus();
     form.edFilter->setText(QStringLiteral("Name = 'Creature 2'"));
-    QTest::keyClick(form.edFilter, Qt::Key_Return);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.result(), 0);
-    EXPECT_TRUE(form.chkFilter->isChecked());
+    for (int press = 1; press <= 2; ++press) {
+        QTest::keyClick(form.edFilter, Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible()) << press;
+        EXPECT_EQ(form.result(), 0) << press;
+        EXPECT_TRUE(form.chkFilter->isChecked()) << press;
+        EXPECT_EQ(form.tabList->RecordCount(), 1) << press;
+        EXPECT_EQ(form.tabList->FieldByName("Name")->AsString(), "Creature 2") << press;
+    }
+}
+
+// A filter with a typing error is refused with its reason: the one in force stays, the typed text is left
+// to be mended.
+TEST_F(TformListSelectorTest, AMalformedFilterIsRefusedAndTheOneInForceStays)
+{
+    TformListSelector form;
+    prepareBeings(form);
+    form.edFilter->setText(QStringLiteral("Name = 'Creature 2'"));
+    form.edFilterKeyPress();
+    ASSERT_EQ(form.tabList->RecordCount(), 1);
+
+    DialogHook hook;
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    form.edFilter->setText(QStringLiteral("Name = = 'Creature 3"));
+    form.edFilterKeyPress();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("Name = = 'Creature 3")));
+    EXPECT_EQ(form.tabList->Filter(), QStringLiteral("Name = 'Creature 2'"));
+    EXPECT_TRUE(form.tabList->Filtered());
     EXPECT_EQ(form.tabList->RecordCount(), 1);
-    EXPECT_EQ(form.tabList->FieldByName("Name")->AsString(), "Creature 2");
+    EXPECT_EQ(form.edFilter->text(), QStringLiteral("Name = = 'Creature 3"));
+
+    // Switched on over a malformed text: filtering stays off.
+    form.chkFilter->setChecked(false);
+    form.chkFilterClick();
+    ASSERT_EQ(form.tabList->RecordCount(), 5);
+    DialogHook again;
+    again.expect(DialogKind::Error, DialogResult::Ok);
+    form.chkFilter->setChecked(true);
+    form.chkFilterClick();
+    EXPECT_FALSE(form.chkFilter->isChecked());
+    EXPECT_FALSE(form.tabList->Filtered());
+    EXPECT_EQ(form.tabList->RecordCount(), 5);
 }
 
 } // namespace

@@ -436,6 +436,25 @@ TEST_F(MapWindowsTest, TheSelectionDialogShowsWhatIsOpenAndClosesThroughTheWindo
     EXPECT_EQ(dialog.cmbAdventure->count(), count(QStringLiteral("adventure"), QStringLiteral("1 = 1")));
 }
 
+// The map chosen for the battle map reaches the database at once: a crash later keeps it.
+TEST_F(MapWindowsTest, TheMapChosenInTheSelectionDialogIsStoredAtOnce)
+{
+    dmDb->tabMaps->Append();
+    dmDb->tabMaps->FieldByName(QStringLiteral("map"))->SetAsString(QStringLiteral("Crypt"));
+    dmDb->tabMaps->Post();
+    const int crypt = dmDb->tabMaps->FieldByName(QStringLiteral("Map_ID"))->AsInteger();
+    const int adventure = dmDb->tabAdventure->FieldByName(QStringLiteral("ID"))->AsInteger();
+    TformSelectAdvMap dialog;
+    const int index = dialog.cmbBattleMap->findData(crypt);
+    ASSERT_GE(index, 0);
+    dialog.cmbBattleMap->setCurrentIndex(index);
+    emit dialog.cmbBattleMap->activated(index);
+    EXPECT_EQ(dmDb->tabAdventure->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(count(QStringLiteral("adventure"),
+                  QStringLiteral("ID = %1 and CurrentMap = %2").arg(adventure).arg(crypt)),
+        1);
+}
+
 TEST_F(MapWindowsTest, ThePlannerShowsItsDaysKeepsItsEntriesAndReportsThem)
 {
     auto *planner = qobject_cast<TformPlanner *>(

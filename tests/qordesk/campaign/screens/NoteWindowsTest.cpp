@@ -5,6 +5,7 @@
 #include "tests/support/TestFolders.h"
 
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/document/RtfFormatProperty.h"
 #include "platform/document/RtfReader.h"
@@ -555,6 +556,30 @@ TEST_F(NoteWindowsTest, UnreadableRichTextShowsAsTextAndStaysAsStored)
     select(window->panTree, 1);
     EXPECT_FALSE(window->pane->labMessage->isVisibleTo(window));
     EXPECT_EQ(count(QStringLiteral("Knowledge"), QStringLiteral("ID = 2 and Note like '%unfinished%'")), 1);
+}
+
+// The database reopened (Rebuild Database) opens the adventure notes before the entries their links
+// name: a note on show keeps its links by their whole titles.
+TEST_F(NoteWindowsTest, AfterTheDatabaseIsReopenedALinkShowsByItsWholeTitle)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    TQuery write;
+    write.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&write, QStringLiteral("update Knowledge set Note = :note where Adventure = 1"),
+        { { QStringLiteral("note"),
+            QStringLiteral("Ask Chieftain Hrodgar <%1encyc:4> about the seal.")
+                .arg(GameLink::InternalPrefix()) } });
+    write.ExecSQL();
+    dmDb->tabAdvDetails->Refresh();
+    const QStringList expected {
+        QStringLiteral("Chieftain Hrodgar=%1encyc:4").arg(GameLink::InternalPrefix())
+    };
+    ASSERT_EQ(links(notes->DBRichEdit989->document()), expected);
+
+    ASSERT_TRUE(manager->mainInit(true));
+    EXPECT_EQ(links(notes->DBRichEdit989->document()), expected);
+    EXPECT_EQ(notes->DBRichEdit989->toPlainText(), QStringLiteral("Ask Chieftain Hrodgar about the seal."));
 }
 
 TEST_F(NoteWindowsTest, CancellingTheNewAdventureLeavesNone)
