@@ -85,7 +85,7 @@ const GameTable gameTables[] = {
     { "modifiers", "ID", "o_cat=CatId;OwnerID;Attribute;Rank~", "",
         "ID:i,CatId:i,OwnerID:i,Attribute:t30,Rank:i,Value:t30,ActiveExpr:m10,AdjustType:t10,"
         "Include:l,Reason:t25,Stacks:l,ValueExpr:m2,EffectType:t10,ModType:t15,ModExp:m2" },
-    { "Modifier_Inst", "", "=OwnerID;MiscID;ModID", "MiscID=idItem",
+    { "Modifier_Inst", "", "=OwnerID;MiscID;ModID", "",
         "OwnerID:i,ModID:i,MiscID:i,Expires:l,Expiry:dt,Value:t15,Include:l,TimeChecks:l,"
         "TimeCheck:dt,InUse:l,ItemID:i,MiscID2:i,ModExp:m2" },
     { "modifier_type", "", "=Name", "", "Name,CatId,SrcId,Desc,DescField,SrcField,Modifiers" },
