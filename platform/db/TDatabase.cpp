@@ -386,7 +386,8 @@ QHash<QString, QHash<QString, TFieldDef>> TDatabase::TableColumns() const
         TFieldDef field;
         field.Name = query->column(1, TFieldType::ftString).toString();
         ColumnType::parse(query->column(2, TFieldType::ftString).toString(), field.DataType, field.Size);
-        columns[query->column(0, TFieldType::ftString).toString().toLower()].insert(field.Name.toLower(), field);
+        columns[query->column(0, TFieldType::ftString).toString().toLower()].insert(
+            field.Name.toLower(), field);
     }
     return columns;
 }

@@ -167,9 +167,10 @@ NewDatabase::Result NewDatabase::check(const QString &fileName, const SchemaFile
             try {
                 StoredFieldWidths::widen(database, schema, stored);
             } catch (const EDatabaseError &error) {
-                return refused(QStringLiteral("The game database \"%1\" could not be brought up to date; it was "
-                                              "left as it is: %2")
-                                   .arg(fileName, error.message()));
+                return refused(
+                    QStringLiteral("The game database \"%1\" could not be brought up to date; it was "
+                                   "left as it is: %2")
+                        .arg(fileName, error.message()));
             }
         }
         database.Close();

@@ -54,7 +54,8 @@ void restoreClassNames(TDatabase &database, const QString &table, const QString 
     const QString column = SqlDialect::quoteIdentifier(field);
     const QString quotedTable = SqlDialect::quoteIdentifier(table);
     const QStringList cut = textsOf(database,
-        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE length(%1) = ?1").arg(column, quotedTable), { width });
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE length(%1) = ?1").arg(column, quotedTable),
+        { width });
     for (const QString &value : cut) {
         const QStringList names = textsOf(database,
             QStringLiteral("SELECT \"name\" FROM \"classes\" WHERE substr(\"name\", 1, ?1) = ?2"),

@@ -199,10 +199,11 @@ void ModifierCollector::ReportUnrebuilt(int records, const QString &failure)
 {
     if (records == 0)
         return;
-    const QString text = QStringLiteral("The inherited modifier lines of %1 record(s) were not rebuilt, because a "
-                                        "source of them could not be read:\n\n%2\n\nTheir lines stay as they were.")
-                             .arg(records)
-                             .arg(failure);
+    const QString text
+        = QStringLiteral("The inherited modifier lines of %1 record(s) were not rebuilt, because a "
+                         "source of them could not be read:\n\n%2\n\nTheir lines stay as they were.")
+              .arg(records)
+              .arg(failure);
     WriteDebugLog(text);
     HostDialogs::Message(text);
 }

@@ -224,16 +224,17 @@ void ModifierInstances::UpdateInherited(
             work.Rollback();
             ++unrebuilt;
         } else {
-            query(QStringLiteral(
-                      "delete from Modifier_Inst where OwnerID = :owner and MiscID = :misc and Include = false"),
+            query(QStringLiteral("delete from Modifier_Inst where OwnerID = :owner and MiscID = :misc and "
+                                 "Include = false"),
                 { { QStringLiteral("owner"), ownerId }, { QStringLiteral("misc"), ownerCategory } })
                 ->ExecSQL();
             work.Commit();
             if (creature && usable(memoOwner)) {
                 DbEnsureEditable editable(memoOwner);
                 memoOwner->FieldByName(QStringLiteral("Modifiers"))
-                    ->SetAsString(ModifierLine::joinLines(keptLines(text(*memoOwner, QStringLiteral("Modifiers")))
-                        + ModifierLine::asInherited(ModifierLine::joinLines(modifiers))));
+                    ->SetAsString(
+                        ModifierLine::joinLines(keptLines(text(*memoOwner, QStringLiteral("Modifiers")))
+                            + ModifierLine::asInherited(ModifierLine::joinLines(modifiers))));
                 if (TField *spellEffects = memoOwner->FindField(QStringLiteral("SpellEffects")))
                     spellEffects->SetAsString(ModifierLine::joinLines(keptLines(spellEffects->AsString())
                         + ModifierLine::asInherited(ModifierLine::joinLines(effects))));

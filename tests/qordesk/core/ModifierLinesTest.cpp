@@ -5,8 +5,8 @@
 
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TTable.h"
-#include "platform/sys/DialogHook.h"
 #include "platform/script/TDCScripter.h"
+#include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/ModifierCollector.h"
 #include "qordesk/core/records/ModifierInstances.h"
@@ -141,7 +141,8 @@ TEST_F(ModifierCollectionTest, ANamedCategoryIsReplacedAndTheOthersStayInFront)
     EXPECT_EQ(creatureLines(), (QStringList { line(1, "Str"), line(6, "Speed", "I"), line(8, "AC", "I") }));
     EXPECT_EQ(RecalcQueue::Program().Flags(600) & CreatModFlags::mfStats, CreatModFlags::mfStats);
 
-    // Collecting everything replaces every inherited line; the creature's own lines stay as with any selector.
+    // Collecting everything replaces every inherited line; the creature's own lines stay as with any
+    // selector.
     collect(QStringLiteral(":ALL:"));
     EXPECT_EQ(creatureLines(), (QStringList { line(1, "Str"), line(8, "AC", "I") }));
 }

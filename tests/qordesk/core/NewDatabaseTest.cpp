@@ -328,7 +328,8 @@ TEST_F(NewDatabaseTest, OlderDatabaseIsWidenedAndItsCutClassNamesMadeWhole)
         // Posted through the narrower fields, the names are cut as the older build cut them.
         for (const char *name : { "Arcane Archer", "Fighter", "Shadowdancer" })
             appendRow(database, "class_skills", { { "Class_ID", name }, { "skill_id", 3 } });
-        appendRow(database, "class_features", { { "ID", 1 }, { "Class_ID", "Dwarven Defender" }, { "Level", 2 } });
+        appendRow(
+            database, "class_features", { { "ID", 1 }, { "Class_ID", "Dwarven Defender" }, { "Level", 2 } });
         ASSERT_EQ(column(database, "class_skills", "Class_ID"),
             QVariantList({ "Arcane Arc", "Fighter", "Shadowdanc" }));
     }

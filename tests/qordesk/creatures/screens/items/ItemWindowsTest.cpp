@@ -296,8 +296,8 @@ TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVaria
     EXPECT_TRUE(grid->editCell(2, 2, QStringLiteral("3")));
     EXPECT_EQ(items->State(), TDataSetState::dsEdit);
     items->Post();
-    EXPECT_EQ(item("Vars").toString(),
-        "V_Damage=1d8\r\nnote=x\r\nV_Range=10\r\nV_Formula=a=b+1\r\nV_Weight=3\r\n");
+    EXPECT_EQ(
+        item("Vars").toString(), "V_Damage=1d8\r\nnote=x\r\nV_Range=10\r\nV_Formula=a=b+1\r\nV_Weight=3\r\n");
     EXPECT_FALSE(editor->Variables().Modified);
 
     // A carriage return alone ends its line and the reading goes on; another type loads its own attributes.
@@ -322,7 +322,8 @@ TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVaria
         "V_Damage=2d6\r\nV_Hidden=1\r\nV_Later=2\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
 
     // Opening the editor and closing it again leaves a memo as it was, stray line ends and all lines read.
-    const QString stray = QStringLiteral("V_Damage=2d6\rV_Hidden=1\r\nnote\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
+    const QString stray
+        = QStringLiteral("V_Damage=2d6\rV_Hidden=1\r\nnote\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
     items->Edit();
     items->FieldByName(QStringLiteral("Vars"))->SetAsString(stray);
     items->Post();
@@ -330,8 +331,8 @@ TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVaria
     editor->tbCloseClick();
     if (items->State() != TDataSetState::dsBrowse)
         items->Post();
-    EXPECT_EQ(item("Vars").toString(),
-        "V_Damage=2d6\r\nV_Hidden=1\r\nnote\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
+    EXPECT_EQ(
+        item("Vars").toString(), "V_Damage=2d6\r\nV_Hidden=1\r\nnote\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
     items->Delete();
 }
 
