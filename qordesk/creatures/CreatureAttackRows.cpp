@@ -59,17 +59,6 @@ void CreatureAttackRows::ResetShield(TDataSet *attacks)
     attacks->Post();
 }
 
-bool CreatureAttackRows::LocateItemInstance(TDataSet *items, const QVariant &weaponId)
-{
-    if (!items || !items->Active() || weaponId.isNull() || !weaponId.isValid())
-        return false;
-    const qint64 wanted = weaponId.toLongLong();
-    for (items->First(); !items->Eof(); items->Next())
-        if (items->FieldByName(QStringLiteral("ID"))->AsInteger() == wanted)
-            return true;
-    return false;
-}
-
 void CreatureAttackRows::PostIfEditing(TDataSet *dataSet)
 {
     if (dataSet && editing(dataSet))

@@ -21,9 +21,6 @@ public:
     static bool ChooseWeapon(TDataSet *weapons);
     // The attack uses no shield any more.
     static void ResetShield(TDataSet *attacks);
-    // Moves the creature's item instances to the one that is the weapon; false, and nowhere in
-    // particular, when no instance has that ID.
-    static bool LocateItemInstance(TDataSet *items, const QVariant &weaponId);
     // Posts the row when it is being edited or inserted.
     static void PostIfEditing(TDataSet *dataSet);
 };
