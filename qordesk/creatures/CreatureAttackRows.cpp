@@ -15,7 +15,7 @@ bool editing(const TDataSet *dataSet)
 
 } // namespace
 
-void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<void()> &insertWeapon)
+void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<bool()> &insertWeapon)
 {
     if (!attacks || !attacks->Active())
         return;
@@ -30,8 +30,17 @@ void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<voi
         desc->SetAsString(QStringLiteral("Attack%1").arg(count + 1));
     attacks->Post();
     attacks->Edit();
-    if (insertWeapon)
-        insertWeapon();
+    // An attack whose weapon choice was cancelled goes again: an "AttackN" row of no weapon is no attack.
+    if (insertWeapon && !insertWeapon()) {
+        attacks->Cancel();
+        attacks->Delete();
+    }
+}
+
+bool CreatureAttackRows::HasWeaponRow(TDataSet *weapons)
+{
+    return weapons && weapons->Active()
+        && (weapons->State() == TDataSetState::dsInsert || !weapons->IsEmpty());
 }
 
 bool CreatureAttackRows::ChooseWeapon(TDataSet *weapons)

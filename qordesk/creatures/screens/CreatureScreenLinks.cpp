@@ -77,8 +77,11 @@ void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
     attacks->SetOnClick([weapons](TDBNavigator *sender, TNavigateBtn button) {
         if (button != TNavigateBtn::nbInsert || !sender->DataSource())
             return;
-        CreatureAttackRows::InsertAttack(
-            sender->DataSource()->DataSet(), [weapons] { weapons->BtnClick(TNavigateBtn::nbInsert); });
+        CreatureAttackRows::InsertAttack(sender->DataSource()->DataSet(), [weapons] {
+            weapons->BtnClick(TNavigateBtn::nbInsert);
+            return CreatureAttackRows::HasWeaponRow(
+                weapons->DataSource() ? weapons->DataSource()->DataSet() : nullptr);
+        });
     });
     weapons->SetOnClick([](TDBNavigator *sender, TNavigateBtn button) {
         if (button != TNavigateBtn::nbInsert || !sender->DataSource())
