@@ -377,14 +377,18 @@ bool TDatabase::TableExists(const QString &tableName) const
     return query->step();
 }
 
-QHash<QString, QSet<QString>> TDatabase::TableColumns() const
+QHash<QString, QHash<QString, TFieldDef>> TDatabase::TableColumns() const
 {
-    QHash<QString, QSet<QString>> columns;
-    StatementUse query(statement(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, "
+    QHash<QString, QHash<QString, TFieldDef>> columns;
+    StatementUse query(statement(QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, "
                                                 "pragma_table_info(m.name) p WHERE m.type = 'table'")));
-    while (query->step())
+    while (query->step()) {
+        TFieldDef field;
+        field.Name = query->column(1, TFieldType::ftString).toString();
+        ColumnType::parse(query->column(2, TFieldType::ftString).toString(), field.DataType, field.Size);
         columns[query->column(0, TFieldType::ftString).toString().toLower()].insert(
-            query->column(1, TFieldType::ftString).toString().toLower());
+            field.Name.toLower(), field);
+    }
     return columns;
 }
 

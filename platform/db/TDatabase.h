@@ -63,8 +63,9 @@ public:
     QStringList TableNames() const;
     void GetTableNames(QStringList &list) const { list = TableNames(); }
     bool TableExists(const QString &tableName) const;
-    // Every table's column names, table and column names in lower case, read by one statement.
-    QHash<QString, QSet<QString>> TableColumns() const;
+    // Every table's fields as declared (type and size), keyed by table and field names in lower case,
+    // read by one statement.
+    QHash<QString, QHash<QString, TFieldDef>> TableColumns() const;
     // Runs statements of the program's own text (DDL); values never go in here. Several statements (a
     // script) run in one transaction: when one fails, none has taken effect. A single statement runs as
     // written, outside any transaction of its own. Afterwards every data set reads its rows again; the

@@ -15,7 +15,7 @@ bool editing(const TDataSet *dataSet)
 
 } // namespace
 
-void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<void()> &insertWeapon)
+void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<bool()> &insertWeapon)
 {
     if (!attacks || !attacks->Active())
         return;
@@ -30,8 +30,17 @@ void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<voi
         desc->SetAsString(QStringLiteral("Attack%1").arg(count + 1));
     attacks->Post();
     attacks->Edit();
-    if (insertWeapon)
-        insertWeapon();
+    // An attack whose weapon choice was cancelled goes again: an "AttackN" row of no weapon is no attack.
+    if (insertWeapon && !insertWeapon()) {
+        attacks->Cancel();
+        attacks->Delete();
+    }
+}
+
+bool CreatureAttackRows::HasWeaponRow(TDataSet *weapons)
+{
+    return weapons && weapons->Active()
+        && (weapons->State() == TDataSetState::dsInsert || !weapons->IsEmpty());
 }
 
 bool CreatureAttackRows::ChooseWeapon(TDataSet *weapons)
@@ -57,17 +66,6 @@ void CreatureAttackRows::ResetShield(TDataSet *attacks)
         attacks->Edit();
     attacks->FieldByName(QStringLiteral("ShieldID"))->SetAsInteger(0);
     attacks->Post();
-}
-
-bool CreatureAttackRows::LocateItemInstance(TDataSet *items, const QVariant &weaponId)
-{
-    if (!items || !items->Active() || weaponId.isNull() || !weaponId.isValid())
-        return false;
-    const qint64 wanted = weaponId.toLongLong();
-    for (items->First(); !items->Eof(); items->Next())
-        if (items->FieldByName(QStringLiteral("ID"))->AsInteger() == wanted)
-            return true;
-    return false;
 }
 
 void CreatureAttackRows::PostIfEditing(TDataSet *dataSet)

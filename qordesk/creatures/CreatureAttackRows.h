@@ -14,16 +14,16 @@ class QORDESK_CREATURES_EXPORT CreatureAttackRows
 {
 public:
     // Cancels the attack navigator's pending insert, appends and posts an attack row and puts it back
-    // into edit, then presses the weapon navigator's insert button.
-    static void InsertAttack(TDataSet *attacks, const std::function<void()> &insertWeapon);
+    // into edit, then inserts its weapon row; when that answers that no weapon row stays (the choice was
+    // cancelled), the attack row is deleted again.
+    static void InsertAttack(TDataSet *attacks, const std::function<bool()> &insertWeapon);
+    // Whether the attack has a weapon row, stored or being inserted.
+    static bool HasWeaponRow(TDataSet *weapons);
     // After a weapon row was inserted: the weapon choice; a cancelled choice removes the row, a chosen
     // weapon of a creature's attack has the creature recalculated at once. True when the row stays.
     static bool ChooseWeapon(TDataSet *weapons);
     // The attack uses no shield any more.
     static void ResetShield(TDataSet *attacks);
-    // Moves the creature's item instances to the one that is the weapon; false, and nowhere in
-    // particular, when no instance has that ID.
-    static bool LocateItemInstance(TDataSet *items, const QVariant &weaponId);
     // Posts the row when it is being edited or inserted.
     static void PostIfEditing(TDataSet *dataSet);
 };

@@ -1037,7 +1037,7 @@ void TformMain::butScriptUpdateClick()
 
 void TformMain::FormCloseQuery(bool &canClose)
 {
-    canClose = !manager || !manager->IsDatabaseConnected();
+    canClose = !manager || !manager->IsDatabaseConnected() || m_closeWithoutAsking;
     if (!canClose)
         canClose = Confirm(QStringLiteral("\r\n\r\n                 Exit the Program?\r\n\r\n"));
     if (!canClose)
@@ -1249,6 +1249,14 @@ void TformMain::menuActionClick(QAction *item)
 void TformMain::Exit1Click()
 {
     close();
+}
+
+bool TformMain::CloseWithoutAsking()
+{
+    m_closeWithoutAsking = true;
+    const bool closed = close();
+    m_closeWithoutAsking = false;
+    return closed;
 }
 
 void TformMain::EditPersonalInfo(bool onlyWhenNeeded)

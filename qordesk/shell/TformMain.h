@@ -90,6 +90,9 @@ public:
     void menuActionClick(QAction *item);
 
     void Exit1Click();
+    // Ends the program as Exit does, without the question: edits are posted first, and a record that
+    // cannot be saved keeps the program open. False when it stays open.
+    bool CloseWithoutAsking();
     void PersonalInfo1Click();
     void KnowledgeBase1Click();
     void DatabaseTree1Click();
@@ -280,6 +283,7 @@ private:
     std::unique_ptr<TformNetwork> m_networkWindow;
     QORnetwork *m_network = nullptr;
     bool m_placed = false;
+    bool m_closeWithoutAsking = false;
     // What the toolbar's "Adv" list offers: every adventure.
     AdventureList *m_adventures = nullptr;
     // The battle map's first showing from this window has happened (the command keeps its own).

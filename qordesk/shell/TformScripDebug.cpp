@@ -2,6 +2,8 @@
 
 #include "platform/script/TDCScripter.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/sys/Dialogs.h"
+#include "qordesk/core/services/DatabaseOpener.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/TformMain.h"
@@ -139,13 +141,22 @@ void TformScripDebug::butShowSourceClick()
 
 void TformScripDebug::butQuitAppClick()
 {
-    // With the database let go the main window asks nothing, so the program ends.
+    // The program ends as File > Exit ends it, the record being edited posted first; only the question
+    // is not asked. A record that cannot be saved keeps it open, with this window.
+    if (formMain) {
+        if (formMain->CloseWithoutAsking())
+            hide();
+        return;
+    }
+    // Before the main window there is only the database to let go.
+    if (const QString failure = DatabaseOpener::PostPendingEdits(); !failure.isEmpty()) {
+        Dialogs::error(QStringLiteral("An edited record could not be saved:\n\n%1").arg(failure));
+        return;
+    }
     ProgramClosing = true;
     if (manager)
         manager->SetDatabaseConnected(false);
     hide();
-    if (formMain)
-        formMain->close();
 }
 
 void ShowScriptError(TDCScripter &engine, const TScriptError &error, bool &handled)

@@ -8,6 +8,7 @@
 #include "qordesk/core/data/SchemaFile.h"
 #include "qordesk/core/data/StarterData.h"
 #include "qordesk/core/data/StarterRules.h"
+#include "qordesk/core/data/StoredFieldWidths.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,19 @@ NewDatabase::Result NewDatabase::check(const QString &fileName, const SchemaFile
         TDatabase database;
         database.SetFileName(fileName);
         database.Open();
-        missing = missingFromSchema(database, schema);
+        const QHash<QString, QHash<QString, TFieldDef>> stored = database.TableColumns();
+        missing = missingFromSchema(stored, schema);
+        // A write-protected file saves nothing anyway; it opens as it is.
+        if (missing.isEmpty() && !database.IsReadOnly()) {
+            try {
+                StoredFieldWidths::widen(database, schema, stored);
+            } catch (const EDatabaseError &error) {
+                return refused(
+                    QStringLiteral("The game database \"%1\" could not be brought up to date; it was "
+                                   "left as it is: %2")
+                        .arg(fileName, error.message()));
+            }
+        }
         database.Close();
     } catch (const EDatabaseError &error) {
         return refused(
@@ -174,9 +187,13 @@ NewDatabase::Result NewDatabase::check(const QString &fileName, const SchemaFile
 
 QStringList NewDatabase::missingFromSchema(const TDatabase &database, const SchemaFile &schema)
 {
+    return missingFromSchema(database.TableColumns(), schema);
+}
+
+QStringList NewDatabase::missingFromSchema(
+    const QHash<QString, QHash<QString, TFieldDef>> &stored, const SchemaFile &schema)
+{
     QStringList missing;
-    // One read of every table's columns: a description per table made every start check for long.
-    const QHash<QString, QSet<QString>> stored = database.TableColumns();
     for (const TableDescription &expected : schema.tables()) {
         const auto columns = stored.constFind(SqlDialect::bareTableName(expected.Name).toLower());
         if (columns == stored.cend()) {

@@ -72,7 +72,7 @@ const DataSetSetting<TdbCreature> dataSetSettings[] = {
         .userDesc = "ModifierLookup", .index = "ID", .fieldID = "ID", .fieldDesc = "Attribute" },
     { TABLE(tabModifierInst), SOURCE(dsModifierInst), .packageSource = true, .tableName = "Modifier_Inst.DB",
         .userDesc = "ModifierInstances", .master = "dsModifierCat", .masterFields = "SrcId;CatId",
-        .index = "OwnerID;MiscID;ModID", .fieldID = "MiscID", .counter = "idItem" },
+        .index = "OwnerID;MiscID;ModID", .fieldID = "MiscID" },
     { TABLE(tabModInstModifier), SOURCE(dsModInstModifier), .packageSource = true,
         .tableName = "modifiers.DB", .userDesc = "ModifierOfInstance", .master = "dsModifierInst",
         .masterFields = "ModID", .index = "ID", .fieldID = "ID", .fieldDesc = "Attribute" },

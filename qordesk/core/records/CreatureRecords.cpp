@@ -3,11 +3,12 @@
 #include "platform/db/EAbort.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/SqliteStatement.h"
-#include "platform/db/TDatabase.h"
-#include "platform/sys/OneLineText.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "platform/sys/Dialogs.h"
+#include "platform/sys/OneLineText.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/DbTransaction.h"
@@ -56,6 +57,29 @@ const char *const creatureDetailDeletes[] = {
 QVariant fieldValue(TDataSet *dataSet, const char *name)
 {
     return dataSet->FieldByName(QLatin1String(name))->Value();
+}
+
+// An item about to be deleted that the creature's attacks use as their weapon: the game master is told
+// which attacks keep a weapon row without an item.
+void tellAttacksLosingTheirWeapon(TDatabase &db, TDataSet *items)
+{
+    if (!items->Active() || items->IsEmpty())
+        return;
+    StatementUse attacks(db.statement(QStringLiteral(
+        "select a.\"Desc\", a.\"ID\" from \"creat_attacks_weap\" w join \"creat_attacks\" a on a.\"ID\" = "
+        "w.\"AttackID\" where w.\"WeaponID\" = ?1 and w.\"BeingID\" = ?2 order by a.\"ID\"")));
+    attacks->bindAll({ fieldValue(items, "ID"), fieldValue(items, "OwnerCreatID") });
+    QStringList names;
+    while (attacks->step()) {
+        const QString name = attacks->column(0, TFieldType::ftString).toString().trimmed();
+        names.append(name.isEmpty() ? QStringLiteral("Attack %1").arg(attacks->columnInt64(1)) : name);
+    }
+    if (names.isEmpty())
+        return;
+    Dialogs::notice(
+        QStringLiteral("\"%1\" is the weapon of the attack(s) %2. Their weapon rows stay, without an "
+                       "item.")
+            .arg(fieldValue(items, "Name").toString(), names.join(QStringLiteral(", "))));
 }
 
 bool editing(TDataSet *dataSet)
@@ -481,7 +505,10 @@ void CreatureRecords::BeforeDelete(TDataSet *dataSet)
 {
     TdmDb &d = m_data;
     TdbCreature *c = dbCreature;
-    // The adventure's questions come first: nothing is under way while they are open.
+    // The adventure's questions and the notes on what a delete leaves come first: nothing is under way
+    // while they are open.
+    if (dataSet == d.tabItemInst || dataSet == d.tabCreatureItemList)
+        tellAttacksLosingTheirWeapon(*d.db, dataSet);
     std::optional<bool> withCreatures;
     if (dataSet == d.tabAdventure) {
         if (!HostDialogs::Confirm(QStringLiteral("Do you REALLY want to DELETE THE ADVENTURE ?")))

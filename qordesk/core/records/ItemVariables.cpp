@@ -8,6 +8,9 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/VariablesGrid.h"
 
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+
 ItemVariables *itemVariables = nullptr;
 ItemVariables *raceVariables = nullptr;
 
@@ -127,23 +130,7 @@ void ItemVariables::LoadValues()
             Variables.removeAt(i);
     }
     const TField *vars = VarsField();
-    const QString text = vars ? vars->AsString() : QString();
-    qsizetype start = 0;
-    bool more = !text.isEmpty();
-    while (more) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        QString line = text.mid(start, end - start);
-        start = end + 1;
-        more = start < text.size();
-        // A carriage return that ends no line ends the memo after its line.
-        const qsizetype stray = line.indexOf(QLatin1Char('\r'));
-        if (stray >= 0) {
-            if (stray != line.size() - 1 || end == text.size())
-                more = false;
-            line.truncate(stray);
-        }
+    for (const QString &line : memoLines(vars ? vars->AsString() : QString())) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? line : line.left(equals);
         const QString value = equals < 0 ? QString() : line.mid(equals + 1);
@@ -160,6 +147,16 @@ void ItemVariables::LoadValues()
     fillGrid();
 }
 
+QStringList ItemVariables::memoLines(const QString &text)
+{
+    // Lines end at a line feed, a carriage return and line feed, or a carriage return alone.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 void ItemVariables::fillGrid()
 {
     if (!m_grid)
@@ -171,25 +168,69 @@ void ItemVariables::fillGrid()
     }
 }
 
-QString ItemVariables::GridText() const
+QString ItemVariables::GridText(const QString &memo) const
 {
-    QString text;
     if (!m_grid)
-        return text;
-    for (int row = 1; row <= m_grid->VariableRows(); ++row)
-        text += scriptPrefix + m_grid->VariableCell(1, row) + QLatin1Char('=') + m_grid->VariableCell(2, row)
-            + QStringLiteral("\r\n");
+        return memo;
+    // What the grid shows now, by name, and whether that is an edit of the grid or the value loaded.
+    struct Row
+    {
+        QString value;
+        bool edited = false;
+        bool typed = false;
+        bool written = false;
+    };
+    QList<std::pair<QString, Row>> rows;
+    for (int row = 1; row <= m_grid->VariableRows(); ++row) {
+        const DbVar *loaded = row <= Variables.size() ? &Variables[row - 1] : nullptr;
+        const QString name = m_grid->VariableCell(1, row);
+        const QString value = m_grid->VariableCell(2, row);
+        const bool sameRow = loaded && loaded->Name == name;
+        rows.append({ name, Row { value, !sameRow || loaded->Value != value, sameRow && loaded->Typed } });
+    }
+    const auto rowNamed = [&rows](const QString &name) {
+        return std::find_if(rows.begin(), rows.end(), [&](const auto &each) { return each.first == name; });
+    };
+
+    // The memo as it stands keeps its lines, a script variable edited in the grid taking the grid's value;
+    // the other lines of the memo (notes, values typed into the memo itself) stay as they are.
+    QString text;
+    for (const QString &line : memoLines(memo)) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? line : line.left(equals);
+        const auto row = name.startsWith(scriptPrefix) ? rowNamed(name.mid(scriptPrefix.size())) : rows.end();
+        if (row == rows.end()) {
+            text += line + QStringLiteral("\r\n");
+            continue;
+        }
+        row->second.written = true;
+        text += row->second.edited ? name + QLatin1Char('=') + row->second.value : line;
+        text += QStringLiteral("\r\n");
+    }
+    // The type's attributes are always written; a free variable the memo no longer holds only when the grid
+    // gave it a value since.
+    for (const auto &[name, row] : std::as_const(rows))
+        if (!row.written && (row.typed || row.edited))
+            text += scriptPrefix + name + QLatin1Char('=') + row.value + QStringLiteral("\r\n");
     return text;
 }
 
 void ItemVariables::Save()
 {
     TField *vars = VarsField();
-    if (!vars || !m_varsDataSet || !m_varsDataSet->Active() || m_varsDataSet->IsEmpty())
+    if (!vars || !m_varsDataSet || !m_varsDataSet->Active() || m_varsDataSet->IsEmpty() || m_saving)
         return;
+    const QScopedValueRollback saving(m_saving, true);
     DbEnsureEditable editable(m_varsDataSet);
-    if (m_grid)
-        vars->SetAsString(GridText());
+    // A control showing the memo itself writes what was typed there first, so the grid goes on top of it.
+    m_varsDataSet->UpdateRecord();
+    if (!m_grid)
+        return;
+    vars->SetAsString(GridText(vars->AsString()));
+    // The grid shows what the memo now holds, and the next save compares with that.
+    LoadValues();
 }
 
 void ItemVariables::GridCellChanged()

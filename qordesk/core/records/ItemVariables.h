@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class TField;
 class TTable;
@@ -42,7 +43,8 @@ public:
     void LoadAttributes();
     // Reads the values of the memo into the list (and the grid).
     void LoadValues();
-    // Writes the grid's rows into the memo, replacing it as a whole.
+    // Writes the grid into the memo: what the memo holds stays, script variables edited in the grid take
+    // the grid's value, and the type's attributes the memo lacks are added.
     void Save();
 
     void GridCellChanged();
@@ -60,8 +62,11 @@ public:
     // The typed-attribute table; the creature data module's one when none is set.
     TTable *TypeAttributes = nullptr;
 
-    // The memo lines of the grid, as saving writes them.
-    QString GridText() const;
+    // The memo as saving writes it over the given text, every line ended by carriage return and line feed.
+    QString GridText(const QString &memo) const;
+    // The lines of a memo: a line ends at a line feed, a carriage return and line feed, or a lone
+    // carriage return; a last line end opens no line.
+    static QStringList memoLines(const QString &text);
 
 private:
     TTable *typeAttributes() const;
@@ -71,6 +76,7 @@ private:
     QPointer<TDataSet> m_varsDataSet;
     VariablesGrid *m_grid = nullptr;
     TDataSource::TNotifyEvent m_savedHandler;
+    bool m_saving = false;
 };
 
 // The main window's two editors, over the current catalogue item and the current race; made and freed

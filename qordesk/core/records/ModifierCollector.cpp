@@ -1,5 +1,6 @@
 #include "qordesk/core/records/ModifierCollector.h"
 
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
@@ -11,7 +12,9 @@
 #include "qordesk/core/records/ModifierLine.h"
 #include "qordesk/core/records/ModifierSelector.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/ScriptLiteral.h"
+#include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QorTable.h"
 
@@ -105,6 +108,10 @@ QStringList ModifierCollector::keptLines(
 {
     QStringList kept;
     for (const QString &line : ModifierLine::lines(ownerText)) {
+        if (ModifierSelector::KeepsOwnLine(selector, line)) {
+            kept.append(line);
+            continue;
+        }
         int category = ModifierLine::categoryOf(line);
         // A creature's condition and feat rows carry the categories of the definitions they stand for,
         // and the catalogue's lines reach a creature only through the items it carries.
@@ -120,7 +127,8 @@ QStringList ModifierCollector::keptLines(
     return kept;
 }
 
-QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &selector)
+std::optional<QStringList> ModifierCollector::creatureSourceLines(
+    int ownerId, const QString &selector, QString &failure)
 {
     // Lines, not texts: a text without a last line end would run into the next one.
     QStringList collected;
@@ -173,10 +181,31 @@ QStringList ModifierCollector::creatureSourceLines(int ownerId, const QString &s
                         QStringLiteral("ID"), ability.FieldByName(QStringLiteral("Ab_ID"))->Value()))
                     collected += modifierLines(*dmDb->tabAbilitiesLookup);
             });
-    } catch (const std::exception &) {
-        // A source that fails ends the collection; what was read so far is used.
+    } catch (const std::exception &error) {
+        // Lines of some sources only would pass for the creature's whole set.
+        failure = FailureText(error);
+        return std::nullopt;
     }
     return ModifierLine::asInherited(ModifierLine::joinLines(collected));
+}
+
+QString ModifierCollector::FailureText(const std::exception &error)
+{
+    const auto *databaseError = dynamic_cast<const EDatabaseError *>(&error);
+    return databaseError ? databaseError->message() : QString::fromUtf8(error.what());
+}
+
+void ModifierCollector::ReportUnrebuilt(int records, const QString &failure)
+{
+    if (records == 0)
+        return;
+    const QString text
+        = QStringLiteral("The inherited modifier lines of %1 record(s) were not rebuilt, because a "
+                         "source of them could not be read:\n\n%2\n\nTheir lines stay as they were.")
+              .arg(records)
+              .arg(failure);
+    WriteDebugLog(text);
+    HostDialogs::Message(text);
 }
 
 std::optional<ModifierCollector::CatalogueItem> ModifierCollector::catalogueItem(const QVariant &itemId)
@@ -260,15 +289,23 @@ void ModifierCollector::Collect(
 void ModifierCollector::collectRows(
     TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData)
 {
+    int unrebuilt = 0;
+    QString failure;
     if (allRows)
         rows.First();
     while (!rows.Eof() || !allRows) {
         if (creature && usable(ownerData)) {
             const int ownerId = rows.FieldByName(QStringLiteral("ID"))->AsInteger();
-            const QString ownerText
-                = selector == QLatin1String(":ALL:") ? QString() : text(*ownerData, modifiersField);
+            const std::optional<QStringList> collected = creatureSourceLines(ownerId, selector, failure);
+            if (!collected) {
+                ++unrebuilt;
+                if (!allRows)
+                    break;
+                rows.Next();
+                continue;
+            }
             const QString rebuilt = ModifierLine::joinLines(
-                keptLines(ownerText, selector, true) + creatureSourceLines(ownerId, selector));
+                keptLines(text(*ownerData, modifiersField), selector, true) + *collected);
             // Lines as they stand are not written again (a post of the creature runs its bookkeeping).
             if (rebuilt != text(*ownerData, modifiersField)) {
                 DbEnsureEditable editable(ownerData);
@@ -293,4 +330,5 @@ void ModifierCollector::collectRows(
     }
     if (allRows)
         rows.First();
+    ReportUnrebuilt(unrebuilt, failure);
 }

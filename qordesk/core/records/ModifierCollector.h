@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <optional>
 
 class TDataSet;
@@ -27,12 +28,20 @@ public:
     // The modifier categories by CatId, read once.
     const QHash<int, QString> &Categories();
 
+    // Tells the game master that the lines of some records were left as they were because a source
+    // failed (nothing when there are none).
+    static void ReportUnrebuilt(int records, const QString &failure);
+    // The message of an error met while reading a source.
+    static QString FailureText(const std::exception &error);
+
 private:
     // The owner's lines that the selector does not name.
     QStringList keptLines(const QString &text, const QString &selector, bool mapDetailCategories);
     void collectRows(
         TDataSet &rows, bool creature, bool allRows, const QString &selector, TDataSet *ownerData);
-    QStringList creatureSourceLines(int ownerId, const QString &selector);
+    // The lines the creature inherits from the sources the selector names; none when a source could not
+    // be read (`failure` says why).
+    std::optional<QStringList> creatureSourceLines(int ownerId, const QString &selector, QString &failure);
     void collectItemInstance(TDataSet &item);
     // A catalogue item as the collection reads it.
     struct CatalogueItem

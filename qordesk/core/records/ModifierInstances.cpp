@@ -4,6 +4,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/ModifierCollector.h"
@@ -136,15 +137,20 @@ void ModifierInstances::UpdateInherited(
     const auto keptLines = [&](const QString &memo) {
         QStringList kept;
         for (const QString &line : ModifierLine::lines(memo))
-            if (!named(ModifierLine::categoryOf(line)))
+            if (ModifierSelector::KeepsOwnLine(selector, line) || !named(ModifierLine::categoryOf(line)))
                 kept.append(line);
         return kept;
     };
+    int unrebuilt = 0;
+    QString failure;
 
     if (allRows)
         rows->First();
     while (!rows->Eof() || !allRows) {
         const int ownerId = rows->FieldByName(QStringLiteral("ID"))->AsInteger();
+        // A source that fails leaves the owner's instances and lines as they were.
+        DbTransaction work(dmDb->db);
+        bool failed = false;
         // The owner's instances of the named categories stay only if a source gives them again.
         auto instances
             = query(QStringLiteral(
@@ -166,13 +172,15 @@ void ModifierInstances::UpdateInherited(
                         QStringLiteral("ID"), rows->FieldByName(QStringLiteral("OriginItemID"))->Value()))
                     Copy(ownerCategory, ownerId, categoryId(QStringLiteral("ITEMS")),
                         dmDb->tabItemsLookup->FieldByName(QStringLiteral("ID"))->AsInteger());
-            } catch (const std::exception &) {
-                // An item whose catalogue entry cannot be read keeps what it had.
+            } catch (const std::exception &error) {
+                failed = true;
+                failure = ModifierCollector::FailureText(error);
             }
-        } else if (usable(memoOwner)) {
+        }
+        QStringList modifiers;
+        QStringList effects;
+        if (creature && usable(memoOwner)) {
             // Lines, not texts: a text without a last line end would run into the next one.
-            QStringList modifiers;
-            QStringList effects;
             const auto take = [&](TDataSet &source, const QString &category) {
                 modifiers += ModifierLine::lines(text(source, QStringLiteral("Modifiers")));
                 Copy(ownerCategory, ownerId, categoryId(category),
@@ -207,25 +215,36 @@ void ModifierInstances::UpdateInherited(
                         if (dmDb->tabFeatLookup->Locate(QStringLiteral("ID"),
                                 dmDb->tabCreat_Feats->FieldByName(QStringLiteral("feat_id"))->Value()))
                             take(*dmDb->tabFeatLookup, QStringLiteral("FEATS"));
-            } catch (const std::exception &) {
-                // A source that fails ends the collection; what was read so far is used.
+            } catch (const std::exception &error) {
+                failed = true;
+                failure = ModifierCollector::FailureText(error);
             }
-            DbEnsureEditable editable(memoOwner);
-            memoOwner->FieldByName(QStringLiteral("Modifiers"))
-                ->SetAsString(ModifierLine::joinLines(keptLines(text(*memoOwner, QStringLiteral("Modifiers")))
-                    + ModifierLine::asInherited(ModifierLine::joinLines(modifiers))));
-            if (TField *spellEffects = memoOwner->FindField(QStringLiteral("SpellEffects")))
-                spellEffects->SetAsString(ModifierLine::joinLines(keptLines(spellEffects->AsString())
-                    + ModifierLine::asInherited(ModifierLine::joinLines(effects))));
         }
-        query(QStringLiteral(
-                  "delete from Modifier_Inst where OwnerID = :owner and MiscID = :misc and Include = false"),
-            { { QStringLiteral("owner"), ownerId }, { QStringLiteral("misc"), ownerCategory } })
-            ->ExecSQL();
+        if (failed) {
+            work.Rollback();
+            ++unrebuilt;
+        } else {
+            query(QStringLiteral("delete from Modifier_Inst where OwnerID = :owner and MiscID = :misc and "
+                                 "Include = false"),
+                { { QStringLiteral("owner"), ownerId }, { QStringLiteral("misc"), ownerCategory } })
+                ->ExecSQL();
+            work.Commit();
+            if (creature && usable(memoOwner)) {
+                DbEnsureEditable editable(memoOwner);
+                memoOwner->FieldByName(QStringLiteral("Modifiers"))
+                    ->SetAsString(
+                        ModifierLine::joinLines(keptLines(text(*memoOwner, QStringLiteral("Modifiers")))
+                            + ModifierLine::asInherited(ModifierLine::joinLines(modifiers))));
+                if (TField *spellEffects = memoOwner->FindField(QStringLiteral("SpellEffects")))
+                    spellEffects->SetAsString(ModifierLine::joinLines(keptLines(spellEffects->AsString())
+                        + ModifierLine::asInherited(ModifierLine::joinLines(effects))));
+            }
+        }
         if (!allRows)
             break;
         rows->Next();
     }
     if (allRows)
         rows->First();
+    ModifierCollector::ReportUnrebuilt(unrebuilt, failure);
 }

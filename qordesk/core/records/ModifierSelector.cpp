@@ -30,3 +30,8 @@ bool ModifierSelector::ReadsSource(const QString &selector, const QString &sourc
     RecalcQueue::Program().SetFlags(creatureId, CreatModFlags::mfStats, true);
     return true;
 }
+
+bool ModifierSelector::KeepsOwnLine(const QString &selector, const QString &line)
+{
+    return selector == all && line.startsWith(QLatin1Char('D'));
+}

@@ -16,4 +16,7 @@ public:
     // Whether a creature's modifiers are read from the named source; reading one makes the creature's
     // stats stale in the recalculation queue.
     static bool ReadsSource(const QString &selector, const QString &source, int creatureId);
+    // Whether a collection for the selector keeps a line of the owner's text whatever its category:
+    // ":ALL:" rebuilds every inherited line, but the owner's own direct lines are no source's to give.
+    static bool KeepsOwnLine(const QString &selector, const QString &line);
 };

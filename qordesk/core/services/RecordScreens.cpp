@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/ProgramFrame.h"
@@ -68,15 +69,9 @@ bool RecordScreens::EditRecord(TDataSet *dataSet)
     if (name == QLatin1String("creat_attacks_weap")) {
         if (!dmDb || !dmDb->tabItemInst)
             return false;
-        QorTable &items = *dmDb->tabItemInst;
-        const QVariant weapon = table->FieldByName(QStringLiteral("WeaponID"))->Value();
-        // Walked from the first record; the first one stays current when none matches.
-        items.First();
-        while (!items.Eof() && items.FieldByName(QStringLiteral("ID"))->Value() != weapon)
-            items.Next();
-        if (items.Eof())
-            items.First();
-        editItems(items.PartnerDataSource());
+        // A weapon whose item was deleted or given away opens no other item in its place.
+        if (LocateWeaponItem(table, dmDb->tabItemInst))
+            editItems(dmDb->tabItemInst->PartnerDataSource());
         return true;
     }
     if (name == QLatin1String("race_ab") || name == QLatin1String("char_abilities")
@@ -86,4 +81,22 @@ bool RecordScreens::EditRecord(TDataSet *dataSet)
         return true;
     }
     return editByDefinition(dataSet);
+}
+
+bool RecordScreens::LocateWeaponItem(TDataSet *weapons, TDataSet *items)
+{
+    if (!weapons || !weapons->Active() || weapons->IsEmpty() || !items || !items->Active())
+        return false;
+    const QVariant weapon = weapons->FieldByName(QStringLiteral("WeaponID"))->Value();
+    if (!weapon.isNull() && weapon.isValid()) {
+        const TBookmark where = items->GetBookmark();
+        const qint64 wanted = weapon.toLongLong();
+        for (items->First(); !items->Eof(); items->Next())
+            if (items->FieldByName(QStringLiteral("ID"))->AsInteger() == wanted)
+                return true;
+        if (items->BookmarkValid(where))
+            items->GotoBookmark(where);
+    }
+    Dialogs::notice(QStringLiteral("The creature has no item for this weapon."));
+    return false;
 }

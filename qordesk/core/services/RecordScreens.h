@@ -18,4 +18,7 @@ public:
     static bool ShowRecordOnScreen(const QString &locator, const QVariant &value);
     // Opens the editing screen of the data set's current record; false when nothing names one.
     static bool EditRecord(TDataSet *dataSet);
+    // Moves the items to the item of the weapons' current row; when the creature has no such item (it
+    // was deleted or given away) the items stay where they were and the user is told.
+    static bool LocateWeaponItem(TDataSet *weapons, TDataSet *items);
 };

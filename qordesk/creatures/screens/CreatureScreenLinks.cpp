@@ -3,7 +3,6 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
-#include "platform/sys/Dialogs.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
@@ -11,6 +10,7 @@
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/NotBuiltYet.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/RecordScreens.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/TformAddItemEffects.h"
@@ -77,8 +77,11 @@ void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
     attacks->SetOnClick([weapons](TDBNavigator *sender, TNavigateBtn button) {
         if (button != TNavigateBtn::nbInsert || !sender->DataSource())
             return;
-        CreatureAttackRows::InsertAttack(
-            sender->DataSource()->DataSet(), [weapons] { weapons->BtnClick(TNavigateBtn::nbInsert); });
+        CreatureAttackRows::InsertAttack(sender->DataSource()->DataSet(), [weapons] {
+            weapons->BtnClick(TNavigateBtn::nbInsert);
+            return CreatureAttackRows::HasWeaponRow(
+                weapons->DataSource() ? weapons->DataSource()->DataSet() : nullptr);
+        });
     });
     weapons->SetOnClick([](TDBNavigator *sender, TNavigateBtn button) {
         if (button != TNavigateBtn::nbInsert || !sender->DataSource())
@@ -112,13 +115,7 @@ void bindCreatureChoice(TDBLookupComboBox *creatures)
 
 bool locateWeaponItem(TDataSet *weapons, TDataSet *items)
 {
-    if (!weapons || !weapons->Active() || weapons->IsEmpty())
-        return false;
-    if (CreatureAttackRows::LocateItemInstance(
-            items, weapons->FieldByName(QStringLiteral("WeaponID"))->Value()))
-        return true;
-    Dialogs::notice(QStringLiteral("The creature has no item for this weapon."));
-    return false;
+    return RecordScreens::LocateWeaponItem(weapons, items);
 }
 
 } // namespace CreatureScreenLinks

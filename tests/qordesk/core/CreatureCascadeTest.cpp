@@ -200,6 +200,36 @@ TEST_F(CreatureCascadeTest, DeletingARaceAttackOrMapTakesItsDetailRows)
 
 // --- Copies ---
 
+// Deleting an item that attacks use as their weapon names those attacks; another item deletes silently.
+TEST_F(CreatureCascadeTest, DeletingAnAttacksWeaponItemNamesTheAttacksThatUseIt)
+{
+    addCreatureRows(503); // item 5031 "Axe", attack 5030 with a weapon row of no item
+    exec("update creat_attacks set \"Desc\" = 'Cleave' where ID = 5030");
+    exec("insert into creat_attacks (ID, IDbeing) values (5032, 503)");
+    exec("update creat_attacks_weap set WeaponID = 5031 where BeingID = 503");
+    exec("insert into creat_attacks_weap (BeingID, AttackID, WeaponID) values (503, 5032, 5031)");
+    exec("insert into itemInst (ID, OwnerCreatID, Name) values (5034, 503, 'Rope')");
+    makeCurrent(503);
+    TTable &items = *gameData->tabItemInst;
+    items.Refresh();
+
+    DialogHook dialogs;
+    ASSERT_TRUE(items.Locate(QStringLiteral("ID"), 5034));
+    items.Delete();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    dialogs.expect(DialogKind::Notice, DialogResult::Ok);
+    ASSERT_TRUE(items.Locate(QStringLiteral("ID"), 5031));
+    items.Delete();
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text,
+        "\"Axe\" is the weapon of the attack(s) Cleave, Attack 5032. Their weapon rows stay, without an "
+        "item.");
+    EXPECT_EQ(count("itemInst", "OwnerCreatID = 503"), 0);
+    EXPECT_EQ(count("creat_attacks_weap", "BeingID = 503"), 2);
+}
+
 class RecordCopyTest : public CreatureRecordsFixture
 {
 protected:

@@ -82,6 +82,25 @@ TEST_F(CreatureDetailModuleTest, NewModifiersGetTheirDefaultsAndInstancesTheirSt
     EXPECT_EQ(stored.FieldByName(QStringLiteral("ModExp"))->AsString(), "if (Dex > 12) { AC = AC + (2); }");
 }
 
+// An instance made under a category row keeps the category and owner the link gave it: no record-ID
+// counter numbers over the category.
+TEST_F(CreatureDetailModuleTest, ANewModifierInstanceStaysInItsCategory)
+{
+    exec(QStringLiteral("update modifier_type set SrcId = 4321 where Name = 'ITEMS'"));
+    QorTable &categories = *creatureData->tabModifierCat;
+    categories.Refresh();
+    ASSERT_TRUE(categories.Locate(QStringLiteral("Name"), QStringLiteral("ITEMS")));
+    QorTable &instances = *creatureData->tabModifierInst;
+    if (!instances.Active())
+        instances.Open();
+    instances.Append();
+    EXPECT_EQ(instances.FieldByName(QStringLiteral("MiscID"))->AsInteger(), 7);
+    EXPECT_EQ(instances.FieldByName(QStringLiteral("OwnerID"))->AsInteger(), 4321);
+    instances.FieldByName(QStringLiteral("ModID"))->SetAsInteger(900);
+    instances.Post();
+    EXPECT_EQ(count(QStringLiteral("Modifier_Inst"), QStringLiteral("OwnerID = 4321 and MiscID = 7")), 1);
+}
+
 TEST_F(CreatureDetailModuleTest, AWeaponRowBringsItsAttackRowAndRepeatsOnce)
 {
     exec(QStringLiteral("insert into race (ID, Name, InSource) values (300, 'Gnoll', 1)"));

@@ -345,7 +345,7 @@ TEST_F(DataSetSettingsTest, CreatureModuleLinksFollowTheCreatureAndTheRuleRecord
         { creatureData->tabMapItemsCurr, "dsMapLocCurr", "ID", "", "idBeing" },
         { creatureData->tabAdventureCurr, "dmDb.dsConfig", "CurrentAdventure", "ID", "" },
         { creatureData->tabModifiers, "dsModifierCat", "CatId;SrcId", "", "" },
-        { creatureData->tabModifierInst, "dsModifierCat", "SrcId;CatId", "OwnerID;MiscID;ModID", "idItem" },
+        { creatureData->tabModifierInst, "dsModifierCat", "SrcId;CatId", "OwnerID;MiscID;ModID", "" },
     };
     for (const Link &l : links) {
         SCOPED_TRACE(l.table->objectName().toStdString());

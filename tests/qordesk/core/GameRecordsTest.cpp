@@ -1,6 +1,8 @@
 #include "GameDatabaseFixture.h"
 
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/GameLink.h"
@@ -315,6 +317,42 @@ TEST_F(RecordScreensTest, ItemTablesOpenTheItemEditorAndOthersTheirDefinedScreen
     ASSERT_FALSE(skills.objectName().isEmpty());
     EXPECT_TRUE(RecordScreens::EditRecord(gameData->tabSkills));
     EXPECT_EQ(frame.activated, QStringList { "TformSkills" });
+}
+
+// A weapon row opens the item editor on its own item; a row whose item is gone says so, opens nothing
+// and leaves the items where they were.
+TEST_F(RecordScreensTest, AWeaponRowOpensItsOwnItemOrSaysItHasNone)
+{
+    TDatabase &db = *gameData->db;
+    db.Execute(QStringLiteral("insert into being (ID, Name) values (700, 'Orc')"));
+    db.Execute(QStringLiteral("insert into itemInst (ID, OwnerCreatID, Name) values (7001, 700, "
+                              "'Chainmail'), (7002, 700, 'Longsword')"));
+    db.Execute(QStringLiteral("insert into creat_attacks (ID, IDbeing) values (7100, 700)"));
+    db.Execute(QStringLiteral(
+        "insert into creat_attacks_weap (BeingID, AttackID, WeaponID) values (700, 7100, 7002)"));
+    ASSERT_TRUE(gameData->SetCurrentCreature(700));
+    TTable &items = *gameData->tabItemInst;
+    TTable &weapons = *gameData->tabCreat_AttackWeap;
+    for (TTable *table : { static_cast<TTable *>(gameData->tabBeing), &items,
+             static_cast<TTable *>(gameData->tabCreat_Attacks), &weapons })
+        table->Refresh();
+    ASSERT_FALSE(weapons.IsEmpty());
+
+    EXPECT_TRUE(RecordScreens::EditRecord(&weapons));
+    EXPECT_EQ(frame.shown, QStringList { "TformItem" });
+    EXPECT_EQ(items.FieldByName("ID")->AsInteger(), 7002);
+
+    db.Execute(QStringLiteral("delete from itemInst where ID = 7002"));
+    items.Refresh();
+    items.First();
+    DialogHook dialogs;
+    dialogs.expect(DialogKind::Notice, DialogResult::Ok);
+    EXPECT_TRUE(RecordScreens::EditRecord(&weapons));
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, "The creature has no item for this weapon.");
+    EXPECT_EQ(frame.shown, QStringList { "TformItem" }) << "no item editor on another item";
+    EXPECT_EQ(items.FieldByName("ID")->AsInteger(), 7001);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include "CreatureRecordsFixture.h"
 
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TDCScripter.h"
+#include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/ModifierCollector.h"
 #include "qordesk/core/records/ModifierInstances.h"
@@ -139,9 +141,31 @@ TEST_F(ModifierCollectionTest, ANamedCategoryIsReplacedAndTheOthersStayInFront)
     EXPECT_EQ(creatureLines(), (QStringList { line(1, "Str"), line(6, "Speed", "I"), line(8, "AC", "I") }));
     EXPECT_EQ(RecalcQueue::Program().Flags(600) & CreatModFlags::mfStats, CreatModFlags::mfStats);
 
-    // Collecting everything replaces the whole text, the creature's own lines included.
+    // Collecting everything replaces every inherited line; the creature's own lines stay as with any
+    // selector.
     collect(QStringLiteral(":ALL:"));
-    EXPECT_EQ(creatureLines(), QStringList { line(8, "AC", "I") });
+    EXPECT_EQ(creatureLines(), (QStringList { line(1, "Str"), line(8, "AC", "I") }));
+}
+
+// A source that cannot be read leaves the creature's lines as they were and the game master is told.
+TEST_F(ModifierCollectionTest, ASourceThatFailsKeepsTheLinesAndSaysSo)
+{
+    addCreatureRows(615);
+    const QStringList before { line(1, "Str"), line(8, "OldFeat", "I"), line(3, "Attack", "I") };
+    setModifiers(QStringLiteral("being"), QStringLiteral("ID = 615"), before.join("\r\n") + "\r\n");
+    setModifiers(QStringLiteral("char_feats"), QStringLiteral("char_id = 615"), line(8, "AC"));
+    makeCurrent(615);
+    creatureData->tabCreat_Feats->SetAfterScroll(
+        [](TDataSet *) { throw EDatabaseError(QStringLiteral("disk I/O error")); });
+    DialogHook dialogs;
+    dialogs.expect(DialogKind::Message, DialogResult::Ok);
+    collect(QStringLiteral(":ALL:"));
+    creatureData->tabCreat_Feats->SetAfterScroll(nullptr);
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("not rebuilt")) << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("disk I/O error"));
+    EXPECT_EQ(creatureLines(), before);
 }
 
 TEST_F(ModifierCollectionTest, LinesAsTheyStandAreNotWrittenAgain)
@@ -472,6 +496,38 @@ TEST_F(ModifierInstancesTest, SourceTextsWithoutALastLineEndStayApart)
     makeCurrent(613);
     update(QStringLiteral(":FEATS:"));
     EXPECT_EQ(creatureLines(), (QStringList { line(8, "AC", "I"), line(8, "Speed", "I") }));
+}
+
+// Updating everything keeps the creature's own lines; a source that cannot be read changes neither the
+// instances nor the lines, and says so.
+TEST_F(ModifierInstancesTest, UpdatingEverythingKeepsTheOwnLinesAndAFailingSourceChangesNothing)
+{
+    addCreatureRows(616); // holds feat 7
+    exec(QStringLiteral("insert into feats (ID, name, Modifiers, InSource) values (7, 'Dodge', '%1', 1)")
+             .arg(line(8, "AC")));
+    defineModifier(703, 8, 7, QStringLiteral("AC"));
+    exec(QStringLiteral(
+        "insert into Modifier_Inst (OwnerID, MiscID, ModID, MiscID2, Include) values (616, 1, 704, 6, 1)"));
+    setModifiers(QStringLiteral("being"), QStringLiteral("ID = 616"),
+        line(1, "Str") + "\r\n" + line(6, "Speed", "I") + "\r\n");
+    makeCurrent(616);
+
+    update(QStringLiteral(":ALL:"));
+    EXPECT_EQ(creatureLines(), (QStringList { line(1, "Str"), line(8, "AC", "I") }));
+    const QStringList rows = instanceRows(616);
+    EXPECT_EQ(rows, (QStringList { "///", "703/8/1/AC = AC + (1);" }));
+
+    gameData->tabCreat_Feats->SetAfterScroll(
+        [](TDataSet *) { throw EDatabaseError(QStringLiteral("disk I/O error")); });
+    DialogHook dialogs;
+    dialogs.expect(DialogKind::Message, DialogResult::Ok);
+    instances.UpdateInherited(QStringLiteral("BEING"), false, QStringLiteral(":ALL:"), gameData->tabBeing);
+    gameData->tabCreat_Feats->SetAfterScroll(nullptr);
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("disk I/O error")) << dialogs.shown()[0].text.toStdString();
+    EXPECT_EQ(instanceRows(616), rows);
+    EXPECT_EQ(creatureLines(), (QStringList { line(1, "Str"), line(8, "AC", "I") }));
 }
 
 TEST_F(ModifierInstancesTest, InstancesOfCategoriesNotNamedStay)

@@ -242,3 +242,118 @@ TEST_F(NewDatabaseTest, UnfinishedCreationIsReplaced)
     EXPECT_EQ(filesInDb(), QStringList { "game.db" });
     EXPECT_EQ(NewDatabase::ensure(fileName(), schema, starter).outcome, NewDatabase::Outcome::Existing);
 }
+
+namespace {
+
+// Where a class name is a key: each keeps the whole name, whatever its length.
+struct ClassNameField
+{
+    const char *table;
+    const char *field;
+    const char *keyField; // a key the table needs filled, or null
+};
+const ClassNameField classNameFields[] = {
+    { "class_features", "Class_ID", "ID" },
+    { "class_feats", "Class_id", nullptr },
+    { "class_skills", "Class_ID", nullptr },
+    { "class_spells", "Class_ID", nullptr },
+    { "spell_classes", "Class_ID", nullptr },
+    { "spell_class_memo", "Class_ID", nullptr },
+    { "creat_spell_class", "Class_ID", nullptr },
+    { "spells_known", "Class_ID", nullptr },
+    { "spell_use", "Class_ID", "Use_ID" },
+};
+
+void appendRow(TDatabase &database, const QString &table, const QVariantMap &values)
+{
+    TTable rows;
+    rows.SetDatabase(&database);
+    rows.SetTableName(table);
+    rows.Open();
+    rows.Append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rows.FieldByName(it.key())->SetValue(it.value());
+    rows.Post();
+}
+
+// The shipped schema as an older build had it: the given fields narrower.
+SchemaFile narrowedSchema(const QList<std::pair<QString, int>> &widths)
+{
+    QFile file(QDir(shippedSchemaFolder()).filePath("schema.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    for (const auto &[table, width] : widths) {
+        const qsizetype at = text.indexOf(QStringLiteral("\"name\": \"%1\"").arg(table));
+        EXPECT_GE(at, 0) << table.toStdString();
+        const QString wide = QStringLiteral("\"Class_ID\", \"text\", 50]");
+        const qsizetype field = text.indexOf(wide, at, Qt::CaseInsensitive);
+        text.replace(field, wide.size(), QStringLiteral("\"Class_ID\", \"text\", %1]").arg(width));
+    }
+    SchemaFile older;
+    EXPECT_TRUE(older.parse(text.toUtf8())) << older.errorString().toStdString();
+    return older;
+}
+
+} // namespace
+
+TEST_F(NewDatabaseTest, ClassNamesAreKeptWholeWhereTheyAreKeys)
+{
+    const QString name = QStringLiteral("Dwarven Defender of the Deep Halls");
+    ASSERT_EQ(NewDatabase::create(fileName(), schema, starter).outcome, NewDatabase::Outcome::Created);
+    TDatabase database;
+    database.SetFileName(fileName());
+    database.Open();
+    for (const ClassNameField &key : classNameFields) {
+        SCOPED_TRACE(key.table);
+        QVariantMap values { { key.field, name } };
+        if (key.keyField)
+            values.insert(key.keyField, 1);
+        appendRow(database, key.table, values);
+        EXPECT_EQ(column(database, key.table, key.field), QVariantList { name });
+    }
+}
+
+// A database of an older build, whose class keys held 10 or 15 characters, opens with the schema's widths
+// and every row; the names it had cut are whole again where only one class begins with them.
+TEST_F(NewDatabaseTest, OlderDatabaseIsWidenedAndItsCutClassNamesMadeWhole)
+{
+    const SchemaFile older = narrowedSchema({ { "class_skills", 10 }, { "class_features", 15 } });
+    ASSERT_EQ(NewDatabase::create(fileName(), older, starter).outcome, NewDatabase::Outcome::Created);
+    {
+        TDatabase database;
+        database.SetFileName(fileName());
+        database.Open();
+        for (const char *name : { "Arcane Archer", "Dwarven Defender", "Shadowdancer", "Shadowdancers" })
+            appendRow(database, "classes", { { "name", name } });
+        // Posted through the narrower fields, the names are cut as the older build cut them.
+        for (const char *name : { "Arcane Archer", "Fighter", "Shadowdancer" })
+            appendRow(database, "class_skills", { { "Class_ID", name }, { "skill_id", 3 } });
+        appendRow(
+            database, "class_features", { { "ID", 1 }, { "Class_ID", "Dwarven Defender" }, { "Level", 2 } });
+        ASSERT_EQ(column(database, "class_skills", "Class_ID"),
+            QVariantList({ "Arcane Arc", "Fighter", "Shadowdanc" }));
+    }
+
+    const NewDatabase::Result opened = NewDatabase::ensure(fileName(), schema, starter);
+    ASSERT_EQ(opened.outcome, NewDatabase::Outcome::Existing) << opened.message.toStdString();
+
+    TDatabase database;
+    database.SetFileName(fileName());
+    database.Open();
+    for (const char *table : { "class_skills", "class_features" }) {
+        SCOPED_TRACE(table);
+        const TableDescription stored = database.ReadTableDescription(table);
+        const TableDescription *expected = schema.findTable(table);
+        EXPECT_EQ(stored.findField("Class_ID")->Size, 50);
+        ASSERT_EQ(stored.Indexes.size(), expected->Indexes.size());
+        for (int i = 0; i < expected->Indexes.size(); ++i)
+            EXPECT_EQ(stored.Indexes[i].Fields, expected->Indexes[i].Fields);
+    }
+    // Two classes begin with "Shadowdanc": that row cannot be told and stays as it was.
+    EXPECT_EQ(column(database, "class_skills", "Class_ID"),
+        QVariantList({ "Arcane Archer", "Fighter", "Shadowdanc" }));
+    EXPECT_EQ(column(database, "class_skills", "skill_id"), QVariantList({ 3, 3, 3 }));
+    EXPECT_EQ(column(database, "class_features", "Class_ID"), QVariantList { "Dwarven Defender" });
+    EXPECT_EQ(column(database, "class_features", "Level"), QVariantList { 2 });
+    EXPECT_EQ(NewDatabase::ensure(fileName(), schema, starter).outcome, NewDatabase::Outcome::Existing);
+}

@@ -75,7 +75,7 @@ const GameTable gameTables[] = {
         "Memoriz_4,Memoriz_5,Memoriz_6,Memoriz_7,Memoriz_8,Memoriz_9,Avail_0,Avail_1,Avail_2,"
         "Avail_3,Avail_4,Avail_5,Avail_6,Avail_7,Avail_8,Avail_9" },
     { "spells_known", "", "=Creat_id;Class_ID;Level;Spell_id", "",
-        "Creat_id:i,Class_ID:t10,Level:i,Spell_id:i,Num:i,UserID:t10,CasterLevel:i" },
+        "Creat_id:i,Class_ID:t50,Level:i,Spell_id:i,Num:i,UserID:t10,CasterLevel:i" },
     { "spell_use", "", "=Creat_id;Class_ID;Spell_id;Use_id", "Use_ID=idSpellUse",
         "Creat_id,Class_ID,Spell_id,Use_ID,Level_caster,Level_Slot,Used,Feats" },
     { "itemInst", "", "o_creature= =OwnerCreatID =ID", "ID=idBeing",
@@ -85,7 +85,7 @@ const GameTable gameTables[] = {
     { "modifiers", "ID", "o_cat=CatId;OwnerID;Attribute;Rank~", "",
         "ID:i,CatId:i,OwnerID:i,Attribute:t30,Rank:i,Value:t30,ActiveExpr:m10,AdjustType:t10,"
         "Include:l,Reason:t25,Stacks:l,ValueExpr:m2,EffectType:t10,ModType:t15,ModExp:m2" },
-    { "Modifier_Inst", "", "=OwnerID;MiscID;ModID", "MiscID=idItem",
+    { "Modifier_Inst", "", "=OwnerID;MiscID;ModID", "",
         "OwnerID:i,ModID:i,MiscID:i,Expires:l,Expiry:dt,Value:t15,Include:l,TimeChecks:l,"
         "TimeCheck:dt,InUse:l,ItemID:i,MiscID2:i,ModExp:m2" },
     { "modifier_type", "", "=Name", "", "Name,CatId,SrcId,Desc,DescField,SrcField,Modifiers" },
@@ -156,12 +156,12 @@ const GameTable gameTables[] = {
     { "class_modifiers", "Class_ID;Type;type_id", "", "",
         "Class_ID:t50,Type:t50,type_id:t50,Modifier:i,Desc:t50,Conditions:t50" },
     { "class_features", "", "=Class_ID =Class_ID;Level;Ab_ID", "ID=idClassMisc",
-        "Class_ID:t15,Level:i,Ab_ID:i,Userid:t10" },
-    { "class_feats", "", "=Class_id;Feat_id;SubType", "", "Class_id:t15,Feat_id:i,SubType:t50,Userid:t10" },
-    { "class_skills", "", "=class_id;skill_id", "", "Class_ID:t10,skill_id:i" },
+        "Class_ID:t50,Level:i,Ab_ID:i,Userid:t10" },
+    { "class_feats", "", "=Class_id;Feat_id;SubType", "", "Class_id:t50,Feat_id:i,SubType:t50,Userid:t10" },
+    { "class_skills", "", "=class_id;skill_id", "", "Class_ID:t50,skill_id:i" },
     { "class_spells", "", "=Class_ID;Level;Name;Spell_id", "",
-        "Class_ID:t10,Level:i,Name:t50,Spell_id:i,Active:l,UserID:t10" },
-    { "spell_classes", "Class_ID", "", "", "Class_ID:t15,ParentClasses:t60" },
+        "Class_ID:t50,Level:i,Name:t50,Spell_id:i,Active:l,UserID:t10" },
+    { "spell_classes", "Class_ID", "", "", "Class_ID:t50,ParentClasses:t60" },
     { "spell_class_memo", "", "=Class_ID;Level", "",
         "Class_ID,Level,Memoriz_0,Memoriz_1,Memoriz_2,Memoriz_3,Memoriz_4,Memoriz_5,Memoriz_6,"
         "Memoriz_7,Memoriz_8,Memoriz_9,Know_0,Know_1,Know_2,Know_3,Know_4,Know_5,Know_6,Know_7,"

@@ -317,6 +317,41 @@ TEST_F(ProgramStartTest, EitherEnginesErrorOpensTheScriptErrorWindowAtTheFailing
     EXPECT_TRUE(formMain->close());
 }
 
+// "Quit Program" in the error window ends the program as Exit does: the record being edited is saved.
+TEST_F(ProgramStartTest, QuitProgramFromTheScriptErrorWindowSavesTheRecordBeingEdited)
+{
+    agreeAndIntroduce();
+    PrepareEnvironment(m_folder.path());
+    DialogHook hook;
+    {
+        ProgramForms forms;
+        startWithoutQuestions(forms, m_folder.path());
+        ASSERT_TRUE(formMain->isVisible());
+        TTable *sources = dmDb->tabSrc;
+        ASSERT_TRUE(sources->Locate(QStringLiteral("Source"), QStringLiteral("Core")));
+        sources->Edit();
+        sources->FieldByName(QStringLiteral("Notes"))->SetAsString(QStringLiteral("the rules as printed"));
+        hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *errors = qobject_cast<TformScripDebug *>(window))
+                    errors->butQuitApp->trigger();
+            return DialogResult::Ok;
+        });
+        manager->RunScript(QStringLiteral("null.z;"));
+        EXPECT_EQ(hook.pending(), 0);
+        EXPECT_FALSE(formMain->isVisible());
+        EXPECT_FALSE(dmDb->db->Connected());
+    }
+    TDatabase database;
+    database.SetFileName(file("db/game.db"));
+    database.Open();
+    TQuery stored;
+    stored.SetDatabase(&database);
+    stored.SetSQL(QStringLiteral("select Notes from sources where Source = 'Core'"));
+    stored.Open();
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("Notes"))->AsString(), "the rules as printed");
+}
+
 // The message loop's first turn opens the database and builds the scripts while the splash's tick is
 // awaited; the splash stays, the main window stays hidden, and the tick then shows it without doing that
 // work a second time.

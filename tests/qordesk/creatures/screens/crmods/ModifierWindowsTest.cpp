@@ -377,7 +377,13 @@ TEST_F(ModifierWindowsTest, UpdateRebuildsTheCreaturesInheritedLines)
     TformMods &editor = openCreatureEditor();
     editor.butUpdateInheritedClick();
     EXPECT_EQ(attributes(*editor.tabModsInherited), QStringList { "Reflex" });
-    EXPECT_EQ(ModifierLine::readAll(storedText("being", 600)).value(0).reason, "Lightning Reflexes");
+    // The creature's own line stays in front of the rebuilt inherited ones.
+    const QList<ModifierLine> stored = ModifierLine::readAll(storedText("being", 600));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_FALSE(stored[0].inherited);
+    EXPECT_EQ(stored[0].attribute, "AC");
+    EXPECT_TRUE(stored[1].inherited);
+    EXPECT_EQ(stored[1].reason, "Lightning Reflexes");
 }
 
 TEST_F(ModifierWindowsTest, UpdatingEveryItemAsksFirstAndReachesEveryCreaturesItems)

@@ -471,7 +471,7 @@ TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
     EXPECT_EQ(grid->Rows(), 0);
 }
 
-TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenTheWeaponChoiceIsCancelled)
+TEST_F(CreatureSheetTest, ANewAttackGoesAgainWhenItsWeaponChoiceIsCancelledAndStaysWithTheWeaponChosen)
 {
     makeCurrent(fighter);
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
@@ -485,21 +485,23 @@ TEST_F(CreatureSheetTest, ANewAttackIsPostedAndItsWeaponRowGoesWhenTheWeaponChoi
     hook.expect(DialogKind::Window, DialogResult::Cancel);
     attacks->butAddAttack->click();
     EXPECT_EQ(hook.shown().last().caption, "Select Weapon");
-    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore + 1) << "the attack row stays, posted";
-    EXPECT_EQ(
-        rows("creat_attacks", creature + QStringLiteral(" and \"Desc\" = 'Attack%1'").arg(attacksBefore + 1)),
-        1)
-        << "named by its place";
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore) << "no attack row of no weapon is left";
     EXPECT_EQ(rows("creat_attacks_weap", weaponsOf), weaponsBefore) << "no weapon was chosen";
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(dmDb->tabCreat_Attacks->State(), TDataSetState::dsBrowse);
 
-    // Ok keeps the row with the weapon the window offered first: the creature's current weapon item.
+    // Ok keeps the attack, named by its place, with the weapon the window offered first: the creature's
+    // current weapon item.
     TDataSet *items = dmDb->tabCreatAttackItemWeap;
     ASSERT_FALSE(items->IsEmpty()) << "the fighter carries a weapon";
     const int offered = items->FieldByName("ID")->AsInteger();
     const QString offeredName = items->FieldByName("Name")->AsString();
     hook.expect(DialogKind::Window, DialogResult::Ok);
-    attacks->butAddWeapon->click();
+    attacks->butAddAttack->click();
+    EXPECT_EQ(
+        rows("creat_attacks", creature + QStringLiteral(" and \"Desc\" = 'Attack%1'").arg(attacksBefore + 1)),
+        1)
+        << "named by its place";
     // The creature was recalculated at once: the row is stored with the figures its weapon works out to,
     // the same as the starter attack with that weapon alone.
     EXPECT_EQ(dmDb->tabCreat_AttackWeap->State(), TDataSetState::dsBrowse);

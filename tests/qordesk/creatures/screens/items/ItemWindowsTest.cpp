@@ -292,31 +292,77 @@ TEST_F(ItemWindowsTest, TheEditorShowsTypedAttributesFirstThenTheMemosOtherVaria
         EXPECT_EQ(grid->Cell(2, row).toString(), values[row - 1]) << row;
     }
 
-    // A cell the user changes is saved with the record; the memo is rewritten from the grid.
+    // A cell the user changes is saved with the record; the memo keeps its other lines, the note too.
     EXPECT_TRUE(grid->editCell(2, 2, QStringLiteral("3")));
     EXPECT_EQ(items->State(), TDataSetState::dsEdit);
     items->Post();
-    EXPECT_EQ(item("Vars").toString(), "V_Damage=1d8\r\nV_Weight=3\r\nV_Range=10\r\nV_Formula=a=b+1\r\n");
+    EXPECT_EQ(
+        item("Vars").toString(), "V_Damage=1d8\r\nnote=x\r\nV_Range=10\r\nV_Formula=a=b+1\r\nV_Weight=3\r\n");
     EXPECT_FALSE(editor->Variables().Modified);
 
-    // A carriage return inside a line ends the reading there; another type loads its own attributes.
+    // A carriage return alone ends its line and the reading goes on; another type loads its own attributes.
     items->Edit();
     items->FieldByName(QStringLiteral("Vars"))
         ->SetAsString(QStringLiteral("V_Damage=2d6\rV_Hidden=1\nV_Later=2\r\n"));
     items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
     items->Post();
     editor->edIDChange();
-    // Gear's own attributes first, empty, then the variable the memo holds.
-    ASSERT_EQ(grid->Rows(), 3);
-    EXPECT_EQ(grid->Cell(1, 1).toString(), "Masterwork");
-    EXPECT_EQ(grid->Cell(1, 2).toString(), "SmallWeight");
-    EXPECT_EQ(grid->Cell(2, 1).toString(), "");
-    EXPECT_EQ(grid->Cell(1, 3).toString(), "Damage");
-    EXPECT_EQ(grid->Cell(2, 3).toString(), "2d6");
+    // Gear's own attributes first, empty, then the variables the memo holds.
+    const QStringList gearNames { "Masterwork", "SmallWeight", "Damage", "Hidden", "Later" };
+    const QStringList gearValues { "", "", "2d6", "1", "2" };
+    ASSERT_EQ(grid->Rows(), 5);
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(grid->Cell(1, row).toString(), gearNames[row - 1]) << row;
+        EXPECT_EQ(grid->Cell(2, row).toString(), gearValues[row - 1]) << row;
+    }
 
-    // The Save Edits button writes the grid as it stands.
+    // Save Edits loses no line of the memo and adds the type's attributes.
     editor->BitBtn1->click();
-    EXPECT_EQ(item("Vars").toString(), "V_Masterwork=\r\nV_SmallWeight=\r\nV_Damage=2d6\r\n");
+    EXPECT_EQ(item("Vars").toString(),
+        "V_Damage=2d6\r\nV_Hidden=1\r\nV_Later=2\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
+
+    // Opening the editor and closing it again leaves a memo as it was, stray line ends and all lines read.
+    const QString stray
+        = QStringLiteral("V_Damage=2d6\rV_Hidden=1\r\nnote\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
+    items->Edit();
+    items->FieldByName(QStringLiteral("Vars"))->SetAsString(stray);
+    items->Post();
+    editor->edIDChange();
+    editor->tbCloseClick();
+    if (items->State() != TDataSetState::dsBrowse)
+        items->Post();
+    EXPECT_EQ(
+        item("Vars").toString(), "V_Damage=2d6\r\nV_Hidden=1\r\nnote\r\nV_Masterwork=\r\nV_SmallWeight=\r\n");
+    items->Delete();
+}
+
+// On the Vars page the memo itself is edited: what is typed there outlasts the grid's save, and a cell
+// edited in the grid goes on top of it.
+TEST_F(ItemWindowsTest, LinesTypedIntoTheVarsPageAreKeptByTheGridsSave)
+{
+    makeCurrent(wizard);
+    TTable *items = dmDb->tabItemInst;
+    items->Append();
+    items->FieldByName(QStringLiteral("ID"))->SetAsInteger(NextID(QStringLiteral("idBeing")));
+    items->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Lantern"));
+    items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
+    items->FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Fuel=6\r\n"));
+    items->Post();
+
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    auto *memo = child<QPlainTextEdit>(editor, "memVars");
+    ASSERT_TRUE(memo);
+    ASSERT_EQ(editor->gridVars->Rows(), 3); // Masterwork, SmallWeight, Fuel
+    EXPECT_TRUE(editor->gridVars->editCell(2, 1, QStringLiteral("yes")));
+    memo->setPlainText(QStringLiteral("V_Fuel=4\nV_Hooded=1\nlit at dusk"));
+    editor->BitBtn1->click();
+    if (items->State() != TDataSetState::dsBrowse)
+        items->Post();
+    EXPECT_EQ(item("Vars").toString(),
+        "V_Fuel=4\r\nV_Hooded=1\r\nlit at dusk\r\nV_Masterwork=yes\r\nV_SmallWeight=\r\n");
+    // The grid shows what was stored.
+    EXPECT_EQ(editor->gridVars->Rows(), 4);
     items->Delete();
 }
 

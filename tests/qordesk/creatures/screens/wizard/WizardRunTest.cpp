@@ -126,8 +126,11 @@ protected:
 TEST_F(WizardRunTest, LevelUpThenTheAttacksScreenAddsAnAttackWhileTheWizardIsModal)
 {
     DialogHook hook;
-    // The new attack's weapon is left to choose later.
-    WeaponChoice::Install([](TDataSet *) { return -1; });
+    // The new attack's weapon row is stored, its item left to choose later.
+    WeaponChoice::Install([](TDataSet *weapons) {
+        weapons->Post();
+        return 0;
+    });
     int creatureId = 0;
     int attacksSeen = -1;
     runSteps({
@@ -167,6 +170,9 @@ TEST_F(WizardRunTest, LevelUpThenTheAttacksScreenAddsAnAttackWhileTheWizardIsMod
                 EXPECT_TRUE(screen->isWindow());
                 EXPECT_FALSE(QORtoolbar::PrimaryDockSite()->isAncestorOf(screen));
                 screen->butAddAttack->click();
+                // Choosing the weapon had the creature recalculated, which stored the new attack.
+                if (dmDb->tabCreat_Attacks->State() == TDataSetState::dsBrowse)
+                    dmDb->tabCreat_Attacks->Edit();
                 dmDb->tabCreat_Attacks->FieldByName(QStringLiteral("Desc"))
                     ->SetAsString(QStringLiteral("Longsword"));
                 dmDb->tabCreat_Attacks->Post();
