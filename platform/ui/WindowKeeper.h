@@ -39,6 +39,14 @@ public:
     // How long after it shows a window's moves are still fitted on the screen.
     static constexpr int settlingMs = 1000;
 
+    // Puts a window above the program's other windows, or takes it back among them, without making it
+    // anew: a modal window stays in its run.
+    static void setStaysOnTop(QWidget &window, bool onTop);
+
+    // What a command that shows a window does: the window comes into view, out of the taskbar when it was
+    // minimised, above the window that asked for it, with the focus.
+    static void bringForward(QWidget &window);
+
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.
     static void stackOverCaller(QWidget &window);
@@ -49,6 +57,9 @@ protected:
 private:
     using QObject::QObject;
     static QMargins frameMarginsOf(const QWidget &window);
+    // Gives `window` the stay-on-top state for as long as the stay-on-top windows it must stand above
+    // are open.
+    static void lendStaysOnTop(QWidget &window, QWidget *owner);
 
     QList<QPointer<QObject>> m_settling;
 };

@@ -1,5 +1,6 @@
 #include "qordesk/shell/ShellFrame.h"
 
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformDbTrans.h"
@@ -100,8 +101,6 @@ int ShellFrame::ShowFilterDialog(bool modal, bool switchOffAfterwards)
 
 bool ShellFrame::NavigateBrowser(const QString &url)
 {
-    TfrmBrowser *browser = ::NavigateBrowser(url);
-    browser->show();
-    browser->raise();
+    WindowKeeper::bringForward(*::NavigateBrowser(url));
     return true;
 }

@@ -48,6 +48,7 @@ TEST_SCREEN(TformOnTop, "On Top")
 TEST_SCREEN(TformTwoInstances, "Two Instances")
 TEST_SCREEN(TformButtons, "Buttons")
 TEST_SCREEN(TformNarrow, "Narrow")
+TEST_SCREEN(TformMinimised, "Minimised")
 
 // A screen whose design opens it docked, whatever the cache remembers.
 class TformDesignDocked : public TestScreen
@@ -130,6 +131,7 @@ protected:
         ScreenRegistry::registerClass<TformDesignDocked>();
         ScreenRegistry::registerClass<TformFocusable>();
         ScreenRegistry::registerClass<TformNarrow>();
+        ScreenRegistry::registerClass<TformMinimised>();
     }
 
     void SetUp() override
@@ -208,6 +210,27 @@ TEST_F(ScreenCacheTest, AFloatingScreenReopensWhereItWasClosed)
     EXPECT_EQ(screen->geometry(), QRect(30, 40, 500, 350));
     EXPECT_FALSE(screen->toolbar->Docked());
     closeAndFree(screen);
+}
+
+// The command of a minimised screen brings it back, floating or as a page of a minimised main window.
+TEST_F(ScreenCacheTest, AMinimisedScreenComesBackWhenItIsShownAgain)
+{
+    auto *floating = open<TformMinimised>();
+    floating->showMinimized();
+    ASSERT_TRUE(floating->isMinimized());
+    EXPECT_EQ(open<TformMinimised>(), floating);
+    EXPECT_FALSE(floating->isMinimized());
+    EXPECT_TRUE(floating->isVisible());
+    closeAndFree(floating);
+
+    auto *docked = open<TformMinimised>();
+    docked->toolbar->SetDocked(true);
+    mainWindow->showMinimized();
+    ASSERT_TRUE(mainWindow->isMinimized());
+    EXPECT_EQ(open<TformMinimised>(), docked);
+    EXPECT_FALSE(mainWindow->isMinimized());
+    EXPECT_EQ(pageMain->currentWidget(), docked);
+    closeAndFree(docked);
 }
 
 TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)
