@@ -226,14 +226,15 @@ void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
     new LentOnTop(window, lenders);
 }
 
-void WindowKeeper::bringForward(QWidget &window)
+void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
 {
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     if (!window.isVisible()) {
         // Showing it stacks it over its caller.
         window.show();
-    } else if (QWidget *owner = caller(window); owner && staysOnTop(*owner) && !staysOnTop(window)) {
+    } else if (QWidget *owner = aboveCaller ? caller(window) : nullptr;
+               owner && staysOnTop(*owner) && !staysOnTop(window)) {
         lendStaysOnTop(window, owner);
     }
     window.raise();

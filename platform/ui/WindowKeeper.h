@@ -44,8 +44,9 @@ public:
     static void setStaysOnTop(QWidget &window, bool onTop);
 
     // What a command that shows a window does: the window comes into view, out of the taskbar when it was
-    // minimised, above the window that asked for it, with the focus.
-    static void bringForward(QWidget &window);
+    // minimised, with the focus. A window that shows what its caller asked for (a page in the browser)
+    // stands above that caller also when it was open already.
+    static void bringForward(QWidget &window, bool aboveCaller = false);
 
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.

@@ -101,6 +101,6 @@ int ShellFrame::ShowFilterDialog(bool modal, bool switchOffAfterwards)
 
 bool ShellFrame::NavigateBrowser(const QString &url)
 {
-    WindowKeeper::bringForward(*::NavigateBrowser(url));
+    WindowKeeper::bringForward(*::NavigateBrowser(url), true);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -49,6 +50,7 @@ TEST_SCREEN(TformTwoInstances, "Two Instances")
 TEST_SCREEN(TformButtons, "Buttons")
 TEST_SCREEN(TformNarrow, "Narrow")
 TEST_SCREEN(TformMinimised, "Minimised")
+TEST_SCREEN(TformListOnTop, "List On Top")
 
 // A screen whose design opens it docked, whatever the cache remembers.
 class TformDesignDocked : public TestScreen
@@ -132,6 +134,7 @@ protected:
         ScreenRegistry::registerClass<TformFocusable>();
         ScreenRegistry::registerClass<TformNarrow>();
         ScreenRegistry::registerClass<TformMinimised>();
+        ScreenRegistry::registerClass<TformListOnTop>();
     }
 
     void SetUp() override
@@ -231,6 +234,23 @@ TEST_F(ScreenCacheTest, AMinimisedScreenComesBackWhenItIsShownAgain)
     EXPECT_FALSE(mainWindow->isMinimized());
     EXPECT_EQ(pageMain->currentWidget(), docked);
     closeAndFree(docked);
+}
+
+// A page shown from a floating stay-on-top screen brings the main window forward as an ordinary window:
+// it does not stand above every other window of the program while that screen is open.
+TEST_F(ScreenCacheTest, APageShownFromAStayOnTopScreenLeavesTheMainWindowOrdinary)
+{
+    auto *page = open<TformMinimised>();
+    page->toolbar->SetDocked(true);
+    auto *list = open<TformListOnTop>();
+    list->toolbar->SetOnTop(true);
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    EXPECT_EQ(open<TformMinimised>(), page);
+    EXPECT_EQ(pageMain->currentWidget(), page);
+    EXPECT_FALSE(mainWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    closeAndFree(list);
+    closeAndFree(page);
 }
 
 TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)
