@@ -295,14 +295,39 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
             // window manager frames a new window a moment later and may push it down by its title bar, so
             // moves in that moment are fitted too; later ones are the user's. A size the program sets
             // stays its own.
+            // That moment is counted from when the window is on the screen: a window that takes long to
+            // fill (a large page, a map's tiles) is framed after the work, not a second after it showed.
             QTimer::singleShot(0, window, [window] { fitOnScreen(*window); });
             m_settling.append(window);
-            QTimer::singleShot(settlingMs, this, [this, window] {
-                m_settling.removeIf([window](const QPointer<QObject> &one) { return !one || one == window; });
-            });
+            QWindow *handle = window->windowHandle();
+            if (handle && handle->isExposed())
+                endSettlingLater(window);
+            else
+                m_unexposed.append(window);
+            QTimer::singleShot(unexposedMs, this, [this, shown = QPointer<QWidget>(window)] { endSettling(shown); });
         }
     } else if (event->type() == QEvent::Move && m_settling.contains(watched)) {
         fitOnScreen(*static_cast<QWidget *>(watched));
+    } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_unexposed.isEmpty()) {
+        for (const QPointer<QWidget> &window : std::as_const(m_unexposed))
+            if (window && window->windowHandle() == watched) {
+                QWidget *exposed = window.data();
+                m_unexposed.removeIf([exposed](const QPointer<QWidget> &one) { return !one || one == exposed; });
+                endSettlingLater(exposed);
+                break;
+            }
     }
     return false;
+}
+
+void WindowKeeper::endSettlingLater(QWidget *window)
+{
+    QTimer::singleShot(settlingMs, this, [this, shown = QPointer<QWidget>(window)] { endSettling(shown); });
+}
+
+// A window freed meanwhile is only forgotten: another may have been made at its address since.
+void WindowKeeper::endSettling(const QPointer<QWidget> &window)
+{
+    m_settling.removeIf([&window](const QPointer<QObject> &one) { return !one || (window && one == window); });
+    m_unexposed.removeIf([&window](const QPointer<QWidget> &one) { return !one || (window && one == window); });
 }

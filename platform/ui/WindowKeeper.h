@@ -36,8 +36,10 @@ public:
     // The window that a window opened now belongs over: the modal window in charge, else the active
     // window; never `opening` itself.
     static QWidget *caller(const QWidget &opening);
-    // How long after it shows a window's moves are still fitted on the screen.
+    // How long after it is on the screen a window's moves are still fitted on the screen; at most how long
+    // after it showed that waits for it to be on the screen.
     static constexpr int settlingMs = 1000;
+    static constexpr int unexposedMs = 10 * settlingMs;
 
     // Puts a window above the program's other windows, or takes it back among them, without making it
     // anew: a modal window stays in its run.
@@ -62,5 +64,10 @@ private:
     // are open.
     static void lendStaysOnTop(QWidget &window, QWidget *owner);
 
+    void endSettlingLater(QWidget *window);
+    void endSettling(const QPointer<QWidget> &window);
+
     QList<QPointer<QObject>> m_settling;
+    // Shown, settling, and not on the screen yet.
+    QList<QPointer<QWidget>> m_unexposed;
 };

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -100,6 +101,19 @@ TEST_P(WindowKeeperTest, AWindowPushedOffTheScreenAsItIsFramedIsFittedBackButNot
     QTest::qWait(WindowKeeper::settlingMs + 200);
     window.move(window.x(), area().bottom() - 100);
     EXPECT_EQ(window.y(), area().bottom() - 100) << "the user's move stands";
+}
+
+// A window that takes long to fill after it shows (a large report, a map's tiles) is framed by the
+// window manager only when the program gets back to it: that push is still fitted back.
+TEST_P(WindowKeeperTest, AWindowBusyAsItShowsIsFittedWhenItIsFramed)
+{
+    QWidget window;
+    window.setGeometry(area().left() + 50, area().top() + 40, 600, area().height() - 80);
+    window.show();
+    QThread::msleep(WindowKeeper::settlingMs + 300); // filling it
+    QCoreApplication::processEvents();
+    window.move(window.x(), window.y() + 60); // the frame's title bar put above the asked place
+    EXPECT_TRUE(area().contains(window.frameGeometry())) << window.frameGeometry().bottom();
 }
 
 TEST_P(WindowKeeperTest, DialogOpensAboveItsStayOnTopCallerAsItsWindow)
