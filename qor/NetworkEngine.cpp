@@ -201,11 +201,14 @@ void NetworkEngine::setPassphrase(const QString &passphrase, int iterations)
     m_derivedKey.clear();
     m_passphraseHash
         = passphrase.isEmpty() ? PassphraseHash() : PassphraseHash::create(passphrase, iterations);
+    emit fieldsChanged();
 }
 
 void NetworkEngine::setPassphraseHash(const PassphraseHash &hash)
 {
     m_passphraseHash = hash;
+    // The windows show whether a passphrase is set, also when it comes from the settings at start.
+    emit fieldsChanged();
 }
 
 QString NetworkEngine::statusText(int code, int clients)

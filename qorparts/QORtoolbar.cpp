@@ -1,5 +1,6 @@
 #include "qorparts/QORtoolbar.h"
 
+#include "platform/ui/WindowKeeper.h"
 #include "qorparts/ScreenRegistry.h"
 
 #include <QAction>
@@ -103,12 +104,9 @@ void QORtoolbar::ShowForm(QWidget *form)
         site->setCurrentIndex(page);
         // Already the current page while closed, it was kept out of sight.
         form->show();
-        site->window()->raise();
-        site->window()->activateWindow();
+        WindowKeeper::bringForward(*site->window());
     } else {
-        form->show();
-        form->raise();
-        form->activateWindow();
+        WindowKeeper::bringForward(*form);
     }
 }
 

@@ -10,8 +10,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+// The program's windows in the order they were last activated, the latest last.
+QList<QPointer<QWidget>> &activationOrder()
+{
+    static QList<QPointer<QWidget>> order;
+    return order;
+}
 
 QRect &testArea()
 {
@@ -50,6 +58,62 @@ bool anotherStaysOnTop(const QWidget &window)
         return other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other);
     });
 }
+
+// The stay-on-top state a window was given only to stand above the stay-on-top windows that were open
+// when it showed. It is taken back once none of them is open any more, or the window itself goes:
+// otherwise it would stand above every window the user opens later, as if it asked for it.
+class LentOnTop : public QObject
+{
+public:
+    LentOnTop(QWidget &window, const QList<QWidget *> &lenders)
+        : QObject(&window)
+        , m_window(window)
+    {
+        for (QWidget *lender : lenders) {
+            m_lenders.append(lender);
+            lender->installEventFilter(this);
+            connect(lender, &QObject::destroyed, this, &LentOnTop::check, Qt::QueuedConnection);
+        }
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            if (watched == &m_window)
+                giveBack();
+            else
+                QTimer::singleShot(0, this, &LentOnTop::check);
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (std::none_of(m_lenders.begin(), m_lenders.end(),
+                [](const QPointer<QWidget> &lender) { return lender && lender->isVisible(); }))
+            giveBack();
+    }
+    void giveBack()
+    {
+        if (std::exchange(m_givenBack, true))
+            return;
+        QWindow *handle = m_window.windowHandle();
+        if (handle && handle->transientParent())
+            for (const QPointer<QWidget> &lender : m_lenders)
+                if (lender && handle->transientParent() == lender->windowHandle())
+                    handle->setTransientParent(nullptr);
+        WindowKeeper::setStaysOnTop(m_window, false);
+        m_window.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget &m_window;
+    QList<QPointer<QWidget>> m_lenders;
+    bool m_givenBack = false;
+};
 
 } // namespace
 
@@ -127,7 +191,54 @@ QWidget *WindowKeeper::caller(const QWidget &opening)
     for (QWidget *candidate : { QApplication::activeModalWidget(), QApplication::activeWindow() })
         if (candidate && candidate != &opening && candidate->isVisible())
             return candidate->window();
+    // Just after a box closed the window system has not handed the activation back yet: the window that
+    // was active before it asked.
+    const QList<QPointer<QWidget>> &order = activationOrder();
+    for (auto latest = order.rbegin(); latest != order.rend(); ++latest)
+        if (*latest && *latest != &opening && (*latest)->isVisible())
+            return latest->data();
     return nullptr;
+}
+
+void WindowKeeper::setStaysOnTop(QWidget &window, bool onTop)
+{
+    // Told to the window system without making the window anew: it may be on the screen.
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    window.overrideWindowFlags(flags);
+    if (QWindow *handle = window.windowHandle()) {
+        Qt::WindowFlags shown = handle->flags();
+        shown.setFlag(Qt::WindowStaysOnTopHint, onTop);
+        handle->setFlags(shown);
+    }
+}
+
+void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
+{
+    QList<QWidget *> lenders;
+    if (owner && staysOnTop(*owner))
+        lenders.append(owner);
+    else
+        for (QWidget *other : QApplication::topLevelWidgets())
+            if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other))
+                lenders.append(other);
+    setStaysOnTop(window, true);
+    new LentOnTop(window, lenders);
+}
+
+void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
+{
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    if (!window.isVisible()) {
+        // Showing it stacks it over its caller.
+        window.show();
+    } else if (QWidget *owner = aboveCaller ? caller(window) : nullptr;
+               owner && staysOnTop(*owner) && !staysOnTop(window)) {
+        lendStaysOnTop(window, owner);
+    }
+    window.raise();
+    window.activateWindow();
 }
 
 void WindowKeeper::stackOverCaller(QWidget &window)
@@ -138,22 +249,22 @@ void WindowKeeper::stackOverCaller(QWidget &window)
         && ((owner && staysOnTop(*owner)) || (isDialog(window) && anotherStaysOnTop(window)));
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;
-    // A dialog with no owner of its own opens over the window that asked, not in the screen's corner; with
-    // no window asking (the box before it has just closed), in the middle of the screen.
-    if (isDialog(window) && !window.parentWidget()) {
+    // A dialog opens over the window that asked, not in the screen's corner; with no window asking (the box
+    // before it has just closed), in the middle of the screen. Qt centres a dialog over its parent before
+    // its window exists and then leaves the place to the window manager: the place is set here, where the
+    // window system is told of it. A place the program gave the dialog stays.
+    if (isDialog(window) && (!window.parentWidget() || !window.testAttribute(Qt::WA_Moved))) {
         const QRect over = owner ? owner->frameGeometry() : availableArea(window);
         if (over.isValid()) {
             window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
             fitOnScreen(window);
         }
+        if (QWindow *handle = window.windowHandle())
+            handle->setPosition(window.geometry().topLeft());
     }
     QWindow *handle = window.windowHandle();
-    if (onTop) {
-        // Told to the window system without making the window anew: it is being shown.
-        window.overrideWindowFlags(window.windowFlags() | Qt::WindowStaysOnTopHint);
-        if (handle)
-            handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
-    }
+    if (onTop)
+        lendStaysOnTop(window, owner);
     if (handle && owner && owner != &window && !handle->transientParent() && owner->windowHandle())
         handle->setTransientParent(owner->windowHandle());
     // Comes forward once it is on the screen, above the one that opened it.
@@ -167,23 +278,56 @@ void WindowKeeper::stackOverCaller(QWidget &window)
 
 bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && isProgramWindow(*window)) {
+            QList<QPointer<QWidget>> &order = activationOrder();
+            order.removeIf([window](const QPointer<QWidget> &one) { return !one || one == window; });
+            order.append(window);
+        }
+    } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);
         if (isProgramWindow(*window)) {
-            fitOnScreen(*window);
+            // Stacked first: a dialog not placed yet is placed over its caller, which fitting would prevent.
             stackOverCaller(*window);
+            fitOnScreen(*window);
             // A window may take a place of its own as it shows; it is fitted again once it stands. The
             // window manager frames a new window a moment later and may push it down by its title bar, so
             // moves in that moment are fitted too; later ones are the user's. A size the program sets
             // stays its own.
+            // That moment is counted from when the window is on the screen: a window that takes long to
+            // fill (a large page, a map's tiles) is framed after the work, not a second after it showed.
             QTimer::singleShot(0, window, [window] { fitOnScreen(*window); });
             m_settling.append(window);
-            QTimer::singleShot(settlingMs, this, [this, window] {
-                m_settling.removeIf([window](const QPointer<QObject> &one) { return !one || one == window; });
-            });
+            QWindow *handle = window->windowHandle();
+            if (handle && handle->isExposed())
+                endSettlingLater(window);
+            else
+                m_unexposed.append(window);
+            QTimer::singleShot(unexposedMs, this, [this, shown = QPointer<QWidget>(window)] { endSettling(shown); });
         }
     } else if (event->type() == QEvent::Move && m_settling.contains(watched)) {
         fitOnScreen(*static_cast<QWidget *>(watched));
+    } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_unexposed.isEmpty()) {
+        for (const QPointer<QWidget> &window : std::as_const(m_unexposed))
+            if (window && window->windowHandle() == watched) {
+                QWidget *exposed = window.data();
+                m_unexposed.removeIf([exposed](const QPointer<QWidget> &one) { return !one || one == exposed; });
+                endSettlingLater(exposed);
+                break;
+            }
     }
     return false;
+}
+
+void WindowKeeper::endSettlingLater(QWidget *window)
+{
+    QTimer::singleShot(settlingMs, this, [this, shown = QPointer<QWidget>(window)] { endSettling(shown); });
+}
+
+// A window freed meanwhile is only forgotten: another may have been made at its address since.
+void WindowKeeper::endSettling(const QPointer<QWidget> &window)
+{
+    m_settling.removeIf([&window](const QPointer<QObject> &one) { return !one || (window && one == window); });
+    m_unexposed.removeIf([&window](const QPointer<QWidget> &one) { return !one || (window && one == window); });
 }

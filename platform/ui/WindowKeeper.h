@@ -36,8 +36,19 @@ public:
     // The window that a window opened now belongs over: the modal window in charge, else the active
     // window; never `opening` itself.
     static QWidget *caller(const QWidget &opening);
-    // How long after it shows a window's moves are still fitted on the screen.
+    // How long after it is on the screen a window's moves are still fitted on the screen; at most how long
+    // after it showed that waits for it to be on the screen.
     static constexpr int settlingMs = 1000;
+    static constexpr int unexposedMs = 10 * settlingMs;
+
+    // Puts a window above the program's other windows, or takes it back among them, without making it
+    // anew: a modal window stays in its run.
+    static void setStaysOnTop(QWidget &window, bool onTop);
+
+    // What a command that shows a window does: the window comes into view, out of the taskbar when it was
+    // minimised, with the focus. A window that shows what its caller asked for (a page in the browser)
+    // stands above that caller also when it was open already.
+    static void bringForward(QWidget &window, bool aboveCaller = false);
 
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.
@@ -49,6 +60,14 @@ protected:
 private:
     using QObject::QObject;
     static QMargins frameMarginsOf(const QWidget &window);
+    // Gives `window` the stay-on-top state for as long as the stay-on-top windows it must stand above
+    // are open.
+    static void lendStaysOnTop(QWidget &window, QWidget *owner);
+
+    void endSettlingLater(QWidget *window);
+    void endSettling(const QPointer<QWidget> &window);
 
     QList<QPointer<QObject>> m_settling;
+    // Shown, settling, and not on the screen yet.
+    QList<QPointer<QWidget>> m_unexposed;
 };

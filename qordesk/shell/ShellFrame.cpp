@@ -1,6 +1,7 @@
 #include "qordesk/shell/ShellFrame.h"
 
 #include "platform/sys/DialogRefusal.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/services/GameOptions.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformDbTrans.h"
@@ -103,8 +104,6 @@ bool ShellFrame::NavigateBrowser(const QString &url)
 {
     if (DialogRefusal::refusesWindow(QStringLiteral("Browser"), url))
         return false;
-    TfrmBrowser *browser = ::NavigateBrowser(url);
-    browser->show();
-    browser->raise();
+    WindowKeeper::bringForward(*::NavigateBrowser(url), true);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -48,6 +49,8 @@ TEST_SCREEN(TformOnTop, "On Top")
 TEST_SCREEN(TformTwoInstances, "Two Instances")
 TEST_SCREEN(TformButtons, "Buttons")
 TEST_SCREEN(TformNarrow, "Narrow")
+TEST_SCREEN(TformMinimised, "Minimised")
+TEST_SCREEN(TformListOnTop, "List On Top")
 
 // A screen whose design opens it docked, whatever the cache remembers.
 class TformDesignDocked : public TestScreen
@@ -130,6 +133,8 @@ protected:
         ScreenRegistry::registerClass<TformDesignDocked>();
         ScreenRegistry::registerClass<TformFocusable>();
         ScreenRegistry::registerClass<TformNarrow>();
+        ScreenRegistry::registerClass<TformMinimised>();
+        ScreenRegistry::registerClass<TformListOnTop>();
     }
 
     void SetUp() override
@@ -208,6 +213,44 @@ TEST_F(ScreenCacheTest, AFloatingScreenReopensWhereItWasClosed)
     EXPECT_EQ(screen->geometry(), QRect(30, 40, 500, 350));
     EXPECT_FALSE(screen->toolbar->Docked());
     closeAndFree(screen);
+}
+
+// The command of a minimised screen brings it back, floating or as a page of a minimised main window.
+TEST_F(ScreenCacheTest, AMinimisedScreenComesBackWhenItIsShownAgain)
+{
+    auto *floating = open<TformMinimised>();
+    floating->showMinimized();
+    ASSERT_TRUE(floating->isMinimized());
+    EXPECT_EQ(open<TformMinimised>(), floating);
+    EXPECT_FALSE(floating->isMinimized());
+    EXPECT_TRUE(floating->isVisible());
+    closeAndFree(floating);
+
+    auto *docked = open<TformMinimised>();
+    docked->toolbar->SetDocked(true);
+    mainWindow->showMinimized();
+    ASSERT_TRUE(mainWindow->isMinimized());
+    EXPECT_EQ(open<TformMinimised>(), docked);
+    EXPECT_FALSE(mainWindow->isMinimized());
+    EXPECT_EQ(pageMain->currentWidget(), docked);
+    closeAndFree(docked);
+}
+
+// A page shown from a floating stay-on-top screen brings the main window forward as an ordinary window:
+// it does not stand above every other window of the program while that screen is open.
+TEST_F(ScreenCacheTest, APageShownFromAStayOnTopScreenLeavesTheMainWindowOrdinary)
+{
+    auto *page = open<TformMinimised>();
+    page->toolbar->SetDocked(true);
+    auto *list = open<TformListOnTop>();
+    list->toolbar->SetOnTop(true);
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    EXPECT_EQ(open<TformMinimised>(), page);
+    EXPECT_EQ(pageMain->currentWidget(), page);
+    EXPECT_FALSE(mainWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    closeAndFree(list);
+    closeAndFree(page);
 }
 
 TEST_F(ScreenCacheTest, DockingMakesAPageAndFloatingPutsTheWindowBack)

@@ -125,6 +125,8 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
     panMid->setObjectName(QStringLiteral("panMid"));
     panMid->setMinimumSize(160, 160);
     mapBox = new MapBox(*this, panMid);
+    // The window's resize comes before its layout has given the panel its new size.
+    panMid->installEventFilter(this);
     XScroll = new QScrollBar(Qt::Horizontal);
     XScroll->setObjectName(QStringLiteral("XScroll"));
     YScroll = new QScrollBar(Qt::Vertical);
@@ -200,7 +202,7 @@ void TForm1::buildMenus()
     TilesetSizeItem
         = check("TilesetSizeItem", QStringLiteral("Large Tileset"), QString(), &TForm1::TilesetSizeItemClick);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     connect(help->addAction(QStringLiteral("Commands...")), &QAction::triggered, this, [this] {
         if (!CommandsForm->isVisible())
             CommandsForm->move(x() + 100, y() + 100);
@@ -553,10 +555,11 @@ void TForm1::Save1Click(SaveKind kind)
 {
     auto askName = [this] {
         if (prompts().exec(*GetMapName) != QDialog::Accepted)
-            return;
+            return false;
         document.MapName = GetMapName->MapName->text();
         document.Caption = MapDocument::CaptionBase + QStringLiteral(": ") + document.MapName;
         updateCaption();
+        return true;
     };
     if (kind == SaveKind::SaveAs || document.FileName.isEmpty()) {
         askName();
@@ -568,9 +571,12 @@ void TForm1::Save1Click(SaveKind kind)
     } else if (document.MapName.isEmpty()) {
         askName();
     }
-    if (MapFile::isRefusedMapName(document.MapName)) {
+    // A refused name is asked for again until one will do or the user gives up; otherwise every Save
+    // would only repeat the refusal.
+    while (MapFile::isRefusedMapName(document.MapName)) {
         prompts().message(MapFile::refusedNameMessage());
-        return;
+        if (!askName())
+            return;
     }
     const MapWriteResult written = document.save();
     if (!written.ok) {
@@ -668,8 +674,11 @@ void TForm1::FitScrollBars()
         bar->setRange(0, ViewExtent - page);
         bar->setPageStep(qMax(page, 1));
         bar->setSingleStep(ViewExtent / 32);
-        bar->blockSignals(false);
         const bool needed = page < ViewExtent;
+        // A bar that is not needed keeps no position: it would move the view when it comes back.
+        if (!needed)
+            bar->setValue(0);
+        bar->blockSignals(false);
         bar->setVisible(needed);
         bar->setEnabled(needed);
     };
@@ -741,6 +750,13 @@ void TForm1::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     FitScrollBars();
     RequestRedraw(3);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panMid && event->type() == QEvent::Resize)
+        FitScrollBars();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Mouse and keys ---
@@ -1096,7 +1112,8 @@ void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers shift)
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
     // Door keys (the keypad's digits) and shortcuts act when the key goes up; the keypad's + and - zoom.
-    if (event->text().isEmpty() || event->modifiers().testFlag(Qt::ControlModifier))
+    // With Alt the key belongs to the menu bar (Alt+H opens Help), not to the map.
+    if (event->text().isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return;
     const QChar key = event->text().at(0);
     if (!event->modifiers().testFlag(Qt::KeypadModifier) || !key.isDigit())

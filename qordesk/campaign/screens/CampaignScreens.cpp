@@ -1,6 +1,7 @@
 #include "qordesk/campaign/screens/CampaignScreens.h"
 
 #include "platform/db/EAbort.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/campaign/GenResult.h"
 #include "qordesk/campaign/ProgramGeneratorTables.h"
 #include "qordesk/campaign/ProgramReportServices.h"
@@ -151,9 +152,7 @@ void CampaignScreens::Install()
             .rollText = ProgramGeneratorTables::RollText });
     ReportCommands::Install({ .showWindow =
                                   [] {
-                                      TformReports *window = Reports();
-                                      window->show();
-                                      window->raise();
+                                      WindowKeeper::bringForward(*Reports());
                                       return true;
                                   },
         .runReport =

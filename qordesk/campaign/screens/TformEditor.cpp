@@ -5,6 +5,7 @@
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/DataSetAction.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/campaign/screens/NoteEdit.h"
 #include "qordesk/campaign/screens/NotePane.h"
 #include "qorparts/QORtoolbar.h"
@@ -47,6 +48,8 @@ TformEditor::TformEditor(QWidget *parent)
     chkStayOnTop = new QCheckBox(QStringLiteral("Stay On Top"), tbEditor);
     chkStayOnTop->setObjectName(QStringLiteral("chkStayOnTop"));
     tbEditor->addWidget(chkStayOnTop);
+    // The editor runs modally: its window is not made anew, which would end the run.
+    connect(chkStayOnTop, &QCheckBox::toggled, this, [this](bool onTop) { WindowKeeper::setStaysOnTop(*this, onTop); });
     layout->addWidget(tbEditor);
     pane = new NotePane(this);
     pane->SetEditMode(true);

@@ -8,6 +8,7 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TCppWebBrowser.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -161,8 +162,7 @@ void TformReports::RunFirstReport()
 {
     FillReportList();
     // Unlike a report asked for by name, the first one is made with the window in view.
-    show();
-    raise();
+    WindowKeeper::bringForward(*this);
     runAt(cmbReports->count() > 0 ? 0 : -1);
 }
 

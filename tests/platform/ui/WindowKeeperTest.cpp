@@ -6,13 +6,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -100,6 +103,19 @@ TEST_P(WindowKeeperTest, AWindowPushedOffTheScreenAsItIsFramedIsFittedBackButNot
     EXPECT_EQ(window.y(), area().bottom() - 100) << "the user's move stands";
 }
 
+// A window that takes long to fill after it shows (a large report, a map's tiles) is framed by the
+// window manager only when the program gets back to it: that push is still fitted back.
+TEST_P(WindowKeeperTest, AWindowBusyAsItShowsIsFittedWhenItIsFramed)
+{
+    QWidget window;
+    window.setGeometry(area().left() + 50, area().top() + 40, 600, area().height() - 80);
+    window.show();
+    QThread::msleep(WindowKeeper::settlingMs + 300); // filling it
+    QCoreApplication::processEvents();
+    window.move(window.x(), window.y() + 60); // the frame's title bar put above the asked place
+    EXPECT_TRUE(area().contains(window.frameGeometry())) << window.frameGeometry().bottom();
+}
+
 TEST_P(WindowKeeperTest, DialogOpensAboveItsStayOnTopCallerAsItsWindow)
 {
     QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
@@ -111,6 +127,118 @@ TEST_P(WindowKeeperTest, DialogOpensAboveItsStayOnTopCallerAsItsWindow)
     ASSERT_NE(dialog.windowHandle(), nullptr);
     EXPECT_TRUE(dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(dialog.windowHandle()->transientParent(), onTop.windowHandle());
+}
+
+// A window opened from a stay-on-top window stands above it only while that window is open; after, it
+// is an ordinary window again and does not hide the ones the user opens next. A window's own stay-on-top
+// state is its own.
+TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOpen)
+{
+    const auto onTop = [](const QWidget &window) {
+        return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            || (window.windowHandle() && window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    };
+    const struct
+    {
+        const char *what;
+        bool dialog;
+        bool callerGoes; // else the opened window closes first
+    } cases[] = {
+        { "a window, its caller closes", false, true },
+        { "a dialog, its caller closes", true, true },
+        { "a window closed before its caller", false, false },
+    };
+    for (const auto &c : cases) {
+        QWidget caller(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        caller.resize(300, 200);
+        showActive(caller);
+        QWidget ownOnTop(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        ownOnTop.resize(100, 100);
+        ownOnTop.show();
+        caller.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&caller));
+        std::unique_ptr<QWidget> opened
+            = c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>(nullptr, Qt::Window);
+        opened->resize(200, 100);
+        opened->show();
+        ASSERT_TRUE(onTop(*opened)) << c.what;
+        if (c.callerGoes)
+            caller.close();
+        else
+            opened->hide();
+        QTest::qWait(20);
+        EXPECT_FALSE(onTop(*opened)) << c.what;
+        EXPECT_TRUE(onTop(ownOnTop)) << c.what;
+        if (!c.callerGoes) {
+            // Shown again from an ordinary window, it stays ordinary.
+            caller.close();
+            ownOnTop.close();
+            QWidget main;
+            main.resize(300, 200);
+            showActive(main);
+            opened->show();
+            EXPECT_FALSE(onTop(*opened)) << c.what;
+        }
+        ASSERT_NE(opened->windowHandle(), nullptr);
+        EXPECT_NE(opened->windowHandle()->transientParent(), caller.windowHandle()) << c.what;
+    }
+}
+
+// A window shown just after a box closed, before the window system handed the activation back, stands
+// above the stay-on-top window that was active before the box: a report made from a stay-on-top window
+// opens in view.
+TEST_P(WindowKeeperTest, AWindowShownAsABoxClosesStandsAboveTheWindowThatAsked)
+{
+    QWidget reports(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    reports.resize(300, 200);
+    showActive(reports);
+    QWidget browser(nullptr, Qt::Window);
+    browser.resize(400, 300);
+    QDialog box;
+    box.resize(200, 100);
+    showActive(box);
+    box.hide();
+    // Here the window system hands the activation back some moments later; this platform does it at once.
+    QApplication::setActiveWindow(nullptr);
+    browser.show();
+    EXPECT_TRUE(browser.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// A dialog of a window opens over that window, wherever it stands, not in the screen's corner; a place
+// the program gave the dialog stays.
+TEST_P(WindowKeeperTest, ADialogOpensOverItsWindowUnlessTheProgramPlacedIt)
+{
+    QWidget owner;
+    owner.setGeometry(area().right() - 500, area().bottom() - 400, 400, 300);
+    showActive(owner);
+    const struct
+    {
+        const char *what;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } cases[] = {
+        { "a dialog", [&owner] { return std::make_unique<QDialog>(&owner); } },
+        { "a file dialog",
+            [&owner] {
+                auto files = std::make_unique<QFileDialog>(&owner, QStringLiteral("Save Map"));
+                files->setOption(QFileDialog::DontUseNativeDialog);
+                return std::unique_ptr<QDialog>(std::move(files));
+            } },
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<QDialog> dialog = c.make();
+        dialog->resize(300, 200);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area().contains(dialog->frameGeometry())) << c.what;
+        EXPECT_TRUE(owner.frameGeometry().contains(dialog->geometry().center())) << c.what << " at " << dialog->x()
+                                                                                   << "," << dialog->y();
+    }
+    QDialog placed(&owner);
+    placed.resize(200, 100);
+    const QPoint place(area().left() + 40, area().top() + 60);
+    placed.move(place);
+    placed.show();
+    EXPECT_EQ(placed.pos(), place);
 }
 
 // The box shown just after another closed has nobody asking: it opens in the middle, not where the window

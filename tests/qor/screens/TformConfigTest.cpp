@@ -267,4 +267,20 @@ TEST(TformConnectDetails, CopiesOnlyTypedNamesAndKeepsThePassphraseHashed)
     EXPECT_TRUE(station.network.engine()->passphraseHash().matches(QStringLiteral("moonstone")));
 }
 
+// At start the stored hash reaches the component after its windows were made: the box still says a
+// passphrase is set, and says so no longer once it is taken away.
+TEST(TformConnectDetails, ShowsThatAStoredPassphraseIsSet)
+{
+    QORnetwork stored;
+    stored.engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
+    Station station;
+    QLineEdit *box = station.window.connectDetailsWindow->edPassphrase;
+    ASSERT_TRUE(box->placeholderText().isEmpty());
+    ASSERT_TRUE(station.network.SetQORpassphraseHash(stored.GetQORpassphraseHash()));
+    EXPECT_FALSE(box->placeholderText().isEmpty());
+    EXPECT_TRUE(box->text().isEmpty());
+    station.network.SetQORpassphrase(QString());
+    EXPECT_TRUE(box->placeholderText().isEmpty());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "qordesk/shell/TfrmBrowser.h"
 
 #include "platform/ui/TCppWebBrowser.h"
+#include "qordesk/shell/ShellFrame.h"
 
 #include <QDialog>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,27 @@ TEST_F(TfrmBrowserTest, APageWrittenAgainUnderItsNameIsShownAnew)
     NavigateBrowser(page("one.html"));
     EXPECT_TRUE(browser->webBrowse->toPlainText().contains("the second run"))
         << browser->webBrowse->toPlainText().toStdString();
+}
+
+// A page asked for from a stay-on-top window (a report from the Reports window) is shown above it, also
+// in a browser that was open already; once that window closes the browser is an ordinary window again.
+TEST_F(TfrmBrowserTest, APageAskedForFromAStayOnTopWindowIsShownAboveIt)
+{
+    ShellFrame frame;
+    NavigateBrowser(page("one.html"))->show();
+    QWidget reports(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    reports.resize(300, 200);
+    reports.show();
+    reports.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&reports));
+    ASSERT_TRUE(frame.NavigateBrowser(page("two.html")));
+    TfrmBrowser *browser = BrowserWindow();
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    reports.close();
+    QTest::qWait(20);
+    EXPECT_FALSE(browser->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    browser->hide();
 }
 
 TEST_F(TfrmBrowserTest, UnderAModalWindowTheBrowserIsMadeAnew)

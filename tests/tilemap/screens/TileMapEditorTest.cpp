@@ -1,6 +1,7 @@
 #include "FixtureSheets.h"
 #include "platform/ui/WindowKeeper.h"
 
+#include "tilemap/MapFile.h"
 #include "tilemap/screens/EditorPrompts.h"
 #include "tilemap/screens/ListChoiceDialog.h"
 #include "tilemap/screens/MapBox.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -37,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -264,6 +267,49 @@ TEST_F(TileMapEditorTest, FileCommandsKeepNameFileAndMapInStep)
     editor->NewClick(1);
     EXPECT_TRUE(editor->DoorItem->isEnabled());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor"));
+}
+
+// A single-digit name is refused; Save, Save As and the save on closing ask for another name until one
+// will do, and a cancelled question writes nothing.
+TEST_F(TileMapEditorTest, ARefusedMapNameIsAskedForAgainUntilOneWillDo)
+{
+    const struct
+    {
+        const char *what;
+        std::function<bool(TForm1 &)> save;
+    } cases[] = {
+        { "Save", [](TForm1 &saving) { saving.Save1Click(); return true; } },
+        { "Save As", [](TForm1 &saving) { saving.Save1Click(TForm1::SaveKind::SaveAs); return true; } },
+        { "closing with Yes, Save", [](TForm1 &closing) { return closing.FormCloseQuery(); } },
+    };
+    for (const auto &c : cases) {
+        editor = std::make_unique<TForm1>(dir.path(), &prompts);
+        prompts.messages.clear();
+        stroke({ QPoint(5, 5) });
+        std::deque<QString> names { QStringLiteral("7"), QStringLiteral(" 3 "), QStringLiteral("Vault") };
+        int asked = 0;
+        prompts.onDialog = [&](QDialog &dialog) {
+            ++asked;
+            static_cast<TGetMapName &>(dialog).MapName->setText(ScriptedPrompts::take(names));
+            return int(QDialog::Accepted);
+        };
+        prompts.saveNames = { path("vault.kvm") };
+        prompts.answers = { true };
+        EXPECT_TRUE(c.save(*editor)) << c.what;
+        EXPECT_EQ(asked, 3) << c.what;
+        EXPECT_EQ(prompts.messages, QStringList(2, MapFile::refusedNameMessage())) << c.what;
+        EXPECT_EQ(editor->document.MapName, QStringLiteral("Vault")) << c.what;
+        EXPECT_FALSE(editor->document.Modified) << c.what;
+        ASSERT_TRUE(QFile::remove(path("vault.kvm"))) << c.what;
+    }
+
+    // The refused name stays until another is given; a cancelled question leaves the map unsaved.
+    stroke({ QPoint(25, 5) });
+    editor->document.MapName = QStringLiteral("5");
+    prompts.onDialog = [](QDialog &) { return int(QDialog::Rejected); };
+    editor->Save1Click();
+    EXPECT_TRUE(editor->document.Modified);
+    EXPECT_FALSE(QFile::exists(path("vault.kvm")));
 }
 
 TEST_F(TileMapEditorTest, CloseAsksToSaveAndACancelledSaveKeepsTheEditorOpen)
@@ -593,6 +639,46 @@ TEST_F(TileMapEditorTest, AtItsDefaultSizeTheEditorShowsTheWholeMap)
     EXPECT_TRUE(fresh.panMid->rect().contains(fresh.mapBox->geometry()))
         << fresh.panMid->width() << "x" << fresh.panMid->height();
     EXPECT_GE(fresh.panMid->height(), TileMap::Size * fresh.renderer.CellSize());
+}
+
+// The bars are fitted to the panel's final size: at zoom 1 the whole map needs none, and a position
+// from a zoom does not stay behind to hide the top of the map.
+TEST_F(TileMapEditorTest, AtZoomOneAWholeMapHasNoScrollBarsAndKeepsItsTopRow)
+{
+    TForm1 fresh(dir.path(), &prompts);
+    fresh.show();
+    QApplication::processEvents();
+    ASSERT_GE(fresh.panMid->height(), TileMap::Size * fresh.renderer.CellSize());
+    EXPECT_TRUE(fresh.YScroll->isHidden());
+    EXPECT_TRUE(fresh.XScroll->isHidden());
+
+    fresh.FormKeyPress(u'+');
+    ASSERT_TRUE(fresh.YScroll->isEnabled());
+    fresh.YScroll->setValue(fresh.YScroll->maximum());
+    fresh.XScroll->setValue(fresh.XScroll->maximum());
+    fresh.FormKeyPress(u'-');
+    QApplication::processEvents();
+    EXPECT_EQ(fresh.mapBox->pos(), QPoint(0, 0));
+    EXPECT_TRUE(fresh.YScroll->isHidden());
+    EXPECT_EQ(fresh.YScroll->value(), 0);
+}
+
+// Alt+H opens the Help menu; it does not hide the palette as H does.
+TEST_F(TileMapEditorTest, AltHBelongsToTheHelpMenuNotToThePalette)
+{
+    editor->show();
+    QApplication::processEvents();
+    const bool paletteShown = editor->TilesetForm->isVisible();
+    QMenu *help = nullptr;
+    for (QAction *menu : editor->menuBar()->actions())
+        if (QKeySequence::mnemonic(menu->text()) == QKeySequence(Qt::ALT | Qt::Key_H))
+            help = menu->menu();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->title().remove(u'&'), QStringLiteral("Help"));
+    QKeyEvent altH(QEvent::KeyPress, Qt::Key_H, Qt::AltModifier, QStringLiteral("h"));
+    QApplication::sendEvent(editor.get(), &altH);
+    keyUp(Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(editor->TilesetForm->isVisible(), paletteShown);
 }
 
 // The about box's link line opens the tool's page of the manual in the program folder.

@@ -17,7 +17,10 @@
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/campaign/screens/TformGenerate.h"
+#include "qordesk/campaign/screens/TformReports.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/shell/ReportCommands.h"
+#include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/ShellServices.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -33,6 +36,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 TEST(TformGenerateTest, TheListsFollowTheKeyboard)
 {
@@ -65,6 +70,43 @@ TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheProgramFoldersTablesThrou
         EXPECT_FALSE(ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("Temperate")).isEmpty());
         EXPECT_TRUE(
             ExpandTextGenerator(QStringLiteral("Weather"), QStringLiteral("No such generator")).isEmpty());
+        delete formGenerate;
+    }
+    QDir::setCurrent(previous);
+}
+
+// Minimised, the reports and generators windows come back when their command is given again.
+TEST(TformGenerateTest, TheReportsAndGeneratorsCommandsBringBackAMinimisedWindow)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
+    {
+        QORmanager owner;
+        ShellServices::Install();
+        CampaignScreens::Install();
+        const struct
+        {
+            const char *what;
+            std::function<QWidget *()> command;
+        } cases[] = {
+            { "Reports",
+                [] {
+                    ReportCommands::ShowWindow();
+                    return static_cast<QWidget *>(CampaignScreens::Reports());
+                } },
+            { "Generators", [] { return ScreenService::ShowScreen(QStringLiteral("TformGenerate"), false, true); } },
+        };
+        for (const auto &c : cases) {
+            QWidget *window = c.command();
+            ASSERT_NE(window, nullptr) << c.what;
+            ASSERT_TRUE(window->isWindow()) << c.what;
+            window->showMinimized();
+            ASSERT_TRUE(window->isMinimized()) << c.what;
+            EXPECT_EQ(c.command(), window) << c.what;
+            EXPECT_FALSE(window->isMinimized()) << c.what;
+            EXPECT_TRUE(window->isVisible()) << c.what;
+            window->hide();
+        }
         delete formGenerate;
     }
     QDir::setCurrent(previous);

@@ -47,6 +47,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolBar>
@@ -879,6 +881,31 @@ TEST_F(NoteWindowsTest, TheEditorOpensWithTheKeyboardInTheText)
     EXPECT_TRUE(editor.pane->dbMemo->toPlainText().endsWith(QLatin1String("xyz")));
     EXPECT_EQ(editor.pane->dbMemo->currentFont().family(), font);
     editor.accept();
+}
+
+// "Stay On Top" puts the open editor above the program's windows and back, and the editor stays open.
+TEST_F(NoteWindowsTest, TheEditorsStayOnTopBoxKeepsItAboveTheOtherWindows)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    select(notes->panTree, 12);
+    TformEditor &editor = TformEditor::Instance();
+    editor.BindTo(notes->DBRichEdit989->DataSource(), notes->DBRichEdit989->DataField());
+    const auto onTop = [&editor] {
+        return editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && editor.windowHandle()
+            && editor.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    QList<bool> seen;
+    QTimer::singleShot(0, &editor, [&] {
+        editor.chkStayOnTop->click();
+        seen << onTop() << editor.isVisible();
+        editor.chkStayOnTop->click();
+        seen << onTop() << editor.isVisible();
+        editor.accept();
+    });
+    EXPECT_EQ(editor.exec(), int(QDialog::Accepted));
+    EXPECT_EQ(seen, (QList<bool> { true, true, false, true }));
+    editor.BindTo(nullptr, QString());
 }
 
 TEST_F(NoteWindowsTest, AnEditorDockedWhileOpenIsAWindowAgainOnceClosed)
