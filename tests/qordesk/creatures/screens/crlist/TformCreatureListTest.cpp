@@ -340,8 +340,8 @@ TEST_F(TformCreatureListTest, HealingAsksForThePointsOnceAndResetsThemAfterwards
     manager->RunScript("global.healingPoints", &points);
     EXPECT_EQ(points.toInt(), 0);
 
-    // 0 heals all the damage, so a number that is not one, or a prompt closed without Ok, heals nobody:
-    // a dead creature would come back. A slip is told; a closed prompt is not.
+    // A number that is not one, or a prompt closed without Ok, heals nobody. A slip is told; a closed prompt
+    // is not.
     const struct
     {
         const char *what;
@@ -366,12 +366,29 @@ TEST_F(TformCreatureListTest, HealingAsksForThePointsOnceAndResetsThemAfterwards
         EXPECT_EQ(value(501, "Hp_damage").toInt(), 2);
         EXPECT_EQ(value(503, "Hp_damage").toInt(), 2);
     }
-    // 0 with Ok heals all the damage of the selection.
+    // The preset 0 with Ok heals nothing either.
+    select({ 1, 3 });
     hook.answer(DialogResult::Ok, "0");
     formCreatureList->HealSelectedCreatures1Click();
-    EXPECT_EQ(value(501, "Hp_damage").toInt(), 0);
-    EXPECT_EQ(value(503, "Hp_damage").toInt(), 0);
+    EXPECT_EQ(value(501, "Hp_damage").toInt(), 2);
+    EXPECT_EQ(value(503, "Hp_damage").toInt(), 2);
     EXPECT_EQ(value(502, "Hp_damage").toInt(), 6) << "not selected";
+}
+
+// The dead cannot be healed back into the fight: a typed number heals the living of the selection only.
+TEST_F(TformCreatureListTest, HealingPassesOverTheDead)
+{
+    exec("update being set Hp = -12, Hp_damage = 22, InEncounter = 2 where ID = 501");
+    exec("update being set Hp = 4, Hp_damage = 6, InEncounter = 1 where ID = 503");
+    dmDb->tabBeing->Refresh();
+    select({ 1, 3 });
+    DialogHook hook;
+    hook.answer(DialogResult::Ok, "3");
+    formCreatureList->HealSelectedCreatures1Click();
+    EXPECT_EQ(value(501, "Hp").toInt(), -12);
+    EXPECT_EQ(value(501, "Hp_damage").toInt(), 22);
+    EXPECT_EQ(value(501, "InEncounter").toInt(), 2);
+    EXPECT_EQ(value(503, "Hp_damage").toInt(), 3);
 }
 
 TEST_F(TformCreatureListTest, DeletingTheSelectionDeletesExactlyThoseCreatures)
