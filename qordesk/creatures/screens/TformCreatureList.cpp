@@ -519,12 +519,15 @@ void TformCreatureList::grdActionSpinButtonClick(int col, int row, TtsSpinButton
     if (!dmDb)
         return;
     const int roll = rowValue(row, "LkInitRoll").toInt();
+    const int result = rowValue(row, "LkInitResult").toInt();
+    const int step = button == TtsSpinButton::sbUp ? 1 : -1;
     if (!ListedCreatures::MakeCurrent(rowValue(row, "ID").toInt()))
         return;
     {
+        // The count moves with the roll: the rounds keep the count, not the roll.
         DbEnsureEditable editable(dmDb->tabBeing);
-        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))
-            ->SetAsInteger(button == TtsSpinButton::sbUp ? roll + 1 : roll - 1);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))->SetAsInteger(roll + step);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Result"))->SetAsInteger(result + step);
     }
     dmDb->RefreshCreatureList();
 }

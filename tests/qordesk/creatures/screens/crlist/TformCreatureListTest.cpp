@@ -423,7 +423,7 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
 {
     chooseView(5, 0);
     exec("update being set Activ = 3 where ID = 502");
-    exec("update being set Init_Roll = 15, Init_Result = -99");
+    exec("update being set Init_Roll = 15, Init_Result = 21");
     dmDb->tabBeing->Refresh();
     struct Case
     {
@@ -445,8 +445,8 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
         formCreatureList->grdActionClickCell(c.col, c.row);
         EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureList")) << "not at once";
         EXPECT_EQ(value(id, c.field).toInt(), c.expected);
-        // The initiative is worked out again from the roll.
-        EXPECT_GE(value(id, "Init_Result").toInt(), 10);
+        // A mark toggled leaves the count the creature has in the order.
+        EXPECT_EQ(value(id, "Init_Result").toInt(), 21);
     }
 }
 
@@ -583,7 +583,7 @@ TEST_F(TformCreatureListTest, TheStatusColumnFollowsDamageAtOnce)
 
 TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
 {
-    exec("update being set Init_Roll = 7 where ID = 502");
+    exec("update being set Init_Roll = 7, Init_Result = 9 where ID = 502");
     dmDb->tabBeing->Refresh();
     dmDb->qryBeingsView->Refresh();
     QVariant shown;
@@ -591,9 +591,11 @@ TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
     EXPECT_EQ(shown.toInt(), 7);
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbUp);
     EXPECT_EQ(value(502, "Init_Roll").toInt(), 8);
+    EXPECT_EQ(value(502, "Init_Result").toInt(), 10) << "the count the rounds keep moves with the roll";
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
     EXPECT_EQ(value(502, "Init_Roll").toInt(), 6);
+    EXPECT_EQ(value(502, "Init_Result").toInt(), 8);
     EXPECT_EQ(value(501, "Init_Roll").toInt(), 0);
 }
 
