@@ -378,6 +378,41 @@ TEST_F(EncounterManagementTest, WithoutPlayersApplyIsOffAndAnEmptyAwardIsRefused
     EXPECT_EQ(stored(QStringLiteral("select InEncounter from being order by ID")), before);
 }
 
+// An award is paid once: a second press of "Apply XP" says it was applied and pays nothing more, until
+// "Calculate" (or a typed award) gives the next one.
+TEST_F(EncounterManagementTest, AnAwardIsPaidOnce)
+{
+    TformEncounterStart *window = openWindow();
+    ASSERT_TRUE(window);
+    window->radGroupAll->click();
+    ASSERT_TRUE(window->qrySrc->Locate(QStringLiteral("Name"), QStringLiteral("The party")));
+    window->butAddClick(window->butAddPlayer);
+    window->butRecalcClick();
+    ASSERT_TRUE(window->butApply->isEnabled());
+    window->edMemberXP->setText(QStringLiteral("25"));
+    const QString xp = QStringLiteral("select sum(XP) from being where InEncounter > 0 and PlayerEncounter = 10");
+    const double before = stored(xp).value(0);
+    const double players = stored(QStringLiteral("select count(*) from being where InEncounter > 0 and "
+                                                 "PlayerEncounter = 10"))
+                               .value(0);
+    ASSERT_GT(players, 0);
+    window->butApplyClick();
+    EXPECT_EQ(stored(xp).value(0), before + 25 * players);
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        window->butApplyClick();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown().front().text.contains(QStringLiteral("applied already")));
+    }
+    EXPECT_EQ(stored(xp).value(0), before + 25 * players) << "paid once";
+    // A new award is paid again.
+    window->edMemberXP->setText(QStringLiteral("10"));
+    emit window->edMemberXP->textEdited(QStringLiteral("10"));
+    window->butApplyClick();
+    EXPECT_EQ(stored(xp).value(0), before + 35 * players);
+}
+
 TEST_F(EncounterManagementTest, AGroupChosenByNameListsItsCreatures)
 {
     TformEncounterStart *window = openWindow();
