@@ -7,6 +7,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBFilterPanel.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
@@ -22,6 +23,7 @@
 #include "qordesk/encounters/screens/TformEncounterStart.h"
 #include "qordesk/encounters/screens/TformGenEncounter.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -259,6 +261,41 @@ TEST_F(EncounterManagementTest, TheAddCreaturesGridTakesATypedNameAndClassAndACl
     QTest::qWait(20);
     EXPECT_EQ(grid->Cell(TformAddCreaturesGrid::colClasses, 1).toString(), "Fighter1");
     adding->close();
+}
+
+// A race found through the search window's filter leaves the race table whole: every row's race is found
+// when the creatures are made, the rows before the filter among them.
+TEST_F(EncounterManagementTest, ARaceChosenThroughAFilterLeavesEveryRowsRaceFound)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+    TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+    ASSERT_TRUE(adding);
+    adding->butClearClick();
+    ASSERT_TRUE(adding->AppendRace(103, 1, QStringLiteral("(race and number)")));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            // The game master types "Gob" into the name entry and takes the goblin.
+            TformFilter::Instance()->chkApplyFilter->setChecked(true);
+            TformFilter::Instance()->panFilter->SetFieldValue(QStringLiteral("Name"), QStringLiteral("Gob"));
+            TformFilter::Instance()->panFilter->SetFiltered(true);
+            dmDb->tabRace->First();
+            return DialogResult::Ok;
+        });
+        adding->butAddClick();
+        ASSERT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(adding->grid->Cell(TformAddCreaturesGrid::colRace, 2).toString(), "Goblin");
+    EXPECT_EQ(dmDb->tabRace->FieldByName(QStringLiteral("Name"))->AsString(), "Goblin") << "the race chosen";
+    EXPECT_TRUE(dmDb->tabRace->Locate(QStringLiteral("Name"), QStringLiteral("Orc"))) << "the filter is off";
+    {
+        DialogHook hook;
+        adding->butDoItClick();
+        EXPECT_TRUE(hook.shown().isEmpty()) << hook.shown().value(0).text.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from being where Name in ('Orc (1)', 'Goblin (2)')")),
+        (QList<double> { 2 }));
 }
 
 TEST_F(EncounterManagementTest, TheWindowIsAPageOfTheMainWindowAndItsPartyListsFitTheirNames)
