@@ -1183,6 +1183,8 @@ var D20 = (function () {
             ac: ac.ac,
             touch: ac.touch,
             flatFooted: ac.flatFooted,
+            // Helpless (unconscious, paralysed, held): melee attacks against it get +4.
+            helpless: flags.dexZero,
             acParts: ac.parts,
             initiative: abilities.Dex.mod + mods.total("Init"),
             // A creature without Strength (an incorporeal one) cannot grapple.
