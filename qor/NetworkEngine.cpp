@@ -386,7 +386,7 @@ void NetworkEngine::goOnlineAsClient()
                     .arg(port())
                     .arg(socket->errorString()));
             emit failure(networkingError,
-                QStringLiteral("QOR server at:\naddress %1, on port %2\n%3")
+                QStringLiteral("Veldrakon server at:\naddress %1, on port %2\n%3")
                     .arg(m_serverAddress)
                     .arg(port())
                     .arg(socket->errorString()));
@@ -970,7 +970,7 @@ void NetworkEngine::handleClientFrame(const MessagePacket &packet)
             reason.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
             log(QStringLiteral("Network: the server refused the connection: %1").arg(reason));
             emit failure(
-                networkingError, QStringLiteral("The QOR server refused the connection: %1").arg(reason));
+                networkingError, QStringLiteral("The Veldrakon server refused the connection: %1").arg(reason));
         }
         return;
     }
@@ -992,7 +992,7 @@ void NetworkEngine::answerChallenge(const QString &challenge)
         m_clientRefused = true;
         log(QStringLiteral("Network: the server's challenge is not usable"));
         emit failure(networkingError,
-            QStringLiteral("QOR server at:\naddress %1, on port %2\nsent a challenge that is not usable; the "
+            QStringLiteral("Veldrakon server at:\naddress %1, on port %2\nsent a challenge that is not usable; the "
                            "player cannot join it.")
                 .arg(m_serverAddress)
                 .arg(port()));
@@ -1053,7 +1053,7 @@ void NetworkEngine::clientGone()
         log(QStringLiteral("Network: the server at %1 closed every try before the player could join")
                 .arg(m_serverAddress));
         emit failure(networkingError,
-            QStringLiteral("QOR server at:\naddress %1, on port %2\nclosed the connection before the player "
+            QStringLiteral("Veldrakon server at:\naddress %1, on port %2\nclosed the connection before the player "
                            "could join; it may be busy.")
                 .arg(m_serverAddress)
                 .arg(port()));

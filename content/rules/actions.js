@@ -286,7 +286,7 @@ function attackSwings(creatureId, attackId) {
             for (var n = 0; n < repeat; ++n)
                 swings.push({ weapon: weaponName, bonus: bonuses[b], damage: damage, damageType: damageType, extraDamage: parts.extra,
                     critRange: Number(weapon.CritRange) || 20, critMult: weapon.CritMult || "x2",
-                    weaponId: Number(weapon.WeaponID) || 0, ranged: swing.ranged });
+                    weaponId: Number(weapon.WeaponID) || 0, ranged: swing.ranged, melee: swing.melee });
     }
     return swings;
 }
@@ -314,8 +314,11 @@ function actionTarget(row) {
     var d = storedCreatureFigures(row.ID), dexMod = Number(row.Dex_mod) || 0;
     var ac = d ? d.ac : row.AC === null || row.AC === undefined || row.AC === "" ? 10 : Number(row.AC);
     var touch = d ? d.touch : 10 + dexMod, flat = d ? d.flatFooted : ac - Math.max(0, dexMod);
+    // A dying creature is unconscious, so helpless, whether or not its condition row is there yet.
+    var dying = row.Hp !== null && row.Hp !== undefined && row.Hp !== "" && Number(row.Hp) < 0;
     return { id: Number(row.ID), name: String(row.Name || ""), AC: ac, touchAC: touch, flatFootedAC: flat,
-        flatFooted: Number(row.FlatFooted) === 1, Fort: Number(row.Fort) || 0,
+        flatFooted: Number(row.FlatFooted) === 1, helpless: (d && d.helpless === true) || dying,
+        Fort: Number(row.Fort) || 0,
         Ref: Number(row.Ref) || 0, Will: Number(row.Will) || 0 };
 }
 
@@ -527,6 +530,19 @@ CreatureAction.prototype.defenceMods = function () {
     this.oppMods = [{ desc: touch ? "Touch armour class" : "Armour class", num: touch ? t.touchAC : t.AC, inc: 1 },
         { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted ? 1 : 0 }]
         .concat(defenceOptionMods(t.id));
+    this.helplessMod();
+};
+
+// A melee attack against a helpless defender gets +4; a ranged one gets nothing. Worked out again for each
+// target and each swing.
+var helplessModDesc = "Helpless defender (melee)";
+CreatureAction.prototype.helplessMod = function () {
+    if (!this.mainMods)
+        return;
+    this.mainMods = this.mainMods.filter(function (m) { return m.desc !== helplessModDesc; });
+    var t = this.target(), swing = this.swings ? this.swing() : null;
+    if (t && t.helpless && swing && !swing.ranged && swing.melee !== false)
+        this.mainMods.push({ desc: helplessModDesc, num: 4, inc: 1 });
 };
 
 CreatureAction.prototype.buildSpell = function () {
@@ -553,7 +569,7 @@ CreatureAction.prototype.buildSpell = function () {
         var casterLevel = spells[klass] ? spells[klass].casterLevel : figures ? figures.casterLevel : 1;
         var harm = spellDamage(text, casterLevel);
         this.swings = [{ weapon: this.name, bonus: bonus, damage: harm ? harm.dice : "", damageType: harm ? harm.type : "",
-            critRange: 20, critMult: "x2", weaponId: 0 }];
+            critRange: 20, critMult: "x2", weaponId: 0, ranged: ranged }];
         this.mainMods = [{ desc: (ranged ? "Ranged" : "Melee") + " touch bonus", num: bonus, inc: 1 }, { desc: "Other", num: 0, inc: 0 }];
         this.mainMods = this.mainMods.concat(attackOptionMods(this.creatureId));
         this.defenceMods();
@@ -782,8 +798,10 @@ CreatureAction.prototype.setMainOpt = function (index) {
     if (index < 0 || index >= count)
         return;
     this.mainOptChoice = index;
-    if (this.swings && this.mainMods.length)
+    if (this.swings && this.mainMods.length) {
         this.mainMods[0].num = this.swing().bonus;
+        this.helplessMod();
+    }
     this.compute();
 };
 

@@ -1209,6 +1209,8 @@ var D20 = (function () {
             ac: ac.ac,
             touch: ac.touch,
             flatFooted: ac.flatFooted,
+            // Helpless (unconscious, paralysed, held): melee attacks against it get +4.
+            helpless: flags.dexZero,
             acParts: ac.parts,
             // Initiative is a Dexterity check.
             initiative: abilities.Dex.mod + mods.total("Init", "Checks"),

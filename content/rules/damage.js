@@ -492,11 +492,17 @@ function storeCreatureFields(id, values) {
 }
 
 // Heals the current creature by the points set before (all its damage when `full` and none set), with the
-// thresholds of the damage rules.
+// thresholds of the damage rules; a dead creature is not healed.
 function g_healCreature(record, amount, full) {
     record = record || global.Creatures.getCurrent();
     var points = amount !== null && amount !== undefined ? Number(amount) : global.healingPoints;
     var fields = damagedCreatureFields(Number(record.ID) || 0) || {};
+    // The dead cannot benefit from normal or magical healing; only raising them brings them back.
+    if (fields.Hp !== undefined && fields.Hp !== null && fields.Hp !== "" && Number(fields.Hp) <= -10) {
+        if (typeof logMessage === "function")
+            logMessage((fields.Name ? String(fields.Name) : "The creature") + " is dead: healing does not help.");
+        return 0;
+    }
     var damage = Number(fields.Hp_damage) || 0;
     var healed = full && !points ? damage : Math.min(damage, Math.max(0, Number(points) || 0));
     var d = new damage_create(record, "Heal");

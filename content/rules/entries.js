@@ -2433,38 +2433,50 @@ function hasUncannyDodge(id) {
 }
 
 // The listed creatures in the order they act: the higher result first, then the higher bonus, then the
-// higher roll; the creature list's order breaks what is still even.
-function initiativeOrder(ids, rows) {
+// higher roll; the creature list's order breaks what is still even. Two creatures that both keep the
+// count they had stay in the order they had (`kept`, their places by ID): a tie was decided when it was
+// rolled, by the bonuses of that moment.
+function initiativeOrder(ids, rows, kept) {
     var place = {};
     for (var i = 0; i < ids.length; ++i)
         place[ids[i]] = i;
+    kept = kept || {};
     return ids.slice().sort(function (a, b) {
         var x = rows[a], y = rows[b];
-        return (y.Init_Result || 0) - (x.Init_Result || 0) || (y.Init_mod || 0) - (x.Init_mod || 0)
+        var held = kept[a] !== undefined && kept[b] !== undefined ? kept[a] - kept[b] : 0;
+        return (y.Init_Result || 0) - (x.Init_Result || 0) || held || (y.Init_mod || 0) - (x.Init_mod || 0)
             || (y.Init_Roll || 0) - (x.Init_Roll || 0) || place[a] - place[b];
     });
 }
 
 // Initiative of the listed creatures. creatureId -1: a new round's pass over all of them, each to act
 // again (rolled anew with reRoll, and any without a roll yet); a creature's ID: that creature (rolled anew
-// with reRoll); 0: the rolls as they stand. Results and the order are then stored for all listed.
+// with reRoll); 0: the rolls as they stand. A result is worked out when its roll is new; the results and
+// the order are then stored for all listed.
 function g_UpdateInitiative(creatureId, reRoll) {
     creatureId = Number(creatureId) || 0;
     var ids = InitiativeStore.listed();
     if (creatureId > 0 && ids.indexOf(creatureId) < 0)
         ids.push(creatureId);
-    var rows = InitiativeStore.read(ids), stored = JSON.parse(JSON.stringify(rows)), i, id, row;
+    var rows = InitiativeStore.read(ids), stored = JSON.parse(JSON.stringify(rows)), i, id, row, kept = {};
     for (i = 0; i < ids.length; ++i) {
         id = ids[i];
         row = rows[id];
-        var all = creatureId === -1;
-        if ((reRoll === true && (all || id === creatureId)) || (all && row.Init_Roll === null))
+        var all = creatureId === -1, record = global.Creatures.records[id];
+        var rolled = (reRoll === true && (all || id === creatureId)) || (all && row.Init_Roll === null);
+        if (rolled)
             row.Init_Roll = dice("1d20");
-        row.Init_Result = (row.Init_Roll || 0) + (row.Init_mod || 0);
+        // The count a creature rolled keeps its place in the order from round to round, whatever its
+        // bonus does meanwhile (a condition, a spell): only a new roll, or one the game master typed,
+        // works it out again.
+        if (rolled || row.Init_Result === null || (record && record.dirty.Init_Roll))
+            row.Init_Result = (row.Init_Roll || 0) + (row.Init_mod || 0);
+        else if (row.Init_Order)
+            kept[id] = row.Init_Order;
         if (all)
             row.Init_ToDo = inTurn(row) ? 1 : 0;
     }
-    var order = initiativeOrder(ids, rows);
+    var order = initiativeOrder(ids, rows, kept);
     // One creature whose roll and result stand as stored, or who has not rolled yet, has nothing to
     // re-sort: the creature list keeps its rows in place while a mark of that creature (Active, ToDo,
     // FlatFt) is toggled.

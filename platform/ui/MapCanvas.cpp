@@ -251,8 +251,8 @@ void MapCanvas::paintEvent(QPaintEvent *)
     }
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_grid)
-        drawAxes(painter, plot);
+    // The axis values give the map its scale: they stay when the grid lines are switched off.
+    drawAxes(painter, plot, m_grid);
     const double perUnit = pixelsPerUnitY();
     QFont bold = font();
     bold.setBold(true);
@@ -295,7 +295,7 @@ void MapCanvas::paintEvent(QPaintEvent *)
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
 }
 
-void MapCanvas::drawAxes(QPainter &painter, const QRect &plot) const
+void MapCanvas::drawAxes(QPainter &painter, const QRect &plot, bool gridLines) const
 {
     painter.save();
     const QColor line = palette().color(QPalette::Mid);
@@ -307,13 +307,15 @@ void MapCanvas::drawAxes(QPainter &painter, const QRect &plot) const
     if (stepX > 0)
         for (double x = std::ceil(m_xMin / stepX) * stepX; x <= m_xMax; x += stepX) {
             const double px = ToPixel(QPointF(x, 0)).x();
-            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            if (gridLines)
+                painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
             xs.append({ x, px });
         }
     if (stepY > 0)
         for (double y = std::ceil(m_yMin / stepY) * stepY; y <= m_yMax; y += stepY) {
             const double py = ToPixel(QPointF(0, y)).y();
-            painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+            if (gridLines)
+                painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
             ys.append({ y, py });
         }
     // The values outside the plot area, as the axes' labels.

@@ -112,7 +112,8 @@ private:
     bool validPoint(int series, int index) const;
     double pixelsPerUnitX() const;
     double pixelsPerUnitY() const;
-    void drawAxes(QPainter &painter, const QRect &plot) const;
+    // The axis values in the margins, and the grid lines across the plot when asked for.
+    void drawAxes(QPainter &painter, const QRect &plot, bool gridLines) const;
 
     QList<Series> m_series;
     double m_xMin = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -49,6 +50,13 @@ bool staysOnTop(const QWidget &window)
 bool isDialog(const QWidget &window)
 {
     return window.isModal() || window.windowType() == Qt::Dialog || qobject_cast<const QDialog *>(&window);
+}
+
+// A box that only waits for its answer opens no window itself: a window that shows meanwhile (a log
+// line, the program's start going on) is not its own.
+bool waitsForAnswer(const QWidget &modal)
+{
+    return qobject_cast<const QMessageBox *>(&modal) != nullptr;
 }
 
 bool anotherStaysOnTop(const QWidget &window)
@@ -189,7 +197,8 @@ QWidget *WindowKeeper::caller(const QWidget &opening)
     if (const QWidget *parent = opening.parentWidget())
         return parent->window();
     for (QWidget *candidate : { QApplication::activeModalWidget(), QApplication::activeWindow() })
-        if (candidate && candidate != &opening && candidate->isVisible())
+        if (candidate && candidate != &opening && candidate->isVisible()
+            && (isDialog(opening) || !waitsForAnswer(*candidate->window())))
             return candidate->window();
     // Just after a box closed the window system has not handed the activation back yet: the window that
     // was active before it asked.
@@ -239,6 +248,20 @@ void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
     }
     window.raise();
     window.activateWindow();
+}
+
+void WindowKeeper::keepAnswerInReach(const QWidget &window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal->window() == window.window() || isDialog(window) || !waitsForAnswer(*modal->window()))
+        return;
+    // Once the window is on the screen, the box comes back above it.
+    QTimer::singleShot(0, modal, [modal] {
+        if (modal->isVisible()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
 }
 
 void WindowKeeper::stackOverCaller(QWidget &window)
@@ -291,6 +314,7 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
             // Stacked first: a dialog not placed yet is placed over its caller, which fitting would prevent.
             stackOverCaller(*window);
             fitOnScreen(*window);
+            keepAnswerInReach(*window);
             // A window may take a place of its own as it shows; it is fitted again once it stands. The
             // window manager frames a new window a moment later and may push it down by its title bar, so
             // moves in that moment are fitted too; later ones are the user's. A size the program sets

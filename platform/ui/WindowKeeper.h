@@ -34,7 +34,8 @@ public:
     static int captionWidth(const QWidget &window);
 
     // The window that a window opened now belongs over: the modal window in charge, else the active
-    // window; never `opening` itself.
+    // window; never `opening` itself, and never a message box for a window that is no dialog (a box
+    // opens none).
     static QWidget *caller(const QWidget &opening);
     // How long after it is on the screen a window's moves are still fitted on the screen; at most how long
     // after it showed that waits for it to be on the screen.
@@ -53,6 +54,9 @@ public:
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.
     static void stackOverCaller(QWidget &window);
+    // A window that shows or comes forward while a message box waits for its answer (the box blocks
+    // it) never covers the box: the box comes back above it.
+    static void keepAnswerInReach(const QWidget &window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -24,7 +24,7 @@ TformConfig::TformConfig(QORnetwork *network, QWidget *parent)
     , m_network(network)
 {
     setObjectName(QStringLiteral("formConfig"));
-    setWindowTitle(QStringLiteral("Network Configuration"));
+    setWindowTitle(QStringLiteral("Veldrakon Network Configuration"));
     resize(508, 448);
     NetworkEngine *engine = network->engine();
 

@@ -16,9 +16,9 @@ class TformMessages;
 class TformPlayerList;
 class TformWeb;
 
-// "Network Configuration": the window of one network component. It holds the player name, the status
-// line and the on-line button, and docks the component's other windows as pages. It shows what the engine
-// reports and forwards the user's actions to it.
+// "Veldrakon Network Configuration": the window of one network component. It holds the player name, the
+// status line and the on-line button, and docks the component's other windows as pages. It shows what the
+// engine reports and forwards the user's actions to it.
 class QOR_SCREENS_EXPORT TformConfig : public QWidget
 {
     Q_OBJECT

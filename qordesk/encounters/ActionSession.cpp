@@ -211,16 +211,6 @@ bool ActionSession::CommitRoll(Side which, const QString &typed)
     return true;
 }
 
-void ActionSession::TypeRolls(const QString &main, const QString &opp)
-{
-    if (!m_action.IsValid())
-        return;
-    m_action.Set(QStringLiteral("mainRollResult"), leadingInteger(main));
-    m_action.Set(QStringLiteral("oppRollResult"), leadingInteger(opp));
-    call(QStringLiteral("execute"));
-    Refresh();
-}
-
 void ActionSession::ChooseOption(Side which, int index)
 {
     if (!Fetch())

@@ -79,9 +79,6 @@ public:
     // A typed roll, committed (Enter or leaving the edit): its leading integer, then the action's input.
     // False, with nothing changed, when the text is no number.
     bool CommitRoll(Side side, const QString &text);
-    // Both rolls as the edits hold them now, handed to the action last fetched (none: nothing), which
-    // works them out at once.
-    void TypeRolls(const QString &main, const QString &opp);
     void ChooseOption(Side side, int index);
     void SetModifier(Side side, int row, int num, bool inc);
     void Done();

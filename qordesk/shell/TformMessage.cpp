@@ -91,7 +91,12 @@ void TformMessage::Prepare(
     butOk->setVisible(!yesNo);
     QPushButton *active = yesNo ? butYes : butOk;
     active->setDefault(true);
-    setFocusProxy(withInput ? static_cast<QWidget *>(edInput) : active);
+    // The window opens with the answer in hand: the input line, its text selected so typing replaces it,
+    // or else the default button; never the read-only text above them.
+    focusTarget = withInput ? static_cast<QWidget *>(edInput) : active;
+    if (withInput)
+        edInput->selectAll();
+    focusTarget->setFocus();
 
     // Long texts scroll: the window grows with at most twelve lines.
     const int lines = qMin(memo->document()->blockCount(), maxCountedLines);
@@ -99,6 +104,13 @@ void TformMessage::Prepare(
     if (withInput)
         height += inputHeight;
     resize(width(), height);
+}
+
+void TformMessage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (focusTarget)
+        focusTarget->setFocus();
 }
 
 DialogResult TformMessage::Run(

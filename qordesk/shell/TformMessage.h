@@ -40,7 +40,11 @@ public:
     QPushButton *butOk = nullptr;
     QPushButton *butNo = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QWidget *focusTarget = nullptr;
     QPushButton *addButton(const QString &name, const QString &caption, DialogResult result);
 };
 

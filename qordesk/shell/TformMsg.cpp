@@ -1,5 +1,6 @@
 #include "qordesk/shell/TformMsg.h"
 
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
@@ -119,6 +120,8 @@ void TformMsg::comeForward()
 {
     if (!parentWidget()) {
         raise();
+        // A line that comes while a message box waits (the same failure's) leaves the box in reach.
+        WindowKeeper::keepAnswerInReach(*this);
         return;
     }
     // Docked: show its sheet when it sits in the action window's pages.

@@ -6,7 +6,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/PlayerCommandRun.h"
 #include "qordesk/core/services/DebugLog.h"
-#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/services/ProgramFrame.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -28,21 +28,17 @@ TformNetwork::TformNetwork(QWidget *parent)
     m_commands = new RemoteCommandTable(this);
     m_commands->registerCommand(QStringLiteral("getcurrentcreaturelist"),
         [](const QString &, const QString &) { return dmDb ? dmDb->CreatureListText() : QString(); });
-    // Joins, refusals, the address the game listens on and a player's command that tried to open a window
-    // reach the game master's log window.
+    // Joins, refusals, the address the game listens on and every player's command (what they asked for,
+    // and what failed or was refused) reach the game master's log window as well as the debug log.
     const auto networkLog = [](const QString &line) {
         WriteDebugLog(line);
-        if (manager)
-            manager->LogMessage(line);
+        ProgramFrame::Current().LogMessage(line);
     };
     m_commands->setEvaluator([networkLog](const QString &expression, const QString &sender, QString &error) {
         return PlayerCommandRun::Evaluate(expression, sender, error, networkLog);
     });
-    connect(m_commands, &RemoteCommandTable::logLine, this, [](const QString &line) { WriteDebugLog(line); });
-    connect(m_commands, &RemoteCommandTable::problemLine, this, [](const QString &line) {
-        if (manager)
-            manager->LogMessage(line);
-    });
+    // Every problem line is a log line too: logged once.
+    connect(m_commands, &RemoteCommandTable::logLine, this, networkLog);
     connect(qor, &QORnetwork::networkLog, this, networkLog);
     m_commands->attach(qor);
     m_configWindow = std::make_unique<TformConfig>(qor);

@@ -554,7 +554,7 @@ TEST(NetworkEngine, APlayerWhoseServerIsNotThereIsToldSo)
     ASSERT_TRUE(waitUntil([&] { return !recorded.failures.isEmpty() && !player.connected(); }));
     // The box says why, as the log does.
     EXPECT_EQ(recorded.failures[0],
-        QStringLiteral("Networking error|QOR server at:\naddress 127.0.0.1, on port %1\nConnection refused")
+        QStringLiteral("Networking error|Veldrakon server at:\naddress 127.0.0.1, on port %1\nConnection refused")
             .arg(freePort));
     EXPECT_EQ(player.statusLine(), QStringLiteral("Status: Off-Line"));
     EXPECT_TRUE(player.fieldsEnabled());

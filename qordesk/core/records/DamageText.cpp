@@ -125,3 +125,11 @@ int DamageText::RolledPoints(const QString &text, int rolled)
         return rolled;
     return qMax(1, rolled);
 }
+
+int DamageText::CriticalMultiplier(const QString &notes)
+{
+    static const QRegularExpression critical(QStringLiteral(R"(\bcritical\s*[x\x{00d7}]\s*(\d+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = critical.match(notes);
+    return match.hasMatch() ? qBound(1, match.captured(1).toInt(), 10) : 1;
+}

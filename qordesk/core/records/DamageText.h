@@ -40,4 +40,6 @@ struct QORDESK_CORE_EXPORT DamageText
     // The points a roll of the text deals: dice deal at least 1, as a hit always does; a plain number
     // and healing (a text led by a minus) stay as rolled.
     static int RolledPoints(const QString &text, int rolled);
+    // How many times a part's dice are rolled: N for a confirmed critical's note "critical xN", else 1.
+    static int CriticalMultiplier(const QString &notes);
 };

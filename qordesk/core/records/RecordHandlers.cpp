@@ -108,12 +108,16 @@ void RecordHandlers::BeforePost(TDataSet *dataSet)
         const bool objectHook = dataSet->FindField(QStringLiteral("Expr"))
             || desc == QLatin1String("CreatureFeats") || desc == QLatin1String("CreatureSkills");
         // An expiry set on the new row before it is saved stands; only a row without one gets its duration.
+        // A condition without a duration has no expiry until the game master sets one: an expiry of "now"
+        // would end it at the next round.
         if (dataSet == d.tabBeingCond && inserting(dataSet)
-            && dataSet->FieldByName(QStringLiteral("ExpireTime"))->IsNull())
-            dataSet->FieldByName(QStringLiteral("ExpireTime"))
-                ->SetAsFloat(d.tabConfig->FieldByName(QStringLiteral("CurrTime"))->AsFloat()
-                    + ConditionTime::DurationDays(
-                        dataSet->FieldByName(QStringLiteral("Duration"))->AsString()));
+            && dataSet->FieldByName(QStringLiteral("ExpireTime"))->IsNull()) {
+            const double days
+                = ConditionTime::DurationDays(dataSet->FieldByName(QStringLiteral("Duration"))->AsString());
+            if (days > 0)
+                dataSet->FieldByName(QStringLiteral("ExpireTime"))
+                    ->SetAsFloat(d.tabConfig->FieldByName(QStringLiteral("CurrTime"))->AsFloat() + days);
+        }
         // The description is the program's own name of the table, never user text.
         if (objectHook && manager)
             manager->RunScript(

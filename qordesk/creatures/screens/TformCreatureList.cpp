@@ -402,7 +402,8 @@ void TformCreatureList::HealSelectedCreatures1Click()
 {
     if (SelectedGridRows::SelectedRowCount(*grdAction, false) == 0)
         return;
-    // 0 heals all the damage: a prompt closed without Ok, or a slip in the number, must not do that.
+    // The rule scripts read 0 points as "all the damage": the preset 0, a prompt closed without Ok or a slip
+    // in the number heals nobody.
     const std::optional<QString> entry = HostDialogs::AskNumber(QStringLiteral("Number of points to heal"), 0);
     if (!entry)
         return;
@@ -412,6 +413,8 @@ void TformCreatureList::HealSelectedCreatures1Click()
         Dialogs::notice(QStringLiteral("Healing takes a number of points of 0 or more; nobody was healed."));
         return;
     }
+    if (points == 0)
+        return;
     runScript(QStringLiteral("g_setHealingPoints( %1 );\r\n").arg(points));
     const QList<int> ids = selectedCreatureIds(*grdAction);
     {
@@ -516,12 +519,15 @@ void TformCreatureList::grdActionSpinButtonClick(int col, int row, TtsSpinButton
     if (!dmDb)
         return;
     const int roll = rowValue(row, "LkInitRoll").toInt();
+    const int result = rowValue(row, "LkInitResult").toInt();
+    const int step = button == TtsSpinButton::sbUp ? 1 : -1;
     if (!ListedCreatures::MakeCurrent(rowValue(row, "ID").toInt()))
         return;
     {
+        // The count moves with the roll: the rounds keep the count, not the roll.
         DbEnsureEditable editable(dmDb->tabBeing);
-        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))
-            ->SetAsInteger(button == TtsSpinButton::sbUp ? roll + 1 : roll - 1);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Roll"))->SetAsInteger(roll + step);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Init_Result"))->SetAsInteger(result + step);
     }
     dmDb->RefreshCreatureList();
 }

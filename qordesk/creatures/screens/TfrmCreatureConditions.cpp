@@ -233,19 +233,28 @@ void TfrmCreatureConditions::butAddConditionClick()
 
 void TfrmCreatureConditions::cmbSelectChoose()
 {
-    if (!dmDb || !dmDb->tabBeingCond->Active() || dmDb->tabBeingCond->IsEmpty())
+    // A condition always belongs to a creature.
+    if (!dmDb || !dmDb->tabBeingCond->Active() || !dmDb->tabBeing->Active() || dmDb->tabBeing->IsEmpty())
         return;
     TTable *conditions = dmDb->tabBeingCond;
     const QVariant chosen = cmbSelect->KeyValue();
     if (chosen.isNull())
         return;
-    DataSetAction::run([&] {
-        DbEnsureEditable editing(conditions);
+    // The chosen condition is added to the creature (or fills the row being added): the condition the grid
+    // stood on is never written over.
+    const bool adding = conditions->State() != TDataSetState::dsInsert;
+    const bool done = DataSetAction::run([&] {
+        if (adding)
+            conditions->Append();
         conditions->FieldByName(QStringLiteral("SrcID"))->SetValue(chosen);
         for (const char *field : { "Name", "Desc", "Expression", "Modifiers" })
             conditions->FieldByName(QLatin1String(field))
                 ->SetValue(dmDb->tabConditions->Lookup(QStringLiteral("ID"), chosen, QLatin1String(field)));
+        if (adding)
+            conditions->Post();
     });
+    if (!done && adding && conditions->State() != TDataSetState::dsBrowse)
+        conditions->Cancel();
 }
 
 void TfrmCreatureConditions::changeEvent(QEvent *event)

@@ -414,13 +414,16 @@ void TformAction::butStartRoundClick()
 {
     if (!dmDb)
         return;
-    RoundSteps::NewRound(*dmDb, Options(),
+    const bool started = RoundSteps::NewRound(*dmDb, Options(),
         { [] {
              if (formMain)
                  formMain->ShowCreatureConditions();
          },
             {} });
     afterRound();
+    // As with the first round and the menu's new round, the first creature in the order has its turn.
+    if (started)
+        MainOperations::NextCreature();
 }
 
 void TformAction::butNextCreatureClick()

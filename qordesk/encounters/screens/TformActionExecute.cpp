@@ -385,7 +385,8 @@ TformActionExecute::Panel TformActionExecute::buildPanel(QWidget *parent, const 
     connect(panel.butRoll, &QPushButton::clicked, this,
         side == ActionSession::Side::Main ? &TformActionExecute::butMainRollClick : &TformActionExecute::butOppRollClick);
     // Each typed change of a roll is handed to the action; Enter or leaving the edit commits it.
-    connect(panel.edRoll, &QLineEdit::textChanged, this, &TformActionExecute::rollTyped);
+    // A roll is worked out once, when it is committed: worked out on each keystroke, "19" would first be
+    // taken as a 1.
     connect(panel.edRoll, &QLineEdit::editingFinished, this, [this, side] { commitRoll(side); });
     connect(panel.cmbOption, qOverload<int>(&QComboBox::activated), this, [this, side](int index) {
         if (refreshing)
@@ -515,18 +516,6 @@ void TformActionExecute::modifierEdited(ActionSession::Side side, int row)
     if (!num || !inc)
         return;
     session.SetModifier(side, row, num->value(), inc->checkState() == Qt::Checked);
-    showView(session.View());
-}
-
-void TformActionExecute::rollTyped()
-{
-    if (refreshing)
-        return;
-    // A text that is no whole number yet waits for its commit, which says what is wrong with it.
-    const QString main = mainPanel.edRoll->text(), opp = oppPanel.edRoll->text();
-    if (!ActionSession::IsRoll(qobject_cast<QLineEdit *>(sender()) == oppPanel.edRoll ? opp : main))
-        return;
-    session.TypeRolls(main, opp);
     showView(session.View());
 }
 

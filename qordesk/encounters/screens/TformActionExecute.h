@@ -113,7 +113,6 @@ private:
     void showSide(Panel &panel, const ActionSide &side);
     void commitRoll(ActionSession::Side side);
     void modifierEdited(ActionSession::Side side, int row);
-    void rollTyped();
     void fillNames();
     void nameChosen(int index);
     void showOptions();

@@ -236,7 +236,9 @@ bool TformAddCreaturesGrid::chooseRace()
     if (!dmDb)
         return false;
     SetupFilterDialog(dmDb->tabRace, QStringLiteral("Search/Filter"), 0);
-    return ShowFilterDialog(true, false, nullptr) == 1 && !dmDb->tabRace->Eof();
+    // The filter only finds the race: left on, the races of the other rows would not be found when the
+    // creatures are made.
+    return ShowFilterDialog(true, true, nullptr) == 1 && !dmDb->tabRace->Eof();
 }
 
 void TformAddCreaturesGrid::fillRaceCells(int row)

@@ -227,6 +227,8 @@ void TformApplyDamage::ReadDamage()
 void TformApplyDamage::ShowDamage(const DamageText &damage)
 {
     m_creatureId = damage.creatureId;
+    // An empty description is shown under the window's own caption and written back empty.
+    m_desc = damage.desc;
     setWindowTitle(damage.desc.isEmpty() ? QStringLiteral("Apply Damage") : damage.desc);
     edEnchantment->setText(QString::number(damage.enchantment));
     grid->setRowCount(0);
@@ -253,6 +255,13 @@ void TformApplyDamage::appendRow(const DamagePart &part)
     auto *button = new QToolButton(roll);
     button->setText(QStringLiteral("Roll"));
     rollLayout->addWidget(expression, 1);
+    // A confirmed critical says so beside its dice, which Roll rolls as many times.
+    const int times = DamageText::CriticalMultiplier(part.notes);
+    if (times > 1) {
+        auto *critical = new QLabel(QStringLiteral(" critical \u00d7%1 ").arg(times), roll);
+        critical->setObjectName(QStringLiteral("critical"));
+        rollLayout->addWidget(critical);
+    }
     rollLayout->addWidget(button);
     grid->setCellWidget(row, colRoll, roll);
     connect(button, &QToolButton::clicked, this, [this, roll] {
@@ -282,7 +291,7 @@ DamageText TformApplyDamage::Damage() const
 {
     DamageText damage;
     damage.creatureId = m_creatureId;
-    damage.desc = windowTitle();
+    damage.desc = m_desc;
     damage.enchantment = leadingInteger(edEnchantment->text());
     for (int row = 0; row < grid->rowCount(); ++row) {
         DamagePart part;
@@ -351,11 +360,17 @@ bool TformApplyDamage::RollRow(int row)
                 .arg(text));
         return false;
     }
-    QVariant value;
-    if (!manager || !manager->RunScript(QStringLiteral("Dice(%1)").arg(ScriptLiteral::Quote(text)), &value))
-        return false;
+    // A critical rolls the dice once per multiplier, each roll with its bonuses, and deals their sum.
+    const int times = DamageText::CriticalMultiplier(itemText(grid, row, colNotes));
+    int total = 0;
+    for (int i = 0; i < times; ++i) {
+        QVariant value;
+        if (!manager || !manager->RunScript(QStringLiteral("Dice(%1)").arg(ScriptLiteral::Quote(text)), &value))
+            return false;
+        total += DamageText::RolledPoints(text, value.toInt());
+    }
     if (auto *points = qobject_cast<QSpinBox *>(grid->cellWidget(row, colPts)))
-        points->setValue(DamageText::RolledPoints(text, value.toInt()));
+        points->setValue(total);
     return true;
 }
 

@@ -73,6 +73,7 @@ private:
 
     TScriptObject m_damage;
     int m_creatureId = 0;
+    QString m_desc;
     bool m_applied = false;
 };
 

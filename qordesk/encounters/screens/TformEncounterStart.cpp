@@ -264,6 +264,7 @@ TformEncounterStart::TformEncounterStart(QWidget *parent)
     xp->addRow(xpButtons);
     connect(butRecalc, &QPushButton::clicked, this, &TformEncounterStart::butRecalcClick);
     connect(butApply, &QPushButton::clicked, this, &TformEncounterStart::butApplyClick);
+    connect(edMemberXP, &QLineEdit::textEdited, this, [this] { awardPaid = false; });
     pagOpt->addTab(tabEncounterDone, QStringLiteral("XP Calc"));
 
     // --- right: the two parties ---
@@ -693,6 +694,7 @@ void TformEncounterStart::butRecalcClick()
     edPartyLev->setText(QString::number(share.partyLevel));
     edXPtotal->setText(generalNumber(share.total));
     edMemberXP->setText(QString::number(share.perMember));
+    awardPaid = false;
     // Without players there is nobody to award.
     butApply->setEnabled(share.players > 0);
 }
@@ -701,11 +703,17 @@ void TformEncounterStart::butApplyClick()
 {
     if (!dmDb)
         return;
+    if (awardPaid) {
+        HostDialogs::Message(QStringLiteral("This award has been applied already; \"Calculate\" works out the next "
+                                            "one."));
+        return;
+    }
     const ExperienceAward::Outcome outcome = ExperienceAward::Apply(*dmDb, edMemberXP->text());
     if (!outcome.refusal.isEmpty()) {
         HostDialogs::Message(outcome.refusal);
         return;
     }
+    awardPaid = true;
     if (manager)
         manager->RefreshViews(QStringLiteral("EncounterList"));
 }

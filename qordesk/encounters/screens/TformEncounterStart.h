@@ -107,6 +107,8 @@ private:
 
     // A refresh of the party lists that waits for an open status drop-down to close.
     bool requeryWaiting = false;
+    // The award shown was paid: it is paid once, until "Calculate" or a typed award gives the next one.
+    bool awardPaid = false;
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformEncounterStart *formEncounterStart;

@@ -194,9 +194,11 @@ void TformInitEdit::edRollEnter()
     const auto release = qScopeGuard([this] { m_rolling = false; });
     if (being.State() == TDataSetState::dsEdit || being.State() == TDataSetState::dsInsert)
         being.Post();
+    // The game master's roll gives the count the rounds keep: the roll and its bonus as they stand now.
     manager->RunScript(QStringLiteral("var c = global.Creatures.getRecord(ID);\nc.setVar( \"Init_Roll\", %1 "
-                                      ");\ng_UpdateInitiative( 0, false );")
-                           .arg(roll));
+                                      ");\nc.setVar( \"Init_Result\", %2 );\ng_UpdateInitiative( 0, false );")
+                           .arg(roll)
+                           .arg(roll + bonus));
     // The rule library stored the roll, the result and the order: the creature's edits show them.
     if (being.State() == TDataSetState::dsBrowse)
         being.Refresh();

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 constexpr QRgb unpainted = 0xFFFF00FF;
@@ -45,6 +47,26 @@ TEST(MapCanvasTest, EveryPixelIsPaintedWithOrWithoutAPicture)
         const QPoint inPlot(plot.left() + 5, plot.bottom() - 5);
         EXPECT_EQ(painted.pixelColor(inPlot), withPicture ? QColor(0, 0, 200) : QColor(Qt::white));
     }
+}
+
+// "Grid" switches the lines across the map, not its scale: the axis values stay in the margins.
+TEST(MapCanvasTest, TheAxisValuesStayWithoutTheGridLines)
+{
+    MapCanvas canvas;
+    canvas.resize(320, 240);
+    const auto margins = [&canvas](bool grid) {
+        canvas.SetGridVisible(grid);
+        const QImage painted = paintedBy(canvas);
+        const QRect plot = canvas.PlotArea();
+        return std::pair { painted.copy(0, 0, plot.left(), painted.height()),
+            painted.copy(0, plot.bottom() + 1, painted.width(), painted.height() - plot.bottom() - 1) };
+    };
+    const auto withGrid = margins(true), withoutGrid = margins(false);
+    EXPECT_EQ(withoutGrid.first, withGrid.first) << "the values left of the map";
+    EXPECT_EQ(withoutGrid.second, withGrid.second) << "the values under the map";
+    QImage blank = withGrid.first;
+    blank.fill(canvas.palette().window().color());
+    EXPECT_NE(withGrid.first, blank) << "the values are painted";
 }
 
 } // namespace

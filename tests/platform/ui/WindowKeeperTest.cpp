@@ -283,6 +283,29 @@ TEST_P(WindowKeeperTest, MessageBoxStandsAboveTheProgramsStayOnTopWindows)
     EXPECT_TRUE(looked);
 }
 
+// A window that shows while a message box waits (the log popped up by the failure the box tells) is not
+// the box's own: it does not go above the box, which comes back in front with the focus.
+TEST_P(WindowKeeperTest, AWindowShownWhileAMessageBoxWaitsLeavesTheBoxInReach)
+{
+    QWidget main;
+    main.resize(400, 300);
+    showActive(main);
+    QWidget log(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    log.resize(300, 200);
+    bool looked = false;
+    onNextModal([&](QWidget &box) {
+        looked = true;
+        log.show();
+        ASSERT_NE(log.windowHandle(), nullptr);
+        EXPECT_NE(log.windowHandle()->transientParent(), box.windowHandle());
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &box);
+    });
+    windows().messageBox({ DialogKind::Message, "Networking error", "The server did not start.", {} }, DialogButtons::Ok);
+    EXPECT_TRUE(looked);
+}
+
 // A message quotes a name from a file or the keyboard as it stands: markup in it is text, not a heading
 // that hides the rest of the sentence.
 TEST_P(WindowKeeperTest, AMessageShowsMarkupInANameAsText)

@@ -60,7 +60,7 @@ struct Station
 TEST(TformConfig, DocksTheWindowsAsPagesInOrder)
 {
     Station station;
-    EXPECT_EQ(station.window.windowTitle(), QStringLiteral("Network Configuration"));
+    EXPECT_EQ(station.window.windowTitle(), QStringLiteral("Veldrakon Network Configuration"));
     QStringList tabs;
     for (int i = 0; i < station.window.page->count(); ++i)
         tabs.append(station.window.page->tabText(i));

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -648,6 +649,48 @@ TEST_F(ActionTest, ADyingOrDeadCreatureHasOneHelplessArmourClassAndAbilityDamage
     manager->RunScript(QStringLiteral("global.Creatures = new CreatureList();"));
     ASSERT_TRUE(program->recalculate(wolf1));
     EXPECT_EQ(storedField(wolf1, QStringLiteral("Str")).toInt(), 11);
+    expectNoScriptErrors();
+}
+
+// A dying goblin is helpless: a melee attack on it is offered +4 at once, a ranged one nothing, and a
+// goblin on its feet nothing either.
+TEST_F(ActionTest, AMeleeAttackOnAHelplessDefenderGetsFourMore)
+{
+    constexpr int shortSword = 20084, shortbow = 20085;
+    const auto helplessBonus = [this]() -> std::optional<ActionModifier> {
+        const QList<ActionModifier> &mods = session.View().main.modifiers;
+        const auto found = std::find_if(mods.cbegin(), mods.cend(),
+            [](const ActionModifier &m) { return m.desc.startsWith(QLatin1String("Helpless")); });
+        return found == mods.cend() ? std::nullopt : std::optional<ActionModifier>(*found);
+    };
+    ASSERT_TRUE(program->recalculate(goblin));
+    prepare(fighter, ActionChoice::Source::Attack, longsword, { goblin });
+    session.StartStored();
+    ASSERT_TRUE(session.View().present);
+    EXPECT_FALSE(helplessBonus()) << "a goblin on its feet";
+
+    script(QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(7, 'Hp'); d.adjust(); d.process();").arg(goblin));
+    ASSERT_LT(storedField(goblin, QStringLiteral("Hp")).toInt(), 0);
+    const struct
+    {
+        int creature, attack;
+        bool bonus;
+    } cases[] = { { fighter, longsword, true }, { halfling, shortSword, true }, { halfling, shortbow, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.attack);
+        prepare(c.creature, ActionChoice::Source::Attack, c.attack, { goblin });
+        session.StartStored();
+        ASSERT_TRUE(session.View().present);
+        const std::optional<ActionModifier> bonus = helplessBonus();
+        ASSERT_EQ(bonus.has_value(), c.bonus);
+        if (!bonus)
+            continue;
+        EXPECT_EQ(bonus->num, 4);
+        EXPECT_TRUE(bonus->inc);
+        const int attack = session.View().main.modifiers[0].num;
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("10")));
+        EXPECT_EQ(session.View().main.adjusted, QString::number(10 + attack + 4));
+    }
     expectNoScriptErrors();
 }
 

@@ -315,6 +315,33 @@ TEST_F(TurnTest, ATypedRollIsStoredAndReordersWithoutGivingTurnsBack)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// The count a creature rolled keeps its place round after round: a bonus that drops in the fight (fatigue's
+// lost Dexterity) does not move it behind the creature after it, by any of the new-round commands.
+TEST_F(TurnTest, TheInitiativeOrderStaysFromRoundToRound)
+{
+    TurnOptions options;
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        MainOperations::FirstRound();
+        const QList<TurnRow> rolled = stored();
+        // The first in line loses more than the lead it had over everyone.
+        storeField(rolled.front().id, "Init_mod", rolled.front().mod - 40);
+        step();
+        const QList<TurnRow> after = stored();
+        ASSERT_EQ(after.size(), rolled.size());
+        for (int i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].id, rolled[i].id) << i;
+            EXPECT_EQ(after[i].result, rolled[i].result) << i;
+        }
+        storeField(rolled.front().id, "Init_mod", rolled.front().mod);
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 TEST_F(TurnTest, TheWindowsRoundStepsKeepCountAndTheClock)
 {
     const double clock = GameClock::Time();

@@ -12,7 +12,7 @@ class FakeServices : public CommandDispatcher::Services
 {
 public:
     QStringList screens { "TformCreatures", "TformEncounterStart", "TformGroups", "TformGuide",
-        "TformAddCreaturesGrid" };
+        "TformAddCreaturesGrid", "TformActionExecute" };
     bool windowsExist = true;
     QStringList calls;
 
@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandDispatcherCases,
     testing::Values(DispatchCase { "CreatureShow", true, { "screen TformCreatures" } },
         DispatchCase { "Guide", true, { "screen TformGuide" } },
         DispatchCase { "CreatAddGrid", true, { "docked screen TformAddCreaturesGrid" } },
+        // The creature's action window opens docked on one of its pages; "ActionScreen" only opens it.
+        DispatchCase { "CreatureOptions", true, { "docked screen TformActionExecute" } },
+        DispatchCase { "CreatureAction", true, { "docked screen TformActionExecute" } },
+        DispatchCase { "CreatureTargets", true, { "docked screen TformActionExecute" } },
+        DispatchCase { "ActionScreen", true, { "screen TformActionExecute" } },
         DispatchCase { "Show:TformGuide", true, { "screen TformGuide" } },
         // A class no screen bears is the screen service's to report; the command was understood.
         DispatchCase { "Show:TformNothing", true, { "screen TformNothing" } },

@@ -2,8 +2,10 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/Dialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,30 @@ TEST(TformMessageTest, ButtonSets)
     EXPECT_TRUE(form.butOk->isVisibleTo(&form));
     EXPECT_TRUE(form.panInput->isVisibleTo(&form));
     EXPECT_EQ(form.edInput->text(), QStringLiteral("7"));
+}
+
+// The window opens ready for the answer: a typed number replaces the preset in the input line, and Return
+// answers a question with Yes; the read-only text above them never holds the focus.
+TEST(TformMessageTest, OpensWithTheFocusOnTheAnswer)
+{
+    TformMessage form;
+    form.Prepare(QStringLiteral("Number of points to heal"), 0, true, QStringLiteral("0"), QStringLiteral("Number"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.edInput);
+    EXPECT_EQ(form.edInput->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    EXPECT_EQ(form.edInput->text(), QStringLiteral("3"));
+    form.hide();
+
+    TformMessage question;
+    question.Prepare(QStringLiteral("Sure?"), TformMessage::YesNoButtons, false, QString(), QString());
+    question.show();
+    QApplication::setActiveWindow(&question);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+    EXPECT_EQ(QApplication::focusWidget(), question.butYes);
+    EXPECT_TRUE(question.butYes->isDefault());
 }
 
 TEST(TformMessageTest, HeightCountsAtMostTwelveLines)

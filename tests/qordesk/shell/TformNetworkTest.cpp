@@ -3,6 +3,8 @@
 #include "qor/QORnetwork.h"
 #include "qor/RemoteCommandTable.h"
 
+#include "qordesk/core/services/ProgramFrame.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,28 @@ TEST(NetworkWindowTest, TheListRequestIsAnsweredAndNothingElseRunsUnlessAllowed)
     window.SetEvaluationAllowed(true);
     EXPECT_TRUE(commands.evaluationAllowed());
     EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QString()), RemoteCommandTable::refusal(QStringLiteral("1 + 1")));
+}
+
+// The game master's log window shows what each player asked for, and a refusal once.
+TEST(NetworkWindowTest, PlayersCommandsReachTheLogWindow)
+{
+    struct LoggingFrame : ProgramFrame
+    {
+        void LogMessage(const QString &text) override { lines.append(text); }
+        QStringList lines;
+    } frame;
+    ProgramFrame *before = ProgramFrame::Install(&frame);
+    {
+        TformNetwork window;
+        RemoteCommandTable &commands = *window.Commands();
+        commands.answer(QStringLiteral("GetCurrentCreatureList"), QStringLiteral("Ann"));
+        commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Bo"));
+    }
+    ProgramFrame::Install(before);
+    ASSERT_EQ(frame.lines.size(), 2) << frame.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(frame.lines[0].contains(QStringLiteral("Ann ran \"GetCurrentCreatureList\"")))
+        << frame.lines[0].toStdString();
+    EXPECT_TRUE(frame.lines[1].contains(QStringLiteral("Bo"))) << frame.lines[1].toStdString();
 }
 
 } // namespace

@@ -415,7 +415,7 @@ TEST_F(ActionExecuteWindowTest, ACreaturePickedWhileTheAttackIsOpenIsTheTargetOf
     EXPECT_EQ(window->edOpponent->text(), "Goblin 4") << "shown at once";
     EXPECT_FALSE(window->memAction->toPlainText().contains("No target chosen."));
     EXPECT_EQ(window->page->currentWidget(), window->tabTargeting) << "the page in front stays";
-    window->mainPanel.edRoll->setText(QStringLiteral("10"));
+    type(window->mainPanel.edRoll, QStringLiteral("10"));
     EXPECT_NE(window->edResult->text(), "No target");
     EXPECT_FALSE(window->edResult->text().isEmpty());
     formTarget->close();
@@ -569,7 +569,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
     closeActionWindow();
 }
 
-// The creature panel with the race, the game time on the turn bar, a roll worked out as it is typed,
+// The creature panel with the race, the game time on the turn bar, a roll worked out once it is committed,
 // and an adjustment stepped in its spin box.
 TEST_F(ActionExecuteWindowTest, TheWindowShowsRaceAndTimeWorksOutATypedRollAndStepsAnAdjustment)
 {
@@ -579,12 +579,15 @@ TEST_F(ActionExecuteWindowTest, TheWindowShowsRaceAndTimeWorksOutATypedRollAndSt
     const double time = GameClock::Time();
     EXPECT_EQ(window->butTime->text(), DayCount::toDateTime(time - std::floor(time)).toString(QStringLiteral("HH:mm:ss")));
 
-    // No Enter needed: each change of the roll is worked out.
-    window->mainPanel.edRoll->setText(QStringLiteral("1"));
+    // A roll being typed is not worked out key by key ("19" is no 1 first): Enter works it out once.
+    window->mainPanel.edRoll->clear();
+    QTest::keyClick(window->mainPanel.edRoll, Qt::Key_1);
+    EXPECT_EQ(window->edResult->text(), "") << "a roll half typed waits";
+    QTest::keyClick(window->mainPanel.edRoll, Qt::Key_Return);
     EXPECT_EQ(window->edResult->text(), "Miss");
     window->mainPanel.edRoll->setText(QStringLiteral("-"));
     EXPECT_EQ(window->mainPanel.edRoll->text(), "-") << "a roll half typed waits";
-    window->mainPanel.edRoll->setText(QStringLiteral("1"));
+    type(window->mainPanel.edRoll, QStringLiteral("1"));
 
     ASSERT_GT(window->mainPanel.grdMods->rowCount(), 0);
     auto *adjustment = qobject_cast<QSpinBox *>(window->mainPanel.grdMods->cellWidget(0, 1));

@@ -26,6 +26,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -231,6 +232,43 @@ TEST_F(ApplyDamageTest, RollsAndRefusalsLeaveTheCreaturesHitPointsAlone)
         EXPECT_TRUE(hook.shown().last().text.contains("is no number or dice text")) << bad;
     }
     EXPECT_EQ(field(wolf2, "Hp"), hp);
+}
+
+// A confirmed critical says so in the window, and its Roll rolls the dice once per multiplier, each roll
+// with its bonus, as the first figure was.
+TEST_F(ApplyDamageTest, ACriticalsRollKeepsItsMultiplier)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(wolf2));
+    TformApplyDamage window;
+    window.ShowDamage(DamageText::Read("@@creature=2102@@desc=Longsword@@enchantment=0@@count=2"
+                                       "@@0_numExpr=1d2+10@@0_numOrig=24@@0_notes=critical x2"
+                                       "@@1_numExpr=1d2+10@@1_numOrig=12@@1_notes="));
+    const auto criticalNote = [&](int row) {
+        auto *label = window.grid->cellWidget(row, TformApplyDamage::colRoll)->findChild<QLabel *>("critical");
+        return label ? label->text().trimmed() : QString();
+    };
+    EXPECT_EQ(criticalNote(0), QStringLiteral("critical \u00d7%1").arg(2));
+    EXPECT_EQ(criticalNote(1), QString());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(window.RollRow(0));
+        EXPECT_GE(points(window, 0)->value(), 22);
+        EXPECT_LE(points(window, 0)->value(), 24);
+        ASSERT_TRUE(window.RollRow(1));
+        EXPECT_GE(points(window, 1)->value(), 11);
+        EXPECT_LE(points(window, 1)->value(), 12);
+    }
+    EXPECT_EQ(window.Damage().parts.value(0).notes, QStringLiteral("critical x2")) << "written back as it came";
+}
+
+// A damage without a description is shown under the window's caption and keeps no description.
+TEST_F(ApplyDamageTest, AnEmptyDescriptionIsWrittenBackEmpty)
+{
+    TformApplyDamage window;
+    window.ShowDamage(DamageText::Read("@@creature=2102@@desc=@@enchantment=0@@count=1@@0_numExpr=3"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Apply Damage"));
+    EXPECT_EQ(window.Damage().desc, QString());
+    window.ShowDamage(DamageText::Read("@@creature=2102@@desc=Bite@@enchantment=0@@count=1@@0_numExpr=3"));
+    EXPECT_EQ(window.Damage().desc, QStringLiteral("Bite"));
 }
 
 TEST_F(ApplyDamageTest, DamageToACreatureDeletedMeanwhileIsReportedAndWrittenNowhere)

@@ -7,6 +7,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBFilterPanel.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
@@ -22,6 +23,7 @@
 #include "qordesk/encounters/screens/TformEncounterStart.h"
 #include "qordesk/encounters/screens/TformGenEncounter.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformFilter.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/QorDBgrid.h"
@@ -261,6 +263,41 @@ TEST_F(EncounterManagementTest, TheAddCreaturesGridTakesATypedNameAndClassAndACl
     adding->close();
 }
 
+// A race found through the search window's filter leaves the race table whole: every row's race is found
+// when the creatures are made, the rows before the filter among them.
+TEST_F(EncounterManagementTest, ARaceChosenThroughAFilterLeavesEveryRowsRaceFound)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+    TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+    ASSERT_TRUE(adding);
+    adding->butClearClick();
+    ASSERT_TRUE(adding->AppendRace(103, 1, QStringLiteral("(race and number)")));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            // The game master types "Gob" into the name entry and takes the goblin.
+            TformFilter::Instance()->chkApplyFilter->setChecked(true);
+            TformFilter::Instance()->panFilter->SetFieldValue(QStringLiteral("Name"), QStringLiteral("Gob"));
+            TformFilter::Instance()->panFilter->SetFiltered(true);
+            dmDb->tabRace->First();
+            return DialogResult::Ok;
+        });
+        adding->butAddClick();
+        ASSERT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(adding->grid->Cell(TformAddCreaturesGrid::colRace, 2).toString(), "Goblin");
+    EXPECT_EQ(dmDb->tabRace->FieldByName(QStringLiteral("Name"))->AsString(), "Goblin") << "the race chosen";
+    EXPECT_TRUE(dmDb->tabRace->Locate(QStringLiteral("Name"), QStringLiteral("Orc"))) << "the filter is off";
+    {
+        DialogHook hook;
+        adding->butDoItClick();
+        EXPECT_TRUE(hook.shown().isEmpty()) << hook.shown().value(0).text.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from being where Name in ('Orc (1)', 'Goblin (2)')")),
+        (QList<double> { 2 }));
+}
+
 TEST_F(EncounterManagementTest, TheWindowIsAPageOfTheMainWindowAndItsPartyListsFitTheirNames)
 {
     TformEncounterStart *window = openWindow();
@@ -376,6 +413,41 @@ TEST_F(EncounterManagementTest, WithoutPlayersApplyIsOffAndAnEmptyAwardIsRefused
     window->butApplyClick();
     EXPECT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(stored(QStringLiteral("select InEncounter from being order by ID")), before);
+}
+
+// An award is paid once: a second press of "Apply XP" says it was applied and pays nothing more, until
+// "Calculate" (or a typed award) gives the next one.
+TEST_F(EncounterManagementTest, AnAwardIsPaidOnce)
+{
+    TformEncounterStart *window = openWindow();
+    ASSERT_TRUE(window);
+    window->radGroupAll->click();
+    ASSERT_TRUE(window->qrySrc->Locate(QStringLiteral("Name"), QStringLiteral("The party")));
+    window->butAddClick(window->butAddPlayer);
+    window->butRecalcClick();
+    ASSERT_TRUE(window->butApply->isEnabled());
+    window->edMemberXP->setText(QStringLiteral("25"));
+    const QString xp = QStringLiteral("select sum(XP) from being where InEncounter > 0 and PlayerEncounter = 10");
+    const double before = stored(xp).value(0);
+    const double players = stored(QStringLiteral("select count(*) from being where InEncounter > 0 and "
+                                                 "PlayerEncounter = 10"))
+                               .value(0);
+    ASSERT_GT(players, 0);
+    window->butApplyClick();
+    EXPECT_EQ(stored(xp).value(0), before + 25 * players);
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        window->butApplyClick();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_TRUE(hook.shown().front().text.contains(QStringLiteral("applied already")));
+    }
+    EXPECT_EQ(stored(xp).value(0), before + 25 * players) << "paid once";
+    // A new award is paid again.
+    window->edMemberXP->setText(QStringLiteral("10"));
+    emit window->edMemberXP->textEdited(QStringLiteral("10"));
+    window->butApplyClick();
+    EXPECT_EQ(stored(xp).value(0), before + 35 * players);
 }
 
 TEST_F(EncounterManagementTest, AGroupChosenByNameListsItsCreatures)

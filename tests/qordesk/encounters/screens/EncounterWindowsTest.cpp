@@ -364,6 +364,10 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     EXPECT_EQ(stored(QStringLiteral("select Init_ToDo from being where ID = %1").arg(first)), 0.0);
 
     turn->chkAddTime->setChecked(false);
+    // The round ends on the last in the order; the new round gives the first its turn, as the menu's does.
+    const int last = int(stored(QStringLiteral("select ID from being where ID in (%1) order by Init_Order desc")
+                                    .arg(listed.join(u','))));
+    ASSERT_TRUE(manager->SetCurrentCreature(last));
     {
         DialogHook hook;
         turn->butStartRoundClick();
@@ -372,6 +376,7 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     EXPECT_EQ(stored("select RoundNo from config"), 2.0);
     EXPECT_EQ(GameClock::Time(), GameClock::Shifted(start, 1, GameClock::Unit::Round)) << "no time added";
     EXPECT_EQ(stored(QStringLiteral("select Init_ToDo from being where ID = %1").arg(first)), 1.0);
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), first) << "the first in the order has the new round's turn";
 
     // The current creature's attack becomes its action, its weapon in the main hand.
     turn->pagChoices->setCurrentIndex(0);

@@ -340,8 +340,8 @@ TEST_F(TformCreatureListTest, HealingAsksForThePointsOnceAndResetsThemAfterwards
     manager->RunScript("global.healingPoints", &points);
     EXPECT_EQ(points.toInt(), 0);
 
-    // 0 heals all the damage, so a number that is not one, or a prompt closed without Ok, heals nobody:
-    // a dead creature would come back. A slip is told; a closed prompt is not.
+    // A number that is not one, or a prompt closed without Ok, heals nobody. A slip is told; a closed prompt
+    // is not.
     const struct
     {
         const char *what;
@@ -366,12 +366,29 @@ TEST_F(TformCreatureListTest, HealingAsksForThePointsOnceAndResetsThemAfterwards
         EXPECT_EQ(value(501, "Hp_damage").toInt(), 2);
         EXPECT_EQ(value(503, "Hp_damage").toInt(), 2);
     }
-    // 0 with Ok heals all the damage of the selection.
+    // The preset 0 with Ok heals nothing either.
+    select({ 1, 3 });
     hook.answer(DialogResult::Ok, "0");
     formCreatureList->HealSelectedCreatures1Click();
-    EXPECT_EQ(value(501, "Hp_damage").toInt(), 0);
-    EXPECT_EQ(value(503, "Hp_damage").toInt(), 0);
+    EXPECT_EQ(value(501, "Hp_damage").toInt(), 2);
+    EXPECT_EQ(value(503, "Hp_damage").toInt(), 2);
     EXPECT_EQ(value(502, "Hp_damage").toInt(), 6) << "not selected";
+}
+
+// The dead cannot be healed back into the fight: a typed number heals the living of the selection only.
+TEST_F(TformCreatureListTest, HealingPassesOverTheDead)
+{
+    exec("update being set Hp = -12, Hp_damage = 22, InEncounter = 2 where ID = 501");
+    exec("update being set Hp = 4, Hp_damage = 6, InEncounter = 1 where ID = 503");
+    dmDb->tabBeing->Refresh();
+    select({ 1, 3 });
+    DialogHook hook;
+    hook.answer(DialogResult::Ok, "3");
+    formCreatureList->HealSelectedCreatures1Click();
+    EXPECT_EQ(value(501, "Hp").toInt(), -12);
+    EXPECT_EQ(value(501, "Hp_damage").toInt(), 22);
+    EXPECT_EQ(value(501, "InEncounter").toInt(), 2);
+    EXPECT_EQ(value(503, "Hp_damage").toInt(), 3);
 }
 
 TEST_F(TformCreatureListTest, DeletingTheSelectionDeletesExactlyThoseCreatures)
@@ -406,7 +423,7 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
 {
     chooseView(5, 0);
     exec("update being set Activ = 3 where ID = 502");
-    exec("update being set Init_Roll = 15, Init_Result = -99");
+    exec("update being set Init_Roll = 15, Init_Result = 21");
     dmDb->tabBeing->Refresh();
     struct Case
     {
@@ -428,8 +445,8 @@ TEST_F(TformCreatureListTest, CellClicksToggleTheCreatureAndTheListFollowsOnTheN
         formCreatureList->grdActionClickCell(c.col, c.row);
         EXPECT_TRUE(RefreshFlags::Program().IsPending("CreatureList")) << "not at once";
         EXPECT_EQ(value(id, c.field).toInt(), c.expected);
-        // The initiative is worked out again from the roll.
-        EXPECT_GE(value(id, "Init_Result").toInt(), 10);
+        // A mark toggled leaves the count the creature has in the order.
+        EXPECT_EQ(value(id, "Init_Result").toInt(), 21);
     }
 }
 
@@ -566,7 +583,7 @@ TEST_F(TformCreatureListTest, TheStatusColumnFollowsDamageAtOnce)
 
 TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
 {
-    exec("update being set Init_Roll = 7 where ID = 502");
+    exec("update being set Init_Roll = 7, Init_Result = 9 where ID = 502");
     dmDb->tabBeing->Refresh();
     dmDb->qryBeingsView->Refresh();
     QVariant shown;
@@ -574,9 +591,11 @@ TEST_F(TformCreatureListTest, TheInitiativeRollSpinsByOne)
     EXPECT_EQ(shown.toInt(), 7);
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbUp);
     EXPECT_EQ(value(502, "Init_Roll").toInt(), 8);
+    EXPECT_EQ(value(502, "Init_Result").toInt(), 10) << "the count the rounds keep moves with the roll";
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
     formCreatureList->grdActionSpinButtonClick(L::colInitRollShown, 2, TtsSpinButton::sbDown);
     EXPECT_EQ(value(502, "Init_Roll").toInt(), 6);
+    EXPECT_EQ(value(502, "Init_Result").toInt(), 8);
     EXPECT_EQ(value(501, "Init_Roll").toInt(), 0);
 }
 

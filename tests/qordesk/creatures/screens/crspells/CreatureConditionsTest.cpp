@@ -225,9 +225,10 @@ TEST_F(CreatureConditionsTest, ATypedExpiryThatIsNoDateIsRefusedAndTheOldOneKept
     EXPECT_EQ(count("beingConditions", "BeingID = 5001 and ExpireTime = 45000.25"), 1);
 }
 
-TEST_F(CreatureConditionsTest, ChoosingADefinitionCopiesItsTexts)
+// "Select" adds the chosen condition with its texts; the condition the grid stood on stays as it was.
+TEST_F(CreatureConditionsTest, ChoosingADefinitionAddsItWithItsTexts)
 {
-    addCondition("placeholder", true, "");
+    addCondition("Fatigued", true, "");
     TfrmCreatureConditions window;
     TTable *definitions = gameData->tabConditions;
     ASSERT_FALSE(definitions->IsEmpty());
@@ -243,6 +244,39 @@ TEST_F(CreatureConditionsTest, ChoosingADefinitionCopiesItsTexts)
     EXPECT_EQ(gameData->tabBeingCond->FieldByName("Name")->AsString(), name);
     EXPECT_EQ(gameData->tabBeingCond->FieldByName("Expression")->AsString(),
         definitions->FieldByName("Expression")->AsString());
+    const QString mine = QString("BeingID = %1").arg(newCreature);
+    EXPECT_EQ(count("beingConditions", mine), 2);
+    EXPECT_EQ(count("beingConditions", mine + " and Name = 'Fatigued'"), 1);
+}
+
+// A condition added without a duration stays until the game master gives it an expiry: it has none (it is
+// never offered for expiry at the next round), and "Set" gives the new row its expiry at once.
+TEST_F(CreatureConditionsTest, AConditionAddedWithoutADurationHasNoExpiryUntilOneIsSet)
+{
+    gameData->tabConfig->Edit();
+    gameData->tabConfig->FieldByName("CurrTime")->SetAsFloat(45000.5);
+    gameData->tabConfig->Post();
+    addCondition("Shaken", true, "");
+    TfrmCreatureConditions window;
+    const QString mine = QString("BeingID = %1").arg(newCreature);
+    gameData->tabBeingCond->Append();
+    gameData->tabBeingCond->FieldByName("Name")->SetAsString("Dazzled");
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        ASSERT_TRUE(TformAddCondition::Execute());
+    }
+    EXPECT_EQ(count("beingConditions", mine + " and Name = 'Dazzled' and ExpireTime is null"), 1);
+    EXPECT_EQ(gameData->tabBeingCond->FieldByName("Durn")->AsString(), QString());
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::InputText, DialogResult::Ok, QString("3"));
+        window.butSetExpiryClick();
+    }
+    EXPECT_EQ(count("beingConditions", mine + " and Name = 'Dazzled' and abs(ExpireTime - 45000.5 - 18.0 / "
+                                              "86400) < 1e-9"),
+        1);
+    EXPECT_EQ(count("beingConditions", mine + " and Name = 'Shaken' and ExpireTime is null"), 1);
 }
 
 TEST_F(CreatureConditionsTest, AddConditionPostsOnAddAndLeavesNoRowOnCancel)
