@@ -26,7 +26,10 @@
 #include "tests/support/TestFolders.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -54,10 +57,14 @@ TEST(TformGenerateTest, TheListsFollowTheKeyboard)
     QDir::setCurrent(before);
 }
 
-TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheProgramFoldersTablesThroughTheWindow)
+TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheShippedTablesThroughTheWindow)
 {
+    // The shipped tables in a program folder of the test's own: a roll writes its result page beside them.
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestFolders::copyContentFolder(QStringLiteral("tables/Weather"), folder.path()));
+    const QDateTime programsPage = TestFolders::programFileWritten(QStringLiteral("gen_out.html"));
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
     {
         QORmanager owner; // the tables are looked for in its working folder
         ShellServices::Install();
@@ -68,6 +75,9 @@ TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheProgramFoldersTablesThrou
         delete formGenerate;
     }
     QDir::setCurrent(previous);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("gen_out.html"))));
+    EXPECT_EQ(TestFolders::programFileWritten(QStringLiteral("gen_out.html")), programsPage)
+        << "the program folder the build made is left as it was";
 }
 
 TEST(TformGenerateTest, ResultPageSeparatesRunsAndNamesProblems)
