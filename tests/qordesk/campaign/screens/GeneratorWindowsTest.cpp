@@ -334,6 +334,59 @@ TEST_F(GeneratorTablesTest, TheTypeChoosesTheSourceList)
     window.tabGenTables->Cancel();
 }
 
+TEST_F(GeneratorTablesTest, TheItemTypeChosenNarrowsTheItemsOffered)
+{
+    TTable items;
+    items.SetDatabase(gameData->db);
+    items.SetTableName("items");
+    items.Open();
+    const struct
+    {
+        int id;
+        const char *type, *name;
+    } rows[] = { { 1, "Weapon", "Longsword" }, { 2, "Potion", "Potion of healing" }, { 3, "Weapon", "Axe" } };
+    for (const auto &row : rows) {
+        items.Append();
+        items.FieldByName("ID")->SetAsInteger(row.id);
+        items.FieldByName("TypeItem")->SetAsString(row.type);
+        items.FieldByName("Name")->SetAsString(row.name);
+        items.Post();
+    }
+    TTable types;
+    types.SetDatabase(gameData->db);
+    types.SetTableName("itemTypes");
+    types.Open();
+    for (const char *type : { "Potion", "Weapon" }) {
+        types.Append();
+        types.FieldByName("Name")->SetAsString(type);
+        types.Post();
+    }
+    gameData->tabItemTypes->Refresh();
+
+    TformGenerateTables window;
+    window.dbCmbDataSource->setCurrentIndex(1);
+    const auto offered = [&window] {
+        QStringList names;
+        TDataSet *list = window.gridSrc->DataSource()->DataSet();
+        for (list->First(); !list->Eof(); list->Next())
+            names << list->FieldByName("Name")->AsString();
+        return names;
+    };
+    const int potion = window.cmbTabType->findText("Potion");
+    ASSERT_GE(potion, 0);
+    window.cmbTabType->setCurrentIndex(potion);
+    emit window.cmbTabType->activated(potion);
+    EXPECT_EQ(gameData->tabConfig->FieldByName("CurrItemType")->AsString(), "Potion");
+    EXPECT_EQ(offered(), QStringList { "Potion of healing" });
+    window.gridSrc->DataSource()->DataSet()->First();
+    window.butAddClick();
+    const int added = window.grid->currentRow();
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(window.grid->item(added, TformGenerateTables::colItem)->text(), "Potion of healing");
+    EXPECT_EQ(window.grid->item(added, TformGenerateTables::colID)->text(), "2");
+    window.tabGenTables->Cancel();
+}
+
 TEST_F(GeneratorTablesTest, DoubleClickOpensTheTablePageOnTheRowClicked)
 {
     TformGenerateTables window;
