@@ -34,6 +34,7 @@
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
@@ -657,6 +658,26 @@ TEST_F(CreatureSheetTest, ADoubleClickOnAConditionOpensTheCreaturesConditionsWin
     EXPECT_TRUE(conditions);
     if (conditions)
         conditions->close();
+}
+
+// The creature fields' settings are reached from the configuration window, shown over it.
+TEST_F(CreatureSheetTest, TheConfigurationWindowsCreatureFieldsButtonShowsTheCreatureFieldsWindow)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("MiscConfiguration")));
+    ASSERT_TRUE(formConfiguration);
+    QPushButton *fields = nullptr;
+    for (QPushButton *button : formConfiguration->findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("Creature Fields"))
+            fields = button;
+    ASSERT_TRUE(fields);
+    const qsizetype before = hook.shown().size();
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    fields->click();
+    ASSERT_EQ(hook.shown().size(), before + 1);
+    EXPECT_EQ(hook.shown().last().caption, QStringLiteral("Creature Fields"));
+    EXPECT_EQ(hook.shown().last().text, QStringLiteral("TformCreatureFields"));
+    formConfiguration->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A sheet shown modally (a creature's view from another window's grid) holds the program: the screens its
