@@ -680,6 +680,25 @@ TEST_F(CreatureSheetTest, TheConfigurationWindowsCreatureFieldsButtonShowsTheCre
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The double-click is the gesture that opens the conditions window, not one that edits the cell: a row
+// left in edit would keep what that window sets (an expiry) unstored until something posted it.
+TEST_F(CreatureSheetTest, ADoubleClickOnAConditionLeavesItsRowForTheConditionsWindow)
+{
+    TformCreatures *sheet = openSheet(wizard);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    TDataSet *conditionRows = sheet->gridConditions->DataSet();
+    ASSERT_TRUE(conditionRows && !conditionRows->IsEmpty()) << "the wizard's torch";
+    const QRect cell = sheet->gridConditions->visualRect(sheet->gridConditions->model()->index(0, 0));
+    QTest::mouseDClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(sheet->gridConditions->Editing());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(conditionRows->State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions")));
+    if (QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions")))
+        conditions->close();
+}
+
 // A sheet shown modally (a creature's view from another window's grid) holds the program: the screens its
 // buttons open would dock in the blocked main window and take no input, so each floats above the sheet.
 TEST_F(CreatureSheetTest, TheScreensAModalSheetOpensFloatAboveItAndTakeInput)
