@@ -56,6 +56,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -678,6 +679,35 @@ TEST_F(CreatureSheetTest, TheConfigurationWindowsCreatureFieldsButtonShowsTheCre
     EXPECT_EQ(hook.shown().last().text, QStringLiteral("TformCreatureFields"));
     formConfiguration->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The help names the pages the screen shows, and the one it shows only in developer mode as such.
+TEST_F(CreatureSheetTest, TheHelpNamesThePagesTheScreenShows)
+{
+    QFile help(TestFolders::contentFile(QStringLiteral("tutorial/Creatures.html")));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("a page for every part of it:"));
+    const qsizetype end = text.indexOf(QStringLiteral("The screen computes nothing itself"), start);
+    ASSERT_TRUE(start > 0 && end > start);
+    const QString pages = text.mid(start, end - start);
+    const qsizetype developer = pages.indexOf(QStringLiteral("Developer Mode"));
+    const auto named = [](const QString &part) {
+        QStringList names;
+        static const QRegularExpression bold(QStringLiteral("<b>([^<]+)</b>"));
+        for (const QRegularExpressionMatch &match : bold.globalMatch(part))
+            names << match.captured(1);
+        return names;
+    };
+
+    manager->SetDeveloperMode(false);
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    QStringList shown, developerOnly;
+    for (int page = 0; page < sheet->pageBeings->count(); ++page)
+        (sheet->pageBeings->isTabVisible(page) ? shown : developerOnly) << sheet->pageBeings->tabText(page);
+    EXPECT_EQ(named(pages.left(developer < 0 ? pages.size() : developer)), shown);
+    EXPECT_EQ(developer < 0 ? QStringList() : named(pages.mid(developer)), developerOnly);
 }
 
 // The double-click is the gesture that opens the conditions window, not one that edits the cell: a row
