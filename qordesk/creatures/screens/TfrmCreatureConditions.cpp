@@ -19,6 +19,7 @@
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/KeepPosition.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
@@ -37,30 +38,6 @@ TfrmCreatureConditions *frmCreatureConditions = nullptr;
 namespace {
 
 using Controls = CreatureScreenControls;
-
-// Keeps the data set's current record across a walk through its rows.
-class KeepPosition
-{
-public:
-    explicit KeepPosition(TDataSet &dataSet)
-        : m_dataSet(dataSet)
-        , m_bookmark(dataSet.GetBookmark())
-    {
-        m_dataSet.DisableControls();
-    }
-    ~KeepPosition()
-    {
-        if (m_dataSet.Active() && m_dataSet.BookmarkValid(m_bookmark))
-            m_dataSet.GotoBookmark(m_bookmark);
-        m_dataSet.EnableControls();
-    }
-    KeepPosition(const KeepPosition &) = delete;
-    KeepPosition &operator=(const KeepPosition &) = delete;
-
-private:
-    TDataSet &m_dataSet;
-    TBookmark m_bookmark;
-};
 
 } // namespace
 

@@ -178,6 +178,45 @@ TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature
     EXPECT_TRUE(formLevelUp->ClassesDirty);
 }
 
+TEST_F(CharacterScreensTest, LevelUpLeavesTheRuleEditorsWhereTheyWereAndItsListsOpenThem)
+{
+    manager->SetCurrentCreature(2001);
+    const struct
+    {
+        TDataSet *rules;
+        const char *nameField, *shown, *picked, *screen;
+        QTableWidget *TformLevelUp::*list;
+    } cases[] = {
+        { dbCreature->tabCls, "Name", "Wizard", "Fighter", "TformClasses", &TformLevelUp::grdClass },
+        { dmDb->tabFeats, "Name", "Toughness", "Dodge", "TformFeats", &TformLevelUp::grdFeats },
+        { dmDb->tabSkills, "Name", "Swim", "Climb", "TformSkills", &TformLevelUp::grdSkills },
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(c.rules->Locate(QLatin1String(c.nameField), QLatin1String(c.shown))) << c.shown;
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(c.rules->FieldByName(QLatin1String(c.nameField))->AsString(), c.shown)
+            << "an open editor stays on its record";
+        QTableWidget *list = screen->*c.list;
+        ASSERT_TRUE(screen->SelectRow(list, QLatin1String(c.picked)));
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        emit list->cellDoubleClicked(list->currentRow(), TformLevelUp::colName);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().first().text, c.screen);
+        EXPECT_EQ(c.rules->FieldByName(QLatin1String(c.nameField))->AsString(), c.picked);
+    }
+    // Every list says what its rows are.
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Acrobatic")));
+    EXPECT_EQ(screen->grdFeats->item(screen->grdFeats->currentRow(), TformLevelUp::colDesc)->text(),
+        "+2 on Jump and Tumble checks.");
+    ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Appraise")));
+    EXPECT_EQ(screen->grdSkills->item(screen->grdSkills->currentRow(), TformLevelUp::colDesc)->text(),
+        "Judge the worth of goods and treasure.");
+}
+
 TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
 {
     struct Expected
