@@ -665,10 +665,12 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
             redText = label->text();
     }
     const char *const instructions[] = {
-        "\r\nFirst decide if you only want Player Character races available.\r\n\r\nIf so, you can only choose "
+        "\r\nFirst decide if you only want Player Character races available.\r\n\r\nIf so, you can only "
+        "choose "
         "from the PC races. You also won't get any racial HitDice.",
-        "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent adding the "
-        "racial Hitdice to class-derived hitpoints.",
+        "Enter a Name and Race before continuing.\r\nTick \"Use Player Character Races\" on the first page "
+        "to "
+        "keep racial Hitdice out of the hitpoints.",
         "Set the abilites before continuing.\r\nEither edit, or use the selected dice rolling method.\r\n ",
         "These details relate to creating creatures within an adventure or encounter.\r\nIf you're simply "
         "creating your own characters, set adventure to \"none\", and ignore these details.\r\n ",
@@ -682,6 +684,19 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
     for (const char *instruction : instructions)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(instruction))) << instruction;
     EXPECT_EQ(redText, QStringLiteral("(Select the Name and Race above)"));
+    // The red line asks only while the name or the race is missing.
+    EXPECT_FALSE(wizard->lblNameRaceHint->isHidden());
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Brenna"));
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(0);
+    }
+    EXPECT_FALSE(wizard->lblNameRaceHint->isHidden()) << "no race yet";
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1);
+    }
+    EXPECT_TRUE(wizard->lblNameRaceHint->isHidden());
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
