@@ -3,6 +3,7 @@
 #include "qordesk/creatures/ConditionExpiry.h"
 #include "qordesk/creatures/CreatureConditionSummary.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/TformAddCondition.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
 
@@ -59,6 +60,8 @@ TfrmCreatureConditions::TfrmCreatureConditions(QWidget *parent)
         tbConditions->addButton(QLatin1String(caption));
     tbConditions->addWidget(new QLabel(QStringLiteral(" Creature "), tbConditions));
     cmbCreature = Controls::creatureChoice(tbConditions);
+    // A creature made current as it is added (an import) is looked up in the list read again.
+    CreatureScreenLinks::bindCreatureChoice(cmbCreature);
     tbConditions->addWidget(cmbCreature);
     navConditions = new TDBNavigator(tbConditions);
     navConditions->setObjectName(QStringLiteral("navConditions"));
