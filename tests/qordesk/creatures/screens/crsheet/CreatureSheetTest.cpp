@@ -717,9 +717,16 @@ TEST_F(CreatureSheetTest, ADoubleClickOnAConditionLeavesItsRowForTheConditionsWi
     TformCreatures *sheet = openSheet(wizard);
     ASSERT_TRUE(sheet);
     sheet->show();
+    for (int page = 0; page < sheet->pageBeings->count(); ++page)
+        if (sheet->pageBeings->tabText(page) == QLatin1String("Status"))
+            sheet->pageBeings->setCurrentIndex(page);
+    ASSERT_TRUE(sheet->gridConditions->isVisible());
+    QCoreApplication::processEvents(); // laid out, so the row has its place
     TDataSet *conditionRows = sheet->gridConditions->DataSet();
     ASSERT_TRUE(conditionRows && !conditionRows->IsEmpty()) << "the wizard's torch";
-    const QRect cell = sheet->gridConditions->visualRect(sheet->gridConditions->model()->index(0, 0));
+    const QRect cell = sheet->gridConditions->visualRect(sheet->gridConditions->model()->index(0, 1));
+    // The row is made current by the first press, as a user's double click on it does.
+    QTest::mouseClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_FALSE(sheet->gridConditions->Editing());
     QCoreApplication::processEvents();
