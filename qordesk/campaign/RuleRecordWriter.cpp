@@ -99,20 +99,26 @@ SysResult RuleRecordWriter::write(TDataSet &table, const ConvRecord &record, QSt
                 for (const ConvRow &row : record.rows)
                     if (!row.field.isEmpty() && !row.values.value(column).trimmed().isEmpty())
                         statBlock.insert(row.field, row.values.value(column));
+            const auto skip = [skippedFields](const QString &fieldName) {
+                if (skippedFields && !skippedFields->contains(fieldName))
+                    skippedFields->append(fieldName);
+            };
             forEachWrittenValue(
                 table, record, column, [&](const QString &fieldName, const QString &value, TField *field) {
                     if (!field) {
-                        if (skippedFields && !skippedFields->contains(fieldName))
-                            skippedFields->append(fieldName);
+                        skip(fieldName);
                         return;
                     }
                     field->SetAsString(value);
                     description
                         = description || fieldName.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0;
                 });
-            if (!description && !record.description.isEmpty())
+            if (!description && !record.description.isEmpty()) {
                 if (TField *field = table.FindField(QStringLiteral("Desc")))
                     field->SetAsString(record.description);
+                else
+                    skip(QStringLiteral("Desc"));
+            }
             if (TField *abilities = table.FindField(QStringLiteral("Abilities")))
                 writeAbilities(table, abilities->AsString());
             if (monster)

@@ -10,6 +10,7 @@
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
@@ -40,6 +41,19 @@ const int bulkAddView = 5;
 TField *BeingField(const char *name)
 {
     return dmDb->tabBeing->FieldByName(QLatin1String(name));
+}
+
+// The configuration names the creature being completed, so the windows that show the current creature
+// (the conditions review among them) name the one whose rows they show. The creature table does not
+// follow it while the import runs.
+void NameAsCurrent(const QVariant &creatureId)
+{
+    TTable *config = dmDb->tabConfig;
+    TField *current = config->Active() && !config->IsEmpty()
+        ? config->FieldByName(QStringLiteral("CurrentCreature"))
+        : nullptr;
+    if (current && current->Value() != creatureId)
+        WriteRecord(*config, [current, &creatureId] { current->SetValue(creatureId); });
 }
 
 // The block's hit points are the creature's total: its dice are set so that the recalculated total
@@ -161,6 +175,7 @@ void CreatureTextImport::ImportBlocks(const QString &text)
             const int creatureId = StatBlockWriter::Write(block, notes);
             if (creatureId <= 0)
                 continue;
+            NameAsCurrent(creatureId);
             // Completed in edit state and posted at the end; a failure on the way cancels the edit.
             DbEnsureEditable editing(dmDb->tabBeing);
             UpdateCreature();
@@ -193,6 +208,9 @@ void CreatureTextImport::AddCreatures(const QString &text)
     TTable *being = dmDb->tabBeing;
     TDataSource *beingMaster = being->MasterSource();
     being->SetMasterSource(nullptr);
+    const QVariant currentCreature = dmDb->tabConfig->Active() && !dmDb->tabConfig->IsEmpty()
+        ? dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->Value()
+        : QVariant();
     const int listView = dmDb->Creatures().CreatureListView;
     if (manager)
         manager->SetCreatureListView(bulkAddView);
@@ -209,6 +227,14 @@ void CreatureTextImport::AddCreatures(const QString &text)
         skills->SetIndexFieldNames(rememberedSkillIndex);
         if (being->State() != TDataSetState::dsBrowse && being->State() != TDataSetState::dsInactive)
             being->Cancel();
+        // The creature current before the import is current again.
+        if (currentCreature.isValid()) {
+            try {
+                NameAsCurrent(currentCreature);
+            } catch (const std::exception &) {
+                // Put back as far as it goes: the import's own error is the one the caller hears of.
+            }
+        }
         being->SetMasterSource(beingMaster);
         if (manager) {
             manager->SetCreatureListView(listView);

@@ -178,6 +178,8 @@ QWidget *TformConfiguration::gameRulesPage()
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(button(
         QStringLiteral("Fix DB Integrity"), page, this, &TformConfiguration::butConfigDbCreaturesClick));
+    buttons->addWidget(
+        button(QStringLiteral("Creature Fields"), page, this, &TformConfiguration::butCreatureFieldsClick));
     buttons->addWidget(button(QStringLiteral("System"), page, this, &TformConfiguration::Button24Click));
     buttons->addWidget(
         button(QStringLiteral("Item Instance Update"), page, this, &TformConfiguration::Button33Click));
@@ -256,6 +258,12 @@ void TformConfiguration::butConfigDbCreaturesClick()
 {
     if (dmDb)
         CampaignMaintenance::RepairRecordIdCounters(*dmDb);
+}
+
+void TformConfiguration::butCreatureFieldsClick()
+{
+    if (formMain)
+        formMain->butConfigDbCreaturesClick();
 }
 
 void TformConfiguration::Button24Click()

@@ -22,6 +22,8 @@ public:
 
     void butConfigCampaignSelectionClick();
     void butConfigDbCreaturesClick();
+    // Opens the settings of the creature table's fields ("Creature Fields").
+    void butCreatureFieldsClick();
     void Button24Click();
     void Button33Click();
     void butScriptUpdateClick();

@@ -119,9 +119,10 @@ void TformListSelector::Prepare(ListSelector &selector)
 
     const QStringList columns = selector.ColumnList();
     const QList<int> widths = selector.WidthList();
+    const QStringList headings = selector.HeadingList();
     int gridWidth = 0;
     for (int i = 0; i < columns.size(); ++i) {
-        TtsColumn *column = grid->InsertColumn(i + 1, columns[i]);
+        TtsColumn *column = grid->InsertColumn(i + 1, columns[i], headings[i]);
         if (widths[i] > 0)
             column->SetWidth(widths[i]);
         gridWidth += column->Width();

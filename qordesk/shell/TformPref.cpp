@@ -287,10 +287,11 @@ void TformPref::loadSelected(bool apply)
     if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions();
         options && cmbBeingView->currentIndex() >= 0)
         options->SetChosenView(cmbBeingView->currentIndex());
-    if (apply)
-        ApplyProfile();
+    // Named before the profile applies its mode, which puts the mode into the caption.
     if (formMain)
         formMain->setWindowTitle(QStringLiteral("Veldrakon - ") + m_currentName);
+    if (apply)
+        ApplyProfile();
 }
 
 void TformPref::ApplyProfile()

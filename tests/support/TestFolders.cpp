@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace TestFolders {
 
@@ -18,6 +19,24 @@ QString sourceFolder()
 QString contentFile(const QString &relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+bool copyContentFolder(const QString &relative, const QString &folder)
+{
+    const QDir shipped(contentFile(relative));
+    if (!shipped.exists() || !QDir(folder).mkpath(relative))
+        return false;
+    const QDir target(QDir(folder).filePath(relative));
+    for (const QString &file : shipped.entryList(QDir::Files))
+        if (!QFile::copy(shipped.filePath(file), target.filePath(file)))
+            return false;
+    return true;
+}
+
+QDateTime programFileWritten(const QString &relative)
+{
+    const QFileInfo file(contentFile(relative));
+    return file.exists() ? file.lastModified() : QDateTime();
 }
 
 namespace {

@@ -171,20 +171,11 @@ void TformEncyclopaedia::GoToEntry(int entryId)
 
 void TformEncyclopaedia::FilterApplied()
 {
-    // The filtered tree selects the entry the lookup stands on; one the filter hides leaves the selection.
-    TDataSet *lookup = dmDb ? dmDb->tabEntryLookup : nullptr;
-    TDBTreeView *tree = panTree->tree;
-    if (lookup && lookup->Active() && !lookup->IsEmpty() && tabEntry->Active()) {
-        const int id = lookup->FieldByName(QStringLiteral("ID"))->AsInteger();
-        const bool wasBusy = tree->IsBusy();
-        tree->SetBusy(true);
-        DataSetAction::run([&] {
-            tabEntry->CheckBrowseMode();
-            tabEntry->Locate(QStringLiteral("ID"), id);
-        });
-        tree->SetBusy(wasBusy);
-    }
-    tree->RebuildTree(true);
+    // The dialog's grid moves the window's own table to the entry the user picked there; the rebuilt tree
+    // selects that entry. The notes lookup is read by other windows and stands wherever they left it.
+    if (tabEntry->Active())
+        DataSetAction::run([this] { tabEntry->CheckBrowseMode(); });
+    panTree->tree->RebuildTree(true);
 }
 
 void TformEncyclopaedia::chkEditorClick()

@@ -28,7 +28,7 @@ public:
     ~TformEncyclopaedia() override;
 
     void GoToEntry(int entryId) override;
-    // After the Filter button: the rebuilt tree selects the entry the notes lookup stands on.
+    // After the Filter button: the rebuilt tree selects the entry picked in the filter dialog.
     void FilterApplied();
     void chkEditorClick();
     void Button1Click();

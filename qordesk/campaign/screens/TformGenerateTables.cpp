@@ -257,9 +257,22 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
         if (type->AsString().isEmpty())
             type->SetAsString(sourceTypes.first());
     });
+    tabSrcItems = new QorTable(this);
+    tabSrcItems->setObjectName(QStringLiteral("tabSrcItems"));
+    tabSrcItems->SetTableName(QStringLiteral("items"));
+    tabSrcItems->SetIndexFieldNames(QStringLiteral("TypeItem;Name;ID"));
+    dsSrcItems = new TDataSource(this);
+    dsSrcItems->setObjectName(QStringLiteral("dsSrcItems"));
+    dsSrcItems->SetDataSet(tabSrcItems);
+    // After the control has written the choice into the configuration.
+    connect(cmbTabType, &QComboBox::activated, this, &TformGenerateTables::cmbTabTypeChange);
     if (dmDb && dmDb->db) {
         tabGenTables->SetDatabase(dmDb->db);
-        reportingDatabaseErrors(nullptr, [this] { tabGenTables->Open(); });
+        tabSrcItems->SetDatabase(dmDb->db);
+        reportingDatabaseErrors(nullptr, [this] {
+            tabSrcItems->Open();
+            tabGenTables->Open();
+        });
     }
     if (!tabGenTables->Active() || tabGenTables->IsEmpty())
         dbCmbDataSourceChange();
@@ -285,7 +298,10 @@ void TformGenerateTables::dbCmbDataSourceChange()
     panSrc->setVisible(category.dataSet != nullptr);
 
     TDataSource *source = nullptr;
-    if (category.dataSet) {
+    if (index == itemsCategory) {
+        source = dsSrcItems;
+        cmbTabTypeChange();
+    } else if (category.dataSet) {
         if (auto *info = dynamic_cast<QorDataSetInfo *>(QroDS::findDataSet(QLatin1String(category.dataSet))))
             source = info->PartnerDataSource();
     }
@@ -300,6 +316,22 @@ void TformGenerateTables::dbCmbDataSourceChange()
         gridSrc->InsertColumn(1, m_sourceNameField, QLatin1String(category.heading))->SetWidth(220);
     gridSrc->SetDataSource(source);
     tbSrc->SetDataSource(source);
+}
+
+void TformGenerateTables::cmbTabTypeChange()
+{
+    if (!tabSrcItems->Active())
+        return;
+    TDataSet *config = dmDb ? dmDb->tabConfig : nullptr;
+    const QString type = config && config->Active() && !config->IsEmpty()
+        ? config->FieldByName(QStringLiteral("CurrItemType"))->AsString()
+        : QString();
+    reportingDatabaseErrors(nullptr, [this, &type] {
+        if (type.isEmpty())
+            tabSrcItems->CancelRange();
+        else
+            tabSrcItems->SetRange({ type }, { type });
+    });
 }
 
 void TformGenerateTables::tabGenTablesAfterScroll()

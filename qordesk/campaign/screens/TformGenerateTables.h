@@ -36,6 +36,8 @@ public:
     ~TformGenerateTables() override;
 
     void dbCmbDataSourceChange();
+    // The items offered are those of the type chosen in cmbTabType (every item while none is chosen).
+    void cmbTabTypeChange();
     void tabGenTablesAfterScroll();
     void tabGenTablesBeforePost();
     void gridCellEdit();
@@ -68,6 +70,9 @@ public:
     TDBLookupComboBox *cmbTabType = nullptr;
     // The toolbar's place of the item-type list, shown only for items.
     QAction *cmbTabTypeAction = nullptr;
+    // The window's own items list, so a type chosen here leaves the Items window's list alone.
+    QorTable *tabSrcItems = nullptr;
+    TDataSource *dsSrcItems = nullptr;
     QPushButton *butAdd = nullptr;
     QPushButton *butRemove = nullptr;
     QPushButton *butAddToCurrent = nullptr;

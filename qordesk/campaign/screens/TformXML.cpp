@@ -96,17 +96,20 @@ QString TformXML::RootName(const QString &tagName)
 
 TXMLsource *TformXML::selectedSource() const
 {
+    // The list keeps a current row once it had the focus, also when nothing is selected.
     const QListWidgetItem *item = cmbXMLs->currentItem();
-    return item ? m_sources->findChild<TXMLsource *>(item->text(), Qt::FindDirectChildrenOnly) : nullptr;
+    return item && item->isSelected()
+        ? m_sources->findChild<TXMLsource *>(item->text(), Qt::FindDirectChildrenOnly)
+        : nullptr;
 }
 
 void TformXML::butGenerateClick()
 {
-    TXMLsource::imageCount = 0;
-    TXMLsource::outputDir = xmlFolder();
     TXMLsource *source = selectedSource();
     if (!source)
         return;
+    TXMLsource::imageCount = 0;
+    TXMLsource::outputDir = xmlFolder();
     dbimage->SetDataField(QString());
     TXMLsource::dbImage = dbimage;
     TXMLsource::dbDataSource = ds;

@@ -23,6 +23,8 @@ namespace {
 const DataSetSetting<TdbCreature> dataSetSettings[] = {
     { TABLE(tabBeingLookup), SOURCE(dsBeingLookup), .packageSource = true, .tableName = "being.DB",
         .userDesc = "CreatureLookup", .index = "ID", .fieldDesc = "Name" },
+    { TABLE(tabBeingInitiative), SOURCE(dsBeingInitiative), .tableName = "being.DB",
+        .userDesc = "CreatureInitiative", .index = "Init_Order;ID", .fieldDesc = "Name" },
     { QUERY(qrySecBeingsView), SOURCE(dsSecBeingsView), .packageSource = true,
         .sql = CreatureListQuery::storedSql, .userDesc = "CreatureSecList", .fieldID = "ID",
         .fieldDesc = "LkName" },

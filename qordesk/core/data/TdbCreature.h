@@ -29,6 +29,8 @@ public:
              *tabRace_AttackWeap = nullptr, *tabRaceItemWeap = nullptr, *tabLocLookup = nullptr,
              *tabAdventureCurr = nullptr, *tabMapCurr = nullptr, *tabMapLocCurr = nullptr,
              *tabMapItemsCurr = nullptr, *tabGenTables = nullptr;
+    // Every creature in initiative order, for the encounter report.
+    QorTable *tabBeingInitiative = nullptr;
     QorQuery *qrySecBeingsView = nullptr;
     TDataSource *dsBeingLookup = nullptr, *dsSecBeingsView = nullptr, *dsCls = nullptr,
                 *dsClsFeatures = nullptr, *dsClsFeats = nullptr, *dsSpellCls = nullptr,
@@ -41,7 +43,7 @@ public:
                 *dsRaceWeap = nullptr, *dsRace_Attacks = nullptr, *dsRace_AttackWeap = nullptr,
                 *dsRaceItemWeap = nullptr, *dsLocLookup = nullptr, *dsAdventureCurr = nullptr,
                 *dsMapCurr = nullptr, *dsMapLocCurr = nullptr, *dsMapItemsCurr = nullptr,
-                *dsGenTables = nullptr;
+                *dsGenTables = nullptr, *dsBeingInitiative = nullptr;
 
 private:
     void bindHandlers();

@@ -51,6 +51,16 @@ QList<int> ListSelector::WidthList() const
     return result;
 }
 
+QStringList ListSelector::HeadingList() const
+{
+    const QStringList headings = ColumnHeadings.split(u';');
+    QStringList result = ColumnList();
+    for (qsizetype i = 0; i < result.size() && i < headings.size(); ++i)
+        if (!headings[i].trimmed().isEmpty())
+            result[i] = headings[i].trimmed();
+    return result;
+}
+
 void ListSelector::PrepareList(TTable &list) const
 {
     if (list.Active())

@@ -26,6 +26,7 @@ public:
     QString TableName;    // the table the rows are chosen from, e.g. "feats.db"
     QString Columns;      // field names separated by ";"; empty shows "Name"
     QString ColumnWidths; // widths separated by ";", in column order
+    QString ColumnHeadings; // headings separated by ";", in column order; an empty one shows the field name
     QString IndexFields;  // the order of the list
     QString Filter;       // the list's filter; filtering is on when it is not empty
     bool MultiSelect = true;
@@ -48,6 +49,8 @@ public:
     QStringList ColumnList() const;
     // The width for each column; 0 where none is given.
     QList<int> WidthList() const;
+    // The heading for each column.
+    QStringList HeadingList() const;
     // Points the list table at TableName, with its order and filter; it is left closed.
     void PrepareList(TTable &list) const;
     // The ID of the target's master record; 0 without one.

@@ -35,6 +35,7 @@ struct SelectorRow
     const char *table;
     const char *columns;
     const char *widths;
+    const char *headings; // empty: the field names
     const char *filter; // "%1" stands for the spell class, quoted
     std::vector<Fill> fills;
 };
@@ -46,14 +47,14 @@ const std::vector<SelectorRow> &rows()
 {
     using K = RecordSelector::Kind;
     static const std::vector<SelectorRow> table {
-        { K::ClassFeat, featsCaption, "feats.db", "Name;Type", "150;80", "InSource",
+        { K::ClassFeat, featsCaption, "feats.db", "Name;TypeFeat", "150;80", "Name;Type", "InSource",
             { fromList("Feat_id", "ID") } },
-        { K::ClassSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "InSource",
+        { K::ClassSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "", "InSource",
             { fromList("Skill_id", "ID") } },
-        { K::CreatClass, "Select Classes", "classes.db", "Name;Desc", "30;150", "InSource",
+        { K::CreatClass, "Select Classes", "classes.db", "Name;Desc", "30;150", "", "InSource",
             { currentCreature("Being_ID"), fromList("Class_ID", "Name"), constant("Level", 1),
                 constant("Level_Base", 1) } },
-        { K::CreatFeat, featsCaption, "feats.db", "Name;Type", "150;80", "InSource",
+        { K::CreatFeat, featsCaption, "feats.db", "Name;TypeFeat", "150;80", "Name;Type", "InSource",
             { fromList("Feat_id", "ID"), constant("Active", 1),
                 { "RepeatNo",
                     [](const TDataSet *list) {
@@ -61,16 +62,18 @@ const std::vector<SelectorRow> &rows()
                         return QVariant(ListSelector::Get(list, "Multiples").toBool() ? 99 : 1);
                     } },
                 constant("From", QStringLiteral("Chosen")) } },
-        { K::CreatSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "InSource",
+        { K::CreatSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "", "InSource",
             { fromList("Skill_id", "ID"), constant("Ranks_Inherent", 0), constant("Ranks", 0),
                 constant("RanksFull", 0) } },
-        { K::KnownSpell, "Select Known Spells", "class_spells.db", "Level;Name", "40;100", "Class_ID = %1",
+        { K::KnownSpell, "Select Known Spells", "class_spells.db", "Level;Name", "40;100", "",
+            "Class_ID = %1",
             { currentCreature("Creat_id"), fromList("Spell_id", "Spell_id"), fromList("Level", "Level"),
                 fromList("CasterLevel", "Level"), fromList("Class_ID", "Class_ID"), constant("Num", 0) } },
-        { K::RaceFeat, featsCaption, "feats.db", "Name", "200", "InSource", { fromList("Feat_id", "ID") } },
-        { K::RaceSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "InSource",
+        { K::RaceFeat, featsCaption, "feats.db", "Name", "200", "", "InSource",
+            { fromList("Feat_id", "ID") } },
+        { K::RaceSkill, skillsCaption, "skills.db", "Att;Name", "30;150", "", "InSource",
             { fromList("Skill_id", "ID"), constant("RanksFull", 0) } },
-        { K::SpellClass, "Select Spell Class(es)", "classes.db", "Name;Desc", "80;200", "SpellAtt <> ''",
+        { K::SpellClass, "Select Spell Class(es)", "classes.db", "Name;Desc", "80;200", "", "SpellAtt <> ''",
             { currentCreature("Creat_id"), fromList("Class_ID", "Name"), constant("Class_Level", 1) } },
     };
     return table;
@@ -95,6 +98,7 @@ RecordSelector::RecordSelector(Kind kind, TDataSet *target, const QString &spell
     TableName = QLatin1String(row.table);
     Columns = QLatin1String(row.columns);
     ColumnWidths = QLatin1String(row.widths);
+    ColumnHeadings = QLatin1String(row.headings);
     IndexFields = kind == Kind::KnownSpell ? QStringLiteral("Class_ID") : QStringLiteral("Name");
     Filter = QLatin1String(row.filter);
     if (Filter.contains(QLatin1String("%1"))) {

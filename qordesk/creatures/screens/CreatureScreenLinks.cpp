@@ -104,6 +104,9 @@ void bindCreatureChoice(TDBLookupComboBox *creatures)
     // Creatures are copied, imported, renamed and deleted through other tables and statements: the list
     // is read again each time it drops down.
     creatures->OnBeforePopup = creatures->OnKeyNotListed;
+    // A box made while such a creature is current names it from the start.
+    if (const TField *key = creatures->Field(); key && !key->IsNull() && creatures->currentIndex() < 0)
+        creatures->OnKeyNotListed();
     QObject::connect(creatures, QOverload<int>::of(&QComboBox::activated), creatures, [creatures] {
         // A choice the field refused is still held by the box.
         if (!dmDb || creatures->DataLink().Modified())

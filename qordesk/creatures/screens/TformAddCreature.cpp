@@ -11,6 +11,7 @@
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 #include "qordesk/creatures/screens/ValueListComboBox.h"
 
+#include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
@@ -178,6 +179,8 @@ TformAddCreature::TformAddCreature(QWidget *parent)
 
 TformAddCreature::~TformAddCreature()
 {
+    if (m_creatureWatch)
+        m_creatureWatch->SetOnDataChange(nullptr);
     if (formAddCreature == this)
         formAddCreature = nullptr;
 }
@@ -235,13 +238,19 @@ void TformAddCreature::makeRacesPage()
 
 void TformAddCreature::makeNamePage()
 {
+    // The group is chosen on the status page; the racial Hit Dice are left out by the first page's box.
     QWidget *tab = page(QStringLiteral("2. Name/Race"),
-        QStringLiteral(
-            "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent "
-            "adding the racial Hitdice to class-derived hitpoints."));
-    auto *hint = new QLabel(QStringLiteral("(Select the Name and Race above)"), tab);
-    hint->setStyleSheet(QStringLiteral("color: red"));
-    tab->layout()->addWidget(hint);
+        QStringLiteral("Enter a Name and Race before continuing.\r\nTick \"Use Player Character Races\" on "
+                       "the first page to keep racial Hitdice out of the hitpoints."));
+    lblNameRaceHint = new QLabel(QStringLiteral("(Select the Name and Race above)"), tab);
+    lblNameRaceHint->setObjectName(QStringLiteral("lblNameRaceHint"));
+    lblNameRaceHint->setStyleSheet(QStringLiteral("color: red"));
+    tab->layout()->addWidget(lblNameRaceHint);
+    TDataSource *being = shared(&TdmAccessDb::dsBeing);
+    m_creatureWatch = new TDataSource(this);
+    m_creatureWatch->SetDataSet(being ? being->DataSet() : nullptr);
+    m_creatureWatch->SetOnDataChange([this](TDataSource *, TField *) { showNameRaceHint(); });
+    showNameRaceHint();
     auto *grid = new QGridLayout;
     auto *gender = choices(
         tab, "cmbGender", "Gender", { QStringLiteral("F"), QStringLiteral("M"), QStringLiteral("N") });
@@ -265,6 +274,15 @@ void TformAddCreature::makeNamePage()
     static_cast<QVBoxLayout *>(tab->layout())->addLayout(grid);
     connect(templates, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
     addNext(tab);
+}
+
+void TformAddCreature::showNameRaceHint()
+{
+    const TDataSet *creature = m_creatureWatch->DataSet();
+    const bool named = creature && creature->Active() && !creature->IsEmpty()
+        && !creature->FieldByName(QStringLiteral("Name"))->AsString().trimmed().isEmpty()
+        && creature->FieldByName(QStringLiteral("race_id"))->AsInteger() > 0;
+    lblNameRaceHint->setVisible(!named);
 }
 
 void TformAddCreature::makeAbilitiesPage()

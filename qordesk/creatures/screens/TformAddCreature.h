@@ -66,6 +66,8 @@ public:
     QPushButton *butFinish = nullptr;
     QPushButton *butClose = nullptr;
     QComboBox *cmbBeingGroup = nullptr;
+    // Red on the name page until the creature has a name and a race.
+    QLabel *lblNameRaceHint = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +83,7 @@ private:
     void makeAttacksPage();
     void makeListsPage();
     void addNext(QWidget *pageWidget);
+    void showNameRaceHint();
 
     int m_creatureId = 0;
     int m_result = 0;
@@ -88,6 +91,7 @@ private:
     bool m_keptStatblockUpdate = false;
     bool m_keptAutoUpdate = true;
     TDataSource *m_keptMaster = nullptr;
+    TDataSource *m_creatureWatch = nullptr;
     // The creature current before the wizard, current again when the wizard is left.
     int m_keptCreature = 0;
     QEventLoop *m_loop = nullptr;

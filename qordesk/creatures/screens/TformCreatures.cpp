@@ -399,6 +399,9 @@ QWidget *TformCreatures::makeStatusPage()
     gridConditions->SetOnDblClick([this](TtsCustomGrid *) { gridConditionsDblClick(); });
     // The double-click opens the creature's conditions window, not also the editor of the rule table.
     gridConditions->SetDblClickPopup(false);
+    // Nor does it open the cell's editor: the row it left in edit would hold back what the conditions
+    // window sets on it.
+    gridConditions->setEditTriggers(gridConditions->editTriggers() & ~QAbstractItemView::DoubleClicked);
     navConditions = navigator(conditions, "navConditions", rows);
     replaceInsert(navConditions, [] { TformAddCondition::Execute(); });
     conditionLayout->addWidget(gridConditions, 1);

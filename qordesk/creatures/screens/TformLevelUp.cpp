@@ -19,6 +19,7 @@
 #include "platform/ui/TDBText.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/KeepPosition.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -336,7 +337,7 @@ QWidget *TformLevelUp::makeClassPage()
     connect(grdClass, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (manager)
             manager->ShowRecordOnScreen(
-                QStringLiteral("ClassesList:Name:TFormClasses"), cell(grdClass, row, colName));
+                QStringLiteral("Classes:Name:TformClasses"), cell(grdClass, row, colName));
     });
     return tab;
 }
@@ -381,7 +382,7 @@ QWidget *TformLevelUp::makeFeatPage()
     connect(grdFeats, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (manager)
             manager->ShowRecordOnScreen(
-                QStringLiteral("Feats:ID:TFormFeats"), cell(grdFeats, row, colID).toInt());
+                QStringLiteral("Feats:ID:TformFeats"), cell(grdFeats, row, colID).toInt());
     });
     return tab;
 }
@@ -453,7 +454,7 @@ QWidget *TformLevelUp::makeSkillPage()
     connect(grdSkills, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (manager)
             manager->ShowRecordOnScreen(
-                QStringLiteral("Skills:ID:TFormSkills"), cell(grdSkills, row, colID).toInt());
+                QStringLiteral("Skills:ID:TformSkills"), cell(grdSkills, row, colID).toInt());
     });
     return tab;
 }
@@ -468,16 +469,20 @@ void TformLevelUp::fillLists()
         return;
     grdClass->setRowCount(0);
     int row = 0;
-    for (classes->First(); !classes->Eof(); classes->Next()) {
-        const QString requirement = RequirementScript::Expression(field(classes, "Requirements")->AsString());
-        grdClass->insertRow(row);
-        setCell(grdClass, row, colName, field(classes, "Name")->AsString());
-        setCell(grdClass, row, colDesc, field(classes, "Desc")->AsString());
-        setCell(grdClass, row, colRequirement, requirement);
-        setCell(grdClass, row, colOne, 1);
-        script.AddClass(++row, requirement);
+    // The class, feat and skill editors show these tables: they stay on the record they show.
+    {
+        const KeepPosition keep(*classes);
+        for (classes->First(); !classes->Eof(); classes->Next()) {
+            const QString requirement
+                = RequirementScript::Expression(field(classes, "Requirements")->AsString());
+            grdClass->insertRow(row);
+            setCell(grdClass, row, colName, field(classes, "Name")->AsString());
+            setCell(grdClass, row, colDesc, field(classes, "Desc")->AsString());
+            setCell(grdClass, row, colRequirement, requirement);
+            setCell(grdClass, row, colOne, 1);
+            script.AddClass(++row, requirement);
+        }
     }
-    classes->First();
     TDataSet *feats = dmDb->tabFeats;
     if (!feats->Active()) {
         RequirementScriptText = script.Text();
@@ -486,18 +491,22 @@ void TformLevelUp::fillLists()
     script.BeginFeats();
     grdFeats->setRowCount(0);
     row = 0;
-    for (feats->First(); !feats->Eof(); feats->Next()) {
-        const QString requirement = RequirementScript::Expression(field(feats, "ExprPreReq")->AsString());
-        grdFeats->insertRow(row);
-        setCell(grdFeats, row, colName, field(feats, "Name")->AsString());
-        setCell(grdFeats, row, colRequirement, requirement);
-        setCell(grdFeats, row, colOne, 1);
-        setCell(grdFeats, row, colID, field(feats, "ID")->AsInteger());
-        setCell(grdFeats, row, colStatus, 0);
-        setCell(grdFeats, row, colMultiples, field(feats, "Multiples")->AsBoolean());
-        script.AddFeat(++row, requirement);
+    {
+        const KeepPosition keep(*feats);
+        for (feats->First(); !feats->Eof(); feats->Next()) {
+            const QString requirement = RequirementScript::Expression(field(feats, "ExprPreReq")->AsString());
+            grdFeats->insertRow(row);
+            setCell(grdFeats, row, colName, field(feats, "Name")->AsString());
+            // What the feat gives says most about it in a one-line list.
+            setCell(grdFeats, row, colDesc, field(feats, "Benefit")->AsString().simplified());
+            setCell(grdFeats, row, colRequirement, requirement);
+            setCell(grdFeats, row, colOne, 1);
+            setCell(grdFeats, row, colID, field(feats, "ID")->AsInteger());
+            setCell(grdFeats, row, colStatus, 0);
+            setCell(grdFeats, row, colMultiples, field(feats, "Multiples")->AsBoolean());
+            script.AddFeat(++row, requirement);
+        }
     }
-    feats->First();
     script.End();
     RequirementScriptText = script.Text();
 
@@ -506,15 +515,16 @@ void TformLevelUp::fillLists()
         return;
     grdSkills->setRowCount(0);
     row = 0;
+    const KeepPosition keep(*skills);
     for (skills->First(); !skills->Eof(); skills->Next()) {
         grdSkills->insertRow(row);
         setCell(grdSkills, row, colName, field(skills, "Name")->AsString());
+        setCell(grdSkills, row, colDesc, field(skills, "desc")->AsString().simplified());
         setCell(grdSkills, row, colOne, 1);
         setCell(grdSkills, row, colID, field(skills, "ID")->AsInteger());
         setCell(grdSkills, row, colStatus, 2);
         ++row;
     }
-    skills->First();
 }
 
 bool TformLevelUp::evaluateRequirements(QString &result)

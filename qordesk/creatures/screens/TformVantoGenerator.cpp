@@ -179,9 +179,9 @@ void TformVantoGenerator::butAddClick()
     text.replace(u'\n', QStringLiteral("\r\n"));
     if (scriptHost)
         scriptHost->Variables().SetExternString(text);
-    if (manager)
-        manager->RunScript(QStringLiteral("addCreatures( externString )"));
-    statusBar->showMessage(QStringLiteral("Import Completed."));
+    // The script's error is shown by the error window; the status says the import did not finish.
+    const bool imported = manager && manager->RunScript(QStringLiteral("addCreatures( externString )"));
+    statusBar->showMessage(imported ? QStringLiteral("Import Completed.") : QStringLiteral("Import failed."));
 }
 
 void TformVantoGenerator::butClearClick()

@@ -3,6 +3,7 @@
 #include "qordesk/creatures/ConditionExpiry.h"
 #include "qordesk/creatures/CreatureConditionSummary.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
+#include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/TformAddCondition.h"
 #include "qordesk/creatures/screens/TformCreatureList.h"
 
@@ -19,6 +20,7 @@
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/KeepPosition.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qorparts/QORtoolbar.h"
@@ -37,30 +39,6 @@ TfrmCreatureConditions *frmCreatureConditions = nullptr;
 namespace {
 
 using Controls = CreatureScreenControls;
-
-// Keeps the data set's current record across a walk through its rows.
-class KeepPosition
-{
-public:
-    explicit KeepPosition(TDataSet &dataSet)
-        : m_dataSet(dataSet)
-        , m_bookmark(dataSet.GetBookmark())
-    {
-        m_dataSet.DisableControls();
-    }
-    ~KeepPosition()
-    {
-        if (m_dataSet.Active() && m_dataSet.BookmarkValid(m_bookmark))
-            m_dataSet.GotoBookmark(m_bookmark);
-        m_dataSet.EnableControls();
-    }
-    KeepPosition(const KeepPosition &) = delete;
-    KeepPosition &operator=(const KeepPosition &) = delete;
-
-private:
-    TDataSet &m_dataSet;
-    TBookmark m_bookmark;
-};
 
 } // namespace
 
@@ -82,6 +60,8 @@ TfrmCreatureConditions::TfrmCreatureConditions(QWidget *parent)
         tbConditions->addButton(QLatin1String(caption));
     tbConditions->addWidget(new QLabel(QStringLiteral(" Creature "), tbConditions));
     cmbCreature = Controls::creatureChoice(tbConditions);
+    // A creature made current as it is added (an import) is looked up in the list read again.
+    CreatureScreenLinks::bindCreatureChoice(cmbCreature);
     tbConditions->addWidget(cmbCreature);
     navConditions = new TDBNavigator(tbConditions);
     navConditions->setObjectName(QStringLiteral("navConditions"));

@@ -205,6 +205,14 @@ TEST_F(RuleRecordWriterTest, FieldsTheTableLacksAreNamedAndABadValueLeavesTheRec
     QStringList skipped;
     ASSERT_TRUE(RuleRecordWriter::write(items, shipped("Items").first(), &skipped).ok);
     EXPECT_TRUE(skipped.contains(QStringLiteral("CritRange")));
+    // A feat's description has no field to go to either.
+    skipped.clear();
+    const ConvRecord feat = ConvRecord::parse(
+        { "Keen Eyes", "General", "Benefit: +2 on Spot checks.", "Description:", "Sharp sight.", separator },
+        kindNamed("Feats"));
+    ASSERT_EQ(feat.description.trimmed(), QStringLiteral("Sharp sight."));
+    ASSERT_TRUE(RuleRecordWriter::write(*dmDb->tabFeats, feat, &skipped).ok);
+    EXPECT_EQ(skipped, QStringList { QStringLiteral("Desc") });
     const ConvRecord bad = ConvRecord::parse({ "Odd Sword", "Weight: heavy", separator }, kindNamed("Items"));
     EXPECT_FALSE(RuleRecordWriter::write(items, bad).ok);
     EXPECT_FALSE(items.Locate(QStringLiteral("Name"), QStringLiteral("Odd Sword")));

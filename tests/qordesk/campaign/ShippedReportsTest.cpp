@@ -115,7 +115,11 @@ TEST_F(ShippedReportsTest, TheEncounterReportListsTheCreaturesInTheEncounter)
     gameData->ExecSQL(QStringLiteral("update being set InEncounter = 2, PlayerEncounter = 12 where ID = 1003"));
     gameData->ExecSQL(QStringLiteral("update being set InEncounter = 1, PlayerEncounter = 10 where ID = 2001"));
     gameData->ExecSQL(QStringLiteral("update being set Id_map = -5 where ID in (1001, 1002, 1003, 2001)"));
+    // Initiative against record order: the orc acts first, then the goblin, then the kobold.
+    gameData->ExecSQL(
+        QStringLiteral("update being set Init_Order = 4 - (ID - 1000) where ID in (1001, 1002, 1003)"));
     creatureData->tabBeingLookup->Refresh();
+    creatureData->tabBeingInitiative->Refresh();
     ProgramReportServices services(*scripts);
     HTMLoutput output(services, QString());
     const ReportRun::Result run = ReportRun::Generate(output, services, program, QStringLiteral("Encounter.htm"));
@@ -132,4 +136,40 @@ TEST_F(ShippedReportsTest, TheEncounterReportListsTheCreaturesInTheEncounter)
     }
     EXPECT_FALSE(text.contains(QStringLiteral("Hobgoblin"))) << "not in the encounter";
     EXPECT_EQ(others.count(QStringLiteral("class=\"down\"")), 1) << "the defeated orc";
+    const qsizetype orc = others.indexOf(QStringLiteral("<td>Orc</td>"));
+    const qsizetype goblin = others.indexOf(QStringLiteral("<td>Goblin</td>"));
+    const qsizetype kobold = others.indexOf(QStringLiteral("<td>Kobold</td>"));
+    EXPECT_TRUE(orc < goblin && goblin < kobold) << "in initiative order: " << others.toStdString();
+}
+
+// What the sheet reports is what Level Up and the fights wrote: the ranks bought (the fractional ones of
+// cross-class skills included), no damage as 0, and between fights the party's flat-footed armour class.
+TEST_F(ShippedReportsTest, TheSheetAndThePartySummaryShowRanksDamageAndFlatFootedArmourClass)
+{
+    gameData->ExecSQL(QStringLiteral(
+        "update char_skills set Ranks = 0, RanksFull = 4.5 where Creat_id = 2001 and skill_id = 17"));
+    gameData->ExecSQL(QStringLiteral("update being set Hp_damage = null, FlatFooted = 0 where ID = 2001"));
+    ASSERT_TRUE(gameData->SetCurrentCreature(2001));
+    gameData->tabBeing->Refresh();
+    ProgramReportServices services(*scripts);
+    {
+        HTMLoutput output(services, QString());
+        ASSERT_TRUE(ReportRun::Generate(output, services, program, QStringLiteral("CreatureSheet.htm")).ok);
+        EXPECT_TRUE(output.Output().contains(QStringLiteral("<td>4.5</td>")))
+            << output.Output().toStdString();
+        EXPECT_TRUE(output.Output().contains(QStringLiteral("(damage taken 0)")))
+            << output.Output().toStdString();
+    }
+    gameData->ExecSQL(
+        QStringLiteral("update being set ID_map = (select CurrentMap from config) where ID = 2001"));
+    creatureData->tabBeingLookup->Refresh();
+    gameData->qryBeingsView->Close();
+    gameData->qryBeingsView->Open();
+    HTMLoutput output(services, QString());
+    ASSERT_TRUE(ReportRun::Generate(output, services, program, QStringLiteral("PartySummary.htm")).ok);
+    const QString text = output.Output();
+    const qsizetype tharn = text.indexOf(QStringLiteral("<td>Tharn Ironhand</td>"));
+    ASSERT_GE(tharn, 0) << text.toStdString();
+    const QString row = text.mid(tharn, text.indexOf(QStringLiteral("</tr>"), tharn) - tharn);
+    EXPECT_EQ(row.split(QStringLiteral("<td>")).value(4), QStringLiteral("17</td>")) << row.toStdString();
 }

@@ -3,8 +3,10 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/SchemaFile.h"
 #include "qordesk/core/records/RecordSelector.h"
 #include "tests/platform/db/DbTestSupport.h"
+#include "tests/support/TestFolders.h"
 
 namespace {
 
@@ -124,8 +126,27 @@ TEST_F(ListSelectorTest, ColumnsAndWidths)
     EXPECT_EQ(plain.ColumnList(), QStringList { "Name" });
     EXPECT_EQ(plain.WidthList(), QList<int> { 0 });
     RecordSelector feat(RecordSelector::Kind::CreatFeat, &creatureFeats);
-    EXPECT_EQ(feat.ColumnList(), QStringList({ "Name", "Type" }));
+    EXPECT_EQ(feat.ColumnList(), QStringList({ "Name", "TypeFeat" }));
+    EXPECT_EQ(feat.HeadingList(), QStringList({ "Name", "Type" }));
     EXPECT_EQ(feat.WidthList(), QList<int>({ 150, 80 }));
+}
+
+// A column whose field the table lacks stays empty on every row.
+TEST(RecordSelectorColumns, EveryColumnIsAFieldOfItsTable)
+{
+    SchemaFile schema;
+    ASSERT_TRUE(schema.load(TestFolders::contentFile("schema/schema.json")))
+        << schema.errorString().toStdString();
+    using K = RecordSelector::Kind;
+    for (const K kind : { K::ClassFeat, K::ClassSkill, K::CreatClass, K::CreatFeat, K::CreatSkill,
+             K::KnownSpell, K::RaceFeat, K::RaceSkill, K::SpellClass }) {
+        const RecordSelector selector(kind, nullptr);
+        const TableDescription *table = schema.findTable(selector.TableName);
+        ASSERT_TRUE(table) << selector.TableName.toStdString();
+        for (const QString &column : selector.ColumnList())
+            EXPECT_TRUE(table->findField(column))
+                << selector.Caption.toStdString() << ": " << column.toStdString();
+    }
 }
 
 TEST_F(ListSelectorTest, CancelDropsThePendingRecord)

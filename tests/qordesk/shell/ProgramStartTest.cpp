@@ -423,6 +423,10 @@ TEST_F(ProgramStartTest, PreferencesToBeShownAtEveryStartAreAskedForBeforeTheMai
         EXPECT_TRUE(formMain->isVisible());
         EXPECT_TRUE(formMain->windowTitle().startsWith("Veldrakon [Prep]")) << "the start-up defaults apply";
         EXPECT_TRUE(text(QStringLiteral("qor.cfg")).contains("PrefEveryStartup=false"));
+        // Selected again while the program runs, the profile keeps the mode in the caption.
+        TformPref::Instance(m_folder.path())->butSelect->click();
+        freeClosedWindows();
+        EXPECT_EQ(formMain->windowTitle(), "Veldrakon [Prep] - Standard");
         hook.expect(DialogKind::Message, DialogResult::Yes);
         EXPECT_TRUE(formMain->close());
     }

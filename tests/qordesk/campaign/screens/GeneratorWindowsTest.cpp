@@ -29,7 +29,10 @@
 #include "tests/support/TestFolders.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -59,10 +62,14 @@ TEST(TformGenerateTest, TheListsFollowTheKeyboard)
     QDir::setCurrent(before);
 }
 
-TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheProgramFoldersTablesThroughTheWindow)
+TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheShippedTablesThroughTheWindow)
 {
+    // The shipped tables in a program folder of the test's own: a roll writes its result page beside them.
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestFolders::copyContentFolder(QStringLiteral("tables/Weather"), folder.path()));
+    const QDateTime programsPage = TestFolders::programFileWritten(QStringLiteral("gen_out.html"));
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
     {
         QORmanager owner; // the tables are looked for in its working folder
         ShellServices::Install();
@@ -73,6 +80,9 @@ TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheProgramFoldersTablesThrou
         delete formGenerate;
     }
     QDir::setCurrent(previous);
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("gen_out.html"))));
+    EXPECT_EQ(TestFolders::programFileWritten(QStringLiteral("gen_out.html")), programsPage)
+        << "the program folder the build made is left as it was";
 }
 
 // Minimised, the reports and generators windows come back when their command is given again.
@@ -363,6 +373,59 @@ TEST_F(GeneratorTablesTest, TheTypeChoosesTheSourceList)
         ASSERT_EQ(window.gridSrc->Cols(), 1);
         EXPECT_EQ(window.gridSrc->Col(1)->Heading(), QString(c.heading));
     }
+    window.tabGenTables->Cancel();
+}
+
+TEST_F(GeneratorTablesTest, TheItemTypeChosenNarrowsTheItemsOffered)
+{
+    TTable items;
+    items.SetDatabase(gameData->db);
+    items.SetTableName("items");
+    items.Open();
+    const struct
+    {
+        int id;
+        const char *type, *name;
+    } rows[] = { { 1, "Weapon", "Longsword" }, { 2, "Potion", "Potion of healing" }, { 3, "Weapon", "Axe" } };
+    for (const auto &row : rows) {
+        items.Append();
+        items.FieldByName("ID")->SetAsInteger(row.id);
+        items.FieldByName("TypeItem")->SetAsString(row.type);
+        items.FieldByName("Name")->SetAsString(row.name);
+        items.Post();
+    }
+    TTable types;
+    types.SetDatabase(gameData->db);
+    types.SetTableName("itemTypes");
+    types.Open();
+    for (const char *type : { "Potion", "Weapon" }) {
+        types.Append();
+        types.FieldByName("Name")->SetAsString(type);
+        types.Post();
+    }
+    gameData->tabItemTypes->Refresh();
+
+    TformGenerateTables window;
+    window.dbCmbDataSource->setCurrentIndex(1);
+    const auto offered = [&window] {
+        QStringList names;
+        TDataSet *list = window.gridSrc->DataSource()->DataSet();
+        for (list->First(); !list->Eof(); list->Next())
+            names << list->FieldByName("Name")->AsString();
+        return names;
+    };
+    const int potion = window.cmbTabType->findText("Potion");
+    ASSERT_GE(potion, 0);
+    window.cmbTabType->setCurrentIndex(potion);
+    emit window.cmbTabType->activated(potion);
+    EXPECT_EQ(gameData->tabConfig->FieldByName("CurrItemType")->AsString(), "Potion");
+    EXPECT_EQ(offered(), QStringList { "Potion of healing" });
+    window.gridSrc->DataSource()->DataSet()->First();
+    window.butAddClick();
+    const int added = window.grid->currentRow();
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(window.grid->item(added, TformGenerateTables::colItem)->text(), "Potion of healing");
+    EXPECT_EQ(window.grid->item(added, TformGenerateTables::colID)->text(), "2");
     window.tabGenTables->Cancel();
 }
 

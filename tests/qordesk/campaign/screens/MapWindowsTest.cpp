@@ -29,12 +29,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
@@ -250,7 +254,14 @@ TEST_F(MapWindowsTest, TheAddMapDialogTakesTheTileMappersPictureWithAPixelCalibr
         EXPECT_EQ(hook.shown()[0].text, QStringLiteral("You must first start up the TileMapper"));
         EXPECT_TRUE(dialog.MapTable->FieldByName(QStringLiteral("Bitmap"))->AsBytes().isEmpty());
     }
-    TileMapper::Show(TestFolders::programFolder());
+    // The editor starts in a folder of the test's own with the shipped tilesets: it writes its tileset list
+    // there, not into the program folder the build made.
+    QTemporaryDir startFolder;
+    ASSERT_TRUE(TestFolders::copyContentFolder(QStringLiteral("tilesets"), startFolder.path()));
+    const QDateTime programsList = TestFolders::programFileWritten(QStringLiteral("TESSELLOR.INI"));
+    TileMapper::Show(startFolder.path());
+    EXPECT_TRUE(QFileInfo::exists(startFolder.filePath(QStringLiteral("TESSELLOR.INI"))));
+    EXPECT_EQ(TestFolders::programFileWritten(QStringLiteral("TESSELLOR.INI")), programsList);
     dialog.butTileMapperClick();
     TDataSet &data = *dialog.MapTable;
     EXPECT_EQ(data.FieldByName(QStringLiteral("width"))->AsInteger(), 640);

@@ -276,16 +276,17 @@ TEST_F(NoteWindowsTest, TheTreeIsRearrangedAndNeverCutIntoALoop)
     EXPECT_EQ(topLevel(encyclopaedia()->panTree->tree).size(), 3);
 }
 
-TEST_F(NoteWindowsTest, FilterSelectsTheLookupsEntryAndMovesKeepOpenBranchesOpen)
+TEST_F(NoteWindowsTest, FilterSelectsTheEntryPickedInTheDialogAndMovesKeepOpenBranchesOpen)
 {
     TformEncyclopaedia *window = encyclopaedia();
     NoteTreePanel *panel = window->panTree;
     select(panel, 1);
-    ASSERT_TRUE(dmDb->tabEntryLookup->Locate(QStringLiteral("ID"), 4));
+    // The dialog's grid moves the window's table; the lookup other windows read stands elsewhere.
+    ASSERT_TRUE(window->tabEntry->Locate(QStringLiteral("ID"), 4));
+    ASSERT_TRUE(dmDb->tabEntryLookup->Locate(QStringLiteral("ID"), 1));
     window->FilterApplied();
     EXPECT_EQ(panel->CurrentID(), 4);
     EXPECT_EQ(panel->tree->currentItem()->text(0), QStringLiteral("Chieftain Hrodgar"));
-    // An adventure's note is not the encyclopaedia's: the selection stays.
     ASSERT_TRUE(dmDb->tabEntryLookup->Locate(QStringLiteral("ID"), 11));
     window->FilterApplied();
     EXPECT_EQ(panel->CurrentID(), 4);

@@ -38,6 +38,13 @@ TEST_F(TformXMLTest, GeneratesTheChosenSource)
     window.butGenerateClick();
     EXPECT_EQ(window.OutputPath(), before);
     EXPECT_TRUE(window.memo->toPlainText().isEmpty());
+    // A current row without a selection, as the list has once it took the focus, is no choice.
+    window.cmbXMLs->setCurrentRow(0);
+    window.cmbXMLs->clearSelection();
+    ASSERT_NE(window.cmbXMLs->currentItem(), nullptr);
+    window.butGenerateClick();
+    EXPECT_EQ(window.OutputPath(), before);
+    EXPECT_TRUE(window.memo->toPlainText().isEmpty());
 
     window.cmbXMLs->setCurrentRow(0);
     window.butGenerateClick();

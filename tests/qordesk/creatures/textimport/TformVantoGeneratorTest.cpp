@@ -3,7 +3,11 @@
 // each creature through the recalculation window.
 
 #include "qordesk/creatures/screens/TformVantoGenerator.h"
+#include "platform/ui/TDBLookupComboBox.h"
+#include "qordesk/creatures/CreatureTextImport.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/ImportedCreatureUpdate.h"
+#include "qordesk/creatures/screens/TfrmCreatureConditions.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 
 #include "platform/db/TField.h"
@@ -32,6 +36,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -204,6 +209,42 @@ TEST_F(TformVantoGeneratorTest, AddImportsTheBoxAndCompletesEachCreatureThroughT
     window.butAdd->click();
     EXPECT_EQ(window.statusBar->currentMessage(), "Import Completed.");
     EXPECT_TRUE(scriptHost->Variables().ExternString().isEmpty());
+}
+
+// Each creature's conditions are reviewed under its own name while it is completed; the creature current
+// before the import is current again afterwards.
+TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingCompleted)
+{
+    const QVariant before = dmDb->tabConfig->FieldByName("CurrentCreature")->Value();
+    QList<std::pair<int, int>> reviewed; // the creature named, the creature whose rows are shown
+    CreatureTextImport::Install([&reviewed] {
+        ImportedCreatureUpdate::Run();
+        ASSERT_TRUE(frmCreatureConditions);
+        reviewed.append({ frmCreatureConditions->cmbCreature->KeyValue().toInt(),
+            dmDb->tabBeing->FieldByName("ID")->AsInteger() });
+    });
+    const auto reinstall = qScopeGuard([] { CreatureTextImport::Install(&ImportedCreatureUpdate::Run); });
+    TformVantoGenerator &window = *formVantoGenerator;
+    window.memoNPC->setPlainText(
+        QStringLiteral("Brannoc, Male Human Fighter2: CR 2\n------\nElra, Female Elf Wizard1: CR 1\n"));
+    window.butAdd->click();
+    ASSERT_EQ(window.statusBar->currentMessage(), "Import Completed.");
+    const int brannoc = creatureNamed("Brannoc");
+    const int elra = creatureNamed("Elra");
+    EXPECT_EQ(reviewed, (QList<std::pair<int, int>> { { brannoc, brannoc }, { elra, elra } }));
+    EXPECT_EQ(dmDb->tabConfig->FieldByName("CurrentCreature")->Value(), before);
+    EXPECT_EQ(dmDb->tabBeing->FieldByName("ID")->Value(), before);
+}
+
+TEST_F(TformVantoGeneratorTest, AnImportThatStopsOnALineItCannotReadSaysItFailed)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    window.memoNPC->setPlainText(QStringLiteral("Broken, Human: CR x\n"));
+    hook->expect(DialogKind::Window, DialogResult::Ok);
+    window.butAdd->click();
+    ASSERT_EQ(hook->shown().size(), 1);
+    EXPECT_EQ(hook->shown().first().caption, "Script Error");
+    EXPECT_EQ(window.statusBar->currentMessage(), "Import failed.");
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformConfiguration.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
@@ -55,6 +56,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -658,6 +660,81 @@ TEST_F(CreatureSheetTest, ADoubleClickOnAConditionOpensTheCreaturesConditionsWin
     QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions"));
     EXPECT_TRUE(conditions);
     if (conditions)
+        conditions->close();
+}
+
+// The creature fields' settings are reached from the configuration window, shown over it.
+TEST_F(CreatureSheetTest, TheConfigurationWindowsCreatureFieldsButtonShowsTheCreatureFieldsWindow)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("MiscConfiguration")));
+    ASSERT_TRUE(formConfiguration);
+    QPushButton *fields = nullptr;
+    for (QPushButton *button : formConfiguration->findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("Creature Fields"))
+            fields = button;
+    ASSERT_TRUE(fields);
+    const qsizetype before = hook.shown().size();
+    hook.expect(DialogKind::Window, DialogResult::Ok);
+    fields->click();
+    ASSERT_EQ(hook.shown().size(), before + 1);
+    EXPECT_EQ(hook.shown().last().caption, QStringLiteral("Creature Fields"));
+    EXPECT_EQ(hook.shown().last().text, QStringLiteral("TformCreatureFields"));
+    formConfiguration->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The help names the pages the screen shows, and the one it shows only in developer mode as such.
+TEST_F(CreatureSheetTest, TheHelpNamesThePagesTheScreenShows)
+{
+    QFile help(TestFolders::contentFile(QStringLiteral("tutorial/Creatures.html")));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(help.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("a page for every part of it:"));
+    const qsizetype end = text.indexOf(QStringLiteral("The screen computes nothing itself"), start);
+    ASSERT_TRUE(start > 0 && end > start);
+    const QString pages = text.mid(start, end - start);
+    const qsizetype developer = pages.indexOf(QStringLiteral("Developer Mode"));
+    const auto named = [](const QString &part) {
+        QStringList names;
+        static const QRegularExpression bold(QStringLiteral("<b>([^<]+)</b>"));
+        for (const QRegularExpressionMatch &match : bold.globalMatch(part))
+            names << match.captured(1);
+        return names;
+    };
+
+    manager->SetDeveloperMode(false);
+    TformCreatures *sheet = openSheet(fighter);
+    ASSERT_TRUE(sheet);
+    QStringList shown, developerOnly;
+    for (int page = 0; page < sheet->pageBeings->count(); ++page)
+        (sheet->pageBeings->isTabVisible(page) ? shown : developerOnly) << sheet->pageBeings->tabText(page);
+    EXPECT_EQ(named(pages.left(developer < 0 ? pages.size() : developer)), shown);
+    EXPECT_EQ(developer < 0 ? QStringList() : named(pages.mid(developer)), developerOnly);
+}
+
+// The double-click is the gesture that opens the conditions window, not one that edits the cell: a row
+// left in edit would keep what that window sets (an expiry) unstored until something posted it.
+TEST_F(CreatureSheetTest, ADoubleClickOnAConditionLeavesItsRowForTheConditionsWindow)
+{
+    TformCreatures *sheet = openSheet(wizard);
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    for (int page = 0; page < sheet->pageBeings->count(); ++page)
+        if (sheet->pageBeings->tabText(page) == QLatin1String("Status"))
+            sheet->pageBeings->setCurrentIndex(page);
+    ASSERT_TRUE(sheet->gridConditions->isVisible());
+    QCoreApplication::processEvents(); // laid out, so the row has its place
+    TDataSet *conditionRows = sheet->gridConditions->DataSet();
+    ASSERT_TRUE(conditionRows && !conditionRows->IsEmpty()) << "the wizard's torch";
+    const QRect cell = sheet->gridConditions->visualRect(sheet->gridConditions->model()->index(0, 1));
+    // The row is made current by the first press, as a user's double click on it does.
+    QTest::mouseClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(sheet->gridConditions->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(sheet->gridConditions->Editing());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(conditionRows->State(), TDataSetState::dsBrowse);
+    EXPECT_TRUE(ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions")));
+    if (QWidget *conditions = ScreenService::LiveScreen(QStringLiteral("TfrmCreatureConditions")))
         conditions->close();
 }
 

@@ -178,6 +178,45 @@ TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature
     EXPECT_TRUE(formLevelUp->ClassesDirty);
 }
 
+TEST_F(CharacterScreensTest, LevelUpLeavesTheRuleEditorsWhereTheyWereAndItsListsOpenThem)
+{
+    manager->SetCurrentCreature(2001);
+    const struct
+    {
+        TDataSet *rules;
+        const char *nameField, *shown, *picked, *screen;
+        QTableWidget *TformLevelUp::*list;
+    } cases[] = {
+        { dbCreature->tabCls, "Name", "Wizard", "Fighter", "TformClasses", &TformLevelUp::grdClass },
+        { dmDb->tabFeats, "Name", "Toughness", "Dodge", "TformFeats", &TformLevelUp::grdFeats },
+        { dmDb->tabSkills, "Name", "Swim", "Climb", "TformSkills", &TformLevelUp::grdSkills },
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(c.rules->Locate(QLatin1String(c.nameField), QLatin1String(c.shown))) << c.shown;
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(c.rules->FieldByName(QLatin1String(c.nameField))->AsString(), c.shown)
+            << "an open editor stays on its record";
+        QTableWidget *list = screen->*c.list;
+        ASSERT_TRUE(screen->SelectRow(list, QLatin1String(c.picked)));
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Ok);
+        emit list->cellDoubleClicked(list->currentRow(), TformLevelUp::colName);
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().first().text, c.screen);
+        EXPECT_EQ(c.rules->FieldByName(QLatin1String(c.nameField))->AsString(), c.picked);
+    }
+    // Every list says what its rows are.
+    ASSERT_TRUE(screen->SelectRow(screen->grdFeats, QStringLiteral("Acrobatic")));
+    EXPECT_EQ(screen->grdFeats->item(screen->grdFeats->currentRow(), TformLevelUp::colDesc)->text(),
+        "+2 on Jump and Tumble checks.");
+    ASSERT_TRUE(screen->SelectRow(screen->grdSkills, QStringLiteral("Appraise")));
+    EXPECT_EQ(screen->grdSkills->item(screen->grdSkills->currentRow(), TformLevelUp::colDesc)->text(),
+        "Judge the worth of goods and treasure.");
+}
+
 TEST_F(CharacterScreensTest, TheWizardMakesAFirstLevelCharacterOfEachCoreClass)
 {
     struct Expected
@@ -662,10 +701,12 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
             redText = label->text();
     }
     const char *const instructions[] = {
-        "\r\nFirst decide if you only want Player Character races available.\r\n\r\nIf so, you can only choose "
+        "\r\nFirst decide if you only want Player Character races available.\r\n\r\nIf so, you can only "
+        "choose "
         "from the PC races. You also won't get any racial HitDice.",
-        "Enter a Name, Race and Group before continuing.\r\nUse \"Generate as character\" to prevent adding the "
-        "racial Hitdice to class-derived hitpoints.",
+        "Enter a Name and Race before continuing.\r\nTick \"Use Player Character Races\" on the first page "
+        "to "
+        "keep racial Hitdice out of the hitpoints.",
         "Set the abilites before continuing.\r\nEither edit, or use the selected dice rolling method.\r\n ",
         "These details relate to creating creatures within an adventure or encounter.\r\nIf you're simply "
         "creating your own characters, set adventure to \"none\", and ignore these details.\r\n ",
@@ -679,6 +720,19 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
     for (const char *instruction : instructions)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(instruction))) << instruction;
     EXPECT_EQ(redText, QStringLiteral("(Select the Name and Race above)"));
+    // The red line asks only while the name or the race is missing.
+    EXPECT_FALSE(wizard->lblNameRaceHint->isHidden());
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Brenna"));
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(0);
+    }
+    EXPECT_FALSE(wizard->lblNameRaceHint->isHidden()) << "no race yet";
+    {
+        DbEnsureEditable editable(dmDb->tabBeing);
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1);
+    }
+    EXPECT_TRUE(wizard->lblNameRaceHint->isHidden());
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
