@@ -303,8 +303,8 @@ void NetworkEngine::goOnlineAsServer()
         problem = QStringLiteral("no passphrase is set for the game");
     else if (address.isNull())
         problem = QStringLiteral("\"%1\" is not an address of this machine").arg(m_thisMachine);
-    else if (port > 65535)
-        problem = QStringLiteral("the port is out of range");
+    else if (!usablePort(port))
+        problem = portProblem();
     else if (!m_server->listen(address, quint16(port)))
         problem = m_server->errorString();
 
@@ -340,8 +340,29 @@ void NetworkEngine::goOnlineAsServer()
     ShowNetworkStatus(StatusClients);
 }
 
+// Port 0 would listen on any free port and connect nowhere: a port is a number from 1 to 65535.
+bool NetworkEngine::usablePort(int port)
+{
+    return port >= 1 && port <= 65535;
+}
+
+QString NetworkEngine::portProblem() const
+{
+    return QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(m_portText);
+}
+
 void NetworkEngine::goOnlineAsClient()
 {
+    if (!usablePort(port())) {
+        log(QStringLiteral("Network: couldn't connect to %1: %2").arg(m_serverAddress, portProblem()));
+        emit failure(networkingError,
+            QStringLiteral("QOR server at:\naddress %1\n%2").arg(m_serverAddress, portProblem()));
+        m_isServer = false;
+        m_connected = false;
+        ShowNetworkStatus(StatusOffline);
+        setFieldsEnabled(true);
+        return;
+    }
     if (m_client) {
         m_client->disconnect(this);
         m_client->abort();
@@ -404,7 +425,7 @@ void NetworkEngine::goOnlineAsClient()
             m_clientReachedServer = true;
     });
     m_isServer = false;
-    socket->connectToHost(m_serverAddress.trimmed(), quint16(qMin(port(), 65535)));
+    socket->connectToHost(m_serverAddress.trimmed(), quint16(port()));
     m_connected = m_client && m_client->state() != QAbstractSocket::UnconnectedState;
 }
 

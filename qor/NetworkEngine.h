@@ -95,6 +95,8 @@ public:
     // The decimal value at the start of a text, 0 when it does not start with a digit.
     static int leadingNumber(const QString &text);
     int port() const { return leadingNumber(m_portText); }
+    // A port a server may listen on and a player connect to: 1 to 65535.
+    static bool usablePort(int port);
 
     // The passphrase: a player keeps the text in memory to answer the server's challenge; a server keeps
     // only its hash.
@@ -165,6 +167,7 @@ private:
 
     void goOnlineAsServer();
     void goOnlineAsClient();
+    QString portProblem() const;
     void setFieldsEnabled(bool enabled);
     void log(const QString &line);
 

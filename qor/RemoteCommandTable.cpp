@@ -1,5 +1,6 @@
 #include "qor/RemoteCommandTable.h"
 
+#include "qor/NetworkEngine.h"
 #include "qor/QORnetwork.h"
 #include "qor/RefusalLog.h"
 
@@ -64,6 +65,14 @@ QString RemoteCommandTable::refusal(const QString &command)
 
 void RemoteCommandTable::attach(QORnetwork *network)
 {
+    // The players' command window offers it first: the names of the players on-line, one a line (their
+    // addresses stay with the game master).
+    registerCommand(QStringLiteral("GetPlayerList"), [network](const QString &, const QString &) {
+        QStringList names;
+        for (const NetworkEngine::Player &player : network->engine()->players())
+            names << player.name;
+        return names.join(u'\n');
+    });
     connect(network, &QORnetwork::OnServerRecieveCommand, this,
         [this, network](QObject *, const QString &mess, int id) {
             network->SendCommandResponse(answer(mess, network->CommandSender(id)), id);

@@ -42,7 +42,8 @@ public:
     static QString refusal(const QString &command);
     // Refusals are logged once per player within this time window, the rest with their count.
     void setRefusalLogWindow(int ms);
-    // Answers every command the server component receives, each once, with its id.
+    // Answers every command the server component receives, each once, with its id; "GetPlayerList" then
+    // answers the names of the players on-line.
     void attach(QORnetwork *network);
 
 signals:

@@ -18,8 +18,6 @@ Qt::KeyboardModifiers QorDBgrid::msDnShift;
 Qt::MouseButton QorDBgrid::msDnButton = Qt::NoButton;
 int QorDBgrid::msDnX = 0;
 int QorDBgrid::msDnY = 0;
-QString QorDBgrid::s_searchText;
-qint64 QorDBgrid::s_lastSearchSecond = 0;
 
 namespace {
 
@@ -147,12 +145,6 @@ void QorDBgrid::KeyPress(QChar &key)
         typeAheadSearch(key);
 }
 
-void QorDBgrid::resetTypeAhead()
-{
-    s_searchText.clear();
-    s_lastSearchSecond = 0;
-}
-
 void QorDBgrid::typeAheadSearch(QChar key)
 {
     if (GridMode() != TtsGridMode::gmListBox || !DataSource() || Cols() < 1)
@@ -168,18 +160,18 @@ void QorDBgrid::typeAheadSearch(QChar key)
         return;
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now - s_lastSearchSecond > 1)
-        s_searchText.clear();
-    s_lastSearchSecond = now;
-    s_searchText += key;
+    if (now - m_lastSearchSecond > 1)
+        m_searchText.clear();
+    m_lastSearchSecond = now;
+    m_searchText += key;
 
     try {
         table->EditKey();
-        table->FieldByName(fieldName)->SetAsString(s_searchText);
+        table->FieldByName(fieldName)->SetAsString(m_searchText);
         table->GotoNearest();
     } catch (const std::exception &) {
         // A text that does not fit the field: start over, and leave the table browsable.
-        s_searchText.clear();
+        m_searchText.clear();
         if (table->State() == TDataSetState::dsSetKey)
             table->Cancel();
         return;

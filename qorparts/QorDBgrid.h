@@ -57,9 +57,8 @@ public:
     // The registry entry this grid may stand in as primary list, or none.
     QroDS *registeredEntry() const;
 
-    // The type-ahead text typed so far; reset forgets it as a pause would.
-    static const QString &typeAheadText() { return s_searchText; }
-    static void resetTypeAhead();
+    // The type-ahead text typed into this grid so far.
+    const QString &typeAheadText() const { return m_searchText; }
 
     // Binds the grid again to its data source's table; called after the data source changed.
     void reInit();
@@ -78,9 +77,9 @@ private:
     void typeAheadSearch(QChar key);
     void releaseRegistryEntry();
 
-    // Shared by all grids: typing into a second grid within a second continues the text.
-    static QString s_searchText;
-    static qint64 s_lastSearchSecond;
+    // Each grid's own: typing into another grid starts a search of its own.
+    QString m_searchText;
+    qint64 m_lastSearchSecond = 0;
 
     bool m_qorRightClick = false;
     QString m_reportName;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QSet>
 
 QString TXMLsource::outputDir;
 TDBImage *TXMLsource::dbImage = nullptr;
@@ -36,13 +37,31 @@ QString valueText(const TField &field)
     }
 }
 
-// A "Vars" memo: one attribute line per variable, "name = value".
+// A variable's name as an attribute name: blanks and other characters a name cannot hold become "_", and
+// a name that cannot begin one ("", "2nd") gets a "_" in front.
+QString attributeName(const QString &name)
+{
+    QString result;
+    for (const QChar c : name.trimmed())
+        result += c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' ? c : u'_';
+    if (result.isEmpty() || !(result.front().isLetter() || result.front() == u'_'))
+        result.prepend(u'_');
+    return result;
+}
+
+// A "Vars" memo: one attribute line per variable, "name = value". A name given twice is written once (the
+// first), since an element holds each attribute once.
 void addVariableLines(const QString &fieldName, const QStringList &pieces, QStringList &extraLines)
 {
     extraLines << QLatin1Char('<') + fieldName + QLatin1Char(' ');
-    for (const QString &piece : pieces)
-        extraLines
-            << QStringLiteral("    %1 = \"%2\"").arg(piece.section(u'=', 0, 0), piece.section(u'=', 1));
+    QSet<QString> written;
+    for (const QString &piece : pieces) {
+        const QString name = attributeName(piece.section(u'=', 0, 0));
+        if (written.contains(name))
+            continue;
+        written.insert(name);
+        extraLines << QStringLiteral("    %1 = \"%2\"").arg(name, piece.section(u'=', 1));
+    }
     extraLines << QStringLiteral(" />");
 }
 

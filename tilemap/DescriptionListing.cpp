@@ -24,11 +24,11 @@ void heading(QStringList &lines, const char *title)
 
 } // namespace
 
-QString DescriptionListing::exportText(TileMap &map)
+QString DescriptionListing::exportText(const TileMap &map)
 {
     QStringList lines;
     for (int p = 0; p < map.Descriptions.size(); ++p) {
-        KvTile &tile = map.Descriptions[p];
+        const KvTile &tile = map.Descriptions[p];
         const QString header = QString::number(p + 1) + QStringLiteral(":  ") + tile.ShortName;
         lines << header << QString(header.size(), u'_');
         lines << tile.Text;
@@ -59,10 +59,10 @@ QString DescriptionListing::exportText(TileMap &map)
         }
         if (!tile.Items.isEmpty()) {
             heading(lines, "   Items:");
-            for (KvItem &item : tile.Items) {
-                if (item.Value.isEmpty())
-                    item.Value = QStringLiteral("0 gp");
-                lines << QStringLiteral("   %1  (%2)").arg(item.Name, item.Value);
+            for (const KvItem &item : tile.Items) {
+                // Said so in the listing only: exporting changes nothing in the map.
+                lines << QStringLiteral("   %1  (%2)")
+                             .arg(item.Name, item.Value.isEmpty() ? QStringLiteral("0 gp") : item.Value);
                 if (!item.Script.isEmpty())
                     lines << QStringLiteral("   Script: ") + item.Script;
                 notes(lines, item.Notes);

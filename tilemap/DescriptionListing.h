@@ -20,9 +20,9 @@ public:
 
     static const QString Rule; // fifty underscores
 
-    // The export file's text, every line ended by CR LF. An item without a value is given "0 gp", in the
-    // map too.
-    static QString exportText(TileMap &map);
+    // The export file's text, every line ended by CR LF. An item without a value is listed at "0 gp"; the
+    // map itself is left as it is.
+    static QString exportText(const TileMap &map);
     static QList<PrintLine> printLines(const TileMap &map);
 
     // Lines per printed page, and the page and line (from 0) each printed line lands on: printing starts on

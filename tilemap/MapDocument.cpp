@@ -11,18 +11,25 @@ MapDocument::MapDocument(
 {
 }
 
-MapReadResult MapDocument::open(const QString &path)
+MapReadResult MapDocument::open(const QString &path, const std::function<bool()> &updateSingleLayer)
 {
-    MapReadResult result = MapFile::read(path, int(tilesets.count()), palette.LayerCount);
+    // A single-layer map is converted for the layers of its own tileset, not of the one shown before.
+    QList<int> layerCounts;
+    for (const TilesetRecord &record : tilesets.records())
+        layerCounts << TilesetList::pageCount(record) + 1;
+    MapReadResult result = MapFile::read(path, layerCounts);
     if (!result.ok)
         return result;
     const MapFileContent &content = result.content;
-    map = content.map;
-    Caption = CaptionBase + QStringLiteral(": ") + path;
-    if (content.hasName) {
-        MapName = content.mapName;
-        Caption = CaptionBase + QStringLiteral(": ") + MapName;
+    if (content.singleLayer && updateSingleLayer && !updateSingleLayer()) {
+        result.ok = false;
+        result.declined = true;
+        return result;
     }
+    map = content.map;
+    // A file without a name line gives a map without a name: the one before is not this map's.
+    MapName = content.hasName ? content.mapName : QString();
+    Caption = CaptionBase + QStringLiteral(": ") + (content.hasName ? MapName : path);
     FileName = path;
     palette.LoadTileset(tilesets, StartDir, content.tilesetIndex);
     renderer.LayerCount = palette.LayerCount;

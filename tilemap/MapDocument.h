@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The map being edited with its name, file, unsaved-changes flag and undo history, tied to the palette
 // and the renderer it is drawn with: what opening and saving a map file and undoing an edit do besides
 // reading and writing the file. The editor window shows it and forwards its commands here.
@@ -24,7 +26,9 @@ public:
     // Reads the file into the map, loads its tileset into the palette, places the door marks and redraws.
     // A file that cannot be read leaves everything as it was. A converted single-layer map counts as
     // changed, so that it is offered for saving in the layered kind.
-    MapReadResult open(const QString &path);
+    // updateSingleLayer is asked, when the file is of the older single-layer kind, whether to convert it;
+    // false leaves the file and the map in memory as they were (the result says declined).
+    MapReadResult open(const QString &path, const std::function<bool()> &updateSingleLayer = {});
     // Writes the map to FileName; a failure leaves it marked changed.
     MapWriteResult save();
 

@@ -451,13 +451,33 @@ void MapFile::ConvertSingleLayerCell(
         map.setRotation(x, y, row->turnLayer, (oldRotation + row->turn) % 4);
 }
 
+namespace {
+
+QList<int> sameLayerCounts(int tilesetCount, int layerCount)
+{
+    return QList<int>(qMax(tilesetCount, 0), layerCount);
+}
+
+} // namespace
+
 MapReadResult MapFile::parse(const QByteArray &bytes, int tilesetCount, int layerCount)
 {
-    return parse(TextFile::decode(bytes), tilesetCount, layerCount);
+    return parse(TextFile::decode(bytes), sameLayerCounts(tilesetCount, layerCount));
 }
 
 MapReadResult MapFile::parse(const QString &text, int tilesetCount, int layerCount)
 {
+    return parse(text, sameLayerCounts(tilesetCount, layerCount));
+}
+
+MapReadResult MapFile::read(const QString &path, int tilesetCount, int layerCount)
+{
+    return read(path, sameLayerCounts(tilesetCount, layerCount));
+}
+
+MapReadResult MapFile::parse(const QString &text, const QList<int> &layerCounts)
+{
+    const int tilesetCount = int(layerCounts.size());
     MapReadResult result;
     MapFileContent &content = result.content;
     FileStrings lines(text);
@@ -480,6 +500,7 @@ MapReadResult MapFile::parse(const QString &text, int tilesetCount, int layerCou
                                .arg(content.tilesetIndex);
         content.tilesetIndex = 0;
     }
+    const int layerCount = layerCounts.value(content.tilesetIndex, int(TileMap::Layers));
 
     TileMap &map = content.map;
     for (int x = 0; x < TileMap::Size; ++x) {
@@ -531,7 +552,7 @@ MapReadResult MapFile::parse(const QString &text, int tilesetCount, int layerCou
     return result;
 }
 
-MapReadResult MapFile::read(const QString &path, int tilesetCount, int layerCount)
+MapReadResult MapFile::read(const QString &path, const QList<int> &layerCounts)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -539,5 +560,5 @@ MapReadResult MapFile::read(const QString &path, int tilesetCount, int layerCoun
         result.message = CannotOpen;
         return result;
     }
-    return parse(file.readAll(), tilesetCount, layerCount);
+    return parse(TextFile::decode(file.readAll()), layerCounts);
 }

@@ -23,6 +23,7 @@ struct MapReadResult
     bool ok = false;
     QString message;      // why the file could not be read; the map in memory stays as it was
     QStringList warnings; // what was read but had to be mended
+    bool declined = false; // the user chose to leave a single-layer map alone: it was not opened
     MapFileContent content;
 };
 
@@ -59,8 +60,12 @@ public:
     static MapWriteResult write(
         const QString &path, const TileMap &map, const QString &mapName, int tilesetIndex);
 
-    // tilesetCount bounds the index read from the file (an index outside is reported and tileset 0 used);
-    // layerCount is the layer count of the tileset loaded before, which the single-layer conversion uses.
+    // layerCounts holds the layer count of each tileset of the list: their number bounds the index read
+    // from the file (an index outside is reported and tileset 0 used), and the single-layer conversion
+    // uses the count of the map's own tileset.
+    static MapReadResult parse(const QString &text, const QList<int> &layerCounts);
+    static MapReadResult read(const QString &path, const QList<int> &layerCounts);
+    // As above, for a list of tilesetCount tilesets of layerCount layers each.
     static MapReadResult parse(const QString &text, int tilesetCount, int layerCount);
     static MapReadResult parse(const QByteArray &bytes, int tilesetCount, int layerCount);
     static MapReadResult read(const QString &path, int tilesetCount, int layerCount);

@@ -186,11 +186,15 @@ void MapPainter::ShapeStructureCell(int x, int y, const GroupTables &groups, int
         if (!TileMap::isInside(nx, ny))
             continue;
         const int tile = tileOnLayer(nx, ny);
-        // A neighbour that equals several of these values adds its bit once for each match.
-        for (int k = 0; k < 4; ++k)
+        // A neighbour of the structure adds its side's bit once, however many of these values its tile
+        // equals: counted twice, a north neighbour would read as an east one.
+        for (int k = 0; k < 4; ++k) {
             if (tile == groups.PieceTiles[g][k] || tile == groups.ReplaceTile[g][k]
-                || tile == groups.AdoptTile[g][k])
+                || tile == groups.AdoptTile[g][k]) {
                 sum += NeighbourBit[n];
+                break;
+            }
+        }
     }
     struct Shape
     {

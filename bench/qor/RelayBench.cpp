@@ -9,6 +9,7 @@
 
 #include "bench/qor/RelayTally.h"
 #include "qor/NetworkEngine.h"
+#include "tests/support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -57,7 +58,7 @@ void BM_RelayChat16Players(benchmark::State &state)
         auto *server = new NetworkEngine;
         server->setPassphrase(QStringLiteral("moonstone"), fewIterations);
         server->setServerChecked(true);
-        server->setPortText(QStringLiteral("0"));
+        server->setPortText(QString::number(FreeTcpPort()));
         server->SetOnline(true);
         QObject::connect(server, &NetworkEngine::serverCommandReceived, server,
             [server](const QString &text, qint32 id) { server->SendCommandResponse(text, id); });

@@ -437,9 +437,10 @@ damage_create.prototype.edit = function () {
     if (!this.parts.length)
         this.adjust();
     global.damageEditing = this;
-    var shown = 0;
     try {
-        shown = typeof damageEditor === "function" ? damageEditor("global.damageEditing") : 0;
+        // The window applies the damage through process(), which marks it applied.
+        if (typeof damageEditor === "function")
+            damageEditor("global.damageEditing");
     } finally {
         global.damageEditing = null;
     }
@@ -448,7 +449,7 @@ damage_create.prototype.edit = function () {
             same.text = this.toStr();
         else
             same.cancelled = true;
-    return this.applied && shown !== 0;
+    return this.applied;
 };
 
 // The damage of an attack's hit on its target: the weapon's dice rolled (once per multiplier on a critical).

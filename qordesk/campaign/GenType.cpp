@@ -2,6 +2,8 @@
 
 #include "qordesk/campaign/GenTableRows.h"
 
+#include "qordesk/core/services/DebugLog.h"
+
 GenType::GenType(const QString &type)
     : m_type(type)
 {
@@ -15,6 +17,8 @@ const Generator &GenType::LoadGenerator(const QString &name, GenTableRows &rows)
     Generator &generator = m_tables.emplace(name, Generator(name)).first->second;
     if (const std::optional<QString> data = rows.Data(m_type, name))
         generator.Parse(*data);
+    for (const QString &problem : generator.Problems())
+        WriteDebugLog(QStringLiteral("Generator table \"%1\" of \"%2\", %3").arg(name, m_type, problem));
     return generator;
 }
 

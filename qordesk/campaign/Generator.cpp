@@ -43,6 +43,7 @@ qint64 Generator::LeadingNumber(const QString &text)
 void Generator::Parse(const QString &data)
 {
     Lines_.clear();
+    Problems_.clear();
     Total_ = 0;
     QString text = data;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -50,7 +51,9 @@ void Generator::Parse(const QString &data)
         text.chop(1);
     if (text.isEmpty())
         return;
+    int number = 0;
     for (const QString &line : text.split(u'\n')) {
+        ++number;
         GenLine parsed;
         QString rest = line;
         const QString chance = takeField(rest);
@@ -62,8 +65,15 @@ void Generator::Parse(const QString &data)
             parsed.Joined = true;
         } else {
             parsed.Low = Total_ + 1;
-            Total_ += LeadingNumber(chance);
+            const qint64 weight = LeadingNumber(chance);
+            Total_ += weight;
             parsed.High = Total_;
+            // Read as written (it takes rolls from the lines after it), but not without a word.
+            if (weight < 0)
+                Problems_ << QStringLiteral(
+                    "line %1: the chance \"%2\" of \"%3\" is below zero, so the line is "
+                    "never chosen and the lines after it lose that many rolls.")
+                                 .arg(QString::number(number), chance, parsed.Name);
         }
         Lines_.append(parsed);
     }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,8 @@ public:
     const QString &Name() const { return Name_; }
     qint64 Total() const { return Total_; }
     const QList<GenLine> &Lines() const { return Lines_; }
+    // What the last Parse found wrong in the memo (chances below zero), each naming its line.
+    const QStringList &Problems() const { return Problems_; }
 
     // Replaces the lines by those of a Data memo (lines split at CR LF or LF).
     void Parse(const QString &data);
@@ -39,4 +42,5 @@ private:
     QString Name_;
     qint64 Total_ = 0;
     QList<GenLine> Lines_;
+    QStringList Problems_;
 };

@@ -48,7 +48,14 @@ QString HTMLobj::ReadTemplateTag(const QString &text, qsizetype position)
 
 QString HTMLobj::TagContent(const QString &tag)
 {
-    return tag.size() <= 4 ? QString() : tag.mid(2, tag.size() - 4);
+    if (tag.size() >= 4 && tag.endsWith(QStringLiteral("]]")))
+        return tag.mid(2, tag.size() - 4);
+    // A tag the template's end cut off has no "]]" to drop: its text is whole ("[[Name" is "Name"), less
+    // the line end the template's lines close with.
+    QString content = tag.mid(2);
+    while (content.endsWith(u'\n') || content.endsWith(u'\r'))
+        content.chop(1);
+    return content;
 }
 
 qsizetype HTMLobj::Parse(const QString &text, qsizetype start, bool block, ReportTemplateServices &services)

@@ -32,7 +32,8 @@ public:
     // The tag text that begins at `position` (which holds "[["), brackets included, up to and with the
     // first "]]"; the rest of the text when there is none. Tags of any length are taken whole.
     static QString ReadTemplateTag(const QString &text, qsizetype position);
-    // The tag text without its first two and last two characters.
+    // The tag text without its "[[" and its closing "]]" (a tag cut off by the end of the text has none,
+    // and loses the line end it ran into).
     static QString TagContent(const QString &tag);
 
 private:

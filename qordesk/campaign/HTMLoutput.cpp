@@ -249,8 +249,10 @@ void HTMLoutput::generateGraphic(HTMLgraphic &node)
     const QString fileName = node.Value();
     QString sizeText;
     const QString fieldName = PictureFieldName(fileName);
-    if (!fieldName.isEmpty())
-        writePicture(fileName, fieldName, sizeText);
+    // A record's picture that was not written (no picture, no such field, a name outside the folder)
+    // gets no element: it would show as a broken image, or as an older report's picture.
+    if (!fieldName.isEmpty() && !writePicture(fileName, fieldName, sizeText))
+        return;
     Append(QStringLiteral("<img src=\"") + HtmlEscape(fileName) + u'"' + sizeText + QStringLiteral(" >"));
 }
 

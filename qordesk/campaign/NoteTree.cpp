@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "qordesk/core/data/DbTransaction.h"
 
 #include <QSet>
@@ -189,4 +190,30 @@ void NoteTree::write(int id, const QHash<QString, int> &values)
 void NoteTree::backTo(int id)
 {
     m_table.Locate(QStringLiteral("ID"), id);
+}
+
+QString NoteTree::UnshownEntryText(TDataSet *allEntries, TDatabase *database, int entryId)
+{
+    const QVariant adventure = allEntries && allEntries->Active()
+        ? allEntries->Lookup(QStringLiteral("ID"), entryId, QStringLiteral("Adventure"))
+        : QVariant();
+    if (adventure.isNull() || !adventure.isValid())
+        return QStringLiteral("The entry this link points to no longer exists.");
+    // Any adventure, not only the current one the adventure table stands on.
+    QString name;
+    if (adventure.toInt() > 0 && database) {
+        TQuery query;
+        query.SetDatabase(database);
+        query.SetSQL(QStringLiteral("select Name from adventure where ID = :id"));
+        query.ParamByName(QStringLiteral("id")).SetValue(adventure.toInt());
+        query.Open();
+        if (!query.Eof())
+            name = query.FieldByName(QStringLiteral("Name"))->AsString();
+    }
+    if (!name.isEmpty())
+        return QStringLiteral(
+            "The entry this link points to is a note of the adventure \"%1\", which this "
+            "window does not show. Choose that adventure in the toolbar's \"Adv\" box to see it.")
+            .arg(name);
+    return QStringLiteral("The entry this link points to is not shown in this window.");
 }

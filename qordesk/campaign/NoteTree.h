@@ -10,6 +10,7 @@
 #include <optional>
 
 class TDataSet;
+class TDatabase;
 
 // The entry tree of the encyclopaedia and of an adventure's notes, over the rows of the notes table that
 // one window shows (every sibling of an entry shares its Adventure, so the window's rows hold them all).
@@ -29,6 +30,10 @@ public:
     static constexpr int OrderStep = 5;
 
     explicit NoteTree(TDataSet &table);
+
+    // Why a linked entry is not among a window's rows, for the user: it is gone, it is a note of another
+    // adventure (named), or the window does not list it. allEntries holds every notes entry.
+    static QString UnshownEntryText(TDataSet *allEntries, TDatabase *database, int entryId);
 
     // Every row, in the table's order (read without moving the table).
     const QList<Entry> &Entries() const { return m_entries; }

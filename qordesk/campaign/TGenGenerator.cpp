@@ -43,6 +43,7 @@ SysResult TGenGenerator::Load(const QString &text)
 {
     m_groups.clear();
     m_variables.clear();
+    m_readProblems.clear();
     m_loaded = true;
     QString source = text;
     if (source.isEmpty()) {
@@ -111,6 +112,15 @@ void TGenGenerator::parse(const QString &text)
             }
         } else if (group) {
             group->AddItemLine(line, lineNumber);
+            const TGenGrpItem &item = group->Items().last();
+            // Kept as written (the file's own odds), but the author learns that the item is dead.
+            if (item.high < item.low)
+                m_readProblems << QStringLiteral(
+                    "%1: the range \"%2\" ends at %3, before its item's first roll %4, so the item is never "
+                    "chosen and the items after it overlap.")
+                                      .arg(Place(lineNumber), line.section(u',', 0, 0).trimmed())
+                                      .arg(item.high)
+                                      .arg(item.low);
         }
     }
 }
@@ -142,6 +152,8 @@ void TGenGenerator::EnsureLoaded()
         return;
     if (const SysResult loaded = Load(); !loaded)
         m_category->Manager()->ReportProblem(loaded.message);
+    for (const QString &problem : std::as_const(m_readProblems))
+        m_category->Manager()->ReportProblem(problem);
 }
 
 QString TGenGenerator::RollItem(const TGenGrp &group)
@@ -274,8 +286,8 @@ QString TGenGenerator::Place(int line) const
 
 QStringList TGenGenerator::Check()
 {
-    QStringList problems;
     EnsureLoaded();
+    QStringList problems = m_readProblems;
     // Every group reachable from this generator, with the groups each item's references lead to.
     struct Node
     {

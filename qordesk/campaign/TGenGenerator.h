@@ -38,6 +38,9 @@ public:
     const QString &SourceText() const { return m_source; }
     const std::vector<std::unique_ptr<TGenGrp>> &Groups() const { return m_groups; }
     const QList<TGenVar> &Variables() const { return m_variables; }
+    // What the last load found wrong in the text itself (ranges that end before they begin), each naming
+    // its file and line.
+    const QStringList &ReadProblems() const { return m_readProblems; }
 
     // Parses the text, or the file when the text is empty; the generator counts as loaded either way.
     // A file that cannot be read leaves the generator empty and says so.
@@ -64,7 +67,8 @@ public:
     };
     Target Resolve(const QString &reference);
 
-    // What is wrong with the generator without rolling it, each naming its file and line: references
+    // What is wrong with the generator without rolling it, each naming its file and line: ranges that end
+    // before they begin, references
     // that are not closed or name nothing, and groups whose every choice leads back to themselves (a roll
     // of them could never end).
     QStringList Check();
@@ -81,4 +85,5 @@ private:
     QString m_source;
     std::vector<std::unique_ptr<TGenGrp>> m_groups;
     QList<TGenVar> m_variables;
+    QStringList m_readProblems;
 };

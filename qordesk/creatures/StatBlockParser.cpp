@@ -125,6 +125,13 @@ StatBlockSkill StatBlockParser::Skill(const QString &item)
         const QString ranks = rest.mid(second + 1);
         if (ranks.contains(QStringLiteral("Rank")))
             skill.ranks = RanksBeforeRank(ranks);
+    } else if (const qsizetype close = rest.indexOf(u')');
+               close >= 0 && !plus.found && !nameAndBonus.contains(u'-')) {
+        // "Knowledge (arcana) +5": parentheses between the name and its bonus still name the kind; the
+        // bonus is no count of ranks.
+        const QString after = rest.mid(close + 1);
+        if (after.contains(u'+') || after.contains(u'-'))
+            skill.subType = UpperFirst(rest.left(close).trimmed());
     }
     return skill;
 }

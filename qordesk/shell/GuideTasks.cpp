@@ -68,9 +68,10 @@ QList<GuideTasks::Node> GuideTasks::BuiltIn()
 GuideTasks::Selection GuideTasks::Select(const QString &parameter)
 {
     Selection selection;
-    // The closing "}" goes.
-    QString text = parameter;
-    text.chop(1);
+    // The closing "}" goes; a line that lacks it keeps its last character.
+    QString text = parameter.trimmed();
+    if (text.endsWith(u'}'))
+        text.chop(1);
     text = text.trimmed();
     QString commandText = text;
     const QLatin1String file("File=");

@@ -89,7 +89,6 @@ TformDbDef::TformDbDef(QWidget *parent)
     form->addRow(BitBtn2);
     pages->addTab(details, QStringLiteral("Details"));
 
-    // The drop rules are fixed in the program; their page shows no records.
     auto *drag = new QWidget(pages);
     auto *dragLayout = new QVBoxLayout(drag);
     gridDrag = new TtsDBGrid(drag);
@@ -99,7 +98,9 @@ TformDbDef::TformDbDef(QWidget *parent)
     butUpdateDrag = new QPushButton(QStringLiteral("Update DragInfo"), drag);
     butUpdateDrag->setObjectName(QStringLiteral("butUpdateDrag"));
     dragLayout->addWidget(butUpdateDrag, 0, Qt::AlignLeft);
-    pages->addTab(drag, QStringLiteral("DragAndDrop"));
+    // The drop rules are the program's own and cannot be edited here: the page would show an empty grid
+    // and a button that does nothing, so it stays out of sight.
+    pages->setTabVisible(pages->addTab(drag, QStringLiteral("DragAndDrop")), false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TformDbDef::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TformDbDef::BitBtn2Click);

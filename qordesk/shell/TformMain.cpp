@@ -478,7 +478,7 @@ void TformMain::buildPopups()
 
     popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("popup"));
-    // The grids' context menu: the record's screen, its help page and its report view.
+    // The grids' context menu: the record's screen and its help page.
     QAction *view = popup->addAction(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("m_popup_view"));
     connect(view, &QAction::triggered, this, [] { ViewContextRecord(); });
@@ -488,6 +488,8 @@ void TformMain::buildPopups()
     QAction *report = popup->addAction(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("m_popup_report"));
     connect(report, &QAction::triggered, this, [] { ViewContextXML(); });
+    // The report view of a record has nothing to show yet; the item stays out of sight until it has.
+    report->setVisible(false);
 
     popupAction = new QMenu(this);
     popupAction->setObjectName(QStringLiteral("popupAction"));
@@ -1149,8 +1151,10 @@ void TformMain::SetupNetwork()
             m_network->SetQORthisMachine(settings.value(networkThisMachineKey).toString());
         m_networkWindow->SetEvaluationAllowed(settings.value(networkScriptCommandsKey, false).toBool());
         m_network->SetQORconnected(config.FieldByName(QStringLiteral("Netwrk_Active"))->AsBoolean());
-    } catch (const std::exception &) {
-        // The program goes on with what was set before the failure.
+    } catch (const std::exception &failure) {
+        // The program goes on with what was set before the failure, but the game master can find out why
+        // the network is not as saved.
+        WriteDebugLog(QStringLiteral("Network start-up failed: %1").arg(QString::fromUtf8(failure.what())));
     }
 }
 

@@ -70,6 +70,8 @@ TformROdazi::TformROdazi(QWidget *parent)
     tbTabGroup->addWidget(new QLabel(QStringLiteral("ODBC DSN:  "), tbTabGroup));
     edODBCdsn = new QLineEdit(QStringLiteral("ROdazi"), tbTabGroup);
     edODBCdsn->setObjectName(QStringLiteral("edODBCdsn"));
+    // The connection always uses the design's data source name; a box that took typing would promise more.
+    edODBCdsn->setReadOnly(true);
     tbTabGroup->addWidget(edODBCdsn);
     layout->addWidget(tbTabGroup);
     lblStatus = new QLabel(this);

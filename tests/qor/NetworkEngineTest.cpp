@@ -2,6 +2,7 @@
 
 #include "bench/qor/RelayTally.h"
 #include "qor/QORnetCmds.h"
+#include "tests/support/FreePort.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,6 +57,29 @@ TEST(NetworkEngine, AServerWithoutPassphraseDoesNotGoOnLine)
     EXPECT_TRUE(recorded.failures[0].startsWith(
         QLatin1String("Networking error|Couldn't start Veldrakon as a server on port 0")));
     EXPECT_TRUE(recorded.logged(QStringLiteral("no passphrase")));
+}
+
+// A port that is not 1 to 65535 is refused on either side; 0 would listen on whatever port is free.
+TEST(NetworkEngine, APortOutsideOneTo65535IsRefused)
+{
+    for (const char *text : { "abc", "0", "", "70000" }) {
+        for (const bool asServer : { true, false }) {
+            NetworkEngine engine;
+            Recorder recorded(engine);
+            engine.setPassphrase(QStringLiteral("x"), fewIterations);
+            engine.setServerChecked(asServer);
+            engine.setPortText(QLatin1String(text));
+            engine.SetOnline(true);
+            EXPECT_FALSE(engine.connected()) << text;
+            EXPECT_EQ(engine.listeningPort(), 0) << text;
+            EXPECT_EQ(engine.statusLine(), QStringLiteral("Status: Off-Line")) << text;
+            EXPECT_TRUE(engine.fieldsEnabled()) << text;
+            ASSERT_EQ(recorded.failures.size(), 1) << text << asServer;
+            EXPECT_TRUE(recorded.failures[0].contains(
+                QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(QLatin1String(text))))
+                << recorded.failures[0].toStdString();
+        }
+    }
 }
 
 TEST(NetworkEngine, AServerListensOnThisMachineOnly)

@@ -4,6 +4,7 @@
 
 #include "qor/FrameCutter.h"
 #include "qor/PassphraseHash.h"
+#include "tests/support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,7 +43,7 @@ std::unique_ptr<NetworkEngine> startServer(const NetworkEngine::Limits &limits)
     server->setLimits(limits);
     server->setPassphrase(QStringLiteral("moonstone"), fewIterations);
     server->setServerChecked(true);
-    server->setPortText(QStringLiteral("0"));
+    server->setPortText(QString::number(FreeTcpPort()));
     server->SetOnline(true);
     return server;
 }

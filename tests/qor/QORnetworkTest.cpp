@@ -1,6 +1,7 @@
 #include "NetworkTestSupport.h"
 
 #include "qor/QORnetwork.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(QORnetwork, GoesOnLineAsServerAndOffAgain)
 {
     QORnetwork network;
     network.SetQORpassphrase(QStringLiteral("moonstone"));
-    network.SetQORport(0);
+    network.SetQORport(FreeTcpPort());
     network.SetQORisServer(true);
     network.SetQORconnected(true);
     EXPECT_TRUE(network.GetQORconnected());
@@ -108,7 +109,7 @@ TEST(QORnetwork, ServerEventAndAsynchronousAnswers)
 {
     QORnetwork server;
     server.SetQORpassphrase(QStringLiteral("moonstone"));
-    server.SetQORport(0);
+    server.SetQORport(FreeTcpPort());
     server.SetQORisServer(true);
     server.SetQORconnected(true);
     QObject::connect(&server, &QORnetwork::OnServerRecieveCommand, &server,
@@ -150,7 +151,7 @@ TEST(QORnetwork, SendMsgSendsNothing)
 {
     QORnetwork server;
     server.SetQORpassphrase(QStringLiteral("moonstone"));
-    server.SetQORport(0);
+    server.SetQORport(FreeTcpPort());
     server.SetQORisServer(true);
     server.SetQORconnected(true);
     Recorder shown(*server.engine());

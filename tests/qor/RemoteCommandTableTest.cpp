@@ -2,6 +2,7 @@
 
 #include "qor/QORnetwork.h"
 #include "qor/RemoteCommandTable.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -99,18 +100,22 @@ TEST(RemoteCommandTable, AnswersAServersCommandsWithTheirIds)
 {
     QORnetwork server;
     server.engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
-    server.SetQORport(0);
+    server.SetQORport(FreeTcpPort());
     server.SetQORisServer(true);
     server.SetQORconnected(true);
     Table t;
     t.table.attach(&server);
     const auto aria = startPlayer(*server.engine(), QStringLiteral("Aria"));
     Recorder atAria(*aria);
+    const auto brom = startPlayer(*server.engine(), QStringLiteral("Brom"));
     aria->sendCommand(QStringLiteral("GetCurrentCreatureList"));
     aria->sendCommand(QStringLiteral("formMain.close()"));
-    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 2; }));
+    // The first command of the players' command window names who is on-line.
+    aria->sendCommand(QStringLiteral("GetPlayerList"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 3; }));
     EXPECT_EQ(atAria.answers[0].result, QStringLiteral("creatures for Aria"));
     EXPECT_EQ(atAria.answers[1].result, RemoteCommandTable::refusal(QStringLiteral("formMain.close()")));
+    EXPECT_EQ(atAria.answers[2].result, QStringLiteral("Aria\nBrom"));
     EXPECT_TRUE(t.evaluated.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "qoronline/ControlSettings.h"
 #include "qoronline/PropertyChangeSink.h"
 #include "qoronline/QORnetworkX.h"
+#include "tests/support/FreePort.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -40,7 +41,7 @@ public:
 void serveWithPassphrase(QORnetworkX &control)
 {
     control.network()->engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
-    control.putQORport(0);
+    control.putQORport(FreeTcpPort());
     control.putQORisServer(true);
     control.putQORconnected(true);
 }
@@ -84,7 +85,7 @@ TEST(QORnetworkX, GoingOnLineNotifiesOnlyThatProperty)
 {
     QORnetworkX control;
     control.network()->engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
-    control.putQORport(0);
+    control.putQORport(FreeTcpPort());
     control.putQORisServer(true);
     RecordingSink sink;
     control.Advise(&sink);
@@ -269,9 +270,11 @@ TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("qoronline.ini"));
+    int port = 0;
     {
         QORnetworkX control;
         serveWithPassphrase(control);
+        port = control.QORport();
         control.putQORplayer(QStringLiteral("Game Master"));
         control.setGeometry(80, 16, 153, 33);
         ASSERT_TRUE(ControlSettings::save(control, file));
@@ -289,7 +292,7 @@ TEST(ControlSettings, KeepsWhatDiffersAndComesBackOnLineLast)
     ControlSettings::load(restored, file);
     EXPECT_EQ(restored.geometry(), QRect(80, 16, 153, 33));
     EXPECT_EQ(restored.QORplayer(), QStringLiteral("Game Master"));
-    EXPECT_EQ(restored.QORport(), 0);
+    EXPECT_EQ(restored.QORport(), port);
     // Stored as a listening server, it comes back as one, not as a player.
     EXPECT_TRUE(restored.QORconnected());
     EXPECT_TRUE(restored.QORisServer());

@@ -18,7 +18,7 @@ struct HookCall
     int y = 0;
 };
 
-// The hooks and the type-ahead text are program-wide: each test starts and ends without them.
+// The hooks are program-wide: each test starts and ends without them.
 class QorDBgridTest : public ::testing::Test
 {
 protected:
@@ -28,7 +28,6 @@ protected:
         table.SetDatabase(&db.database);
         table.SetTableName("Being.DB");
         source.SetDataSet(&table);
-        QorDBgrid::resetTypeAhead();
     }
     ~QorDBgridTest() override
     {
@@ -37,7 +36,6 @@ protected:
         QorDBgrid::cbDragOver = {};
         QorDBgrid::cbDragDrop = {};
         QorDBgrid::cbRightClick = {};
-        QorDBgrid::resetTypeAhead();
     }
 
     QorDBgrid::PointHook recorder(const QString &hook)
@@ -314,8 +312,35 @@ TEST_F(QorDBgridTypeAheadTest, TypingMovesToTheNearestNameAndTheGridFollows)
     EXPECT_EQ(currentName(), "Goblin");
     type("or");
     EXPECT_EQ(currentName(), "Gorm");
-    EXPECT_EQ(QorDBgrid::typeAheadText(), "Gor");
+    EXPECT_EQ(grid.typeAheadText(), "Gor");
     EXPECT_EQ(grid.CurrentDataRow(), 3);
+}
+
+// Each grid searches with what was typed into it: a second grid typed into at once starts afresh.
+TEST_F(QorDBgridTypeAheadTest, EachGridHasItsOwnTypedText)
+{
+    QorTable other;
+    other.SetDatabase(&db.database);
+    other.SetTableName("Being.DB");
+    other.Open();
+    other.SetIndexFieldNames("Name");
+    other.First();
+    TDataSource otherSource;
+    otherSource.SetDataSet(&other);
+    QorDBgrid second;
+    second.InsertColumn(1, "Name");
+    second.SetDataSource(&otherSource);
+    second.SetGridMode(TtsGridMode::gmListBox);
+    second.reInit();
+
+    type("Go");
+    QChar z(u'Z');
+    second.KeyPress(z);
+    EXPECT_EQ(second.typeAheadText(), "Z");
+    EXPECT_EQ(other.FieldByName("Name")->AsString(), "Zed");
+    EXPECT_EQ(grid.typeAheadText(), "Go");
+    type("r");
+    EXPECT_EQ(currentName(), "Gorm");
 }
 
 TEST_F(QorDBgridTypeAheadTest, NothingHappensOutsideListBoxModeOrTheCurrentIndex)
@@ -329,7 +354,7 @@ TEST_F(QorDBgridTypeAheadTest, NothingHappensOutsideListBoxModeOrTheCurrentIndex
     table.First();
     type("z");
     EXPECT_EQ(currentName(), "Zed"); // first by ID
-    EXPECT_TRUE(QorDBgrid::typeAheadText().isEmpty());
+    EXPECT_TRUE(grid.typeAheadText().isEmpty());
 }
 
 TEST_F(QorDBgridTypeAheadTest, ATextTheFieldRefusesIsForgottenAndTheTableStaysBrowsable)
@@ -338,7 +363,7 @@ TEST_F(QorDBgridTypeAheadTest, ATextTheFieldRefusesIsForgottenAndTheTableStaysBr
     grid.Col(1)->SetFieldName("ID");
     table.Last();
     type("x");
-    EXPECT_TRUE(QorDBgrid::typeAheadText().isEmpty());
+    EXPECT_TRUE(grid.typeAheadText().isEmpty());
     EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(table.FieldByName("ID")->AsInteger(), 4);
 }

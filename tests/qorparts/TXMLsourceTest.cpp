@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +115,22 @@ TEST_F(TXMLsourceTest, WritesEachFieldByItsType)
             "</Table>",
             "</Adventures>",
         }));
+}
+
+// Variables whose names cannot be attribute names as they stand still give a document that reads.
+TEST_F(TXMLsourceTest, VariablesOfAnyNameGiveWellFormedXml)
+{
+    addAdventure(7, "Odd", QVariant(), "my var=1\nno equals here\n=5\n2nd=x\nV_A=2\nV_A=3");
+    const QStringList lines = dump(adventureXml);
+    const int start = int(lines.indexOf("<Vars "));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(lines.mid(start, 7),
+        (QStringList { "<Vars ", "    my_var = \"1\"", "    no_equals_here = \"\"", "    _ = \"5\"",
+            "    _2nd = \"x\"", "    V_A = \"2\"", " />" }));
+    QXmlStreamReader reader(lines.join(u'\n'));
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
 }
 
 TEST_F(TXMLsourceTest, LongNotesAreWrittenWhole)

@@ -169,7 +169,8 @@ TEST(DescriptionListing, ExportTextListsEveryKindAsLaidOut)
         "   Location: ", "   Target Map: Cellar", "   Target Tile: ", "   Script: ", " ", QString(50, u'_'),
         " " };
     EXPECT_EQ(text, expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    EXPECT_EQ(map.Descriptions[0].Items[0].Value, QStringLiteral("0 gp"));
+    // The listing says "0 gp"; the map's item keeps its empty value (exporting is no edit).
+    EXPECT_EQ(map.Descriptions[0].Items[0].Value, QString());
 
     TileMap empty;
     EXPECT_TRUE(DescriptionListing::exportText(empty).isEmpty());

@@ -65,7 +65,9 @@ TEST_F(MapDocumentTest, SavedMapOpensWithItsTilesetDoorsAndCaption)
     EXPECT_NE(renderer.mapBitmap().pixel(cell.center()), palette.sheets.GetTile(0, 0, 0).pixel(40, 40));
 }
 
-TEST_F(MapDocumentTest, ConvertedSingleLayerMapCountsAsChangedAndKeepsTheName)
+// A file without a name line gives a map without a name (saving asks for one), not the name of the map
+// shown before.
+TEST_F(MapDocumentTest, ConvertedSingleLayerMapCountsAsChangedAndHasNoName)
 {
     document.MapName = QStringLiteral("Before");
     QByteArray bytes = "0\r\n";
@@ -74,9 +76,59 @@ TEST_F(MapDocumentTest, ConvertedSingleLayerMapCountsAsChangedAndKeepsTheName)
     const QString path = write(QStringLiteral("old.kvm"), bytes);
     ASSERT_TRUE(document.open(path).ok);
     EXPECT_TRUE(document.Modified);
-    EXPECT_EQ(document.MapName, QStringLiteral("Before"));
+    EXPECT_EQ(document.MapName, QString());
     EXPECT_EQ(document.Caption, QStringLiteral("Tessellor: ") + path);
     EXPECT_EQ(document.map.tile(9, 9, 0), 20);
+}
+
+// "Leave it Alone!" opens nothing: the map shown stays, with its name and its changes.
+TEST_F(MapDocumentTest, ASingleLayerMapLeftAloneIsNotOpened)
+{
+    document.MapName = QStringLiteral("Before");
+    document.map.setTile(1, 1, 0, 5);
+    document.Modified = true;
+    const TileMap before = document.map;
+    QByteArray bytes = "0\r\n";
+    for (int i = 0; i < 1024; ++i)
+        bytes += "40 0\r\n";
+    int asked = 0;
+    const MapReadResult read = document.open(write(QStringLiteral("old.kvm"), bytes), [&] {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.declined);
+    EXPECT_EQ(document.map, before);
+    EXPECT_EQ(document.MapName, QStringLiteral("Before"));
+    EXPECT_TRUE(document.Modified);
+    EXPECT_EQ(document.Caption, QStringLiteral("Tessellor"));
+
+    // A layered map is opened without a question.
+    document.FileName = dir.filePath(QStringLiteral("layered.kvm"));
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_TRUE(document
+                    .open(document.FileName,
+                        [&] {
+                            ++asked;
+                            return false;
+                        })
+                    .ok);
+    EXPECT_EQ(asked, 1);
+}
+
+// The conversion turns every layer of the map's own tileset, whatever tileset was shown before.
+TEST_F(MapDocumentTest, ASingleLayerMapIsConvertedForTheLayersOfItsOwnTileset)
+{
+    palette.LoadTileset(tilesets, dir.path(), 0);
+    ASSERT_EQ(palette.LayerCount, 2);
+    QByteArray bytes = "1\r\n";
+    for (int i = 0; i < 1024; ++i)
+        bytes += "999 1\r\n";
+    ASSERT_TRUE(document.open(write(QStringLiteral("turned.kvm"), bytes), [] { return true; }).ok);
+    EXPECT_EQ(palette.TilesetIndex, 1);
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(document.map.rotation(4, 4, layer), 1) << layer;
 }
 
 TEST_F(MapDocumentTest, FailedOpenOrSaveChangesNothing)

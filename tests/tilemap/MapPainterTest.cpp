@@ -176,16 +176,18 @@ TEST(MapPainterTest, CrossingOfMinusOneUsesTheThreeWayTile)
     EXPECT_EQ(map.rotation(10, 10, 2), 2);
 }
 
-TEST(MapPainterTest, ANeighbourMatchingSeveralValuesAddsItsBitForEach)
+TEST(MapPainterTest, ANeighbourMatchingSeveralValuesCountsOnce)
 {
-    // The north neighbour's tile 10 is both piece 0 and replace tile 1: sum 2 reads as "east".
+    // The north neighbour's tile 10 is both piece 0 and replace tile 1; it is still one neighbour, to the
+    // north (counted twice it would read as "east").
     GroupTables groups = wallGroup();
     groups.ReplaceTile[0][1] = 10;
+    groups.AdoptTile[0][2] = 10;
     TileMap map;
     map.setTile(10, 9, 2, 10);
     MapPainter(map, 2).ShapeStructureCell(10, 10, groups, 0);
     EXPECT_EQ(map.tile(10, 10, 2), 10);
-    EXPECT_EQ(map.rotation(10, 10, 2), 0);
+    EXPECT_EQ(map.rotation(10, 10, 2), 1);
 }
 
 TEST(MapPainterTest, ReplaceRuleOnAnotherLayerTakesTheCellWithoutReshaping)

@@ -532,15 +532,17 @@ void TForm1::Open1Click()
         prompts().message(MapFile::CannotOpen);
         return;
     }
-    const MapReadResult result = document.open(path);
+    // An older single-layer map is converted only when the user agrees; left alone, it is not opened.
+    const MapReadResult result = document.open(path, [this] {
+        return prompts().confirm(
+            MapFile::SingleLayerQuestion, MapFile::SingleLayerUpdate, MapFile::SingleLayerLeave);
+    });
+    if (result.declined)
+        return;
     if (!result.ok) {
         prompts().message(result.message.isEmpty() ? MapFile::CannotOpen : result.message);
         return;
     }
-    // The older kind is always converted; the question only tells of it.
-    if (result.content.singleLayer)
-        prompts().confirm(
-            MapFile::SingleLayerQuestion, MapFile::SingleLayerUpdate, MapFile::SingleLayerLeave);
     for (const QString &warning : result.warnings)
         prompts().message(warning);
     SelectionShown = false;
@@ -936,7 +938,15 @@ void TForm1::MapBoxDblClick()
 {
     if (palette.DrawMode != PaletteModel::NormalMode || !TileMap::isInside(CurCol, CurRow))
         return;
-    document.map.emptyLayer(CurCol, CurRow, TileMap::TransitionLayer);
+    TileMap &map = document.map;
+    if (map.tile(CurCol, CurRow, TileMap::TransitionLayer) == TileMap::emptyTile(TileMap::TransitionLayer))
+        return;
+    // An edit like any other: undone by Undo, and shown at once.
+    document.PushUndo();
+    map.emptyLayer(CurCol, CurRow, TileMap::TransitionLayer);
+    renderer.DrawCell(map, CurCol, CurRow);
+    drawCursorAt(CurCol, CurRow);
+    editDone();
 }
 
 void TForm1::rotatePaletteTile(bool clockwise)

@@ -373,6 +373,10 @@ void TTileDescForm::FormShow(const QList<KvTile> &list, int key)
         for (int i = 0; i < object->count(); ++i)
             object->list->addItem(object->listName(i));
     }
+    // The object fields start empty: what the last showing left in them belongs to another cell, and
+    // "Add" would build an object of it here.
+    for (int kind = 0; kind < KindCount; ++kind)
+        clearPage(Kind(kind), true);
 }
 
 int TTileDescForm::locationId() const

@@ -321,13 +321,7 @@ void NoteTreePanel::timerTimer()
     }
     if (found)
         rebuild();
-    else if (!entryExists(wanted))
-        Dialogs::information(QStringLiteral("The entry this link points to no longer exists."));
-}
-
-// Whether any notes entry, shown here or not, has that ID.
-bool NoteTreePanel::entryExists(int entryId)
-{
-    TDataSet *all = dmDb ? dmDb->tabEntryLookup : nullptr;
-    return all && all->Active() && !all->Lookup(QStringLiteral("ID"), entryId, QStringLiteral("ID")).isNull();
+    else
+        Dialogs::information(NoteTree::UnshownEntryText(
+            dmDb ? dmDb->tabEntryLookup : nullptr, dmDb ? dmDb->db : nullptr, wanted));
 }

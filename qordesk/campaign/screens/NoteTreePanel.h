@@ -63,7 +63,6 @@ public:
 
 private:
     bool insertUnder(int parent);
-    static bool entryExists(int entryId);
     void rebuild();
     bool change(const std::function<bool(NoteTree &)> &step);
 

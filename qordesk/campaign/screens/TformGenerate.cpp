@@ -223,20 +223,31 @@ void TformGenerate::butGenerateClick()
         webBrowse->setSource(file);
 }
 
+namespace {
+
+// An edited source that cannot be taken is an error; one that reads with dead items is worth a word.
+void reportSourceRead(const TGenGenerator &generator, const SysResult &result)
+{
+    if (!result.ok)
+        Dialogs::error(result.message);
+    else if (!generator.ReadProblems().isEmpty())
+        Dialogs::notice(generator.ReadProblems().join(u'\n'));
+}
+
+} // namespace
+
 void TformGenerate::butSrcReloadClick()
 {
     if (!m_selected)
         return;
-    if (const SysResult loaded = m_selected->Load(source->toPlainText()); !loaded.ok)
-        Dialogs::error(loaded.message);
+    reportSourceRead(*m_selected, m_selected->Load(source->toPlainText()));
 }
 
 void TformGenerate::butSrcSaveClick()
 {
     if (!m_selected)
         return;
-    if (const SysResult saved = m_selected->Save(source->toPlainText()); !saved.ok)
-        Dialogs::error(saved.message);
+    reportSourceRead(*m_selected, m_selected->Save(source->toPlainText()));
 }
 
 QString RunTextGenerator(const QString &category, const QString &generator)

@@ -224,7 +224,10 @@ void TformMapCalibrate::ShowPicture(int percent)
 void TformMapCalibrate::imageMouseDown(QPoint pixel, bool leftButton)
 {
     m_drawing = leftButton;
+    // The square's corner is where the button went down, not where the mouse first moved after it.
     m_pressed.reset();
+    if (leftButton)
+        m_pressed = m_edges.WorldPoint(pixel, m_shown.size());
     m_drawn = false;
     m_rect = QRect(pixel, pixel);
     drawSquare();
@@ -233,8 +236,6 @@ void TformMapCalibrate::imageMouseDown(QPoint pixel, bool leftButton)
 void TformMapCalibrate::imageMouseMove(QPoint pixel)
 {
     const QPointF world = m_edges.WorldPoint(pixel, m_shown.size());
-    if (!m_pressed)
-        m_pressed = world;
     edMapPosX->setText(QString::number(world.x()));
     edMapPosY->setText(QString::number(world.y()));
     if (!m_drawing)

@@ -54,7 +54,8 @@ RaceAttackConversion::Weapon RaceAttackConversion::ParseWeapon(
     Weapon weapon;
     bool isNumber = false;
     const int count = word(1).toInt(&isNumber);
-    if (isNumber && count > 0 && !word(1).startsWith(u'+'))
+    const bool counted = isNumber && count > 0 && !word(1).startsWith(u'+');
+    if (counted)
         weapon.repeat = count;
 
     weapon.type = QStringLiteral("melee");
@@ -68,7 +69,8 @@ RaceAttackConversion::Weapon RaceAttackConversion::ParseWeapon(
     }
     weapon.bonus = word(typeAt - 1);
 
-    qsizetype nameAt = weapon.repeat != 1 ? 2 : 1;
+    // A count, one included ("1 bite"), is not part of the name.
+    qsizetype nameAt = counted ? 2 : 1;
     if (isOneOf(word(nameAt),
             { "tiny", "diminuitive", "small", "medium", "large", "huge", "gargantuan", "colossal",
                 "masterwork" })) {

@@ -32,6 +32,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -263,9 +265,12 @@ QString HostFunctions::FightCreatureIds()
 
 void HostFunctions::SetDateField(TField &field, const QString &timeText)
 {
-    const qint64 seconds = qint64(LeadingFloat(timeText) / 1000);
+    // Whole milliseconds of the number, whatever its length or fraction ("1500.7" is 1 s 500 ms).
+    const double number = LeadingFloat(timeText);
+    const qint64 whole = std::isfinite(number) ? qint64(std::floor(std::clamp(number, -1e17, 1e17))) : 0;
+    const qint64 seconds = whole >= 0 ? whole / 1000 : -((999 - whole) / 1000);
+    const int milliseconds = int(whole - seconds * 1000);
     const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
-    const int milliseconds = leadingInteger(timeText.right(3));
     const QTime time = local.time();
     // Fields keep wall-clock components under the UTC spec.
     field.SetValue(QDateTime(local.date(),
@@ -276,7 +281,6 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
 {
     using Function = std::function<QVariant(const Args &)>;
     ScriptRunner *chain = &runner;
-    TDCScripter *rules = &runner.Engine();
     const std::initializer_list<std::tuple<const char *, const char *, Function>> catalogue {
         { "Message", "Func_i_s",
             [](const Args &a) {
@@ -356,10 +360,12 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "ActionMessage", "Func_i_s_s", [](const Args &) { return 0; } },
         { "GetDetails", "Func_s_s_i", [](const Args &a) { return GetDetails(Text(a, 0), Number(a, 1)); } },
         { "GetDetail", "Func_s_s_i", [](const Args &a) { return GetDetails(Text(a, 0), Number(a, 1)); } },
-        // Straight to the rule engine: no readiness gate and no suspension of creature updates.
+        // Through the runner like every other call of the rules: nothing runs on half-loaded scripts, and
+        // creature updates wait until the function is done.
         { "ExecScript", "Func_i_s",
-            [rules](const Args &a) {
-                rules->CallFunction(Text(a, 0));
+            [chain](const Args &a) {
+                QVariant dropped;
+                chain->CallScriptMethod(dropped, Text(a, 0), {});
                 return 0;
             } },
         { "HasType", "Func_i_s", [](const Args &) { return 0; } },
@@ -423,13 +429,11 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
             } },
         { "dbTableList", "Func_s",
             [](const Args &) {
-                static const QString text = [] {
-                    QStringList descriptions;
-                    for (const QroDS *entry : QroDS::datasetList)
-                        descriptions.append(entry->userDesc);
-                    return TableListText(descriptions);
-                }();
-                return text;
+                // Built at each call: windows opened later register data sets of their own.
+                QStringList descriptions;
+                for (const QroDS *entry : QroDS::datasetList)
+                    descriptions.append(entry->userDesc);
+                return TableListText(descriptions);
             } },
         { "stateSave", "Func_i_s", [](const Args &) { return 0; } },
         { "stateLoad", "Func_i_s", [](const Args &) { return 0; } },
@@ -461,11 +465,13 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                 QVariant damage;
                 if (!chain->RunScript(Text(a, 0), &damage) || !damage.canConvert<TScriptObject>())
                     return 0;
+                // Whether the damage was applied is the object's own to say.
                 const TScriptObject object = damage.value<TScriptObject>();
-                bool applied = false;
-                HostDialogs::RunRefusingWindows(
-                    "damageEditor", [&] { applied = object.IsValid() && DamageEditing::Edit(object); });
-                return applied ? 1 : 0;
+                HostDialogs::RunRefusingWindows("damageEditor", [&] {
+                    if (object.IsValid())
+                        DamageEditing::Edit(object);
+                });
+                return 0;
             } },
         { "exeCommand", "Func_i_s",
             [](const Args &a) {

@@ -92,8 +92,8 @@ void ScriptVariables::read(const QString &name, int id, QVariant &value, bool as
     }
     if (const TField *field = m_searchStack.FindVarSearchField(name))
         value = FieldValue(*field);
-    else
-        HostDialogs::Confirm(QStringLiteral("Script Alert - Variable not found:") + name);
+    else // a notice: nothing is decided by the answer, so no Yes and No are offered
+        HostDialogs::Message(QStringLiteral("Script Alert - Variable not found:") + name);
 }
 
 void ScriptVariables::SetUserVar(const QString &name, int id, const QVariant &value)

@@ -12,7 +12,8 @@ GameLink GameLink::Read(const QString &url)
 {
     GameLink link;
     const QString lowered = url.toLower();
-    if (!lowered.startsWith(QLatin1String("http:")))
+    // Secure pages are web pages too; they go to the desktop's browser like any other.
+    if (!lowered.startsWith(QLatin1String("http:")) && !lowered.startsWith(QLatin1String("https:")))
         return link;
     if (!lowered.startsWith(InternalPrefix())) {
         link.kind = Kind::WebPage;

@@ -13,7 +13,7 @@ struct QORDESK_CORE_EXPORT GameLink
 
     static const QString &InternalPrefix();
 
-    // Only "http:" links are followed; anything else is ignored.
+    // Only "http:" and "https:" links are followed; anything else is ignored.
     static GameLink Read(const QString &url);
 
     Kind kind = Kind::Ignored;

@@ -8,6 +8,7 @@
 #include "qor/screens/TformMessages.h"
 #include "qor/screens/TformPlayerList.h"
 #include "qor/screens/TformWeb.h"
+#include "tests/support/FreePort.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ struct Station
     void serve()
     {
         network.engine()->setPassphrase(QStringLiteral("moonstone"), fewIterations);
-        network.SetQORport(0);
+        network.SetQORport(FreeTcpPort());
         network.SetQORisServer(true);
         network.SetQORconnected(true);
     }

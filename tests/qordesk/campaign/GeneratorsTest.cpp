@@ -7,7 +7,10 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "platform/db/TableDescription.h"
+#include "qordesk/core/services/DebugLog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -112,6 +115,36 @@ TEST(GeneratorsTest, LinesThatAreNeverChosen)
         QStringLiteral("99999999999:1:1:a\n99999999999:1:2:b\n99999999999:1:3:c\n"));
     EXPECT_EQ(rig.roll(QStringLiteral("Items"), QStringLiteral("Huge"), { 1 }), QStringLiteral("1:41:a\r\n"));
     EXPECT_GT(rig.lastRange, 0);
+}
+
+// A chance below zero keeps the odds it gives, but reading the table says so, in the debug log when rolled.
+TEST(GeneratorsTest, AChanceBelowZeroIsNamedWhenTheTableIsRead)
+{
+    Generator table(QStringLiteral("Camp"));
+    table.Parse(QStringLiteral("3:1:Goblin:\r\n-2:1:Wolf:\r\n+:1:Cub:\r\n4:1:Orc:"));
+    EXPECT_EQ(table.Total(), 5);
+    EXPECT_EQ(table.Problems(),
+        QStringList {
+            QStringLiteral("line 2: the chance \"-2\" of \"Wolf\" is below zero, so the line is never "
+                           "chosen and the lines after it lose that many rolls.") });
+    table.Parse(QStringLiteral("3:1:Goblin:\n0:1:Wolf:"));
+    EXPECT_TRUE(table.Problems().isEmpty());
+
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    OpenDebugLog();
+    Rig rig;
+    rig.rows.rows.insert(QStringLiteral("Race|Camp"), QStringLiteral("3:1:Goblin:\n-2:1:Wolf:\n4:1:Orc:\n"));
+    rig.roll(QStringLiteral("Race"), QStringLiteral("Camp"), { 1 });
+    QFile log(folder.filePath(QStringLiteral("Debug.log")));
+    const bool opened = log.open(QIODevice::ReadOnly);
+    const QString logged = QString::fromUtf8(log.readAll());
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral("Generator table \"Camp\" of \"Race\", line 2: the chance \"-2\"")))
+        << logged.toStdString();
 }
 
 TEST(GeneratorsTest, AMissingRowStaysEmptyUntilDropped)

@@ -364,8 +364,18 @@ TEST_F(HTMLoutputPictureTest, APictureFieldIsWrittenAsJpeg)
     setPicture(600, 400);
     EXPECT_TRUE(
         generate("[[:Start:Races]][[:Graphic:file]][[:End:]]").startsWith("<img src=\"r_Pic_1.jpg\" >"));
+
+    // A record without a picture: no element pointing at the file an earlier record left.
+    races.First();
+    races.Edit();
+    races.FieldByName("Pic")->Clear();
+    races.Post();
+    const QString without = generate("[[:Start:Races]][[:Graphic:file]][[:Execute:stop]][[:End:]]");
+    EXPECT_FALSE(without.contains("<img")) << without.toStdString();
 }
 
+// A name that is no record picture stays a plain picture reference; a record picture that was not written
+// gets no element, which would show a broken image or an older report's picture.
 TEST_F(HTMLoutputPictureTest, ANameOutsideTheFolderOrWithoutAFieldWritesNoFile)
 {
     setPicture(100, 100);
@@ -374,17 +384,21 @@ TEST_F(HTMLoutputPictureTest, ANameOutsideTheFolderOrWithoutAFieldWritesNoFile)
         const char *value;
         const char *element;
     } cases[] = {
-        { "../r_Pic_1.jpg", "<img src=\"../r_Pic_1.jpg\" >" },
-        { "a/b_Pic_1.jpg", "<img src=\"a/b_Pic_1.jpg\" >" },
+        { "../r_Pic_1.jpg", "" },
+        { "a/b_Pic_1.jpg", "" },
         { "r_Pic.jpg", "<img src=\"r_Pic.jpg\" >" },
-        { "r_Nofield_1.jpg", "<img src=\"r_Nofield_1.jpg\" >" },
+        { "r_Nofield_1.jpg", "" },
         { "\"_Pic_<x>.jpg", "<img src=\"&quot;_Pic_&lt;x&gt;.jpg\" >" },
     };
     for (const auto &c : cases) {
         services.values.insert("file", QString(c.value));
         races.First();
         const QString text = generate("[[:Start:Races]][[:Graphic:file]][[:Execute:stop]][[:End:]]");
-        EXPECT_TRUE(text.startsWith(c.element)) << c.value << " gave " << text.toStdString();
+        const QString element = QString::fromUtf8(c.element);
+        if (element.isEmpty())
+            EXPECT_FALSE(text.contains("<img")) << c.value << " gave " << text.toStdString();
+        else
+            EXPECT_TRUE(text.startsWith(element)) << c.value << " gave " << text.toStdString();
     }
     EXPECT_FALSE(QFile::exists(folder.filePath("r_Pic_1.jpg")));
     const QStringList written = QDir(folder.filePath("out")).entryList(QDir::Files);
@@ -485,7 +499,7 @@ TEST_F(ReportRunTest, LooseEndsAreReadAsTheTagsReadAndTheReportIsWritten)
     } cases[] = {
         { "Stray.htm", "a[[:End:]]b", "ab\r\n", "closes no block" },
         { "Open.htm", "[[:Start:Creatures]][[Name]],", "Ogre,\r\nKobold,\r\nTroll,\r\n", "runs to the end" },
-        // The line end the lines are joined with closes the tag's content.
+        // The line end the lines are joined with is no part of the tag's content.
         { "Unclosed.htm", "x[[Title", "xT", "is not closed with" },
         { "RunOn.htm", "[[Title [[x]]!", "R!\r\n", "runs on to the next" },
     };

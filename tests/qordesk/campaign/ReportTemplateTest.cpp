@@ -104,7 +104,9 @@ TEST(ReportTemplateTest, ParsesTagsIntoATree)
         { QStringLiteral("[[:Start:Items(Weight > 10)]][[:End:]]"),
             QStringLiteral("repeat(Items|Weight > 10|f){}") },
         { QStringLiteral("[[:Start:Items(Weight > 10]][[:End:]]"), QStringLiteral("repeat(Items||f){}") },
-        { QStringLiteral("abc[[Name"), QStringLiteral("frag(abc) exp(Na)") },
+        { QStringLiteral("abc[[Name"), QStringLiteral("frag(abc) exp(Name)") },
+        { QStringLiteral("abc[[N"), QStringLiteral("frag(abc) exp(N)") },
+        { QStringLiteral("abc[[Name\r\n"), QStringLiteral("frag(abc) exp(Name)") },
         { QStringLiteral("[[]]a[b]"), QStringLiteral("exp() frag(a[b])") },
         { QStringLiteral("[[:NoConvert:Desc]][[:Graphic:Pic]]"), QStringLiteral("raw(Desc) graphic(Pic)") },
         { QStringLiteral("[[:Start:Creatures]][[:IfBlock:a]][[:Start:Items]]x[[:End:]][[:End:]]y[[:End:]]z"),
@@ -171,8 +173,8 @@ TEST(ReportTemplateTest, CheckNamesThePlaceOfLooseEndsAndKeepsABlocksFilterForTh
     const Case cases[] = {
         { QStringLiteral("abc\n  [[Name"),
             QStringLiteral(
-                "The tag \"[[Name\" at line 3, column 3 is not closed with \"]]\"; it is read as \"Na\"."),
-            QStringLiteral("frag(\nabc\n  ) exp(Na)") },
+                "The tag \"[[Name\" at line 3, column 3 is not closed with \"]]\"; it is read as \"Name\"."),
+            QStringLiteral("frag(\nabc\n  ) exp(Name)") },
         { QStringLiteral("[[Name [[Race]]"),
             QStringLiteral(
                 "The tag \"[[Name \" at line 2, column 1 is not closed before the next \"[[\"; it runs "

@@ -106,6 +106,11 @@ TEST(TGenMgrTest, ReadsGroupsItemsAndRanges)
     EXPECT_EQ(odd->Items()[1].high, 3);
     EXPECT_EQ(odd->Items()[2].low, 4);
     EXPECT_EQ(odd->Total(), 6);
+    // ... and the file's author is told which line it is.
+    EXPECT_EQ(generator.ReadProblems(),
+        QStringList {
+            QStringLiteral("Misc/Ranges.tab, line 11: the range \"5-3\" ends at 3, before its item's "
+                           "first roll 5, so the item is never chosen and the items after it overlap.") });
 
     EXPECT_EQ(generator.Variables().size(), 1);
     EXPECT_EQ(generator.Variables()[0].value.toString(), QStringLiteral("5"));
@@ -286,6 +291,10 @@ TEST(TGenMgrTest, CheckFindsBrokenReferencesAndEndlessGroupsWithoutRolling)
                     "Loop/Self.tab, line 2: the reference \"[Gone.Start]\" names no generator \"Gone\"."),
                 QStringLiteral(
                     "Loop/Self.tab, line 3: the reference \"[open\" is not closed with \"]\".") } },
+        { ":Start\n1-4,a\n2-3,b\n",
+            { QStringLiteral(
+                "Loop/Self.tab, line 3: the range \"2-3\" ends at 3, before its item's first roll "
+                "5, so the item is never chosen and the items after it overlap.") } },
         { ":Start\n[Back]\n",
             { QStringLiteral(
                 "Loop/Self.tab, line 2: every choice of the group \"Start\" leads back to it, so a roll "

@@ -219,6 +219,7 @@ TEST(GameLinkTest, OnlyHttpLinksAreFollowedAndTheProgramsOwnOpenTheirEntry)
         int id;
     } cases[] = {
         { "http://example.org/page.html", GameLink::Kind::WebPage, 0 },
+        { "HTTPS://example.org/page.html", GameLink::Kind::WebPage, 0 },
         { own + "encyc:12", GameLink::Kind::EncyclopaediaEntry, 12 },
         { (own + "ADV:7").toUpper(), GameLink::Kind::AdventureEntry, 7 },
         { own + "other:3", GameLink::Kind::OtherInternal, 3 },

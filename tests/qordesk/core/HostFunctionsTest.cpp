@@ -1,8 +1,10 @@
 #include "ScriptHostFixture.h"
 
+#include "platform/script/TScriptObject.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/OutsideRows.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/DamageEditing.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/data/QroDS.h"
 
@@ -175,14 +177,47 @@ TEST_F(HostFunctionsTest, DiceOverItsBoundsIsAScriptErrorAndRollsNothing)
     }
 }
 
-TEST_F(HostFunctionsTest, ExecScriptCallsTheRulesDirectly)
+TEST_F(HostFunctionsTest, ExecScriptRunsLikeAnyCallOfTheRules)
 {
     Run("probe = function () { probed = AutoBeingUpdate_probe(); }");
     host.script2.RegisterFunc(
         "AutoBeingUpdate_probe", "Func_i", [](const QVariantList &) { return int(AutoBeingUpdate); });
-    // Called by the program outside any runner: no suspension of creature updates around it.
+    // Called by the program outside any runner: creature updates wait while it runs, and come back after.
     host.script2.CallFunction("ExecScript", { "probe" });
-    EXPECT_EQ(Run("probed"), QVariant(1));
+    EXPECT_EQ(Run("probed"), QVariant(0));
+    EXPECT_TRUE(AutoBeingUpdate);
+    // Scripts that are not ready are not run.
+    Run("probed = 7");
+    ScriptReady = false;
+    host.script2.CallFunction("ExecScript", { "probe" });
+    ScriptReady = true;
+    EXPECT_EQ(Run("probed"), QVariant(7));
+}
+
+// The damage window's answer is the damage object's to keep; the host function itself answers 0.
+TEST_F(HostFunctionsTest, DamageEditorOpensTheEditorAndAnswersNothing)
+{
+    int edited = 0;
+    DamageEditing::Install([&](const TScriptObject &) {
+        ++edited;
+        return true;
+    });
+    EXPECT_EQ(Run("damageEditor('({ parts: [] })')"), QVariant(0));
+    EXPECT_EQ(Run("damageEditor('7')"), QVariant(0));
+    DamageEditing::Install({});
+    EXPECT_EQ(edited, 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.value(0).message.toStdString();
+}
+
+// A data set registered after the first call (a window opened later) is listed by the next one.
+TEST_F(HostFunctionsTest, TheTableListFollowsTheDataSets)
+{
+    EXPECT_FALSE(Run("dbTableList()").toString().contains("Zeppelins"));
+    TTable later;
+    OpenTable(later, "being");
+    QroDS entry(&later);
+    entry.userDesc = QStringLiteral("Zeppelins");
+    EXPECT_TRUE(Run("dbTableList()").toString().contains("::Zeppelins"));
 }
 
 // The rows an outside data source answered are a data set the scripts find under its description; each
@@ -299,6 +334,32 @@ TEST_F(HostFunctionsTest, SetDateFieldTakesTheLocalTimeOfTheMoment)
     const qint64 summer = 1690000000000;
     HostFunctions::SetDateField(*field, QString::number(summer));
     EXPECT_EQ(field->AsDateTime().time(), QDateTime::fromMSecsSinceEpoch(summer, Qt::LocalTime).time());
+    being.Cancel();
+}
+
+// The script time is milliseconds written as a number of any length, a fraction of a millisecond dropped.
+TEST_F(HostFunctionsTest, SetDateFieldTakesTheWholeMillisecondsOfTheNumber)
+{
+    const struct
+    {
+        const char *text;
+        qint64 milliseconds;
+    } cases[] = {
+        { "1500.7", 1500 },
+        { "1700000000123.7", 1700000000123 },
+        { "1700000000123", 1700000000123 },
+        { "999", 999 },
+        { "42", 42 },
+        { "-1", -1 },
+    };
+    TField *field = being.FieldByName("LastUpdate");
+    being.Edit();
+    for (const auto &c : cases) {
+        HostFunctions::SetDateField(*field, QString::fromUtf8(c.text));
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(c.milliseconds, Qt::LocalTime);
+        EXPECT_EQ(field->AsDateTime().date(), local.date()) << c.text;
+        EXPECT_EQ(field->AsDateTime().time(), local.time()) << c.text;
+    }
     being.Cancel();
 }
 

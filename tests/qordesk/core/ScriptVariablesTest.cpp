@@ -1,5 +1,7 @@
 #include "ScriptHostFixture.h"
 
+#include "qordesk/core/script/HostDialogs.h"
+
 #include "platform/script/TScriptValues.h"
 #include "platform/sys/DialogHook.h"
 
@@ -150,13 +152,21 @@ TEST_F(ScriptVariablesTest, ARefusedFieldWriteIsAScriptErrorAndCancelsTheEdit)
 TEST_F(ScriptVariablesTest, ANameNothingResolves)
 {
     ASSERT_TRUE(LoadScripts());
-    // Read by the program with its variable id: the alert names it and the value stays.
+    // Read by the program with its variable id: the alert names it and the value stays. It asks nothing,
+    // since no answer would change what happens.
     {
-        DialogHook dialogs;
-        dialogs.expect(DialogKind::Message, DialogResult::Yes);
+        QStringList shown;
+        bool asked = false;
+        HostDialogs::Install([&](const QString &text, bool question, QString *, const QString &) {
+            shown << text;
+            asked = asked || question;
+            return true;
+        });
         QVariant value = QStringLiteral("unchanged");
         host.Variables().GetUserVar("Nothing", ScriptVariables::UserVarId, value);
-        EXPECT_EQ(dialogs.shown().at(0).text, "Script Alert - Variable not found:Nothing");
+        HostDialogs::Install({});
+        EXPECT_EQ(shown, QStringList { "Script Alert - Variable not found:Nothing" });
+        EXPECT_FALSE(asked);
         EXPECT_EQ(value, QVariant("unchanged"));
     }
     // Written by the program: a message.

@@ -3,8 +3,8 @@
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
-#include "qor/PassphraseHash.h"
 #include "qor/NetworkEngine.h"
+#include "qor/PassphraseHash.h"
 #include "qor/QORnetwork.h"
 #include "qordesk/core/data/NewDatabase.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -24,6 +24,7 @@
 #include "qordesk/shell/TformUserScript.h"
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/TestFolders.h"
 
 #include <QApplication>
@@ -547,7 +548,7 @@ TEST_F(ProgramStartTest, ExitWithFloatingWindowsOpenEndsTheRunAndStopsListening)
         ASSERT_TRUE(formNetwork);
         QORnetwork *network = formNetwork->qor;
         network->engine()->setPassphrase(QStringLiteral("moonstone"), 1000);
-        network->SetQORport(0);
+        network->SetQORport(FreeTcpPort());
         network->SetQORisServer(true);
         network->SetQORconnected(true);
         port = network->engine()->listeningPort();

@@ -32,6 +32,8 @@ TEST(GuideTasksTest, ALineGivesItsCaptionPageAndCommand)
         { "Read {File=read.html}", "Read", "read.html", false, "" },
         { "Plain caption", "Plain caption", "", false, "" },
         { "  Spaced  {  File= a.html ,  Cmd= CreatureList  }", "Spaced", "a.html", true, "CreatureList" },
+        { "Unclosed {File=open.html, Cmd=MapsShow", "Unclosed", "open.html", true, "MapsShow" },
+        { "Unclosed page {File=open.html", "Unclosed page", "open.html", false, "" },
     };
     for (const SelectCase &c : cases) {
         SCOPED_TRACE(c.line);

@@ -40,13 +40,11 @@ TEST_F(TformListSelectorTest, TypingSearchesTheListByItsFirstColumn)
     ASSERT_TRUE(form.tabList->Active());
     EXPECT_EQ(form.edTable->text(), "Select Creatures");
 
-    QorDBgrid::resetTypeAhead();
     for (QChar key : QStringLiteral("Creature 4")) {
         QChar typed = key;
         form.grid->KeyPress(typed);
     }
     EXPECT_EQ(form.tabList->FieldByName("Name")->AsString(), "Creature 4");
-    QorDBgrid::resetTypeAhead();
 }
 
 // The inspector beside the list shows the row under the cursor; the window is as wide as the inspector

@@ -2,6 +2,7 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/MemoryStatus.h"
 #include "qor/QORnetwork.h"
+#include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -16,6 +17,8 @@
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
+#include "qorparts/data/QorTable.h"
+#include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -437,6 +440,17 @@ TEST_F(MainWindowTest, ModeSwitchesTickTheirMenuItemAndRetitle)
     EXPECT_EQ(window.windowTitle(), "Veldrakon [In-Game]");
 }
 
+// The grids' context menu offers what does something: the record's screen and its help page.
+TEST_F(MainWindowTest, TheGridMenuShowsOnlyItemsThatDoSomething)
+{
+    TformMain window;
+    QStringList shown;
+    for (const QAction *action : window.popup->actions())
+        if (action->isVisible())
+            shown << action->text();
+    EXPECT_EQ(shown, QStringList({ "&View", "Help" }));
+}
+
 TEST_F(MainWindowTest, NetworkIsSetUpOnce)
 {
     TformMain window;
@@ -451,6 +465,40 @@ TEST_F(MainWindowTest, NetworkIsSetUpOnce)
     window.SetupNetwork();
     EXPECT_EQ(window.network(), first);
     EXPECT_EQ(window.network()->GetQORport(), 9000);
+}
+
+// A network start-up that fails part way (here a configuration record without the network fields) leaves
+// the program going, and the debug log says why.
+class NetworkStartFailureTest : public GameDatabaseFixture
+{
+};
+
+TEST_F(NetworkStartFailureTest, TheFailureIsLogged)
+{
+    openModules();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    OpenDebugLog();
+    QorTable withoutNetwork;
+    withoutNetwork.SetDatabase(gameData->db);
+    withoutNetwork.SetTableName(QStringLiteral("being"));
+    withoutNetwork.Open();
+    QorTable *config = gameData->tabConfig;
+    gameData->tabConfig = &withoutNetwork;
+    {
+        TformMain window;
+        window.SetupNetwork();
+        EXPECT_NE(window.network(), nullptr);
+    }
+    gameData->tabConfig = config;
+    QFile log(folder.filePath(QStringLiteral("Debug.log")));
+    const bool opened = log.open(QIODevice::ReadOnly);
+    const QString logged = QString::fromUtf8(log.readAll());
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Network start-up failed"))
+        && logged.contains(QStringLiteral("Netwrk_Player")))
+        << logged.toStdString();
 }
 
 TEST_F(MainWindowTest, SchemaTreeIsWrittenOnceAndReadAfterwards)

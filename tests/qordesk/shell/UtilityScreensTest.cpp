@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -108,6 +109,14 @@ TEST(OutsideDataSourceTest, TheTablesPageSaysHowToPickATable)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text().trimmed(), "Click to select");
     EXPECT_TRUE(window.lstTables->toolTip().isEmpty());
+}
+
+// The data source's name is shown, not asked for: the connection does not read the box.
+TEST(OutsideDataSourceTest, TheDataSourceNameIsShownReadOnly)
+{
+    TformROdazi window;
+    EXPECT_EQ(window.edODBCdsn->text(), "ROdazi");
+    EXPECT_TRUE(window.edODBCdsn->isReadOnly());
 }
 
 TEST(OutsideDataSourceTest, WithoutTheOdbcDriverTheWindowSaysSoAndStaysInactive)

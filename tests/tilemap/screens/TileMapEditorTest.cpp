@@ -605,6 +605,18 @@ TEST_F(TileMapEditorTest, AnObjectChosenWithTheKeysShowsItsFields)
         EXPECT_EQ(describe.findChild<QLineEdit *>(QStringLiteral("NPCName"))->text(), QStringLiteral("Bert"));
         EXPECT_EQ(describe.findChild<QComboBox *>(QStringLiteral("NPCRace"))->currentText(),
             QStringLiteral("Dwarf"));
+        describe.ItemMoveable->setChecked(false);
+        return int(QDialog::Rejected);
+    };
+    editor->DescItemClick();
+
+    // Shown again for another cell, the window's object fields are empty, not the last cell's.
+    hover(5, 5);
+    prompts.onDialog = [](QDialog &dialog) {
+        auto &describe = static_cast<TTileDescForm &>(dialog);
+        EXPECT_EQ(describe.findChild<QLineEdit *>(QStringLiteral("NPCName"))->text(), QString());
+        EXPECT_EQ(describe.findChild<QComboBox *>(QStringLiteral("NPCRace"))->currentText(), QString());
+        EXPECT_TRUE(describe.ItemMoveable->isChecked());
         return int(QDialog::Rejected);
     };
     editor->DescItemClick();
@@ -628,6 +640,29 @@ TEST_F(TileMapEditorTest, PressesOutsideTheMapWriteNothingAndANewEditEndsRedo)
     editor->RedoButtonClick();
     EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
     EXPECT_EQ(editor->document.map.tile(0, 0, 1), 99);
+}
+
+// A double click empties the cell's transition layer as an edit: shown at once, and undone by Undo.
+TEST_F(TileMapEditorTest, ADoubleClickClearsTheTransitionLayerAsAnUndoableEdit)
+{
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint(25, 5) });
+    ASSERT_EQ(editor->document.map.tile(1, 0, 1), 15);
+    const QRect cell = editor->renderer.cellRect(1, 0);
+    const QImage painted = editor->renderer.mapBitmap().copy(cell);
+    const int undoBefore = editor->document.history.undoCount();
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(25, 5));
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(25, 5));
+    mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(25, 5));
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(25, 5));
+    EXPECT_EQ(editor->document.map.tile(1, 0, 1), TileMap::emptyTile(TileMap::TransitionLayer));
+    EXPECT_TRUE(editor->document.Modified);
+    EXPECT_GT(editor->document.history.undoCount(), undoBefore);
+    // The cell on the screen no longer shows the cleared tile.
+    EXPECT_NE(editor->renderer.mapBitmap().copy(cell), painted);
+
+    editor->UndoButtonClick();
+    EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
 }
 
 TEST_F(TileMapEditorTest, AtItsDefaultSizeTheEditorShowsTheWholeMap)

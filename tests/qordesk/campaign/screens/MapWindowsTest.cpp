@@ -404,20 +404,23 @@ TEST_F(MapWindowsTest, ASquareDrawnOnThePictureCalibratesTheMapShown)
         DialogHook hook;
         hook.expect(DialogKind::Window, DialogResult::Ok, QStringLiteral("10"));
         calibrate->imageMouseDown(QPoint(0, 0));
+        calibrate->imageMouseMove(QPoint(1, 1));
         calibrate->imageMouseMove(QPoint(50, 50));
         // The starter calibration spans 200 by 150 ft over the picture.
         EXPECT_EQ(calibrate->edMapPosX->text(), QStringLiteral("20"));
         EXPECT_EQ(calibrate->edMapPosY->text(), QStringLiteral("131.2"));
         calibrate->imageMouseUp(QPoint(50, 50));
-        EXPECT_EQ(frmDlgCalibrate->worldX->text(), QStringLiteral("20"));
+        // The corner is the point pressed, not the first one moved to.
+        EXPECT_EQ(frmDlgCalibrate->worldX->text(), QStringLiteral("0"));
+        EXPECT_EQ(frmDlgCalibrate->worldY->text(), QStringLiteral("150"));
     }
     ASSERT_TRUE(dmDb->tabMaps->Locate(QStringLiteral("Map_ID"), thornHill, {}));
     TDataSet &map = *dmDb->tabMaps;
     EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("scale"))->AsFloat(), 0.2);
     EXPECT_EQ(map.FieldByName(QStringLiteral("width"))->AsInteger(), 500);
     EXPECT_EQ(map.FieldByName(QStringLiteral("height"))->AsInteger(), 400);
-    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("x_start"))->AsFloat(), 20);
-    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("x_end"))->AsFloat(), 120);
+    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("x_start"))->AsFloat(), 0);
+    EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("x_end"))->AsFloat(), 100);
     EXPECT_DOUBLE_EQ(map.FieldByName(QStringLiteral("y_end"))->AsFloat()
             - map.FieldByName(QStringLiteral("y_start"))->AsFloat(),
         80);

@@ -145,17 +145,36 @@ TEST_F(NoteWindowsTest, LinksOpenTheirEntryInEitherWindowAndBack)
     EXPECT_EQ(links(notes->DBRichEdit989->document()),
         QStringList { QStringLiteral("Chieftain Hrodgar=") + GameLink::InternalPrefix() + QStringLiteral("encyc:4") });
     EXPECT_FALSE(notes->DBRichEdit989->toPlainText().contains(GameLink::InternalPrefix()));
-    // A link to an entry the window does not show leaves the selection; one to an entry that is gone
-    // says so.
+    // A link to an entry the window does not show leaves the selection and says why: another
+    // adventure's note, an entry of the encyclopaedia, an entry that is gone.
+    TQuery insert;
+    insert.SetDatabase(dmDb->db);
+    insert.SetSQL(QStringLiteral("insert into adventure (ID, Name) values (2, 'The Sunken Keep')"));
+    insert.ExecSQL();
+    insert.SetSQL(QStringLiteral(
+        "insert into Knowledge (ID, Entry, Adventure, Parent) values (50, 'Flooded hall', 2, 0)"));
+    insert.ExecSQL();
+    dmDb->tabAdventure->Refresh();
+    dmDb->tabEntryLookup->Refresh();
     DialogHook hook;
-    hook.expect(DialogKind::Information, DialogResult::Ok);
-    for (const char *path : { "adv:1", "adv:999", "adv:x" }) {
+    for (int i = 0; i < 3; ++i)
+        hook.expect(DialogKind::Information, DialogResult::Ok);
+    for (const char *path : { "adv:50", "adv:1", "adv:999", "adv:x" }) {
         EXPECT_FALSE(manager->FollowLink(GameLink::InternalPrefix() + QLatin1String(path)));
         notes->panTree->timerTimer();
         EXPECT_EQ(notes->panTree->CurrentID(), 13) << path;
     }
-    ASSERT_EQ(hook.shown().size(), 1);
-    EXPECT_EQ(hook.shown().first().text, QStringLiteral("The entry this link points to no longer exists."));
+    QStringList shown;
+    for (const DialogRequest &request : hook.shown())
+        shown << request.text;
+    EXPECT_EQ(shown,
+        QStringList(
+            { QStringLiteral("The entry this link points to is a note of the adventure \"The Sunken Keep\", "
+                             "which this window does not show. Choose that adventure in the toolbar's "
+                             "\"Adv\" box to see it."),
+                QStringLiteral("The entry this link points to is not shown in this window."),
+                QStringLiteral("The entry this link points to no longer exists.") }))
+        << shown.join(u'\n').toStdString();
 }
 
 TEST_F(NoteWindowsTest, InsertingAsksForTheTitleAndPlacesTheEntryLast)

@@ -26,9 +26,10 @@ TEST(RaceAttackParsing, WeaponTextsGiveRepeatNameSizeBonusTypeAndDamage)
         { "javelin +3 ranged", { "javelin 1d6" }, { 1, "javelin", "", "+3", "ranged", "1d6" } },
         { "touch +4 touch", {}, { 1, "touch", "", "+4", "touch", "***" } },
         { "2 +5 melee", {}, { 2, "***", "", "+5", "melee", "***" } },
-        // A bonus is never a count, and the count of one stays in the name.
+        // A bonus is never a count; a count of one is a count, not part of the name.
         { "+2 slam", {}, { 1, "+2", "", "slam", "melee", "***" } },
-        { "1 bite +5 melee", {}, { 1, "1 bite", "", "+5", "melee", "***" } },
+        { "1 bite +5 melee", { "bite 1d6" }, { 1, "bite", "", "+5", "melee", "1d6" } },
+        { "1 large bite +5 melee", { "bite 2d6" }, { 1, "bite", "large", "+5", "melee", "2d6" } },
         { "masterwork short sword +6 melee", { "short sword 1d6" },
             { 1, "short sword", "masterwork", "+6", "melee", "1d6" } },
     };

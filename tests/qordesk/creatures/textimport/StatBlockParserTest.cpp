@@ -109,6 +109,10 @@ TEST(StatBlockParserTest, SkillItemsGiveNameSubTypeAndRanks)
         { "Knowledge (arcana) +9 (6.5 Ranks)", "Knowledge", "Arcana", 6.5 },
         { "Listen +6 (2 Rank)", "Listen", "", 2 },
         { "Spot", "Spot", "", 0 },
+        // Without the ranks in parentheses the kind is kept; the bonus is not taken for ranks.
+        { "Knowledge (arcana) +5", "Knowledge", "Arcana", 0 },
+        { "Profession (sailor) -1", "Profession", "Sailor", 0 },
+        { "Climb (4)", "Climb", "", 4 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);

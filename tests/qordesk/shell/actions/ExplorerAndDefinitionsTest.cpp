@@ -139,6 +139,12 @@ TEST_F(ExplorerAndDefinitionsTest, TheDefinitionsWindowListsAndUpdatesTheDefinit
     EXPECT_EQ(gameData->tabDef->RecordCount(), after);
     formDbDef->chkOnTop->click();
     EXPECT_TRUE(formDbDef->windowFlags() & Qt::WindowStaysOnTopHint);
+    // The drop rules are the program's own: no page offers to edit them.
+    QStringList visiblePages;
+    for (int page = 0; page < formDbDef->pages->count(); ++page)
+        if (formDbDef->pages->isTabVisible(page))
+            visiblePages << formDbDef->pages->tabText(page);
+    EXPECT_EQ(visiblePages, QStringList({ "List", "Details" }));
     delete formDbDef;
     EXPECT_EQ(formDbDef, nullptr);
 }
