@@ -65,6 +65,7 @@ TForm1::TForm1(QWidget *parent)
     connect(chkPlayer, &QCheckBox::clicked, this, &TForm1::chkPlayerClick);
     connect(butSendCmd, &QPushButton::clicked, this, &TForm1::butSendCmdClick);
     connect(qor, &QORnetworkX::OnRecieveCommand, this, &TForm1::qorRecieveCommand);
+    connect(qor, &QORnetworkX::OnServerRecieveCommand, this, &TForm1::qorServerRecieveCommand);
     // The control's state decides the box: a connection that fails or ends unticks it.
     connect(qor->network()->engine(), &NetworkEngine::statusShown, this,
         [this] { chkPlayer->setChecked(qor->QORconnected()); });
@@ -96,6 +97,19 @@ void TForm1::butSendCmdClick()
 void TForm1::qorRecieveCommand(const QString &mess, int id)
 {
     showPlainMessage(mess, QStringLiteral("Command Returned: %1").arg(id));
+}
+
+void TForm1::qorServerRecieveCommand(const QString &mess, int id)
+{
+    // The player's program holds no campaign: as a server it refuses every command at once, so a
+    // player waits for no answer that never comes.
+    qor->SendCommandResponse(RefusalOf(mess), id);
+}
+
+QString TForm1::RefusalOf(const QString &command)
+{
+    return QStringLiteral("Refused: \"%1\": the player's program answers no commands.")
+        .arg(command.trimmed().left(80));
 }
 
 void TForm1::showPlainMessage(const QString &text, const QString &caption)

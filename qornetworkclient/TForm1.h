@@ -33,6 +33,9 @@ public:
     void chkPlayerClick();
     void butSendCmdClick();
     void qorRecieveCommand(const QString &mess, int id);
+    // On-line as server: every command is answered with its refusal.
+    void qorServerRecieveCommand(const QString &mess, int id);
+    static QString RefusalOf(const QString &command);
 
     // Shows a text from the network as it is, never as markup.
     static void showPlainMessage(const QString &text, const QString &caption);

@@ -24,9 +24,10 @@ namespace {
 // A drag starts only once the mouse has moved this far, so a plain click stays a click.
 constexpr int dragThreshold = 10;
 
-QorTable *qorTableOf(TDataSource *source)
+// The package's tables and queries keep a registry entry; the library's plain data sets have none.
+QorDataSetInfo *registeredInfoOf(TDataSet *dataSet)
 {
-    return source ? dynamic_cast<QorTable *>(source->DataSet()) : nullptr;
+    return dynamic_cast<QorDataSetInfo *>(dataSet);
 }
 
 } // namespace
@@ -43,22 +44,24 @@ QorDBgrid::~QorDBgrid()
 
 QroDS *QorDBgrid::registeredEntry() const
 {
-    return m_registeredTable ? &m_registeredTable->registryEntry() : nullptr;
+    QorDataSetInfo *info = registeredInfoOf(m_registeredDataSet.data());
+    return info ? &info->registryEntry() : nullptr;
 }
 
 void QorDBgrid::releaseRegistryEntry()
 {
     if (QroDS *entry = registeredEntry(); entry && entry->primaryList == this)
         entry->primaryList = nullptr;
-    m_registeredTable = nullptr;
+    m_registeredDataSet = nullptr;
 }
 
 void QorDBgrid::SetPrimaryListControl(bool on)
 {
     m_primaryListControl = on;
     releaseRegistryEntry();
-    if (on)
-        m_registeredTable = qorTableOf(DataSource());
+    TDataSet *shown = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (on && registeredInfoOf(shown))
+        m_registeredDataSet = shown;
 }
 
 void QorDBgrid::reInit()
@@ -66,6 +69,11 @@ void QorDBgrid::reInit()
     m_gridTable = nullptr;
     if (!DataSource())
         return;
+    // A query's list (the creature list) stands as primary list as a table's does.
+    if (m_primaryListControl) {
+        if (QorDataSetInfo *info = registeredInfoOf(DataSource()->DataSet()))
+            info->registryEntry().primaryList = this;
+    }
     auto *table = dynamic_cast<TTable *>(DataSource()->DataSet());
     if (!table)
         return;
@@ -73,10 +81,6 @@ void QorDBgrid::reInit()
     tableName = table->TableName();
     if (const qsizetype dot = tableName.indexOf('.'); dot >= 0)
         tableName = tableName.left(dot).toLower();
-    if (m_primaryListControl) {
-        if (auto *qorTable = dynamic_cast<QorTable *>(table))
-            qorTable->registryEntry().primaryList = this;
-    }
 }
 
 void QorDBgrid::Loaded()

@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 
-class QorTable;
 class QroDS;
 
 // The record list of every screen: a data grid that knows the physical table it shows, may stand as
@@ -86,6 +85,6 @@ private:
     bool m_primaryListControl = false;
     bool m_dblClickPopup = true;
     QPointer<TTable> m_gridTable;
-    // Held through the table, so a table destroyed first leaves no dangling entry behind.
-    QPointer<QorTable> m_registeredTable;
+    // Held through the data set, so a data set destroyed first leaves no dangling entry behind.
+    QPointer<TDataSet> m_registeredDataSet;
 };

@@ -49,6 +49,8 @@ TFieldDef changedField(const TFieldDef &field, const TFieldItem &item)
         changed.DataType = item.FieldType;
     if (item.Length != 0)
         changed.Size = item.Length;
+    if (item.Precision != 0)
+        changed.Precision = item.Precision;
     return changed;
 }
 
@@ -66,7 +68,8 @@ bool sameFields(const TableDescription &a, const TableDescription &b)
         return false;
     for (int i = 0; i < a.Fields.size(); ++i) {
         const TFieldDef &x = a.Fields[i], &y = b.Fields[i];
-        if (x.Name != y.Name || x.DataType != y.DataType || x.Size != y.Size || x.Required != y.Required)
+        if (x.Name != y.Name || x.DataType != y.DataType || x.Size != y.Size || x.Required != y.Required
+            || x.Precision != y.Precision)
             return false;
     }
     return true;
@@ -282,6 +285,7 @@ void TFieldUpdate::readDescription(TDatabase &database, const QString &tableName
         item.Name = field.Name;
         item.FieldType = field.DataType;
         item.Length = quint16(field.Size);
+        item.Precision = quint8(field.Precision);
     }
 }
 
@@ -323,7 +327,7 @@ void TFieldUpdate::applyDescription(TDatabase &database, const QString &tableNam
         } else {
             if (item.FieldType == TFieldType::ftUnknown)
                 throw EDatabaseError(QStringLiteral("Field '%1' has no type to add").arg(item.Name));
-            target.Fields.append(TFieldDef { item.Name, item.FieldType, item.Length, false });
+            target.Fields.append(TFieldDef { item.Name, item.FieldType, item.Length, false, item.Precision });
         }
         // With a single item the one step is the whole work.
         DoOnProgress(count > 1 ? index * 100 / (count - 1) : 100, item.Name);

@@ -45,17 +45,16 @@ private:
 };
 
 // Holds a description of a table's fields and brings a table into line with it: fields the description
-// has and the table lacks are added, fields whose type or size differ are changed, fields the table has
-// beyond the description are left alone. The description can be read from a table and kept as text (the
-// object text form, on a file, a stream or a socket, and an INI file).
+// has and the table lacks are added, fields whose type, size or precision differ are changed, fields the
+// table has beyond the description are left alone. The description can be read from a table and kept as
+// text (the object text form, on a file, a stream or a socket, and an INI file).
 //
 // A table file is a database file holding one table named after the file, as the export images are
 // ("<folder>/being.db" holds "being"). The program's own tables live together in one database and have
 // no file of their own: ReadFromTable and ApplyToTable work on a table of an open database.
 //
 // Changing or adding fields rebuilds the table in one transaction: every row is kept, and when any step
-// fails nothing has changed. Field names are matched ignoring case, as the database does. The stored
-// field definitions carry no precision, so Precision is kept in the description but never compared.
+// fails nothing has changed. Field names are matched ignoring case, as the database does.
 // Every failure is reported through OnError only; each operation also returns whether it succeeded.
 class QORPARTS_EXPORT TFieldUpdate : public QObject
 {

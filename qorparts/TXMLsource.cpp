@@ -1,6 +1,7 @@
 #include "qorparts/TXMLsource.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/RecordPositionGuard.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -168,6 +169,8 @@ bool TXMLsource::dumpXML(const QString &tag, QStringList *output, bool all)
         return true;
     output->append(QLatin1Char('<') + tag + QLatin1Char('>'));
     if (all) {
+        // The data sets are the program's own: the record the user is on stays current after the walk.
+        const RecordPositionGuard keepPosition(*m_dataSet);
         for (m_dataSet->First(); !m_dataSet->Eof(); m_dataSet->Next())
             dumpRecord(*output);
     } else if (!m_dataSet->IsEmpty()) {

@@ -49,8 +49,8 @@ public:
         QStringList names;
         gameData->OpenDatasets(*gameData, false, names);
         gameData->OpenDatasets(*creatureData, false, names);
-        ok = ScriptAssembly::Load(*gameData->script2, *gameData->tabScripts, ScriptAssembly::Rows::All,
-            QStringLiteral(VELDRAKON_PROGRAM_FOLDER));
+        ok = ScriptAssembly::Load(
+            *gameData->script2, *gameData->tabScripts, QStringLiteral(VELDRAKON_PROGRAM_FOLDER));
         addCreatures(creatureCount);
         // The sheet's creature block walks every creature instead of the current one.
         gameData->tabBeing->SetMasterSource(nullptr);

@@ -60,7 +60,7 @@ struct Game
         stack.PushVarSearch();
         stack.AddVarSearchSet(&being);
         stack.AddVarSearchSet(&conditions);
-        if (!ScriptAssembly::Load(host.script2, scripts, ScriptAssembly::Rows::All, program))
+        if (!ScriptAssembly::Load(host.script2, scripts, program))
             qFatal("The rule scripts did not load");
     }
 

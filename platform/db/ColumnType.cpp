@@ -48,18 +48,23 @@ QString ColumnType::declaredType(const TFieldDef &field)
         if (entry.type != field.DataType)
             continue;
         const QString name = QString::fromLatin1(entry.name);
-        return entry.sized && field.Size > 0 ? QStringLiteral("%1(%2)").arg(name).arg(field.Size) : name;
+        const int size = entry.sized ? field.Size : 0;
+        if (field.Precision > 0)
+            return QStringLiteral("%1(%2,%3)").arg(name).arg(size).arg(field.Precision);
+        return size > 0 ? QStringLiteral("%1(%2)").arg(name).arg(size) : name;
     }
     return QStringLiteral("TEXT");
 }
 
-void ColumnType::parse(const QString &declaredType, TFieldType &type, int &size)
+void ColumnType::parse(const QString &declaredType, TFieldType &type, int &size, int *precision)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)[^)]*\\))?\\s*$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+))?[^)]*\\))?\\s*$"));
     const QRegularExpressionMatch match = pattern.match(declaredType);
     const QString name = match.hasMatch() ? match.captured(1).simplified().toUpper() : declaredType.toUpper();
     size = match.hasMatch() && !match.captured(2).isEmpty() ? match.captured(2).toInt() : 0;
+    if (precision)
+        *precision = match.hasMatch() && !match.captured(3).isEmpty() ? match.captured(3).toInt() : 0;
     for (const TypeName &entry : typeNames) {
         if (name == QLatin1String(entry.name)) {
             type = entry.type;

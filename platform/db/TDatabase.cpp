@@ -508,7 +508,8 @@ TableDescription TDatabase::ReadTableDescription(const QString &tableName) const
         while (query->step()) {
             TFieldDef field;
             field.Name = query->column(0, TFieldType::ftString).toString();
-            ColumnType::parse(query->column(1, TFieldType::ftString).toString(), field.DataType, field.Size);
+            ColumnType::parse(
+                query->column(1, TFieldType::ftString).toString(), field.DataType, field.Size, &field.Precision);
             field.Required = query->columnInt64(2) != 0;
             description.Fields.append(field);
             if (query->columnInt64(3) > 0)

@@ -37,6 +37,7 @@ struct PLATFORM_CORE_EXPORT TFieldDef
     TFieldType DataType = TFieldType::ftUnknown;
     int Size = 0; // characters of a text, bytes in the record of a memo or blob; 0 where it has none
     bool Required = false;
+    int Precision = 0; // the field's precision (a number's decimal places); 0 where it has none
 };
 
 enum class TIndexOption {

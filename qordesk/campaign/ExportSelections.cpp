@@ -11,30 +11,36 @@
 #include <QSet>
 
 QList<PackageSelection> ExportSelections::byField(
-    const TDatabase &database, const QString &field, const QVariantList &values)
+    TDatabase &database, const QString &field, const QVariantList &values, QStringList *leftOut)
 {
     QList<PackageSelection> selections;
     for (const QString &table : database.TableNames()) {
         if (PackageTables::isForbidden(table))
             continue;
         const TableDescription description = database.description(table);
-        if (description.primaryIndex() && description.findField(field))
-            selections.append({ table, values.isEmpty() ? QString() : field, values });
+        if (!description.findField(field))
+            continue;
+        const PackageSelection selection { table, values.isEmpty() ? QString() : field, values };
+        if (description.primaryIndex())
+            selections.append(selection);
+        else if (leftOut && !PackageWriter::columnValues(database, selection, field).isEmpty())
+            leftOut->append(table);
     }
     return selections;
 }
 
-QList<PackageSelection> ExportSelections::bySource(const TDatabase &database, const QStringList &sources)
+QList<PackageSelection> ExportSelections::bySource(
+    TDatabase &database, const QStringList &sources, QStringList *leftOut)
 {
     QVariantList values;
     for (const QString &source : sources)
         values.append(source);
-    return byField(database, QStringLiteral("Source"), values);
+    return byField(database, QStringLiteral("Source"), values, leftOut);
 }
 
-QList<PackageSelection> ExportSelections::byUser(const TDatabase &database, const QString &userId)
+QList<PackageSelection> ExportSelections::byUser(TDatabase &database, const QString &userId, QStringList *leftOut)
 {
-    return byField(database, QStringLiteral("UserID"), { userId });
+    return byField(database, QStringLiteral("UserID"), { userId }, leftOut);
 }
 
 QList<PackageSelection> ExportSelections::creatures(TDatabase &database, const QVariantList &creatureIds)

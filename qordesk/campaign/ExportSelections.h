@@ -14,10 +14,14 @@ class QORDESK_CAMPAIGN_EXPORT ExportSelections
 {
 public:
     // Every table with a "Source" field and a primary key: the rows of the given sources, or every row
-    // when none is given.
-    static QList<PackageSelection> bySource(const TDatabase &database, const QStringList &sources);
-    // Every table with a "UserID" field and a primary key: the rows stamped with the user ID.
-    static QList<PackageSelection> byUser(const TDatabase &database, const QString &userId);
+    // when none is given. A table with the field but no key to merge by is not exported: when it holds
+    // rows of the selection, its name goes into leftOut.
+    static QList<PackageSelection> bySource(
+        TDatabase &database, const QStringList &sources, QStringList *leftOut = nullptr);
+    // Every table with a "UserID" field and a primary key: the rows stamped with the user ID. Tables left
+    // out as by source.
+    static QList<PackageSelection> byUser(
+        TDatabase &database, const QString &userId, QStringList *leftOut = nullptr);
     // The creatures with their detail records and their players.
     static QList<PackageSelection> creatures(TDatabase &database, const QVariantList &creatureIds);
     // The adventure's creatures with their details, the adventure, its groups, maps, map locations, map
@@ -27,5 +31,6 @@ public:
 
 private:
     static QVariantList notes(TDatabase &database, const QVariant &adventureId);
-    static QList<PackageSelection> byField(const TDatabase &database, const QString &field, const QVariantList &values);
+    static QList<PackageSelection> byField(
+        TDatabase &database, const QString &field, const QVariantList &values, QStringList *leftOut);
 };

@@ -23,6 +23,8 @@ public:
     // Always true.
     bool Generate(const QString &type, const QString &table, GenResult &result);
     void DropGenerator(const QString &type, const QString &table);
+    // Forgets every table, so each is read again on its next roll.
+    void DropAll() { m_types.clear(); }
     const std::map<QString, GenType> &Types() const { return m_types; }
 
 private:

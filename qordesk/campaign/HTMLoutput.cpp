@@ -13,6 +13,7 @@
 #include "qordesk/campaign/ReportGenerationServices.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/RecordPositionGuard.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/document/PictureBlob.h"
@@ -47,7 +48,8 @@ class RepeatScope
 {
 public:
     RepeatScope(HTMLrepeat &node, TDataSet &dataSet, VarSearchStack &stack)
-        : m_node(node)
+        : m_position(dataSet)
+        , m_node(node)
         , m_dataSet(dataSet)
         , m_stack(stack)
     {
@@ -91,6 +93,9 @@ private:
         }
     }
 
+    // Goes last, after the filter is back: the record the user was on is current again (a report over
+    // the creature list would otherwise leave its last creature as the current one).
+    RecordPositionGuard m_position;
     HTMLrepeat &m_node;
     TDataSet &m_dataSet;
     VarSearchStack &m_stack;

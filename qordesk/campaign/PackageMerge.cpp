@@ -28,8 +28,9 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
     const TableDescription description = database.description(entry.table);
     const QString table = SqlDialect::quoteIdentifier(entry.table);
 
-    // The package's columns in the program's field order; a field it lacks reads as empty. Values are read as
-    // stored and converted to the program's field types, so one that does not convert stops the import.
+    // The package's columns in the program's field order; a field it lacks reads as empty in a new record and
+    // is left alone in a replaced one. Values are read as stored and converted to the program's field types,
+    // so one that does not convert stops the import.
     QStringList sourceColumns;
     QStringList columns;
     std::vector<std::unique_ptr<TField>> probes;
@@ -71,14 +72,24 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
     }
 
     QStringList marks;
+    for (int c = 0; c < int(columns.size()); ++c)
+        marks.append(QStringLiteral("?%1").arg(c + 1));
+    // The update sets only the fields the package carries: a replaced record keeps what it holds in the
+    // others (an older package's table without a field added since). Its parameters are numbered in this
+    // order, so every one of them is used.
+    std::vector<int> updateOrder;
     QStringList assignments;
     for (int c = 0; c < int(columns.size()); ++c) {
-        marks.append(QStringLiteral("?%1").arg(c + 1));
-        assignments.append(QStringLiteral("%1 = ?%2").arg(columns[c]).arg(c + 1));
+        if (sourceIndex[size_t(c)] < 0)
+            continue;
+        updateOrder.push_back(c);
+        assignments.append(QStringLiteral("%1 = ?%2").arg(columns[c]).arg(updateOrder.size()));
     }
     QStringList keyMatch;
-    for (int position : keyPositions)
-        keyMatch.append(QStringLiteral("%1 = ?%2").arg(columns[position]).arg(position + 1));
+    for (int position : keyPositions) {
+        updateOrder.push_back(position);
+        keyMatch.append(QStringLiteral("%1 = ?%2").arg(columns[position]).arg(updateOrder.size()));
+    }
     SqliteStatement insert(database.handle(),
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1String(", ")), marks.join(u',')));
     std::unique_ptr<SqliteStatement> update;
@@ -108,7 +119,10 @@ void mergeEntry(TDatabase &database, const PackageReader &package, const Package
                                              .toStdString());
         bool written = false;
         if (update) {
-            update->bindAll(values);
+            QVariantList updateValues;
+            for (int c : updateOrder)
+                updateValues.append(values[c]);
+            update->bindAll(updateValues);
             stepWrite(*update, [] { return QString(masterRecordMissing); });
             written = update->changes() > 0;
             update->release();

@@ -57,6 +57,12 @@ void ProgramGeneratorTables::Drop(const QString &type, const QString &table)
         generators->DropGenerator(type, table);
 }
 
+void ProgramGeneratorTables::DropAll()
+{
+    if (Generators *generators = programGenerators())
+        generators->DropAll();
+}
+
 QStringList ProgramGeneratorTables::TableNames(
     TDatabase &database, const QString &type, const QString &purpose)
 {

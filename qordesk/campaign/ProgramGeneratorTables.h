@@ -19,6 +19,8 @@ public:
     static QString RollText(const QString &type, const QString &table);
     // Forgets a table, so its next roll reads the row again.
     static void Drop(const QString &type, const QString &table);
+    // Forgets every table, after work that may have changed any of them (an import).
+    static void DropAll();
     // The names of the rows of that type, and of that purpose when it is not blank, in name order. Read
     // through a cursor of their own, so no screen's data set moves; values are compared, never put into SQL
     // or a filter.

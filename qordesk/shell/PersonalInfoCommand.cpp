@@ -1,6 +1,7 @@
 #include "qordesk/shell/PersonalInfoCommand.h"
 
 #include "platform/sys/Dialogs.h"
+#include "qordesk/core/data/RecordIdCounters.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformPersonal.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+
+#include <limits>
 
 PersonalInfoCommand::PersonalInfoCommand(const QString &workingDir, Editor editor)
     : m_workingDir(workingDir)
@@ -79,10 +82,15 @@ QString PersonalInfoCommand::refusal(const QString &generateText, int &idBase)
 {
     bool isNumber = false;
     idBase = generateText.trimmed().toInt(&isNumber, 10);
-    if (!isNumber)
-        return QStringLiteral("GenerateID \"%1\" is not a whole number.").arg(generateText);
-    if (idBase < 1)
-        return QStringLiteral("GenerateID must be 1 or more.");
+    // Below the lowest base start-up accepts, or so high that the user's window of IDs would pass the
+    // largest whole number, IDs would clash with other users' records or turn negative.
+    constexpr int lowest = PersonalData::lowestIdBase;
+    constexpr int highest = std::numeric_limits<int>::max() - RecordIdCounters::windowSize;
+    if (!isNumber || idBase < lowest || idBase > highest)
+        return QStringLiteral("GenerateID \"%1\" is not a whole number from %2 to %3.")
+            .arg(generateText.trimmed())
+            .arg(lowest)
+            .arg(highest);
     return QString();
 }
 

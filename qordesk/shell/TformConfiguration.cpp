@@ -283,8 +283,7 @@ void TformConfiguration::butScriptUpdateClick()
     // No creature update may run against a half-loaded rule script.
     const DenyAutoBeingUpdate noUpdates;
     if (dmDb && dmDb->script2 && manager)
-        ScriptAssembly::Load(
-            *dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::IncludedOnly, manager->WorkingDir());
+        ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, manager->WorkingDir());
 }
 
 void TformConfiguration::butExprCalcClick()

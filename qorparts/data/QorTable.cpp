@@ -37,18 +37,25 @@ void QorTable::DoAfterClose()
     m_userIdField = nullptr;
 }
 
-// The record is numbered and stamped before the form's AfterInsert handler sees it.
+// The record is numbered and stamped before the form's AfterInsert handler sees it. A record that could
+// not be numbered or stamped is dropped, so no later post stores it half-made.
 void QorTable::DoAfterInsert()
 {
-    assignNewId();
-    stampSource();
+    try {
+        assignNewId();
+        stampSource();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
     TTable::DoAfterInsert();
 }
 
-// The user is stamped before the form's BeforePost handlers see the record.
+// The user is stamped before the form's BeforePost handlers see the record. Without a user name the
+// record keeps the user it has, so it still belongs to that user's exports.
 void QorTable::DoBeforePost()
 {
-    if (m_userIdField && m_userIdField->AsString() != User)
+    if (m_userIdField && !User.isEmpty() && m_userIdField->AsString() != User)
         m_userIdField->SetAsString(User);
     TTable::DoBeforePost();
 }

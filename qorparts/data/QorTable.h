@@ -12,6 +12,7 @@ class TField;
 // Every table of the program: a table of the library, registered in QroDS, that numbers its new
 // records from a named id counter (skipping ids already taken), stamps new records with their
 // campaign source ("InSource", "Source") and every posted record with the current user ("UserID").
+// A record that cannot be numbered is not left in insert.
 class QORPARTS_DATA_EXPORT QorTable : public TTable, public QorDataSetInfo
 {
     Q_OBJECT
@@ -23,7 +24,7 @@ public:
     ~QorTable() override;
 
     // Set once by the program. A hook that is not installed does nothing.
-    static QString User;                    // stamped into "UserID" before every post
+    static QString User;                    // stamped into "UserID" before every post, unless empty
     static QString DefaultSource;           // stamped into "Source" of new records; "Core" at start
     static GenerateIDHook generateID;       // the next id a named counter offers
     static SetGenerateIDHook setGenerateID; // tells a counter the last id given, after a taken run

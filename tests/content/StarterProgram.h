@@ -167,7 +167,7 @@ private:
             return;
         }
         if (!ScriptAssembly::Load(
-                context->Scripts().script2, *data().tabScripts, ScriptAssembly::Rows::All, folder.path()))
+                context->Scripts().script2, *data().tabScripts, folder.path()))
             error = QStringLiteral("the rule library did not load: ") + messages.join(u'\n');
     }
 

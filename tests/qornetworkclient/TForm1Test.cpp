@@ -85,6 +85,29 @@ TEST(TForm1, ConnectsAsPlayerAndShowsTheAnswerAsPlainText)
     EXPECT_FALSE(form.chkPlayer->isChecked());
 }
 
+// The player's program holds no campaign to answer from: as a server it refuses each command at once, so a
+// player connected to it does not wait out the time-out.
+TEST(TForm1, AsServerItRefusesEveryCommandAtOnce)
+{
+    TForm1 form;
+    form.qor->putQORport(0);
+    form.edPlayer->setText(QStringLiteral("Host"));
+    form.edPassphrase->setText(QStringLiteral("moonstone"));
+    form.chkServer->setChecked(true);
+    form.chkPlayer->click();
+    NetworkEngine *server = form.qor->network()->engine();
+    ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }));
+    ASSERT_TRUE(form.qor->QORisServer());
+
+    const auto player = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder heard(*player);
+    player->DoSendCommand(QStringLiteral("GetCurrentCreatureList"));
+    ASSERT_TRUE(waitUntil([&] { return heard.answers.size() == 1; }, 5000));
+    EXPECT_EQ(heard.answers[0].result, TForm1::RefusalOf(QStringLiteral("GetCurrentCreatureList")));
+    EXPECT_TRUE(heard.answers[0].result.startsWith(QLatin1String("Refused")));
+    form.chkPlayer->click();
+}
+
 TEST(TForm1, AWrongPassphraseEndsOffLineWithTheReason)
 {
     ServerThread server;

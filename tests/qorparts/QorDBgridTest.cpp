@@ -1,6 +1,7 @@
 #include "qorparts/QorDBgrid.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "qorparts/data/QorQuery.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
@@ -137,6 +138,22 @@ TEST_F(QorDBgridTest, PrimaryListIsSetByReInitAndReleasedByItsOwnGridOnly)
         EXPECT_EQ(grid.registeredEntry(), nullptr);
     }
     EXPECT_EQ(table.registryEntry().primaryList, nullptr);
+}
+
+TEST_F(QorDBgridTest, AQueryListStandsAsPrimaryListToo)
+{
+    // The creature list is a query of the package: its grid's selection is what reports take.
+    QorQuery query;
+    query.SetDatabase(&db.database);
+    TDataSource querySource;
+    querySource.SetDataSet(&query);
+    grid.SetDataSource(&querySource);
+    grid.SetPrimaryListControl(true);
+    grid.reInit();
+    EXPECT_EQ(grid.registeredEntry(), &query.registryEntry());
+    EXPECT_EQ(query.registryEntry().primaryList, &grid);
+    grid.SetPrimaryListControl(false);
+    EXPECT_EQ(query.registryEntry().primaryList, nullptr);
 }
 
 TEST_F(QorDBgridTest, DestroyingTheGridReleasesThePrimaryList)

@@ -292,11 +292,12 @@ TEST_F(QorTableTest, EveryPostStampsTheCurrentUser)
 {
     db.createTable("notes", { { "ID", ftInteger }, { "UserID", ftString } }, "ID");
     addRows(db.database, "notes", { "ID", "UserID" }, { { 1, "someone" } });
+    // Without a user name the record keeps its user, so exports by that user still find it.
     const struct
     {
         const char *user;
         QVariant stored;
-    } cases[] = { { "gm", "gm" }, { "", QVariant() } };
+    } cases[] = { { "", "someone" }, { "gm", "gm" }, { "", "gm" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.user);
         QorTable::User = c.user;
@@ -310,6 +311,33 @@ TEST_F(QorTableTest, EveryPostStampsTheCurrentUser)
         notes.Open();
         EXPECT_EQ(notes.FieldByName("UserID")->Value(), c.stored);
     }
+}
+
+TEST_F(QorTableTest, ARecordThatCannotBeNumberedIsNotLeftInInsert)
+{
+    db.createTable("notes", { { "ID", ftInteger }, { "Text", ftString } }, "ID");
+    addRows(db.database, "notes", { "ID" }, { { 1 } });
+    // The counter is handed out, but writing its new value back fails.
+    QorTable::setGenerateID = [](const QString &, const QVariant &) {
+        throw EDatabaseError(QStringLiteral("The configuration record could not be written"));
+    };
+    offered = 1;
+    QorTable notes;
+    openNumbered(notes, db.database, "notes", "ID");
+    EXPECT_THROW(notes.Insert(), EDatabaseError);
+    EXPECT_EQ(notes.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(notes.FieldByName("ID")->AsInteger(), 1);
+
+    // An edit made next writes the record it is on; no half-made record comes with it.
+    notes.Edit();
+    notes.FieldByName("Text")->SetAsString("kept");
+    notes.Post();
+    TTable check;
+    check.SetDatabase(&db.database);
+    check.SetTableName("notes");
+    check.Open();
+    EXPECT_EQ(check.RecordCount(), 1);
+    EXPECT_EQ(check.FieldByName("Text")->AsString(), "kept");
 }
 
 TEST_F(QorTableTest, CachedFieldsLiveFromOpenToClose)

@@ -143,6 +143,36 @@ TEST_F(TFieldUpdateTest, AddsAndChangesFieldsKeepingRowsIndexesAndExtraFields)
     EXPECT_EQ(imageRows(), QStringList({ "1|Bob the Brave|12||", "2|Alice|7||", "3|Bobcat|||" }));
 }
 
+TEST_F(TFieldUpdateTest, PrecisionIsReadComparedAndApplied)
+{
+    const auto precisionOf = [this](const QString &name) {
+        const TFieldDef *field = imageDescription().findField(name);
+        return field ? field->Precision : -1;
+    };
+    // Added with its precision, then changed in nothing but its precision, then left alone by an item
+    // without one.
+    const struct
+    {
+        const char *what;
+        quint8 precision;
+        int stored;
+    } steps[] = { { "added", 2, 2 }, { "changed", 4, 4 }, { "no precision keeps it", 0, 4 } };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        updater.Items().Clear();
+        addItem("Cost", TFieldType::ftFloat);
+        updater.Items().Items(0).Precision = step.precision;
+        EXPECT_TRUE(updater.ApplyToFile(imagePath));
+        EXPECT_EQ(precisionOf("Cost"), step.stored);
+        EXPECT_EQ(imageRows(), QStringList({ "1|Bob the Brave|12|", "2|Alice|7|", "3|Bobcat||" }));
+    }
+    ASSERT_TRUE(updater.ReadFromFile(imagePath));
+    ASSERT_EQ(updater.Items().Count(), 4);
+    EXPECT_EQ(updater.Items().Items(3).Precision, 4);
+    EXPECT_EQ(updater.Items().Items(0).Precision, 0);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(TFieldUpdateTest, AShorterTextCutsTheValuesToItsSize)
 {
     addItem("Name", TFieldType::ftString, 5);

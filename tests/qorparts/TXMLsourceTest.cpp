@@ -169,6 +169,28 @@ TEST_F(TXMLsourceTest, NestsTheChildSourcesInsideEachRecord)
         "<Table TabName = \"Adventure\" ID= \"2\">");
 }
 
+TEST_F(TXMLsourceTest, TheWalkLeavesTheUserOnTheRecordTheyWereOn)
+{
+    // The program's own data sets are exported: a handler that follows the current adventure, as the
+    // creature list's writes the current creature, must end where the user was.
+    addAdventure(1, "First");
+    addAdventure(2, "Second");
+    addAdventure(3, "Third");
+    addMap(2, 10, "Keep");
+    addMap(2, 11, "Crypt");
+    mapXml.SetXMLmaster(&adventureXml);
+    int followed = 0;
+    adventureSource.SetOnDataChange([&](TDataSource *, TField *field) {
+        if (!field)
+            followed = adventures.FieldByName("ID")->AsInteger();
+    });
+    ASSERT_TRUE(adventures.Locate("ID", 2));
+
+    EXPECT_EQ(dump(adventureXml).filter("TabName = \"Adventure\"").size(), 3);
+    EXPECT_EQ(adventures.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(followed, 2);
+}
+
 TEST_F(TXMLsourceTest, WritesOnlyTheWrapperOrNothing)
 {
     EXPECT_EQ(dump(adventureXml), (QStringList { "<Adventures>", "</Adventures>" }));

@@ -7,7 +7,9 @@
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
+#include "platform/sys/DialogHook.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
 
@@ -144,9 +146,17 @@ void TformGenerateSelect::Prepare(
 int TformGenerateSelect::Execute(
     GenResult &result, const QString &table, const QString &type, const QString &title)
 {
-    Prepare(result, table, type, title);
+    // The rolls go into a copy, so a dialog closed without "Done" leaves the caller's list as it was.
+    GenResult working = result;
+    Prepare(working, table, type, title);
+    const DialogAnswer answer = WidgetDialogs::runModal(
+        *this, { DialogKind::Window, windowTitle(), QStringLiteral("TformGenerateSelect"), QString() });
+    m_result = nullptr;
     // "Done" answers 1; any other way of closing answers 2, as a cancelled dialog does.
-    return exec() == QDialog::Accepted ? 1 : 2;
+    if (answer.result != DialogResult::Ok)
+        return 2;
+    result = working;
+    return 1;
 }
 
 void TformGenerateSelect::cmbTypeChange()

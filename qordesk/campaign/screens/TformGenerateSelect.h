@@ -23,7 +23,7 @@ public:
     explicit TformGenerateSelect(QWidget *parent = nullptr);
 
     // Shows the dialog modally for the list; a type given fixes the type; returns the modal result. The
-    // rolls stay in the list whatever the result.
+    // list receives the rolls shown only when the dialog is closed with "Done".
     int Execute(GenResult &result, const QString &table, const QString &type, const QString &title);
     // Prepares the dialog without showing it (Execute's first steps).
     void Prepare(GenResult &result, const QString &table, const QString &type, const QString &title);

@@ -238,7 +238,10 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
     connect(
         dbCmbDescField, &QComboBox::currentTextChanged, this, &TformGenerateTables::dbCmbDataSourceChange);
     connect(DBComboBox1, &QComboBox::currentTextChanged, this, &TformGenerateTables::dbCmbDataSourceChange);
-    connect(grid, &QTableWidget::itemChanged, this, &TformGenerateTables::gridCellEdit);
+    connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!refuseFieldSeparator(item))
+            gridCellEdit();
+    });
     connect(butAdd, &QPushButton::clicked, this, &TformGenerateTables::butAddClick);
     connect(butRemove, &QPushButton::clicked, this, &TformGenerateTables::butRemoveClick);
     connect(butAddToCurrent, &QPushButton::clicked, this, &TformGenerateTables::butAddToCurrentClick);
@@ -373,6 +376,30 @@ QString TformGenerateTables::GridData() const
     return lines;
 }
 
+bool TformGenerateTables::refuseFieldSeparator(QTableWidgetItem *item)
+{
+    if (m_loading)
+        return false;
+    // ":" separates the fields of a stored line; only the item, the line's last field, may hold one.
+    if (item->column() == colItem || !item->text().contains(u':')) {
+        keepAccepted(item);
+        return false;
+    }
+    m_loading = true;
+    item->setText(item->data(Qt::UserRole).toString());
+    m_loading = false;
+    Dialogs::error(QStringLiteral("A chance, quantity or ID cannot contain \":\"."));
+    return true;
+}
+
+void TformGenerateTables::keepAccepted(QTableWidgetItem *item)
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    item->setData(Qt::UserRole, item->text());
+    m_loading = loading;
+}
+
 void TformGenerateTables::gridCellEdit()
 {
     if (!m_loading)
@@ -411,10 +438,12 @@ void TformGenerateTables::insertRow(const QString &chance, const QString &id, co
 
 void TformGenerateTables::setCell(int row, int column, const QString &text)
 {
-    if (QTableWidgetItem *existing = grid->item(row, column))
-        existing->setText(text);
+    QTableWidgetItem *item = grid->item(row, column);
+    if (item)
+        item->setText(text);
     else
-        grid->setItem(row, column, new QTableWidgetItem(text));
+        grid->setItem(row, column, item = new QTableWidgetItem(text));
+    keepAccepted(item);
 }
 
 QString TformGenerateTables::cell(int row, int column) const

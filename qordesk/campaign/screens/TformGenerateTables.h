@@ -11,6 +11,7 @@ class QORtoolbar;
 class QorTable;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QTabWidget;
 class QWidget;
 class TDataSet;
@@ -94,6 +95,10 @@ private:
     // Puts a row below the current one (the first row of an empty grid), fills it and makes it current.
     void insertRow(const QString &chance, const QString &id, const QString &item);
     void setCell(int row, int column, const QString &text);
+    // An edited cell of a field that ":" would split is put back as it was; true when it was refused.
+    bool refuseFieldSeparator(QTableWidgetItem *item);
+    // Remembers a cell's text as the one a refused edit goes back to.
+    void keepAccepted(QTableWidgetItem *item);
     QString cell(int row, int column) const;
     // The source's current record's key and name; empty without a source.
     QString sourceText(const QString &fieldName) const;

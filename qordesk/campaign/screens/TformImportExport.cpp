@@ -3,6 +3,7 @@
 #include "qordesk/campaign/ExportSelections.h"
 #include "qordesk/campaign/PackageMerge.h"
 #include "qordesk/campaign/PackageWriter.h"
+#include "qordesk/campaign/ProgramGeneratorTables.h"
 
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
@@ -332,6 +333,7 @@ void TformImportExport::butDoItClick()
         && !Dialogs::confirm(QStringLiteral("\"%1\" exists already.\nReplace it?").arg(QFileInfo(path).fileName())))
         return;
     SysResult written;
+    QStringList leftOut;
     {
         BusyCursor busy;
         QList<PackageSelection> selections;
@@ -342,11 +344,11 @@ void TformImportExport::butDoItClick()
                 for (int i = 0; i < lstSource->count(); ++i)
                     if (lstSource->item(i)->checkState() == Qt::Checked)
                         sources.append(lstSource->item(i)->text());
-                selections = ExportSelections::bySource(*db, sources);
+                selections = ExportSelections::bySource(*db, sources, &leftOut);
                 break;
             }
             case ByUser:
-                selections = ExportSelections::byUser(*db, exportUser);
+                selections = ExportSelections::byUser(*db, exportUser, &leftOut);
                 break;
             case CurrentAdventure: {
                 const QString id = fieldText(dmDb->tabAdventure, "ID");
@@ -377,7 +379,15 @@ void TformImportExport::butDoItClick()
         Dialogs::error(written.message);
         return;
     }
-    lblExportResult->setText(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
+    if (leftOut.isEmpty()) {
+        lblExportResult->setText(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const QString notice = QStringLiteral("Exported to %1, without the rows of %2: these tables have no key an "
+                                          "import could merge them by.")
+                               .arg(QDir::toNativeSeparators(path), leftOut.join(QStringLiteral(", ")));
+    lblExportResult->setText(notice);
+    Dialogs::warning(notice);
 }
 
 void TformImportExport::ReadExportFolder()
@@ -434,6 +444,8 @@ void TformImportExport::butImportClick()
     {
         BusyCursor busy;
         merged = PackageMerge::merge(*db, m_package, dmDb ? &dmDb->counters() : nullptr);
+        // Rolls read the generator tables as they are now, not as they were cached before the import.
+        ProgramGeneratorTables::DropAll();
         m_package.recount(*db);
         if (manager)
             manager->ExecuteCommand(QStringLiteral("UpdateCreatureList"));

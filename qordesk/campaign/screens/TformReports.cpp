@@ -193,8 +193,9 @@ void TformReports::butGenerateClick()
         Dialogs::error(QStringLiteral("Reports need the game database and its scripts."));
         return;
     }
-    // Generation reads the template from its file; unsaved edits would be replaced without a word.
-    if (butSaveTemplate->isEnabled() && chkDesignMode->isChecked()
+    // Generation reads the template from its file; unsaved edits would be replaced without a word, also
+    // when the designer was hidden after they were made.
+    if (butSaveTemplate->isEnabled()
         && !Dialogs::confirm(QStringLiteral("The template source has unsaved edits. Generate from the saved "
                                             "file and discard them?")))
         return;

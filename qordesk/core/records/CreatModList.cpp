@@ -5,6 +5,8 @@
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/services/DebugLog.h"
 
+#include <QScopeGuard>
+
 using namespace CreatModFlags;
 
 namespace {
@@ -26,6 +28,13 @@ CreatModList::~CreatModList() = default;
 void CreatModList::SetFlags(quint32 bits, bool on)
 {
     m_flags = on ? m_flags | bits : m_flags & ~bits;
+}
+
+void CreatModList::MarkUpdated()
+{
+    m_flags |= mfStats;
+    if (m_runningPasses > 0)
+        m_requestedDuringPass |= mfStats;
 }
 
 void CreatModList::step(
@@ -61,6 +70,8 @@ void CreatModList::Recalculate()
 void CreatModList::runPasses(bool full, QString &selector)
 {
     const bool wasEditing = m_host.CreatureBeingEdited();
+    ++m_runningPasses;
+    const auto passesEnd = qScopeGuard([this] { --m_runningPasses; });
 
     quint32 snapshot = 0;
     int passes = 0;
@@ -128,6 +139,9 @@ void CreatModList::runPasses(bool full, QString &selector)
         }
         if (full)
             m_flags = 0;
+        // What the scripts asked for during the pass was not done by it.
+        m_flags |= m_requestedDuringPass;
+        m_requestedDuringPass = 0;
         if (wasEditing)
             m_host.EditCreature();
     } while (snapshot != 0);
@@ -159,6 +173,8 @@ void CreatModList::UpdateModifiers()
     if (!has(mfStats))
         return;
     m_flags &= ~mfStats;
+    // This update serves a request made earlier in the pass.
+    m_requestedDuringPass &= ~mfStats;
     CreateModifiers();
     m_host.RunScript(
         QStringLiteral("var c = global.Creatures.getRecord(%1);\nc.updateModifiers();\n").arg(m_creatureId));

@@ -19,6 +19,9 @@ public:
     int CreatureId() const { return m_creatureId; }
     quint32 Flags() const { return m_flags; }
     void SetFlags(quint32 bits, bool on);
+    // Marks the stats for update at a rule script's request; a mark made during a pass outlives the
+    // clearing at the pass's end, so the next pass runs it.
+    void MarkUpdated();
     bool ModifiersToCreate() const { return m_modifiersToCreate; }
 
     // Runs the pending steps in their fixed order, pass after pass, until a pass begins with none (or,
@@ -44,4 +47,6 @@ private:
     RecalcHost &m_host;
     quint32 m_flags = 0;
     bool m_modifiersToCreate = true;
+    int m_runningPasses = 0; // more than one while a step's script recalculates the creature again
+    quint32 m_requestedDuringPass = 0;
 };

@@ -21,6 +21,11 @@ void CreatModListManager::SetFlags(int creatureId, quint32 bits, bool on)
     Find(creatureId).SetFlags(bits, on);
 }
 
+void CreatModListManager::MarkUpdated(int creatureId)
+{
+    Find(creatureId).MarkUpdated();
+}
+
 quint32 CreatModListManager::Flags(int creatureId)
 {
     return Find(creatureId).Flags();

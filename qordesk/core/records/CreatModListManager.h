@@ -21,6 +21,7 @@ public:
 
     void EnsureEntry(int creatureId) override { Find(creatureId); }
     void SetFlags(int creatureId, quint32 bits, bool on) override;
+    void MarkUpdated(int creatureId) override;
     quint32 Flags(int creatureId) override;
     void Recalculate(int creatureId) override;
     void UpdateModifiers(int creatureId) override;

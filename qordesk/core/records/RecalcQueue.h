@@ -38,6 +38,9 @@ public:
 
     // Sets (on) or clears the bits of the creature's entry.
     virtual void SetFlags(int creatureId, quint32 bits, bool on);
+    // A rule script's request to update the creature's stats (mfStats); one made while the creature is
+    // being recalculated is run by a further pass of that recalculation.
+    virtual void MarkUpdated(int creatureId) { SetFlags(creatureId, CreatModFlags::mfStats, true); }
     virtual quint32 Flags(int creatureId) { return m_flags.value(creatureId); }
     void Clear() { m_flags.clear(); }
     // Runs the creature's pending steps; the recording queue has none to run.

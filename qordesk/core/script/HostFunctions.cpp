@@ -506,7 +506,7 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
         { "gotoBeing", "Func_i_i", [](const Args &a) { return GoToCreature(Number(a, 0)); } },
         { "setCreatureUpdated", "Func_i_i",
             [](const Args &a) {
-                RecalcQueue::Program().SetFlags(Number(a, 0), CreatModFlags::mfStats, true);
+                RecalcQueue::Program().MarkUpdated(Number(a, 0));
                 return 0;
             } },
         { "setTime", "Func_i_s",

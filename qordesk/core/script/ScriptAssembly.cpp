@@ -11,7 +11,7 @@
 
 const QString ScriptAssembly::libraryFileName = QStringLiteral("qor.js");
 
-QString ScriptAssembly::BuildText(TDataSet &scripts, Rows rows, const QString &libraryPath, QString &error)
+QString ScriptAssembly::BuildText(TDataSet &scripts, const QString &libraryPath, QString &error)
 {
     static const QString lineEnd = QStringLiteral("\r\n");
     QString library;
@@ -23,17 +23,17 @@ QString ScriptAssembly::BuildText(TDataSet &scripts, Rows rows, const QString &l
     TField *expr = scripts.FieldByName(QStringLiteral("Expr"));
     TField *include = scripts.FieldByName(QStringLiteral("Include"));
     for (scripts.First(); !scripts.Eof(); scripts.Next())
-        if (rows == Rows::All || include->AsBoolean())
+        if (include->AsBoolean())
             text += lineEnd + expr->AsString();
     scripts.First();
     return text + lineEnd + library;
 }
 
-bool ScriptAssembly::Load(TDCScripter &engine, TDataSet &scripts, Rows rows, const QString &programFolder)
+bool ScriptAssembly::Load(TDCScripter &engine, TDataSet &scripts, const QString &programFolder)
 {
     ScriptReady = false;
     QString error;
-    const QString text = BuildText(scripts, rows, QDir(programFolder).filePath(libraryFileName), error);
+    const QString text = BuildText(scripts, QDir(programFolder).filePath(libraryFileName), error);
     if (!error.isEmpty()) {
         HostDialogs::Message(QStringLiteral("The rule scripts were not loaded: %1").arg(error));
         return false;

@@ -31,7 +31,7 @@ SysResult PersonalData::load(const QString &path)
 
 void PersonalData::repairForStart()
 {
-    if (m_idBase < 50)
+    if (m_idBase < lowestIdBase)
         m_idBase = 50000;
     if (m_userId.trimmed().isEmpty())
         m_userId = QStringLiteral("(none)");

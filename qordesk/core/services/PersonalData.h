@@ -16,6 +16,7 @@ class QORDESK_CORE_EXPORT PersonalData
 public:
     static const char *const fileName; // "personal.dat"
     static constexpr int defaultIdBase = 100000;
+    static constexpr int lowestIdBase = 50; // a lower base is repaired at start
     static const QString defaultUserId; // "TRQ001"
 
     // Reads the file; a missing file is no error and leaves the defaults. A file that cannot be read

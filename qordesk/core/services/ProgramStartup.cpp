@@ -185,8 +185,7 @@ bool ProgramStartup::BuildScripts(const QString &workingDir)
 {
     if (!dmDb)
         return false;
-    const bool loaded
-        = ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, ScriptAssembly::Rows::All, workingDir);
+    const bool loaded = ScriptAssembly::Load(*dmDb->script2, *dmDb->tabScripts, workingDir);
     if (dbCreature)
         AddScriptObject(dbCreature, QStringLiteral("dbCreature"));
     return loaded;

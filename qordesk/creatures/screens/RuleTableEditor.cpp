@@ -94,6 +94,14 @@ void RuleTableEditor::addToolbarButtons(std::initializer_list<const char *> capt
         toolbar()->addButton(QLatin1String(caption));
 }
 
+void RuleTableEditor::setListGrid(QorDBgrid *grid)
+{
+    gridList = grid;
+    // Reports over the table take the rows selected in its list ("Currently Selected record(s)").
+    grid->SetPrimaryListControl(true);
+    grid->reInit();
+}
+
 QWidget *RuleTableEditor::addListPage(std::initializer_list<Column> columns)
 {
     auto *page = new QWidget(pages);
@@ -103,7 +111,7 @@ QWidget *RuleTableEditor::addListPage(std::initializer_list<Column> columns)
     made->setObjectName(QStringLiteral("gridList"));
     made->SetDataSource(m_source);
     fillColumns(made, columns);
-    gridList = made;
+    setListGrid(made);
     if (tbEditor)
         tbEditor->SetDataGrid(made);
     layout->addWidget(made);

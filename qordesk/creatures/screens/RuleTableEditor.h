@@ -69,6 +69,8 @@ protected:
     void addToolbarButtons(std::initializer_list<const char *> captions);
     // The "List" page: a grid of the main table.
     QWidget *addListPage(std::initializer_list<Column> columns);
+    // The grid that lists the main table's records, standing as the table's primary list.
+    void setListGrid(QorDBgrid *grid);
     // A page of data-aware fields over a source (the main one when none is given).
     QWidget *addFieldsPage(const QString &title, std::initializer_list<Field> fields,
         bool developerOnly = false, TDataSource *source = nullptr);

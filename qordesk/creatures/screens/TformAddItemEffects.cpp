@@ -3,6 +3,7 @@
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 
 #include "platform/db/TField.h"
+#include "platform/sys/Dialogs.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsDBGrid.h"
@@ -29,6 +30,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 bool EffectsCalcEnabled = false;
 TformAddItemEffects *formAddItemEffects = nullptr;
@@ -294,6 +297,19 @@ void TformAddItemEffects::tbSetClick()
     if (!items || !items->Active() || items->IsEmpty())
         return;
     const ItemEnchantment::Choice choice = Choice();
+    // An effect listed for the item that its effects group no longer holds cannot be written back.
+    QStringList missing;
+    for (int row = 0; row < lstEffects->count(); ++row) {
+        const QString name = lstEffects->item(row)->text();
+        if (std::none_of(choice.effects.cbegin(), choice.effects.cend(),
+                [&name](const ItemEnchantment::Effect &effect) { return effect.name == name; }))
+            missing.append(name);
+    }
+    if (!missing.isEmpty()
+        && !Dialogs::confirm(QStringLiteral("These effects are no longer in the item's effects group and will "
+                                            "be taken off the item:\n%1\nSet the effects without them?")
+                                 .arg(missing.join(u'\n'))))
+        return;
     const bool written = DataSetAction::run([&] {
         DbEnsureEditable editable(items);
         VarsMemo vars(text(*items, "Vars"));

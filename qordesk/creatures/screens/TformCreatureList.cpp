@@ -207,6 +207,9 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     grdAction->SetPopupMenu(grdPopup);
     if (dmAccessDb)
         grdAction->SetDataSource(dmAccessDb->dsBeingsView);
+    // Reports over the creature list take the rows selected here ("Currently Selected record(s)").
+    grdAction->SetPrimaryListControl(true);
+    grdAction->reInit();
     tbTab->SetDataGrid(grdAction);
     if (dmAccessDb)
         tbTab->SetDataSource(dmAccessDb->dsBeing);

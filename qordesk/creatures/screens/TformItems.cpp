@@ -39,7 +39,7 @@ TformItems::TformItems(QWidget *parent)
     list->addWidget(gridTypes);
     list->addWidget(gridCatalogue);
     list->setStretchFactor(1, 1);
-    gridList = gridCatalogue;
+    setListGrid(gridCatalogue);
     tbEditor->SetDataGrid(gridCatalogue);
     pages->addTab(list, QStringLiteral("List"));
     addFieldsPage(QStringLiteral("Details"),

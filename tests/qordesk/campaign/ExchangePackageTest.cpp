@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -322,6 +324,36 @@ TEST_F(ExchangePackageTest, KeylessDetailsReplaceTheirCreaturesRowsAsAWhole)
     EXPECT_EQ(dump(target, QStringLiteral("char_feats"), QStringLiteral("char_id"), { -5 }).size(), 1);
 }
 
+// An older package's table without a field the database has since gained: the records it replaces keep
+// what they hold in that field, and the records it adds have it empty.
+TEST_F(ExchangePackageTest, AReplacedRecordKeepsTheFieldsThePackageDoesNotCarry)
+{
+    {
+        SqliteStatement dwarf(target.handle(),
+            QStringLiteral("INSERT INTO race (ID, Name, Languages) VALUES (7, 'Dwarf', 'Common, Dwarven')"));
+        dwarf.step();
+    }
+    const QString entry = dir.filePath(QStringLiteral("race.db"));
+    makeEntry(entry, "CREATE TABLE race (ID INTEGER, Name TEXT, PRIMARY KEY (ID));"
+                     "INSERT INTO race VALUES (7, 'Hill Dwarf'), (8, 'Gnome');");
+    if (HasFatalFailure())
+        return;
+    makeArchive(archive, { { QStringLiteral("race.db"), fileBytes(entry) } });
+    PackageReader package;
+    const SysResult opened = package.open(archive, importFolder, target);
+    ASSERT_TRUE(opened.ok) << opened.message.toStdString();
+    const SysResult merged = PackageMerge::merge(target, package);
+    ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+
+    SqliteStatement read(target.handle(), QStringLiteral("SELECT ID, Name, Languages FROM race ORDER BY ID"));
+    QStringList rows;
+    while (read.step())
+        rows.append(QStringLiteral("%1 %2 [%3]")
+                        .arg(read.columnInt64(0))
+                        .arg(read.column(1, TFieldType::ftString).toString(), read.column(2, TFieldType::ftString).toString()));
+    EXPECT_EQ(rows, (QStringList { "7 Hill Dwarf [Common, Dwarven]", "8 Gnome []" }));
+}
+
 TEST_F(ExchangePackageTest, BadPackagesAreRefusedWholeAndNothingIsMerged)
 {
     ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
@@ -521,6 +553,44 @@ TEST_F(ExchangePackageTest, ExportBySourceAndUserTakeOnlyTheirRows)
     for (const PackageSelection &selection : byUser) {
         EXPECT_EQ(selection.field, QStringLiteral("UserID"));
         EXPECT_FALSE(PackageTables::isForbidden(selection.table));
+    }
+}
+
+// Tables without a key to merge by are not exported by source or user; those holding rows of the selection
+// are named, so the export does not pass for complete.
+TEST_F(ExchangePackageTest, ExportBySourceAndUserNameTheKeylessTablesTheyLeaveOut)
+{
+    {
+        SqliteStatement generator(source.handle(),
+            QStringLiteral("INSERT INTO gen_tables (\"Table\", Name, Source, Data) VALUES ('Race', 'Orcs', 'Home', '1:1:1:Orc')"));
+        generator.step();
+        SqliteStatement spell(source.handle(),
+            QStringLiteral("INSERT INTO class_spells (Class_ID, Level, Name, Spell_id, UserID) VALUES (1, 1, 'Light', 1, 'gm1')"));
+        spell.step();
+    }
+    const struct
+    {
+        const char *what;
+        std::function<QList<PackageSelection>(QStringList *)> select;
+        QStringList leftOut;
+    } cases[] = {
+        { "the source", [&](QStringList *out) { return ExportSelections::bySource(source, { "Home" }, out); },
+            { "gen_tables" } },
+        { "every source", [&](QStringList *out) { return ExportSelections::bySource(source, {}, out); },
+            { "gen_tables" } },
+        { "another source", [&](QStringList *out) { return ExportSelections::bySource(source, { "Elsewhere" }, out); },
+            {} },
+        { "the user", [&](QStringList *out) { return ExportSelections::byUser(source, "gm1", out); },
+            { "class_spells" } },
+        { "another user", [&](QStringList *out) { return ExportSelections::byUser(source, "gm2", out); }, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList leftOut;
+        const QList<PackageSelection> selections = c.select(&leftOut);
+        EXPECT_EQ(leftOut, c.leftOut);
+        for (const PackageSelection &selection : selections)
+            EXPECT_FALSE(leftOut.contains(selection.table));
     }
 }
 

@@ -179,6 +179,28 @@ TEST_F(HTMLoutputTest, RepeatWalksEveryRecordWithItsFieldsFirst)
     EXPECT_EQ(services.stack.Depth(), 1);
 }
 
+TEST_F(HTMLoutputTest, RepeatLeavesTheDataSetOnTheRecordTheUserWasOn)
+{
+    // A report over the creature list must not make its last creature the current one.
+    const struct
+    {
+        const char *text;
+        bool ok;
+    } cases[] = {
+        { "[[:Start:Creatures]][[Name]];[[:End:]]", true },
+        { "[[:Start:Creatures(Hp > 10)]][[Name]];[[:End:]]", true },
+        { "[[:Start:Creatures]][[Name]][[:IfBlock:word]]x[[:End:]][[:End:]]", false },
+    };
+    services.values.insert("word", QString("maybe"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(creatures.Locate("Name", "Kobold"));
+        generate(c.text);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(creatures.FieldByName("Name")->AsString(), QString("Kobold"));
+    }
+}
+
 TEST_F(HTMLoutputTest, RepeatFilterHoldsOnlyWhileTheBlockRuns)
 {
     creatures.SetFilter("Hp < 50");

@@ -24,8 +24,7 @@ protected:
         openModules();
         previousReporter = ScriptErrorReporter::SetHandler(
             [this](TDCScripter &, const TScriptError &error) { errors << error.message; });
-        ASSERT_TRUE(ScriptAssembly::Load(*gameData->script2, *gameData->tabScripts, ScriptAssembly::Rows::All,
-            TestFolders::programFolder()));
+        ASSERT_TRUE(ScriptAssembly::Load(*gameData->script2, *gameData->tabScripts, TestFolders::programFolder()));
         program = folder.path();
         ReportRun::EnsureFolders(program);
         const QDir shipped(TestFolders::contentFile(QStringLiteral("reports")));

@@ -194,6 +194,41 @@ TEST_F(CreatModListTest, BitsMarkedByAScriptDuringAPassRunInTheNext)
     EXPECT_EQ(scripts.count(current), 2);
 }
 
+TEST_F(CreatModListTest, AnUpdateAScriptAsksForDuringAPassRunsInTheNext)
+{
+    // A rule script asks (setCreatureUpdated) for the creature's stats to be updated.
+    const struct
+    {
+        const char *askedIn;
+        int updates;
+        int passes;
+    } cases[] = {
+        // After the stats step: a further pass updates them.
+        { "g_updateStatblock();", 2, 2 },
+        // Before it: the pass's own updates serve it, and no further pass runs.
+        { "g_updateConditions();", 2, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.askedIn);
+        host.scripts.clear();
+        host.statblockOption = true;
+        bool asked = false;
+        host.onScript = [&](const QString &text) {
+            if (text == QLatin1String(c.askedIn) && !asked) {
+                asked = true;
+                RecalcQueue::Program().MarkUpdated(creature);
+            }
+        };
+        RecalcQueue::Install(&queue);
+        const QStringList scripts = recalculate(mfConditions | mfStatBlock);
+        RecalcQueue::Install(nullptr);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(scripts.count(modsUpdate), c.updates);
+        EXPECT_EQ(scripts.count(current), c.passes);
+        EXPECT_EQ(entry().Flags(), 0u);
+    }
+}
+
 TEST_F(CreatModListTest, ACallNestedInAStepScriptKeepsTheOuterCallsSelector)
 {
     // A rule script that updates the creature's modifiers recalculates it inside the running call.

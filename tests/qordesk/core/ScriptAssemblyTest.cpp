@@ -36,28 +36,26 @@ TEST_F(ScriptAssemblyTest, RowsInNameOrderThenTheLibrary)
     AddScriptRow("a", "var fromA = 1;", true);
     const QString library = WriteLibrary("var fromLibrary = 3;");
     QString error;
-    const QString text
-        = ScriptAssembly::BuildText(scripts, ScriptAssembly::Rows::All, library + "/qor.js", error);
+    AddScriptRow("c", "var fromC = 4;", true);
+    const QString text = ScriptAssembly::BuildText(scripts, library + "/qor.js", error);
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(text, "\r\nvar fromA = 1;\r\nvar fromB = 2;\r\nvar fromLibrary = 3;");
+    EXPECT_EQ(text, "\r\nvar fromA = 1;\r\nvar fromC = 4;\r\nvar fromLibrary = 3;");
     EXPECT_EQ(scripts.FieldByName("Name")->AsString(), "a"); // left on the first row
-    EXPECT_EQ(
-        ScriptAssembly::BuildText(scripts, ScriptAssembly::Rows::IncludedOnly, library + "/qor.js", error),
-        "\r\nvar fromA = 1;\r\nvar fromLibrary = 3;");
 }
 
-TEST_F(ScriptAssemblyTest, StartUpTakesEveryRowAndUpdateScriptsOnlyIncludedOnes)
+TEST_F(ScriptAssemblyTest, StartUpAndUpdateScriptsLeaveOutTheRowsSwitchedOff)
 {
     AddScriptRow("a", "function fromIncluded() { return 1; }", true);
     AddScriptRow("b", "function fromExcluded() { return 2; }", false);
     EXPECT_FALSE(ScriptReady);
-    ASSERT_TRUE(LoadScripts(ScriptAssembly::Rows::All));
-    EXPECT_TRUE(ScriptReady);
-    EXPECT_EQ(Run("fromIncluded() + fromExcluded()"), QVariant(3));
-
-    ASSERT_TRUE(LoadScripts(ScriptAssembly::Rows::IncludedOnly));
-    EXPECT_EQ(TypeOf("fromIncluded"), QVariant("function"));
-    EXPECT_EQ(TypeOf("fromExcluded"), QVariant("undefined"));
+    // Loaded at start, then again as "Update Scripts" does: the same rows both times.
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(LoadScripts());
+        EXPECT_TRUE(ScriptReady);
+        EXPECT_EQ(TypeOf("fromIncluded"), QVariant("function"));
+        EXPECT_EQ(TypeOf("fromExcluded"), QVariant("undefined"));
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -97,7 +95,7 @@ TEST_F(ScriptAssemblyTest, AMissingLibraryLeavesTheScriptsNotReady)
 {
     DialogHook dialogs;
     dialogs.expect(DialogKind::Message, DialogResult::Ok);
-    EXPECT_FALSE(LoadScripts(ScriptAssembly::Rows::All, folder.filePath("nowhere")));
+    EXPECT_FALSE(LoadScripts(folder.filePath("nowhere")));
     EXPECT_FALSE(ScriptReady);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().at(0).text.startsWith("The rule scripts were not loaded: "));
@@ -109,7 +107,7 @@ TEST_F(ScriptAssemblyTest, AMissingLibraryLeavesTheScriptsNotReady)
 TEST_F(ScriptAssemblyTest, ALibraryThatFailsToRunIsReportedOnceAndLeavesTheScriptsNotReady)
 {
     const QString programFolder = WriteLibrary("function broken( {");
-    EXPECT_FALSE(LoadScripts(ScriptAssembly::Rows::All, programFolder));
+    EXPECT_FALSE(LoadScripts(programFolder));
     EXPECT_FALSE(ScriptReady);
     EXPECT_EQ(errors.size(), 1);
 }
@@ -120,9 +118,9 @@ TEST_F(ScriptAssemblyTest, ReloadingReplacesTheScriptsButKeepsGlobal)
         = WriteLibrary("function evalExp(t) { return eval(t); }\n"
                        "function first() { return 1; }\nif (!global) global = { runs: 0 };\n"
                        "global.runs++;");
-    ASSERT_TRUE(LoadScripts(ScriptAssembly::Rows::All, library));
+    ASSERT_TRUE(LoadScripts(library));
     WriteLibrary("function evalExp(t) { return eval(t); }\nglobal.runs++;");
-    ASSERT_TRUE(LoadScripts(ScriptAssembly::Rows::All, library));
+    ASSERT_TRUE(LoadScripts(library));
     EXPECT_EQ(TypeOf("first"), QVariant("undefined"));
     EXPECT_EQ(Run("global.runs"), QVariant(2));
 }

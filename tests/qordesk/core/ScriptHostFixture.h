@@ -64,10 +64,9 @@ protected:
     }
 
     // The shipped rule scripts after the rows of the scripts table.
-    bool LoadScripts(ScriptAssembly::Rows rows = ScriptAssembly::Rows::All,
-        const QString &programFolder = TestFolders::programFolder())
+    bool LoadScripts(const QString &programFolder = TestFolders::programFolder())
     {
-        return ScriptAssembly::Load(host.script2, scripts, rows, programFolder);
+        return ScriptAssembly::Load(host.script2, scripts, programFolder);
     }
 
     QVariant Run(const QString &text)

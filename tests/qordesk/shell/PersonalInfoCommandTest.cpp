@@ -159,10 +159,12 @@ TEST_F(PersonalInfoCommandTest, OkRewritesTheValuesAndKeepsOtherLines)
     }
 }
 
-TEST_F(PersonalInfoCommandTest, BaseThatIsNoWholeNumberOrBelowOneIsRefused)
+TEST_F(PersonalInfoCommandTest, BaseOutsideTheUsableRangeIsRefused)
 {
     writeFile("GenerateID=4000\r\nUserID=Kim\r\n");
-    const QStringList refused = { "abc", "12abc", "", "0", "-5", "99999999999" };
+    // Below 50 start-up would only repair it at the next start; above 2147433647 the window of IDs wraps.
+    const QStringList refused = { "abc", "12abc", "", "0", "-5", "1", "49", "2147433648", "2147483647",
+        "99999999999" };
     DialogHook hook;
     for (const QString &text : refused) {
         m_replies.append({ DialogResult::Ok, Values { text, "Other" } });
@@ -177,9 +179,22 @@ TEST_F(PersonalInfoCommandTest, BaseThatIsNoWholeNumberOrBelowOneIsRefused)
     // Each time the window comes back with what was typed.
     EXPECT_EQ(m_shown.last(), Values(refused.last(), "Other"));
     EXPECT_TRUE(hook.shown()[0].text.contains(QStringLiteral("abc")));
+    EXPECT_TRUE(hook.shown()[5].text.contains(QStringLiteral("from 50 to 2147433647")));
     EXPECT_EQ(readFile(), "GenerateID=4000\r\nUserID=Kim\r\n");
     EXPECT_EQ(menu.IdBase(), 4000);
     EXPECT_EQ(QorTable::User, QStringLiteral("Kim"));
+}
+
+TEST_F(PersonalInfoCommandTest, BaseAtTheEndsOfTheRangeIsTaken)
+{
+    for (const char *base : { "50", "2147433647" }) {
+        SCOPED_TRACE(base);
+        writeFile("GenerateID=4000\r\nUserID=Kim\r\n");
+        m_replies = { { DialogResult::Ok, Values { base, "Kim" } } };
+        PersonalInfoCommand menu = command();
+        menu.PersonalInfo();
+        EXPECT_EQ(menu.IdBase(), QString(base).toInt());
+    }
 }
 
 TEST_F(PersonalInfoCommandTest, FileThatCannotBeReadIsReportedAndLeftAlone)

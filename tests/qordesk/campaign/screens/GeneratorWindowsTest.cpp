@@ -28,6 +28,7 @@
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 #include "tests/support/TestFolders.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -215,6 +216,40 @@ TEST_F(GeneratorTablesTest, TheDialogRollsIntoTheCallersList)
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
 }
 
+TEST_F(GeneratorTablesTest, OnlyDoneHandsTheRollsToTheCaller)
+{
+    const struct
+    {
+        DialogResult closedWith;
+        int answer;
+        QStringList descs;
+    } cases[] = {
+        { DialogResult::Ok, 1, { "Orc", "Orc" } },
+        { DialogResult::Cancel, 2, { "Earlier" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        GenResult result("Race");
+        result.Add("X", 1, "Earlier");
+        DialogHook hook;
+        // The user rolls twice in the dialog, then closes it with Done or otherwise.
+        hook.expect(DialogKind::Window, [&c](const DialogRequest &) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<TformGenerateSelect *>(top)) {
+                    dialog->edNum->setValue(2);
+                    dialog->butGenerateClick();
+                    EXPECT_EQ(dialog->grid->rowCount(), 2);
+                }
+            return c.closedWith;
+        });
+        EXPECT_EQ(ShowGenerateSelect(result, "Orcs", "Race", "Generate Encounter"), c.answer);
+        QStringList descs;
+        for (const GenItem &item : result.Items())
+            descs << item.Desc;
+        EXPECT_EQ(descs, c.descs);
+    }
+}
+
 namespace {
 
 bool showRow(TformGenerateTables &window, const QString &type, const QString &name)
@@ -312,6 +347,39 @@ TEST_F(GeneratorTablesTest, TheEditorLeavesDataAloneWithoutAGridChange)
     window.tabGenTables->FieldByName("Purpose")->SetAsString("Random Encounter");
     window.tabGenTables->Post();
     EXPECT_EQ(field(window, "Data"), QString("2:1:O:Orc"));
+}
+
+TEST_F(GeneratorTablesTest, AColonInAChanceQuantityOrIdCellIsRefused)
+{
+    // Stored lines are "chance:qty:id:item", so a ":" in any but the item would shift the line's fields.
+    const struct
+    {
+        int column;
+        const char *typed, *kept;
+    } cases[] = {
+        { TformGenerateTables::colChance, "1:5", "1" },
+        { TformGenerateTables::colQty, "2:3", "1" },
+        { TformGenerateTables::colID, "T:x", "O" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TformGenerateTables window;
+        ASSERT_TRUE(showRow(window, "Race", "Orcs"));
+        DialogHook hook;
+        hook.expect(DialogKind::Error, DialogResult::Ok);
+        setCell(window, 0, c.column, c.typed);
+        EXPECT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(window.grid->item(0, c.column)->text(), QString(c.kept));
+        EXPECT_FALSE(window.GridChanged());
+    }
+
+    // The item is the line's last field and keeps its ":"; a later edit of a refused cell still counts.
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Race", "Orcs"));
+    setCell(window, 0, TformGenerateTables::colItem, "Orc: chieftain");
+    setCell(window, 0, TformGenerateTables::colQty, "2");
+    window.tabGenTables->Post();
+    EXPECT_EQ(field(window, "Data"), QString("1:2:O:Orc: chieftain\n"));
 }
 
 TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresTheAnswer)

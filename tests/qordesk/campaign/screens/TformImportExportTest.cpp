@@ -6,7 +6,10 @@
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/campaign/ProgramGeneratorTables.h"
 #include "qordesk/campaign/screens/CampaignScreens.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/shell/ScreenService.h"
@@ -49,6 +52,30 @@ protected:
     {
         QDir::setCurrent(m_oldFolder);
         GameDatabaseFixture::TearDown();
+    }
+
+    // A generator table written beside the program's data sets.
+    void addGeneratorTable(const QString &source, const QString &data)
+    {
+        TTable rows;
+        rows.SetDatabase(gameData->db);
+        rows.SetTableName("gen_tables");
+        rows.Open();
+        rows.Append();
+        rows.FieldByName("Table")->SetAsString("Race");
+        rows.FieldByName("Name")->SetAsString("Orcs");
+        rows.FieldByName("Source")->SetAsString(source);
+        rows.FieldByName("Data")->SetAsString(data);
+        rows.Post();
+    }
+
+    // Sets the window to export by source into the archive it returns.
+    QString exportBySource(TformImportExport &window)
+    {
+        const QString archive = folder.filePath(QStringLiteral("out.zip"));
+        window.chooseExportFile = [archive] { return archive; };
+        window.grpBy->button(TformImportExport::BySource)->click();
+        return archive;
     }
 
 private:
@@ -101,6 +128,44 @@ TEST_F(TformImportExportTest, ExportsReplacesOnlyAfterTheQuestionAndImportsAgain
     }
     EXPECT_TRUE(window.lblImportResult->text().startsWith(QLatin1String("Imported")))
         << window.lblImportResult->text().toStdString();
+}
+
+TEST_F(TformImportExportTest, AnExportThatLeavesTablesOutSaysWhich)
+{
+    openModules();
+    addGeneratorTable("Home", "1:1:O:Orc\n");
+    TformImportExport window;
+    exportBySource(window);
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    window.butDoItClick();
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_TRUE(hook.shown().first().text.contains(QLatin1String("gen_tables")));
+    EXPECT_TRUE(window.lblExportResult->text().contains(QLatin1String("gen_tables")))
+        << window.lblExportResult->text().toStdString();
+}
+
+TEST_F(TformImportExportTest, RollsAfterAnImportReadTheGeneratorTablesAfresh)
+{
+    openModules();
+    TformImportExport window;
+    const QString archive = exportBySource(window);
+    window.butDoItClick();
+    ASSERT_TRUE(QFile::exists(archive)) << window.lblExportResult->text().toStdString();
+
+    // A table rolled before it had a row is remembered as empty; the row then comes in.
+    EXPECT_EQ(ProgramGeneratorTables::RollText("Race", "Orcs"), QString());
+    addGeneratorTable(QString(), "1:1:O:Orc\n");
+
+    window.chooseImportFile = [&] { return archive; };
+    window.pagImportExport->setCurrentIndex(1);
+    window.butSelectFileClick();
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::Yes);
+    window.butImportClick();
+    ASSERT_TRUE(window.lblImportResult->text().startsWith(QLatin1String("Imported")))
+        << window.lblImportResult->text().toStdString();
+    EXPECT_EQ(ProgramGeneratorTables::RollText("Race", "Orcs"), QString("O:1:Orc\r\n"));
 }
 
 TEST_F(TformImportExportTest, ABadPackageIsRefusedWithItsReason)

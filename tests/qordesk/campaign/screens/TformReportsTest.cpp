@@ -199,15 +199,24 @@ TEST_F(TformReportsTest, SaveAsKeepsTheNameInTheReportsFolder)
 
 TEST_F(TformReportsTest, UnsavedEditsAreKeptWhenTheUserSaysSo)
 {
-    window->cmbReports->setCurrentText("Plain.htm");
-    window->chkDesignMode->setChecked(true);
-    window->chkDesignModeClick();
-    window->memoIn->setPlainText("edited");
-    DialogHook hook;
-    hook.expect(DialogKind::Confirm, DialogResult::No);
-    window->butGenerateClick();
-    EXPECT_EQ(window->memoIn->toPlainText(), QString("edited"));
-    EXPECT_FALSE(QFile::exists(output("Plain.htm")));
+    // Asked with the designer shown, and also when it was hidden after the edit.
+    for (const bool designerHiddenAgain : { false, true }) {
+        SCOPED_TRACE(designerHiddenAgain);
+        window->cmbReports->setCurrentText("Plain.htm");
+        window->chkDesignMode->setChecked(true);
+        window->chkDesignModeClick();
+        window->memoIn->setPlainText("edited");
+        if (designerHiddenAgain) {
+            window->chkDesignMode->setChecked(false);
+            window->chkDesignModeClick();
+        }
+        DialogHook hook;
+        hook.expect(DialogKind::Confirm, DialogResult::No);
+        window->butGenerateClick();
+        EXPECT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(window->memoIn->toPlainText(), QString("edited"));
+        EXPECT_FALSE(QFile::exists(output("Plain.htm")));
+    }
 }
 
 TEST_F(TformReportsTest, TheDesignerComesBackAtTheHeightItWasHiddenAt)

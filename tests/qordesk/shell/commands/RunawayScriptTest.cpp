@@ -58,10 +58,11 @@ TEST_F(RunawayScriptTest, ALoopInARuleRowIsStoppedAndTheLibraryLoadsAgainWithout
     scripts.Append();
     scripts.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Runaway"));
     scripts.FieldByName(QStringLiteral("Expr"))->SetAsString(QStringLiteral("while (true) {}"));
+    scripts.FieldByName(QStringLiteral("Include"))->SetAsBoolean(true);
     scripts.Post();
     expectStopped([&] {
         EXPECT_FALSE(ScriptAssembly::Load(
-            program->rules(), scripts, ScriptAssembly::Rows::All, program->folder.path()));
+            program->rules(), scripts, program->folder.path()));
     });
     EXPECT_FALSE(ScriptReady);
 
@@ -71,7 +72,7 @@ TEST_F(RunawayScriptTest, ALoopInARuleRowIsStoppedAndTheLibraryLoadsAgainWithout
     // The whole library loads within the program's own limit; the test's short one is for the loops.
     program->rules().SetTimeLimit(ScriptHost::defaultTimeLimitMs);
     EXPECT_TRUE(
-        ScriptAssembly::Load(program->rules(), scripts, ScriptAssembly::Rows::All, program->folder.path()));
+        ScriptAssembly::Load(program->rules(), scripts, program->folder.path()));
     EXPECT_TRUE(program->scriptErrors.empty());
     program->rules().SetTimeLimit(200);
 

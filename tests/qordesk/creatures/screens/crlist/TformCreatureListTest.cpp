@@ -15,6 +15,7 @@
 #include "qordesk/shell/TformDataInspector.h"
 #include "qordesk/shell/TformMain.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/data/QorDataSetInfo.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -90,6 +91,15 @@ TEST_F(TformCreatureListTest, StartsDockedOnTheFirstViewWithTheDefaultColumns)
     formCreatureList->close();
     formMain->tabBeingShow();
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(formCreatureList)));
+}
+
+TEST_F(TformCreatureListTest, TheListStandsAsTheCreatureListsPrimaryList)
+{
+    // Reports asked for the "Currently Selected record(s)" of the creature list take the rows selected here.
+    auto *info = dynamic_cast<QorDataSetInfo *>(grid().DataSource()->DataSet());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->registryEntry().userDesc, QString("CreatureList"));
+    EXPECT_EQ(info->registryEntry().primaryList, &grid());
 }
 
 // The core actions' availability is asked of the rule scripts' evalExp, one call an expression.

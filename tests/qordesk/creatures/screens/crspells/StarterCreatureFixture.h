@@ -35,8 +35,7 @@ protected:
         ShellServices::Install();
         CreatureScreens::Install();
         // The shipped rule library, with its spell update counted.
-        ASSERT_TRUE(ScriptAssembly::Load(scripts->script2, *gameData->tabScripts, ScriptAssembly::Rows::All,
-            TestFolders::programFolder()));
+        ASSERT_TRUE(ScriptAssembly::Load(scripts->script2, *gameData->tabScripts, TestFolders::programFolder()));
         scripts->script2.Evaluate(
             QStringLiteral("var spellUpdates = 0; var shippedSpellUpdate = g_spellUpdate;"
                            "g_spellUpdate = function () { spellUpdates++; shippedSpellUpdate(); };"));

@@ -9,6 +9,8 @@
 #include "qordesk/creatures/screens/TformSpells.h"
 #include "qordesk/shell/CommandTable.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qorparts/QorDBgrid.h"
+#include "qorparts/data/QorDataSetInfo.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -82,6 +84,19 @@ TEST_P(RuleTableEditors, OpenByClassNameOverTheirTable)
     ASSERT_NE(editor->MainSource()->DataSet(), nullptr);
     EXPECT_TRUE(editor->MainSource()->DataSet()->Active());
     EXPECT_EQ(editor->pages->tabText(0), QStringLiteral("List"));
+}
+
+TEST_P(RuleTableEditors, TheListStandsAsItsTablesPrimaryList)
+{
+    // Reports asked for the "Currently Selected record(s)" take the rows selected in this grid.
+    RuleTableEditor *editor = open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->gridList, nullptr);
+    auto *info = dynamic_cast<QorDataSetInfo *>(editor->MainSource()->DataSet());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->registryEntry().primaryList, editor->gridList);
+    delete screen.data();
+    EXPECT_EQ(info->registryEntry().primaryList, nullptr);
 }
 
 TEST_P(RuleTableEditors, ScriptPagesOnlyInDeveloperMode)

@@ -728,6 +728,36 @@ TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWrites
     }
 }
 
+// An effect the item lists that its effects group no longer holds is named before Set takes it off the item.
+TEST_F(ItemWindowsTest, SettingEffectsAsksBeforeDroppingOnesTheGroupNoLongerHolds)
+{
+    makeCurrent(fighter);
+    dmDb->ExecSQL(QStringLiteral("delete from effects"));
+    dmDb->ExecSQL(QStringLiteral("insert into effects (Owner, Id, Name, Expr) values (1, 902, 'Keen', 'k();')"));
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10120)); // the fighter's longsword
+    dmDb->tabItemInst->Edit();
+    dmDb->tabItemInst->FieldByName(QStringLiteral("EffectsGroup"))->SetAsInteger(1);
+    const QString effects = QStringLiteral("E:0:1:0\n1:902:Keen\n1:950:Vanished\n");
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Effects"))->SetAsString(effects);
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Masterwork=1\r\n"));
+    dmDb->tabItemInst->Post();
+
+    for (const DialogResult answer : { DialogResult::No, DialogResult::Yes }) {
+        SCOPED_TRACE(answer == DialogResult::Yes ? "Yes" : "No");
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        ASSERT_EQ(dialog.lstEffects->count(), 2);
+        DialogHook question;
+        question.expect(DialogKind::Confirm, answer);
+        dialog.tbSetClick();
+        ASSERT_EQ(question.shown().size(), 1);
+        EXPECT_TRUE(question.shown().first().text.contains("Vanished"));
+        EXPECT_FALSE(question.shown().first().text.contains("Keen"));
+        EXPECT_EQ(item("Effects").toString(), answer == DialogResult::Yes ? QString("E:0:1:0\n1:902:Keen\n") : effects);
+    }
+}
+
 // A magic item of the catalogue costs its plain item's price plus its enchantment's, not twice that.
 TEST_F(ItemWindowsTest, TheEnchantmentsOfACatalogueMagicItemStartFromItsPlainItemsPrice)
 {
