@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "tests/support/FreePort.h"
+
 #include <gtest/gtest.h>
 
 using namespace NetworkTest;
@@ -90,7 +92,7 @@ TEST(TForm1, ConnectsAsPlayerAndShowsTheAnswerAsPlainText)
 TEST(TForm1, AsServerItRefusesEveryCommandAtOnce)
 {
     TForm1 form;
-    form.qor->putQORport(0);
+    form.qor->putQORport(FreeTcpPort());
     form.edPlayer->setText(QStringLiteral("Host"));
     form.edPassphrase->setText(QStringLiteral("moonstone"));
     form.chkServer->setChecked(true);
