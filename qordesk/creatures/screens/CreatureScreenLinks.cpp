@@ -72,15 +72,15 @@ void activateItem(TDataSet *creature, TDataSet *items)
         window->RefreshFromAction();
 }
 
-void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons)
+void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons, AttackWithoutWeapon withoutWeapon)
 {
-    attacks->SetOnClick([weapons](TDBNavigator *sender, TNavigateBtn button) {
+    attacks->SetOnClick([weapons, withoutWeapon](TDBNavigator *sender, TNavigateBtn button) {
         if (button != TNavigateBtn::nbInsert || !sender->DataSource())
             return;
-        CreatureAttackRows::InsertAttack(sender->DataSource()->DataSet(), [weapons] {
+        CreatureAttackRows::InsertAttack(sender->DataSource()->DataSet(), [weapons, withoutWeapon] {
             weapons->BtnClick(TNavigateBtn::nbInsert);
-            return CreatureAttackRows::HasWeaponRow(
-                weapons->DataSource() ? weapons->DataSource()->DataSet() : nullptr);
+            return withoutWeapon == AttackWithoutWeapon::Kept
+                || CreatureAttackRows::HasWeaponRow(weapons->DataSource() ? weapons->DataSource()->DataSet() : nullptr);
         });
     });
     weapons->SetOnClick([](TDBNavigator *sender, TNavigateBtn button) {

@@ -27,7 +27,10 @@ QORDESK_CREATURES_SCREENS_EXPORT void selectItems(TDataSet *items);
 QORDESK_CREATURES_SCREENS_EXPORT void activateItem(TDataSet *creature, TDataSet *items);
 // The attack navigator's insert posts a new attack and inserts its first weapon; the weapon navigator's
 // insert asks for the weapon and removes the row when none is chosen.
-QORDESK_CREATURES_SCREENS_EXPORT void bindAttackNavigators(TDBNavigator *attacks, TDBNavigator *weapons);
+// A race's natural attacks (a bite, a claw) need no weapon: its new attack stays when no weapon is chosen.
+enum class AttackWithoutWeapon { Removed, Kept };
+QORDESK_CREATURES_SCREENS_EXPORT void bindAttackNavigators(
+    TDBNavigator *attacks, TDBNavigator *weapons, AttackWithoutWeapon withoutWeapon = AttackWithoutWeapon::Removed);
 // A creature chosen in the header's list becomes the current creature at once.
 QORDESK_CREATURES_SCREENS_EXPORT void bindCreatureChoice(TDBLookupComboBox *creatures);
 // Finds the instance that is the current weapon row's weapon; a weapon no instance has is reported.

@@ -229,7 +229,8 @@ QWidget *TformRace::makeAttacksPage()
     navWeapons = new TDBNavigator(page);
     navWeapons->setObjectName(QStringLiteral("navWeapons"));
     navWeapons->SetDataSource(weapons);
-    CreatureScreenLinks::bindAttackNavigators(navAttacks, navWeapons);
+    CreatureScreenLinks::bindAttackNavigators(
+        navAttacks, navWeapons, CreatureScreenLinks::AttackWithoutWeapon::Kept);
     layout->addWidget(navWeapons);
     QorDBgrid *weaponGrid = Controls::grid(page, "gridWeapons", weapons,
         { { "WeapName", "Weapon", 160 }, { "OffHand", "Off Hand", 60 }, { "NumRepeat", "Repeat", 60 },
