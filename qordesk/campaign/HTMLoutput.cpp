@@ -233,7 +233,7 @@ void HTMLoutput::generateRepeat(HTMLrepeat &node)
             throw ReportError(QStringLiteral("its repeat blocks went through more than %1 records; blocks inside "
                                              "each other multiply their records")
                                   .arg(QLocale(QLocale::English).toString(qlonglong(maxRecordPasses))));
-        if (m_passes % 256 == 0 && !m_services.carryOn())
+        if (!m_services.carryOn())
             throw ReportError(QStringLiteral("it was stopped"));
         generateChildren(node);
     };

@@ -29,7 +29,7 @@ public:
     virtual QList<TBookmark> selectedRows(TDataSet *dataSet) = 0;
     // Detaches the shared filter dialog from the data set a query tag prepared it for.
     virtual void detachFilterDialog() = 0;
-    // Asked now and then while a report is made, so that the program can keep its windows painted; false
-    // stops the report (the user's Stop).
+    // Asked at each record of a repeat block, so that the program can keep its windows painted however
+    // slow a record is; false stops the report (the user's Stop). Kept cheap: it is asked very often.
     virtual bool carryOn() { return true; }
 };

@@ -28,7 +28,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include <limits>
+#include <memory>
 
 namespace {
 
@@ -226,21 +226,31 @@ void TformReports::butGenerateClick()
 ReportRun::Result TformReports::generateShowingProgress(const QString &name, QString &text)
 {
     // A report that takes a while shows that it is being made, keeps the program painted and can be
-    // stopped; a quick one shows nothing. Until the dialog shows, no events run: nothing else can start.
-    QProgressDialog progress(QStringLiteral("Generating the report %1...").arg(name), QStringLiteral("Stop"), 0, 0, this);
-    progress.setObjectName(QStringLiteral("progress"));
-    progress.setWindowTitle(QStringLiteral("Reports"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    // stopped; a quick one shows nothing. The time counts from the first record: a query tag's filter
+    // dialog, answered before, is the user's time. The progress is made only when it is shown, so that
+    // nothing of it comes up over that dialog.
+    std::unique_ptr<QProgressDialog> progress;
     QElapsedTimer clock;
-    clock.start();
+    qint64 lastLook = 0;
     m_services->SetProgress([&] {
-        if (clock.elapsed() < progressDelayMs)
+        if (!clock.isValid())
+            clock.start();
+        const qint64 now = clock.elapsed();
+        // Asked at every record: the program is kept painted about twenty times a second.
+        if (now < progressDelayMs || now - lastLook < 50)
             return true;
-        if (!progress.isVisible())
-            progress.show();
+        lastLook = now;
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(
+                QStringLiteral("Generating the report %1...").arg(name), QStringLiteral("Stop"), 0, 0, this);
+            progress->setObjectName(QStringLiteral("progress"));
+            progress->setWindowTitle(QStringLiteral("Reports"));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            progress->show();
+        }
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     });
     const auto done = qScopeGuard([this] { m_services->SetProgress({}); });
     return ReportRun::Generate(*m_output, *m_services, m_programFolder, name, &text);
