@@ -1,4 +1,5 @@
 #include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/script/DeferredScriptJobs.h"
 
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
@@ -42,4 +43,5 @@ void ScriptHost::Attach(TDCScripter &engine)
     engine.SetTimeLimit(timeLimitMs);
     engine.SetMemoryLimit(memoryLimitBytes);
     HostFunctions::RegisterScriptFunctions(engine, m_runner);
+    DeferredScriptJobs::Install();
 }

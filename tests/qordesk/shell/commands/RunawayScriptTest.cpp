@@ -7,12 +7,14 @@
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
 #include "qor/RemoteCommandTable.h"
+#include "qordesk/core/script/DeferredScriptJobs.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/TformNetwork.h"
 
 #include "platform/sys/MemoryStatus.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -190,6 +192,30 @@ TEST_F(RunawayScriptTest, APlayersCommandThatAllocatesWithoutEndIsStoppedByTheMe
         QStringLiteral("Script error: Script stopped: the program grew by more than 24 MB while it ran")))
         << answer.toStdString();
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+}
+
+// A promise's reaction would run after the command was answered, outside the refusal of windows and the
+// time limit: it is never run.
+TEST_F(RunawayScriptTest, APlayersDeferredWorkIsNotRunAfterTheAnswer)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    const int droppedBefore = DeferredScriptJobs::Dropped();
+    const struct
+    {
+        const char *command;
+        const char *answer;
+    } cases[] = {
+        { "Promise.resolve().then(function () { Message('later'); }), 'queued'", "queued" },
+        { "new Promise(function (resolve) { resolve(1); }).then(function () { for (;;) {} }), 'queued'", "queued" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(network.Commands()->answer(QString::fromLatin1(c.command), QStringLiteral("Ann")),
+            QString::fromLatin1(c.answer));
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'|').toStdString();
+    EXPECT_GE(DeferredScriptJobs::Dropped(), droppedBefore + 2);
 }
 
 // The peak resident memory since the last reset, from the kernel; a reset makes it the resident memory now.
