@@ -146,7 +146,8 @@ TEST_F(TFieldUpdateTest, AddsAndChangesFieldsKeepingRowsIndexesAndExtraFields)
 TEST_F(TFieldUpdateTest, PrecisionIsReadComparedAndApplied)
 {
     const auto precisionOf = [this](const QString &name) {
-        const TFieldDef *field = imageDescription().findField(name);
+        const TableDescription description = imageDescription();
+        const TFieldDef *field = description.findField(name);
         return field ? field->Precision : -1;
     };
     // Added with its precision, then changed in nothing but its precision, then left alone by an item

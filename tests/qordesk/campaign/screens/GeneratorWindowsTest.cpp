@@ -89,8 +89,11 @@ TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheShippedTablesThroughTheWi
 // Minimised, the reports and generators windows come back when their command is given again.
 TEST(TformGenerateTest, TheReportsAndGeneratorsCommandsBringBackAMinimisedWindow)
 {
+    // A folder of the test's own: showing the generators rolls one and writes its page there.
+    QTemporaryDir folder;
+    ASSERT_TRUE(TestFolders::copyContentFolder(QStringLiteral("tables/Weather"), folder.path()));
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(TestFolders::programFolder()));
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
     {
         QORmanager owner;
         ShellServices::Install();
