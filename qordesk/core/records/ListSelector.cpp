@@ -108,8 +108,15 @@ void ListSelector::addOne(TDataSet &list, const QString &linkField, int ownerId)
     if (Target->State() != TDataSetState::dsInsert)
         Target->Append();
     // A pick that is not stored is dropped, never left pending for the next post to raise again.
+    const auto alreadyThere = [this] {
+        CancelPending();
+        HostDialogs::Message(QStringLiteral("Couldn't add record. Already Exists?"));
+    };
     try {
-        AddRecord(&list);
+        if (!AddRecord(&list)) {
+            alreadyThere();
+            return;
+        }
         if (!linkField.isEmpty())
             Target->FieldByName(linkField)->SetValue(ownerId);
     } catch (...) {
@@ -119,8 +126,7 @@ void ListSelector::addOne(TDataSet &list, const QString &linkField, int ownerId)
     try {
         Target->Post();
     } catch (const EDatabaseError &) {
-        CancelPending();
-        HostDialogs::Message(QStringLiteral("Couldn't add record. Already Exists?"));
+        alreadyThere();
     }
 }
 

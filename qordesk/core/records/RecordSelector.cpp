@@ -1,5 +1,9 @@
 #include "qordesk/core/records/RecordSelector.h"
 
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "qordesk/core/data/TdmDb.h"
+
 #include <functional>
 #include <initializer_list>
 
@@ -110,6 +114,19 @@ RecordSelector::RecordSelector(Kind kind, TDataSet *target, const QString &spell
 
 bool RecordSelector::AddRecord(TDataSet *list)
 {
+    // A creature's spell classes have no key that would refuse the same class twice.
+    if (m_kind == Kind::SpellClass && dmDb) {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&query,
+            QStringLiteral("select count(*) from creat_spell_class where Creat_id = :creature and "
+                           "lower(Class_ID) = lower(:name)"),
+            { { QStringLiteral("creature"), CurrentCreatureId() },
+                { QStringLiteral("name"), Get(list, "Name") } });
+        query.Open();
+        if (query.Fields().at(0)->AsInteger() > 0)
+            return false;
+    }
     for (const Fill &fill : rowOf(m_kind).fills)
         Set(Target, fill.field, fill.value(list));
     return true;

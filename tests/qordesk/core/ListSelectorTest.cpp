@@ -2,7 +2,9 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/data/SchemaFile.h"
 #include "qordesk/core/records/RecordSelector.h"
 #include "tests/platform/db/DbTestSupport.h"
@@ -190,6 +192,23 @@ TEST_F(SpellClassSelectionTest, AChosenSpellCastingClassIsStored)
     ASSERT_TRUE(spellClasses->Locate(QStringLiteral("Class_ID"), chosen, {}));
     EXPECT_EQ(spellClasses->FieldByName(QStringLiteral("Creat_id"))->AsInteger(), creature);
     EXPECT_EQ(spellClasses->FieldByName(QStringLiteral("Class_Level"))->AsInteger(), 1);
+
+    // The same class again is refused, as a class or feat the creature has: it has no key to refuse it.
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Message, DialogResult::Ok);
+        ASSERT_TRUE(list.Locate(QStringLiteral("Name"), chosen, {}));
+        selector.AddChosen(list, {});
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown()[0].text, QStringLiteral("Couldn't add record. Already Exists?"));
+    }
+    EXPECT_EQ(spellClasses->State(), TDataSetState::dsBrowse);
+    TQuery stored;
+    stored.SetDatabase(gameData->db);
+    TdmDb::SetQuery(&stored, QStringLiteral("select count(*) from creat_spell_class where Creat_id = :c and Class_ID = :k"),
+        { { QStringLiteral("c"), creature }, { QStringLiteral("k"), chosen } });
+    stored.Open();
+    EXPECT_EQ(stored.Fields().at(0)->AsInteger(), 1);
 }
 
 } // namespace
