@@ -307,7 +307,13 @@ void TformItem::BitBtn1Click()
 
 void TformItem::tbCloseClick()
 {
-    if (DataSetAction::run([this] { m_variables.Save(); }))
+    // Closing stores the item: an edit left pending would be lost by a crash before the next post.
+    if (DataSetAction::run([this] {
+            m_variables.Save();
+            TDataSet *item = ds ? ds->DataSet() : nullptr;
+            if (item && (item->State() == TDataSetState::dsEdit || item->State() == TDataSetState::dsInsert))
+                item->Post();
+        }))
         close();
 }
 

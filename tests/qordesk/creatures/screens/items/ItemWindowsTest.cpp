@@ -625,6 +625,7 @@ TEST_F(ItemWindowsTest, ASizeSetFromTheItemEditorOutlastsTheEditorsOwnSave)
     EXPECT_EQ(grid->Cell(2, rowOf(QStringLiteral("Size"))).toString(), "L");
 
     editor->tbCloseClick();
+    EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse) << "closing the editor stores the item";
     const QString vars = item("Vars").toString();
     EXPECT_TRUE(vars.contains("V_Size=L\r\n")) << vars.toStdString();
     EXPECT_TRUE(vars.contains("V_DamagePhysical=1d8\r\n")) << vars.toStdString();
