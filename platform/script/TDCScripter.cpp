@@ -5,6 +5,7 @@
 #include "platform/script/TScriptSignature.h"
 #include "platform/script/TScriptValues.h"
 #include "platform/script/TScriptWatchdog.h"
+#include "platform/sys/DialogRefusal.h"
 
 #include <QAbstractEventDispatcher>
 #include <QJSManagedValue>
@@ -28,7 +29,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     'use strict';
     var readVariable = bridge.readVariable, readVariables = bridge.readVariables,
         writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member,
-        readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed;
+        readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed, windowGate = bridge.windowGate;
     // Kept here, so that a script that reuses a built-in's name cannot break the engine.
     var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
 
@@ -67,10 +68,28 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             return true;
         }
     };
-    function wrapObject(wrapper) {
+    // A window of the program answers only while no refusal of windows is in force: the host names
+    // the refusal, and the script gets it as an error.
+    var ErrorClass = Error;
+    function passWindowGate(target, key) {
+        var refusal = windowGate(target, String(key));
+        if (refusal)
+            throw new ErrorClass(refusal);
+    }
+    var windowHandler = {
+        get: function (target, key) {
+            passWindowGate(target, key);
+            return objectHandler.get(target, key);
+        },
+        set: function (target, key, value) {
+            passWindowGate(target, key);
+            return objectHandler.set(target, key, value);
+        }
+    };
+    function wrapObject(wrapper, isWindow) {
         var proxy = wrapped.get(wrapper);
         if (proxy === undefined) {
-            proxy = new ProxyClass(wrapper, objectHandler);
+            proxy = new ProxyClass(wrapper, isWindow ? windowHandler : objectHandler);
             wrapped.set(wrapper, proxy);
         }
         return proxy;
@@ -715,5 +734,18 @@ QJSValue TDCScripter::WrapObject(QObject *object)
     if (!object)
         return QJSValue(QJSValue::NullValue);
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return m_wrapObject.call({ m_engine.newQObject(object) });
+    return m_wrapObject.call({ m_engine.newQObject(object), object->isWidgetType() || object->isWindowType() });
+}
+
+QString TDCScripter::GateWindow(const QJSValue &target, const QString &member)
+{
+    // A window reached by name (the main window, a screen, a control on one) could be shown, moved or
+    // driven by work that must not open windows, as a dialog could.
+    DialogRefusal *refusal = DialogRefusal::active();
+    if (!refusal)
+        return {};
+    const QObject *object = target.toQObject();
+    const QString name = object ? object->objectName() : QStringLiteral("window");
+    DialogRefusal::refusesWindow(name, member);
+    return QStringLiteral("%1.%2: %3").arg(name, member, refusal->reason());
 }

@@ -191,6 +191,9 @@ private:
     QJSValue Member(const QJSValue &target, const QString &name);
     QJSValue ReadIndexed(const QJSValue &target, int id, const QJSValue &indices);
     void WriteIndexed(const QJSValue &target, int id, const QJSValue &indices, const QJSValue &value);
+    // The refusal a script gets on reaching a window while windows are refused (a player's command
+    // runs); empty when none is in force.
+    QString GateWindow(const QJSValue &target, const QString &member);
 
     // What the handles do, guarded like every other call.
     QVariant CallMember(const QJSValue &object, const QString &method, const QVariantList &args);

@@ -37,3 +37,8 @@ void TScriptBridge::writeIndexed(
 {
     m_engine.WriteIndexed(target, id, indices, value);
 }
+
+QString TScriptBridge::windowGate(const QJSValue &target, const QString &member)
+{
+    return m_engine.GateWindow(target, member);
+}

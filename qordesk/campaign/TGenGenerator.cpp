@@ -269,7 +269,7 @@ QString TGenGenerator::ExpandReference(const QString &reference)
     QString result;
     if (target.generator)
         result = target.generator->RollGroup(target.group);
-    else if (!manager.Stopped())
+    else if (manager.CountReference())
         manager.ReportProblem(QStringLiteral("%1: the reference \"[%2]\" %3.")
                                   .arg(manager.CurrentPlace(), reference, target.missing));
     for (const QString &modifier : std::as_const(target.modifiers))

@@ -100,15 +100,23 @@ bool TGenMgr::EnterReference(const TGenGenerator &generator, const QString &grou
         m_stopped = true;
         return false;
     }
-    if (++m_references > maxReferences) {
-        ReportProblem(QStringLiteral("%1: one roll follows more than %2 references, so it stops.")
-                          .arg(CurrentPlace())
-                          .arg(maxReferences));
-        m_stopped = true;
+    if (!CountReference())
         return false;
-    }
     m_chain.push_back({ &generator, group });
     return true;
+}
+
+bool TGenMgr::CountReference()
+{
+    if (m_stopped)
+        return false;
+    if (++m_references <= maxReferences)
+        return true;
+    ReportProblem(QStringLiteral("%1: one roll follows more than %2 references, so it stops.")
+                      .arg(CurrentPlace())
+                      .arg(maxReferences));
+    m_stopped = true;
+    return false;
 }
 
 bool TGenMgr::AddText(qsizetype chars)

@@ -49,6 +49,9 @@ public:
     // Brackets one reference's expansion; false when the bounds say stop (the reason is then a problem).
     bool EnterReference(const TGenGenerator &generator, const QString &group);
     void LeaveReference();
+    // Counts a reference that names nothing, as EnterReference counts one that is followed: a line of
+    // such references costs a message each. False when the bound says stop.
+    bool CountReference();
     // Counts item text a roll is about to write; false when the bound says stop (the reason is then a
     // problem).
     bool AddText(qsizetype chars);

@@ -228,6 +228,22 @@ TEST(TGenMgrTest, ARollThatWouldWriteTooMuchTextStopsWithAMessage)
     EXPECT_TRUE(manager.Problems().isEmpty());
 }
 
+// References that name nothing give no text but a message each; a line of a great many of them is held to
+// the same bound as references that are followed.
+TEST(TGenMgrTest, ReferencesToMissingGroupsCountTowardTheBound)
+{
+    GeneratorFolder folder;
+    folder.write(QStringLiteral("Fan/Gone.tab"),
+        ":Start\n" + QByteArray("[zz]").repeated(TGenMgr::maxReferences + 10) + "\n");
+    TGenMgr &manager = folder.manager();
+    EXPECT_EQ(manager.Generate(QStringLiteral("Fan"), QStringLiteral("Gone")), QString());
+    EXPECT_TRUE(manager.Problems().first().contains(QStringLiteral("names no group of \"Gone\"")))
+        << manager.Problems().first().toStdString();
+    EXPECT_TRUE(manager.Problems().last().contains(
+        QStringLiteral("one roll follows more than %1 references").arg(TGenMgr::maxReferences)))
+        << manager.Problems().last().toStdString();
+}
+
 TEST(TGenMgrTest, LoadAndSaveTheSource)
 {
     GeneratorFolder folder;

@@ -67,11 +67,17 @@ TEST_F(PlayerCommandsTest, EveryWayToOpenAWindowIsRefusedWithAnErrorAndLogged)
         { "exeCommand('PrefDice')", "exeCommand" },
         { "exeCommand('ShowBrowser:help\\\\index.html')", "exeCommand" },
         { "exeCommand('MapTileMapper')", "exeCommand" },
+        // The main window's controls are reachable by name from the rule scripts.
+        { "formMain.popupAddCreature.show()", "formMain.popupAddCreature" },
+        { "formMain.showMinimized()", "formMain.showMinimized" },
+        { "formMain.windowTitle = 'x'", "formMain.windowTitle" },
     };
     for (const auto &c : cases) {
         const QString answer = commands.answer(QString::fromLatin1(c.command), QStringLiteral("Ann"));
-        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: Error: %1: a player's command may not open a window")
-                                          .arg(QLatin1String(c.function))))
+        // A call through a refused member reaches the player as the engine words it, the refusal within.
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: "))
+            && answer.contains(QStringLiteral("Error: %1: a player's command may not open a window")
+                                   .arg(QLatin1String(c.function))))
             << c.command << " -> " << answer.toStdString();
         const QStringList logged = logLines();
         EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const QString &line) {
