@@ -11,11 +11,12 @@ ItemEnchantment::Result ItemEnchantment::Calculate(const Choice &choice)
     const int e = choice.enchantment;
     result.masterwork = !choice.effects.isEmpty() || e > 0 || choice.masterwork;
     qint64 gold = 0;
+    qint64 flatCosts = 0;
     qint64 experience = 0;
     QStringList names;
     for (const Effect &effect : choice.effects) {
         const VarsMemo vars(effect.vars);
-        gold += leadingInteger(vars.value(QStringLiteral("V_Cost")));
+        flatCosts += leadingInteger(vars.value(QStringLiteral("V_Cost")));
         experience += leadingInteger(vars.value(QStringLiteral("V_CostXP")));
         result.casterLevel
             = std::max(result.casterLevel, leadingInteger(vars.value(QStringLiteral("V_CasterLevel"))));
@@ -43,10 +44,11 @@ ItemEnchantment::Result ItemEnchantment::Calculate(const Choice &choice)
     // An enhancement on armour or a shield costs half what it costs on a weapon.
     const qint64 bonus = result.marketBonus;
     const qint64 enchantmentPrice = bonus * bonus * (worn ? 1000 : 2000);
-    gold += choice.costOrig + enchantmentPrice;
-    // Making a magic item costs 1/25 of its enchantment's market price in experience.
+    gold += choice.costOrig + enchantmentPrice + flatCosts;
+    // Making a magic item costs 1/25 of the magic part of its price in experience: the enhancement and the
+    // abilities of a flat price.
     if (experience == 0)
-        experience = enchantmentPrice / 25;
+        experience = (enchantmentPrice + flatCosts) / 25;
     result.name = name;
     result.costGP = gold;
     result.costXP = experience;

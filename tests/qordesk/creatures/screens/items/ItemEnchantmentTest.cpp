@@ -21,6 +21,13 @@ Effect ghostTouch()
         QStringLiteral("V_MarketBonus=1\r\nV_CostXP=75\r\nV_CasterLevel=9\r\n") };
 }
 
+// As the starter effects hold it: a flat price and no bonus equivalent.
+Effect shadowArmour()
+{
+    return { 2, 35, QStringLiteral("Shadow"), QString(),
+        QStringLiteral("V_Cost=3750\r\nV_CasterLevel=5\r\nV_PreRequisites=Craft Magic Arms and Armor\r\n") };
+}
+
 struct CostCase
 {
     const char *name;
@@ -48,17 +55,24 @@ TEST_P(ItemEnchantmentCosts, NameAndCostsFollowTheRules)
 
 INSTANTIATE_TEST_SUITE_P(Choices, ItemEnchantmentCosts,
     testing::Values(CostCase { "PlusOneWeaponCostsATwentyFifthOfItsPriceInExperience",
-                        { 1, false, false, "Weapon", 15, "Longsword", {} }, "+1 Longsword", 15 + 300 + 2000, 80,
-                        1, true },
+                        { 1, false, false, "Weapon", 15, "Longsword", {} }, "+1 Longsword", 15 + 300 + 2000,
+                        80, 1, true },
         CostCase { "MasterworkWeapon", { 0, true, false, "Weapon", 15, "Longsword", {} },
-                        "Masterwork Longsword", 15 + 300, 0, 0, true },
+            "Masterwork Longsword", 15 + 300, 0, 0, true },
         CostCase { "PlusTwoWeapon", { 2, false, false, "Weapon", 15, "Longsword", {} }, "+2 Longsword",
             15 + 300 + 8000, 8000 / 25, 2, true },
         CostCase { "PlusOneArmourWithAnEffect", { 1, true, false, "Armor", 100, "Chain shirt", { shadow() } },
-            "+1 Chain shirt (Shadow)", 100 + 150 + 3750 + 4000, 4000 / 25, 2, true },
+            "+1 Chain shirt (Shadow)", 100 + 150 + 3750 + 4000, (3750 + 4000) / 25, 2, true },
         CostCase { "AnEffectTicksMasterworkAgain",
             { 0, false, false, "Armor", 100, "Chain shirt", { shadow() } }, "Masterwork Chain shirt (Shadow)",
-            100 + 150 + 3750 + 1000, 1000 / 25, 1, true },
+            100 + 150 + 3750 + 1000, (3750 + 1000) / 25, 1, true },
+        // Experience is 1/25 of the magic part of the price: the bonus and the flat-priced abilities.
+        CostCase { "FlatPricedAbilityCostsExperienceToo",
+            { 1, false, false, "Armor", 150, "Chainmail", { shadowArmour() } }, "+1 Chainmail (Shadow)", 5050,
+            (1000 + 3750) / 25, 1, true },
+        CostCase { "FlatPricedAbilityOnAWeapon",
+            { 2, false, false, "Weapon", 15, "Longsword", { shadowArmour() } }, "+2 Longsword (Shadow)",
+            15 + 300 + 8000 + 3750, (8000 + 3750) / 25, 2, true },
         // Armour and shields: bonus squared times 1,000 gp, masterwork 150 gp, as the catalogue prices them.
         CostCase { "PlusOneChainmail", { 1, false, false, "Armor", 150, "Chainmail", {} }, "+1 Chainmail",
             1300, 40, 1, true },
