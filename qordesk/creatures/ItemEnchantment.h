@@ -30,6 +30,9 @@ public:
         qint64 costOrig = 0;
         QString origName;
         QList<Effect> effects;
+        // Gold pieces per bonus squared of an item whose bonus is its own kind (OwnBonusPrice); 0 when it
+        // has no such price.
+        qint64 ownBonusPrice = 0;
     };
 
     struct Result
@@ -44,6 +47,13 @@ public:
     };
 
     static Result Calculate(const Choice &choice);
+
+    // Weapons, armour and shields take an enhancement bonus; any other item's bonus is its own kind (a
+    // ring's deflection, a cloak's resistance).
+    static bool TakesEnhancement(const QString &typeItem);
+    // The gold pieces per bonus squared of the bonus an item's modifiers give (deflection to AC 2,000,
+    // resistance to saves 1,000, ...); 0 when none of its modifiers has such a price.
+    static qint64 OwnBonusPrice(const QString &modifiersMemo);
 
     // The item's Effects memo: "E:<bonus>:<masterwork>:<cursed>" and a line per effect, each ended by a
     // line feed.

@@ -165,18 +165,21 @@ void TformAddItemEffects::Load(TDataSet *items)
     ds->SetDataSet(items);
     if (!items || !items->Active() || items->IsEmpty())
         return;
+    const VarsMemo vars(text(*items, "Vars"));
     if (tabEffects->Active()) {
         tabEffects->SetFilter(
             QStringLiteral("Owner=%1").arg(items->FieldByName(QStringLiteral("EffectsGroup"))->AsInteger()));
         tabEffects->SetFiltered(true);
     }
-    const VarsMemo vars(text(*items, "Vars"));
+    m_ownBonusPrice = ItemEnchantment::TakesEnhancement(text(*items, "TypeItem"))
+        ? 0
+        : ItemEnchantment::OwnBonusPrice(text(*items, "Modifiers"));
     edEnchantment->setValue(leadingInteger(vars.value(QStringLiteral("V_Enchantment"))));
     chkMasterwork->setChecked(vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
     chkCursed->setChecked(vars.value(QStringLiteral("V_Cursed")) == QLatin1String("1"));
     // Read like the other two: a "Set" writes the box back, and an unticked one would clear the flag.
     chkIntelligent->setChecked(vars.value(QStringLiteral("V_Intelligent")) == QLatin1String("1"));
-    m_basePrice = basePrice(*items, vars);
+    m_basePrice = basePrice(*items, vars, m_ownBonusPrice);
     m_baseName = baseName(*items, vars);
     lstEffects->clear();
     lstEffects->addItems(ItemEnchantment::EffectNames(text(*items, "Effects")));
@@ -193,7 +196,7 @@ QVariant TformAddItemEffects::plainItemField(const VarsMemo &vars, const QString
     return value.isNull() ? QVariant() : value;
 }
 
-qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &vars)
+qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &vars, qint64 ownBonusPrice)
 {
     // Kept by the last "Set": the item's price holds its enchantment by then.
     const QString kept = vars.value(QStringLiteral("V_BaseCost"));
@@ -203,7 +206,12 @@ qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &var
     const QVariant cost = plainItemField(vars, QStringLiteral("Cost"));
     if (cost.isValid())
         return qint64(cost.toDouble());
-    return leadingInteger(text(items, "CostOrig"));
+    const qint64 price = leadingInteger(text(items, "CostOrig"));
+    // A ring's or a cloak's price holds its bonus, which the enchantment prices again.
+    const qint64 bonus = leadingInteger(vars.value(QStringLiteral("V_Enchantment")));
+    if (ownBonusPrice > 0 && bonus > 0)
+        return std::max<qint64>(0, price - ownBonusPrice * bonus * bonus);
+    return price;
 }
 
 QString TformAddItemEffects::baseName(const TDataSet &items, const VarsMemo &vars)
@@ -252,6 +260,7 @@ ItemEnchantment::Choice TformAddItemEffects::Choice() const
         choice.typeItem = text(*m_items, "TypeItem");
         choice.costOrig = m_basePrice;
         choice.origName = m_baseName;
+        choice.ownBonusPrice = m_ownBonusPrice;
     }
     choice.effects = chosenEffects();
     return choice;

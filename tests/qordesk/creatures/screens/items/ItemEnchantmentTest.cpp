@@ -28,6 +28,16 @@ Effect shadowArmour()
         QStringLiteral("V_Cost=3750\r\nV_CasterLevel=5\r\nV_PreRequisites=Craft Magic Arms and Armor\r\n") };
 }
 
+// A ring, cloak, amulet or bracers of the catalogue: its bonus is its own kind, priced per bonus squared.
+ItemEnchantment::Choice ownBonus(
+    int bonus, const char *type, const char *name, qint64 plainPrice, qint64 perBonus)
+{
+    ItemEnchantment::Choice choice { bonus, false, false, QLatin1String(type), plainPrice,
+        QLatin1String(name), {} };
+    choice.ownBonusPrice = perBonus;
+    return choice;
+}
+
 struct CostCase
 {
     const char *name;
@@ -73,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(Choices, ItemEnchantmentCosts,
         CostCase { "FlatPricedAbilityOnAWeapon",
             { 2, false, false, "Weapon", 15, "Longsword", { shadowArmour() } }, "+2 Longsword (Shadow)",
             15 + 300 + 8000 + 3750, (8000 + 3750) / 25, 2, true },
+        // Rings of protection deflection x 2,000, amulets of natural armour x 2,000, cloaks of resistance
+        // and bracers of armour x 1,000; the name keeps its own bonus once.
+        CostCase { "RingOfProtectionPlusOne", ownBonus(1, "Ring", "Ring of protection +1", 0, 2000),
+            "Ring of protection +1", 2000, 80, 0, true },
+        CostCase { "RingOfProtectionMadePlusTwo", ownBonus(2, "Ring", "Ring of protection +1", 0, 2000),
+            "Ring of protection +2", 8000, 320, 0, true },
+        CostCase { "CloakOfResistancePlusThree", ownBonus(3, "Wondrous", "Cloak of resistance +3", 0, 1000),
+            "Cloak of resistance +3", 9000, 360, 0, true },
+        CostCase { "AmuletOfNaturalArmorPlusOne",
+            ownBonus(1, "Wondrous", "Amulet of natural armor +1", 0, 2000), "Amulet of natural armor +1",
+            2000, 80, 0, true },
+        CostCase { "BracersOfArmorPlusOne", ownBonus(1, "Wondrous", "Bracers of armor +1", 0, 1000),
+            "Bracers of armor +1", 1000, 40, 0, true },
+        // A bonus of no known price leaves the item at its own price, all of it magic.
+        CostCase { "UnpricedOwnBonusKeepsItsPrice", ownBonus(1, "Wondrous", "Stone of luck", 2500, 0),
+            "Stone of luck", 2500, 100, 0, true },
         // Armour and shields: bonus squared times 1,000 gp, masterwork 150 gp, as the catalogue prices them.
         CostCase { "PlusOneChainmail", { 1, false, false, "Armor", 150, "Chainmail", {} }, "+1 Chainmail",
             1300, 40, 1, true },
@@ -108,6 +134,34 @@ TEST(ItemEnchantment, TheEffectsMemoKeepsBonusFlagsAndEachEffectAndReadsBackTheN
     // A name with a colon keeps it; a line of the earlier carriage-return form reads the same.
     EXPECT_EQ(ItemEnchantment::EffectNames(QStringLiteral("E:0:0:0\r\n3:4:Bane: dragons\r\n")),
         (QStringList { "Bane: dragons" }));
+}
+
+// The modifier lines as the catalogue's magic items carry them.
+TEST(ItemEnchantment, AnItemsOwnBonusIsPricedByItsKind)
+{
+    const struct
+    {
+        const char *modifiers;
+        qint64 perBonus;
+    } cases[] = {
+        { "D:1:1:7:206:AC:5:1:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (1);\r\n",
+            2000 },
+        { "D:1:1:7:207:Saves:5:1:true:Add:true:Cloak of resistance +1:false:::resistance::Saves = Saves + "
+          "(1);\r\n",
+            1000 },
+        { "D:1:1:7:242:AC:5:1:true:Add:true:Amulet of natural armor +:false:::natural::AC = AC + (1);\r\n",
+            2000 },
+        { "D:1:1:7:243:AC:5:1:true:Add:true:Bracers of armor +1:false:::armor::AC = AC + (1);\r\n", 1000 },
+        { "D:1:1:7:300:AC:5:1:true:Add:true:Stone:false:::luck::AC = AC + (1);\r\n", 2500 },
+        { "D:1:1:7:301:Saves:5:1:true:Add:true:Stone:false:::luck::Saves = Saves + (1);\r\n", 2000 },
+        { "D:1:1:7:302:Dex:5:2:true:Add:true:Gloves:false:::enhancement::Dex = Dex + (2);\r\n", 1000 },
+        { "D:1:1:7:303:Speed:5:10:true:Add:true:Boots:false:::enhancement::Speed = Speed + (10);\r\n", 0 },
+        { "", 0 },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.modifiers);
+        EXPECT_EQ(ItemEnchantment::OwnBonusPrice(QLatin1String(row.modifiers)), row.perBonus);
+    }
 }
 
 } // namespace

@@ -167,6 +167,24 @@ protected:
         EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
     }
 
+    // The current creature's new instance of the catalogue item, added through the item selection.
+    int giveCatalogueItem(const char *type, const char *name)
+    {
+        TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+        if (!selection)
+            return 0;
+        chooseCatalogueItem(selection, QLatin1String(type), QLatin1String(name));
+        selection->butAdd->click();
+        selection->close();
+        EXPECT_EQ(item("OrigName").toString(), QLatin1String(name));
+        return item("ID").toInt();
+    }
+    static void dropItem(int id)
+    {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        dmDb->tabItemInst->Delete();
+    }
+
     DialogHook hook;
 };
 
@@ -802,6 +820,55 @@ TEST_F(ItemWindowsTest, ACatalogueMagicArmourKeepsItsOwnBonusAndIsPricedAsArmour
     EXPECT_EQ(dialog.edCostGP->text(), "4300");
     ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), chainmail));
     dmDb->tabItemInst->Delete();
+}
+
+// A ring's, a cloak's or an amulet's bonus is its own kind: priced once by its kind, named once, and kept by
+// a Set.
+TEST_F(ItemWindowsTest, ACatalogueItemWithItsOwnBonusIsPricedByItAndNotEnchantedASecondTime)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        const char *price;
+        const char *experience;
+        const char *raisedName;
+        const char *raisedPrice;
+        const char *raisedExperience;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", "2000", "80", "Ring of protection +2", "8000", "320" },
+        { "Wondrous", "Cloak of resistance +1", "1000", "40", "Cloak of resistance +2", "4000", "160" },
+        { "Wondrous", "Amulet of natural armor +1", "2000", "80", "Amulet of natural armor +2", "8000",
+            "320" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int id = giveCatalogueItem(row.type, row.name);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+            TformAddItemEffects dialog;
+            dialog.Load(dmDb->tabItemInst);
+            dialog.show();
+            EXPECT_EQ(dialog.edEnchantment->value(), 1);
+            EXPECT_EQ(dialog.edNewName->text(), QLatin1String(row.name));
+            EXPECT_EQ(dialog.edCostGP->text(), QLatin1String(row.price));
+            EXPECT_EQ(dialog.edCostXP->text(), QLatin1String(row.experience));
+            dialog.tbSetClick();
+            EXPECT_EQ(item("Name").toString(), QLatin1String(row.name));
+            EXPECT_EQ(item("CostOrig").toString(), QLatin1String(row.price));
+        }
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        dialog.edEnchantment->setValue(2);
+        EXPECT_EQ(dialog.edNewName->text(), QLatin1String(row.raisedName));
+        EXPECT_EQ(dialog.edCostGP->text(), QLatin1String(row.raisedPrice));
+        EXPECT_EQ(dialog.edCostXP->text(), QLatin1String(row.raisedExperience));
+        dropItem(id);
+    }
 }
 
 TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
