@@ -111,6 +111,19 @@ qint64 ItemEnchantment::OwnBonusPrice(const QString &modifiersMemo)
     return 0;
 }
 
+QString ItemEnchantment::Refusal(const Choice &choice)
+{
+    if (choice.effects.isEmpty() || choice.enchantment >= 1 || !TakesEnhancement(choice.typeItem))
+        return {};
+    const QString kind = choice.typeItem == QLatin1String("Weapon") ? QStringLiteral("A weapon")
+        : choice.typeItem == QLatin1String("Shield")                ? QStringLiteral("A shield")
+                                                                    : QStringLiteral("Armour");
+    return QStringLiteral(
+        "%1 needs an enhancement bonus of at least +1 before it can have a special ability. "
+        "Raise the Enchantment or remove the effects; nothing was stored.")
+        .arg(kind);
+}
+
 QString ItemEnchantment::EffectsText(const Choice &choice)
 {
     QString text = QStringLiteral("E:%1:%2:%3\n")

@@ -54,7 +54,8 @@ public:
     // The gold pieces per bonus squared of the bonus an item's modifiers give (deflection to AC 2,000,
     // resistance to saves 1,000, ...); 0 when none of its modifiers has such a price.
     static qint64 OwnBonusPrice(const QString &modifiersMemo);
-
+    // Why the choice cannot be made into an item; empty when it can.
+    static QString Refusal(const Choice &choice);
     // The item's Effects memo: "E:<bonus>:<masterwork>:<cursed>" and a line per effect, each ended by a
     // line feed.
     static QString EffectsText(const Choice &choice);

@@ -306,6 +306,10 @@ void TformAddItemEffects::tbSetClick()
     if (!items || !items->Active() || items->IsEmpty())
         return;
     const ItemEnchantment::Choice choice = Choice();
+    if (const QString refusal = ItemEnchantment::Refusal(choice); !refusal.isEmpty()) {
+        Dialogs::notice(refusal);
+        return;
+    }
     // An effect listed for the item that its effects group no longer holds cannot be written back.
     QStringList missing;
     for (int row = 0; row < lstEffects->count(); ++row) {

@@ -164,4 +164,26 @@ TEST(ItemEnchantment, AnItemsOwnBonusIsPricedByItsKind)
     }
 }
 
+// A weapon, armour or shield takes a special ability only with an enhancement bonus of +1 or more.
+TEST(ItemEnchantment, ASpecialAbilityNeedsAPlusOneWeaponOrArmour)
+{
+    const struct
+    {
+        ItemEnchantment::Choice choice;
+        bool refused;
+    } cases[] = {
+        { { 0, true, false, "Weapon", 15, "Longsword", { ghostTouch() } }, true },
+        { { 0, true, false, "Armor", 150, "Chainmail", { shadowArmour() } }, true },
+        { { 0, true, false, "Shield", 20, "Heavy steel shield", { shadowArmour() } }, true },
+        { { 1, true, false, "Weapon", 15, "Longsword", { ghostTouch() } }, false },
+        { { 0, true, false, "Weapon", 15, "Longsword", {} }, false },
+        { { 0, false, false, "Wondrous", 100, "Cloak", { shadowArmour() } }, false },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.choice.typeItem.toStdString() + " +" + std::to_string(row.choice.enchantment));
+        const QString refusal = ItemEnchantment::Refusal(row.choice);
+        EXPECT_EQ(!refusal.isEmpty(), row.refused) << refusal.toStdString();
+    }
+}
+
 } // namespace
