@@ -124,6 +124,50 @@ QString ItemEnchantment::Refusal(const Choice &choice)
         .arg(kind);
 }
 
+bool ItemEnchantment::Suits(
+    const QString &applyFor, const QString &typeItem, const QString &subType, const QString &itemVars)
+{
+    const QString wanted = applyFor.trimmed();
+    if (wanted.isEmpty())
+        return true;
+    const VarsMemo vars(itemVars);
+    const QString weaponType = vars.value(QStringLiteral("V_WeapType")).trimmed();
+    const QStringList damageTypes
+        = vars.value(QStringLiteral("V_DamageType"))
+              .split(QRegularExpression(QStringLiteral("\\W+|\\band\\b|\\bor\\b")), Qt::SkipEmptyParts);
+    const bool weapon = typeItem == QLatin1String("Weapon");
+    // A weapon whose damage type is not given by letters is not judged by it.
+    const auto isDamageLetter = [](const QString &type) {
+        return type.size() == 1 && QStringLiteral("BPS").contains(type, Qt::CaseInsensitive);
+    };
+    const auto is = [](const QString &text, const char *word) {
+        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    const auto fits = [&](const QString &kind) {
+        if (is(kind, "Shield"))
+            return typeItem == QLatin1String("Shield");
+        if (is(kind, "Armor") || is(kind, "Armour"))
+            return typeItem == QLatin1String("Armor");
+        // A thrown weapon is a melee one that can also be thrown.
+        if (is(kind, "Melee"))
+            return weapon && !is(weaponType, "Ranged")
+                && !subType.contains(QLatin1String("Ranged"), Qt::CaseInsensitive);
+        if (is(kind, "Ranged") || is(kind, "Thrown"))
+            return weapon && !is(weaponType, "Melee");
+        for (const char *damage : { "Bludgeoning", "Piercing", "Slashing" }) {
+            if (is(kind, damage))
+                return weapon
+                    && (!std::any_of(damageTypes.cbegin(), damageTypes.cend(), isDamageLetter)
+                        || damageTypes.contains(QString(QLatin1Char(damage[0])), Qt::CaseInsensitive));
+        }
+        return true;
+    };
+    const QStringList kinds
+        = wanted.split(QRegularExpression(QStringLiteral("\\s+or\\s+")), Qt::SkipEmptyParts);
+    return std::any_of(
+        kinds.cbegin(), kinds.cend(), [&](const QString &kind) { return fits(kind.trimmed()); });
+}
+
 QString ItemEnchantment::EffectsText(const Choice &choice)
 {
     QString text = QStringLiteral("E:%1:%2:%3\n")

@@ -56,6 +56,12 @@ public:
     static qint64 OwnBonusPrice(const QString &modifiersMemo);
     // Why the choice cannot be made into an item; empty when it can.
     static QString Refusal(const Choice &choice);
+    // Whether an effect whose "ApplyFor" is the text suits the item: alternatives joined by " or ", each a
+    // kind of item ("Shield", "Armor"), of weapon ("Melee", "Ranged", "Thrown") or of damage
+    // ("Slashing"). Only what the item's own data contradicts is left out.
+    static bool Suits(
+        const QString &applyFor, const QString &typeItem, const QString &subType, const QString &itemVars);
+
     // The item's Effects memo: "E:<bonus>:<masterwork>:<cursed>" and a line per effect, each ended by a
     // line feed.
     static QString EffectsText(const Choice &choice);

@@ -170,6 +170,13 @@ void TformAddItemEffects::Load(TDataSet *items)
         tabEffects->SetFilter(
             QStringLiteral("Owner=%1").arg(items->FieldByName(QStringLiteral("EffectsGroup"))->AsInteger()));
         tabEffects->SetFiltered(true);
+        // Of its group, only the effects that suit this kind of item.
+        const QString typeItem = text(*items, "TypeItem");
+        const QString subType = text(*items, "SubType");
+        tabEffects->SetOnFilterRecord(
+            [typeItem, subType, itemVars = vars.text()](TDataSet *effects, bool &accept) {
+                accept = ItemEnchantment::Suits(text(*effects, "ApplyFor"), typeItem, subType, itemVars);
+            });
     }
     m_ownBonusPrice = ItemEnchantment::TakesEnhancement(text(*items, "TypeItem"))
         ? 0

@@ -186,4 +186,47 @@ TEST(ItemEnchantment, ASpecialAbilityNeedsAPlusOneWeaponOrArmour)
     }
 }
 
+// Shield abilities for shields, armour ones for armour, weapon ones for the weapons they suit.
+TEST(ItemEnchantment, AnEffectIsOfferedForTheKindsOfItemItSuits)
+{
+    const char *longsword = "V_DamageType=S\r\nV_WeapType=Melee\r\n";
+    const char *dagger = "V_DamageType=P or S\r\nV_WeapType=Thrown\r\n";
+    const char *longbow = "V_DamageType=P\r\nV_WeapType=Ranged\r\n";
+    const char *warhammer = "V_DamageType=B\r\nV_WeapType=Melee\r\n";
+    const struct
+    {
+        const char *applyFor;
+        const char *typeItem;
+        const char *subType;
+        const char *vars;
+        bool suits;
+    } cases[] = {
+        { "Shield", "Shield", "Shield", "", true },
+        { "Shield", "Armor", "Medium", "", false },
+        { "Armor", "Armor", "Medium", "", true },
+        { "Armor", "Shield", "Shield", "", false },
+        { "", "Armor", "Medium", "", true },
+        { "", "Shield", "Shield", "", true },
+        { "Melee", "Weapon", "Martial Melee", longsword, true },
+        { "Melee", "Weapon", "Simple Melee", dagger, true },
+        { "Melee", "Weapon", "Martial Ranged", longbow, false },
+        { "Ranged", "Weapon", "Martial Ranged", longbow, true },
+        { "Ranged", "Weapon", "Martial Melee", longsword, false },
+        { "Thrown", "Weapon", "Simple Melee", dagger, true },
+        { "Thrown", "Weapon", "Martial Melee", longsword, false },
+        { "Piercing or slashing", "Weapon", "Martial Melee", longsword, true },
+        { "Piercing or slashing", "Weapon", "Simple Melee", dagger, true },
+        { "Piercing or slashing", "Weapon", "Martial Melee", warhammer, false },
+        { "Slashing", "Weapon", "Martial Ranged", longbow, false },
+        { "Slashing", "Weapon", "Natural Weapons", "V_DamageType=-\r\n", true },
+        { "Melee", "Armor", "Medium", "", false },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.applyFor) + " on " + row.typeItem + " " + row.vars);
+        EXPECT_EQ(ItemEnchantment::Suits(QLatin1String(row.applyFor), QLatin1String(row.typeItem),
+                      QLatin1String(row.subType), QLatin1String(row.vars)),
+            row.suits);
+    }
+}
+
 } // namespace

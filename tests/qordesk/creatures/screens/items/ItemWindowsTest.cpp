@@ -174,6 +174,7 @@ protected:
         const char *name;
         const char *expr;
         const char *vars;
+        const char *applyFor = "";
     };
     // Effects of the test's own instead of the starter ones.
     static void putEffects(std::initializer_list<EffectRow> rows)
@@ -190,6 +191,7 @@ protected:
             effects.FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(row.name));
             effects.FieldByName(QStringLiteral("Expr"))->SetAsString(QLatin1String(row.expr));
             effects.FieldByName(QStringLiteral("Vars"))->SetAsString(QLatin1String(row.vars));
+            effects.FieldByName(QStringLiteral("ApplyFor"))->SetAsString(QLatin1String(row.applyFor));
             effects.Post();
         }
     }
@@ -905,6 +907,34 @@ TEST_F(ItemWindowsTest, ASpecialAbilityOnAPlusZeroWeaponIsRefusedAndNothingIsSto
     EXPECT_EQ(item("Effects"), effects);
     EXPECT_FALSE(item("Vars").toString().contains("V_Enchantment"));
     dropItem(sword);
+}
+
+// The armour and shield group offers shield abilities for shields only, armour ones for armour only.
+TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersOnlyTheEffectsThatSuitTheKindOfItem)
+{
+    makeCurrent(fighter);
+    putEffects({ { 2, 923, "Bashing", "", "V_MarketBonus=1\r\n", "Shield" },
+        { 2, 925, "Light fortification", "", "V_MarketBonus=1\r\n" },
+        { 2, 933, "Glamered", "", "V_Cost=2700\r\n", "Armor" } });
+    const struct
+    {
+        const char *type;
+        const char *name;
+        const char *offered;
+    } cases[] = { { "Armor", "Chainmail", "Light fortification, Glamered" },
+        { "Shield", "Heavy steel shield", "Bashing, Light fortification" } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int id = giveCatalogueItem(row.type, row.name);
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        QStringList offered;
+        for (dialog.tabEffects->First(); !dialog.tabEffects->Eof(); dialog.tabEffects->Next())
+            offered.append(dialog.tabEffects->FieldByName(QStringLiteral("Name"))->AsString());
+        EXPECT_EQ(offered.join(QStringLiteral(", ")), QLatin1String(row.offered));
+        dropItem(id);
+    }
 }
 
 TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
