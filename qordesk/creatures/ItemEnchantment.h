@@ -30,6 +30,9 @@ public:
         qint64 costOrig = 0;
         QString origName;
         QList<Effect> effects;
+        // Gold pieces per bonus squared of an item whose bonus is its own kind (OwnBonusPrice); 0 when it
+        // has no such price.
+        qint64 ownBonusPrice = 0;
     };
 
     struct Result
@@ -44,6 +47,20 @@ public:
     };
 
     static Result Calculate(const Choice &choice);
+
+    // Weapons, armour and shields take an enhancement bonus; any other item's bonus is its own kind (a
+    // ring's deflection, a cloak's resistance).
+    static bool TakesEnhancement(const QString &typeItem);
+    // The gold pieces per bonus squared of the bonus an item's modifiers give (deflection to AC 2,000,
+    // resistance to saves 1,000, ...); 0 when none of its modifiers has such a price.
+    static qint64 OwnBonusPrice(const QString &modifiersMemo);
+    // Why the choice cannot be made into an item; empty when it can.
+    static QString Refusal(const Choice &choice);
+    // Whether an effect whose "ApplyFor" is the text suits the item: alternatives joined by " or ", each a
+    // kind of item ("Shield", "Armor"), of weapon ("Melee", "Ranged", "Thrown") or of damage
+    // ("Slashing"). Only what the item's own data contradicts is left out.
+    static bool Suits(
+        const QString &applyFor, const QString &typeItem, const QString &subType, const QString &itemVars);
 
     // The item's Effects memo: "E:<bonus>:<masterwork>:<cursed>" and a line per effect, each ended by a
     // line feed.

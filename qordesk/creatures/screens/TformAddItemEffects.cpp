@@ -165,18 +165,28 @@ void TformAddItemEffects::Load(TDataSet *items)
     ds->SetDataSet(items);
     if (!items || !items->Active() || items->IsEmpty())
         return;
+    const VarsMemo vars(text(*items, "Vars"));
     if (tabEffects->Active()) {
         tabEffects->SetFilter(
             QStringLiteral("Owner=%1").arg(items->FieldByName(QStringLiteral("EffectsGroup"))->AsInteger()));
         tabEffects->SetFiltered(true);
+        // Of its group, only the effects that suit this kind of item.
+        const QString typeItem = text(*items, "TypeItem");
+        const QString subType = text(*items, "SubType");
+        tabEffects->SetOnFilterRecord(
+            [typeItem, subType, itemVars = vars.text()](TDataSet *effects, bool &accept) {
+                accept = ItemEnchantment::Suits(text(*effects, "ApplyFor"), typeItem, subType, itemVars);
+            });
     }
-    const VarsMemo vars(text(*items, "Vars"));
+    m_ownBonusPrice = ItemEnchantment::TakesEnhancement(text(*items, "TypeItem"))
+        ? 0
+        : ItemEnchantment::OwnBonusPrice(text(*items, "Modifiers"));
     edEnchantment->setValue(leadingInteger(vars.value(QStringLiteral("V_Enchantment"))));
     chkMasterwork->setChecked(vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
     chkCursed->setChecked(vars.value(QStringLiteral("V_Cursed")) == QLatin1String("1"));
     // Read like the other two: a "Set" writes the box back, and an unticked one would clear the flag.
     chkIntelligent->setChecked(vars.value(QStringLiteral("V_Intelligent")) == QLatin1String("1"));
-    m_basePrice = basePrice(*items, vars);
+    m_basePrice = basePrice(*items, vars, m_ownBonusPrice);
     m_baseName = baseName(*items, vars);
     lstEffects->clear();
     lstEffects->addItems(ItemEnchantment::EffectNames(text(*items, "Effects")));
@@ -193,7 +203,7 @@ QVariant TformAddItemEffects::plainItemField(const VarsMemo &vars, const QString
     return value.isNull() ? QVariant() : value;
 }
 
-qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &vars)
+qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &vars, qint64 ownBonusPrice)
 {
     // Kept by the last "Set": the item's price holds its enchantment by then.
     const QString kept = vars.value(QStringLiteral("V_BaseCost"));
@@ -203,7 +213,12 @@ qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &var
     const QVariant cost = plainItemField(vars, QStringLiteral("Cost"));
     if (cost.isValid())
         return qint64(cost.toDouble());
-    return leadingInteger(text(items, "CostOrig"));
+    const qint64 price = leadingInteger(text(items, "CostOrig"));
+    // A ring's or a cloak's price holds its bonus, which the enchantment prices again.
+    const qint64 bonus = leadingInteger(vars.value(QStringLiteral("V_Enchantment")));
+    if (ownBonusPrice > 0 && bonus > 0)
+        return std::max<qint64>(0, price - ownBonusPrice * bonus * bonus);
+    return price;
 }
 
 QString TformAddItemEffects::baseName(const TDataSet &items, const VarsMemo &vars)
@@ -252,6 +267,7 @@ ItemEnchantment::Choice TformAddItemEffects::Choice() const
         choice.typeItem = text(*m_items, "TypeItem");
         choice.costOrig = m_basePrice;
         choice.origName = m_baseName;
+        choice.ownBonusPrice = m_ownBonusPrice;
     }
     choice.effects = chosenEffects();
     return choice;
@@ -297,6 +313,10 @@ void TformAddItemEffects::tbSetClick()
     if (!items || !items->Active() || items->IsEmpty())
         return;
     const ItemEnchantment::Choice choice = Choice();
+    if (const QString refusal = ItemEnchantment::Refusal(choice); !refusal.isEmpty()) {
+        Dialogs::notice(refusal);
+        return;
+    }
     // An effect listed for the item that its effects group no longer holds cannot be written back.
     QStringList missing;
     for (int row = 0; row < lstEffects->count(); ++row) {

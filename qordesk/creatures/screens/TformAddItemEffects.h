@@ -65,7 +65,7 @@ private:
     // The rows of the filtered effects table that the list names, in table order.
     QList<ItemEnchantment::Effect> chosenEffects() const;
     // The price of the plain item, which the enchantment's costs are added to.
-    static qint64 basePrice(const TDataSet &items, const VarsMemo &vars);
+    static qint64 basePrice(const TDataSet &items, const VarsMemo &vars, qint64 ownBonusPrice);
     // The name the enchantment's bonus and effects are put around.
     static QString baseName(const TDataSet &items, const VarsMemo &vars);
     // A field of the plain catalogue item a magic one is made from; invalid when there is none.
@@ -75,6 +75,8 @@ private:
     TDataSource *dsEffects = nullptr;
     QPointer<TDataSet> m_items;
     qint64 m_basePrice = 0;
+    // What the bonus of an item that is no weapon, armour or shield costs per bonus squared; 0 when unknown.
+    qint64 m_ownBonusPrice = 0;
     QString m_baseName;
 };
 

@@ -21,6 +21,23 @@ Effect ghostTouch()
         QStringLiteral("V_MarketBonus=1\r\nV_CostXP=75\r\nV_CasterLevel=9\r\n") };
 }
 
+// As the starter effects hold it: a flat price and no bonus equivalent.
+Effect shadowArmour()
+{
+    return { 2, 35, QStringLiteral("Shadow"), QString(),
+        QStringLiteral("V_Cost=3750\r\nV_CasterLevel=5\r\nV_PreRequisites=Craft Magic Arms and Armor\r\n") };
+}
+
+// A ring, cloak, amulet or bracers of the catalogue: its bonus is its own kind, priced per bonus squared.
+ItemEnchantment::Choice ownBonus(
+    int bonus, const char *type, const char *name, qint64 plainPrice, qint64 perBonus)
+{
+    ItemEnchantment::Choice choice { bonus, false, false, QLatin1String(type), plainPrice,
+        QLatin1String(name), {} };
+    choice.ownBonusPrice = perBonus;
+    return choice;
+}
+
 struct CostCase
 {
     const char *name;
@@ -48,17 +65,40 @@ TEST_P(ItemEnchantmentCosts, NameAndCostsFollowTheRules)
 
 INSTANTIATE_TEST_SUITE_P(Choices, ItemEnchantmentCosts,
     testing::Values(CostCase { "PlusOneWeaponCostsATwentyFifthOfItsPriceInExperience",
-                        { 1, false, false, "Weapon", 15, "Longsword", {} }, "+1 Longsword", 15 + 300 + 2000, 80,
-                        1, true },
+                        { 1, false, false, "Weapon", 15, "Longsword", {} }, "+1 Longsword", 15 + 300 + 2000,
+                        80, 1, true },
         CostCase { "MasterworkWeapon", { 0, true, false, "Weapon", 15, "Longsword", {} },
-                        "Masterwork Longsword", 15 + 300, 0, 0, true },
+            "Masterwork Longsword", 15 + 300, 0, 0, true },
         CostCase { "PlusTwoWeapon", { 2, false, false, "Weapon", 15, "Longsword", {} }, "+2 Longsword",
             15 + 300 + 8000, 8000 / 25, 2, true },
         CostCase { "PlusOneArmourWithAnEffect", { 1, true, false, "Armor", 100, "Chain shirt", { shadow() } },
-            "+1 Chain shirt (Shadow)", 100 + 150 + 3750 + 4000, 4000 / 25, 2, true },
+            "+1 Chain shirt (Shadow)", 100 + 150 + 3750 + 4000, (3750 + 4000) / 25, 2, true },
         CostCase { "AnEffectTicksMasterworkAgain",
             { 0, false, false, "Armor", 100, "Chain shirt", { shadow() } }, "Masterwork Chain shirt (Shadow)",
-            100 + 150 + 3750 + 1000, 1000 / 25, 1, true },
+            100 + 150 + 3750 + 1000, (3750 + 1000) / 25, 1, true },
+        // Experience is 1/25 of the magic part of the price: the bonus and the flat-priced abilities.
+        CostCase { "FlatPricedAbilityCostsExperienceToo",
+            { 1, false, false, "Armor", 150, "Chainmail", { shadowArmour() } }, "+1 Chainmail (Shadow)", 5050,
+            (1000 + 3750) / 25, 1, true },
+        CostCase { "FlatPricedAbilityOnAWeapon",
+            { 2, false, false, "Weapon", 15, "Longsword", { shadowArmour() } }, "+2 Longsword (Shadow)",
+            15 + 300 + 8000 + 3750, (8000 + 3750) / 25, 2, true },
+        // Rings of protection deflection x 2,000, amulets of natural armour x 2,000, cloaks of resistance
+        // and bracers of armour x 1,000; the name keeps its own bonus once.
+        CostCase { "RingOfProtectionPlusOne", ownBonus(1, "Ring", "Ring of protection +1", 0, 2000),
+            "Ring of protection +1", 2000, 80, 0, true },
+        CostCase { "RingOfProtectionMadePlusTwo", ownBonus(2, "Ring", "Ring of protection +1", 0, 2000),
+            "Ring of protection +2", 8000, 320, 0, true },
+        CostCase { "CloakOfResistancePlusThree", ownBonus(3, "Wondrous", "Cloak of resistance +3", 0, 1000),
+            "Cloak of resistance +3", 9000, 360, 0, true },
+        CostCase { "AmuletOfNaturalArmorPlusOne",
+            ownBonus(1, "Wondrous", "Amulet of natural armor +1", 0, 2000), "Amulet of natural armor +1",
+            2000, 80, 0, true },
+        CostCase { "BracersOfArmorPlusOne", ownBonus(1, "Wondrous", "Bracers of armor +1", 0, 1000),
+            "Bracers of armor +1", 1000, 40, 0, true },
+        // A bonus of no known price leaves the item at its own price, all of it magic.
+        CostCase { "UnpricedOwnBonusKeepsItsPrice", ownBonus(1, "Wondrous", "Stone of luck", 2500, 0),
+            "Stone of luck", 2500, 100, 0, true },
         // Armour and shields: bonus squared times 1,000 gp, masterwork 150 gp, as the catalogue prices them.
         CostCase { "PlusOneChainmail", { 1, false, false, "Armor", 150, "Chainmail", {} }, "+1 Chainmail",
             1300, 40, 1, true },
@@ -94,6 +134,99 @@ TEST(ItemEnchantment, TheEffectsMemoKeepsBonusFlagsAndEachEffectAndReadsBackTheN
     // A name with a colon keeps it; a line of the earlier carriage-return form reads the same.
     EXPECT_EQ(ItemEnchantment::EffectNames(QStringLiteral("E:0:0:0\r\n3:4:Bane: dragons\r\n")),
         (QStringList { "Bane: dragons" }));
+}
+
+// The modifier lines as the catalogue's magic items carry them.
+TEST(ItemEnchantment, AnItemsOwnBonusIsPricedByItsKind)
+{
+    const struct
+    {
+        const char *modifiers;
+        qint64 perBonus;
+    } cases[] = {
+        { "D:1:1:7:206:AC:5:1:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (1);\r\n",
+            2000 },
+        { "D:1:1:7:207:Saves:5:1:true:Add:true:Cloak of resistance +1:false:::resistance::Saves = Saves + "
+          "(1);\r\n",
+            1000 },
+        { "D:1:1:7:242:AC:5:1:true:Add:true:Amulet of natural armor +:false:::natural::AC = AC + (1);\r\n",
+            2000 },
+        { "D:1:1:7:243:AC:5:1:true:Add:true:Bracers of armor +1:false:::armor::AC = AC + (1);\r\n", 1000 },
+        { "D:1:1:7:300:AC:5:1:true:Add:true:Stone:false:::luck::AC = AC + (1);\r\n", 2500 },
+        { "D:1:1:7:301:Saves:5:1:true:Add:true:Stone:false:::luck::Saves = Saves + (1);\r\n", 2000 },
+        { "D:1:1:7:302:Dex:5:2:true:Add:true:Gloves:false:::enhancement::Dex = Dex + (2);\r\n", 1000 },
+        { "D:1:1:7:303:Speed:5:10:true:Add:true:Boots:false:::enhancement::Speed = Speed + (10);\r\n", 0 },
+        { "", 0 },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.modifiers);
+        EXPECT_EQ(ItemEnchantment::OwnBonusPrice(QLatin1String(row.modifiers)), row.perBonus);
+    }
+}
+
+// A weapon, armour or shield takes a special ability only with an enhancement bonus of +1 or more.
+TEST(ItemEnchantment, ASpecialAbilityNeedsAPlusOneWeaponOrArmour)
+{
+    const struct
+    {
+        ItemEnchantment::Choice choice;
+        bool refused;
+    } cases[] = {
+        { { 0, true, false, "Weapon", 15, "Longsword", { ghostTouch() } }, true },
+        { { 0, true, false, "Armor", 150, "Chainmail", { shadowArmour() } }, true },
+        { { 0, true, false, "Shield", 20, "Heavy steel shield", { shadowArmour() } }, true },
+        { { 1, true, false, "Weapon", 15, "Longsword", { ghostTouch() } }, false },
+        { { 0, true, false, "Weapon", 15, "Longsword", {} }, false },
+        { { 0, false, false, "Wondrous", 100, "Cloak", { shadowArmour() } }, false },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.choice.typeItem.toStdString() + " +" + std::to_string(row.choice.enchantment));
+        const QString refusal = ItemEnchantment::Refusal(row.choice);
+        EXPECT_EQ(!refusal.isEmpty(), row.refused) << refusal.toStdString();
+    }
+}
+
+// Shield abilities for shields, armour ones for armour, weapon ones for the weapons they suit.
+TEST(ItemEnchantment, AnEffectIsOfferedForTheKindsOfItemItSuits)
+{
+    const char *longsword = "V_DamageType=S\r\nV_WeapType=Melee\r\n";
+    const char *dagger = "V_DamageType=P or S\r\nV_WeapType=Thrown\r\n";
+    const char *longbow = "V_DamageType=P\r\nV_WeapType=Ranged\r\n";
+    const char *warhammer = "V_DamageType=B\r\nV_WeapType=Melee\r\n";
+    const struct
+    {
+        const char *applyFor;
+        const char *typeItem;
+        const char *subType;
+        const char *vars;
+        bool suits;
+    } cases[] = {
+        { "Shield", "Shield", "Shield", "", true },
+        { "Shield", "Armor", "Medium", "", false },
+        { "Armor", "Armor", "Medium", "", true },
+        { "Armor", "Shield", "Shield", "", false },
+        { "", "Armor", "Medium", "", true },
+        { "", "Shield", "Shield", "", true },
+        { "Melee", "Weapon", "Martial Melee", longsword, true },
+        { "Melee", "Weapon", "Simple Melee", dagger, true },
+        { "Melee", "Weapon", "Martial Ranged", longbow, false },
+        { "Ranged", "Weapon", "Martial Ranged", longbow, true },
+        { "Ranged", "Weapon", "Martial Melee", longsword, false },
+        { "Thrown", "Weapon", "Simple Melee", dagger, true },
+        { "Thrown", "Weapon", "Martial Melee", longsword, false },
+        { "Piercing or slashing", "Weapon", "Martial Melee", longsword, true },
+        { "Piercing or slashing", "Weapon", "Simple Melee", dagger, true },
+        { "Piercing or slashing", "Weapon", "Martial Melee", warhammer, false },
+        { "Slashing", "Weapon", "Martial Ranged", longbow, false },
+        { "Slashing", "Weapon", "Natural Weapons", "V_DamageType=-\r\n", true },
+        { "Melee", "Armor", "Medium", "", false },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.applyFor) + " on " + row.typeItem + " " + row.vars);
+        EXPECT_EQ(ItemEnchantment::Suits(QLatin1String(row.applyFor), QLatin1String(row.typeItem),
+                      QLatin1String(row.subType), QLatin1String(row.vars)),
+            row.suits);
+    }
 }
 
 } // namespace

@@ -167,6 +167,52 @@ protected:
         EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
     }
 
+    struct EffectRow
+    {
+        int owner;
+        int id;
+        const char *name;
+        const char *expr;
+        const char *vars;
+        const char *applyFor = "";
+    };
+    // Effects of the test's own instead of the starter ones.
+    static void putEffects(std::initializer_list<EffectRow> rows)
+    {
+        dmDb->ExecSQL(QStringLiteral("delete from effects"));
+        TTable effects;
+        effects.SetDatabase(dmDb->db);
+        effects.SetTableName(QStringLiteral("effects.DB"));
+        effects.Open();
+        for (const EffectRow &row : rows) {
+            effects.Append();
+            effects.FieldByName(QStringLiteral("Owner"))->SetAsInteger(row.owner);
+            effects.FieldByName(QStringLiteral("Id"))->SetAsInteger(row.id);
+            effects.FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(row.name));
+            effects.FieldByName(QStringLiteral("Expr"))->SetAsString(QLatin1String(row.expr));
+            effects.FieldByName(QStringLiteral("Vars"))->SetAsString(QLatin1String(row.vars));
+            effects.FieldByName(QStringLiteral("ApplyFor"))->SetAsString(QLatin1String(row.applyFor));
+            effects.Post();
+        }
+    }
+    // The current creature's new instance of the catalogue item, added through the item selection.
+    int giveCatalogueItem(const char *type, const char *name)
+    {
+        TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+        if (!selection)
+            return 0;
+        chooseCatalogueItem(selection, QLatin1String(type), QLatin1String(name));
+        selection->butAdd->click();
+        selection->close();
+        EXPECT_EQ(item("OrigName").toString(), QLatin1String(name));
+        return item("ID").toInt();
+    }
+    static void dropItem(int id)
+    {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        dmDb->tabItemInst->Delete();
+    }
+
     DialogHook hook;
 };
 
@@ -642,32 +688,10 @@ namespace {
 TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWritesTheChosenEffects)
 {
     makeCurrent(fighter);
-    // Effects of its own instead of the starter ones.
-    dmDb->ExecSQL(QStringLiteral("delete from effects"));
-    TTable effects;
-    effects.SetDatabase(dmDb->db);
-    effects.SetTableName(QStringLiteral("effects.DB"));
-    effects.Open();
-    const struct
-    {
-        int owner;
-        int id;
-        const char *name;
-        const char *expr;
-        const char *vars;
-    } rows[] = { { 1, 901, "Flaming", "f();",
+    putEffects({ { 1, 901, "Flaming", "f();",
                      "V_MarketBonus=1\r\nV_CasterLevel=10\r\nV_PreRequisites=fireball\r\n" },
         { 1, 902, "Keen", "k();", "V_MarketBonus=1\r\nV_CasterLevel=10\r\n" },
-        { 2, 903, "Shadow", "s();", "V_Cost=3750\r\n" } };
-    for (const auto &row : rows) {
-        effects.Append();
-        effects.FieldByName(QStringLiteral("Owner"))->SetAsInteger(row.owner);
-        effects.FieldByName(QStringLiteral("Id"))->SetAsInteger(row.id);
-        effects.FieldByName(QStringLiteral("Name"))->SetAsString(QLatin1String(row.name));
-        effects.FieldByName(QStringLiteral("Expr"))->SetAsString(QLatin1String(row.expr));
-        effects.FieldByName(QStringLiteral("Vars"))->SetAsString(QLatin1String(row.vars));
-        effects.Post();
-    }
+        { 2, 903, "Shadow", "s();", "V_Cost=3750\r\n" } });
     ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10120)); // the fighter's longsword
     dmDb->tabItemInst->Edit();
     dmDb->tabItemInst->FieldByName(QStringLiteral("EffectsGroup"))->SetAsInteger(1);
@@ -699,10 +723,12 @@ TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersTheItemsEffectsGroupAndWrites
     EXPECT_EQ(dialog.lstEffects->count(), 1);
     dialog.chkCursed->setChecked(true);
     dialog.chkIntelligent->setChecked(true);
+    // A special ability needs a +1 weapon.
+    dialog.edEnchantment->setValue(1);
     dialog.tbSetClick();
 
     EXPECT_EQ(item("Name").toString(), dialog.edNewName->text());
-    EXPECT_EQ(item("Effects").toString(), "E:0:1:1\n1:902:Keen\n");
+    EXPECT_EQ(item("Effects").toString(), "E:1:1:1\n1:902:Keen\n");
     EXPECT_EQ(item("EffectsExpr").toString(), "k();");
     EXPECT_EQ(item("CostOrig").toDouble(), dialog.edCostGP->text().toDouble());
     EXPECT_EQ(item("Cost").toDouble(), dialog.edCostGP->text().toDouble() * 2);
@@ -738,9 +764,10 @@ TEST_F(ItemWindowsTest, SettingEffectsAsksBeforeDroppingOnesTheGroupNoLongerHold
     ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10120)); // the fighter's longsword
     dmDb->tabItemInst->Edit();
     dmDb->tabItemInst->FieldByName(QStringLiteral("EffectsGroup"))->SetAsInteger(1);
-    const QString effects = QStringLiteral("E:0:1:0\n1:902:Keen\n1:950:Vanished\n");
+    const QString effects = QStringLiteral("E:1:1:0\n1:902:Keen\n1:950:Vanished\n");
     dmDb->tabItemInst->FieldByName(QStringLiteral("Effects"))->SetAsString(effects);
-    dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Masterwork=1\r\n"));
+    dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))
+        ->SetAsString(QStringLiteral("V_Enchantment=1\r\nV_Masterwork=1\r\n"));
     dmDb->tabItemInst->Post();
 
     for (const DialogResult answer : { DialogResult::No, DialogResult::Yes }) {
@@ -755,7 +782,8 @@ TEST_F(ItemWindowsTest, SettingEffectsAsksBeforeDroppingOnesTheGroupNoLongerHold
         ASSERT_EQ(question.shown().size(), 1);
         EXPECT_TRUE(question.shown().first().text.contains("Vanished"));
         EXPECT_FALSE(question.shown().first().text.contains("Keen"));
-        EXPECT_EQ(item("Effects").toString(), answer == DialogResult::Yes ? QString("E:0:1:0\n1:902:Keen\n") : effects);
+        EXPECT_EQ(item("Effects").toString(),
+            answer == DialogResult::Yes ? QString("E:1:1:0\n1:902:Keen\n") : effects);
     }
 }
 
@@ -802,6 +830,111 @@ TEST_F(ItemWindowsTest, ACatalogueMagicArmourKeepsItsOwnBonusAndIsPricedAsArmour
     EXPECT_EQ(dialog.edCostGP->text(), "4300");
     ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), chainmail));
     dmDb->tabItemInst->Delete();
+}
+
+// A ring's, a cloak's or an amulet's bonus is its own kind: priced once by its kind, named once, and kept by
+// a Set.
+TEST_F(ItemWindowsTest, ACatalogueItemWithItsOwnBonusIsPricedByItAndNotEnchantedASecondTime)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        const char *price;
+        const char *experience;
+        const char *raisedName;
+        const char *raisedPrice;
+        const char *raisedExperience;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", "2000", "80", "Ring of protection +2", "8000", "320" },
+        { "Wondrous", "Cloak of resistance +1", "1000", "40", "Cloak of resistance +2", "4000", "160" },
+        { "Wondrous", "Amulet of natural armor +1", "2000", "80", "Amulet of natural armor +2", "8000",
+            "320" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int id = giveCatalogueItem(row.type, row.name);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+            TformAddItemEffects dialog;
+            dialog.Load(dmDb->tabItemInst);
+            dialog.show();
+            EXPECT_EQ(dialog.edEnchantment->value(), 1);
+            EXPECT_EQ(dialog.edNewName->text(), QLatin1String(row.name));
+            EXPECT_EQ(dialog.edCostGP->text(), QLatin1String(row.price));
+            EXPECT_EQ(dialog.edCostXP->text(), QLatin1String(row.experience));
+            dialog.tbSetClick();
+            EXPECT_EQ(item("Name").toString(), QLatin1String(row.name));
+            EXPECT_EQ(item("CostOrig").toString(), QLatin1String(row.price));
+        }
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        dialog.edEnchantment->setValue(2);
+        EXPECT_EQ(dialog.edNewName->text(), QLatin1String(row.raisedName));
+        EXPECT_EQ(dialog.edCostGP->text(), QLatin1String(row.raisedPrice));
+        EXPECT_EQ(dialog.edCostXP->text(), QLatin1String(row.raisedExperience));
+        dropItem(id);
+    }
+}
+
+// Masterwork is not enough for a special ability: the Set says so and stores nothing.
+TEST_F(ItemWindowsTest, ASpecialAbilityOnAPlusZeroWeaponIsRefusedAndNothingIsStored)
+{
+    makeCurrent(fighter);
+    putEffects({ { 1, 901, "Flaming", "f();", "V_MarketBonus=1\r\nV_CasterLevel=10\r\n" } });
+    const int sword = giveCatalogueItem("Weapon", "Longsword");
+    const QString name = item("Name").toString();
+    const QVariant effects = item("Effects");
+    TformAddItemEffects dialog;
+    dialog.Load(dmDb->tabItemInst);
+    dialog.show();
+    ASSERT_TRUE(dialog.tabEffects->Locate(QStringLiteral("Name"), QStringLiteral("Flaming")));
+    dialog.butAdd->click();
+    EXPECT_EQ(dialog.edNewName->text(), "Masterwork Longsword (Flaming)");
+    const qsizetype shown = hook.shown().size();
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    dialog.tbSetClick();
+    ASSERT_EQ(hook.shown().size(), shown + 1);
+    EXPECT_EQ(hook.shown().last().kind, DialogKind::Notice);
+    EXPECT_TRUE(hook.shown().last().text.contains("+1")) << hook.shown().last().text.toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), sword));
+    EXPECT_EQ(item("Name").toString(), name);
+    EXPECT_EQ(item("Effects"), effects);
+    EXPECT_FALSE(item("Vars").toString().contains("V_Enchantment"));
+    dropItem(sword);
+}
+
+// The armour and shield group offers shield abilities for shields only, armour ones for armour only.
+TEST_F(ItemWindowsTest, TheEnchantmentsDialogOffersOnlyTheEffectsThatSuitTheKindOfItem)
+{
+    makeCurrent(fighter);
+    putEffects({ { 2, 923, "Bashing", "", "V_MarketBonus=1\r\n", "Shield" },
+        { 2, 925, "Light fortification", "", "V_MarketBonus=1\r\n" },
+        { 2, 933, "Glamered", "", "V_Cost=2700\r\n", "Armor" } });
+    const struct
+    {
+        const char *type;
+        const char *name;
+        const char *offered;
+    } cases[] = { { "Armor", "Chainmail", "Light fortification, Glamered" },
+        { "Shield", "Heavy steel shield", "Bashing, Light fortification" } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int id = giveCatalogueItem(row.type, row.name);
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        QStringList offered;
+        for (dialog.tabEffects->First(); !dialog.tabEffects->Eof(); dialog.tabEffects->Next())
+            offered.append(dialog.tabEffects->FieldByName(QStringLiteral("Name"))->AsString());
+        EXPECT_EQ(offered.join(QStringLiteral(", ")), QLatin1String(row.offered));
+        dropItem(id);
+    }
 }
 
 TEST_F(ItemWindowsTest, GivingSelectedInstancesFromAnItemGridFillsTheTransferList)
