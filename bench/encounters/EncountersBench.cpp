@@ -172,7 +172,7 @@ void BM_DoItTwentyCreatures(benchmark::State &state)
     const QList<CreatureRow> rows { { QStringLiteral("20"), QStringLiteral("Wolf"), {}, {},
         CreatureRows::AutomaticName(), 110 } };
     for (auto _ : state) {
-        const QString problem = CreatureRows::Create(program->data(), rows, 1, EncounterParty::Opponents);
+        const QString problem = CreatureRows::Create(program->data(), rows, 1, EncounterParty::Opponents).message;
         if (!problem.isEmpty()) {
             state.SkipWithError(problem.toStdString().c_str());
             return;

@@ -582,8 +582,8 @@ var D20 = (function () {
 
     // Hit points: a character's first class die counts in full, every other die its average (half
     // the die plus one half, the sum rounded down) or its roll, each die at least 1 with Constitution.
-    function hitPointsOf(c, sources, conMod, mods) {
-        if (num(c.hpBase, 0) > 0)
+    function hitPointsOf(c, sources, conMod, mods, withoutBase) {
+        if (!withoutBase && num(c.hpBase, 0) > 0)
             return hitPointsFrom(num(c.hpBase, 0), sources, conMod, mods);
         var dice = [], i, l;
         for (i = 0; i < sources.length; ++i)
@@ -623,6 +623,21 @@ var D20 = (function () {
             dice += sources[i].level;
         var withCon = Math.max(total + conMod * dice, dice);
         return { hitDice: dice, hp: withCon + mods.total("Hp"), rolledBase: total };
+    }
+
+    // What a stored dice total may hold for the creature's hit dice: one a die up to what the dice give
+    // (a die that Constitution would take below 1 point counts as the face that gives it), and the total
+    // its averages give. A pure character's hit points are rolled without the racial dice.
+    function hitDiceBase(c, conMod, withoutRacialDice) {
+        var sources = progressionSources(c).filter(function (s) { return !(withoutRacialDice && s.racial); });
+        var least = 0, most = 0;
+        for (var i = 0; i < sources.length; ++i) {
+            least += sources[i].level;
+            most += sources[i].level * Math.max(sources[i].hitDie, 1 - conMod);
+        }
+        var noModifiers = { total: function () { return 0; } };
+        return { dice: least, least: least, most: most,
+            average: hitPointsOf(c, sources, conMod, noModifiers, true).rolledBase };
     }
 
     function armourOf(c, load, mods) {
@@ -1349,6 +1364,7 @@ var D20 = (function () {
         classSpellsPerDay: classSpellsPerDay,
         parseRequirements: parseRequirements,
         compute: compute,
+        hitDiceBase: hitDiceBase,
         advanceConditions: advanceConditions,
         experienceForLevel: experienceForLevel,
         experienceAward: experienceAward,

@@ -1148,6 +1148,11 @@ var stepWriters = {
         if (!r.size)
             r.set("size", d.size);
         r.set("Race_HD", r.input.race && r.input.race.hitDice ? r.input.race.hitDice + "d" + r.input.race.hitDie : "");
+        // A stored dice total that the new race's dice cannot give (a goblin's 4 for an ogre's five dice)
+        // becomes their average; the figures that follow from it are made again.
+        if (fitBaseHitPoints(r, d))
+            return r.recalculate();
+        return null;
     },
     classes: function (r, d) {
         var dice = [];
@@ -1233,6 +1238,19 @@ var stepWriters = {
         r.set("StatBlock", statBlockText(r, d));
     }
 };
+
+// Brings a stored HP_base (0: none rolled) within the creature's hit dice; true when it changed.
+function fitBaseHitPoints(r, d) {
+    var base = Number(r.Hp_base) || 0;
+    if (base <= 0)
+        return false;
+    var conMod = d.abilities.Con && d.abilities.Con.mod ? d.abilities.Con.mod : 0;
+    var range = D20.hitDiceBase(r.input, conMod, r.IsPureCharacter === true || r.IsPureCharacter === 1);
+    if (range.dice === 0 || (base >= range.least && base <= range.most))
+        return false;
+    r.set("Hp_base", range.average);
+    return true;
+}
 
 // The variables the rules derive for requirement expressions and the program's questions (HasFeat reads
 // V_feats, a feat's requirement V_ClassLevel_Fighter): kept for the run only, and derived when asked
@@ -1708,8 +1726,12 @@ CreatureRecord.prototype.runStep = function (writers, fresh) {
         this.written = memo;
         this.writing = true;
         for (var i = 0; i < writers.length; ++i)
-            if (!written || !written.names[writers[i]])
-                stepWriters[writers[i]](this, d);
+            if (!written || !written.names[writers[i]]) {
+                // A writer that changed what the figures are made from hands on the new figures.
+                var remade = stepWriters[writers[i]](this, d);
+                if (remade)
+                    d = memo.derived = remade;
+            }
         this.writing = wasWriting;
         // Something else changed the record meanwhile (a program hook of a post): nothing is kept.
         if (this.written === memo && this.derived === d) {
@@ -1839,6 +1861,9 @@ CreatureRecord.prototype.updateToDb = function (force) {
     // The Vars memo is the game master's: written only when a kept variable changed it.
     if (this.dirty.Vars)
         names.push("Vars");
+    // The stored dice total, when a race change brought it within the new dice.
+    if (this.dirty.Hp_base)
+        names.push("Hp_base");
     // Several figures go into the record in one edit, posted once (a post per field would run the
     // program's bookkeeping for each).
     var table = names.length > 1 ? creatureTableToEdit() : null;

@@ -36,6 +36,25 @@ bool locateRow(TDataSet *rows, const QString &fields, const QVariant &values)
     return rows->Active() && !rows->IsEmpty() && rows->Locate(fields, values);
 }
 
+// Whether the creature has any Hit Die yet: a level in any class (racial levels among them) or the
+// racial dice of its race.
+bool hasHitDice(int creatureId)
+{
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    TdmDb::SetQuery(&query,
+        QStringLiteral("select count(*) as levels from char_classes where being_id = :creature and Level_Base > 0"),
+        { { QStringLiteral("creature"), creatureId } });
+    query.Open();
+    const bool levels = field(&query, "levels")->AsInteger() > 0;
+    query.Close();
+    if (levels)
+        return true;
+    TDataSet *races = dmDb->tabRace;
+    return races->Active() && races->Locate(QStringLiteral("ID"), field(dmDb->tabBeing, "race_id")->AsInteger())
+        && leadingInteger(field(races, "hd")->AsString()) > 0;
+}
+
 } // namespace
 
 int CharacterAdvancement::CreatureId()
@@ -68,6 +87,7 @@ CharacterAdvancement::LevelAddition CharacterAdvancement::PrepareLevels(const QS
     const bool has = locateRow(classes, QStringLiteral("Class_ID"), className);
     addition.classLevelAfter = (has ? field(classes, "Level_Base")->AsInteger() : 0) + levels;
     addition.constitutionBonus = LevelHitPoints::ConstitutionBonus(Constitution(), levels);
+    addition.firstCharacterLevel = className != QLatin1String("Race") && !hasHitDice(CreatureId());
     TDataSet *lookup = dbCreature->tabClassesLookup;
     if (lookup->Active()
         && lookup->Locate(QStringLiteral("Name"), className, TLocateOption::loCaseInsensitive))

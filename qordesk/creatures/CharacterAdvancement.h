@@ -24,6 +24,9 @@ public:
         int constitutionBonus = 0;
         QString dice;         // "3d8"; empty when the classes table has no such class
         int advancedRace = 0; // racial levels only: the race the creature advances to, 0 for none
+        // The creature's first Hit Die at all is of this class (no class level, no racial dice): its first
+        // die counts in full. A class taken later rolls its first die as any other.
+        bool firstCharacterLevel = false;
     };
     static LevelAddition PrepareLevels(const QString &className, int levels);
     // Adds the hit points less the Constitution bonus to HP_Base and the levels to the creature's class row,

@@ -81,6 +81,10 @@ bool CreatureRecalculation::RerollCurrentHitPoints()
     const int creatureId = dmDb->Creatures().CurrentCreatureId();
     if (creatureId <= 0)
         return false;
+    // An edit left open (a typed entry that was refused) is posted first, so that the roll is stored and
+    // recalculated at once rather than with whatever posts that edit later.
+    if (being->State() == TDataSetState::dsEdit)
+        being->Post();
     {
         DbEnsureEditable editable(being);
         auto field = [being](const char *name) { return being->FieldByName(QLatin1String(name)); };

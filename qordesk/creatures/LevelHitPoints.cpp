@@ -31,7 +31,7 @@ std::pair<int, int> countAndSides(const QString &diceText)
 
 } // namespace
 
-QList<int> LevelHitPoints::RollFaces(const QString &diceText, int classLevelAfter, const DiceRoller &dice)
+QList<int> LevelHitPoints::RollFaces(const QString &diceText, bool fullFirstDie, const DiceRoller &dice)
 {
     const auto [count, sides] = countAndSides(diceText);
     QList<int> faces;
@@ -39,24 +39,24 @@ QList<int> LevelHitPoints::RollFaces(const QString &diceText, int classLevelAfte
         return faces;
     const QString die = QStringLiteral("1d%1").arg(sides);
     for (int index = 0; index < count; ++index)
-        faces.append(index == 0 && classLevelAfter == count ? sides : dice.roll(die, 0, 1));
+        faces.append(index == 0 && fullFirstDie ? sides : dice.roll(die, 0, 1));
     return faces;
 }
 
-int LevelHitPoints::Roll(const QString &diceText, int classLevelAfter, const DiceRoller &dice)
+int LevelHitPoints::Roll(const QString &diceText, bool fullFirstDie, const DiceRoller &dice)
 {
     int total = 0;
-    for (const int face : RollFaces(diceText, classLevelAfter, dice))
+    for (const int face : RollFaces(diceText, fullFirstDie, dice))
         total += face;
     return total;
 }
 
-LevelHitPoints::Range LevelHitPoints::RollRange(const QString &diceText, int classLevelAfter)
+LevelHitPoints::Range LevelHitPoints::RollRange(const QString &diceText, bool fullFirstDie)
 {
     const auto [count, sides] = countAndSides(diceText);
     if (count <= 0 || sides <= 0)
         return {};
-    const int least = classLevelAfter == count ? sides + count - 1 : count;
+    const int least = fullFirstDie ? sides + count - 1 : count;
     return { least, count * sides };
 }
 

@@ -16,20 +16,20 @@ public:
     // The constitution modifier of the score for every level added (a score of 9 and three levels
     // give -3).
     static int ConstitutionBonus(int constitution, int levels);
-    // Rolls the dice text, a face per die. When the class level after the addition equals the number of
-    // dice (the creature had no level in the class), the first die counts its full size.
-    static QList<int> RollFaces(const QString &diceText, int classLevelAfter, const DiceRoller &dice);
+    // Rolls the dice text, a face per die. With `fullFirstDie` (the creature's first character level)
+    // the first die counts its full size.
+    static QList<int> RollFaces(const QString &diceText, bool fullFirstDie, const DiceRoller &dice);
     // The sum of RollFaces.
-    static int Roll(const QString &diceText, int classLevelAfter, const DiceRoller &dice);
+    static int Roll(const QString &diceText, bool fullFirstDie, const DiceRoller &dice);
 
-    // The least and the most a roll of the dice text can give: every die 1 to its sides, the full first
-    // die of a new class at its size.
+    // The least and the most a roll of the dice text can give: every die 1 to its sides, a full first
+    // die at its size.
     struct Range
     {
         int least = 0;
         int most = 0;
     };
-    static Range RollRange(const QString &diceText, int classLevelAfter);
+    static Range RollRange(const QString &diceText, bool fullFirstDie);
 
     // The hit points of rolled faces with the Constitution modifier of each die: every die gives at least
     // 1 after Constitution.

@@ -8,7 +8,10 @@
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -78,13 +81,28 @@ QString CreatureRows::HeaderText(const QList<CreatureRow> &rows)
     return result;
 }
 
-QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
+QList<qsizetype> CreatureRows::RowsWithoutRace(TdmDb &db, const QList<CreatureRow> &rows)
+{
+    // By name, as the creature import finds the race of each header.
+    TQuery race;
+    race.SetDatabase(db.db);
+    race.SetSQL(QStringLiteral("select Name from race"));
+    race.Open();
+    QSet<QString> names;
+    for (; !race.Eof(); race.Next())
+        names.insert(race.Fields().at(0)->AsString().toCaseFolded());
+    race.Close();
+    QList<qsizetype> missing;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (quantityOf(rows.at(i).quantity) > 0 && !names.contains(rows.at(i).race.toCaseFolded()))
+            missing.append(i);
+    return missing;
+}
+
+QString CreatureRows::Check(const QList<CreatureRow> &rows, const QList<qsizetype> &leftOut)
 {
     if (rows.isEmpty())
         return QStringLiteral("You need to add entries first");
-    TQuery race;
-    race.SetDatabase(db.db);
-    race.SetSQL(QStringLiteral("select count(*) from race where ID = :id"));
     qint64 creatures = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const CreatureRow &row = rows.at(i);
@@ -95,7 +113,7 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
                 .arg(i + 1)
                 .arg(row.quantity);
         // A row for no creature is passed over; its race is not needed.
-        if (quantity == 0)
+        if (quantity == 0 || leftOut.contains(i))
             continue;
         if (quantity > mostCreatures)
             return QStringLiteral("Row %1 asks for %2 creatures; at most %3 are made at once.")
@@ -103,15 +121,8 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
                 .arg(row.quantity.trimmed().left(20))
                 .arg(mostCreatures);
         creatures += quantity;
-        race.Close();
-        race.ParamByName(QStringLiteral("id")).SetAsInteger(row.raceId);
-        race.Open();
-        if (race.Fields().at(0)->AsInteger() == 0)
-            return QStringLiteral("Row %1: the race \"%2\" is no longer in the race table.")
-                .arg(i + 1)
-                .arg(row.race);
     }
-    if (creatures == 0)
+    if (creatures == 0 && leftOut.isEmpty())
         return QStringLiteral("Every row asks for 0 creatures: there is nothing to make.");
     if (creatures > mostCreatures)
         return QStringLiteral("The rows ask for %1 creatures; at most %2 are made at once.")
@@ -120,25 +131,51 @@ QString CreatureRows::Check(TdmDb &db, const QList<CreatureRow> &rows)
     return QString();
 }
 
-QString CreatureRows::Create(TdmDb &db, const QList<CreatureRow> &rows, int status, int party)
+CreatureRows::Outcome CreatureRows::Create(TdmDb &db, const QList<CreatureRow> &rows, int status, int party)
 {
-    const QString refusal = Check(db, rows);
-    if (!refusal.isEmpty())
-        return refusal;
-    if (!manager || !scriptHost)
-        return QStringLiteral("The rule scripts are not ready.");
+    const QList<qsizetype> missing = RowsWithoutRace(db, rows);
+    Outcome outcome;
+    outcome.message = Check(rows, missing);
+    if (!outcome.message.isEmpty())
+        return outcome;
+    QList<CreatureRow> kept = rows;
+    QStringList leftOut;
+    for (const qsizetype i : missing) {
+        kept[i].quantity = QStringLiteral("0");
+        leftOut.append(QStringLiteral("Row %1: the race \"%2\" is no longer in the race table.")
+                           .arg(i + 1)
+                           .arg(rows.at(i).race));
+    }
+    const QString leftOutMessage = leftOut.isEmpty()
+        ? QString()
+        : QStringLiteral("Not made:\n") + leftOut.join(u'\n');
+    const bool anyKept = std::any_of(kept.cbegin(), kept.cend(),
+        [](const CreatureRow &row) { return quantityOf(row.quantity) > 0; });
+    if (!anyKept) {
+        outcome.message = leftOutMessage;
+        return outcome;
+    }
+    if (!manager || !scriptHost) {
+        outcome.message = QStringLiteral("The rule scripts are not ready.");
+        return outcome;
+    }
     manager->SetOption(QStringLiteral("OptDefaultEncounterStatus"), qBound(0, status, 3));
     manager->SetOption(QStringLiteral("OptDefaultEncounterParty"), party == 10 || party == 11 ? party : 0);
     const int before = creatureCount(db);
-    scriptHost->Variables().SetExternString(HeaderText(rows));
+    scriptHost->Variables().SetExternString(HeaderText(kept));
     DbTransaction transaction(db.db);
     if (!manager->RunScript(QStringLiteral("addCreatures( externString )"))) {
         transaction.Rollback();
-        return QStringLiteral("The creatures could not be made; none was kept.");
+        outcome.message = QStringLiteral("The creatures could not be made; none was kept.");
+        return outcome;
     }
     transaction.Commit();
-    if (creatureCount(db) == before)
-        return QStringLiteral("No creature was made.");
+    outcome.made = creatureCount(db) - before;
+    if (outcome.made == 0) {
+        outcome.message = QStringLiteral("No creature was made.");
+        return outcome;
+    }
+    outcome.message = leftOutMessage;
     manager->RequestRefresh(QStringLiteral("EncounterList"), false);
-    return QString();
+    return outcome;
 }

@@ -29,14 +29,21 @@ public:
     // The headers joined by the block separator, the counter running across rows.
     static QString HeaderText(const QList<CreatureRow> &rows);
 
+    // The rows (from 0) that ask for creatures of a race whose name no race of the race table has.
+    static QList<qsizetype> RowsWithoutRace(TdmDb &db, const QList<CreatureRow> &rows);
     // Why the rows cannot be made (empty when they can): no rows, a quantity that is not a whole number
-    // above 0, a race that is no longer in the race table, more than mostCreatures in all.
-    static QString Check(TdmDb &db, const QList<CreatureRow> &rows);
+    // of 0 or more, more than mostCreatures in all. The rows `leftOut` are counted as asking for none.
+    static QString Check(const QList<CreatureRow> &rows, const QList<qsizetype> &leftOut = {});
     // Each creature is built by the rule scripts in the one transaction of the whole list: far more than an
     // encounter needs would hold the program for minutes.
     static constexpr int mostCreatures = 1000;
 
+    struct Outcome
+    {
+        QString message; // the refusal or error, or the rows left out; empty when every row was made
+        int made = 0;    // the creatures made
+    };
     // Stores the encounter status (0 to 3) and party (0, 10, 11) new creatures get, then makes the
-    // creatures. Returns the refusal or error; empty when the creatures were made.
-    static QString Create(TdmDb &db, const QList<CreatureRow> &rows, int status, int party);
+    // creatures. A row whose race is gone is left out and named in the message; the other rows are made.
+    static Outcome Create(TdmDb &db, const QList<CreatureRow> &rows, int status, int party);
 };

@@ -73,7 +73,6 @@ TformAddLevel::TformAddLevel(QWidget *parent)
     connect(edRoll, &QSpinBox::valueChanged, this, &TformAddLevel::edRollChange);
     connect(edMod, &QLineEdit::textChanged, this, &TformAddLevel::edRollChange);
     connect(edDice, &QLineEdit::textChanged, this, &TformAddLevel::updateRollRange);
-    connect(edLevel, &QLineEdit::textChanged, this, &TformAddLevel::updateRollRange);
     connect(butOk, &QPushButton::clicked, this, &TformAddLevel::butOkClick);
     connect(tbAdd, &QPushButton::clicked, this, &TformAddLevel::tbAddClick);
     connect(tbClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,10 +84,16 @@ void TformAddLevel::SetRaceName(const QString &name)
     edRace->setText(name);
 }
 
+void TformAddLevel::SetFirstCharacterLevel(bool first)
+{
+    m_fullFirstDie = first;
+    updateRollRange();
+}
+
 void TformAddLevel::butRollClick()
 {
     updateRollRange();
-    m_faces = LevelHitPoints::RollFaces(edDice->text(), edLevel->text().toInt(), m_dice);
+    m_faces = LevelHitPoints::RollFaces(edDice->text(), m_fullFirstDie, m_dice);
     int total = 0;
     for (const int face : std::as_const(m_faces))
         total += face;
@@ -101,7 +106,7 @@ void TformAddLevel::butRollClick()
 void TformAddLevel::updateRollRange()
 {
     // A roll the dice cannot give is not taken, typed or not.
-    const LevelHitPoints::Range range = LevelHitPoints::RollRange(edDice->text(), edLevel->text().toInt());
+    const LevelHitPoints::Range range = LevelHitPoints::RollRange(edDice->text(), m_fullFirstDie);
     edRoll->setRange(range.least, range.most);
 }
 

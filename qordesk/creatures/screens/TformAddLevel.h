@@ -23,6 +23,8 @@ public:
     void SetDice(DiceRoller dice) { m_dice = std::move(dice); }
     // Shows the advanced race's name (or the creature's own) in edRace.
     void SetRaceName(const QString &name);
+    // The levels are the creature's first character level: the first die counts in full.
+    void SetFirstCharacterLevel(bool first);
 
     void butRollClick();
     // edHP: the roll with the Constitution bonus, each die giving at least 1 hit point.
@@ -53,4 +55,5 @@ private:
     // The faces of the last roll, for the hit points each die gives.
     QList<int> m_faces;
     bool m_advanceRace = false;
+    bool m_fullFirstDie = false;
 };

@@ -765,6 +765,7 @@ void TformLevelUp::butLevelAddClick(bool fromClassButton)
             dialog.edMod->setText(QString::number(addition.constitutionBonus));
             dialog.edLevel->setText(QString::number(addition.classLevelAfter));
             dialog.edDice->setText(addition.dice);
+            dialog.SetFirstCharacterLevel(addition.firstCharacterLevel);
             if (className == QLatin1String("Race")) {
                 const int race = addition.advancedRace > 0 ? addition.advancedRace
                                                            : field(being, "race_id")->AsInteger();

@@ -280,7 +280,8 @@ bool TfrmCreatureUpdate::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmCreatureUpdate::checkHpBase()
 {
-    if (!Hp_base->DataLink().Editing())
+    // Only what the user typed is judged: the stored value, even one outside the dice, never holds the box.
+    if (!Hp_base->DataLink().Editing() || !Hp_base->DataLink().Modified())
         return true;
     bool number = false;
     const int typed = Hp_base->text().trimmed().toInt(&number);

@@ -321,11 +321,11 @@ void TformAddCreaturesGrid::butDoItClick()
 {
     if (!dmDb)
         return;
-    const QString problem = CreatureRows::Create(*dmDb, Rows(), ChosenStatus(), ChosenParty());
-    if (!problem.isEmpty()) {
-        HostDialogs::Message(problem);
+    const CreatureRows::Outcome outcome = CreatureRows::Create(*dmDb, Rows(), ChosenStatus(), ChosenParty());
+    if (!outcome.message.isEmpty())
+        HostDialogs::Message(outcome.message);
+    if (outcome.made == 0)
         return;
-    }
     if (manager)
         manager->RefreshViews(QStringLiteral("EncounterList"));
     close();

@@ -271,8 +271,6 @@ TEST_F(EncounterTest, BadRowsAreRefusedAndNothingIsMade)
         { { { "0", "Wolf", "", "", "(race and number)", 110 } }, "Every row asks for 0 creatures" },
         { { { "-1", "Wolf", "", "", "(race and number)", 110 } }, "Row 1: the number of creatures \"-1\"" },
         { { { "2.5", "Wolf", "", "", "(race and number)", 110 } }, "Row 1: the number of creatures \"2.5\"" },
-        { { { "1", "Wolf", "", "", "x", 110 }, { "1", "Gone", "", "", "x", 987654 } },
-            "Row 2: the race \"Gone\" is no longer" },
         // Far more than an encounter needs held the program for minutes.
         { { { "100000", "Wolf", "", "", "(race and number)", 110 } },
             "Row 1 asks for 100000 creatures; at most 1000 are made at once." },
@@ -283,7 +281,7 @@ TEST_F(EncounterTest, BadRowsAreRefusedAndNothingIsMade)
             "The rows ask for 1001 creatures" },
     };
     for (const Case &c : cases)
-        EXPECT_TRUE(CreatureRows::Create(db(), c.rows, 1, 11).startsWith(QLatin1String(c.refusal)))
+        EXPECT_TRUE(CreatureRows::Create(db(), c.rows, 1, 11).message.startsWith(QLatin1String(c.refusal)))
             << c.refusal;
     EXPECT_EQ(ids(QStringLiteral("select ID from being")).size(), before);
 }
@@ -292,7 +290,7 @@ TEST_F(EncounterTest, DoItMakesTheCreaturesInTheChosenStatusAndSide)
 {
     CreatureTextImport::Install(nullptr);
     const QList<CreatureRow> rows { { "3", "Wolf", "", "", "(race and number)", 110 } };
-    ASSERT_EQ(CreatureRows::Create(db(), rows, 1, EncounterParty::Opponents), QString());
+    ASSERT_EQ(CreatureRows::Create(db(), rows, 1, EncounterParty::Opponents).message, QString());
     const QList<int> wolves = ids(QStringLiteral("select ID from being where Name like 'Wolf (%'"));
     ASSERT_EQ(wolves.size(), 3);
     for (int id : wolves) {
@@ -303,7 +301,7 @@ TEST_F(EncounterTest, DoItMakesTheCreaturesInTheChosenStatusAndSide)
     EXPECT_EQ(manager->GetOption(QStringLiteral("OptDefaultEncounterParty")).toInt(), 11);
     EXPECT_EQ(manager->GetOption(QStringLiteral("OptDefaultEncounterStatus")).toInt(), 1);
     // Out of the encounter when so chosen.
-    ASSERT_EQ(CreatureRows::Create(db(), { { "1", "Wolf", "", "", "Lone wolf", 110 } }, 0, 0), QString());
+    ASSERT_EQ(CreatureRows::Create(db(), { { "1", "Wolf", "", "", "Lone wolf", 110 } }, 0, 0).message, QString());
     const QList<int> lone = ids(QStringLiteral("select ID from being where Name = 'Lone wolf'"));
     ASSERT_EQ(lone.size(), 1);
     EXPECT_EQ(field(lone.front(), "InEncounter"), 0);
@@ -316,9 +314,32 @@ TEST_F(EncounterTest, RowWithNoCreatureIsPassedOver)
     CreatureTextImport::Install(nullptr);
     const QList<CreatureRow> rows { { "0", "Gone", "", "", "(race and number)", 987654 },
         { "2", "Wolf", "", "", "(race and number)", 110 } };
-    ASSERT_EQ(CreatureRows::Create(db(), rows, 1, EncounterParty::Opponents), QString());
+    ASSERT_EQ(CreatureRows::Create(db(), rows, 1, EncounterParty::Opponents).message, QString());
     EXPECT_EQ(ids(QStringLiteral("select ID from being where Name in ('Wolf (1)', 'Wolf (2)')")).size(), 2);
     EXPECT_TRUE(ids(QStringLiteral("select ID from being where Name like 'Gone%'")).isEmpty());
+}
+
+// A row whose race is gone (no race of its name) is left out and named; the other rows are made.
+TEST_F(EncounterTest, RowsWhoseRaceIsGoneAreLeftOutAndNamedTheOthersMade)
+{
+    CreatureTextImport::Install(nullptr);
+    const QList<CreatureRow> rows { { "2", "Wolf", "", "", "(race and number)", 110 },
+        { "1", "Gone", "", "", "x", 987654 }, { "1", "Wolf", "", "", "Lone wolf", 110 },
+        { "3", "Renamed", "", "", "y", 110 } };
+    const CreatureRows::Outcome outcome = CreatureRows::Create(db(), rows, 1, EncounterParty::Opponents);
+    EXPECT_EQ(outcome.made, 3);
+    EXPECT_EQ(outcome.message,
+        "Not made:\nRow 2: the race \"Gone\" is no longer in the race table.\n"
+        "Row 4: the race \"Renamed\" is no longer in the race table.");
+    EXPECT_EQ(ids(QStringLiteral("select ID from being where Name in ('Wolf (1)', 'Wolf (2)', 'Lone wolf')")).size(), 3);
+    EXPECT_TRUE(ids(QStringLiteral("select ID from being where Name in ('x', 'y') or Name like 'y (%'")).isEmpty());
+
+    // With no row left, nothing is made and the rows are named all the same.
+    const int before = ids(QStringLiteral("select ID from being")).size();
+    const CreatureRows::Outcome none = CreatureRows::Create(db(), { rows.at(1) }, 1, EncounterParty::Opponents);
+    EXPECT_EQ(none.made, 0);
+    EXPECT_EQ(none.message, "Not made:\nRow 1: the race \"Gone\" is no longer in the race table.");
+    EXPECT_EQ(ids(QStringLiteral("select ID from being")).size(), before);
 }
 
 // Rows name no size or speed: each creature takes its race's, which its size modifiers and its movement
@@ -340,7 +361,7 @@ TEST_F(EncounterTest, CreaturesMadeFromRowsTakeTheirRacesSizeAndSpeed)
     };
     for (const Case &c : cases) {
         const QString name = QStringLiteral("Rolled %1").arg(QLatin1String(c.race));
-        ASSERT_EQ(CreatureRows::Create(db(), { { "1", c.race, "", "", name, c.raceId } }, 0, 0), QString())
+        ASSERT_EQ(CreatureRows::Create(db(), { { "1", c.race, "", "", name, c.raceId } }, 0, 0).message, QString())
             << c.race;
         const QList<int> made = ids(QStringLiteral("select ID from being where Name = '%1'").arg(name));
         ASSERT_EQ(made.size(), 1) << c.race;

@@ -367,6 +367,34 @@ TEST_F(EncounterManagementTest, TheStatusDropDownOpensWholeWithinTheScreenAtItsR
     EXPECT_FALSE(grid->Editing());
 }
 
+// A row whose race was deleted after it was chosen is named in one message; the other rows are made and
+// the window closes.
+TEST_F(EncounterManagementTest, ARowWhoseRaceIsGoneIsNamedAndTheOthersAreMade)
+{
+    dmDb->db->Execute(QStringLiteral(
+        "insert into race (ID, Name, Source, InSource) values (987001, 'Marsh Thing', 'Core', 1)"));
+    dmDb->tabRace->Refresh();
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+    TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+    ASSERT_TRUE(adding);
+    adding->butClearClick();
+    ASSERT_TRUE(adding->AppendRace(110, 1, QStringLiteral("Grey wolf")));
+    ASSERT_TRUE(adding->AppendRace(987001, 2, QStringLiteral("(race and number)")));
+    dmDb->db->Execute(QStringLiteral("delete from race where ID = 987001"));
+    dmDb->tabRace->Refresh();
+    {
+        DialogHook hook;
+        hook.answer(DialogResult::Ok);
+        adding->butDoItClick();
+        ASSERT_EQ(hook.shown().size(), 1);
+        EXPECT_EQ(hook.shown().front().text,
+            "Not made:\nRow 2: the race \"Marsh Thing\" is no longer in the race table.");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(formAddCreaturesGrid) << "the window closes once the creatures are made";
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from being where Name = 'Grey wolf'")), (QList<double> { 1 }));
+}
+
 TEST_F(EncounterManagementTest, TheLocationBoxShowsWhereNewCreaturesGo)
 {
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));

@@ -208,6 +208,39 @@ TEST_F(TfrmCreatureUpdateTest, ATypedBaseBeyondTheHitDiceIsRefused)
     EXPECT_EQ(hook.shown().size(), 3);
 }
 
+// A Base HP stored outside the dice (an ogre's four dice with 2) is no entry of the user's: leaving the
+// box without typing is not refused again, and Roll rolls, storing Base and the hit points (Constitution
+// counted once a die) at once, even while the record is still in the edit a refused entry began.
+TEST_F(TfrmCreatureUpdateTest, AStoredBaseOutsideTheDiceTrapsNothingAndRollStoresAtOnce)
+{
+    exec("insert into race (ID, Name, hd, Size_base) values (109, 'Ogre', '4d8', 'Large')");
+    exec("update being set race_id = 109, Race_HD = '4d8', Class_HD = '', hd = '4', Hp_base = 2, Hp = 2, "
+         "Con_base = 14, Con_mod = 2, Hp_damage = 0 where ID = 501");
+    dmDb->tabBeing->Refresh();
+    grid().SetCurrentDataRow(1);
+    TfrmCreatureUpdate &update = window();
+    update.show();
+    DialogHook hook;
+    hook.answer(DialogResult::Ok);
+    update.Hp_base->selectAll();
+    QTest::keyClicks(update.Hp_base, QStringLiteral("1"));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(update.Hp_base, &out);
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(update.Hp_base->text(), "2");
+    QCoreApplication::sendEvent(update.Hp_base, &out);
+    EXPECT_EQ(hook.shown().size(), 1) << "the stored value is not refused again";
+
+    update.butHProllClick();
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse);
+    const int base = value(501, "Hp_base").toInt();
+    EXPECT_GE(base, 4);
+    EXPECT_LE(base, 32);
+    EXPECT_EQ(update.Hp_base->text(), QString::number(base));
+    EXPECT_EQ(value(501, "Hp").toInt(), base + 4 * 2);
+}
+
 TEST_F(TfrmCreatureUpdateTest, TheUpdateCommandRunsThePendingStepsWithTheStatBlockOn)
 {
     RecordingQueue queue;

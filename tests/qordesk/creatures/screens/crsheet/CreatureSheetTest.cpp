@@ -803,6 +803,39 @@ TEST_F(CreatureSheetTest, AChallengeRatingBelowOneShowsAsAFraction)
     EXPECT_EQ(rating->text(), "1/3");
 }
 
+// A race change that changes the racial dice brings the stored dice total within them (one a die at
+// least, their most at most): the goblin warrior's 4 cannot stand for an ogre's five dice and becomes
+// their average; a total the new dice can give is kept.
+TEST_F(CreatureSheetTest, ARaceChangeKeepsBaseHitPointsWithinTheNewHitDice)
+{
+    TformCreatures *sheet = openSheet(2103); // Goblin 1: Warrior 1, Hp_base 4
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(being("Hp_base").toInt(), 4);
+    struct Change
+    {
+        int race;
+        const char *raceDice;
+        int hitDice;
+        int base;
+    };
+    const Change changes[] = {
+        { 103, "", 1, 4 },      // Orc: the warrior's die alone, 4 fits
+        { 109, "4d8", 5, 22 },  // Ogre: 4d8 and 1d8, 4 is below one a die; the average 22
+        { 102, "", 1, 4 },      // Goblin again: 22 is above a d8; its average 4
+    };
+    for (const Change &change : changes) {
+        {
+            DbEnsureEditable editable(dmDb->tabBeing);
+            dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(change.race);
+        }
+        manager->RefreshViews(QString());
+        ASSERT_EQ(being("Race_HD").toString(), QLatin1String(change.raceDice)) << change.race;
+        EXPECT_EQ(being("hd").toInt(), change.hitDice) << change.race;
+        EXPECT_EQ(being("Hp_base").toInt(), change.base) << change.race;
+        EXPECT_EQ(being("Hp").toInt(), change.base + change.hitDice * being("Con_mod").toInt()) << change.race;
+    }
+}
+
 TEST_F(CreatureSheetTest, TheAbButtonShowsTheAbilityScoresDialog)
 {
     TformCreatures *sheet = openSheet(fighter);

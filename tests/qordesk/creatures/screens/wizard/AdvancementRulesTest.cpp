@@ -94,12 +94,12 @@ DiceRoller fixedDice(QList<int> faces)
     return DiceRoller([next](int) { return next->isEmpty() ? 0 : next->takeFirst() - 1; });
 }
 
-TEST(LevelHitPointsTest, ANewClassCountsItsFirstDieInFull)
+TEST(LevelHitPointsTest, TheFirstCharacterLevelCountsItsFirstDieInFull)
 {
-    // Three levels of a class the creature lacks: 8 + 2d8; of a class it has: 3d8.
-    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("3d8"), 3, fixedDice({ 2, 5 })), 8 + 2 + 5);
-    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("3d8"), 5, fixedDice({ 2, 5, 1 })), 2 + 5 + 1);
-    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("1d12"), 1, fixedDice({})), 12);
+    // Three levels that are the creature's first: 8 + 2d8; any later levels, a new class's too: 3d8.
+    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("3d8"), true, fixedDice({ 2, 5 })), 8 + 2 + 5);
+    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("3d8"), false, fixedDice({ 2, 5, 1 })), 2 + 5 + 1);
+    EXPECT_EQ(LevelHitPoints::Roll(QStringLiteral("1d12"), true, fixedDice({})), 12);
     EXPECT_EQ(LevelHitPoints::DiceText(3, QStringLiteral("d8")), QStringLiteral("3d8"));
     EXPECT_EQ(LevelHitPoints::DiceText(1, QStringLiteral("10")), QStringLiteral("1d10"));
     EXPECT_EQ(LevelHitPoints::ConstitutionBonus(9, 3), -3);
@@ -110,7 +110,7 @@ TEST(LevelHitPointsTest, ANewClassCountsItsFirstDieInFull)
 // a die) gives 1 + 4 = 5 hit points, not the 9 - 8 = 1 (at least 2) of the dice's total.
 TEST(LevelHitPointsTest, EveryDieGivesAtLeastOneHitPointAfterConstitution)
 {
-    EXPECT_EQ(LevelHitPoints::RollFaces(QStringLiteral("2d8"), 4, fixedDice({ 1, 8 })), (QList<int> { 1, 8 }));
+    EXPECT_EQ(LevelHitPoints::RollFaces(QStringLiteral("2d8"), false, fixedDice({ 1, 8 })), (QList<int> { 1, 8 }));
     EXPECT_EQ(LevelHitPoints::HitPoints(QList<int> { 1, 8 }, -4), 5);
     EXPECT_EQ(LevelHitPoints::HitPoints(QList<int> { 3, 6 }, 2), 13);
     EXPECT_EQ(LevelHitPoints::HitPoints(9, 2, -4), 2) << "a total alone: one a die at least";
@@ -126,18 +126,19 @@ TEST(LevelHitPointsTest, EveryDieGivesAtLeastOneHitPointAfterConstitution)
     EXPECT_EQ(dialog.edHP->text(), "5");
 }
 
-// A roll stays within what the dice can give: 1 to 4 on a d4, 8 + 1 to 8 + 8 for two levels of a new d8
-// class whose first die counts in full.
+// A roll stays within what the dice can give: 1 to 4 on a d4, 8 + 1 to 8 + 8 for the first two character
+// levels of a d8 class, whose first die counts in full.
 TEST(LevelHitPointsTest, ARollStaysWithinTheDice)
 {
     const struct
     {
         const char *dice;
-        int levelAfter, least, most;
-    } cases[] = { { "1d4", 2, 1, 4 }, { "1d4", 1, 4, 4 }, { "2d8", 2, 9, 16 }, { "3d6", 5, 3, 18 } };
+        bool fullFirstDie;
+        int least, most;
+    } cases[] = { { "1d4", false, 1, 4 }, { "1d4", true, 4, 4 }, { "2d8", true, 9, 16 }, { "3d6", false, 3, 18 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dice);
-        const LevelHitPoints::Range range = LevelHitPoints::RollRange(QLatin1String(c.dice), c.levelAfter);
+        const LevelHitPoints::Range range = LevelHitPoints::RollRange(QLatin1String(c.dice), c.fullFirstDie);
         EXPECT_EQ(range.least, c.least);
         EXPECT_EQ(range.most, c.most);
     }

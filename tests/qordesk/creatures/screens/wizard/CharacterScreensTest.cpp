@@ -2,6 +2,7 @@
 // character of each core class, the level-up screen advances one from level 1 to 20, and what a
 // character does not qualify for is refused.
 
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
@@ -364,6 +365,41 @@ TEST_F(CharacterScreensTest, TheRollTheDialogShowsWhenItClosesIsStoredAndCounted
     EXPECT_TRUE(rolled == 7 || rolled == 8) << rolled;
     EXPECT_EQ(count(rolls, { { "id", id } }), classRollsBefore + rolled);
     EXPECT_EQ(being("Hp").toInt(), hpBefore + rolled + conBonus);
+}
+
+// Only the creature's first character level counts its first die in full: Brena, Cleric 1, taking Fighter
+// rolls the fighter's d10 from 1 to 10 (the dice give 3 here) and may have any of those typed.
+TEST_F(CharacterScreensTest, ANewClassTakenLaterRollsItsFirstDie)
+{
+    const int id = makeCharacter(QStringLiteral("Brena"), QStringLiteral("Cleric"));
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1).firstCharacterLevel);
+    TformLevelUp *screen = ShowLevelUp();
+    ASSERT_TRUE(screen);
+    screen->SetDice(DiceRoller([](int) { return 2; }));
+    ASSERT_TRUE(screen->SelectRow(screen->grdClass, QStringLiteral("Fighter")));
+    int roll = 0, least = 0, most = 0;
+    DialogHook hook;
+    hook.expect(DialogKind::Confirm, DialogResult::Yes)
+        .expect(DialogKind::Window, [&](const DialogRequest &) {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<TformAddLevel *>(window)) {
+                    roll = dialog->edRoll->value();
+                    least = dialog->edRoll->minimum();
+                    most = dialog->edRoll->maximum();
+                }
+            return DialogResult::Cancel;
+        });
+    screen->butLevelAdd->click();
+    ASSERT_EQ(hook.shown().size(), 2);
+    EXPECT_EQ(roll, 3);
+    EXPECT_EQ(least, 1);
+    EXPECT_EQ(most, 10);
+
+    // A creature with no Hit Die at all: its first class level is its first character level.
+    dmDb->db->Execute(QStringLiteral("delete from char_classes where being_id = %1").arg(id));
+    EXPECT_TRUE(CharacterAdvancement::PrepareLevels(QStringLiteral("Fighter"), 1).firstCharacterLevel);
+    EXPECT_FALSE(CharacterAdvancement::PrepareLevels(QStringLiteral("Race"), 1).firstCharacterLevel);
 }
 
 // The bonus the "Adding Level" dialog shows counts the race's Constitution: a dwarf (Con +2) with Con 14
