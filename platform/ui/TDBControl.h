@@ -2,6 +2,7 @@
 
 #include "platform/ui/TFieldDataLink.h"
 
+#include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -11,7 +12,8 @@ class TDataSource;
 // What every data-aware control shares, over the Qt widget it is: the data source and field it shows,
 // the link's rules (typing starts an edit when the source allows it, otherwise the field's value comes
 // back; the value goes into the field when the control loses focus or before the record is posted;
-// the control is read-only while the field cannot be changed), and Escape dropping what was typed.
+// the control is read-only while the field cannot be changed), and Escape dropping what was typed (in a
+// dialog it cancels the dialog too).
 template<class Widget> class TDBControl : public Widget
 {
 public:
@@ -85,7 +87,8 @@ protected:
     {
         if (event->key() == Qt::Key_Escape && m_dataLink.Modified()) {
             m_dataLink.Reset();
-            event->accept();
+            // In a dialog Escape is its Cancel as well: the typed text goes and the dialog closes.
+            event->setAccepted(!qobject_cast<QDialog *>(Widget::window()));
             return;
         }
         Widget::keyPressEvent(event);

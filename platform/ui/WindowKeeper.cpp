@@ -52,6 +52,15 @@ bool isDialog(const QWidget &window)
     return window.isModal() || window.windowType() == Qt::Dialog || qobject_cast<const QDialog *>(&window);
 }
 
+// A window that shows by itself without taking the focus (a log popping up with a line) is nobody's
+// caller until the user works in it: the window opening meanwhile is the program's, not opened from it.
+const char *const workedInProperty = "windowKeeperWorkedIn";
+
+bool reportsUnasked(const QWidget &window)
+{
+    return window.testAttribute(Qt::WA_ShowWithoutActivating) && !window.property(workedInProperty).toBool();
+}
+
 // A box that only waits for its answer opens no window itself: a window that shows meanwhile (a log
 // line, the program's start going on) is not its own.
 bool waitsForAnswer(const QWidget &modal)
@@ -198,13 +207,14 @@ QWidget *WindowKeeper::caller(const QWidget &opening)
         return parent->window();
     for (QWidget *candidate : { QApplication::activeModalWidget(), QApplication::activeWindow() })
         if (candidate && candidate != &opening && candidate->isVisible()
-            && (isDialog(opening) || !waitsForAnswer(*candidate->window())))
+            && (isDialog(opening) || !waitsForAnswer(*candidate->window()))
+            && !reportsUnasked(*candidate->window()))
             return candidate->window();
     // Just after a box closed the window system has not handed the activation back yet: the window that
     // was active before it asked.
     const QList<QPointer<QWidget>> &order = activationOrder();
     for (auto latest = order.rbegin(); latest != order.rend(); ++latest)
-        if (*latest && *latest != &opening && (*latest)->isVisible())
+        if (*latest && *latest != &opening && (*latest)->isVisible() && !reportsUnasked(**latest))
             return latest->data();
     return nullptr;
 }
@@ -308,8 +318,15 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
             order.removeIf([window](const QPointer<QWidget> &one) { return !one || one == window; });
             order.append(window);
         }
+    } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && watched->isWidgetType()) {
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window->testAttribute(Qt::WA_ShowWithoutActivating))
+            window->setProperty(workedInProperty, true);
     } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->testAttribute(Qt::WA_ShowWithoutActivating))
+            window->setProperty(workedInProperty, false);
         if (isProgramWindow(*window)) {
             // Stacked first: a dialog not placed yet is placed over its caller, which fitting would prevent.
             stackOverCaller(*window);

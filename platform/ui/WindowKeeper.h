@@ -13,7 +13,9 @@ class QWidget;
 // The one place that puts the program's windows on the screen. Every window that opens is kept whole
 // inside the screen's free area (a stored place stays where it fits), and a window opened from a modal
 // or stay-on-top window, or any dialog while a stay-on-top window stands, opens above it with the focus;
-// otherwise it could open behind the window that waits for it, and block the program.
+// otherwise it could open behind the window that waits for it, and block the program. A window that
+// shows by itself without taking the focus (Qt::WA_ShowWithoutActivating, as the log does with a line)
+// is no caller until the user works in it.
 class PLATFORM_UI_EXPORT WindowKeeper : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,8 @@ public:
     static int captionWidth(const QWidget &window);
 
     // The window that a window opened now belongs over: the modal window in charge, else the active
-    // window; never `opening` itself, and never a message box for a window that is no dialog (a box
-    // opens none).
+    // window; never `opening` itself, never a message box for a window that is no dialog (a box opens
+    // none), and never a window that showed by itself and was not worked in since.
     static QWidget *caller(const QWidget &opening);
     // How long after it is on the screen a window's moves are still fitted on the screen; at most how long
     // after it showed that waits for it to be on the screen.

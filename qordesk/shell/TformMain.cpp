@@ -42,6 +42,7 @@
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/shell/ActionKeyPriority.h"
+#include "qordesk/shell/FloatingScreenKeys.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ApplicationExceptionHandler.h"
 #include "qordesk/shell/GridDragHooks.h"
@@ -236,6 +237,7 @@ TformMain::TformMain(QWidget *parent)
     GridDragHooks::Install(popup);
     buildMenus();
     new ActionKeyPriority(this, MainMenu1, actList->Actions() + menuActList->Actions());
+    new FloatingScreenKeys(this, MainMenu1);
 
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));

@@ -32,6 +32,9 @@ TformMsg::TformMsg(QWidget *parent)
     setObjectName(QStringLiteral("formMsg"));
     setWindowTitle(QStringLiteral("Log"));
     resize(671, 165);
+    // A line pops the log up in view without taking the keyboard from the window the user works in, nor
+    // making the log the window that the next one opens from.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     grid = new QTableWidget(0, 2, this);
     grid->setObjectName(QStringLiteral("grid"));

@@ -160,6 +160,9 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     grdAction->SetAutoInsert(false);
     grdAction->SetCellSelectMode(false);
     grdAction->SetQORrightClick(true);
+    // One double click does one thing: the columns with a meaning of their own do that, the others open
+    // the creature's screen as a double click on any record list does (grdActionDblClickCell).
+    grdAction->SetDblClickPopup(false);
     grdAction->tableName = QStringLiteral("being");
     struct ColumnDesign
     {
@@ -496,6 +499,8 @@ void TformCreatureList::grdActionDblClickCell(int col, int)
         runCommand(QStringLiteral("CreatureConditions"));
         break;
     default:
+        if (QorDBgrid::cbDblClick)
+            QorDBgrid::cbDblClick(grdAction, QorDBgrid::msDnX, QorDBgrid::msDnY);
         break;
     }
 }

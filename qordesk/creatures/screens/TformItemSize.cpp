@@ -19,6 +19,14 @@
 
 namespace {
 using Controls = CreatureScreenControls;
+
+// The item's fields the window shows in data-aware edits.
+const QStringList &boundFields()
+{
+    static const QStringList fields { QStringLiteral("Name"), QStringLiteral("TypeItem"),
+        QStringLiteral("SubType") };
+    return fields;
+}
 }
 
 TformItemSize::TformItemSize(QWidget *parent)
@@ -31,12 +39,12 @@ TformItemSize::TformItemSize(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *item = new QFormLayout;
-    edName = Controls::bound<TDBEdit>(this, QStringLiteral("edName"), ds, QStringLiteral("Name"));
+    edName = Controls::bound<TDBEdit>(this, QStringLiteral("edName"), ds, boundFields().at(0));
     item->addRow(QStringLiteral("Name"), edName);
     item->addRow(QStringLiteral("Type"),
-        Controls::bound<TDBEdit>(this, QStringLiteral("edType"), ds, QStringLiteral("TypeItem")));
+        Controls::bound<TDBEdit>(this, QStringLiteral("edType"), ds, boundFields().at(1)));
     item->addRow(QStringLiteral("SubType"),
-        Controls::bound<TDBEdit>(this, QStringLiteral("edSubType"), ds, QStringLiteral("SubType")));
+        Controls::bound<TDBEdit>(this, QStringLiteral("edSubType"), ds, boundFields().at(2)));
     edCurSize = new QLineEdit(this);
     edCurSize->setObjectName(QStringLiteral("edCurSize"));
     edCurSize->setReadOnly(true);
@@ -101,8 +109,36 @@ void TformItemSize::SetSource(TDataSource *source, ItemVariables *)
 
 int TformItemSize::Execute()
 {
-    return int(
+    TDataSet *item = ds->DataSet();
+    const bool shown = item && item->Active() && !item->IsEmpty();
+    const QVariant id = shown ? item->FieldByName(QStringLiteral("ID"))->Value() : QVariant();
+    const bool wasBrowsing = shown && item->State() == TDataSetState::dsBrowse;
+    QVariantList before;
+    for (const QString &field : boundFields())
+        before.append(shown ? item->FieldByName(field)->Value() : QVariant());
+
+    m_saved = false;
+    const int result = int(
         WidgetDialogs::runModal(*this, { DialogKind::Window, windowTitle(), QString(), QString() }).result);
+    if (m_saved || !shown)
+        return result;
+    // Closed without saving: what was typed into the item's own fields goes, and an edit the window
+    // started is cancelled, so the editor's next save stores nothing of it.
+    for (TDBEdit *edit : findChildren<TDBEdit *>())
+        edit->DataLink().Reset();
+    if (!item->Active() || item->FieldByName(QStringLiteral("ID"))->Value() != id)
+        return result;
+    if (wasBrowsing) {
+        if (item->State() != TDataSetState::dsBrowse)
+            item->Cancel();
+        return result;
+    }
+    for (int i = 0; i < boundFields().size(); ++i) {
+        TField *field = item->FieldByName(boundFields().at(i));
+        if (field->Value() != before.at(i))
+            field->SetValue(before.at(i));
+    }
+    return result;
 }
 
 void TformItemSize::dsDataChange()
@@ -149,6 +185,7 @@ void TformItemSize::butSaveClick()
     m_saving = false;
     if (!saved)
         return;
+    m_saved = true;
     edCurDamage->setText(edNewDamage->text());
     edCurSize->setText(cmbSize->currentText().left(1));
     done(1);

@@ -23,6 +23,7 @@ public:
 
     // Binds the window to the item's data set.
     void SetSource(TDataSource *source, ItemVariables *variables);
+    // Shows the window modally; closed without "Save", it leaves the item's fields as they were.
     int Execute();
 
     // Reads the bound item: a weapon fills and enables the panel, anything else empties and disables it.
@@ -46,4 +47,5 @@ private:
     TDataSource *ds = nullptr;
     VarsMemo m_memo;
     bool m_saving = false;
+    bool m_saved = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/db/EAbort.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -201,6 +202,25 @@ TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
     EXPECT_EQ(edit.text(), "Creature 1");
     leave(&edit);
     EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1");
+}
+
+// In a dialog Escape is its Cancel: with a name typed the dialog still closes, and the record keeps its value.
+TEST_F(DataAwareControlsTest, EscapeInADialogDropsWhatWasTypedAndCancelsTheDialog)
+{
+    QDialog dialog;
+    auto *edit = new TDBEdit(&dialog);
+    edit->SetDataSource(&source);
+    edit->SetDataField("Name");
+    dialog.open();
+    type(edit, "zz");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(edit->text(), "Creature 1");
+    leave(edit);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1");
+    EXPECT_EQ(storedName(1), "Creature 1");
 }
 
 // A record read again with the same text (after every post) leaves the memo's text and the reader's place

@@ -204,6 +204,45 @@ TEST_P(WindowKeeperTest, AWindowShownAsABoxClosesStandsAboveTheWindowThatAsked)
     EXPECT_TRUE(browser.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+// A log that popped up with a line (stay-on-top, showing without taking the focus) is not the window the
+// next one opens from: a window the program opens then stays ordinary, below the log. Once the user works
+// in the log, a window opened from it stands above it; popping up anew, it is nobody's caller again.
+TEST_P(WindowKeeperTest, AWindowThatShowedByItselfIsNoCallerUntilItIsWorkedIn)
+{
+    const auto lentOnTop = [](const QWidget &window) {
+        return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    QWidget main;
+    main.resize(300, 200);
+    showActive(main);
+    QWidget log(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    log.setAttribute(Qt::WA_ShowWithoutActivating);
+    log.resize(300, 100);
+    // The window system the program runs on leaves such a window inactive; this platform activates it.
+    showActive(log);
+
+    QWidget guide(nullptr, Qt::Window);
+    guide.resize(400, 300);
+    guide.show();
+    EXPECT_FALSE(lentOnTop(guide));
+    ASSERT_NE(guide.windowHandle(), nullptr);
+    EXPECT_NE(guide.windowHandle()->transientParent(), log.windowHandle());
+
+    showActive(log);
+    QTest::mouseClick(&log, Qt::LeftButton);
+    QWidget help(nullptr, Qt::Window);
+    help.resize(200, 100);
+    help.show();
+    EXPECT_TRUE(lentOnTop(help)) << "opened from the log the user works in";
+
+    log.hide();
+    showActive(log);
+    QWidget next(nullptr, Qt::Window);
+    next.resize(200, 100);
+    next.show();
+    EXPECT_FALSE(lentOnTop(next));
+}
+
 // A dialog of a window opens over that window, wherever it stands, not in the screen's corner; a place
 // the program gave the dialog stays.
 TEST_P(WindowKeeperTest, ADialogOpensOverItsWindowUnlessTheProgramPlacedIt)

@@ -3,14 +3,17 @@
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TfrmBrowser.h"
+#include "qorparts/QORtoolbar.h"
 #include "qorparts/TFEGXOutlookBar.h"
 #include "qorparts/TGXOutlookItems.h"
 #include "tests/qordesk/shell/MenuEntries.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -169,6 +172,77 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
         if (popup)
             popup->close();
     }
+    DialogHook::setFailureHandler(previous);
+}
+
+// A floating screen is a window of its own: the main window's keys and menu letters still work there,
+// while the screen's own keys and a modal dialog's stay theirs.
+TEST_F(MainMenuTest, TheMainWindowsKeysWorkInAFloatingScreen)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    QWidget screen;
+    new QORtoolbar(&screen);
+    auto *place = new QWidget(&screen);
+    place->setFocusPolicy(Qt::StrongFocus);
+    auto *ownButton = new QPushButton(QStringLiteral("&Own"), &screen);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_EQ(QApplication::activeWindow(), &screen);
+    place->setFocus();
+
+    const DialogHook::FailureHandler previous = DialogHook::setFailureHandler([](const QString &) {});
+    QAction *reports = window.actList->Action(QStringLiteral("actReportsShow"));
+    ASSERT_NE(reports, nullptr);
+    ASSERT_EQ(reports->shortcut(), QKeySequence(QStringLiteral("Alt+R")));
+    {
+        DialogHook hook;
+        QSignalSpy triggered(reports, &QAction::triggered);
+        QTest::keyClick(place, Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(triggered.count(), 1) << "the main window's key";
+    }
+    for (QWidget *shown : QApplication::topLevelWidgets())
+        if (shown != &window && shown != &screen && shown->isVisible())
+            shown->hide();
+    QApplication::setActiveWindow(&screen);
+    place->setFocus();
+
+    // The Alt+letter of a menu title opens that menu of the main window.
+    QTest::keyClick(place, Qt::Key_F, Qt::AltModifier);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup, window.MainMenu1->actions().constFirst()->menu()) << "the File menu";
+    popup->close();
+
+    // The screen's own key is its own.
+    QSignalSpy clicked(ownButton, &QPushButton::clicked);
+    const QKeySequence own = QKeySequence::mnemonic(ownButton->text());
+    QAction *taken = nullptr;
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->shortcut() == own)
+            taken = action;
+    ASSERT_NE(taken, nullptr) << "the screen's key is one the main window holds too";
+    QSignalSpy takenByMain(taken, &QAction::triggered);
+    QApplication::setActiveWindow(&screen);
+    QTest::keyClick(place, Qt::Key_O, Qt::AltModifier);
+    // A button's letter presses it for a moment, then clicks.
+    EXPECT_TRUE(QTest::qWaitFor([&clicked] { return clicked.count() == 1; }));
+    EXPECT_EQ(takenByMain.count(), 0);
+
+    // While a modal dialog holds the program, the main window's keys do not reach past it.
+    QDialog dialog(&screen);
+    auto *field = new QWidget(&dialog);
+    field->setFocusPolicy(Qt::StrongFocus);
+    dialog.open();
+    QApplication::setActiveWindow(&dialog);
+    field->setFocus();
+    QSignalSpy blocked(reports, &QAction::triggered);
+    QTest::keyClick(field, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(screen.window(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(blocked.count(), 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    dialog.reject();
     DialogHook::setFailureHandler(previous);
 }
 

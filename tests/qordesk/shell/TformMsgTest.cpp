@@ -1,9 +1,12 @@
 #include "qordesk/shell/TformMsg.h"
 
+#include "platform/ui/WidgetDialogs.h"
+
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +32,28 @@ TEST_F(TformMsgTest, KeepsTheNewestLinesWithinTheLimit)
     EXPECT_EQ(lines.first(), QStringLiteral("line 50"));
     EXPECT_EQ(lines.last(), QStringLiteral("line 150"));
     EXPECT_TRUE(formMsg->isVisible());
+}
+
+// A failure logged as the program starts pops the log up (it stays on top); the window the program opens
+// next (the Guide) is not taken for one opened from the log, so it does not come above it.
+TEST_F(TformMsgTest, AWindowOpenedAfterALinePoppedTheLogUpStaysBelowIt)
+{
+    WidgetDialogs::install();
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    LogToWindow(QStringLiteral("Network: couldn't start as a server"));
+    ASSERT_TRUE(formMsg && formMsg->isVisible());
+    ASSERT_TRUE(formMsg->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The window system the program runs on leaves the log inactive; this platform activates it.
+    formMsg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(formMsg));
+    QWidget guide(nullptr, Qt::Window);
+    guide.resize(400, 300);
+    guide.show();
+    EXPECT_FALSE(guide.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(TformMsgTest, LimitIsAtLeastTwenty)

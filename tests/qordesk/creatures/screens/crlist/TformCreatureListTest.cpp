@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -646,6 +647,49 @@ TEST_F(TformCreatureListTest, ACreatureDeletedWhileShownIsLeftAloneWithoutHarmTo
     EXPECT_TRUE(calls().isEmpty() || !calls().contains(502));
     EXPECT_EQ(value(501, "Init_Roll").toInt(), 0);
     EXPECT_EQ(value(503, "Init_Roll").toInt(), 0);
+}
+
+// A double click does one thing: a column with a meaning of its own runs its command only, any other
+// column opens the record's screen as on every record list.
+TEST_F(TformCreatureListTest, ADoubleClickRunsItsColumnsCommandOrOpensTheRecordNeverBoth)
+{
+    auto ran = std::make_shared<QStringList>();
+    for (const char *command : { "CreatureShow", "EnterDamage", "CreatureConditions" }) {
+        OwnCommands::Install(QLatin1String(command), [ran, command] {
+            ran->append(QLatin1String(command));
+            return true;
+        });
+        m_recorded.append(QLatin1String(command));
+    }
+    int opened = 0;
+    const QorDBgrid::PointHook previous = QorDBgrid::cbDblClick;
+    QorDBgrid::cbDblClick = [&opened](QorDBgrid *, int, int) { ++opened; };
+    const struct
+    {
+        int col;
+        const char *command; // none: the record's screen
+    } cases[] = {
+        { L::colName, "CreatureShow" },
+        { L::colHp, "EnterDamage" },
+        { L::colConditions, "CreatureConditions" },
+        { L::colAC, nullptr },
+    };
+    QWidget *window = formCreatureList->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.col);
+        ran->clear();
+        opened = 0;
+        QCoreApplication::processEvents();
+        const QRect cell = grid().visualRect(grid().model()->index(1, c.col - 1));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(*ran, c.command ? QStringList { QLatin1String(c.command) } : QStringList());
+        EXPECT_EQ(opened, c.command ? 0 : 1);
+    }
+    QorDBgrid::cbDblClick = previous;
+    window->hide();
 }
 
 TEST_F(TformCreatureListTest, ACommandNobodyAnswersIsSaidOnce)

@@ -37,6 +37,9 @@
 #include "tests/support/ShowWatcher.h"
 #include "tests/support/TestFolders.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -679,6 +682,65 @@ TEST_F(ItemWindowsTest, ASizeSetFromTheItemEditorOutlastsTheEditorsOwnSave)
     dmDb->tabItemInst->Edit();
     dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))->SetAsString(before);
     dmDb->tabItemInst->Post();
+}
+
+// "Weapon Size" left without "Save" (its Close, Escape, the title bar's close) stores nothing: a name typed
+// into its own name field is dropped, whether the item was browsed or held an edit of the editor, and the
+// editor stays on its item.
+TEST_F(ItemWindowsTest, AWeaponSizeClosedWithoutSavingLeavesTheItemAsItWas)
+{
+    const struct
+    {
+        const char *how;
+        void (*close)(TformItemSize &);
+        bool editorEditPending;
+    } cases[] = {
+        { "Close", [](TformItemSize &size) { size.butClose->click(); }, false },
+        { "Escape", [](TformItemSize &size) { size.reject(); }, false },
+        { "title bar", [](TformItemSize &size) { size.close(); }, false },
+        { "Close over an edit of the editor", [](TformItemSize &size) { size.butClose->click(); }, true },
+    };
+    makeCurrent(fighter);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10121)); // the javelin, not the first item
+    ASSERT_GT(dmDb->tabItemInst->RecNo(), 1);
+    const QString name = item("Name").toString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        TformItem *editor = openEditor();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10121));
+        if (c.editorEditPending) {
+            dmDb->tabItemInst->Edit();
+            dmDb->tabItemInst->FieldByName(QStringLiteral("Weight"))->SetAsInteger(3);
+        }
+        hook.expect(DialogKind::Window, [editor, &c](const DialogRequest &) {
+            auto *size = editor->findChild<TformItemSize *>();
+            if (!size)
+                return DialogResult::Cancel;
+            for (const QChar typed : QStringLiteral(" of doom")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+                QApplication::sendEvent(size->edName, &press);
+            }
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(size->edName, &out);
+            c.close(*size);
+            return DialogResult::Cancel;
+        });
+        editor->menuSetSize();
+        EXPECT_EQ(item("ID").toInt(), 10121) << "the editor stays on its item";
+        EXPECT_EQ(item("Name").toString(), name);
+        if (c.editorEditPending) {
+            EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsEdit) << "the editor's own edit is kept";
+            EXPECT_EQ(item("Weight").toInt(), 3);
+            dmDb->tabItemInst->Cancel();
+        } else {
+            EXPECT_EQ(dmDb->tabItemInst->State(), TDataSetState::dsBrowse);
+        }
+        editor->tbCloseClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), 10121));
+        EXPECT_EQ(item("Name").toString(), name);
+    }
 }
 
 } // namespace
