@@ -63,6 +63,24 @@ TEST(TformGenerateTest, TheListsFollowTheKeyboard)
     QDir::setCurrent(before);
 }
 
+TEST(TformGenerateTest, TheRollAsTheWindowOpensNamesTheFilesProblems)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("tables/Names"));
+    ASSERT_TRUE(
+        TextFile::write(QDir(folder.path()).filePath("tables/Names/Inn.tab"), ":Start\n1-4,a\n8-2,b\n").ok);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    {
+        TformGenerate window;
+        QString page;
+        ASSERT_TRUE(TextFile::read(QDir(folder.path()).filePath("gen_out.html"), page).ok);
+        EXPECT_TRUE(page.contains("Problems:")) << page.toStdString();
+        EXPECT_TRUE(page.contains("Names/Inn.tab, line 3: the range &quot;8-2&quot;")) << page.toStdString();
+    }
+    QDir::setCurrent(before);
+}
+
 TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheShippedTablesThroughTheWindow)
 {
     // The shipped tables in a program folder of the test's own: a roll writes its result page beside them.
