@@ -403,6 +403,26 @@ TEST_F(GeneratorTablesTest, AColonInAChanceQuantityOrIdCellIsRefused)
     EXPECT_EQ(field(window, "Data"), QString("1:2:O:Orc: chieftain\n"));
 }
 
+TEST_F(GeneratorTablesTest, AChanceTypedBelowZeroIsKeptWithAWarning)
+{
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Race", "Orcs"));
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    setCell(window, 0, TformGenerateTables::colChance, "-3");
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().kind, DialogKind::Warning);
+    EXPECT_TRUE(hook.shown().first().text.startsWith("The chance \"-3\" of \"O\" is below zero"))
+        << hook.shown().first().text.toStdString();
+    window.tabGenTables->Post();
+    EXPECT_EQ(field(window, "Data"), QString("-3:1:O:Orc\n"));
+
+    // Sound chances and "+" pass without a word.
+    for (const char *typed : { "0", "4", "+" })
+        setCell(window, 0, TformGenerateTables::colChance, typed);
+    EXPECT_EQ(hook.shown().size(), 1);
+}
+
 TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresTheAnswer)
 {
     TformGenerateTables window;
@@ -414,6 +434,15 @@ TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresThe
     EXPECT_EQ(field(window, "Table"), QString("Race"));
     EXPECT_EQ(field(window, "Data"), QString("1:2:G:Goblin\n"));
     EXPECT_EQ(window.grid->rowCount(), 1);
+
+    // Copying the same row again gives a name no table of the type has yet.
+    for (const char *next : { "Goblins (copy 2)", "Goblins (copy 3)" }) {
+        ASSERT_TRUE(showRow(window, "Race", "Goblins"));
+        window.butCopyClick();
+        EXPECT_EQ(field(window, "Name"), QString(next));
+        EXPECT_EQ(field(window, "Table"), QString("Race"));
+    }
+    EXPECT_EQ(ProgramGeneratorTables::TableNames(*gameData->db, "Race", "").count("Goblins (copy)"), 1);
 
     DialogHook hook;
     hook.expect(DialogKind::InputText, DialogResult::Ok, QString("Low;High"));
