@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,7 +200,46 @@ TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsA
     // All of it in one message.
     EXPECT_EQ(program->messages,
         QStringList { "Mira Vell: couldn't find the skills Juggling; the feats Napping; the spells Zap.\n"
-                      "Mira Vell was imported with AC 13 (the block gives 12) and CR 4 (the block gives 0.5)." });
+                      "Mira Vell was imported with CR 4 (the block gives 0.5)." });
+}
+
+// A block prints scores with its race's adjustments in them: the creature shows the block's scores, and
+// its bases are the scores without the adjustments the rules add again.
+TEST_F(CreatureTextImportTest, TheBlocksScoresIncludeTheRacesAdjustments)
+{
+    const struct
+    {
+        const char *block;
+        std::array<int, 6> scores, bases;
+        int fort;
+    } cases[] = {
+        { "Grusk, Male Half-Orc Fighter1: CR 1; Size M; HP 12; Spd 30ft; AC 10; AL CN; "
+          "Str 17, Dex 10, Con 14, Int 8, Wis 10, Cha 6.",
+            { 17, 10, 14, 8, 10, 6 }, { 15, 10, 14, 10, 10, 8 }, 4 },
+        { "Thora, Female Dwarf Fighter1: CR 1; Size M; HP 13; Spd 20ft; AC 10; AL LG; "
+          "Str 14, Dex 10, Con 16, Int 10, Wis 12, Cha 8.",
+            { 14, 10, 16, 10, 12, 8 }, { 14, 10, 14, 10, 12, 10 }, 5 },
+        { "Pell, Male Human Fighter1: CR 1; Size M; HP 11; Spd 30ft; AC 10; AL N; "
+          "Str 13, Dex 10, Con 12, Int 10, Wis 10, Cha 9.",
+            { 13, 10, 12, 10, 10, 9 }, { 13, 10, 12, 10, 10, 9 }, 3 },
+    };
+    const char *const scoreFields[6] = { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
+    const char *const baseFields[6]
+        = { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.block);
+        CreatureTextImport::AddCreatures(QLatin1String(c.block));
+        const int id = CreatureNamed(QString::fromLatin1(c.block).section(u',', 0, 0));
+        ASSERT_GT(id, 0);
+        std::array<int, 6> scores {}, bases {};
+        for (int a = 0; a < 6; ++a) {
+            scores[a] = Stored(id, scoreFields[a]).toInt();
+            bases[a] = Stored(id, baseFields[a]).toInt();
+        }
+        EXPECT_EQ(scores, c.scores);
+        EXPECT_EQ(bases, c.bases);
+        EXPECT_EQ(Stored(id, "Fort").toInt(), c.fort);
+    }
 }
 
 // Names match the rules in any case; the possessions become the creature's items (coins its gold), so its
