@@ -328,9 +328,30 @@ TEST_F(CreatureTextImportTest, ManyUnknownNamesAreToldInOneShortMessage)
     EXPECT_GT(CreatureNamed("Grunt 60"), 0);
 }
 
-// A line the import cannot read, or a write that fails, ends the import: what came before stays, the
-// creature being written leaves no record or row, nothing stays in edit state, and the import's
-// settings are put back.
+// A block with a line the import cannot read is named and left out, and the blocks after it come in.
+TEST_F(CreatureTextImportTest, ABlockWithAnUnreadableChallengeRatingIsLeftOutAndTheRestImported)
+{
+    const int creatures = Count("being");
+    const int skills = Count("char_skills");
+    CreatureTextImport::AddCreatures(QStringLiteral(
+        "First, Male Human Fighter1: CR 1\n------\nSecond, Male Human Fighter1: CR lots\n"
+        "Skills and Feats: Climb +5 (4 Ranks); Power Attack\n------\nThird, Male Dwarf Fighter1: CR 1\n"));
+    EXPECT_EQ(Count("being"), creatures + 2);
+    EXPECT_GT(CreatureNamed("First"), 0);
+    EXPECT_EQ(CreatureNamed("Second"), 0);
+    EXPECT_GT(CreatureNamed("Third"), 0);
+    EXPECT_EQ(Count("char_skills"), skills);
+    EXPECT_EQ(CreatureTextImport::LastOutcome().imported, 2);
+    EXPECT_EQ(CreatureTextImport::LastOutcome().notImported, 1);
+    ASSERT_EQ(program->messages.size(), 1);
+    EXPECT_TRUE(program->messages.first().contains(
+        "Second (line 3) was not imported: The challenge rating \"lots\" is neither a whole number nor a "
+        "fraction."))
+        << program->messages.first().toStdString();
+}
+
+// A write that fails ends the import: what came before stays, the creature being written leaves no
+// record or row, nothing stays in edit state, and the import's settings are put back.
 TEST_F(CreatureTextImportTest, AFailedImportLeavesNoHalfImportedCreature)
 {
     TdmDb &data = program->data();
@@ -347,7 +368,6 @@ TEST_F(CreatureTextImportTest, AFailedImportLeavesNoHalfImportedCreature)
         const char *error;
     };
     const Case cases[] = {
-        { "unreadable challenge rating", "Second, Male Human Fighter1: CR lots", "Line 3: " },
         { "a class named twice breaks the class table's key", "Second, Male Human Fighter1/Fighter2: CR 1",
             "" },
     };
@@ -396,12 +416,13 @@ TEST_F(CreatureTextImportTest, ScriptsImportThroughAddCreatures)
     scriptHost->Variables().SetExternString(QStringLiteral("Roll, Male Human Fighter3: CR 3\r\n"));
     EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
     EXPECT_GE(Stored(CreatureNamed("Roll"), "Hp_base").toInt(), 3);
+    // A block left out is no script error: the import goes on and says which it left out.
     scriptHost->Variables().SetExternString(QStringLiteral("Broken, Human: CR x\r\n"));
-    EXPECT_FALSE(manager->RunScript(QStringLiteral("addCreatures( externString )")))
-        << "the error reaches the script";
-    ASSERT_EQ(program->scriptErrors.size(), 1u);
-    EXPECT_TRUE(program->scriptErrors[0].message.contains("challenge rating"));
-    program->scriptErrors.clear();
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    EXPECT_EQ(CreatureNamed("Broken"), 0);
+    ASSERT_FALSE(program->messages.isEmpty());
+    EXPECT_TRUE(program->messages.last().contains("challenge rating"))
+        << program->messages.last().toStdString();
 }
 
 } // namespace
