@@ -10,10 +10,16 @@
 #include <QMultiHash>
 #include <QSet>
 
+#include <optional>
+
 QList<PackageSelection> ExportSelections::byField(
     TDatabase &database, const QString &field, const QVariantList &values, QStringList *leftOut)
 {
     QList<PackageSelection> selections;
+    const QString creatures = QStringLiteral("being");
+    const bool creaturesSelected
+        = database.TableExists(creatures) && database.description(creatures).findField(field);
+    std::optional<QVariantList> creatureIds;
     for (const QString &table : database.TableNames()) {
         if (PackageTables::isForbidden(table))
             continue;
@@ -21,10 +27,22 @@ QList<PackageSelection> ExportSelections::byField(
         if (!description.findField(field))
             continue;
         const PackageSelection selection { table, values.isEmpty() ? QString() : field, values };
-        if (description.primaryIndex())
+        const QString owner = PackageTables::ownerField(database, table);
+        if (description.primaryIndex()) {
             selections.append(selection);
-        else if (leftOut && !PackageWriter::columnValues(database, selection, field).isEmpty())
+        } else if (!owner.isEmpty() && creaturesSelected) {
+            // A creature's detail rows go whole with the creature, as the import replaces them by owner.
+            if (values.isEmpty()) {
+                selections.append({ table, QString(), {} });
+                continue;
+            }
+            if (!creatureIds)
+                creatureIds = PackageWriter::columnValues(
+                    database, { creatures, field, values }, QStringLiteral("ID"));
+            selections.append({ table, owner, *creatureIds });
+        } else if (leftOut && !PackageWriter::columnValues(database, selection, field).isEmpty()) {
             leftOut->append(table);
+        }
     }
     return selections;
 }

@@ -14,8 +14,9 @@ class QORDESK_CAMPAIGN_EXPORT ExportSelections
 {
 public:
     // Every table with a "Source" field and a primary key: the rows of the given sources, or every row
-    // when none is given. A table with the field but no key to merge by is not exported: when it holds
-    // rows of the selection, its name goes into leftOut.
+    // when none is given. A creature's detail table without a key goes with the creatures selected:
+    // every row of theirs, which the import merges by owner. Any other table with the field but no key
+    // to merge by is not exported: when it holds rows of the selection, its name goes into leftOut.
     static QList<PackageSelection> bySource(
         TDatabase &database, const QStringList &sources, QStringList *leftOut = nullptr);
     // Every table with a "UserID" field and a primary key: the rows stamped with the user ID. Tables left

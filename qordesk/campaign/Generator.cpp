@@ -40,6 +40,15 @@ qint64 Generator::LeadingNumber(const QString &text)
     return negative ? -value : value;
 }
 
+QString Generator::ChanceProblem(const QString &chance, const QString &name)
+{
+    if (chance == u"+" || LeadingNumber(chance) >= 0)
+        return {};
+    return QStringLiteral("the chance \"%1\" of \"%2\" is below zero, so the line is never chosen and the "
+                          "lines after it lose that many rolls.")
+        .arg(chance, name);
+}
+
 void Generator::Parse(const QString &data)
 {
     Lines_.clear();
@@ -65,15 +74,11 @@ void Generator::Parse(const QString &data)
             parsed.Joined = true;
         } else {
             parsed.Low = Total_ + 1;
-            const qint64 weight = LeadingNumber(chance);
-            Total_ += weight;
+            Total_ += LeadingNumber(chance);
             parsed.High = Total_;
             // Read as written (it takes rolls from the lines after it), but not without a word.
-            if (weight < 0)
-                Problems_ << QStringLiteral(
-                    "line %1: the chance \"%2\" of \"%3\" is below zero, so the line is "
-                    "never chosen and the lines after it lose that many rolls.")
-                                 .arg(QString::number(number), chance, parsed.Name);
+            if (const QString problem = ChanceProblem(chance, parsed.Name); !problem.isEmpty())
+                Problems_ << QStringLiteral("line %1: %2").arg(QString::number(number), problem);
         }
         Lines_.append(parsed);
     }

@@ -37,6 +37,8 @@ public:
     // The leading whole number of a text (optional sign and digits; 0 without them), kept within a billion
     // either way so that sums cannot overflow.
     static qint64 LeadingNumber(const QString &text);
+    // Why a line's chance takes rolls away ("the chance ... is below zero, ..."); empty for a sound one.
+    static QString ChanceProblem(const QString &chance, const QString &name);
 
 private:
     QString Name_;

@@ -84,3 +84,12 @@ QStringList ProgramGeneratorTables::TableNames(
         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
+
+QString ProgramGeneratorTables::CopyName(TDatabase &database, const QString &type, const QString &name)
+{
+    const QStringList taken = TableNames(database, type, QString());
+    QString copy = name + QStringLiteral(" (copy)");
+    for (int number = 2; taken.contains(copy, Qt::CaseInsensitive); ++number)
+        copy = name + QStringLiteral(" (copy %1)").arg(number);
+    return copy;
+}

@@ -25,4 +25,7 @@ public:
     // through a cursor of their own, so no screen's data set moves; values are compared, never put into SQL
     // or a filter.
     static QStringList TableNames(TDatabase &database, const QString &type, const QString &purpose);
+    // A name for a copy of the named table that no table of that type has yet: "<name> (copy)", else
+    // "<name> (copy 2)" and on.
+    static QString CopyName(TDatabase &database, const QString &type, const QString &name);
 };

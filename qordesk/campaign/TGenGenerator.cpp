@@ -121,6 +121,14 @@ void TGenGenerator::parse(const QString &text)
                                       .arg(Place(lineNumber), line.section(u',', 0, 0).trimmed())
                                       .arg(item.high)
                                       .arg(item.low);
+            else if (item.high < item.writtenLow)
+                m_readProblems << QStringLiteral(
+                    "%1: the range \"%2\" ends at %3, below its own start %4, so it is taken as the rolls "
+                    "%5 to %3.")
+                                      .arg(Place(lineNumber), line.section(u',', 0, 0).trimmed())
+                                      .arg(item.high)
+                                      .arg(item.writtenLow)
+                                      .arg(item.low);
         }
     }
 }

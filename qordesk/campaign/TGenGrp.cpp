@@ -36,13 +36,14 @@ void TGenGrp::AddItemLine(const QString &line, int lineNumber)
     const qsizetype comma = line.indexOf(u',');
     if (comma < 0) {
         item.text = line;
-        item.high = item.low;
+        item.high = item.writtenLow = item.low;
     } else {
         item.text = line.mid(comma + 1);
         const QString range = line.left(comma).trimmed();
         const qsizetype dash = range.indexOf(u'-');
         // Only the number after "-" is read; a range without one covers a single roll.
         item.high = dash < 0 ? item.low : leadingInteger(range.mid(dash + 1));
+        item.writtenLow = dash < 0 ? item.low : leadingInteger(range.left(dash));
     }
     m_total = item.high;
     m_items.append(item);

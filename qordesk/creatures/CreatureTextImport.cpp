@@ -20,7 +20,7 @@
 #include "qorparts/data/QorTable.h"
 
 #include <QScopeGuard>
-#include <stdexcept>
+#include <limits>
 
 namespace {
 
@@ -29,6 +29,8 @@ CreatureTextImport::Completion &completion()
     static CreatureTextImport::Completion installed;
     return installed;
 }
+
+CreatureTextImport::Outcome lastOutcome;
 
 // The feat and skill tables' order before the last import; empty before the first.
 QString rememberedFeatIndex;
@@ -170,11 +172,28 @@ void CreatureTextImport::ImportBlocks(const QString &text)
         if (!notes.isEmpty())
             HostDialogs::Message(StatBlockWriter::NotesMessage(notes));
     };
+    // The blocks left out are told in their place among the others.
+    qsizetype nextSkipped = 0;
+    const auto noteSkippedBefore = [&](int line) {
+        for (; nextSkipped < parsed.skipped.size() && parsed.skipped.at(nextSkipped).line < line;
+             ++nextSkipped) {
+            const StatBlockSkipped &skipped = parsed.skipped.at(nextSkipped);
+            notes.append(QStringLiteral("%1 (line %2) was not imported: %3")
+                             .arg(skipped.name.isEmpty() ? QStringLiteral("A block") : skipped.name.left(60))
+                             .arg(skipped.line)
+                             .arg(skipped.reason));
+        }
+    };
+    lastOutcome = Outcome { 0, int(parsed.skipped.size()) };
     try {
         for (const StatBlock &block : parsed.blocks) {
+            noteSkippedBefore(block.line);
             const int creatureId = StatBlockWriter::Write(block, notes);
-            if (creatureId <= 0)
+            if (creatureId <= 0) {
+                ++lastOutcome.notImported;
                 continue;
+            }
+            ++lastOutcome.imported;
             NameAsCurrent(creatureId);
             // Completed in edit state and posted at the end; a failure on the way cancels the edit.
             DbEnsureEditable editing(dmDb->tabBeing);
@@ -189,14 +208,18 @@ void CreatureTextImport::ImportBlocks(const QString &text)
         tell();
         throw;
     }
+    noteSkippedBefore(std::numeric_limits<int>::max());
     tell();
-    if (!parsed.error.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("Line %1: %2").arg(parsed.errorLine).arg(parsed.error).toStdString());
+}
+
+const CreatureTextImport::Outcome &CreatureTextImport::LastOutcome()
+{
+    return lastOutcome;
 }
 
 void CreatureTextImport::AddCreatures(const QString &text)
 {
+    lastOutcome = Outcome();
     if (!dmDb || !dbCreature || !dmDb->tabBeing->Active())
         return;
     DenyAutoBeingUpdate noCreatureUpdates;

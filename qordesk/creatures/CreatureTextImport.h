@@ -19,9 +19,19 @@ public:
     // creature (the creature update window's way); none keeps the headless one.
     static void Install(Completion completion);
 
-    // Imports every block of the text. A line it cannot read ends the import: the blocks before it
-    // stay, the open one is not written, and the reason is raised after everything was put back.
+    // Imports every block of the text. A block with a line it cannot read is left out and named with
+    // the other notes; the blocks after it are imported. A write that fails ends the import: the blocks
+    // before it stay, its own is not written, and the error is raised after everything was put back.
     static void AddCreatures(const QString &text);
+
+    // How many blocks the last import made into creatures, and how many it left out (unreadable, or of
+    // a race the rules lack).
+    struct Outcome
+    {
+        int imported = 0;
+        int notImported = 0;
+    };
+    static const Outcome &LastOutcome();
 
     // Completes the current creature through the installed completion.
     static void UpdateCreature();

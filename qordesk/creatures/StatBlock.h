@@ -66,11 +66,18 @@ struct StatBlock
     QStringList possessions;
 };
 
-// What a text gave: its complete blocks in order and, when the reading stopped at a line it could not
-// read, why and where (the block open at that line is not among the blocks).
+// A block left out because a line of it could not be read: where, whose, and why.
+struct StatBlockSkipped
+{
+    int line = 0; // the unreadable line, counted from 1
+    QString name;
+    QString reason;
+};
+
+// What a text gave: its complete blocks in order, and the blocks it left out, each up to its separator,
+// because a line of them could not be read.
 struct StatBlockText
 {
     QList<StatBlock> blocks;
-    QString error;
-    int errorLine = 0;
+    QList<StatBlockSkipped> skipped;
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-// A line the reading cannot take; it ends the reading.
+// A line the reading cannot take; its block is left out.
 struct UnreadableLine
 {
     QString reason;
@@ -285,6 +285,8 @@ StatBlockText StatBlockParser::Parse(const QString &text)
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     StatBlockText result;
     std::optional<StatBlock> open;
+    // After an unreadable line, up to the next separator: the rest of a block that is left out.
+    bool skipping = false;
     const QStringList lines = text.split(lineBreak);
     for (qsizetype index = 0; index < lines.size(); ++index) {
         QString line = lines.at(index).trimmed();
@@ -295,7 +297,8 @@ StatBlockText StatBlockParser::Parse(const QString &text)
                 if (open)
                     result.blocks.append(*open);
                 open.reset();
-            } else if (line.isEmpty()) {
+                skipping = false;
+            } else if (line.isEmpty() || skipping) {
                 continue;
             } else if (!open) {
                 open.emplace();
@@ -305,9 +308,9 @@ StatBlockText StatBlockParser::Parse(const QString &text)
                 ReadAttribute(line, *open);
             }
         } catch (const UnreadableLine &unreadable) {
-            result.error = unreadable.reason;
-            result.errorLine = int(index + 1);
-            return result;
+            result.skipped.append({ int(index + 1), open ? open->name : QString(), unreadable.reason });
+            open.reset();
+            skipping = true;
         }
     }
     if (open)

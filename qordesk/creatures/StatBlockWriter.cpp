@@ -4,6 +4,7 @@
 #include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/LeadingInteger.h"
 #include "qordesk/creatures/ItemInstances.h"
 #include "qorparts/data/QorTable.h"
 
@@ -134,6 +135,12 @@ QStringList StatBlockWriter::WritePossessions(const StatBlock &block, int creatu
 
 void StatBlockWriter::WriteCreature(const StatBlock &block, int raceId, bool characterRace)
 {
+    // The race table is on the creature's race.
+    static const char *const adjustments[6]
+        = { "Str_adj", "Dex_adj", "Con_adj", "Intel_adj", "Wis_adj", "Cha_adj" };
+    std::array<int, 6> raceAdjustments {};
+    for (int ability = 0; ability < 6; ++ability)
+        raceAdjustments[ability] = leadingInteger(FieldOf(dmDb->tabRace, adjustments[ability])->AsString());
     TTable *being = dmDb->tabBeing;
     being->Append();
     for (const char *base : { "Str_Base", "Dex_base", "Con_base", "Intel_base", "Wis_Base", "Cha_Base" })
@@ -157,8 +164,13 @@ void StatBlockWriter::WriteCreature(const StatBlock &block, int raceId, bool cha
         FieldOf(being, "Alignment")->SetAsString(block.alignment);
     static const char *const bases[6]
         = { "Str_Base", "Dex_base", "Con_base", "Intel_base", "Wis_Base", "Cha_Base" };
+    // A block's scores include its race's adjustments, which the rules add to the bases again. All 0
+    // lets the race's scores stand in.
+    const bool scoresGiven
+        = std::any_of(block.abilities.begin(), block.abilities.end(), [](int s) { return s != 0; });
     for (int ability = 0; ability < 6; ++ability)
-        FieldOf(being, bases[ability])->SetAsInteger(block.abilities[ability]);
+        FieldOf(being, bases[ability])
+            ->SetAsInteger(scoresGiven ? block.abilities[ability] - raceAdjustments[ability] : 0);
     if (block.languages)
         FieldOf(being, "Languages")->SetAsString(*block.languages);
     if (!block.notes.isEmpty())

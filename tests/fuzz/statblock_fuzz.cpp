@@ -26,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (cls.level < 1)
                 __builtin_trap();
     }
-    if (parsed.error.isEmpty() != (parsed.errorLine == 0) || parsed.errorLine > lines)
-        __builtin_trap();
+    // Blocks left out come in text order too, each at a line of the text, with its reason.
+    previous = 0;
+    for (const StatBlockSkipped &skipped : parsed.skipped) {
+        if (skipped.line <= previous || skipped.line > lines || skipped.reason.isEmpty())
+            __builtin_trap();
+        previous = skipped.line;
+    }
     return 0;
 }

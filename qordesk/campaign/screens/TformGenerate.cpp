@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -130,8 +131,12 @@ TformGenerate::TformGenerate(QWidget *parent)
     m_generators = std::make_unique<TGenMgr>(QDir(programFolder()).filePath(QStringLiteral("tables")),
         [](int n) { return n > 0 ? int(QRandomGenerator::global()->bounded(n)) : 0; });
     lstCat->addItems(m_generators->CategoryNames());
-    if (lstCat->count() > 0)
-        lstCat->setCurrentRow(0);
+    {
+        // One roll as the window opens: a generator's file problems are named only by the roll that loads it.
+        const QSignalBlocker quiet(lstCat);
+        if (lstCat->count() > 0)
+            lstCat->setCurrentRow(0);
+    }
     lstCatClick();
 }
 
@@ -151,12 +156,16 @@ void TformGenerate::closeEvent(QCloseEvent *event)
 
 void TformGenerate::lstCatClick()
 {
-    lstGen->clear();
-    if (const QListWidgetItem *chosen = lstCat->currentItem()) {
-        if (const TGenCat *category = m_generators->FindCategory(chosen->text())) {
-            lstGen->addItems(category->GeneratorNames());
-            if (lstGen->count() > 0)
-                lstGen->setCurrentRow(0);
+    {
+        // Refilled quietly and rolled once below, so the page keeps what the first roll had to say.
+        const QSignalBlocker quiet(lstGen);
+        lstGen->clear();
+        if (const QListWidgetItem *chosen = lstCat->currentItem()) {
+            if (const TGenCat *category = m_generators->FindCategory(chosen->text())) {
+                lstGen->addItems(category->GeneratorNames());
+                if (lstGen->count() > 0)
+                    lstGen->setCurrentRow(0);
+            }
         }
     }
     lstGenClick();

@@ -239,8 +239,10 @@ TformGenerateTables::TformGenerateTables(QWidget *parent)
         dbCmbDescField, &QComboBox::currentTextChanged, this, &TformGenerateTables::dbCmbDataSourceChange);
     connect(DBComboBox1, &QComboBox::currentTextChanged, this, &TformGenerateTables::dbCmbDataSourceChange);
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!refuseFieldSeparator(item))
-            gridCellEdit();
+        if (refuseFieldSeparator(item))
+            return;
+        warnOfNegativeChance(item);
+        gridCellEdit();
     });
     connect(butAdd, &QPushButton::clicked, this, &TformGenerateTables::butAddClick);
     connect(butRemove, &QPushButton::clicked, this, &TformGenerateTables::butRemoveClick);
@@ -390,6 +392,18 @@ bool TformGenerateTables::refuseFieldSeparator(QTableWidgetItem *item)
     m_loading = false;
     Dialogs::error(QStringLiteral("A chance, quantity or ID cannot contain \":\"."));
     return true;
+}
+
+void TformGenerateTables::warnOfNegativeChance(const QTableWidgetItem *item) const
+{
+    if (m_loading || item->column() != colChance)
+        return;
+    // Kept as typed, since the rolls read it so, but said where it is typed.
+    QString problem = Generator::ChanceProblem(item->text(), cell(item->row(), colID));
+    if (problem.isEmpty())
+        return;
+    problem[0] = problem[0].toUpper();
+    Dialogs::warning(problem);
 }
 
 void TformGenerateTables::keepAccepted(QTableWidgetItem *item)
@@ -544,9 +558,10 @@ void TformGenerateTables::butCopyClick()
         QStringList values;
         for (const QString &field : copied)
             values << tabGenTables->FieldByName(field)->AsString();
-        const QString name = tabGenTables->FieldByName(QStringLiteral("Name"))->AsString();
+        const QString name = ProgramGeneratorTables::CopyName(*tabGenTables->Database(), values.first(),
+            tabGenTables->FieldByName(QStringLiteral("Name"))->AsString());
         tabGenTables->Append();
-        tabGenTables->FieldByName(QStringLiteral("Name"))->SetAsString(name + QStringLiteral(" (copy)"));
+        tabGenTables->FieldByName(QStringLiteral("Name"))->SetAsString(name);
         for (int i = 0; i < copied.size(); ++i)
             tabGenTables->FieldByName(copied[i])->SetAsString(values[i]);
         tabGenTables->Post();

@@ -99,6 +99,8 @@ private:
     bool refuseFieldSeparator(QTableWidgetItem *item);
     // Remembers a cell's text as the one a refused edit goes back to.
     void keepAccepted(QTableWidgetItem *item);
+    // A chance typed below zero is kept (the rolls read it so) with a word on screen.
+    void warnOfNegativeChance(const QTableWidgetItem *item) const;
     QString cell(int row, int column) const;
     // The source's current record's key and name; empty without a source.
     QString sourceText(const QString &fieldName) const;

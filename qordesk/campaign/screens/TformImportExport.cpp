@@ -330,8 +330,12 @@ void TformImportExport::butDoItClick()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".zip");
     if (QFileInfo::exists(path)
-        && !Dialogs::confirm(QStringLiteral("\"%1\" exists already.\nReplace it?").arg(QFileInfo(path).fileName())))
+        && !Dialogs::confirm(QStringLiteral("\"%1\" exists already.\nReplace it?").arg(QFileInfo(path).fileName()))) {
+        // The line still told of the last export.
+        lblExportResult->setText(QStringLiteral("Nothing was exported: \"%1\" was kept as it was.")
+                                     .arg(QDir::toNativeSeparators(path)));
         return;
+    }
     SysResult written;
     QStringList leftOut;
     {

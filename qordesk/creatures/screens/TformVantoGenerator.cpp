@@ -1,5 +1,6 @@
 #include "qordesk/creatures/screens/TformVantoGenerator.h"
 
+#include "qordesk/creatures/CreatureTextImport.h"
 #include "qordesk/creatures/screens/CreatureScreenControls.h"
 
 #include "platform/sys/TextFile.h"
@@ -181,7 +182,16 @@ void TformVantoGenerator::butAddClick()
         scriptHost->Variables().SetExternString(text);
     // The script's error is shown by the error window; the status says the import did not finish.
     const bool imported = manager && manager->RunScript(QStringLiteral("addCreatures( externString )"));
-    statusBar->showMessage(imported ? QStringLiteral("Import Completed.") : QStringLiteral("Import failed."));
+    const CreatureTextImport::Outcome &outcome = CreatureTextImport::LastOutcome();
+    if (!imported)
+        statusBar->showMessage(QStringLiteral("Import failed."));
+    else if (outcome.notImported > 0)
+        statusBar->showMessage(
+            QStringLiteral("Import Completed: %1 creature(s) imported, %2 block(s) left out.")
+                .arg(outcome.imported)
+                .arg(outcome.notImported));
+    else
+        statusBar->showMessage(QStringLiteral("Import Completed."));
 }
 
 void TformVantoGenerator::butClearClick()

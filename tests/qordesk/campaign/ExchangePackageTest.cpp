@@ -551,7 +551,10 @@ TEST_F(ExchangePackageTest, ExportBySourceAndUserTakeOnlyTheirRows)
 
     const QList<PackageSelection> byUser = ExportSelections::byUser(source, QStringLiteral("nobody's id"));
     for (const PackageSelection &selection : byUser) {
-        EXPECT_EQ(selection.field, QStringLiteral("UserID"));
+        // A creature's keyless details are taken by their owner, the creatures of the user.
+        const QString owner = PackageTables::ownerField(source, selection.table);
+        EXPECT_EQ(selection.field, owner.isEmpty() ? QStringLiteral("UserID") : owner)
+            << selection.table.toStdString();
         EXPECT_FALSE(PackageTables::isForbidden(selection.table));
     }
 }
@@ -591,6 +594,46 @@ TEST_F(ExchangePackageTest, ExportBySourceAndUserNameTheKeylessTablesTheyLeaveOu
         EXPECT_EQ(leftOut, c.leftOut);
         for (const PackageSelection &selection : selections)
             EXPECT_FALSE(leftOut.contains(selection.table));
+    }
+}
+
+// By user, a creature's keyless detail rows go with it whole, as the creature kinds export them, and the
+// import replaces the creature's rows by them; another user's creature keeps its rows out of the package.
+TEST_F(ExchangePackageTest, ExportByUserTakesItsCreaturesKeylessDetailRows)
+{
+    const char *const statements[] = {
+        "INSERT INTO being (ID, Name, UserID) VALUES (100800, 'Mine', 'gm1'), (100801, 'Theirs', 'gm2')",
+        "INSERT INTO char_skills (Creat_id, skill_id, Ranks, Userid) VALUES (100800, 1, 4, 'gm1'), "
+        "(100800, 2, 1, 'gm2'), (100801, 1, 2, 'gm2')",
+        "INSERT INTO creat_attacks_weap (BeingID, AttackID, WeaponID, UserID) VALUES (100800, 1, 1, 'gm1'), "
+        "(100801, 1, 1, 'gm2')",
+    };
+    for (const char *sql : statements) {
+        SqliteStatement statement(source.handle(), QLatin1String(sql));
+        statement.step();
+    }
+    {
+        SqliteStatement older(target.handle(),
+            QStringLiteral(
+                "INSERT INTO char_skills (Creat_id, skill_id, Ranks, Userid) VALUES (100800, 3, 9, 'gm1')"));
+        older.step();
+    }
+    QStringList leftOut;
+    ASSERT_TRUE(
+        PackageWriter::write(source, ExportSelections::byUser(source, "gm1", &leftOut), exportFolder, archive)
+            .ok);
+    EXPECT_FALSE(leftOut.contains("char_skills"));
+    EXPECT_FALSE(leftOut.contains("creat_attacks_weap"));
+    PackageReader package;
+    ASSERT_TRUE(package.open(archive, importFolder, target).ok);
+    const SysResult merged = PackageMerge::merge(target, package);
+    ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+    const std::pair<const char *, const char *> details[]
+        = { { "char_skills", "Creat_id" }, { "creat_attacks_weap", "BeingID" } };
+    for (const auto &[table, owner] : details) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(dump(target, QLatin1String(table)),
+            dump(source, QLatin1String(table), QLatin1String(owner), { 100800 }));
     }
 }
 

@@ -311,6 +311,10 @@ TEST(TGenMgrTest, CheckFindsBrokenReferencesAndEndlessGroupsWithoutRolling)
             { QStringLiteral(
                 "Loop/Self.tab, line 3: the range \"2-3\" ends at 3, before its item's first roll "
                 "5, so the item is never chosen and the items after it overlap.") } },
+        // The roll still reads it as the one roll 3, as written; the author learns the start is ignored.
+        { ":Start\n1-2,a\n5-3,b\n",
+            { QStringLiteral("Loop/Self.tab, line 3: the range \"5-3\" ends at 3, below its own start 5, so "
+                             "it is taken as the rolls 3 to 3.") } },
         { ":Start\n[Back]\n",
             { QStringLiteral(
                 "Loop/Self.tab, line 2: every choice of the group \"Start\" leads back to it, so a roll "

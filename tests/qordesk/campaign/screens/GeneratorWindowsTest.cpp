@@ -63,6 +63,24 @@ TEST(TformGenerateTest, TheListsFollowTheKeyboard)
     QDir::setCurrent(before);
 }
 
+TEST(TformGenerateTest, TheRollAsTheWindowOpensNamesTheFilesProblems)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("tables/Names"));
+    ASSERT_TRUE(
+        TextFile::write(QDir(folder.path()).filePath("tables/Names/Inn.tab"), ":Start\n1-4,a\n8-2,b\n").ok);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    {
+        TformGenerate window;
+        QString page;
+        ASSERT_TRUE(TextFile::read(QDir(folder.path()).filePath("gen_out.html"), page).ok);
+        EXPECT_TRUE(page.contains("Problems:")) << page.toStdString();
+        EXPECT_TRUE(page.contains("Names/Inn.tab, line 3: the range &quot;8-2&quot;")) << page.toStdString();
+    }
+    QDir::setCurrent(before);
+}
+
 TEST(TformGenerateTest, TheScriptsTextGeneratorsRollTheShippedTablesThroughTheWindow)
 {
     // The shipped tables in a program folder of the test's own: a roll writes its result page beside them.
@@ -385,6 +403,26 @@ TEST_F(GeneratorTablesTest, AColonInAChanceQuantityOrIdCellIsRefused)
     EXPECT_EQ(field(window, "Data"), QString("1:2:O:Orc: chieftain\n"));
 }
 
+TEST_F(GeneratorTablesTest, AChanceTypedBelowZeroIsKeptWithAWarning)
+{
+    TformGenerateTables window;
+    ASSERT_TRUE(showRow(window, "Race", "Orcs"));
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    setCell(window, 0, TformGenerateTables::colChance, "-3");
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().kind, DialogKind::Warning);
+    EXPECT_TRUE(hook.shown().first().text.startsWith("The chance \"-3\" of \"O\" is below zero"))
+        << hook.shown().first().text.toStdString();
+    window.tabGenTables->Post();
+    EXPECT_EQ(field(window, "Data"), QString("-3:1:O:Orc\n"));
+
+    // Sound chances and "+" pass without a word.
+    for (const char *typed : { "0", "4", "+" })
+        setCell(window, 0, TformGenerateTables::colChance, typed);
+    EXPECT_EQ(hook.shown().size(), 1);
+}
+
 TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresTheAnswer)
 {
     TformGenerateTables window;
@@ -396,6 +434,15 @@ TEST_F(GeneratorTablesTest, CopyAppendsTheRowUnderANewNameAndSetColumnsStoresThe
     EXPECT_EQ(field(window, "Table"), QString("Race"));
     EXPECT_EQ(field(window, "Data"), QString("1:2:G:Goblin\n"));
     EXPECT_EQ(window.grid->rowCount(), 1);
+
+    // Copying the same row again gives a name no table of the type has yet.
+    for (const char *next : { "Goblins (copy 2)", "Goblins (copy 3)" }) {
+        ASSERT_TRUE(showRow(window, "Race", "Goblins"));
+        window.butCopyClick();
+        EXPECT_EQ(field(window, "Name"), QString(next));
+        EXPECT_EQ(field(window, "Table"), QString("Race"));
+    }
+    EXPECT_EQ(ProgramGeneratorTables::TableNames(*gameData->db, "Race", "").count("Goblins (copy)"), 1);
 
     DialogHook hook;
     hook.expect(DialogKind::InputText, DialogResult::Ok, QString("Low;High"));

@@ -110,6 +110,8 @@ TEST_F(TformImportExportTest, ExportsReplacesOnlyAfterTheQuestionAndImportsAgain
         const QByteArray truncated = bytesOf(archive);
         window.butDoItClick();
         EXPECT_EQ(bytesOf(archive), truncated);
+        EXPECT_TRUE(window.lblExportResult->text().startsWith(QLatin1String("Nothing was exported")))
+            << window.lblExportResult->text().toStdString();
         hook.expect(DialogKind::Confirm, DialogResult::Yes);
         window.butDoItClick();
         EXPECT_EQ(bytesOf(archive).size(), first.size());

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,7 +200,46 @@ TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsA
     // All of it in one message.
     EXPECT_EQ(program->messages,
         QStringList { "Mira Vell: couldn't find the skills Juggling; the feats Napping; the spells Zap.\n"
-                      "Mira Vell was imported with AC 13 (the block gives 12) and CR 4 (the block gives 0.5)." });
+                      "Mira Vell was imported with CR 4 (the block gives 0.5)." });
+}
+
+// A block prints scores with its race's adjustments in them: the creature shows the block's scores, and
+// its bases are the scores without the adjustments the rules add again.
+TEST_F(CreatureTextImportTest, TheBlocksScoresIncludeTheRacesAdjustments)
+{
+    const struct
+    {
+        const char *block;
+        std::array<int, 6> scores, bases;
+        int fort;
+    } cases[] = {
+        { "Grusk, Male Half-Orc Fighter1: CR 1; Size M; HP 12; Spd 30ft; AC 10; AL CN; "
+          "Str 17, Dex 10, Con 14, Int 8, Wis 10, Cha 6.",
+            { 17, 10, 14, 8, 10, 6 }, { 15, 10, 14, 10, 10, 8 }, 4 },
+        { "Thora, Female Dwarf Fighter1: CR 1; Size M; HP 13; Spd 20ft; AC 10; AL LG; "
+          "Str 14, Dex 10, Con 16, Int 10, Wis 12, Cha 8.",
+            { 14, 10, 16, 10, 12, 8 }, { 14, 10, 14, 10, 12, 10 }, 5 },
+        { "Pell, Male Human Fighter1: CR 1; Size M; HP 11; Spd 30ft; AC 10; AL N; "
+          "Str 13, Dex 10, Con 12, Int 10, Wis 10, Cha 9.",
+            { 13, 10, 12, 10, 10, 9 }, { 13, 10, 12, 10, 10, 9 }, 3 },
+    };
+    const char *const scoreFields[6] = { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
+    const char *const baseFields[6]
+        = { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.block);
+        CreatureTextImport::AddCreatures(QLatin1String(c.block));
+        const int id = CreatureNamed(QString::fromLatin1(c.block).section(u',', 0, 0));
+        ASSERT_GT(id, 0);
+        std::array<int, 6> scores {}, bases {};
+        for (int a = 0; a < 6; ++a) {
+            scores[a] = Stored(id, scoreFields[a]).toInt();
+            bases[a] = Stored(id, baseFields[a]).toInt();
+        }
+        EXPECT_EQ(scores, c.scores);
+        EXPECT_EQ(bases, c.bases);
+        EXPECT_EQ(Stored(id, "Fort").toInt(), c.fort);
+    }
 }
 
 // Names match the rules in any case; the possessions become the creature's items (coins its gold), so its
@@ -288,9 +328,30 @@ TEST_F(CreatureTextImportTest, ManyUnknownNamesAreToldInOneShortMessage)
     EXPECT_GT(CreatureNamed("Grunt 60"), 0);
 }
 
-// A line the import cannot read, or a write that fails, ends the import: what came before stays, the
-// creature being written leaves no record or row, nothing stays in edit state, and the import's
-// settings are put back.
+// A block with a line the import cannot read is named and left out, and the blocks after it come in.
+TEST_F(CreatureTextImportTest, ABlockWithAnUnreadableChallengeRatingIsLeftOutAndTheRestImported)
+{
+    const int creatures = Count("being");
+    const int skills = Count("char_skills");
+    CreatureTextImport::AddCreatures(QStringLiteral(
+        "First, Male Human Fighter1: CR 1\n------\nSecond, Male Human Fighter1: CR lots\n"
+        "Skills and Feats: Climb +5 (4 Ranks); Power Attack\n------\nThird, Male Dwarf Fighter1: CR 1\n"));
+    EXPECT_EQ(Count("being"), creatures + 2);
+    EXPECT_GT(CreatureNamed("First"), 0);
+    EXPECT_EQ(CreatureNamed("Second"), 0);
+    EXPECT_GT(CreatureNamed("Third"), 0);
+    EXPECT_EQ(Count("char_skills"), skills);
+    EXPECT_EQ(CreatureTextImport::LastOutcome().imported, 2);
+    EXPECT_EQ(CreatureTextImport::LastOutcome().notImported, 1);
+    ASSERT_EQ(program->messages.size(), 1);
+    EXPECT_TRUE(program->messages.first().contains(
+        "Second (line 3) was not imported: The challenge rating \"lots\" is neither a whole number nor a "
+        "fraction."))
+        << program->messages.first().toStdString();
+}
+
+// A write that fails ends the import: what came before stays, the creature being written leaves no
+// record or row, nothing stays in edit state, and the import's settings are put back.
 TEST_F(CreatureTextImportTest, AFailedImportLeavesNoHalfImportedCreature)
 {
     TdmDb &data = program->data();
@@ -307,7 +368,6 @@ TEST_F(CreatureTextImportTest, AFailedImportLeavesNoHalfImportedCreature)
         const char *error;
     };
     const Case cases[] = {
-        { "unreadable challenge rating", "Second, Male Human Fighter1: CR lots", "Line 3: " },
         { "a class named twice breaks the class table's key", "Second, Male Human Fighter1/Fighter2: CR 1",
             "" },
     };
@@ -356,12 +416,13 @@ TEST_F(CreatureTextImportTest, ScriptsImportThroughAddCreatures)
     scriptHost->Variables().SetExternString(QStringLiteral("Roll, Male Human Fighter3: CR 3\r\n"));
     EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
     EXPECT_GE(Stored(CreatureNamed("Roll"), "Hp_base").toInt(), 3);
+    // A block left out is no script error: the import goes on and says which it left out.
     scriptHost->Variables().SetExternString(QStringLiteral("Broken, Human: CR x\r\n"));
-    EXPECT_FALSE(manager->RunScript(QStringLiteral("addCreatures( externString )")))
-        << "the error reaches the script";
-    ASSERT_EQ(program->scriptErrors.size(), 1u);
-    EXPECT_TRUE(program->scriptErrors[0].message.contains("challenge rating"));
-    program->scriptErrors.clear();
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    EXPECT_EQ(CreatureNamed("Broken"), 0);
+    ASSERT_FALSE(program->messages.isEmpty());
+    EXPECT_TRUE(program->messages.last().contains("challenge rating"))
+        << program->messages.last().toStdString();
 }
 
 } // namespace

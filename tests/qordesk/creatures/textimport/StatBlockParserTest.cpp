@@ -174,7 +174,7 @@ TEST(StatBlockParserTest, AttributeLinesFillTheOpenBlock)
         (QStringList { "Spellbook", "2 potions of cure light wounds (in a pouch)", "25 gp" }));
 }
 
-TEST(StatBlockParserTest, SeparatorsAndTheEndCloseBlocksAndAnUnreadableLineStopsTheReading)
+TEST(StatBlockParserTest, SeparatorsAndTheEndCloseBlocksAndABlockWithAnUnreadableLineIsLeftOut)
 {
     const StatBlockText three
         = StatBlockParser::Parse(QStringLiteral("\n\nA, Orc: CR 1\n------\n------\n"
@@ -185,14 +185,20 @@ TEST(StatBlockParserTest, SeparatorsAndTheEndCloseBlocksAndAnUnreadableLineStops
     EXPECT_EQ(three.blocks[1].line, 6);
     EXPECT_EQ(three.blocks[1].languages, QStringLiteral("Orc"));
     EXPECT_EQ(three.blocks[2].name, "C") << "the last block needs no separator";
-    EXPECT_TRUE(three.error.isEmpty());
+    EXPECT_TRUE(three.skipped.isEmpty());
 
-    const StatBlockText stopped = StatBlockParser::Parse(
-        QStringLiteral("A, Orc: CR 1\n------\nB, Orc: CR one\n------\nC, Orc: CR 2\n"));
-    ASSERT_EQ(stopped.blocks.size(), 1);
-    EXPECT_EQ(stopped.blocks[0].name, "A");
-    EXPECT_EQ(stopped.errorLine, 3);
-    EXPECT_TRUE(stopped.error.contains("one"));
+    // The rest of the unreadable block, up to its separator, goes with it; the next block is read.
+    const StatBlockText skipped = StatBlockParser::Parse(QStringLiteral(
+        "A, Orc: CR 1\n------\nB, Orc: CR one\nLanguages Spoken: Orc\n------\nC, Orc: CR 2\n"));
+    ASSERT_EQ(skipped.blocks.size(), 2);
+    EXPECT_EQ(skipped.blocks[0].name, "A");
+    EXPECT_EQ(skipped.blocks[1].name, "C");
+    EXPECT_EQ(skipped.blocks[1].line, 6);
+    EXPECT_FALSE(skipped.blocks[1].languages);
+    ASSERT_EQ(skipped.skipped.size(), 1);
+    EXPECT_EQ(skipped.skipped[0].line, 3);
+    EXPECT_EQ(skipped.skipped[0].name, "B");
+    EXPECT_TRUE(skipped.skipped[0].reason.contains("\"one\"")) << skipped.skipped[0].reason.toStdString();
 
     EXPECT_TRUE(StatBlockParser::Parse(QString()).blocks.isEmpty());
 }

@@ -236,15 +236,20 @@ TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingComplete
     EXPECT_EQ(dmDb->tabBeing->FieldByName("ID")->Value(), before);
 }
 
-TEST_F(TformVantoGeneratorTest, AnImportThatStopsOnALineItCannotReadSaysItFailed)
+TEST_F(TformVantoGeneratorTest, ABlockItCannotReadIsLeftOutAndTheStatusSaysSo)
 {
     TformVantoGenerator &window = *formVantoGenerator;
-    window.memoNPC->setPlainText(QStringLiteral("Broken, Human: CR x\n"));
-    hook->expect(DialogKind::Window, DialogResult::Ok);
+    window.memoNPC->setPlainText(
+        QStringLiteral("Broken, Human: CR x\n------\nBrannoc, Male Human Fighter2: CR 2; HP 20\n"));
+    hook->answer(DialogResult::Ok);
     window.butAdd->click();
-    ASSERT_EQ(hook->shown().size(), 1);
-    EXPECT_EQ(hook->shown().first().caption, "Script Error");
-    EXPECT_EQ(window.statusBar->currentMessage(), "Import failed.");
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().startsWith("Broken (line 1) was not imported: The challenge rating \"x\""))
+        << shown().first().toStdString();
+    EXPECT_GT(creatureNamed("Brannoc"), 0);
+    EXPECT_EQ(creatureNamed("Broken"), 0);
+    EXPECT_EQ(
+        window.statusBar->currentMessage(), "Import Completed: 1 creature(s) imported, 1 block(s) left out.");
 }
 
 } // namespace
