@@ -16,7 +16,8 @@
 
 namespace {
 
-// The type names of the text forms, for the types the database keeps.
+// The type names of the text forms, in the order of their numbers; the database keeps only some of
+// these types.
 const QList<QPair<TFieldType, QString>> typeNames = {
     { TFieldType::ftUnknown, "ftUnknown" },
     { TFieldType::ftString, "ftString" },
@@ -26,15 +27,27 @@ const QList<QPair<TFieldType, QString>> typeNames = {
     { TFieldType::ftBoolean, "ftBoolean" },
     { TFieldType::ftFloat, "ftFloat" },
     { TFieldType::ftCurrency, "ftCurrency" },
+    { TFieldType::ftBCD, "ftBCD" },
     { TFieldType::ftDate, "ftDate" },
     { TFieldType::ftTime, "ftTime" },
     { TFieldType::ftDateTime, "ftDateTime" },
     { TFieldType::ftBytes, "ftBytes" },
+    { TFieldType::ftVarBytes, "ftVarBytes" },
     { TFieldType::ftAutoInc, "ftAutoInc" },
     { TFieldType::ftBlob, "ftBlob" },
     { TFieldType::ftMemo, "ftMemo" },
     { TFieldType::ftGraphic, "ftGraphic" },
     { TFieldType::ftFmtMemo, "ftFmtMemo" },
+    { TFieldType::ftParadoxOle, "ftParadoxOle" },
+    { TFieldType::ftTypedBinary, "ftTypedBinary" },
+    { TFieldType::ftCursor, "ftCursor" },
+    { TFieldType::ftFixedChar, "ftFixedChar" },
+    { TFieldType::ftWideString, "ftWideString" },
+    { TFieldType::ftLargeInt, "ftLargeInt" },
+    { TFieldType::ftADT, "ftADT" },
+    { TFieldType::ftArray, "ftArray" },
+    { TFieldType::ftReference, "ftReference" },
+    { TFieldType::ftVariant, "ftVariant" },
 };
 
 const char *const className = "TFieldUpdate";
@@ -321,6 +334,10 @@ void TFieldUpdate::applyDescription(TDatabase &database, const QString &tableNam
         const TFieldItem &item = m_items.Items(index);
         if (item.Name.isEmpty())
             continue;
+        // Nothing is changed when an item asks for a type no table here can have.
+        if (!isStoredFieldType(item.FieldType))
+            throw EDatabaseError(QStringLiteral("Field '%1' has the type %2, which the database does not keep")
+                                     .arg(item.Name, TFieldUpdate::FieldTypeToString(item.FieldType)));
         const int existing = fieldIndex(target, item.Name);
         if (existing >= 0) {
             target.Fields[existing] = changedField(target.Fields[existing], item);

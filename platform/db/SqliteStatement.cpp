@@ -241,6 +241,19 @@ QVariant storedValue(const StoredCell &cell, TFieldType type)
             return QByteArray(cell.bytes, cell.length);
         return text().toUtf8();
     case TFieldType::ftUnknown:
+    // No column of the database has these types: read by what the cell holds.
+    case TFieldType::ftBCD:
+    case TFieldType::ftVarBytes:
+    case TFieldType::ftParadoxOle:
+    case TFieldType::ftTypedBinary:
+    case TFieldType::ftCursor:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftWideString:
+    case TFieldType::ftLargeInt:
+    case TFieldType::ftADT:
+    case TFieldType::ftArray:
+    case TFieldType::ftReference:
+    case TFieldType::ftVariant:
         break;
     }
     switch (cell.storage) {

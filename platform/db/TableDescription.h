@@ -29,7 +29,26 @@ enum class TFieldType {
     ftBlob,     // binary
     ftGraphic,  // picture blob
     ftBytes,    // fixed binary
+    // Types a table description may name but the database keeps none of; a table cannot be given them.
+    ftBCD,
+    ftVarBytes,
+    ftParadoxOle,
+    ftTypedBinary,
+    ftCursor,
+    ftFixedChar,
+    ftWideString,
+    ftLargeInt,
+    ftADT,
+    ftArray,
+    ftReference,
+    ftVariant,
 };
+
+// Whether a table column can have the type (ftUnknown stands for no type).
+constexpr bool isStoredFieldType(TFieldType type)
+{
+    return type <= TFieldType::ftBytes;
+}
 
 struct PLATFORM_CORE_EXPORT TFieldDef
 {

@@ -96,7 +96,7 @@ QString PersonalInfoCommand::refusal(const QString &generateText, int &idBase)
 
 void PersonalInfoCommand::putInForce() const
 {
-    QorTable::User = m_data.userId();
+    QorTable::User = m_data.userIdInForce();
     if (dmDb)
         dmDb->SetIdBase(m_data.idBase());
 }

@@ -104,6 +104,9 @@ bool ShellFrame::NavigateBrowser(const QString &url)
 {
     if (DialogRefusal::refusesWindow(QStringLiteral("Browser"), url))
         return false;
-    WindowKeeper::bringForward(*::NavigateBrowser(url), true);
+    // A web address goes to the desktop's browser: the program's own window has nothing new to show.
+    TfrmBrowser *browser = BrowserWindow();
+    if (browser->StartNavigation(url))
+        WindowKeeper::bringForward(*browser, true);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
@@ -98,17 +99,42 @@ void TformConfiguration::buildPages()
     if (pages->count() > 0 || !dmAccessDb)
         return;
     pages->addTab(campaignSettingsPage(), QStringLiteral("Campaign Settings"));
-    pages->addTab(systemVariablesPage(), QStringLiteral("System Variables"));
+    m_systemVariables = systemVariablesPage();
+    pages->addTab(m_systemVariables, QStringLiteral("System Variables"));
     pages->addTab(gameRulesPage(), QStringLiteral("Game Rules"));
     pages->addTab(networkingPage(), QStringLiteral("Networking"));
     pages->addTab(generalDataPage(), QStringLiteral("General Data"));
     toolbar->SetDataSource(dmAccessDb->dsSrc);
+    connect(pages, &QTabWidget::currentChanged, this, [this] {
+        if (pages->currentWidget() == m_systemVariables)
+            showCurrentCounters();
+    });
 }
 
 void TformConfiguration::showEvent(QShowEvent *event)
 {
     buildPages();
+    if (m_systemVariables && pages->currentWidget() == m_systemVariables)
+        showCurrentCounters();
     QWidget::showEvent(event);
+}
+
+void TformConfiguration::showCurrentCounters()
+{
+    // An edit under way is the user's and stays as it is.
+    TDataSet *config = dmAccessDb ? dmAccessDb->dsConfig->DataSet() : nullptr;
+    if (config && config->Active() && config->State() == TDataSetState::dsBrowse)
+        DataSetAction::run([config] { config->Refresh(); });
+}
+
+void TformConfiguration::focusNewScriptName()
+{
+    const int row = gridScripts->CurrentDataRow();
+    if (row < 1)
+        return;
+    gridScripts->setFocus();
+    gridScripts->selectionModel()->setCurrentIndex(
+        gridScripts->model()->index(row - 1, 0), QItemSelectionModel::NoUpdate);
 }
 
 TformConfiguration::~TformConfiguration()
@@ -153,7 +179,11 @@ QWidget *TformConfiguration::systemVariablesPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(navigator(dmAccessDb->dsConfig));
+    navConfig = navigator(dmAccessDb->dsConfig);
+    navConfig->setObjectName(QStringLiteral("navConfig"));
+    // The record cannot be deleted: the refusal comes at once, not after a question.
+    navConfig->SetConfirmDelete(false);
+    layout->addWidget(navConfig);
     auto *group = new QGroupBox(QStringLiteral("Unique ID Generation Numbers"), page);
     auto *counters = new QFormLayout(group);
     const QList<std::pair<QString, QString>> fields { { QStringLiteral("idBeing"),
@@ -190,13 +220,20 @@ QWidget *TformConfiguration::gameRulesPage()
     buttons->addStretch();
     layout->addLayout(buttons);
     auto *scripts = new QHBoxLayout;
-    scripts->addWidget(grid(dmAccessDb->dsScripts,
-                           { { QStringLiteral("Name"), QStringLiteral("Name") },
-                               { QStringLiteral("Include"), QStringLiteral("Include") } }),
-        1);
+    gridScripts = grid(dmAccessDb->dsScripts,
+        { { QStringLiteral("Name"), QStringLiteral("Name") },
+            { QStringLiteral("Include"), QStringLiteral("Include") } });
+    gridScripts->setObjectName(QStringLiteral("gridScripts"));
+    scripts->addWidget(gridScripts, 1);
     scripts->addWidget(bound<TDBMemo>(dmAccessDb->dsScripts, QStringLiteral("Expr")), 2);
     layout->addLayout(scripts, 1);
-    layout->addWidget(navigator(dmAccessDb->dsScripts));
+    navScripts = navigator(dmAccessDb->dsScripts);
+    navScripts->setObjectName(QStringLiteral("navScripts"));
+    navScripts->SetOnClick([this](TDBNavigator *, TNavigateBtn button) {
+        if (button == TNavigateBtn::nbInsert)
+            focusNewScriptName();
+    });
+    layout->addWidget(navScripts);
     return page;
 }
 

@@ -6,6 +6,8 @@
 
 class QTabWidget;
 class QORtoolbar;
+class TDBNavigator;
+class TtsDBGrid;
 
 // "Configuration": the campaign-wide settings (rule sources in use, the record-ID counters, the rule
 // scripts, proxy and network, the general data table) edited straight in the shared data sources, and the
@@ -19,6 +21,11 @@ public:
 
     QORtoolbar *toolbar = nullptr;
     QTabWidget *pages = nullptr;
+    // The configuration record's navigator, and the scripts' grid and navigator; none before the pages
+    // are built.
+    TDBNavigator *navConfig = nullptr;
+    TtsDBGrid *gridScripts = nullptr;
+    TDBNavigator *navScripts = nullptr;
 
     void butConfigCampaignSelectionClick();
     void butConfigDbCreaturesClick();
@@ -38,11 +45,17 @@ protected:
 
 private:
     void buildPages();
+    // The counters are written through as IDs are handed out: the page shows them as they now stand.
+    void showCurrentCounters();
+    // A new script row is named first: its Name cell takes the typing.
+    void focusNewScriptName();
     QWidget *campaignSettingsPage();
     QWidget *systemVariablesPage();
     QWidget *gameRulesPage();
     QWidget *networkingPage();
     QWidget *generalDataPage();
+
+    QWidget *m_systemVariables = nullptr;
 };
 
 // The open configuration window; none while it is closed.

@@ -205,12 +205,14 @@ TformPref::TformPref(const QString &folder, QWidget *parent)
     connect(lstMain, &QListWidget::itemChanged, this, &TformPref::lstMainClickCheck);
     connect(grpOutlook, &QButtonGroup::idClicked, this, &TformPref::grpOutlookChosen);
     connect(chkConfigure, &QCheckBox::clicked, this, &TformPref::chkConfigureClick);
+    connect(chkShowGuide, &QCheckBox::clicked, this, &TformPref::chkShowGuideClick);
 
     // Start-up: the choice of "qor.cfg", the chosen profile loaded and applied.
     m_currentName = QStringLiteral("Standard");
     if (const std::optional<PreferenceFiles::Choice> choice = PreferenceFiles::ReadChoice(m_folder)) {
         chkRememberSelected->setChecked(choice->rememberSelected);
         chkEveryStartup->setChecked(choice->everyStartup);
+        chkShowGuide->setChecked(choice->showGuide);
         m_currentName = choice->selected;
         if (QAbstractButton *chosen = grpOutlook->button(choice->toolbarType))
             chosen->setChecked(true);
@@ -319,6 +321,7 @@ void TformPref::selectProfile(bool apply)
     PreferenceFiles::Choice choice;
     choice.rememberSelected = chkRememberSelected->isChecked();
     choice.everyStartup = chkEveryStartup->isChecked();
+    choice.showGuide = chkShowGuide->isChecked();
     // Without a profile picked from the list the name in use is kept.
     choice.selected = selectedName().isEmpty() ? m_currentName : selectedName();
     choice.toolbarType = std::max(grpOutlook->checkedId(), 0);
@@ -405,13 +408,24 @@ void TformPref::grpOutlookClick()
 void TformPref::grpOutlookChosen(int style)
 {
     grpOutlookClick();
-    // The style is kept at once, whether or not a profile is selected after: the next start shows it. The
-    // file's other choices stay; without a file they are those of a first start.
+    keepAtOnce([style](PreferenceFiles::Choice &choice) { choice.toolbarType = style; });
+}
+
+void TformPref::chkShowGuideClick()
+{
+    const bool show = chkShowGuide->isChecked();
+    keepAtOnce([show](PreferenceFiles::Choice &choice) { choice.showGuide = show; });
+}
+
+void TformPref::keepAtOnce(const std::function<void(PreferenceFiles::Choice &)> &change)
+{
+    // Kept whether or not a profile is selected after: the next start shows it. The file's other choices
+    // stay; without a file they are those of a first start.
     PreferenceFiles::Choice choice;
     choice.selected = m_currentName;
     if (const std::optional<PreferenceFiles::Choice> stored = PreferenceFiles::ReadChoice(m_folder))
         choice = *stored;
-    choice.toolbarType = style;
+    change(choice);
     storeChoice(choice);
 }
 

@@ -5,6 +5,7 @@
 #include "qordesk/core/services/PreferenceFiles.h"
 
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -43,6 +44,8 @@ public:
     void grpOutlookClick();
     // A style chosen by the user: shown, and kept in "qor.cfg" for the next start.
     void grpOutlookChosen(int style);
+    // Whether the guide opens at start is kept in "qor.cfg" at once.
+    void chkShowGuideClick();
     void chkConfigureClick();
     void ToolButton44Click();
     // What a profile changes at once: the mode of preparation, the "Action" toolbar and the creature
@@ -80,6 +83,8 @@ private:
     PreferenceFiles::Profile profileFromWindow() const;
     void showProfile(const PreferenceFiles::Profile &profile, bool fileFound);
     void storeChoice(const PreferenceFiles::Choice &choice);
+    // The stored choice (a first start's without a file) with one change, written now.
+    void keepAtOnce(const std::function<void(PreferenceFiles::Choice &)> &change);
     QString selectedName() const;
     // Load Selected and Select Profile, the profile applied or not.
     void loadSelected(bool apply);

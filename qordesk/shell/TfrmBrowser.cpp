@@ -114,7 +114,7 @@ void InterceptNavigation(const QString &url, bool &cancel)
     }
 }
 
-void TfrmBrowser::StartNavigation(const QString &url)
+bool TfrmBrowser::StartNavigation(const QString &url)
 {
     const QString address = url.left(MaxAddress);
     const QString shown = edLink->text();
@@ -124,7 +124,9 @@ void TfrmBrowser::StartNavigation(const QString &url)
         // Refused or handed to the desktop: the window keeps its page and its address.
         m_navigating = false;
         edLink->setText(shown);
+        return false;
     }
+    return true;
 }
 
 void TfrmBrowser::webBrowseNavigateComplete2(QObject *frame, const QString &)

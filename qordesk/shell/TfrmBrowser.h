@@ -31,7 +31,9 @@ public:
     void butSaveAsClick();
 
     bool Navigating() const { return m_navigating; }
-    void StartNavigation(const QString &url);
+    // False when the address was refused or handed on (a web address goes to the desktop's browser),
+    // so the window has no new page to show.
+    bool StartNavigation(const QString &url);
 
     QPushButton *butClose = nullptr;
     QPushButton *butNew = nullptr;

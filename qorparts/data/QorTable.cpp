@@ -52,10 +52,10 @@ void QorTable::DoAfterInsert()
 }
 
 // The user is stamped before the form's BeforePost handlers see the record. Without a user name the
-// record keeps the user it has, so it still belongs to that user's exports.
+// record keeps the user it has, so it still belongs to that user's exports; blanks are no user name.
 void QorTable::DoBeforePost()
 {
-    if (m_userIdField && !User.isEmpty() && m_userIdField->AsString() != User)
+    if (m_userIdField && !User.trimmed().isEmpty() && m_userIdField->AsString() != User)
         m_userIdField->SetAsString(User);
     TTable::DoBeforePost();
 }

@@ -297,7 +297,7 @@ TEST_F(QorTableTest, EveryPostStampsTheCurrentUser)
     {
         const char *user;
         QVariant stored;
-    } cases[] = { { "", "someone" }, { "gm", "gm" }, { "", "gm" } };
+    } cases[] = { { "", "someone" }, { "gm", "gm" }, { "", "gm" }, { "   ", "gm" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.user);
         QorTable::User = c.user;

@@ -303,6 +303,79 @@ TEST_F(TFieldUpdateTest, KeepsTheDescriptionInItsTextForms)
     EXPECT_EQ(fromFile.ReadFrom(), "being.db");
 }
 
+// Every type name of the text forms reads and writes, also those of types no table here has; an item of
+// such a type is kept in the text forms, but applying it changes nothing.
+TEST_F(TFieldUpdateTest, EveryTypeNameOfTheTextFormsReadsAndWrites)
+{
+    const struct
+    {
+        const char *name;
+        TFieldType type;
+    } cases[] = {
+        { "ftUnknown", TFieldType::ftUnknown },
+        { "ftString", TFieldType::ftString },
+        { "ftSmallint", TFieldType::ftSmallint },
+        { "ftInteger", TFieldType::ftInteger },
+        { "ftWord", TFieldType::ftWord },
+        { "ftBoolean", TFieldType::ftBoolean },
+        { "ftFloat", TFieldType::ftFloat },
+        { "ftCurrency", TFieldType::ftCurrency },
+        { "ftBCD", TFieldType::ftBCD },
+        { "ftDate", TFieldType::ftDate },
+        { "ftTime", TFieldType::ftTime },
+        { "ftDateTime", TFieldType::ftDateTime },
+        { "ftBytes", TFieldType::ftBytes },
+        { "ftVarBytes", TFieldType::ftVarBytes },
+        { "ftAutoInc", TFieldType::ftAutoInc },
+        { "ftBlob", TFieldType::ftBlob },
+        { "ftMemo", TFieldType::ftMemo },
+        { "ftGraphic", TFieldType::ftGraphic },
+        { "ftFmtMemo", TFieldType::ftFmtMemo },
+        { "ftParadoxOle", TFieldType::ftParadoxOle },
+        { "ftTypedBinary", TFieldType::ftTypedBinary },
+        { "ftCursor", TFieldType::ftCursor },
+        { "ftFixedChar", TFieldType::ftFixedChar },
+        { "ftWideString", TFieldType::ftWideString },
+        { "ftLargeInt", TFieldType::ftLargeInt },
+        { "ftADT", TFieldType::ftADT },
+        { "ftArray", TFieldType::ftArray },
+        { "ftReference", TFieldType::ftReference },
+        { "ftVariant", TFieldType::ftVariant },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TFieldUpdate::StringToFieldType(QString::fromLatin1(c.name)), c.type);
+        EXPECT_EQ(TFieldUpdate::FieldTypeToString(c.type), QString::fromLatin1(c.name));
+        addItem(QString::fromLatin1(c.name).mid(2), c.type);
+    }
+
+    QSettings ini(folder.filePath("all.ini"), QSettings::IniFormat);
+    ASSERT_TRUE(updater.SaveToIni(ini));
+    QBuffer text;
+    text.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(updater.SaveToStream(text));
+    text.seek(0);
+    TFieldUpdate fromIni, fromText;
+    ASSERT_TRUE(fromIni.LoadFromIni(ini));
+    ASSERT_TRUE(fromText.LoadFromStream(text));
+    ASSERT_EQ(fromIni.Items().Count(), int(std::size(cases)));
+    ASSERT_EQ(fromText.Items().Count(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(fromIni.Items().Items(i).FieldType, cases[i].type) << cases[i].name;
+        EXPECT_EQ(fromText.Items().Items(i).FieldType, cases[i].type) << cases[i].name;
+    }
+
+    // A table cannot have such a type: the whole description is refused and the table stays as it was.
+    TFieldUpdate wide;
+    wide.SetOnError([this](QObject *, TFieldUpdateError error) { errors << error; });
+    wide.Items().Add() = TFieldItem { "Level", TFieldType::ftSmallint };
+    wide.Items().Add() = TFieldItem { "Title", TFieldType::ftWideString, 30 };
+    const QString before = describe(imageDescription().Fields);
+    EXPECT_FALSE(wide.ApplyToFile(imagePath));
+    EXPECT_EQ(errors, QList<TFieldUpdateError> { TFieldUpdateError::fuApply });
+    EXPECT_EQ(describe(imageDescription().Fields), before);
+}
+
 TEST_F(TFieldUpdateTest, RefusesTextsThatAreNotItsOwn)
 {
     EXPECT_EQ(TFieldUpdate::StringToFieldType("ftInteger"), TFieldType::ftInteger);

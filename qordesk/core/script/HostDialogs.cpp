@@ -67,10 +67,9 @@ bool HostDialogs::Confirm(const QString &text)
 
 int HostDialogs::InputInteger(const QString &text, int defaultValue)
 {
-    QString entry = QString::number(defaultValue);
-    // The window hands back its input line whichever way it closed, and the scripts take it as it is.
-    show("InputInteger", text, false, &entry);
-    return leadingInteger(entry);
+    // A cancel hands back no entry of the user's: the script gets the number it offered.
+    const std::optional<QString> entry = AskNumber(text, defaultValue);
+    return entry ? leadingInteger(*entry) : defaultValue;
 }
 
 std::optional<QString> HostDialogs::AskNumber(const QString &text, int defaultValue)

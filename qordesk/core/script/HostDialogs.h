@@ -25,11 +25,11 @@ public:
     static void Message(const QString &text);
     // Yes and No; true only for Yes. Closing the window otherwise counts as No.
     static bool Confirm(const QString &text);
-    // The text with an input line "Number" preset with the default; the entry read as an integer,
-    // 0 when it does not start with a number, whichever way the window closed.
+    // The text with an input line "Number" preset with the default; on Ok the entry read as an integer,
+    // 0 when it does not start with a number; the default when the window was closed otherwise.
     static int InputInteger(const QString &text, int defaultValue);
-    // For the program's own questions: as InputInteger, but the entry as it was typed, and none when the
-    // window was closed other than with its Ok button.
+    // For the program's own questions: the entry as it was typed, and none when the window was closed
+    // other than with its Ok button.
     static std::optional<QString> AskNumber(const QString &text, int defaultValue);
 
     // The choice of one of the ":"-separated items under a prompt, optionally shown sorted; gives the

@@ -6,6 +6,7 @@
 
 const char *const PersonalData::fileName = "personal.dat";
 const QString PersonalData::defaultUserId = QStringLiteral("TRQ001");
+const QString PersonalData::noUserId = QStringLiteral("(none)");
 
 namespace {
 const QString generateIdKey = QStringLiteral("GenerateID");
@@ -34,15 +35,21 @@ void PersonalData::repairForStart()
     if (m_idBase < lowestIdBase)
         m_idBase = 50000;
     if (m_userId.trimmed().isEmpty())
-        m_userId = QStringLiteral("(none)");
+        m_userId = noUserId;
+}
+
+QString PersonalData::userName(const QString &typed)
+{
+    const QString name = typed.trimmed();
+    return name == noUserId ? QString() : name;
 }
 
 void PersonalData::setValues(int idBase, const QString &userId)
 {
     m_idBase = idBase;
-    m_userId = userId;
+    m_userId = userName(userId);
     m_lines.setValue(generateIdKey, QString::number(idBase));
-    m_lines.setValue(userIdKey, userId);
+    m_lines.setValue(userIdKey, m_userId);
 }
 
 SysResult PersonalData::save(const QString &path) const

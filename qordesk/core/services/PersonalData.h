@@ -18,6 +18,7 @@ public:
     static constexpr int defaultIdBase = 100000;
     static constexpr int lowestIdBase = 50; // a lower base is repaired at start
     static const QString defaultUserId; // "TRQ001"
+    static const QString noUserId;      // "(none)", shown in place of a missing user ID
 
     // Reads the file; a missing file is no error and leaves the defaults. A file that cannot be read
     // is reported and also leaves the defaults.
@@ -30,8 +31,13 @@ public:
     bool usable() const { return m_idBase >= 1 && !m_userId.trimmed().isEmpty(); }
     // What start-up makes of unusable values: a base below 50 becomes 50000, a blank user ID "(none)".
     void repairForStart();
+    // The user ID to stamp on records: trimmed, and empty when there is no user name (blanks or
+    // "(none)"), so that records keep the user they have.
+    QString userIdInForce() const { return userName(m_userId); }
+    static QString userName(const QString &typed);
 
-    // New values for the file; an empty user ID drops its line.
+    // New values for the file; the user ID is taken as userName() reads it, and an empty one drops
+    // its line.
     void setValues(int idBase, const QString &userId);
     // Writes every line back, replacing the file only once it is complete.
     SysResult save(const QString &path) const;

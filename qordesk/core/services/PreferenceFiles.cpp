@@ -17,6 +17,7 @@ const QString rememberKey = QStringLiteral("PrefRememberSelected");
 const QString everyStartupKey = QStringLiteral("PrefEveryStartup");
 const QString selectedKey = QStringLiteral("PrefSelected");
 const QString toolbarTypeKey = QStringLiteral("ToolbarType");
+const QString showGuideKey = QStringLiteral("PrefShowGuide");
 const QString creatureListKey = QStringLiteral("CreatureListBy");
 const QString extension = QStringLiteral(".prf");
 
@@ -64,6 +65,8 @@ std::optional<PreferenceFiles::Choice> PreferenceFiles::ReadChoice(const QString
     bool numeric = false;
     const int type = lines.value(toolbarTypeKey).trimmed().toInt(&numeric);
     choice.toolbarType = numeric ? type : 0;
+    // Files from before the guide's box was kept have no line for it: the guide stays on for them.
+    choice.showGuide = lines.value(showGuideKey) != QLatin1String("false");
     return choice;
 }
 
@@ -80,6 +83,9 @@ SysResult PreferenceFiles::WriteChoice(const QString &folder, const Choice &choi
     lines.setValue(everyStartupKey, boolText(choice.everyStartup));
     lines.setValue(selectedKey, choice.selected);
     lines.setValue(toolbarTypeKey, QString::number(choice.toolbarType));
+    // A file without the line shows the guide: one is added only when it is to stay shut.
+    if (!choice.showGuide || !lines.value(showGuideKey).isEmpty())
+        lines.setValue(showGuideKey, boolText(choice.showGuide));
     // Each normal start selects the same choice again: a file that holds it already is not written (and
     // the disk not synced) anew.
     if (found && lines.lines() == before)

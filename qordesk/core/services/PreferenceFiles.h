@@ -24,6 +24,7 @@ public:
         bool everyStartup = true;
         QString selected;
         int toolbarType = 0;
+        bool showGuide = true; // the guide opens at start
     };
 
     // A named box of the profile and whether it is ticked.
@@ -44,7 +45,7 @@ public:
     // None when the file does not exist, or when it is damaged: it is then set aside (DamagedFile) and the
     // log says so.
     static std::optional<Choice> ReadChoice(const QString &folder);
-    // Rewrites the four lines and keeps any other.
+    // Rewrites the lines of the choice and keeps any other.
     static SysResult WriteChoice(const QString &folder, const Choice &choice);
 
     // The profile's file; an existing one whose name differs only in case is that profile's.

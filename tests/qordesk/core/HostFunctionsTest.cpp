@@ -134,8 +134,8 @@ TEST_F(HostFunctionsTest, QuestionsAndInputs)
     EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(12));
     EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(0));
     EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(4));
-    // The close box takes the line as it stands.
-    EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(9));
+    // Escape or the close box after typing gives back the offered number, not the typed one.
+    EXPECT_EQ(Run("InputInteger('How many?', 4)"), QVariant(4));
     EXPECT_EQ(dialogs.shown().at(0).caption, "Message");
     EXPECT_EQ(dialogs.shown().at(3).caption, "Message");
     EXPECT_EQ(dialogs.shown().at(3).text, "How many?");

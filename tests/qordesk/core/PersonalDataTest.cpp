@@ -37,13 +37,16 @@ TEST_F(PersonalDataTest, ValuesAreReadAndRepairedForStart)
         bool usable;
         int repairedBase;
         const char *repairedUser;
+        const char *inForce; // the user ID records are stamped with
     };
     const Case cases[] = {
-        { "GenerateID=200000\r\nUserID=ABC042\r\n", 200000, "ABC042", true, 200000, "ABC042" },
-        { "generateid=30\nuserid=Me\n", 30, "Me", true, 50000, "Me" },
-        { "GenerateID=12ab\r\nUserID=  \r\n", 12, "  ", false, 50000, "(none)" },
-        { "GenerateID=none\r\n", 0, "", false, 50000, "(none)" },
-        { "UserID=x=y\r\n", 0, "x=y", false, 50000, "x=y" },
+        { "GenerateID=200000\r\nUserID=ABC042\r\n", 200000, "ABC042", true, 200000, "ABC042", "ABC042" },
+        { "generateid=30\nuserid=Me\n", 30, "Me", true, 50000, "Me", "Me" },
+        { "GenerateID=12ab\r\nUserID=  \r\n", 12, "  ", false, 50000, "(none)", "" },
+        { "GenerateID=none\r\n", 0, "", false, 50000, "(none)", "" },
+        { "UserID=x=y\r\n", 0, "x=y", false, 50000, "x=y", "x=y" },
+        { "GenerateID=700\r\nUserID=(none)\r\n", 700, "(none)", true, 700, "(none)", "" },
+        { "GenerateID=700\r\nUserID= Kim \r\n", 700, " Kim ", true, 700, " Kim ", "Kim" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -56,6 +59,7 @@ TEST_F(PersonalDataTest, ValuesAreReadAndRepairedForStart)
         data.repairForStart();
         EXPECT_EQ(data.idBase(), c.repairedBase);
         EXPECT_EQ(data.userId(), QString::fromUtf8(c.repairedUser));
+        EXPECT_EQ(data.userIdInForce(), QString::fromUtf8(c.inForce));
     }
 }
 

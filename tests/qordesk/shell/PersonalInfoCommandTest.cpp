@@ -1,8 +1,10 @@
 #include "qordesk/shell/PersonalInfoCommand.h"
+#include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/shell/TformPersonal.h"
 #include "qorparts/data/QorTable.h"
+#include "tests/qorparts/QorTestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +96,9 @@ TEST_F(PersonalInfoCommandTest, StartUpAsksOnlyWhenMissingOrUnusable)
             std::nullopt, "GenerateID=30\r\nUserID=Kim\r\n", { "50000", "Kim" } },
         { "blank user", QByteArray("GenerateID=700\r\nUserID=   \r\n"), Values { "700", "(none)" },
             Reply { DialogResult::Cancel, std::nullopt }, "GenerateID=700\r\nUserID=   \r\n",
-            { "700", "(none)" } },
+            { "700", "" } },
+        { "placeholder kept from an earlier Ok", QByteArray("GenerateID=700\r\nUserID=(none)\r\n"),
+            std::nullopt, std::nullopt, "GenerateID=700\r\nUserID=(none)\r\n", { "700", "" } },
         { "unreadable base", QByteArray("GenerateID=abc\nUserID=Kim\n"), Values { "50000", "Kim" },
             Reply { DialogResult::Ok, Values { "61000", "Kim" } }, "GenerateID=61000\r\nUserID=Kim\r\n",
             { "61000", "Kim" } },
@@ -145,8 +149,11 @@ TEST_F(PersonalInfoCommandTest, OkRewritesTheValuesAndKeepsOtherLines)
         Values typed;
         QByteArray fileAfter;
     } cases[] = {
-        { { " 7000 ", "Me " }, "Name=Kim\r\nGenerateID=7000\r\nUserID=Me \r\nTheme=dark\r\n" },
+        { { " 7000 ", " Me " }, "Name=Kim\r\nGenerateID=7000\r\nUserID=Me\r\nTheme=dark\r\n" },
         { { "8000", "" }, "Name=Kim\r\nGenerateID=8000\r\nTheme=dark\r\n" },
+        // Blanks, or the placeholder shown for a missing user ID, are no user name.
+        { { "8000", "   " }, "Name=Kim\r\nGenerateID=8000\r\nTheme=dark\r\n" },
+        { { "8000", "(none)" }, "Name=Kim\r\nGenerateID=8000\r\nTheme=dark\r\n" },
     };
     for (const auto &c : cases) {
         writeFile("Name=Kim\ngenerateid=5\nuserid=X\nTheme=dark\n");
@@ -155,8 +162,51 @@ TEST_F(PersonalInfoCommandTest, OkRewritesTheValuesAndKeepsOtherLines)
         menu.PersonalInfo();
         EXPECT_EQ(readFile(), c.fileAfter);
         EXPECT_EQ(menu.IdBase(), c.typed.generate.trimmed().toInt());
-        EXPECT_EQ(QorTable::User, c.typed.user);
+        EXPECT_EQ(QorTable::User, c.typed.user.trimmed() == u"(none)" ? QString() : c.typed.user.trimmed());
     }
+}
+
+// Without a user name, records saved in later runs keep the owner they have.
+TEST_F(PersonalInfoCommandTest, WithoutAUserNameSavesKeepTheRecordsOwner)
+{
+    QorTestDatabase db;
+    db.createTable("groups", { { "ID", TFieldType::ftInteger }, { "UserID", TFieldType::ftString } }, "ID");
+    TTable writer;
+    writer.SetDatabase(&db.database);
+    writer.SetTableName("groups");
+    writer.Open();
+    writer.Append();
+    writer.FieldByName("ID")->SetAsInteger(1);
+    writer.FieldByName("UserID")->SetAsString("GM7");
+    writer.Post();
+    const auto saveAndReadOwner = [&] {
+        QorTable groups;
+        groups.SetDatabase(&db.database);
+        groups.SetTableName("groups");
+        groups.Open();
+        groups.Edit();
+        groups.Post();
+        groups.Close();
+        groups.Open();
+        return groups.FieldByName("UserID")->AsString();
+    };
+
+    // The first start: the user ID is emptied and the window closed with Ok.
+    m_replies = { { DialogResult::Ok, Values { "100000", "" } } };
+    command().PersonalInfoTest();
+    EXPECT_EQ(readFile(), "GenerateID=100000\r\n");
+    EXPECT_EQ(saveAndReadOwner(), "GM7");
+
+    // Each later start asks again, showing the placeholder; Cancel and Ok on it alike keep the owner.
+    for (const DialogResult answer : { DialogResult::Cancel, DialogResult::Ok }) {
+        m_shown.clear();
+        m_replies = { { answer, std::nullopt } };
+        command().PersonalInfoTest();
+        EXPECT_EQ(m_shown, QList<Values> { Values("100000", "(none)") });
+        EXPECT_EQ(QorTable::User, QString());
+        EXPECT_EQ(saveAndReadOwner(), "GM7");
+    }
+    EXPECT_EQ(readFile(), "GenerateID=100000\r\n");
 }
 
 TEST_F(PersonalInfoCommandTest, BaseOutsideTheUsableRangeIsRefused)

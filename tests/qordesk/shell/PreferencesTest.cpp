@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class PreferencesTest : public ::testing::Test
@@ -154,6 +156,46 @@ TEST_F(PreferencesTest, AChosenStyleIsKeptForTheNextStart)
     EXPECT_EQ(written.value("PrefEveryStartup"), "false");
     EXPECT_EQ(written.value("PrefSelected"), "Table");
     EXPECT_EQ(TformPref(folder.path()).grpOutlook->checkedId(), 1);
+}
+
+// "Show the Guide" unticked stays so at the next start, whether the box was left with a profile selected
+// or the window merely closed; a file from before the box was kept shows the guide.
+TEST_F(PreferencesTest, TheGuideBoxIsRememberedForTheNextStart)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> fileBefore; // none: no file
+        bool selectAfter;
+        bool tickedNext;
+    } cases[] = {
+        { "unticked, profile selected", QByteArray("PrefEveryStartup=true\r\nPrefSelected=Standard\r\n"), true,
+            false },
+        { "unticked, window closed", QByteArray("PrefEveryStartup=true\r\nPrefSelected=Standard\r\n"), false,
+            false },
+        { "unticked at a first start", std::nullopt, false, false },
+        { "ticked again", QByteArray("PrefSelected=Standard\r\nPrefShowGuide=false\r\n"), false, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath("qor.cfg"));
+        if (c.fileBefore)
+            write("qor.cfg", *c.fileBefore);
+        {
+            TformPref window(folder.path());
+            EXPECT_EQ(window.chkShowGuide->isChecked(), !c.tickedNext);
+            window.chkShowGuide->click();
+            if (c.selectAfter)
+                window.butSelectClick();
+        }
+        EXPECT_EQ(TformPref(folder.path()).chkShowGuide->isChecked(), c.tickedNext);
+    }
+
+    write("qor.cfg", "PrefEveryStartup=false\r\nPrefSelected=Standard\r\n");
+    EXPECT_TRUE(TformPref(folder.path()).chkShowGuide->isChecked());
+    // Ticked, as such a file always was: it is not given a line for the guide.
+    TformPref(folder.path()).butSelectClick();
+    EXPECT_FALSE(read("qor.cfg").contains("PrefShowGuide"));
 }
 
 TEST_F(PreferencesTest, OnlyTrueAsWrittenTicksTheBoxesOfTheChoice)

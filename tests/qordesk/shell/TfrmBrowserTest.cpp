@@ -3,6 +3,7 @@
 #include "platform/ui/TCppWebBrowser.h"
 #include "qordesk/shell/ShellFrame.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +146,36 @@ TEST_F(TfrmBrowserTest, APageAskedForFromAStayOnTopWindowIsShownAboveIt)
     QTest::qWait(20);
     EXPECT_FALSE(browser->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     browser->hide();
+}
+
+// A web link (from a note, say) opens in the desktop's browser only; the program's own browser window
+// stays where it is, and comes forward only for a page it shows itself.
+TEST_F(TfrmBrowserTest, AWebAddressGoesToTheDesktopBrowserAlone)
+{
+    ShellFrame frame;
+    const struct
+    {
+        QString url;
+        bool desktop;
+    } cases[] = {
+        { "https://example.org/rules.html", true },
+        { "http://example.org/spells.html", true },
+        { page("one.html"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        if (TfrmBrowser *open = TfrmBrowser::Existing())
+            open->hide();
+        QTextBrowser desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &desktop, "setSource");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "setSource");
+        EXPECT_TRUE(frame.NavigateBrowser(c.url));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        EXPECT_EQ(desktop.source(), c.desktop ? QUrl(c.url) : QUrl());
+        EXPECT_EQ(BrowserWindow()->isVisible(), !c.desktop);
+    }
+    BrowserWindow()->hide();
 }
 
 TEST_F(TfrmBrowserTest, UnderAModalWindowTheBrowserIsMadeAnew)
