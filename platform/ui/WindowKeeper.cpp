@@ -338,6 +338,8 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
                 QWidget *exposed = window.data();
                 m_unexposed.removeIf([exposed](const QPointer<QWidget> &one) { return !one || one == exposed; });
                 endSettlingLater(exposed);
+                // Shown before a box that waits, it may reach the screen after the box and cover it.
+                keepAnswerInReach(*exposed);
                 break;
             }
     }
