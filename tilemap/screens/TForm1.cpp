@@ -947,8 +947,11 @@ void TForm1::MapBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift)
     }
 }
 
-void TForm1::MapBoxDblClick()
+void TForm1::MapBoxDblClick(Qt::MouseButton button, Qt::KeyboardModifiers shift)
 {
+    // Only the plain left button's double click clears; the others act as their single clicks do.
+    if (button != Qt::LeftButton || shift.testFlag(Qt::ShiftModifier))
+        return;
     if (palette.DrawMode != PaletteModel::NormalMode || !TileMap::isInside(CurCol, CurRow))
         return;
     TileMap &map = document.map;

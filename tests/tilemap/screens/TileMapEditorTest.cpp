@@ -743,6 +743,34 @@ TEST_F(TileMapEditorTest, ADoubleClickClearsTheTransitionLayerAsAnUndoableEdit)
     EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
 }
 
+// Double clicks of the other buttons, and Shift with the left one, leave the transition layer alone.
+TEST_F(TileMapEditorTest, OnlyAPlainLeftDoubleClickClearsTheTransitionLayer)
+{
+    const struct
+    {
+        const char *what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+    } cases[] = {
+        { "middle", Qt::MiddleButton, {} },
+        { "right", Qt::RightButton, {} },
+        { "Shift+left", Qt::LeftButton, Qt::ShiftModifier },
+        { "Shift+right", Qt::RightButton, Qt::ShiftModifier },
+    };
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint(25, 5) });
+    ASSERT_EQ(editor->document.map.tile(1, 0, 1), 15);
+    for (const auto &c : cases) {
+        const int undoBefore = editor->document.history.undoCount();
+        mouse(QEvent::MouseButtonPress, c.button, QPoint(25, 5), c.keys);
+        mouse(QEvent::MouseButtonRelease, c.button, QPoint(25, 5), c.keys);
+        mouse(QEvent::MouseButtonDblClick, c.button, QPoint(25, 5), c.keys);
+        mouse(QEvent::MouseButtonRelease, c.button, QPoint(25, 5), c.keys);
+        EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15) << c.what;
+        EXPECT_EQ(editor->document.history.undoCount(), undoBefore) << c.what;
+    }
+}
+
 TEST_F(TileMapEditorTest, AtItsDefaultSizeTheEditorShowsTheWholeMap)
 {
     TForm1 fresh(dir.path(), &prompts);
