@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -143,11 +144,14 @@ bool TformAbilities::runModal()
     m_confirmed = false;
     const DialogRequest request { DialogKind::Window, windowTitle(), QStringLiteral("TformAbilities"),
         QString() };
-    if (const std::optional<DialogAnswer> answer = DialogHook::intercept(request))
+    // The run is modal also while a hook answers it in the user's place.
+    m_modal = true;
+    if (const std::optional<DialogAnswer> answer = DialogHook::intercept(request)) {
+        m_modal = false;
         return answer->result == DialogResult::Ok;
+    }
     QPointer<TformAbilities> self = this;
     QEventLoop loop;
-    m_modal = true;
     setWindowModality(Qt::ApplicationModal);
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     show();
@@ -166,6 +170,16 @@ void TformAbilities::butOkClick()
         return;
     m_confirmed = true;
     hide();
+}
+
+void TformAbilities::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends a modal run as Cancel does, as in any dialog.
+    if (m_modal && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TformAbilities::chkShowAllClick()

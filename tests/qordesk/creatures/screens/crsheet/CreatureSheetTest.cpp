@@ -24,6 +24,8 @@
 #include "qordesk/creatures/ItemInstances.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/ModifierWindows.h"
+#include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
@@ -614,6 +616,15 @@ TEST_F(CreatureSheetTest, TheAbilitiesPickerAnswersTheConfirmedAbilityOrNone)
     hook.expect(DialogKind::Window, DialogResult::Cancel);
     EXPECT_EQ(manager->SelectAbility(nullptr, true), -1);
     EXPECT_EQ(manager->SelectAbility(nullptr, false), -1) << "shown, nothing chosen";
+
+    // Escape in the picker is its Cancel: nothing is chosen.
+    hook.expect(DialogKind::Window, [picker](const DialogRequest &) {
+        picker->show();
+        QTest::keyClick(picker->gridAbilities, Qt::Key_Escape);
+        return picker->isVisible() ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    EXPECT_EQ(manager->SelectAbility(nullptr, true), -1) << "Escape";
+    EXPECT_FALSE(picker->isVisible());
     picker->chkShowAll->click();
     EXPECT_EQ(picker->pageAbilities->currentWidget(), picker->tabDesc);
 }
@@ -680,6 +691,40 @@ TEST_F(CreatureSheetTest, TheConfigurationWindowsCreatureFieldsButtonShowsTheCre
     EXPECT_EQ(hook.shown().last().caption, QStringLiteral("Creature Fields"));
     EXPECT_EQ(hook.shown().last().text, QStringLiteral("TformCreatureFields"));
     formConfiguration->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opened from the main window's menu, the configuration and modifiers windows float as the main window's
+// own: a click on the main window does not put them behind it.
+TEST_F(CreatureSheetTest, TheConfigurationAndModifiersWindowsStayAboveTheMainWindow)
+{
+    formMain->show();
+    formMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(formMain));
+    const struct
+    {
+        const char *command;
+        std::function<QWidget *()> window;
+    } cases[] = {
+        { "MiscConfiguration", [] { return static_cast<QWidget *>(formConfiguration); } },
+        { "CreatureModifiers", [] { return static_cast<QWidget *>(ModifierWindows::Editor()); } },
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(formMain->ExecuteCommand(QLatin1String(c.command))) << c.command;
+        QWidget *window = c.window();
+        ASSERT_TRUE(window) << c.command;
+        if (QORtoolbar *toolbar = window->findChild<QORtoolbar *>())
+            toolbar->SetDocked(false);
+        window->hide();
+        formMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(formMain));
+        window->show();
+        ASSERT_TRUE(window->isWindow()) << c.command;
+        ASSERT_TRUE(window->windowHandle()) << c.command;
+        EXPECT_EQ(window->windowHandle()->transientParent(), formMain->windowHandle()) << c.command;
+        window->close();
+    }
+    formMain->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
