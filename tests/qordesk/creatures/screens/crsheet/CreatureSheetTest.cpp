@@ -55,6 +55,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -572,6 +573,22 @@ TEST_F(CreatureSheetTest, WeaponDetailsActOnTheWeaponsOwnItemOnly)
     hook.expect(DialogKind::Notice, DialogResult::Ok);
     attacks->butWeaponDetails->click();
     EXPECT_EQ(hook.shown().last().text, "The creature has no item for this weapon.");
+    // A double click on the row says the same and leaves the row as it was, not in edit.
+    attacks->show();
+    QCoreApplication::processEvents();
+    const QRect cell = attacks->gridWeapons->visualRect(attacks->gridWeapons->model()->index(0, 1));
+    ASSERT_TRUE(cell.isValid());
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    const qsizetype toldBefore = hook.shown().size();
+    QTest::mouseClick(attacks->gridWeapons->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(attacks->gridWeapons->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(hook.shown().size(), toldBefore + 1);
+    EXPECT_EQ(hook.shown().last().text, "The creature has no item for this weapon.");
+    EXPECT_EQ(weapons->State(), TDataSetState::dsBrowse);
+    for (const QLineEdit *cellEditor : attacks->gridWeapons->viewport()->findChildren<QLineEdit *>())
+        EXPECT_FALSE(cellEditor->isVisible()) << "no cell editor is left open";
+    EXPECT_EQ(weapons->FieldByName("WeaponID")->AsInteger(), 987654);
+    attacks->hide();
     weapons->Edit();
     weapons->FieldByName("WeaponID")->SetAsInteger(weapon);
     weapons->Post();
