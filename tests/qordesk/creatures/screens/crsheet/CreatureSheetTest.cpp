@@ -17,6 +17,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/UnfinishedAttacks.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/DragManager.h"
 #include "qordesk/core/services/MainOperations.h"
@@ -77,6 +78,14 @@ int rows(const QString &table, const QString &where)
     query.SetSQL(QStringLiteral("select count(*) as n from %1 where %2").arg(table, where));
     query.Open();
     return query.FieldByName(QStringLiteral("n"))->AsInteger();
+}
+
+// The attacks screen of the current creature, opened by its command.
+TformCreatureAttacks *openAttacksScreen()
+{
+    if (!formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")))
+        return nullptr;
+    return qobject_cast<TformCreatureAttacks *>(ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
 }
 
 class CreatureSheetTest : public testing::Test
@@ -476,12 +485,50 @@ TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
     EXPECT_EQ(grid->Rows(), 0);
 }
 
+// While the weapon of a new attack is being chosen the attack is stored marked as unfinished; a run that
+// ended then leaves the mark, and the next start removes the attack unless it got a weapon after all.
+TEST_F(CreatureSheetTest, AnAttackWhoseWeaponChoiceARunNeverFinishedGoesAtTheNextStart)
+{
+    makeCurrent(fighter);
+    auto *attacks = openAttacksScreen();
+    ASSERT_TRUE(attacks);
+    const QString creature = QStringLiteral("IDbeing = %1").arg(fighter);
+    const int attacksBefore = rows("creat_attacks", creature);
+    int markedWhileChoosing = -1;
+    hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+        if (dmDb->db->TableExists(UnfinishedAttacks::TableName()))
+            markedWhileChoosing = rows(UnfinishedAttacks::TableName(),
+                QStringLiteral("AttackID = %1").arg(dmDb->tabCreat_Attacks->FieldByName("ID")->AsInteger()));
+        return DialogResult::Cancel;
+    });
+    attacks->butAddAttack->click();
+    EXPECT_EQ(markedWhileChoosing, 1) << "the attack being given its weapon is marked";
+    EXPECT_EQ(rows(UnfinishedAttacks::TableName(), "1 = 1"), 0) << "the mark goes with the choice";
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore);
+
+    // What a run cut off leaves: one marked attack without a weapon, one that got its weapon.
+    TDataSet *attackRows = dmDb->tabCreat_Attacks;
+    ASSERT_FALSE(attackRows->IsEmpty()) << "the fighter has an attack with a weapon";
+    const int armed = attackRows->FieldByName("ID")->AsInteger();
+    ASSERT_GT(rows("creat_attacks_weap", QStringLiteral("AttackID = %1").arg(armed)), 0);
+    attackRows->Append();
+    attackRows->FieldByName("Desc")->SetAsString(QStringLiteral("Attack9"));
+    attackRows->Post();
+    const int unarmed = attackRows->FieldByName("ID")->AsInteger();
+    UnfinishedAttacks::Mark(*dmDb->db, unarmed);
+    UnfinishedAttacks::Mark(*dmDb->db, armed);
+    EXPECT_EQ(UnfinishedAttacks::RemoveLeftOver(*dmDb->db), 1);
+    EXPECT_EQ(rows("creat_attacks", QStringLiteral("ID = %1").arg(unarmed)), 0);
+    EXPECT_EQ(rows("creat_attacks", QStringLiteral("ID = %1").arg(armed)), 1);
+    EXPECT_EQ(rows(UnfinishedAttacks::TableName(), "1 = 1"), 0);
+    attackRows->Refresh();
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore);
+}
+
 TEST_F(CreatureSheetTest, ANewAttackGoesAgainWhenItsWeaponChoiceIsCancelledAndStaysWithTheWeaponChosen)
 {
     makeCurrent(fighter);
-    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
-    auto *attacks = qobject_cast<TformCreatureAttacks *>(
-        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    auto *attacks = openAttacksScreen();
     ASSERT_TRUE(attacks);
     const QString creature = QStringLiteral("IDbeing = %1").arg(fighter);
     const QString weaponsOf = QStringLiteral("BeingID = %1").arg(fighter);
