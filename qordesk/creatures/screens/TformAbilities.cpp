@@ -129,7 +129,7 @@ int TformAbilities::Execute(TDataSource *source, bool modal)
         source = nullptr;
     form->m_abilities->SetIndexFieldNames(QStringLiteral("ID"));
     if (form->chkShowAll->isChecked())
-        form->m_savedMaster = source;
+        form->listAll(source);
     else
         form->m_abilities->SetMasterSource(source);
     if (!modal)
@@ -196,6 +196,21 @@ void TformAbilities::chkShowAllClick()
         m_abilities->SetMasterSource(m_savedMaster);
         pageAbilities->setCurrentWidget(tabDesc);
     }
+}
+
+void TformAbilities::listAll(TDataSource *master)
+{
+    // A caller may have put its own master back since the box was ticked (the class features do after
+    // their modal run): the ticked box lists every ability all the same.
+    m_savedMaster = master;
+    m_abilities->SetMasterSource(nullptr);
+}
+
+void TformAbilities::showEvent(QShowEvent *event)
+{
+    if (m_abilities && chkShowAll->isChecked() && m_abilities->MasterSource())
+        listAll(m_abilities->MasterSource());
+    QWidget::showEvent(event);
 }
 
 void TformAbilities::chkStayOnTopClick()

@@ -717,6 +717,22 @@ TEST_F(CreatureSheetTest, AClassFeatureIsTheAbilityPickedForItOrNoRowAtAll)
     features->Delete();
     picker->chkShowAll->setChecked(false);
     picker->chkShowAllClick();
+
+    // "Show All Abilities" ticked during the run: the class features put their own link back after it,
+    // and the box, still ticked, still lists them all.
+    const int all = rows("abilities", "1 = 1");
+    ASSERT_GT(all, 1);
+    hook.expect(DialogKind::Window, [picker](const DialogRequest &) {
+        picker->chkShowAll->click();
+        dmDb->tabAbilities->First();
+        return DialogResult::Ok;
+    });
+    features->Append();
+    ASSERT_TRUE(picker->chkShowAll->isChecked());
+    EXPECT_EQ(manager->SelectAbility(nullptr, false), -1);
+    EXPECT_EQ(dmDb->tabAbilities->RecordCount(), all) << "the box shows what is listed";
+    picker->close();
+    features->Delete();
 }
 
 } // namespace
