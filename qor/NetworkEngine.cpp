@@ -356,7 +356,8 @@ void NetworkEngine::goOnlineAsClient()
     if (!usablePort(port())) {
         log(QStringLiteral("Network: couldn't connect to %1: %2").arg(m_serverAddress, portProblem()));
         emit failure(networkingError,
-            QStringLiteral("QOR server at:\naddress %1\n%2").arg(m_serverAddress, portProblem()));
+            QStringLiteral("Veldrakon server at:\naddress %1, on port %2\n%3")
+                .arg(m_serverAddress, m_portText, portProblem()));
         m_isServer = false;
         m_connected = false;
         ShowNetworkStatus(StatusOffline);

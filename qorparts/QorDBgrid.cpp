@@ -121,8 +121,13 @@ void QorDBgrid::contextMenuEvent(QContextMenuEvent *event)
 void QorDBgrid::DblClick()
 {
     TtsDBGrid::DblClick();
-    if (cbDblClick && m_dblClickPopup)
-        cbDblClick(this, msDnX, msDnY);
+    if (!cbDblClick || !m_dblClickPopup)
+        return;
+    // The double click asks for the record's window; the cell editor it also opened would leave the row
+    // in edit behind that window, or behind the message that there is none.
+    if (QWidget *editor = indexWidget(currentIndex()); editor && state() == QAbstractItemView::EditingState)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    cbDblClick(this, msDnX, msDnY);
 }
 
 void QorDBgrid::DragOver(QWidget *source, int x, int y, ControlDrag::TDragState state, bool &accept)

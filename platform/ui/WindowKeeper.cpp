@@ -274,6 +274,20 @@ void WindowKeeper::keepAnswerInReach(const QWidget &window)
     });
 }
 
+void WindowKeeper::keepAboveCaller(QWidget &window)
+{
+    QWidget *owner = caller(window);
+    QWindow *handle = window.windowHandle();
+    if (!owner || owner == &window || !handle || !owner->windowHandle())
+        return;
+    // The window system keeps a window above the one it belongs to only when it is told so as a dialog's
+    // kind; the widget keeps its own kind.
+    const Qt::WindowFlags flags = handle->flags();
+    if ((flags & Qt::WindowType_Mask) == Qt::Window)
+        handle->setFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+    handle->setTransientParent(owner->windowHandle());
+}
+
 void WindowKeeper::stackOverCaller(QWidget &window)
 {
     QWidget *owner = caller(window);
@@ -355,6 +369,8 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
                 QWidget *exposed = window.data();
                 m_unexposed.removeIf([exposed](const QPointer<QWidget> &one) { return !one || one == exposed; });
                 endSettlingLater(exposed);
+                // Shown before a box that waits, it may reach the screen after the box and cover it.
+                keepAnswerInReach(*exposed);
                 break;
             }
     }

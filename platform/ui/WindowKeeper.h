@@ -56,6 +56,9 @@ public:
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.
     static void stackOverCaller(QWidget &window);
+    // Makes `window`, being shown, a window of its caller, so that it stays above that window when the
+    // caller is clicked: a window that works for its caller is not lost behind it.
+    static void keepAboveCaller(QWidget &window);
     // A window that shows or comes forward while a message box waits for its answer (the box blocks
     // it) never covers the box: the box comes back above it.
     static void keepAnswerInReach(const QWidget &window);

@@ -1,8 +1,11 @@
 #include "qordesk/creatures/CreatureAttackRows.h"
 
+#include "platform/db/TDBDataSet.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/UnfinishedAttacks.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/WeaponChoice.h"
 
@@ -24,17 +27,31 @@ void CreatureAttackRows::InsertAttack(TDataSet *attacks, const std::function<boo
     // The new attack is named by its place among the creature's attacks, as a race's attacks are, so the
     // list shows it before any weapon is chosen.
     const int count = attacks->IsEmpty() ? 0 : attacks->RecordCount();
-    attacks->Append();
-    TField *desc = attacks->FindField(QStringLiteral("Desc"));
-    if (desc && desc->AsString().isEmpty())
-        desc->SetAsString(QStringLiteral("Attack%1").arg(count + 1));
-    attacks->Post();
+    // A creature's attack is written with its mark as unfinished: a run that ends while the weapon is
+    // being chosen leaves the mark, and the next start removes the attack if it still has no weapon.
+    auto *stored = qobject_cast<TDBDataSet *>(attacks);
+    TDatabase *database = stored && dmDb && attacks == dmDb->tabCreat_Attacks ? stored->Database() : nullptr;
+    qint64 attackId = 0;
+    {
+        DbTransaction transaction(database);
+        attacks->Append();
+        TField *desc = attacks->FindField(QStringLiteral("Desc"));
+        if (desc && desc->AsString().isEmpty())
+            desc->SetAsString(QStringLiteral("Attack%1").arg(count + 1));
+        attacks->Post();
+        attackId = attacks->FieldByName(QStringLiteral("ID"))->AsInteger();
+        if (database)
+            UnfinishedAttacks::Mark(*database, attackId);
+        transaction.Commit();
+    }
     attacks->Edit();
     // An attack whose weapon choice was cancelled goes again: an "AttackN" row of no weapon is no attack.
     if (insertWeapon && !insertWeapon()) {
         attacks->Cancel();
         attacks->Delete();
     }
+    if (database)
+        UnfinishedAttacks::Clear(*database, attackId);
 }
 
 bool CreatureAttackRows::HasWeaponRow(TDataSet *weapons)

@@ -13,6 +13,7 @@
 #include "platform/ui/TDBRichEdit98.h"
 #include "platform/ui/TtsColumn.h"
 #include "platform/ui/TtsDBGrid.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/CampaignMaintenance.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -117,6 +118,9 @@ void TformConfiguration::showEvent(QShowEvent *event)
     if (m_systemVariables && pages->currentWidget() == m_systemVariables)
         showCurrentCounters();
     QWidget::showEvent(event);
+    // Floating, it works for the window it was opened from and must not be lost behind it.
+    if (isWindow())
+        WindowKeeper::keepAboveCaller(*this);
 }
 
 void TformConfiguration::showCurrentCounters()

@@ -78,6 +78,13 @@ TEST(NetworkEngine, APortOutsideOneTo65535IsRefused)
             EXPECT_TRUE(recorded.failures[0].contains(
                 QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(QLatin1String(text))))
                 << recorded.failures[0].toStdString();
+            // A player is told which server, as every other network message tells it.
+            if (!asServer) {
+                EXPECT_TRUE(recorded.failures[0].startsWith(
+                    QStringLiteral("Networking error|Veldrakon server at:\naddress 127.0.0.1, on port %1\n")
+                        .arg(QLatin1String(text))))
+                    << recorded.failures[0].toStdString();
+            }
         }
     }
 }

@@ -41,5 +41,5 @@ void MapBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second click of a double click paints as an ordinary click.
     editor.MapBoxMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-    editor.MapBoxDblClick();
+    editor.MapBoxDblClick(event->button(), event->modifiers());
 }

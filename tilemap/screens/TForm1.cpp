@@ -38,6 +38,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 constexpr int ViewExtent = 640;
@@ -555,36 +557,47 @@ void TForm1::Open1Click()
 
 void TForm1::Save1Click(SaveKind kind)
 {
-    auto askName = [this] {
+    // The name and the file asked for become the map's only once it is saved under them: a cancelled
+    // question or a refused name leaves the map, its file and its caption as they were.
+    QString name = document.MapName;
+    QString path = document.FileName;
+    auto askName = [this, &name] {
         if (prompts().exec(*GetMapName) != QDialog::Accepted)
             return false;
-        document.MapName = GetMapName->MapName->text();
-        document.Caption = MapDocument::CaptionBase + QStringLiteral(": ") + document.MapName;
-        updateCaption();
+        name = GetMapName->MapName->text();
         return true;
     };
-    if (kind == SaveKind::SaveAs || document.FileName.isEmpty()) {
-        askName();
-        const QString path = prompts().saveFileName(
+    if (kind == SaveKind::SaveAs || path.isEmpty()) {
+        if (!askName())
+            return;
+        path = prompts().saveFileName(
             QStringLiteral("Save Map"), MapFile::FileFilter, QStringLiteral("kvm"), LastDir, true);
         if (path.isEmpty())
             return;
-        document.FileName = path;
-    } else if (document.MapName.isEmpty()) {
-        askName();
+    } else if (name.isEmpty()) {
+        if (!askName())
+            return;
     }
     // A refused name is asked for again until one will do or the user gives up; otherwise every Save
     // would only repeat the refusal.
-    while (MapFile::isRefusedMapName(document.MapName)) {
+    while (MapFile::isRefusedMapName(name)) {
         prompts().message(MapFile::refusedNameMessage());
         if (!askName())
             return;
     }
+    const QString keptName = std::exchange(document.MapName, name);
+    const QString keptFile = std::exchange(document.FileName, path);
+    const QString keptCaption
+        = std::exchange(document.Caption, MapDocument::CaptionBase + QStringLiteral(": ") + name);
     const MapWriteResult written = document.save();
     if (!written.ok) {
+        document.MapName = keptName;
+        document.FileName = keptFile;
+        document.Caption = keptCaption;
         prompts().message(written.message.isEmpty() ? MapFile::CannotUse : written.message);
         return;
     }
+    updateCaption();
     LastDir = directoryOf(document.FileName);
     SaveButton->setEnabled(false);
 }
@@ -934,8 +947,11 @@ void TForm1::MapBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift)
     }
 }
 
-void TForm1::MapBoxDblClick()
+void TForm1::MapBoxDblClick(Qt::MouseButton button, Qt::KeyboardModifiers shift)
 {
+    // Only the plain left button's double click clears; the others act as their single clicks do.
+    if (button != Qt::LeftButton || shift.testFlag(Qt::ShiftModifier))
+        return;
     if (palette.DrawMode != PaletteModel::NormalMode || !TileMap::isInside(CurCol, CurRow))
         return;
     TileMap &map = document.map;

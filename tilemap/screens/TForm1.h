@@ -76,7 +76,7 @@ public:
     void MapBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void MapBoxMouseMove(Qt::KeyboardModifiers shift, QPoint at);
     void MapBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift);
-    void MapBoxDblClick();
+    void MapBoxDblClick(Qt::MouseButton button, Qt::KeyboardModifiers shift);
     void FormKeyPress(QChar key);
     void FormKeyUp(int key, Qt::KeyboardModifiers shift);
 

@@ -21,3 +21,11 @@ TGetMapName::TGetMapName(QWidget *parent)
     layout->addWidget(buttons);
     setMinimumWidth(280);
 }
+
+void TGetMapName::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The name is what the box is for: typing goes there at once, over the last name.
+    MapName->setFocus(Qt::OtherFocusReason);
+    MapName->selectAll();
+}

@@ -15,4 +15,7 @@ public:
     explicit TGetMapName(QWidget *parent = nullptr);
 
     QLineEdit *MapName;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

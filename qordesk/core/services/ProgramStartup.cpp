@@ -12,6 +12,7 @@
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/core/records/RecalcMarks.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/UnfinishedAttacks.h"
 #include "qordesk/core/script/ScriptAssembly.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptFlags.h"
@@ -26,6 +27,22 @@
 #include <QHash>
 
 #include <algorithm>
+
+namespace {
+
+// An attack an earlier run added but never gave a weapon (it ended while the weapon was being chosen).
+void removeUnfinishedAttacks()
+{
+    try {
+        if (const int removed = UnfinishedAttacks::RemoveLeftOver(*dmDb->db))
+            WriteDebugLog(QStringLiteral("Removed %1 attacks that an earlier run had left without a weapon")
+                              .arg(removed));
+    } catch (const std::exception &e) {
+        WriteDebugLog(QStringLiteral("Unfinished attacks were not removed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace
 
 bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSteps &window)
 {
@@ -51,6 +68,7 @@ bool ProgramStartup::AfterSplash(const QStringList &schemaOrder, const WindowSte
         window.followAdventure();
     // Scripts that did not load stay not ready; the user was told when they failed.
     ScriptReady = scriptsLoaded;
+    removeUnfinishedAttacks();
     dmDb->tabBeing->Close();
     dmDb->tabBeing->Open();
     return true;

@@ -10,6 +10,7 @@
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsColumn.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/QORtoolbar.h"
@@ -95,6 +96,14 @@ ModifierWindow::ModifierWindow(QWidget *parent)
 }
 
 ModifierWindow::~ModifierWindow() = default;
+
+void ModifierWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Floating, it works for the window it was opened from and must not be lost behind it.
+    if (isWindow())
+        WindowKeeper::keepAboveCaller(*this);
+}
 
 ModifierWindow::Category ModifierWindow::FindCategory(const TDataSource *source)
 {

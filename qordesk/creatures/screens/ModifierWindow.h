@@ -101,6 +101,7 @@ protected:
     bool layOutPanes();
     // Binds the detail controls to the source; the ID box shows the field given.
     void bindDetails(TDataSource *source, const QString &idField);
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_layingOut = false;

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -128,7 +129,7 @@ int TformAbilities::Execute(TDataSource *source, bool modal)
         source = nullptr;
     form->m_abilities->SetIndexFieldNames(QStringLiteral("ID"));
     if (form->chkShowAll->isChecked())
-        form->m_savedMaster = source;
+        form->listAll(source);
     else
         form->m_abilities->SetMasterSource(source);
     if (!modal)
@@ -143,11 +144,14 @@ bool TformAbilities::runModal()
     m_confirmed = false;
     const DialogRequest request { DialogKind::Window, windowTitle(), QStringLiteral("TformAbilities"),
         QString() };
-    if (const std::optional<DialogAnswer> answer = DialogHook::intercept(request))
+    // The run is modal also while a hook answers it in the user's place.
+    m_modal = true;
+    if (const std::optional<DialogAnswer> answer = DialogHook::intercept(request)) {
+        m_modal = false;
         return answer->result == DialogResult::Ok;
+    }
     QPointer<TformAbilities> self = this;
     QEventLoop loop;
-    m_modal = true;
     setWindowModality(Qt::ApplicationModal);
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     show();
@@ -168,6 +172,16 @@ void TformAbilities::butOkClick()
     hide();
 }
 
+void TformAbilities::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends a modal run as Cancel does, as in any dialog.
+    if (m_modal && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TformAbilities::chkShowAllClick()
 {
     if (!m_abilities)
@@ -182,6 +196,21 @@ void TformAbilities::chkShowAllClick()
         m_abilities->SetMasterSource(m_savedMaster);
         pageAbilities->setCurrentWidget(tabDesc);
     }
+}
+
+void TformAbilities::listAll(TDataSource *master)
+{
+    // A caller may have put its own master back since the box was ticked (the class features do after
+    // their modal run): the ticked box lists every ability all the same.
+    m_savedMaster = master;
+    m_abilities->SetMasterSource(nullptr);
+}
+
+void TformAbilities::showEvent(QShowEvent *event)
+{
+    if (m_abilities && chkShowAll->isChecked() && m_abilities->MasterSource())
+        listAll(m_abilities->MasterSource());
+    QWidget::showEvent(event);
 }
 
 void TformAbilities::chkStayOnTopClick()

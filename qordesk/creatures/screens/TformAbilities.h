@@ -40,9 +40,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool runModal();
+    // Lists every ability; the master goes back when the box is cleared.
+    void listAll(TDataSource *master);
 
     QorTable *m_abilities = nullptr;
     TDataSource *m_source = nullptr;

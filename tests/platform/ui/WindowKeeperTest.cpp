@@ -60,6 +60,19 @@ void showActive(QWidget &window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
+// The main window, active, and a stay-on-top log of the given kind, not shown yet.
+struct MainWithLog {
+    explicit MainWithLog(Qt::WindowFlags logKind)
+        : log(nullptr, logKind | Qt::WindowStaysOnTopHint)
+    {
+        main.resize(400, 300);
+        showActive(main);
+        log.resize(300, 200);
+    }
+    QWidget main;
+    QWidget log;
+};
+
 TEST_P(WindowKeeperTest, WindowsOpenWholeOnTheScreenAndKeepAPlaceThatFits)
 {
     const struct
@@ -307,11 +320,8 @@ TEST_P(WindowKeeperTest, WindowOpenedFromAModalWindowBelongsToIt)
 
 TEST_P(WindowKeeperTest, MessageBoxStandsAboveTheProgramsStayOnTopWindows)
 {
-    QWidget main;
-    main.resize(400, 300);
-    showActive(main);
-    QWidget log(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-    log.resize(300, 200);
+    MainWithLog shown(Qt::Tool);
+    QWidget &log = shown.log;
     log.show();
     bool looked = false;
     onNextModal([&](QWidget &box) {
@@ -326,11 +336,8 @@ TEST_P(WindowKeeperTest, MessageBoxStandsAboveTheProgramsStayOnTopWindows)
 // the box's own: it does not go above the box, which comes back in front with the focus.
 TEST_P(WindowKeeperTest, AWindowShownWhileAMessageBoxWaitsLeavesTheBoxInReach)
 {
-    QWidget main;
-    main.resize(400, 300);
-    showActive(main);
-    QWidget log(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
-    log.resize(300, 200);
+    MainWithLog shown(Qt::Window);
+    QWidget &log = shown.log;
     bool looked = false;
     onNextModal([&](QWidget &box) {
         looked = true;
@@ -342,6 +349,43 @@ TEST_P(WindowKeeperTest, AWindowShownWhileAMessageBoxWaitsLeavesTheBoxInReach)
         EXPECT_EQ(QApplication::activeWindow(), &box);
     });
     windows().messageBox({ DialogKind::Message, "Networking error", "The server did not start.", {} }, DialogButtons::Ok);
+    EXPECT_TRUE(looked);
+}
+
+// The log pops up with the failure's line just before the box tells it; the window system may put it
+// on the screen after the box. The box then comes back above it.
+TEST_P(WindowKeeperTest, AWindowShownJustBeforeAMessageBoxLeavesTheBoxInReachOnceOnTheScreen)
+{
+    MainWithLog shown(Qt::Window);
+    QWidget &log = shown.log;
+    log.show();
+    ASSERT_FALSE(log.windowHandle()->isExposed());
+    // Counts the times the box is raised after the log reached the screen.
+    struct RaisesAfterExpose : QObject {
+        QWidget *log = nullptr;
+        bool logExposed = false;
+        int raises = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Expose && watched == log->windowHandle())
+                logExposed = true;
+            else if (event->type() == QEvent::ZOrderChange && logExposed && qobject_cast<QMessageBox *>(watched))
+                ++raises;
+            return false;
+        }
+    } watch;
+    watch.log = &log;
+    qApp->installEventFilter(&watch);
+    bool looked = false;
+    onNextModal([&](QWidget &) {
+        looked = true;
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(watch.logExposed);
+        EXPECT_GE(watch.raises, 1);
+    });
+    windows().messageBox({ DialogKind::Message, "Networking error", "Connection refused", {} }, DialogButtons::Ok);
+    qApp->removeEventFilter(&watch);
     EXPECT_TRUE(looked);
 }
 

@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -228,14 +229,14 @@ TEST_F(TileMapEditorTest, PrintsThePictureAndTheDescriptionsToPdf)
 
 TEST_F(TileMapEditorTest, FileCommandsKeepNameFileAndMapInStep)
 {
-    // Save As with a name but no file: name and caption change, nothing is written.
+    // Save As with a name but no file: nothing is written, and name and caption stay until it is.
     prompts.onDialog = [](QDialog &dialog) {
         static_cast<TGetMapName &>(dialog).MapName->setText(QStringLiteral("Crypt"));
         return int(QDialog::Accepted);
     };
     editor->Save1Click(TForm1::SaveKind::SaveAs);
-    EXPECT_EQ(editor->document.MapName, QStringLiteral("Crypt"));
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor: Crypt"));
+    EXPECT_TRUE(editor->document.MapName.isEmpty());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor"));
     EXPECT_TRUE(editor->document.FileName.isEmpty());
 
     // A missing file is reported and does not become the file a plain Save writes.
@@ -310,6 +311,83 @@ TEST_F(TileMapEditorTest, ARefusedMapNameIsAskedForAgainUntilOneWillDo)
     editor->Save1Click();
     EXPECT_TRUE(editor->document.Modified);
     EXPECT_FALSE(QFile::exists(path("vault.kvm")));
+
+    // A refused name typed into the box is not taken as the map's, not even by the caption.
+    editor = std::make_unique<TForm1>(dir.path(), &prompts);
+    stroke({ QPoint(5, 5) });
+    std::deque<QString> names { QStringLiteral("5") };
+    prompts.onDialog = [&](QDialog &dialog) {
+        const QString name = ScriptedPrompts::take(names);
+        if (name.isEmpty())
+            return int(QDialog::Rejected);
+        static_cast<TGetMapName &>(dialog).MapName->setText(name);
+        return int(QDialog::Accepted);
+    };
+    prompts.saveNames = { path("vault.kvm") };
+    editor->Save1Click();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor"));
+    EXPECT_TRUE(editor->document.MapName.isEmpty());
+    EXPECT_TRUE(editor->document.FileName.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("vault.kvm")));
+}
+
+// Cancel in the map name box saves nothing, whatever file the map has: an opened map keeps its file as
+// it was.
+TEST_F(TileMapEditorTest, CancelInTheMapNameBoxSavesNothing)
+{
+    const QString file = path("old.kvm");
+    prompts.onDialog = [](QDialog &dialog) {
+        static_cast<TGetMapName &>(dialog).MapName->setText(QStringLiteral("Old Keep"));
+        return int(QDialog::Accepted);
+    };
+    prompts.saveNames = { file };
+    editor->Save1Click();
+    ASSERT_TRUE(QFile::exists(file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray saved = written.readAll();
+    written.close();
+
+    const struct
+    {
+        const char *what;
+        TForm1::SaveKind kind;
+        QString mapName;
+    } cases[] = {
+        { "Save As", TForm1::SaveKind::SaveAs, QStringLiteral("Old Keep") },
+        { "Save of a map without a name", TForm1::SaveKind::Plain, QString() },
+    };
+    for (const auto &c : cases) {
+        stroke({ QPoint(45, 5) });
+        editor->document.MapName = c.mapName;
+        prompts.onDialog = [](QDialog &) { return int(QDialog::Rejected); };
+        prompts.saveNames = { file };
+        editor->Save1Click(c.kind);
+        EXPECT_TRUE(editor->document.Modified) << c.what;
+        EXPECT_EQ(editor->document.MapName, c.mapName) << c.what;
+        EXPECT_EQ(editor->document.FileName, file) << c.what;
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), saved) << c.what;
+        written.close();
+    }
+}
+
+// The box opens with the typing going into the name, over the last one given.
+TEST_F(TileMapEditorTest, TheMapNameBoxOpensWithTheFocusInTheName)
+{
+    TGetMapName box;
+    box.MapName->setText(QStringLiteral("Crypt"));
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : box.findChildren<QPushButton *>())
+        if (button->text().contains(QStringLiteral("Cancel")))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    cancel->setFocus();
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_EQ(QApplication::focusWidget(), box.MapName);
+    EXPECT_EQ(box.MapName->selectedText(), QStringLiteral("Crypt"));
 }
 
 TEST_F(TileMapEditorTest, CloseAsksToSaveAndACancelledSaveKeepsTheEditorOpen)
@@ -663,6 +741,34 @@ TEST_F(TileMapEditorTest, ADoubleClickClearsTheTransitionLayerAsAnUndoableEdit)
 
     editor->UndoButtonClick();
     EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15);
+}
+
+// Double clicks of the other buttons, and Shift with the left one, leave the transition layer alone.
+TEST_F(TileMapEditorTest, OnlyAPlainLeftDoubleClickClearsTheTransitionLayer)
+{
+    const struct
+    {
+        const char *what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+    } cases[] = {
+        { "middle", Qt::MiddleButton, {} },
+        { "right", Qt::RightButton, {} },
+        { "Shift+left", Qt::LeftButton, Qt::ShiftModifier },
+        { "Shift+right", Qt::RightButton, Qt::ShiftModifier },
+    };
+    editor->TilesetForm->TileBoxMouseUp(0, 5, 1, false);
+    stroke({ QPoint(25, 5) });
+    ASSERT_EQ(editor->document.map.tile(1, 0, 1), 15);
+    for (const auto &c : cases) {
+        const int undoBefore = editor->document.history.undoCount();
+        mouse(QEvent::MouseButtonPress, c.button, QPoint(25, 5), c.keys);
+        mouse(QEvent::MouseButtonRelease, c.button, QPoint(25, 5), c.keys);
+        mouse(QEvent::MouseButtonDblClick, c.button, QPoint(25, 5), c.keys);
+        mouse(QEvent::MouseButtonRelease, c.button, QPoint(25, 5), c.keys);
+        EXPECT_EQ(editor->document.map.tile(1, 0, 1), 15) << c.what;
+        EXPECT_EQ(editor->document.history.undoCount(), undoBefore) << c.what;
+    }
 }
 
 TEST_F(TileMapEditorTest, AtItsDefaultSizeTheEditorShowsTheWholeMap)

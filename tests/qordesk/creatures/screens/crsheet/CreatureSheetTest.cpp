@@ -17,6 +17,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecalcQueue.h"
+#include "qordesk/core/records/UnfinishedAttacks.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/DragManager.h"
 #include "qordesk/core/services/MainOperations.h"
@@ -24,6 +25,8 @@
 #include "qordesk/creatures/ItemInstances.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
+#include "qordesk/creatures/screens/ModifierWindows.h"
+#include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
@@ -53,6 +56,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -74,6 +78,14 @@ int rows(const QString &table, const QString &where)
     query.SetSQL(QStringLiteral("select count(*) as n from %1 where %2").arg(table, where));
     query.Open();
     return query.FieldByName(QStringLiteral("n"))->AsInteger();
+}
+
+// The attacks screen of the current creature, opened by its command.
+TformCreatureAttacks *openAttacksScreen()
+{
+    if (!formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")))
+        return nullptr;
+    return qobject_cast<TformCreatureAttacks *>(ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
 }
 
 class CreatureSheetTest : public testing::Test
@@ -473,12 +485,50 @@ TEST_F(CreatureSheetTest, TheAttacksScreenShowsTheWeaponsModifiersOneRowPerLine)
     EXPECT_EQ(grid->Rows(), 0);
 }
 
+// While the weapon of a new attack is being chosen the attack is stored marked as unfinished; a run that
+// ended then leaves the mark, and the next start removes the attack unless it got a weapon after all.
+TEST_F(CreatureSheetTest, AnAttackWhoseWeaponChoiceARunNeverFinishedGoesAtTheNextStart)
+{
+    makeCurrent(fighter);
+    auto *attacks = openAttacksScreen();
+    ASSERT_TRUE(attacks);
+    const QString creature = QStringLiteral("IDbeing = %1").arg(fighter);
+    const int attacksBefore = rows("creat_attacks", creature);
+    int markedWhileChoosing = -1;
+    hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+        if (dmDb->db->TableExists(UnfinishedAttacks::TableName()))
+            markedWhileChoosing = rows(UnfinishedAttacks::TableName(),
+                QStringLiteral("AttackID = %1").arg(dmDb->tabCreat_Attacks->FieldByName("ID")->AsInteger()));
+        return DialogResult::Cancel;
+    });
+    attacks->butAddAttack->click();
+    EXPECT_EQ(markedWhileChoosing, 1) << "the attack being given its weapon is marked";
+    EXPECT_EQ(rows(UnfinishedAttacks::TableName(), "1 = 1"), 0) << "the mark goes with the choice";
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore);
+
+    // What a run cut off leaves: one marked attack without a weapon, one that got its weapon.
+    TDataSet *attackRows = dmDb->tabCreat_Attacks;
+    ASSERT_FALSE(attackRows->IsEmpty()) << "the fighter has an attack with a weapon";
+    const int armed = attackRows->FieldByName("ID")->AsInteger();
+    ASSERT_GT(rows("creat_attacks_weap", QStringLiteral("AttackID = %1").arg(armed)), 0);
+    attackRows->Append();
+    attackRows->FieldByName("Desc")->SetAsString(QStringLiteral("Attack9"));
+    attackRows->Post();
+    const int unarmed = attackRows->FieldByName("ID")->AsInteger();
+    UnfinishedAttacks::Mark(*dmDb->db, unarmed);
+    UnfinishedAttacks::Mark(*dmDb->db, armed);
+    EXPECT_EQ(UnfinishedAttacks::RemoveLeftOver(*dmDb->db), 1);
+    EXPECT_EQ(rows("creat_attacks", QStringLiteral("ID = %1").arg(unarmed)), 0);
+    EXPECT_EQ(rows("creat_attacks", QStringLiteral("ID = %1").arg(armed)), 1);
+    EXPECT_EQ(rows(UnfinishedAttacks::TableName(), "1 = 1"), 0);
+    attackRows->Refresh();
+    EXPECT_EQ(rows("creat_attacks", creature), attacksBefore);
+}
+
 TEST_F(CreatureSheetTest, ANewAttackGoesAgainWhenItsWeaponChoiceIsCancelledAndStaysWithTheWeaponChosen)
 {
     makeCurrent(fighter);
-    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureAttacks")));
-    auto *attacks = qobject_cast<TformCreatureAttacks *>(
-        ScreenService::LiveScreen(QStringLiteral("TformCreatureAttacks")));
+    auto *attacks = openAttacksScreen();
     ASSERT_TRUE(attacks);
     const QString creature = QStringLiteral("IDbeing = %1").arg(fighter);
     const QString weaponsOf = QStringLiteral("BeingID = %1").arg(fighter);
@@ -570,6 +620,22 @@ TEST_F(CreatureSheetTest, WeaponDetailsActOnTheWeaponsOwnItemOnly)
     hook.expect(DialogKind::Notice, DialogResult::Ok);
     attacks->butWeaponDetails->click();
     EXPECT_EQ(hook.shown().last().text, "The creature has no item for this weapon.");
+    // A double click on the row says the same and leaves the row as it was, not in edit.
+    attacks->show();
+    QCoreApplication::processEvents();
+    const QRect cell = attacks->gridWeapons->visualRect(attacks->gridWeapons->model()->index(0, 1));
+    ASSERT_TRUE(cell.isValid());
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    const qsizetype toldBefore = hook.shown().size();
+    QTest::mouseClick(attacks->gridWeapons->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(attacks->gridWeapons->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(hook.shown().size(), toldBefore + 1);
+    EXPECT_EQ(hook.shown().last().text, "The creature has no item for this weapon.");
+    EXPECT_EQ(weapons->State(), TDataSetState::dsBrowse);
+    for (const QLineEdit *cellEditor : attacks->gridWeapons->viewport()->findChildren<QLineEdit *>())
+        EXPECT_FALSE(cellEditor->isVisible()) << "no cell editor is left open";
+    EXPECT_EQ(weapons->FieldByName("WeaponID")->AsInteger(), 987654);
+    attacks->hide();
     weapons->Edit();
     weapons->FieldByName("WeaponID")->SetAsInteger(weapon);
     weapons->Post();
@@ -614,6 +680,15 @@ TEST_F(CreatureSheetTest, TheAbilitiesPickerAnswersTheConfirmedAbilityOrNone)
     hook.expect(DialogKind::Window, DialogResult::Cancel);
     EXPECT_EQ(manager->SelectAbility(nullptr, true), -1);
     EXPECT_EQ(manager->SelectAbility(nullptr, false), -1) << "shown, nothing chosen";
+
+    // Escape in the picker is its Cancel: nothing is chosen.
+    hook.expect(DialogKind::Window, [picker](const DialogRequest &) {
+        picker->show();
+        QTest::keyClick(picker->gridAbilities, Qt::Key_Escape);
+        return picker->isVisible() ? DialogResult::Ok : DialogResult::Cancel;
+    });
+    EXPECT_EQ(manager->SelectAbility(nullptr, true), -1) << "Escape";
+    EXPECT_FALSE(picker->isVisible());
     picker->chkShowAll->click();
     EXPECT_EQ(picker->pageAbilities->currentWidget(), picker->tabDesc);
 }
@@ -642,6 +717,22 @@ TEST_F(CreatureSheetTest, AClassFeatureIsTheAbilityPickedForItOrNoRowAtAll)
     features->Delete();
     picker->chkShowAll->setChecked(false);
     picker->chkShowAllClick();
+
+    // "Show All Abilities" ticked during the run: the class features put their own link back after it,
+    // and the box, still ticked, still lists them all.
+    const int all = rows("abilities", "1 = 1");
+    ASSERT_GT(all, 1);
+    hook.expect(DialogKind::Window, [picker](const DialogRequest &) {
+        picker->chkShowAll->click();
+        dmDb->tabAbilities->First();
+        return DialogResult::Ok;
+    });
+    features->Append();
+    ASSERT_TRUE(picker->chkShowAll->isChecked());
+    EXPECT_EQ(manager->SelectAbility(nullptr, false), -1);
+    EXPECT_EQ(dmDb->tabAbilities->RecordCount(), all) << "the box shows what is listed";
+    picker->close();
+    features->Delete();
 }
 
 } // namespace
@@ -680,6 +771,40 @@ TEST_F(CreatureSheetTest, TheConfigurationWindowsCreatureFieldsButtonShowsTheCre
     EXPECT_EQ(hook.shown().last().caption, QStringLiteral("Creature Fields"));
     EXPECT_EQ(hook.shown().last().text, QStringLiteral("TformCreatureFields"));
     formConfiguration->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opened from the main window's menu, the configuration and modifiers windows float as the main window's
+// own: a click on the main window does not put them behind it.
+TEST_F(CreatureSheetTest, TheConfigurationAndModifiersWindowsStayAboveTheMainWindow)
+{
+    formMain->show();
+    formMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(formMain));
+    const struct
+    {
+        const char *command;
+        std::function<QWidget *()> window;
+    } cases[] = {
+        { "MiscConfiguration", [] { return static_cast<QWidget *>(formConfiguration); } },
+        { "CreatureModifiers", [] { return static_cast<QWidget *>(ModifierWindows::Editor()); } },
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(formMain->ExecuteCommand(QLatin1String(c.command))) << c.command;
+        QWidget *window = c.window();
+        ASSERT_TRUE(window) << c.command;
+        if (QORtoolbar *toolbar = window->findChild<QORtoolbar *>())
+            toolbar->SetDocked(false);
+        window->hide();
+        formMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(formMain));
+        window->show();
+        ASSERT_TRUE(window->isWindow()) << c.command;
+        ASSERT_TRUE(window->windowHandle()) << c.command;
+        EXPECT_EQ(window->windowHandle()->transientParent(), formMain->windowHandle()) << c.command;
+        window->close();
+    }
+    formMain->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
