@@ -31,7 +31,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member,
         readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed, windowGate = bridge.windowGate;
     // Kept here, so that a script that reuses a built-in's name cannot break the engine.
-    var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
+    var reflectGet = Reflect.get, reflectSet = Reflect.set, reflectApply = Reflect.apply, ProxyClass = Proxy,
+        ArrayBufferClass = ArrayBuffer;
 
     Object.setPrototypeOf(globalObject, new ProxyClass(Object.getPrototypeOf(globalObject), {
         get: function (target, key, receiver) {
@@ -45,6 +46,53 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             return reflectSet(target, key, value, receiver);
         }
     }));
+
+    // One call that asks for more memory at once than a script may take is refused before it is made: the
+    // watchdog, which stops a script that grew too much, cannot stop an allocation half-way.
+    var memoryLimit = bridge.memoryLimit, RangeErrorClass = RangeError, NumberClass = Number,
+        reflectConstruct = Reflect.construct;
+    function refuseAbove(bytes) {
+        var limit = memoryLimit();
+        if (limit > 0 && bytes > limit)
+            throw new RangeErrorClass('This would take ' + Math.round(bytes / 1048576) + ' MB at once, more than the '
+                + Math.round(limit / 1048576) + ' MB a script may take.');
+    }
+    // A function in the constructor's place, not a proxy: the engine's instanceof takes no proxy.
+    function guardConstructor(name, bytesPerElement) {
+        var plain = globalObject[name];
+        var guarded = function () {
+            if (new.target === undefined)
+                return reflectApply(plain, this, arguments);
+            if (typeof arguments[0] === 'number')
+                refuseAbove(NumberClass(arguments[0]) * bytesPerElement);
+            return reflectConstruct(plain, arguments, new.target === guarded ? plain : new.target);
+        };
+        var statics = Reflect.ownKeys(plain);
+        for (var i = 0; i < statics.length; ++i)
+            if (statics[i] !== 'length' && statics[i] !== 'name')
+                Object.defineProperty(guarded, statics[i], Object.getOwnPropertyDescriptor(plain, statics[i]));
+        Object.defineProperty(globalObject, name, { value: guarded, writable: true, configurable: true, enumerable: false });
+    }
+    guardConstructor('ArrayBuffer', 1);
+    guardConstructor('SharedArrayBuffer', 1);
+    ['Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array',
+        'Float32Array', 'Float64Array'].forEach(function (name) {
+        if (globalObject[name])
+            guardConstructor(name, globalObject[name].BYTES_PER_ELEMENT);
+    });
+    function guardStringMethod(name, bytes) {
+        var plain = String.prototype[name];
+        Object.defineProperty(String.prototype, name, {
+            value: function () {
+                refuseAbove(bytes(NumberClass(this.length), arguments));
+                return reflectApply(plain, this, arguments);
+            }, writable: true, configurable: true, enumerable: false
+        });
+    }
+    // Text is two bytes a character.
+    guardStringMethod('repeat', function (length, args) { return length * NumberClass(args[0]) * 2; });
+    guardStringMethod('padStart', function (length, args) { return NumberClass(args[0]) * 2; });
+    guardStringMethod('padEnd', function (length, args) { return NumberClass(args[0]) * 2; });
 
     // Several host names at once, undefined for each one the host does not claim: a miss read through
     // the proxy is a ReferenceError, whose error object costs many times the read. Under a key no
@@ -135,7 +183,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
         defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
         getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
-        createObject = Object.create, reflectApply = Reflect.apply, ObjectPrototype = Object.prototype,
+        createObject = Object.create, ObjectPrototype = Object.prototype,
         weakSetHas = WeakSet.prototype.has;
     var builtIns = [Object, ObjectPrototype, Function.prototype, Array, Array.prototype, String,
         String.prototype, Number, Number.prototype, Boolean.prototype, Symbol, Symbol.prototype, Date,
