@@ -31,7 +31,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member,
         readIndexed = bridge.readIndexed, writeIndexed = bridge.writeIndexed, windowGate = bridge.windowGate;
     // Kept here, so that a script that reuses a built-in's name cannot break the engine.
-    var reflectGet = Reflect.get, reflectSet = Reflect.set, ProxyClass = Proxy, ArrayBufferClass = ArrayBuffer;
+    var reflectGet = Reflect.get, reflectSet = Reflect.set, reflectApply = Reflect.apply, ProxyClass = Proxy,
+        ArrayBufferClass = ArrayBuffer;
 
     Object.setPrototypeOf(globalObject, new ProxyClass(Object.getPrototypeOf(globalObject), {
         get: function (target, key, receiver) {
@@ -46,6 +47,53 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         }
     }));
 
+    // One call that asks for more memory at once than a script may take is refused before it is made: the
+    // watchdog, which stops a script that grew too much, cannot stop an allocation half-way.
+    var memoryLimit = bridge.memoryLimit, RangeErrorClass = RangeError, NumberClass = Number,
+        reflectConstruct = Reflect.construct;
+    function refuseAbove(bytes) {
+        var limit = memoryLimit();
+        if (limit > 0 && bytes > limit)
+            throw new RangeErrorClass('This would take ' + Math.round(bytes / 1048576) + ' MB at once, more than the '
+                + Math.round(limit / 1048576) + ' MB a script may take.');
+    }
+    // A function in the constructor's place, not a proxy: the engine's instanceof takes no proxy.
+    function guardConstructor(name, bytesPerElement) {
+        var plain = globalObject[name];
+        var guarded = function () {
+            if (new.target === undefined)
+                return reflectApply(plain, this, arguments);
+            if (typeof arguments[0] === 'number')
+                refuseAbove(NumberClass(arguments[0]) * bytesPerElement);
+            return reflectConstruct(plain, arguments, new.target === guarded ? plain : new.target);
+        };
+        var statics = Reflect.ownKeys(plain);
+        for (var i = 0; i < statics.length; ++i)
+            if (statics[i] !== 'length' && statics[i] !== 'name')
+                Object.defineProperty(guarded, statics[i], Object.getOwnPropertyDescriptor(plain, statics[i]));
+        Object.defineProperty(globalObject, name, { value: guarded, writable: true, configurable: true, enumerable: false });
+    }
+    guardConstructor('ArrayBuffer', 1);
+    guardConstructor('SharedArrayBuffer', 1);
+    ['Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array',
+        'Float32Array', 'Float64Array'].forEach(function (name) {
+        if (globalObject[name])
+            guardConstructor(name, globalObject[name].BYTES_PER_ELEMENT);
+    });
+    function guardStringMethod(name, bytes) {
+        var plain = String.prototype[name];
+        Object.defineProperty(String.prototype, name, {
+            value: function () {
+                refuseAbove(bytes(NumberClass(this.length), arguments));
+                return reflectApply(plain, this, arguments);
+            }, writable: true, configurable: true, enumerable: false
+        });
+    }
+    // Text is two bytes a character.
+    guardStringMethod('repeat', function (length, args) { return length * NumberClass(args[0]) * 2; });
+    guardStringMethod('padStart', function (length, args) { return NumberClass(args[0]) * 2; });
+    guardStringMethod('padEnd', function (length, args) { return NumberClass(args[0]) * 2; });
+
     // Several host names at once, undefined for each one the host does not claim: a miss read through
     // the proxy is a ReferenceError, whose error object costs many times the read. Under a key no
     // script declaration can take.
@@ -54,7 +102,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     });
 
     var qobjectKey = '\u0001qobject';
-    var wrapped = new WeakMap();
+    var wrapped = new WeakMap(), wrappedProxies = new WeakSet();
     var objectHandler = {
         get: function (target, key) {
             if (typeof key === 'symbol' || key in target)
@@ -70,9 +118,9 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     };
     // A window of the program answers only while no refusal of windows is in force: the host names
     // the refusal, and the script gets it as an error.
-    var ErrorClass = Error;
+    var ErrorClass = Error, StringClass = String;
     function passWindowGate(target, key) {
-        var refusal = windowGate(target, String(key));
+        var refusal = windowGate(target, StringClass(key));
         if (refusal)
             throw new ErrorClass(refusal);
     }
@@ -86,10 +134,20 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             return objectHandler.set(target, key, value);
         }
     };
+    // Every other way into the object (a method taken through its descriptor, say) passes the gate too.
+    ['getOwnPropertyDescriptor', 'defineProperty', 'deleteProperty', 'has', 'ownKeys', 'getPrototypeOf',
+        'setPrototypeOf', 'preventExtensions', 'isExtensible'].forEach(function (trap) {
+        var plain = Reflect[trap];
+        windowHandler[trap] = function (target, key) {
+            passWindowGate(target, typeof key === 'string' ? key : trap);
+            return plain.apply(null, arguments);
+        };
+    });
     function wrapObject(wrapper, isWindow) {
         var proxy = wrapped.get(wrapper);
         if (proxy === undefined) {
             proxy = new ProxyClass(wrapper, isWindow ? windowHandler : objectHandler);
+            wrappedProxies.add(proxy);
             wrapped.set(wrapper, proxy);
         }
         return proxy;
@@ -117,7 +175,86 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return function (first, second, third) { return callHost(id, first, second, third); };
     }
 
+    // What work that must leave no code behind (a player's command) may have changed is put back after
+    // it: functions and accessors of the global object and of the plain objects it holds (three levels,
+    // a bounded number of properties: the rules' caches of compiled texts are among them), everything of
+    // the built-ins, and the prototypes of all those. Data the work changed stays. Only functions taken
+    // here are used, since the work may have replaced any built-in.
+    var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
+        defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
+        getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
+        createObject = Object.create, ObjectPrototype = Object.prototype,
+        weakSetHas = WeakSet.prototype.has;
+    var builtIns = [Object, ObjectPrototype, Function.prototype, Array, Array.prototype, String,
+        String.prototype, Number, Number.prototype, Boolean.prototype, Symbol, Symbol.prototype, Date,
+        Date.prototype, RegExp, RegExp.prototype, Error, Error.prototype, JSON, Math, Reflect, Promise,
+        Promise.prototype, Map.prototype, Set.prototype, WeakMap.prototype, WeakSet.prototype,
+        ArrayBuffer, ArrayBuffer.prototype, Proxy];
+    function keepCode() {
+        var kept = [], budget = 100000;
+        function keep(object, depth, whole) {
+            var keys = ownKeys(object), descriptors = [];
+            for (var i = 0; i < keys.length; ++i)
+                descriptors[i] = getOwnDescriptor(object, keys[i]);
+            kept[kept.length] = { object: object, keys: keys, descriptors: descriptors,
+                prototype: getPrototype(object), whole: whole };
+            budget -= keys.length;
+            for (var j = 0; depth > 0 && j < keys.length && budget > 0; ++j) {
+                var value = descriptors[j] && descriptors[j].value;
+                if (value === null || typeof value !== 'object' || reflectApply(weakSetHas, wrappedProxies, [value]))
+                    continue;
+                var prototype = getPrototype(value);
+                if (prototype === ObjectPrototype || prototype === null)
+                    keep(value, depth - 1, false);
+            }
+        }
+        for (var b = 0; b < builtIns.length; ++b)
+            keep(builtIns[b], 0, true);
+        keep(globalObject, 3, false);
+        return kept;
+    }
+    function isCode(descriptor) {
+        return descriptor !== undefined
+            && (typeof descriptor.value === 'function' || descriptor.get !== undefined || descriptor.set !== undefined);
+    }
+    function restoreCode(kept) {
+        for (var r = 0; r < kept.length; ++r) {
+            var entry = kept[r], object = entry.object, keys = entry.keys, index = createObject(null);
+            if (getPrototype(object) !== entry.prototype)
+                setPrototype(object, entry.prototype);
+            for (var i = 0; i < keys.length; ++i)
+                if (typeof keys[i] === 'string')
+                    index[keys[i]] = i + 1;
+            var now = ownKeys(object);
+            for (var k = 0; k < now.length; ++k) {
+                var key = now[k], at = 0;
+                if (typeof key === 'string')
+                    at = index[key] || 0;
+                else
+                    for (var s = 0; s < keys.length && !at; ++s)
+                        if (keys[s] === key)
+                            at = s + 1;
+                var current = getOwnDescriptor(object, key);
+                if (!at) {
+                    if (entry.whole || isCode(current))
+                        deleteOwn(object, key);
+                    continue;
+                }
+                var before = entry.descriptors[at - 1];
+                if (before.value === current.value && before.get === current.get && before.set === current.set)
+                    continue;
+                if (entry.whole || isCode(current) || isCode(before))
+                    defineOwn(object, key, before);
+            }
+            for (var d = 0; d < keys.length; ++d)
+                if (getOwnDescriptor(object, keys[d]) === undefined && (entry.whole || isCode(entry.descriptors[d])))
+                    defineOwn(object, keys[d], entry.descriptors[d]);
+        }
+    }
+
     return {
+        keepCode: keepCode,
+        restoreCode: restoreCode,
         wrapObject: wrapObject,
         makeIndexer: makeIndexer,
         makeHostFunction: makeHostFunction,
@@ -222,6 +359,8 @@ TDCScripter::TDCScripter(QObject *parent)
     const QJSValue parts = install.call({ m_engine.newQObject(m_bridge.get()), m_engine.globalObject() });
     Q_ASSERT(parts.isObject() && !parts.isError());
     m_wrapObject = parts.property(QStringLiteral("wrapObject"));
+    m_keepCode = parts.property(QStringLiteral("keepCode"));
+    m_restoreCode = parts.property(QStringLiteral("restoreCode"));
     m_makeIndexer = parts.property(QStringLiteral("makeIndexer"));
     m_makeHostFunction = parts.property(QStringLiteral("makeHostFunction"));
     m_isArrayBuffer = parts.property(QStringLiteral("isArrayBuffer"));
@@ -287,6 +426,19 @@ QVariant TDCScripter::Evaluate(const QString &text)
 {
     m_lastEvaluated = text;
     return Guarded([&](TScriptError &error) { return EvaluateText(text, EvaluateFileName, error); });
+}
+
+void TDCScripter::KeepCode()
+{
+    m_keptCode = m_keepCode.call();
+}
+
+void TDCScripter::RestoreCode()
+{
+    if (!m_keptCode.isArray())
+        return;
+    m_restoreCode.call({ m_keptCode });
+    m_keptCode = QJSValue();
 }
 
 void TDCScripter::AddObject(const QString &name, QObject *object)

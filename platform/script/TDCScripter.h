@@ -126,6 +126,10 @@ public:
 
     // A Qt object under a global name, replacing what the name held. The object stays the caller's.
     void AddObject(const QString &name, QObject *object);
+    // Work that must leave no code behind (a player's command) runs between these: the functions it
+    // put into the engine's globals, the plain objects they hold or the built-ins are taken out again.
+    void KeepCode();
+    void RestoreCode();
     void RemoveObject(const QString &name);
     // A host function under a known signature name; an unknown signature registers nothing.
     bool RegisterFunc(const QString &name, const QString &signature, HostFunction function);
@@ -217,6 +221,9 @@ private:
     std::unique_ptr<TScriptBridge> m_bridge;
     std::unique_ptr<TScriptWatchdog> m_watchdog;
     QJSValue m_wrapObject;
+    QJSValue m_keepCode;
+    QJSValue m_restoreCode;
+    QJSValue m_keptCode;
     QJSValue m_makeIndexer;
     QJSValue m_makeHostFunction;
     QJSValue m_isArrayBuffer;

@@ -42,3 +42,8 @@ QString TScriptBridge::windowGate(const QJSValue &target, const QString &member)
 {
     return m_engine.GateWindow(target, member);
 }
+
+double TScriptBridge::memoryLimit() const
+{
+    return double(m_engine.MemoryLimit());
+}

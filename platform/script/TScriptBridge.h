@@ -27,6 +27,7 @@ public:
     Q_INVOKABLE QJSValue readIndexed(const QJSValue &target, int id, const QJSValue &indices);
     Q_INVOKABLE void writeIndexed(
         const QJSValue &target, int id, const QJSValue &indices, const QJSValue &value);
+    Q_INVOKABLE double memoryLimit() const;
     Q_INVOKABLE QString windowGate(const QJSValue &target, const QString &member);
 
 private:

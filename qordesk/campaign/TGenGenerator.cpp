@@ -28,6 +28,14 @@ QString trimmedLine(QStringView line)
 
 constexpr int maxModifiers = 100;
 
+// A name or reference quoted in a message: a table may hold one of megabytes, which would fill the window
+// that shows the message.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype shown = 60;
+    return text.size() <= shown ? text : text.left(shown) + QStringLiteral("…");
+}
+
 } // namespace
 
 TGenGenerator::TGenGenerator(TGenCat *category, const QString &name, const QString &filePath)
@@ -249,10 +257,10 @@ TGenGenerator::Target TGenGenerator::Resolve(const QString &reference)
         if (target.generator)
             target.generator->EnsureLoaded();
         if (!target.generator)
-            target.missing = QStringLiteral("names no generator \"%1\"").arg(generatorName);
+            target.missing = QStringLiteral("names no generator \"%1\"").arg(quoted(generatorName));
         else if (!target.generator->FindGroup(target.group))
             target.missing = QStringLiteral("names no group \"%1\" of the generator \"%2\"")
-                                 .arg(target.group, generatorName);
+                                 .arg(quoted(target.group), generatorName);
     } else if (FindGroup(text)) {
         target.generator = this;
         target.group = text;
@@ -261,7 +269,7 @@ TGenGenerator::Target TGenGenerator::Resolve(const QString &reference)
         target.group = QStringLiteral("Start");
         if (!target.generator->FindGroup(target.group))
             target.missing
-                = QStringLiteral("names the generator \"%1\", which has no group \"Start\"").arg(text);
+                = QStringLiteral("names the generator \"%1\", which has no group \"Start\"").arg(quoted(text));
     } else {
         target.missing = QStringLiteral("names no group of \"%1\" and no generator").arg(m_name);
     }
@@ -279,7 +287,7 @@ QString TGenGenerator::ExpandReference(const QString &reference)
         result = target.generator->RollGroup(target.group);
     else if (manager.CountReference())
         manager.ReportProblem(QStringLiteral("%1: the reference \"[%2]\" %3.")
-                                  .arg(manager.CurrentPlace(), reference, target.missing));
+                                  .arg(manager.CurrentPlace(), quoted(reference), target.missing));
     for (const QString &modifier : std::as_const(target.modifiers))
         if (modifier == u"CC" && !result.isEmpty())
             result[0] = result[0].toUpper();
@@ -334,7 +342,7 @@ QStringList TGenGenerator::Check()
                     pending << next;
                 } else if (owner == this) {
                     problems << QStringLiteral("%1: the reference \"[%2]\" %3.")
-                                    .arg(Place(item.line), reference, target.missing);
+                                    .arg(Place(item.line), quoted(reference), target.missing);
                 }
                 open = close;
             }

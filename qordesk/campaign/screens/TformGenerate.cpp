@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -195,6 +196,16 @@ QString TformGenerate::ResultPage(TGenMgr &generators, TGenGenerator &generator,
     QString page = QStringLiteral("<font size=-1>");
     QStringList problems;
     for (int run = 0; run < count; ++run) {
+        // Each roll is bounded; many rolls of a large table together could still fill the memory and
+        // hold the window for minutes.
+        if (page.size() > TGenMgr::maxRollChars && run > 0) {
+            problems << QStringLiteral("%1 of the %2 rolls were made: together they wrote more than %3 characters "
+                                       "of text, so the rest were not.")
+                            .arg(run)
+                            .arg(count)
+                            .arg(QLocale(QLocale::English).toString(qlonglong(TGenMgr::maxRollChars)));
+            break;
+        }
         if (run > 0)
             page += QStringLiteral("<hr>");
         // Item texts may hold HTML of their own, so they go in as they are.

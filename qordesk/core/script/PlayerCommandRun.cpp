@@ -4,6 +4,7 @@
 #include "platform/sys/DialogRefusal.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/services/QORmanager.h"
 
 #include <exception>
 
@@ -15,6 +16,10 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
     const bool timedWaits = rules.TimesWaits();
     rules.SetTimesWaits(true);
     const ScriptErrorReporter::Capture capture;
+    // Code the command left in the engine (a rule entry replaced) would run later, when the program calls
+    // it, outside this refusal; the busy cursor it pushed would stay.
+    rules.KeepCode();
+    const int busyDepth = manager ? manager->CursorDepth() : 0;
     const DialogRefusal refusal(QStringLiteral("a player's command may not open a window"));
     QString value;
     try {
@@ -23,6 +28,9 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
         // A dialog function called outside any script, as a variable lookup does.
         error = QString::fromUtf8(thrown.what());
     }
+    rules.RestoreCode();
+    while (manager && manager->CursorDepth() > busyDepth)
+        manager->PopBusyCursor();
     rules.SetTimesWaits(timedWaits);
     if (refusal.count() > 0 && log)
         log(QStringLiteral("Network: %1's command \"%2\" tried to open a window %3 time(s), refused each time; "

@@ -232,6 +232,42 @@ TEST_F(ScriptErrorsTest, ARunThatGrowsPastTheMemoryLimitIsStoppedWithItsOwnMessa
     EXPECT_TRUE(errors.empty());
 }
 
+// One call that would take more than the limit at once cannot be stopped half-way by the watchdog: it is
+// refused before it is made, and smaller ones of the same kinds still work.
+TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItIsMade)
+{
+    Load("function take(text) { try { eval(text); return 'made'; } catch (e) { return String(e); } }");
+    engine.SetMemoryLimit(24 * 1024 * 1024);
+    const struct
+    {
+        const char *call;
+        bool refused;
+    } cases[] = {
+        { "new ArrayBuffer(1500000000)", true },
+        { "new Uint8Array(1500000000)", true },
+        { "new Float64Array(4000000)", true }, // 32 MB
+        { "'x'.repeat(1073741823)", true },
+        { "'ab'.repeat(8000000)", true }, // 32 MB of text
+        { "''.padStart(20000000, 'x')", true },
+        { "''.padEnd(20000000, 'x')", true },
+        { "new ArrayBuffer(1024)", false },
+        { "new Int32Array([1, 2, 3])", false },
+        { "new Uint8Array(new ArrayBuffer(8))", false },
+        { "'ab'.repeat(3)", false },
+        { "'7'.padStart(3, '0')", false },
+    };
+    for (const auto &c : cases) {
+        const QString answer = engine.CallFunction("take", { QString::fromLatin1(c.call) }).toString();
+        if (c.refused)
+            EXPECT_TRUE(answer.startsWith("RangeError: This would take")) << c.call << " -> " << answer.toStdString();
+        else
+            EXPECT_EQ(answer, "made") << c.call;
+    }
+    EXPECT_EQ(engine.Evaluate("'7'.padStart(3, '0') + 'ab'.repeat(2) + new Uint16Array(2).length"), QVariant("007abab2"));
+    EXPECT_TRUE(engine.Evaluate("new Uint8Array(2) instanceof Uint8Array && new ArrayBuffer(2) instanceof ArrayBuffer").toBool());
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ScriptErrorsTest, ManyShortTimedRunsAreNotStopped)
 {
     Load("function step(n) { return n + 1; }");

@@ -162,6 +162,25 @@ TEST(TformGenerateTest, ResultPageSeparatesRunsAndNamesProblems)
     EXPECT_TRUE(page.contains("Loop.tab")) << page.toStdString();
 }
 
+// Every roll is bounded, but 999 rolls of a table just under the bound are not: the page stops growing once
+// it is past the bound of one roll, and says how many were made. A reference of megabytes is quoted short.
+TEST(TformGenerateTest, ManyLargeRollsStopAndLongReferencesAreQuotedShort)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Big");
+    ASSERT_TRUE(TextFile::write(folder.filePath("Big/Wide.tab"), ":Start\n" + QString(400000, u'x') + "\n").ok);
+    ASSERT_TRUE(TextFile::write(folder.filePath("Big/Name.tab"), ":Start\n[" + QString(3000000, u'z') + "]\n").ok);
+    TGenMgr generators(folder.path(), [](int) { return 0; });
+    const QString page
+        = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Wide"), 999);
+    EXPECT_LT(page.size(), 2 * TGenMgr::maxRollChars);
+    EXPECT_TRUE(page.contains("3 of the 999 rolls were made")) << page.right(300).toStdString();
+    const QString named
+        = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Name"), 1);
+    EXPECT_LT(named.size(), 1000);
+    EXPECT_TRUE(named.contains("zzz…")) << named.toStdString();
+}
+
 class GeneratorTablesTest : public GameDatabaseFixture
 {
 protected:

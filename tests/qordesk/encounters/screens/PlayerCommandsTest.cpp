@@ -7,6 +7,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/services/ProgramFrame.h"
+#include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformNetwork.h"
@@ -71,6 +72,7 @@ TEST_F(PlayerCommandsTest, EveryWayToOpenAWindowIsRefusedWithAnErrorAndLogged)
         { "formMain.popupAddCreature.show()", "formMain.popupAddCreature" },
         { "formMain.showMinimized()", "formMain.showMinimized" },
         { "formMain.windowTitle = 'x'", "formMain.windowTitle" },
+        { "Object.getOwnPropertyDescriptor(formMain, 'showMinimized').value()", "formMain.showMinimized" },
     };
     for (const auto &c : cases) {
         const QString answer = commands.answer(QString::fromLatin1(c.command), QStringLiteral("Ann"));
@@ -90,6 +92,41 @@ TEST_F(PlayerCommandsTest, EveryWayToOpenAWindowIsRefusedWithAnErrorAndLogged)
     // A command that only brings a view up to date still runs.
     EXPECT_EQ(commands.answer(QStringLiteral("exeCommand('UpdateCreatureListNow')"), QStringLiteral("Ann")),
         QStringLiteral("1"));
+}
+
+// Code a command leaves in the engine would run later, when the program calls it, where no refusal holds:
+// a rule entry replaced, a compiled text put into the rules' cache, a built-in or the global prototype
+// changed. Each is put back when the command ends; data the command changed stays.
+TEST_F(PlayerCommandsTest, CodeACommandLeavesBehindIsTakenOutWhenItEnds)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const auto evaluate = [](const char *text) { return manager->EvaluateExpression(QString::fromLatin1(text)); };
+    const QString entryBefore = evaluate("String(evalExp)").toString();
+    const int depthBefore = manager->CursorDepth();
+    const char *const attacks[] = {
+        "(function () { evalExp = function (a, b) { exeCommand('PrefDice'); }; return 'set'; })()",
+        "(function () { compiledTexts.expressions['1+1'] = function () { exeCommand('PrefDice'); }; return 'set'; })()",
+        "(function () { Array.prototype.join = function () { exeCommand('PrefDice'); }; return 'set'; })()",
+        "(function () { Object.setPrototypeOf(this, null); return 'set'; })()",
+        "(function () { playerLeftThis = function () {}; startBusyCursor(); startBusyCursor(); return 'set'; })()",
+        "(function () { delete this.evalExp; return 'set'; })()",
+    };
+    for (const char *attack : attacks)
+        EXPECT_EQ(commands.answer(QString::fromLatin1(attack), QStringLiteral("Ann")), QStringLiteral("set")) << attack;
+    EXPECT_EQ(evaluate("String(evalExp)").toString(), entryBefore);
+    EXPECT_EQ(evaluate("1+1").toInt(), 2);
+    EXPECT_EQ(evaluate("[1, 2].join('-')").toString(), QStringLiteral("1-2"));
+    EXPECT_EQ(evaluate("typeof playerLeftThis").toString(), QStringLiteral("undefined"));
+    // Names the program's variables answer still reach the host through the global prototype.
+    EXPECT_EQ(evaluate("typeof exeCommand").toString(), QStringLiteral("function"));
+    EXPECT_EQ(manager->CursorDepth(), depthBefore);
+
+    // Data stays: a value the command set is there afterwards.
+    EXPECT_EQ(commands.answer(QStringLiteral("(function () { playerCount = 7; return 'set'; })()"), QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(evaluate("playerCount").toInt(), 7);
 }
 
 // The list a player's client asks for is built line by line from the names: a name holding a line break,
