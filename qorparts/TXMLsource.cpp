@@ -6,6 +6,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TDBImage.h"
+#include "qorparts/data/QorDataSetInfo.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -170,7 +171,7 @@ bool TXMLsource::dumpXML(const QString &tag, QStringList *output, bool all)
     output->append(QLatin1Char('<') + tag + QLatin1Char('>'));
     if (all) {
         // The data sets are the program's own: the record the user is on stays current after the walk.
-        const RecordPositionGuard keepPosition(*m_dataSet);
+        const RecordPositionGuard keepPosition(*m_dataSet, QorDataSetInfo::FieldIDOf(m_dataSet));
         for (m_dataSet->First(); !m_dataSet->Eof(); m_dataSet->Next())
             dumpRecord(*output);
     } else if (!m_dataSet->IsEmpty()) {

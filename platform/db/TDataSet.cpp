@@ -5,6 +5,7 @@
 
 #include "platform/db/FilterExpression.h"
 #include "platform/db/PackedRow.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QScopeGuard>
 
@@ -822,18 +823,27 @@ void TDataSet::Post()
     const bool inserting = m_state == TDataSetState::dsInsert;
     qint64 id = 0;
     QVariantList values;
-    checkOperation(
-        [&] {
-            checkRequiredFields();
-            values = m_editBuffer;
-            if (inserting) {
-                id = WriteNewRecord(values);
-            } else {
-                id = m_rows.idAt(m_current);
-                WriteChangedRecord(id, values, m_rows.values(m_current));
-            }
-        },
-        m_onPostError);
+    try {
+        checkOperation(
+            [&] {
+                checkRequiredFields();
+                values = m_editBuffer;
+                if (inserting) {
+                    id = WriteNewRecord(values);
+                } else {
+                    id = m_rows.idAt(m_current);
+                    WriteChangedRecord(id, values, m_rows.values(m_current));
+                }
+            },
+            m_onPostError);
+    } catch (const EDatabaseError &error) {
+        // A new row without its master can never be posted as it is; it goes rather than waiting to be
+        // posted later by whatever moves the data set next.
+        if (inserting && m_state == TDataSetState::dsInsert
+            && error.message().contains(QLatin1String(masterRecordMissing), Qt::CaseInsensitive))
+            Cancel();
+        throw;
+    }
 
     const int suggested = inserting ? m_insertIndex : m_current;
     int target = PlaceForPostedRecord(id, values, suggested);

@@ -91,6 +91,13 @@ public:
     const QList<TDBDataSet *> &DataSets() const { return m_dataSets; }
     void CloseDataSets();
 
+    // Links whose master rows a table's Delete keeps while details name them.
+    const QList<TDeleteRestriction> &DeleteRestrictions() const { return m_deleteRestrictions; }
+    void SetDeleteRestrictions(const QList<TDeleteRestriction> &restrictions)
+    {
+        m_deleteRestrictions = restrictions;
+    }
+
     const TDatabaseEvent &BeforeConnect() const { return m_beforeConnect; }
     void SetBeforeConnect(TDatabaseEvent handler) { m_beforeConnect = std::move(handler); }
     const TDatabaseEvent &AfterConnect() const { return m_afterConnect; }
@@ -131,6 +138,7 @@ private:
     sqlite3 *m_handle = nullptr;
     bool m_inTransaction = false;
     QList<TDBDataSet *> m_dataSets;
+    QList<TDeleteRestriction> m_deleteRestrictions;
     mutable QHash<QString, QList<std::shared_ptr<SqliteStatement>>> m_statements;
     mutable QHash<QString, TableDescription> m_descriptions; // by lower-cased bare name
     QHash<QString, std::shared_ptr<quint64>> m_changeCounts; // by lower-cased bare name

@@ -826,6 +826,7 @@ qint64 TTable::WriteNewRecord(QVariantList &values)
         next->step();
         values[c] = int(next->columnInt64(0));
     }
+    checkMasterStored(values);
     StatementUse insert(d->statement(d->insertQuery));
     insert->bindAll(values);
     stepWrite(*insert, [] { return QString(masterRecordMissing); });
@@ -888,8 +889,70 @@ void TTable::WriteChangedRecord(qint64 id, QVariantList &values, const QVariantL
     d->noteWrite();
 }
 
+void TTable::checkMasterStored(const QVariantList &values)
+{
+    const TTable *master = qobject_cast<const TTable *>(d->masterLink->DataSet());
+    const QStringList &names = d->masterNames;
+    if (!master || !master->Active() || !d->linkActive || names.size() > d->order.size())
+        return;
+    // Only a link on the master's key says the row belongs to one master row; other links (a
+    // configuration field, a lookup) only choose what the detail shows.
+    const TIndexDef *primary = master->d->description.primaryIndex();
+    if (!primary)
+        return;
+    for (const QString &key : primary->fieldList()) {
+        const bool linked = std::any_of(names.begin(), names.end(),
+            [&key](const QString &name) { return name.compare(key.trimmed(), Qt::CaseInsensitive) == 0; });
+        if (!linked)
+            return;
+    }
+    QStringList terms;
+    QVariantList linkValues;
+    for (int i = 0; i < names.size(); ++i) {
+        const TField *masterField = master->FieldByName(names[i]);
+        terms.append(
+            SqlDialect::quoteIdentifier(masterField->FieldName()) + QStringLiteral(" IS ?%1").arg(i + 1));
+        linkValues.append(values.value(d->order[i].column));
+    }
+    // A row under an empty master names none (a map while no adventure is chosen): it stands on its own.
+    if (std::all_of(linkValues.begin(), linkValues.end(), [](const QVariant &value) { return isNull(value); }))
+        return;
+    StatementUse exists(d->db->statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                             .arg(master->d->quotedTable, terms.join(QLatin1String(" AND ")))));
+    exists->bindAll(linkValues);
+    if (!exists->step())
+        throw EDatabaseError(QString::fromLatin1(masterRecordMissing));
+}
+
+void TTable::checkNoRestrictedDetails(qint64 id)
+{
+    for (const TDeleteRestriction &restriction : d->db->DeleteRestrictions()) {
+        if (SqlDialect::bareTableName(restriction.MasterTable).compare(d->description.Name, Qt::CaseInsensitive)
+            != 0)
+            continue;
+        const QStringList masterFields = restriction.MasterFields.split(u';', Qt::SkipEmptyParts);
+        const QStringList detailFields = restriction.DetailFields.split(u';', Qt::SkipEmptyParts);
+        QStringList terms;
+        for (int i = 0; i < detailFields.size() && i < masterFields.size(); ++i)
+            terms.append(QStringLiteral("detail.%1 = master.%2")
+                             .arg(SqlDialect::quoteIdentifier(detailFields[i].trimmed()),
+                                 SqlDialect::quoteIdentifier(masterFields[i].trimmed())));
+        if (terms.isEmpty())
+            continue;
+        StatementUse named(d->db->statement(
+            QStringLiteral("SELECT 1 FROM %1 AS master, %2 AS detail WHERE master.rowid = ?1 AND %3 LIMIT 1")
+                .arg(d->quotedTable,
+                    SqlDialect::quoteIdentifier(SqlDialect::bareTableName(restriction.DetailTable)),
+                    terms.join(QLatin1String(" AND ")))));
+        named->bind(1, id);
+        if (named->step())
+            throw EDatabaseError(QString::fromLatin1(masterHasDetailRecords));
+    }
+}
+
 void TTable::RemoveRecord(qint64 id)
 {
+    checkNoRestrictedDetails(id);
     StatementUse remove(d->statement(d->deleteQuery));
     remove->bind(1, id);
     stepWrite(*remove, [] { return QString(masterHasDetailRecords); });

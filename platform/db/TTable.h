@@ -29,6 +29,11 @@ class TDataSource;
 // - Referential integrity declared for the table is enforced: "Master record missing" when a detail
 //   row names no master, "Master has detail records" when a master row with details is deleted or
 //   re-keyed. A duplicate key raises "Key violation".
+// - A new row of a detail linked on its master table's whole primary key is posted only when its link
+//   values name a stored master row (not a master still being inserted, nor one deleted meanwhile);
+//   otherwise "Master record missing" and the insert is cancelled. Under an empty master (link values
+//   all null) the row names no master and is posted. A row that the database's delete restrictions find named by
+//   details is not deleted: "Master has detail records".
 class PLATFORM_CORE_EXPORT TTable : public TDBDataSet
 {
     Q_OBJECT
@@ -109,6 +114,10 @@ private:
     void resolveOrder();
     void changeIndex(const QString &indexName, const QString &fieldNames);
     void updateLinkValues();
+    // A new row linked to a master on the master's key must name a stored master row.
+    void checkMasterStored(const QVariantList &values);
+    // A row that a delete-restricting link's details still name is kept.
+    void checkNoRestrictedDetails(qint64 id);
 
     QString m_tableName;
     QString m_indexName;

@@ -88,6 +88,17 @@ struct PLATFORM_CORE_EXPORT TReferentialIntegrity
     QString MasterFields; // ";"-separated, the master's primary key
 };
 
+// A master/detail link that keeps a master row while it has details: deleting a master row whose key a
+// detail row still names fails with "Master has detail records". Unlike a declared reference it is not
+// stored in the database; the program states it when it connects.
+struct PLATFORM_CORE_EXPORT TDeleteRestriction
+{
+    QString MasterTable;
+    QString MasterFields; // ";"-separated, in pair order with DetailFields
+    QString DetailTable;
+    QString DetailFields;
+};
+
 struct PLATFORM_CORE_EXPORT TableDescription
 {
     QString Name; // bare table name, without extension

@@ -48,7 +48,7 @@ class RepeatScope
 {
 public:
     RepeatScope(HTMLrepeat &node, TDataSet &dataSet, VarSearchStack &stack)
-        : m_position(dataSet)
+        : m_position(dataSet, QorDataSetInfo::FieldIDOf(&dataSet))
         , m_node(node)
         , m_dataSet(dataSet)
         , m_stack(stack)

@@ -5,6 +5,8 @@
 #include "qordesk/campaign/ReportTemplate.h"
 
 #include "platform/sys/TextFile.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CurrentCreatureKeeper.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 
@@ -20,12 +22,14 @@ qint64 ReportRun::maxTemplateBytes = qint64(4) * 1024 * 1024;
 
 namespace {
 
-// Clears the user-variable hook and shows the busy cursor for the time of a generation.
+// Clears the user-variable hook and shows the busy cursor for the time of a generation; the current
+// creature a walk through the creature list moved is the game master's again afterwards.
 class GenerationScope
 {
 public:
     GenerationScope()
-        : m_hook(UserVariableHook)
+        : m_currentCreature(dmDb)
+        , m_hook(UserVariableHook)
     {
         UserVariableHook = false;
         if (manager)
@@ -41,6 +45,7 @@ public:
     GenerationScope &operator=(const GenerationScope &) = delete;
 
 private:
+    CurrentCreatureKeeper m_currentCreature;
     bool m_hook;
 };
 

@@ -72,11 +72,11 @@ ApplicationExceptionHandler::Database &ApplicationExceptionHandler::ProgramDatab
     return database;
 }
 
-QString ApplicationExceptionHandler::QuitQuestion(const QString &activity, bool saved)
+QString ApplicationExceptionHandler::QuitQuestion(const QString &message, const QString &activity, bool saved)
 {
     QString question = activity.isEmpty() ? QStringLiteral("An error has occurred.")
                                           : QStringLiteral("An error has occurred in %1.").arg(activity);
-    question += QStringLiteral("\nThe details are written to Debug.log.\n");
+    question += u'\n' + message + u'\n';
     question += saved ? QStringLiteral("It may help to quit and then restart Veldrakon.")
                       : QStringLiteral("The latest database changes couldn't be saved.\nIt's recommended to quit now!");
     return question + QStringLiteral("\n\nQuit now?");
@@ -85,14 +85,14 @@ QString ApplicationExceptionHandler::QuitQuestion(const QString &activity, bool 
 void ApplicationExceptionHandler::Handle(const QString &message, const QString &activity)
 {
     try {
-        // The details are for whoever looks into it later; the box tells the user what failed.
+        // The log keeps the message for whoever looks into it later, after the box is gone.
         WriteDebugLog(activity.isEmpty() ? QStringLiteral("Error: %1").arg(message)
                                          : QStringLiteral("Error in %1: %2").arg(activity, message));
         DenyAutoBeingUpdate noCreatureUpdates;
         const bool saved = m_database.SaveChanges();
         if (explain(message))
             return;
-        if (Confirm(QuitQuestion(activity, saved)))
+        if (Confirm(QuitQuestion(message, activity, saved)))
             m_database.Quit();
     } catch (...) {
         // An error while reporting an error is not carried further.

@@ -43,8 +43,8 @@ public:
     // Errors that end a step of a data set (a navigator's post, a grid's cell) take this handler's known
     // boxes too, for the program's database.
     static void RouteDataSetErrors();
-    // The question asked for an error no plain box explains.
-    static QString QuitQuestion(const QString &activity, bool saved);
+    // The question asked for an error no plain box explains: what the user was doing and the message.
+    static QString QuitQuestion(const QString &message, const QString &activity, bool saved);
 
     // The program's database: the game data module and the application.
     static Database &ProgramDatabase();

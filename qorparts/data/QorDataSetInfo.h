@@ -38,6 +38,12 @@ public:
     void SetUserFilterOn(bool on) { m_userFilterOn = on; }
     // The integer field that numbers the records.
     const QString &FieldID() const { return m_fieldID; }
+    // That of a package's data set; empty for any other.
+    static QString FieldIDOf(const TDataSet *dataSet)
+    {
+        const auto *info = dynamic_cast<const QorDataSetInfo *>(dataSet);
+        return info ? info->FieldID() : QString();
+    }
     void SetFieldID(const QString &fieldName) { m_fieldID = fieldName; }
     // The field that describes a record to the user.
     const QString &FieldDesc() const { return m_fieldDesc; }

@@ -7,6 +7,8 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TDBImage.h"
+#include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/records/CurrentCreatureKeeper.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qorparts/TXMLsource.h"
 
@@ -116,7 +118,10 @@ void TformXML::butGenerateClick()
     const QString root = RootName(source->XMLtagName());
     m_outputPath = QDir(xmlFolder()).filePath(root + QStringLiteral(".xml"));
     QStringList lines { QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") };
-    source->dumpXML(root, &lines, true);
+    {
+        const CurrentCreatureKeeper keepCurrentCreature(dmDb);
+        source->dumpXML(root, &lines, true);
+    }
     // The statics point into this window only while it writes.
     dbimage->SetDataSource(nullptr);
     TXMLsource::dbImage = nullptr;

@@ -24,7 +24,7 @@ constexpr int starterRecalculationMark = 1;
 
 NewDatabase::Result refused(const QString &message)
 {
-    return { NewDatabase::Outcome::Refused, message };
+    return { NewDatabase::Outcome::Refused, message, {} };
 }
 
 // SQLite files begin with this text; anything else (an empty file too) is not a database and is left
@@ -75,15 +75,21 @@ NewDatabase::Result NewDatabase::ensureShipped(const QString &fileName, const QS
     SchemaFile schema;
     if (!schema.load(folder.filePath(QLatin1String(schemaFileName))))
         return refused(schema.errorString());
-    if (QFileInfo::exists(fileName))
-        return check(fileName, schema);
-    StarterData starter;
-    if (!starter.load(folder.filePath(QLatin1String(starterFileName))))
-        return refused(starter.errorString());
-    if (const QString problem = StarterRules::addTo(starter, StarterRules::folderBeside(schemaFolder));
-        !problem.isEmpty())
-        return refused(problem);
-    return create(fileName, schema, starter);
+    Result result;
+    if (QFileInfo::exists(fileName)) {
+        result = check(fileName, schema);
+    } else {
+        StarterData starter;
+        if (!starter.load(folder.filePath(QLatin1String(starterFileName))))
+            return refused(starter.errorString());
+        if (const QString problem = StarterRules::addTo(starter, StarterRules::folderBeside(schemaFolder));
+            !problem.isEmpty())
+            return refused(problem);
+        result = create(fileName, schema, starter);
+    }
+    if (result.outcome != Outcome::Refused)
+        result.deleteRestrictions = schema.deleteRestrictions();
+    return result;
 }
 
 NewDatabase::Result NewDatabase::ensure(
@@ -138,7 +144,7 @@ NewDatabase::Result NewDatabase::create(
         removeDatabaseFiles(building);
         return refused(QStringLiteral("The game database \"%1\" could not be put in place.").arg(fileName));
     }
-    return { Outcome::Created, QStringLiteral("Created the game database \"%1\".").arg(fileName) };
+    return { Outcome::Created, QStringLiteral("Created the game database \"%1\".").arg(fileName), {} };
 }
 
 bool NewDatabase::starterRecalculationPending(const TDatabase &database)
@@ -182,7 +188,7 @@ NewDatabase::Result NewDatabase::check(const QString &fileName, const SchemaFile
         return refused(
             QStringLiteral("The game database \"%1\" does not fit this program; it was left as it is.\n%2")
                 .arg(fileName, missing.join(u'\n')));
-    return { Outcome::Existing, QString() };
+    return { Outcome::Existing, QString(), {} };
 }
 
 QStringList NewDatabase::missingFromSchema(const TDatabase &database, const SchemaFile &schema)

@@ -28,6 +28,8 @@ public:
     {
         Outcome outcome = Outcome::Refused;
         QString message;
+        // From ensureShipped, for the connection that follows (the file itself keeps none).
+        QList<TDeleteRestriction> deleteRestrictions;
     };
 
     // The file names inside the schema folder of the program's content.

@@ -326,7 +326,8 @@ private:
                     + QStringLiteral(": no table \"%1\"")
                           .arg(object.value(master ? "detail" : "master").toVariant().toString()));
             SchemaLink link { master->Name, fieldList(*master, object.value("masterFields"), at),
-                detail->Name, fieldList(*detail, object.value("detailFields"), at) };
+                detail->Name, fieldList(*detail, object.value("detailFields"), at),
+                flag(object, "restrict", at) };
             if (link.MasterFields.count(u';') != link.DetailFields.count(u';'))
                 fail(at
                     + QStringLiteral(" (%1 to %2): the field lists differ in length")
@@ -402,6 +403,15 @@ QStringList SchemaFile::countersOf(const QString &table, const QString &field) c
             && counter.Field.compare(field, Qt::CaseInsensitive) == 0)
             result.append(counter.Counter);
     return result;
+}
+
+QList<TDeleteRestriction> SchemaFile::deleteRestrictions() const
+{
+    QList<TDeleteRestriction> restrictions;
+    for (const SchemaLink &link : m_links)
+        if (link.Restrict)
+            restrictions.append({ link.MasterTable, link.MasterFields, link.DetailTable, link.DetailFields });
+    return restrictions;
 }
 
 void SchemaFile::clear()

@@ -24,6 +24,7 @@ struct QORDESK_CORE_EXPORT SchemaLink
     QString MasterFields;
     QString DetailTable;
     QString DetailFields;
+    bool Restrict = false; // a master row is not deleted while detail rows name it
 };
 
 // The game database's schema as the program ships it ("schema.json" in the content folder): every table
@@ -48,6 +49,8 @@ public:
     // The counters that fill a table's field, in file order.
     QStringList countersOf(const QString &table, const QString &field) const;
     const QList<SchemaLink> &links() const { return m_links; }
+    // The restricting links, as the data-set layer keeps them.
+    QList<TDeleteRestriction> deleteRestrictions() const;
 
 private:
     void clear();

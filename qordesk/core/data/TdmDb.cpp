@@ -378,6 +378,7 @@ void TdmDb::dbBeforeConnect()
     if (result.outcome == NewDatabase::Outcome::Refused)
         throw EDatabaseError(result.message);
     m_createdThisRun = m_createdThisRun || result.outcome == NewDatabase::Outcome::Created;
+    db->SetDeleteRestrictions(result.deleteRestrictions);
 }
 
 void TdmDb::dbBeforeDisconnect()

@@ -247,6 +247,97 @@ TEST_F(TableTest, ErrorPhrasesOfKeysAndReferentialIntegrity)
     EXPECT_EQ(beings->RecordCount(), 3);
 }
 
+// A detail linked on its master's key cannot be stored under a master that is not stored (still being
+// inserted, or none at all); the refused row is cancelled, not left waiting in insert state.
+TEST_F(TableTest, ANewDetailRowNeedsItsMasterStored)
+{
+    TDataSource beingSource;
+    beingSource.SetDataSet(beings.get());
+    skills->Close();
+    skills->SetMasterSource(&beingSource);
+    skills->SetMasterFields(QStringLiteral("ID"));
+    skills->Open();
+    auto stored = [&] {
+        auto all = table(QStringLiteral("char_skills"));
+        all->Open();
+        return all->RecordCount();
+    };
+    const struct
+    {
+        const char *master;
+        std::function<void()> prepare;
+        std::function<void()> undo;
+    } cases[] = {
+        { "being inserted",
+            [&] {
+                beings->Append();
+                beings->FieldByName(QStringLiteral("ID"))->SetAsInteger(8);
+                beings->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Imp"));
+            },
+            [&] { beings->Cancel(); } },
+        { "deleted elsewhere",
+            [&] {
+                ASSERT_TRUE(beings->Locate(QStringLiteral("ID"), 3));
+                auto elsewhere = table(QStringLiteral("being"));
+                elsewhere->Open();
+                ASSERT_TRUE(elsewhere->Locate(QStringLiteral("ID"), 3));
+                elsewhere->Delete();
+            },
+            [&] { addBeing(*beings, 3, QStringLiteral("orc"), 2, 10); } },
+    };
+    for (const auto &c : cases) {
+        c.prepare();
+        skills->Append();
+        skills->FieldByName(QStringLiteral("skill_id"))->SetAsInteger(4);
+        try {
+            skills->Post();
+            ADD_FAILURE() << "posted under a master " << c.master;
+        } catch (const EDatabaseError &error) {
+            EXPECT_TRUE(error.message().toLower().contains("master record missing")) << error.what();
+        }
+        EXPECT_EQ(skills->State(), TDataSetState::dsBrowse) << c.master;
+        EXPECT_EQ(stored(), 6) << c.master;
+        c.undo();
+    }
+    // Under a stored master the row goes in; under an empty one it names no master; and a link off the
+    // master's key is not checked.
+    ASSERT_TRUE(beings->Locate(QStringLiteral("ID"), 2));
+    append(*skills, { "skill_id" }, { 4 });
+    EXPECT_EQ(stored(), 7);
+    beings->SetFilter(QStringLiteral("ID = 99"));
+    beings->SetFiltered(true);
+    append(*skills, { "skill_id" }, { 8 });
+    EXPECT_EQ(stored(), 8);
+    beings->SetFiltered(false);
+    skills->SetMasterFields(QStringLiteral("Level"));
+    append(*skills, { "skill_id" }, { 5 });
+    EXPECT_EQ(stored(), 9);
+}
+
+// Deleting a master row is refused while a restricted link's details name it; once they are gone it goes.
+TEST_F(TableTest, DeleteRestrictionsKeepAMasterWhileDetailsNameIt)
+{
+    database.SetDeleteRestrictions({ { QStringLiteral("being.DB"), QStringLiteral("ID"),
+        QStringLiteral("char_skills"), QStringLiteral("Creat_id") } });
+    ASSERT_TRUE(beings->Locate(QStringLiteral("ID"), 2));
+    try {
+        beings->Delete();
+        ADD_FAILURE() << "deleted a creature with skills";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.message().toLower().contains("master has detail records")) << error.what();
+    }
+    EXPECT_EQ(beings->RecordCount(), 3);
+    ASSERT_TRUE(skills->Locate(QStringLiteral("Creat_id"), 2));
+    skills->Delete();
+    ASSERT_TRUE(beings->Locate(QStringLiteral("ID"), 2));
+    beings->Delete();
+    EXPECT_EQ(column(*beings, QStringLiteral("ID")), (QStringList { "1", "3" }));
+    // The skills are no master of anything: their rows go as before.
+    skills->First();
+    skills->Delete();
+    EXPECT_EQ(skills->RecordCount(), 4);
+}
+
 TEST_F(TableTest, LookupAndCalculatedFields)
 {
     skills->Close();

@@ -14,6 +14,7 @@
 #include "platform/document/PictureBlob.h"
 #include "platform/sys/TextFile.h"
 #include "qordesk/core/script/VarSearchStack.h"
+#include "qorparts/data/QorQuery.h"
 #include "qorparts/data/QorTable.h"
 
 #include "tests/qordesk/campaign/ShippedCreatureTable.h"
@@ -199,6 +200,21 @@ TEST_F(HTMLoutputTest, RepeatLeavesTheDataSetOnTheRecordTheUserWasOn)
         EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(creatures.FieldByName("Name")->AsString(), QString("Kobold"));
     }
+}
+
+// A list query is read anew when its block starts, which its bookmarks do not survive: the record is found
+// again by its ID.
+TEST_F(HTMLoutputTest, RepeatOverAListQueryGoesBackToTheRecordByItsId)
+{
+    QorQuery list;
+    list.SetDatabase(&database);
+    list.SetSQL("select ID, Name from being order by Name");
+    list.SetFieldID("ID");
+    list.Open();
+    services.dataSets.insert("List", &list);
+    ASSERT_TRUE(list.Locate("Name", "Ogre"));
+    EXPECT_EQ(generate("[[:Start:List]][[Name]];[[:End:]]"), "Kobold;Ogre;Troll;");
+    EXPECT_EQ(list.FieldByName("Name")->AsString(), QString("Ogre"));
 }
 
 TEST_F(HTMLoutputTest, RepeatFilterHoldsOnlyWhileTheBlockRuns)

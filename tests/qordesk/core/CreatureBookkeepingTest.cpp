@@ -4,10 +4,12 @@
 #include "CreatureRecordsFixture.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/RecordPositionGuard.h"
 #include "platform/script/TDCScripter.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/records/BngChanges.h"
 #include "qordesk/core/records/ConditionTime.h"
+#include "qordesk/core/records/CurrentCreatureKeeper.h"
 #include "qordesk/core/records/RecordHandlers.h"
 #include "qordesk/core/script/ScriptFlags.h"
 
@@ -234,6 +236,39 @@ TEST_F(CreatureBookkeepingTest, TheCreatureListListsTheViewAndTheCurrentCreature
     EXPECT_TRUE(gameData->qryBeingsView->IsEmpty());
     EXPECT_EQ(gameData->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(), -1);
     EXPECT_FALSE(gameData->LocateInCreatureList(503));
+}
+
+// A report or an export walks the creature list, and the list moves the current creature as it goes. The
+// walk ends with the list on its row again, found by its ID after the list was read anew, and with the
+// current creature the game master (or a script) had chosen, also when that is not the listed one.
+TEST_F(CreatureBookkeepingTest, AWalkThroughTheCreatureListLeavesTheCurrentCreatureAsItWas)
+{
+    for (const char *row : { "(501, 'Cyclops', 1)", "(502, 'Azer', 2)", "(503, 'Bugbear', 3)" })
+        exec(QStringLiteral("insert into being (ID, Name, Init_Order) values %1").arg(QLatin1String(row)));
+    records().CreatureListView = CreatureListQuery::All;
+    records().CreatureListOrder = 0;
+    gameData->UpdateCreatureList();
+    QorQuery *list = gameData->qryBeingsView;
+    ASSERT_TRUE(gameData->LocateInCreatureList(502));
+    const auto currentCreature
+        = [&] { return gameData->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->AsInteger(); };
+    ASSERT_EQ(currentCreature(), 502);
+    for (const int chosen : { 502, 503 }) {
+        SCOPED_TRACE(chosen);
+        gameData->SetCurrentCreature(chosen);
+        {
+            const CurrentCreatureKeeper keeper(gameData.get());
+            const RecordPositionGuard position(*list, QStringLiteral("ID"));
+            list->First();
+            list->Refresh();
+            while (!list->Eof())
+                list->Next();
+            EXPECT_EQ(currentCreature(), 503) << "the list leads while it walks";
+        }
+        EXPECT_EQ(list->FieldByName(QStringLiteral("ID"))->AsInteger(), 502);
+        EXPECT_EQ(currentCreature(), chosen);
+        EXPECT_EQ(gameData->tabBeing->FieldByName(QStringLiteral("ID"))->AsInteger(), chosen);
+    }
 }
 
 TEST_F(CreatureBookkeepingTest, ActiveGroupsListsTheCreaturesOfActiveGroupsOnly)

@@ -198,6 +198,47 @@ TEST_F(CreatureCascadeTest, DeletingARaceAttackOrMapTakesItsDetailRows)
     EXPECT_EQ(count("creat_attacks_weap", "BeingID = 501"), 0);
 }
 
+// A map posted while its adventure is still being added would belong to no stored adventure: it is refused
+// and its row cancelled, with the maps recorded as the failing table, so the program's error handler can
+// say which record to save first. A class whose features still name it is kept.
+TEST_F(CreatureCascadeTest, ADetailOfAnUnsavedMasterIsRefusedAndAMasterWithDetailsIsKept)
+{
+    const auto expectPhrase = [](const std::function<void()> &operation, const char *phrase) {
+        try {
+            operation();
+            ADD_FAILURE() << "no error for " << phrase;
+        } catch (const EDatabaseError &error) {
+            EXPECT_TRUE(error.message().toLower().contains(QLatin1String(phrase))) << error.what();
+        }
+    };
+    TDataSet *adventures = gameData->tabAdventure;
+    TDataSet *maps = gameData->tabMaps;
+    adventures->Append();
+    adventures->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Marsh"));
+    maps->Append();
+    maps->FieldByName(QStringLiteral("map"))->SetAsString(QStringLiteral("Fen"));
+    expectPhrase([&] { maps->Post(); }, "master record missing");
+    EXPECT_EQ(maps->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(gameData->LastFailingDataSet.data(), maps);
+    EXPECT_EQ(adventures->State(), TDataSetState::dsInsert) << "the adventure is the game master's to save";
+    adventures->Cancel();
+    EXPECT_EQ(count("maps", "map = 'Fen'"), 0);
+
+    exec("insert into classes (name, InSource) values ('Warlock', 1)");
+    exec("insert into class_features (ID, Class_ID, Level) values (950, 'Warlock', 1)");
+    auto classes = std::make_unique<TTable>();
+    classes->SetDatabase(gameData->db);
+    classes->SetTableName(QStringLiteral("classes"));
+    classes->Open();
+    ASSERT_TRUE(classes->Locate(QStringLiteral("name"), QStringLiteral("Warlock")));
+    expectPhrase([&] { classes->Delete(); }, "master has detail records");
+    EXPECT_EQ(count("classes", "name = 'Warlock'"), 1);
+    exec("delete from class_features where ID = 950");
+    ASSERT_TRUE(classes->Locate(QStringLiteral("name"), QStringLiteral("Warlock")));
+    classes->Delete();
+    EXPECT_EQ(count("classes", "name = 'Warlock'"), 0);
+}
+
 // --- Copies ---
 
 // Deleting an item that attacks use as their weapon names those attacks; another item deletes silently.

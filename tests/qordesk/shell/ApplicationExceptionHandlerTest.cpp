@@ -53,8 +53,7 @@ QStringList texts(const DialogHook &hook)
     return shown;
 }
 
-const QString quitQuestion = "An error has occurred.\nThe details are written to Debug.log.\n"
-                             "It may help to quit and then restart Veldrakon.\n\nQuit now?";
+const QString quitQuestion = "An error has occurred.\n%1\nIt may help to quit and then restart Veldrakon.\n\nQuit now?";
 
 struct PhraseCase
 {
@@ -105,7 +104,7 @@ TEST(ApplicationExceptionHandlerTest, MasterRecordMissingWithTheMasterSavedAsksA
     DialogHook hook;
     hook.expect(DialogKind::Message, DialogResult::No);
     ApplicationExceptionHandler(database).Handle("Master record missing");
-    EXPECT_EQ(texts(hook), QStringList { quitQuestion });
+    EXPECT_EQ(texts(hook), QStringList { quitQuestion.arg("Master record missing") });
     EXPECT_EQ(database.quits, 0);
 }
 
@@ -115,7 +114,7 @@ TEST(ApplicationExceptionHandlerTest, UnknownErrorQuitsOnYes)
     DialogHook hook;
     hook.expect(DialogKind::Message, DialogResult::Yes);
     ApplicationExceptionHandler(database).Handle("Disk Full");
-    EXPECT_EQ(texts(hook), QStringList { quitQuestion });
+    EXPECT_EQ(texts(hook), QStringList { quitQuestion.arg("Disk Full") });
     EXPECT_EQ(database.quits, 1);
 }
 
@@ -127,7 +126,7 @@ TEST(ApplicationExceptionHandlerTest, UnsavedChangesMakeTheQuestionUrgentAndNoGo
     hook.expect(DialogKind::Message, DialogResult::No);
     ApplicationExceptionHandler(database).Handle("Something odd");
     EXPECT_EQ(texts(hook),
-        QStringList { "An error has occurred.\nThe details are written to Debug.log.\nThe latest database "
+        QStringList { "An error has occurred.\nSomething odd\nThe latest database "
                       "changes couldn't be saved.\nIt's recommended to quit now!\n\nQuit now?" });
     EXPECT_EQ(database.quits, 0);
 }
@@ -154,9 +153,8 @@ TEST(ApplicationExceptionHandlerTest, EscapedExceptionsReachTheInstalledHandler)
     EXPECT_EQ(messages, QStringList({ "Key violation", "plain", "Unknown error" }));
 }
 
-// The box names what the user was doing, not the data set that failed; the data set's message goes to the
-// debug log.
-TEST(ApplicationExceptionHandlerTest, TheQuestionNamesTheActivityAndTheLogKeepsTheMessage)
+// The box names what the user was doing and shows the message; the debug log keeps the message as well.
+TEST(ApplicationExceptionHandlerTest, TheQuestionNamesTheActivityAndShowsTheMessage)
 {
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
@@ -173,8 +171,7 @@ TEST(ApplicationExceptionHandlerTest, TheQuestionNamesTheActivityAndTheLogKeepsT
     QDir::setCurrent(previous);
     ASSERT_EQ(hook.shown().size(), 1);
     const QString shown = hook.shown().first().text;
-    EXPECT_TRUE(shown.startsWith("An error has occurred in \"Level Up\".")) << shown.toStdString();
-    EXPECT_FALSE(shown.contains("tabExpDef"));
+    EXPECT_TRUE(shown.startsWith("An error has occurred in \"Level Up\".\n" + failure + "\n")) << shown.toStdString();
     EXPECT_TRUE(logged.contains("Error in \"Level Up\": " + failure)) << logged.toStdString();
 }
 

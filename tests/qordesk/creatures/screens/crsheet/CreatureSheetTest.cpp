@@ -425,12 +425,11 @@ TEST_F(CreatureSheetTest, ACreatureDeletedWhileItsSheetIsShownLeavesTheSheetEmpt
     EXPECT_NE(name->text(), "Kobold");
     EXPECT_EQ(name->text(), dmDb->tabBeing->IsEmpty() ? QString() : being("Name").toString());
 
-    // Deleted behind the sheet's back: the sheet empties on the next refresh.
+    // Deleted behind the sheet's back (with its details, which keep a creature row from going alone):
+    // the sheet empties on the next refresh.
     makeCurrent(1002);
     ASSERT_EQ(name->text(), "Goblin");
-    QorTable *elsewhere = dbCreature->tabBeingLookup;
-    ASSERT_TRUE(elsewhere->Locate(QStringLiteral("ID"), 1002));
-    elsewhere->Delete();
+    ASSERT_TRUE(dmDb->Creatures().RemoveCreature(1002));
     ASSERT_EQ(rows("being", "ID = 1002"), 0);
     dmDb->tabBeing->Refresh();
     QCoreApplication::processEvents();
