@@ -387,6 +387,11 @@ damage_create.prototype.storeHarm = function (id, harm) {
         r.stale = true;
 };
 
+// "1 point", "3 points".
+function pointsText(n) {
+    return n + (n === 1 ? " point" : " points");
+}
+
 damage_create.prototype.summary = function (hp, condition, others) {
     var total = 0;
     for (var i = 0; i < this.parts.length; ++i)
@@ -397,7 +402,7 @@ damage_create.prototype.summary = function (hp, condition, others) {
     // Ability damage or a level alone is said as itself, not as a hit of 0 points.
     var harm = this.harmApplied || [], said = harm.slice();
     if (total || !harm.length)
-        said.unshift(total < 0 ? "healed " + -total + " points" : "takes " + total + " points");
+        said.unshift(total < 0 ? "healed " + pointsText(-total) : "takes " + pointsText(total));
     return (this.desc ? this.desc + ": " : "") + name + " " + said.join(" and ") + ", now " + hp + " hp"
         + (condition ? " (" + condition + ")" : "") + (others.length ? "; not applied: " + others.join(", ") : "");
 };

@@ -901,6 +901,20 @@ TEST_F(ProgramSideTest, AbilityDamageAndNegativeLevelsAreAppliedAndKept)
                               "h.addPart(2, 'Dex'); h.adjust(); h.process(); h.summary(43, '', [])")
                   .toString(),
         "Bite: " + fields.value("Name").toString() + " takes 3 points and takes 2 Dex damage, now 43 hp");
+    // One point is said as one.
+    const struct
+    {
+        int points;
+        int hp;
+        const char *said;
+    } single[] = { { 1, 42, "Scratch: %1 takes 1 point, now 42 hp" }, { -1, 43, "Scratch: %1 healed 1 point, now 43 hp" } };
+    for (const auto &hit : single)
+        EXPECT_EQ(engine.Evaluate(QStringLiteral("var s = new damage_create(global.Creatures.getRecord(7), 'Scratch'); "
+                                                 "s.addPart(%1, 'Hp'); s.adjust(); s.process(); s.summary(%2, '', [])")
+                                      .arg(hit.points)
+                                      .arg(hit.hp))
+                      .toString(),
+            QString::fromLatin1(hit.said).arg(fields.value("Name").toString()));
     EXPECT_TRUE(errors.empty());
 }
 
