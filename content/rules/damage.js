@@ -463,6 +463,9 @@ function g_damageForHit(hit, attacker) {
     var d = new damage_create(Number(hit.target) || 0, (attacker ? attacker + ": " : "") + (hit.weapon || "Attack"));
     var text = String(hit.damage || "").trim(), times = Math.max(1, Number(hit.multiplier) || 1), points = 0;
     var rolled = /d\s*\d/i.test(text);
+    // The weapon's enhancement: it decides whether a magic weapon gets through damage reduction.
+    var weapon = Number(hit.weaponId) > 0 ? ruleRow("itemInst", "ID", Number(hit.weaponId)) : null;
+    d.enchantment = weapon ? Math.max(0, Math.floor(Number(parseVars(rowValue(weapon, "Vars")).V_Enchantment) || 0)) : 0;
     for (var i = 0; i < times; ++i)
         points += rolled ? Math.max(1, dice(text)) : dice(text);
     d.addPart(points, "Hp", hit.damageType || "", text, hit.weapon || "",
