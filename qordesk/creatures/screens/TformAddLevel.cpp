@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,14 +121,15 @@ bool TformAddLevel::AcceptRoll()
     const int roll = edRoll->value();
     if (roll >= m_rollRange.least && roll <= m_rollRange.most)
         return true;
-    // The message takes the focus away, which finishes the editing once more: one message is enough.
+    // The message takes the focus away, which finishes the editing once more, and the Return that finished
+    // it goes on to the default button: one message is enough for the one key or click.
     if (!m_refusing) {
         m_refusing = true;
         Dialogs::notice(QStringLiteral("The roll of %1 takes a whole number from %2 to %3.")
                             .arg(edDice->text())
                             .arg(m_rollRange.least)
                             .arg(m_rollRange.most));
-        m_refusing = false;
+        QTimer::singleShot(0, this, [this] { m_refusing = false; });
     }
     edRoll->setFocus();
     edRoll->selectAll();

@@ -202,6 +202,34 @@ TEST(LevelHitPointsTest, ATypedRollTheDieCannotGiveIsRefusedAndTheBoxKeepsTheFoc
         }
 }
 
+// Return in the roll box finishes the typing and goes on to the default button: a roll the die cannot give is
+// refused with one message, not one for each.
+TEST(LevelHitPointsTest, ReturnOnARefusedRollShowsOneMessage)
+{
+    TformAddLevel dialog;
+    dialog.edMod->setText(QStringLiteral("0"));
+    dialog.edLevel->setText(QStringLiteral("2"));
+    dialog.edDice->setText(QStringLiteral("1d10"));
+    dialog.show();
+    dialog.edRoll->setFocus();
+    dialog.edRoll->selectAll();
+    QTest::keyClicks(dialog.edRoll, QStringLiteral("15"));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        QTest::keyClick(dialog.edRoll, Qt::Key_Return);
+        EXPECT_EQ(hook.shown().size(), 1);
+        EXPECT_NE(dialog.result(), int(DialogResult::Ok));
+    }
+    // Later the same roll is refused again, with its message.
+    QCoreApplication::processEvents();
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    dialog.butOk->click();
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_NE(dialog.result(), int(DialogResult::Ok));
+}
+
 TEST(RaceAdvancementTest, FollowsTheChainToTheLastLevelReached)
 {
     // Race 1 (level 0) advances to 2 (level 4), which advances to 3 (level 8); 5 and 6 name each other.
