@@ -505,13 +505,16 @@ CreatureAction.prototype.buildAttack = function (attackId) {
     this.swings = attackSwings(this.creatureId, attackId);
     if (!this.swings.length)
         this.swings = [{ weapon: this.name, bonus: Number(this.actor.Melee_1) || 0, damage: "", critRange: 20, critMult: "x2", weaponId: 0 }];
-    var choices = [];
+    var options = attackOptionMods(this.creatureId), choices = [];
+    // Shown as the options apply them, as the damage is.
+    this.optionModDescs = options.map(function (m) { return m.desc; });
+    var optionBonus = this.sum(options);
     for (var i = 0; i < this.swings.length; ++i)
-        choices.push({ desc: "Attack " + (i + 1) + ": " + this.swings[i].weapon + " " + signedText(this.swings[i].bonus) });
+        choices.push({ desc: "Attack " + (i + 1) + ": " + this.swings[i].weapon + " " + signedText(this.swings[i].bonus + optionBonus) });
     this.mainOptChoices = { choices: choices };
     this.mainMods = [{ desc: "Attack bonus", num: this.swings[0].bonus, inc: 1 }, { desc: "Flanking", num: 2, inc: 0 },
         { desc: "Charging", num: 2, inc: 0 }, { desc: "Higher ground", num: 1, inc: 0 }, { desc: "Other", num: 0, inc: 0 }];
-    this.mainMods = this.mainMods.concat(attackOptionMods(this.creatureId));
+    this.mainMods = this.mainMods.concat(options);
     this.desc = "Attack with " + this.name + ": a d20 plus the attack bonus against the target's armour class. "
         + "A natural 20 hits and a natural 1 misses; a roll in the weapon's threat range that hits is rolled again "
         + "to confirm the critical hit.";
@@ -656,15 +659,18 @@ CreatureAction.prototype.buildCore = function () {
         return;
     }
     this.buildAttack(attackId);
+    var routine = this.name;
     if (attackType.swings) {
         this.swings = this.swings.slice(0, attackType.swings);
         this.mainOptChoices = { choices: this.mainOptChoices.choices.slice(0, attackType.swings) };
+        // A single attack, not the creature's attack routine ("Full attack"): named by the weapon it swings.
+        routine = this.swings.map(function (s) { return s.weapon; }).filter(function (w, i, all) { return all.indexOf(w) === i; }).join(", ");
     }
     if (attackType.charge)
         for (var i = 0; i < this.mainMods.length; ++i)
             if (this.mainMods[i].desc === "Charging")
                 this.mainMods[i].inc = 1;
-    this.name = coreName + " (" + this.name + ")";
+    this.name = coreName + " (" + routine + ")";
     this.desc = coreName + (coreDesc ? ": " + coreDesc : "") + "\r\n" + this.desc;
 };
 
@@ -744,6 +750,12 @@ CreatureAction.prototype.compute = function () {
     this.describe();
 };
 
+// What the attacker's options add to the attack roll as its modifiers stand (Power Attack's minus).
+CreatureAction.prototype.optionBonus = function () {
+    var descs = this.optionModDescs || [];
+    return this.sum((this.mainMods || []).filter(function (m) { return descs.indexOf(m.desc) >= 0; }));
+};
+
 CreatureAction.prototype.swing = function () {
     return this.swings[Math.min(this.mainOptChoice, this.swings.length - 1)];
 };
@@ -753,7 +765,7 @@ CreatureAction.prototype.describe = function () {
     if (this.swings && !this.done) {
         var s = this.swing();
         lines.push("Attack " + (this.mainOptChoice + 1) + " of " + this.swings.length + ": " + s.weapon + " "
-            + signedText(s.bonus) + (s.damage ? " (" + swingDamageText(s) + ", " + (s.critRange < 20 ? s.critRange + "-20" : "20") + "/" + s.critMult + ")" : ""));
+            + signedText(s.bonus + this.optionBonus()) + (s.damage ? " (" + swingDamageText(s) + ", " + (s.critRange < 20 ? s.critRange + "-20" : "20") + "/" + s.critMult + ")" : ""));
         if (this.phase === "confirm")
             lines.push("Critical threat: roll again to confirm.");
     }

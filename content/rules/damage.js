@@ -387,6 +387,11 @@ damage_create.prototype.storeHarm = function (id, harm) {
         r.stale = true;
 };
 
+// "1 point", "3 points".
+function pointsText(n) {
+    return n + (n === 1 ? " point" : " points");
+}
+
 damage_create.prototype.summary = function (hp, condition, others) {
     var total = 0;
     for (var i = 0; i < this.parts.length; ++i)
@@ -397,7 +402,7 @@ damage_create.prototype.summary = function (hp, condition, others) {
     // Ability damage or a level alone is said as itself, not as a hit of 0 points.
     var harm = this.harmApplied || [], said = harm.slice();
     if (total || !harm.length)
-        said.unshift(total < 0 ? "healed " + -total + " points" : "takes " + total + " points");
+        said.unshift(total < 0 ? "healed " + pointsText(-total) : "takes " + pointsText(total));
     return (this.desc ? this.desc + ": " : "") + name + " " + said.join(" and ") + ", now " + hp + " hp"
         + (condition ? " (" + condition + ")" : "") + (others.length ? "; not applied: " + others.join(", ") : "");
 };
@@ -458,6 +463,9 @@ function g_damageForHit(hit, attacker) {
     var d = new damage_create(Number(hit.target) || 0, (attacker ? attacker + ": " : "") + (hit.weapon || "Attack"));
     var text = String(hit.damage || "").trim(), times = Math.max(1, Number(hit.multiplier) || 1), points = 0;
     var rolled = /d\s*\d/i.test(text);
+    // The weapon's enhancement: it decides whether a magic weapon gets through damage reduction.
+    var weapon = Number(hit.weaponId) > 0 ? ruleRow("itemInst", "ID", Number(hit.weaponId)) : null;
+    d.enchantment = weapon ? Math.max(0, Math.floor(Number(parseVars(rowValue(weapon, "Vars")).V_Enchantment) || 0)) : 0;
     for (var i = 0; i < times; ++i)
         points += rolled ? Math.max(1, dice(text)) : dice(text);
     d.addPart(points, "Hp", hit.damageType || "", text, hit.weapon || "",

@@ -1,5 +1,6 @@
 #include "qordesk/creatures/ItemEnchantment.h"
 
+#include "qordesk/core/records/ModifierCollector.h"
 #include "qordesk/core/records/ModifierLine.h"
 #include "qordesk/core/records/VarsMemo.h"
 #include "qordesk/core/script/LeadingInteger.h"
@@ -90,25 +91,62 @@ bool ItemEnchantment::TakesEnhancement(const QString &typeItem)
     return typeItem == QLatin1String("Weapon") || isWorn(typeItem);
 }
 
-qint64 ItemEnchantment::OwnBonusPrice(const QString &modifiersMemo)
+namespace {
+
+// The gold pieces per bonus squared of the bonus the modifier gives; 0 when it has no such price.
+qint64 bonusPrice(const ModifierLine &line)
 {
     static const QStringList abilities { QStringLiteral("Str"), QStringLiteral("Dex"), QStringLiteral("Con"),
         QStringLiteral("Intel"), QStringLiteral("Wis"), QStringLiteral("Cha") };
-    for (const ModifierLine &line : ModifierLine::readAll(modifiersMemo)) {
-        const QString type = line.modType.trimmed().toLower();
-        if (line.attribute.compare(QLatin1String("AC"), Qt::CaseInsensitive) == 0) {
-            if (type == QLatin1String("deflection") || type == QLatin1String("natural"))
-                return 2000;
-            if (type == QLatin1String("armor"))
-                return 1000;
-            return 2500;
-        }
-        if (line.attribute.compare(QLatin1String("Saves"), Qt::CaseInsensitive) == 0)
-            return type == QLatin1String("resistance") ? 1000 : 2000;
-        if (abilities.contains(line.attribute, Qt::CaseInsensitive) && type == QLatin1String("enhancement"))
+    const QString type = line.modType.trimmed().toLower();
+    if (line.attribute.compare(QLatin1String("AC"), Qt::CaseInsensitive) == 0) {
+        if (type == QLatin1String("deflection") || type == QLatin1String("natural"))
+            return 2000;
+        if (type == QLatin1String("armor"))
             return 1000;
+        return 2500;
     }
+    if (line.attribute.compare(QLatin1String("Saves"), Qt::CaseInsensitive) == 0)
+        return type == QLatin1String("resistance") ? 1000 : 2000;
+    if (abilities.contains(line.attribute, Qt::CaseInsensitive) && type == QLatin1String("enhancement"))
+        return 1000;
     return 0;
+}
+
+} // namespace
+
+qint64 ItemEnchantment::OwnBonusPrice(const QString &modifiersMemo)
+{
+    for (const ModifierLine &line : ModifierLine::readAll(modifiersMemo))
+        if (const qint64 price = bonusPrice(line); price > 0)
+            return price;
+    return 0;
+}
+
+QString ItemEnchantment::WithOwnBonus(const QString &modifiersMemo, int fromBonus, int toBonus)
+{
+    for (const QString &text : ModifierLine::lines(modifiersMemo)) {
+        std::optional<ModifierLine> line = ModifierLine::read(text);
+        if (!line || bonusPrice(*line) == 0)
+            continue;
+        // Only a plain bonus of the old size with its own statement is the bonus the price is for; a line
+        // the game master wrote otherwise is left as it is.
+        if (line->value.trimmed() != QString::number(fromBonus)
+            || line->modExp != ModifierLine::compile(line->attribute, line->adjustType, line->value, line->activeExpr))
+            return modifiersMemo;
+        line->value = QString::number(toBonus);
+        // An inherited line is rebuilt from the catalogue item: the new number is the carried item's own.
+        if (line->inherited) {
+            line->inherited = false;
+            line->catId = ModifierCollector::CarriedItemCategory;
+        }
+        line->modExp = ModifierLine::compile(line->attribute, line->adjustType, line->value, line->activeExpr);
+        QString changed = line->format(leadingInteger(text.section(QLatin1Char(':'), 2, 2)));
+        changed.chop(1);
+        QString memo = modifiersMemo;
+        return memo.replace(memo.indexOf(text), text.size(), changed);
+    }
+    return modifiersMemo;
 }
 
 QString ItemEnchantment::Refusal(const Choice &choice)

@@ -54,6 +54,10 @@ public:
     // The gold pieces per bonus squared of the bonus an item's modifiers give (deflection to AC 2,000,
     // resistance to saves 1,000, ...); 0 when none of its modifiers has such a price.
     static qint64 OwnBonusPrice(const QString &modifiersMemo);
+    // The memo with the number of the modifier that OwnBonusPrice prices changed from the one bonus to the
+    // other (its statement with it); an inherited line becomes the carried item's own. The other lines,
+    // and a line that does not give that bonus plainly, stay as they are.
+    static QString WithOwnBonus(const QString &modifiersMemo, int fromBonus, int toBonus);
     // Why the choice cannot be made into an item; empty when it can.
     static QString Refusal(const Choice &choice);
     // Whether an effect whose "ApplyFor" is the text suits the item: alternatives joined by " or ", each a

@@ -114,6 +114,43 @@ TEST_F(RuleLibraryTest, SameTypedBonusesDoNotStackButDodgeCircumstanceUntypedAnd
     }
 }
 
+// Masterwork armour (and so every magic armour and shield of the catalogue) has its check penalty lessened by 1: the
+// catalogue keeps the plain armour's penalty with the masterwork mark, and the rules take the 1 off (+1 chainmail
+// gives -4, +1 leather armour still 0).
+TEST_F(RuleLibraryTest, EveryMagicArmourOfTheCatalogueHasItsCheckPenaltyLessenedByOne)
+{
+    QFile file(TestFolders::contentFile(QStringLiteral("rules/items.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object()["tables"].toArray().at(0).toObject();
+    QHash<QString, int> column;
+    for (const QJsonValue &name : table["fields"].toArray())
+        column.insert(name.toString(), int(column.size()));
+    QHash<int, QJsonArray> rows;
+    for (const QJsonValue &row : table["rows"].toArray())
+        rows.insert(row.toArray().at(column["ID"]).toInt(), row.toArray());
+    const auto penalty = [&](const QJsonArray &row) {
+        const QString item = QString::fromUtf8(QJsonDocument(QJsonObject { { "Name", row.at(column["Name"]) },
+            { "TypeItem", row.at(column["TypeItem"]) }, { "SubType", row.at(column["SubType"]) },
+            { "Vars", row.at(column["Vars"]) } }).toJson(QJsonDocument::Compact));
+        return Json(QStringLiteral("itemInput(%1).checkPenalty").arg(item)).toInt(99);
+    };
+    int magic = 0;
+    for (const QJsonArray &row : std::as_const(rows)) {
+        const QString vars = row.at(column["Vars"]).toString();
+        const QString type = row.at(column["TypeItem"]).toString();
+        if ((type != "Armor" && type != "Shield") || !vars.contains("V_Masterwork=1"))
+            continue;
+        const int plainId = vars.section("V_BaseItem=", 1).section('\r', 0, 0).section('\n', 0, 0).toInt();
+        ASSERT_TRUE(rows.contains(plainId)) << row.at(column["Name"]).toString().toStdString();
+        SCOPED_TRACE(row.at(column["Name"]).toString().toStdString());
+        const int plain = penalty(rows[plainId]);
+        EXPECT_EQ(penalty(row), std::min(0, plain + 1));
+        ++magic;
+    }
+    EXPECT_GE(magic, 21) << "the +1 to +3 armours and shields";
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(RuleLibraryTest, TheDamageTextIsWrittenAsTheProgramWritesItAndReadBack)
 {
     // Values of any kind go in as "+" puts them into a text, "@@" inside one made "@".
@@ -901,6 +938,20 @@ TEST_F(ProgramSideTest, AbilityDamageAndNegativeLevelsAreAppliedAndKept)
                               "h.addPart(2, 'Dex'); h.adjust(); h.process(); h.summary(43, '', [])")
                   .toString(),
         "Bite: " + fields.value("Name").toString() + " takes 3 points and takes 2 Dex damage, now 43 hp");
+    // One point is said as one.
+    const struct
+    {
+        int points;
+        int hp;
+        const char *said;
+    } single[] = { { 1, 42, "Scratch: %1 takes 1 point, now 42 hp" }, { -1, 43, "Scratch: %1 healed 1 point, now 43 hp" } };
+    for (const auto &hit : single)
+        EXPECT_EQ(engine.Evaluate(QStringLiteral("var s = new damage_create(global.Creatures.getRecord(7), 'Scratch'); "
+                                                 "s.addPart(%1, 'Hp'); s.adjust(); s.process(); s.summary(%2, '', [])")
+                                      .arg(hit.points)
+                                      .arg(hit.hp))
+                      .toString(),
+            QString::fromLatin1(hit.said).arg(fields.value("Name").toString()));
     EXPECT_TRUE(errors.empty());
 }
 

@@ -27,7 +27,7 @@ const QString modifiersField = QStringLiteral("Modifiers");
 constexpr int maxRaceIds = 19;
 // The categories of the catalogue's items and of the items creatures carry.
 constexpr int catalogueItemCategory = 7;
-constexpr int carriedItemCategory = 2;
+constexpr int carriedItemCategory = ModifierCollector::CarriedItemCategory;
 
 // The windows see the lines written: a table's rows are read again when it was written, a query's always.
 void refreshRows(TDataSet &dataSet)
@@ -251,10 +251,23 @@ void ModifierCollector::collectItemInstance(TDataSet &item)
     if (!catalogue || !catalogue->found)
         return;
     QStringList lines;
+    QList<ModifierLine> own;
     for (const QString &line : ModifierLine::lines(text(item, modifiersField)))
-        if (line.startsWith(QLatin1Char('D')) && !copiedFrom(line, catalogue->modifiers))
+        if (line.startsWith(QLatin1Char('D')) && !copiedFrom(line, catalogue->modifiers)) {
             lines.append(line);
-    lines += ModifierLine::asInherited(catalogue->lines);
+            if (const std::optional<ModifierLine> read = ModifierLine::read(line))
+                own.append(*read);
+        }
+    // A catalogue line the item gives with a number of its own (a ring made +2) is not inherited beside it.
+    QStringList inherited;
+    for (const QString &line : ModifierLine::lines(catalogue->lines)) {
+        const std::optional<ModifierLine> read = ModifierLine::read(line);
+        if (!read || std::none_of(own.cbegin(), own.cend(), [&](const ModifierLine &mine) {
+                return mine.replaces(*read);
+            }))
+            inherited.append(line);
+    }
+    lines += ModifierLine::asInherited(ModifierLine::joinLines(inherited));
     const QString rebuilt = ModifierLine::joinLines(lines);
     if (rebuilt == text(item, modifiersField))
         return;

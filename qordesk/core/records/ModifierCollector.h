@@ -25,6 +25,9 @@ public:
     // through ownerData (the creature data set for "BEING").
     void Collect(const QString &ownerKind, bool allRows, const QString &selector, TDataSet *ownerData);
 
+    // The category of the lines an item a creature carries has of its own.
+    static constexpr int CarriedItemCategory = 2;
+
     // The modifier categories by CatId, read once.
     const QHash<int, QString> &Categories();
 

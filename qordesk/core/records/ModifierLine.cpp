@@ -126,6 +126,14 @@ bool ModifierLine::sameModifier(const ModifierLine &other) const
         && modType == other.modType && effectType == other.effectType;
 }
 
+bool ModifierLine::replaces(const ModifierLine &other) const
+{
+    ModifierLine same = other;
+    same.value = value;
+    same.valueExpr = valueExpr;
+    return value != other.value && sameModifier(same);
+}
+
 QString ModifierLine::orEmpty(const QString &text)
 {
     return text.size() < 6 ? QString() : text;

@@ -30,6 +30,8 @@ struct QORDESK_CORE_EXPORT ModifierLine
     bool operator==(const ModifierLine &) const = default;
     // The same modifier, whatever the kind, category, owner and compiled statement of either line.
     bool sameModifier(const ModifierLine &other) const;
+    // The same modifier with another number: the line stands in for the other.
+    bool replaces(const ModifierLine &other) const;
 
     // The line with its 1-based index, ended by a line feed.
     QString format(int index) const;

@@ -8,6 +8,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/records/ConditionTime.h"
+#include "qordesk/core/records/RaceAbilityScores.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/records/VarsMemo.h"
@@ -134,19 +135,34 @@ void RecordHandlers::FollowRaceChange(TDataSet *being)
     const int before = race->OldValue().toInt(), after = race->AsInteger();
     if (before == after || after <= 0)
         return;
-    const auto figures = [this](int raceId) -> std::optional<RaceSizeAndSpeed::Figures> {
+    struct RaceFigures
+    {
+        RaceSizeAndSpeed::Figures sizeAndSpeed;
+        RaceAbilityScores::Scores scores;
+    };
+    const auto figures = [this](int raceId) -> std::optional<RaceFigures> {
         TQuery query;
         query.SetDatabase(m_data.db);
-        TdmDb::SetQuery(&query, QStringLiteral("select Size_base, Speed_base from race where ID = :id"),
+        TdmDb::SetQuery(&query,
+            QStringLiteral("select Size_base, Speed_base, str_base, dex_base, con_base, Intel_base, wis_base, "
+                           "cha_base from race where ID = :id"),
             { { QStringLiteral("id"), raceId } });
         query.Open();
         if (query.Eof())
             return std::nullopt;
-        return RaceSizeAndSpeed::Figures { query.FieldByName(QStringLiteral("Size_base"))->Value(),
-            query.FieldByName(QStringLiteral("Speed_base"))->Value() };
+        return RaceFigures { { query.FieldByName(QStringLiteral("Size_base"))->Value(),
+                                 query.FieldByName(QStringLiteral("Speed_base"))->Value() },
+            RaceAbilityScores::Of(query) };
     };
-    if (const std::optional<RaceSizeAndSpeed::Figures> now = figures(after))
-        RaceSizeAndSpeed::FollowRaceChange(being, before > 0 ? figures(before) : std::nullopt, *now);
+    const std::optional<RaceFigures> now = figures(after);
+    if (!now)
+        return;
+    const std::optional<RaceFigures> was = before > 0 ? figures(before) : std::nullopt;
+    RaceSizeAndSpeed::FollowRaceChange(
+        being, was ? std::optional(was->sizeAndSpeed) : std::nullopt, now->sizeAndSpeed);
+    // Only a known old race says which part of the scores was its own.
+    if (was)
+        RaceAbilityScores::FollowRaceChange(being, was->scores, now->scores);
 }
 
 void RecordHandlers::FollowBaseLevel(TDataSet *classRow)

@@ -342,6 +342,14 @@ void TformAddItemEffects::tbSetClick()
         items->FieldByName(QStringLiteral("EffectsExpr"))->SetAsString(ItemEnchantment::EffectsExpr(choice));
         items->FieldByName(QStringLiteral("Cost"))
             ->SetAsFloat(edCostGP->text().toDouble() * items->FieldByName(QStringLiteral("Qty"))->AsFloat());
+        // A ring's or a cloak's bonus is the number in its modifier: it follows the enchantment.
+        if (m_ownBonusPrice > 0) {
+            TField *modifiers = items->FieldByName(QStringLiteral("Modifiers"));
+            const QString memo = ItemEnchantment::WithOwnBonus(modifiers->AsString(),
+                leadingInteger(vars.value(QStringLiteral("V_Enchantment"))), choice.enchantment);
+            if (memo != modifiers->AsString())
+                modifiers->SetAsString(memo);
+        }
         vars.setValue(QStringLiteral("V_Enchantment"), QString::number(choice.enchantment));
         vars.setValue(QStringLiteral("V_Masterwork"),
             chkMasterwork->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -356,7 +364,7 @@ void TformAddItemEffects::tbSetClick()
                                    .arg(ScriptLiteral::Quote(table ? table->UserDesc() : QString())));
         if (dmDb)
             RecalcQueue::Program().SetFlags(
-                dmDb->Creatures().CurrentCreatureId(), CreatModFlags::mfAttacks, true);
+                dmDb->Creatures().CurrentCreatureId(), CreatModFlags::mfItems | CreatModFlags::mfAttacks, true);
     });
     if (written)
         accept();

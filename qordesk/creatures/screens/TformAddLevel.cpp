@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
@@ -44,6 +47,7 @@ TformAddLevel::TformAddLevel(QWidget *parent)
     edMod = readOnlyEdit(this, "edMod");
     edRoll = new QSpinBox(this);
     edRoll->setObjectName(QStringLiteral("edRoll"));
+    // Any number may be typed, so that a slip is refused with a message rather than cut short unseen.
     edRoll->setRange(0, 9999);
     edHP = readOnlyEdit(this, "edHP");
     edRace = readOnlyEdit(this, "edRace");
@@ -71,6 +75,7 @@ TformAddLevel::TformAddLevel(QWidget *parent)
 
     connect(butRoll, &QPushButton::clicked, this, &TformAddLevel::butRollClick);
     connect(edRoll, &QSpinBox::valueChanged, this, &TformAddLevel::edRollChange);
+    connect(edRoll, &QSpinBox::editingFinished, this, &TformAddLevel::AcceptRoll);
     connect(edMod, &QLineEdit::textChanged, this, &TformAddLevel::edRollChange);
     connect(edDice, &QLineEdit::textChanged, this, &TformAddLevel::updateRollRange);
     connect(butOk, &QPushButton::clicked, this, &TformAddLevel::butOkClick);
@@ -105,9 +110,30 @@ void TformAddLevel::butRollClick()
 
 void TformAddLevel::updateRollRange()
 {
-    // A roll the dice cannot give is not taken, typed or not.
-    const LevelHitPoints::Range range = LevelHitPoints::RollRange(edDice->text(), m_fullFirstDie);
-    edRoll->setRange(range.least, range.most);
+    m_rollRange = LevelHitPoints::RollRange(edDice->text(), m_fullFirstDie);
+    const int roll = edRoll->value();
+    if (roll < m_rollRange.least || roll > m_rollRange.most)
+        edRoll->setValue(std::clamp(roll, m_rollRange.least, std::max(m_rollRange.least, m_rollRange.most)));
+}
+
+bool TformAddLevel::AcceptRoll()
+{
+    const int roll = edRoll->value();
+    if (roll >= m_rollRange.least && roll <= m_rollRange.most)
+        return true;
+    // The message takes the focus away, which finishes the editing once more, and the Return that finished
+    // it goes on to the default button: one message is enough for the one key or click.
+    if (!m_refusing) {
+        m_refusing = true;
+        Dialogs::notice(QStringLiteral("The roll of %1 takes a whole number from %2 to %3.")
+                            .arg(edDice->text())
+                            .arg(m_rollRange.least)
+                            .arg(m_rollRange.most));
+        QTimer::singleShot(0, this, [this] { m_refusing = false; });
+    }
+    edRoll->setFocus();
+    edRoll->selectAll();
+    return false;
 }
 
 void TformAddLevel::edRollChange()
@@ -126,12 +152,16 @@ void TformAddLevel::edRollChange()
 
 void TformAddLevel::butOkClick()
 {
+    if (!AcceptRoll())
+        return;
     m_advanceRace = true;
     done(int(DialogResult::Ok));
 }
 
 void TformAddLevel::tbAddClick()
 {
+    if (!AcceptRoll())
+        return;
     m_advanceRace = false;
     done(int(DialogResult::Ok));
 }

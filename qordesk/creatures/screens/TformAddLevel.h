@@ -2,6 +2,8 @@
 
 #include "qordesk/creatures/screens/CreaturesScreensGlobal.h"
 
+#include "qordesk/creatures/LevelHitPoints.h"
+
 #include "qordesk/core/services/DiceRoller.h"
 
 #include <QDialog>
@@ -29,8 +31,13 @@ public:
     void butRollClick();
     // edHP: the roll with the Constitution bonus, each die giving at least 1 hit point.
     void edRollChange();
-    // edRoll takes only what the dice of edDice can give.
+    // The roll must be what the dice of edDice can give; a roll outside is put back in when the dice change.
     void updateRollRange();
+    // The least and the most the dice of edDice can give.
+    LevelHitPoints::Range RollRange() const { return m_rollRange; }
+    // A typed roll the dice cannot give is refused with a message naming the range, and the box keeps the
+    // focus: false then.
+    bool AcceptRoll();
     // OK that also moves the creature to the advanced race.
     void butOkClick();
     // OK that keeps the race.
@@ -56,4 +63,6 @@ private:
     QList<int> m_faces;
     bool m_advanceRace = false;
     bool m_fullFirstDie = false;
+    LevelHitPoints::Range m_rollRange;
+    bool m_refusing = false;
 };

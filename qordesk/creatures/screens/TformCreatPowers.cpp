@@ -299,9 +299,13 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
             for (QorTable *table : { tabCreatSpellClass, tabAvailable, tabSpellsKnown, tabSpellUse })
                 table->Open();
         });
-    // Opening the tables scrolled them; nothing was picked by the user yet.
-    m_rememberedSpell = 0;
     ApplyClassFilter();
+    // The details start on the known list's current spell (the list the window opens on), else the
+    // available one's.
+    m_rememberedSpell = 0;
+    rememberSpell(tabSpellsKnown);
+    if (m_rememberedSpell == 0)
+        rememberSpell(tabAvailable);
 
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
@@ -473,11 +477,22 @@ void TformCreatPowers::butUpdateClick()
         return;
     if (manager)
         manager->RunScript(QStringLiteral("g_spellUpdate();"));
-    DataSetAction::run([this] {
+    // Reloading the class row reloads its lists from their first rows: the rows the game master chose
+    // are sought again, or the next "Memorize" would take another spell.
+    const QList<QorTable *> lists { tabAvailable, tabSpellsKnown, tabSpellUse };
+    QList<TBookmark> chosen;
+    for (QorTable *table : lists)
+        chosen.append(table->Active() && !table->IsEmpty() ? table->GetBookmark() : TBookmark());
+    const int remembered = m_rememberedSpell;
+    DataSetAction::run([&] {
         for (QorTable *table : { tabCreatSpellClass, tabAvailable, tabSpellsKnown, tabSpellUse })
             if (table->Active())
                 table->Refresh();
+        for (qsizetype at = 0; at < lists.size(); ++at)
+            if (lists.at(at)->Active() && lists.at(at)->BookmarkValid(chosen.at(at)))
+                lists.at(at)->GotoBookmark(chosen.at(at));
     });
+    m_rememberedSpell = remembered;
     RecolourUnused();
     m_spellsChanged = false;
 }

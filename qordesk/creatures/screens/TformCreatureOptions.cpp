@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 TformCreatureOptions::TformCreatureOptions(QWidget *parent)
@@ -107,6 +108,8 @@ void TformCreatureOptions::dsBeingDataChange(TField *field)
     const int current = dmDb ? dmDb->Creatures().CurrentCreatureId() : -1;
     const bool varsChanged
         = field && field->FieldName().compare(QLatin1String("Vars"), Qt::CaseInsensitive) == 0;
+    if (m_writing)
+        return;
     if (varsChanged || (!field && current != m_loadedId))
         butCancelClick();
 }
@@ -161,7 +164,12 @@ void TformCreatureOptions::butUpdateClick()
                             .arg(written.refused.join(QStringLiteral(", "))));
     if (written.script.isEmpty() || !manager)
         return;
-    manager->RunScript(written.script);
+    {
+        // Storing the choices changes the creature's Vars; a list loaded in the midst of that reads the
+        // values before they are stored. The list already shows what is written.
+        const QScopedValueRollback writing(m_writing, true);
+        manager->RunScript(written.script);
+    }
     RecalcQueue::Program().SetFlags(creatureId, CreatModFlags::mfStats | CreatModFlags::mfAttacks, true);
 }
 

@@ -53,6 +53,8 @@ private:
     void showOptions(const QList<CreatureOption> &options);
 
     int m_loadedId = -1;
+    // While "Update" stores the choices.
+    bool m_writing = false;
     // The largest number each row's choice offers, as the rules gave it when the list was loaded.
     QList<int> m_most;
 };

@@ -593,8 +593,37 @@ void TformActionExecute::StartCreatureAction()
 
 void TformActionExecute::butCancelClick()
 {
+    optionVarsSeen = optionVarsOfRecord();
+    optionsCreatureSeen = dmDb ? dmDb->Creatures().CurrentCreatureId() : 0;
     options = ActionOptions::Load();
     showOptions();
+}
+
+QString TformActionExecute::optionVarsOfRecord()
+{
+    TTable *being = dmDb ? dmDb->tabBeing : nullptr;
+    const TField *vars = being && being->Active() && !being->IsEmpty() ? being->FindField(QStringLiteral("Vars")) : nullptr;
+    if (!vars)
+        return {};
+    QStringList chosen;
+    for (const QString &line : vars->AsString().split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QLatin1String("V_Op_")))
+            chosen.append(line.trimmed());
+    return chosen.join(QLatin1Char('\n'));
+}
+
+bool TformActionExecute::optionsEdited() const
+{
+    for (int row = 0; row < options.size() && row < grid->rowCount(); ++row) {
+        QString shown;
+        if (const auto *box = qobject_cast<const QComboBox *>(grid->cellWidget(row, OptChoice)))
+            shown = box->currentText();
+        else if (const QTableWidgetItem *item = grid->item(row, OptChoice))
+            shown = item->text();
+        if (shown != options.at(row).choice)
+            return true;
+    }
+    return false;
 }
 
 void TformActionExecute::showOptions()
@@ -631,6 +660,7 @@ void TformActionExecute::butUpdateClick()
             options[row].choice = item->text();
     }
     const QStringList refused = ActionOptions::Update(options);
+    optionVarsSeen = optionVarsOfRecord();
     showOptions();
     if (!refused.isEmpty())
         Dialogs::warning(QStringLiteral("These options take a number and were left as they were:\n%1")
@@ -699,6 +729,11 @@ void TformActionExecute::timerTimer()
         reselectTargets();
     }
     followTargets();
+    // Choices of the same creature stored elsewhere ("Option Selection") are shown here too, unless the page
+    // holds edits of its own; never while the record is being edited, which the rules would post.
+    if (isVisible() && current == optionsCreatureSeen && dmDb->tabBeing->State() == TDataSetState::dsBrowse
+        && optionVarsOfRecord() != optionVarsSeen && !optionsEdited())
+        butCancelClick();
 }
 
 QString TformActionExecute::targetsOfRecord()

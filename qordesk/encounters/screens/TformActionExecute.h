@@ -107,6 +107,10 @@ private:
     void showView(const ActionView &view, bool bringForward = true);
     // The current creature's targets as its record stands: a change reaches the action under way.
     static QString targetsOfRecord();
+    // The option choices stored in the current creature's Vars memo.
+    static QString optionVarsOfRecord();
+    // Whether a choice on the options page was changed and not yet written.
+    bool optionsEdited() const;
     void followTargets();
     // The action of the creature just followed, or an empty page when it has none.
     void showFollowedAction();
@@ -125,6 +129,8 @@ private:
     QList<ActionTargetList::Row> targetRows;
     int listGenerationSeen = -1;
     QString targetsSeen;
+    QString optionVarsSeen;
+    int optionsCreatureSeen = 0;
     bool refreshing = false;
     bool reselecting = false;
     QWidget *dockedLog = nullptr;

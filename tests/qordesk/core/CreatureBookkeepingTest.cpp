@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -429,6 +430,53 @@ TEST_F(CreatureBookkeepingTest, ARaceChangeCarriesTheRacesSizeAndSpeed)
         being->Post();
         EXPECT_EQ(stored("size"), QLatin1String(step.size));
         EXPECT_EQ(being->FieldByName(QStringLiteral("Speed_base"))->AsInteger(), step.speed);
+    }
+}
+
+// A creature moved to another race takes the new race's part of its ability scores in place of the old one's: a
+// goblin (Str 11) made an ogre has Str 21, as a new ogre has; a score of its own keeps how far it was from its race's
+// (a race that gives no scores counts as 10); an ability it lacks stays lacking.
+TEST_F(CreatureBookkeepingTest, ARaceChangeCarriesTheNewRacesAbilityScores)
+{
+    exec("insert into race (ID, Name, str_base, dex_base, con_base, Intel_base, wis_base, cha_base) values "
+         "(102, 'Goblin', 11, 13, 12, 10, 9, 6), (109, 'Ogre', 21, 8, 15, 6, 10, 7), "
+         "(2, 'Dwarf', null, null, null, null, null, null)");
+    addCreatureRows(501);
+    exec("update being set race_id = 102, Str_base = 11, Dex_base = 13, Con_base = 12, Intel_base = 10, "
+         "Wis_base = 9, Cha_base = 6 where ID = 501");
+    makeCurrent(501);
+    TTable *being = gameData->tabBeing;
+    being->Refresh();
+    using Scores = std::array<int, 6>;
+    const char *fields[] = { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" };
+    const auto scores = [&] {
+        Scores now {};
+        for (std::size_t at = 0; at < now.size(); ++at)
+            now[at] = being->FieldByName(QLatin1String(fields[at]))->AsInteger();
+        return now;
+    };
+    const struct
+    {
+        int race;
+        Scores own; // typed before the change; zeros keep what the creature has
+        Scores expected;
+    } steps[] = { { 109, {}, { 21, 8, 15, 6, 10, 7 } },                  // the goblin becomes an ogre
+        { 2, {}, { 10, 10, 10, 10, 10, 10 } },                           // the ogre a dwarf
+        { 109, { 14, 10, 0, 10, 10, 10 }, { 25, 8, 0, 6, 10, 7 } },       // rolled Str 14, no Con
+        { 109, { 3, 3, 3, 3, 3, 3 }, { 3, 3, 3, 3, 3, 3 } },             // the same race changes nothing
+        { 102, {}, { 1, 8, 1, 7, 2, 2 } } };                             // no score below 1
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.race);
+        if (step.own != Scores {}) {
+            being->Edit();
+            for (std::size_t at = 0; at < step.own.size(); ++at)
+                being->FieldByName(QLatin1String(fields[at]))->SetAsInteger(step.own[at]);
+            being->Post();
+        }
+        being->Edit();
+        being->FieldByName(QStringLiteral("race_id"))->SetAsInteger(step.race);
+        being->Post();
+        EXPECT_EQ(scores(), step.expected);
     }
 }
 

@@ -549,7 +549,8 @@ TEST_F(ActionTest, PowerAttackAndRageAddTheirPointsToTheDamage)
     ASSERT_TRUE(session.View().present);
     const QList<ActionModifier> &attack = session.View().main.modifiers;
     EXPECT_TRUE(std::any_of(attack.cbegin(), attack.cend(), [](const ActionModifier &m) { return m.desc == "Power Attack" && m.num == -1; }));
-    EXPECT_TRUE(session.View().actionDesc.contains("Falchion +4 (2d4+6, 18-20/x2)")) << session.View().actionDesc.toStdString();
+    // The attack is shown as Power Attack leaves it, as the damage is.
+    EXPECT_TRUE(session.View().actionDesc.contains("Falchion +3 (2d4+6, 18-20/x2)")) << session.View().actionDesc.toStdString();
 
     const struct
     {
@@ -744,6 +745,45 @@ TEST_F(ActionTest, TheCreaturesOptionsComeFromItsFeatsAreStoredAndChangeItsAttac
     options = ActionOptions::Load();
     ASSERT_EQ(options.size(), 2);
     EXPECT_EQ(options[1].choice, "1");
+    expectNoScriptErrors();
+}
+
+// A standard attack with the orc's "Full attack" makes one attack and is named by its weapon, not by the full attack;
+// its attack line shows the bonus and the damage both with Power Attack applied. The damage of a hit with a +1
+// weapon carries its enhancement.
+TEST_F(ActionTest, AStandardAttackIsNamedByItsWeaponAndShowsItsAttackAsApplied)
+{
+    manager->LoadCoreActions();
+    std::vector<CoreAction> &records = CoreActions::Program().Records();
+    const auto attack = std::find_if(
+        records.cbegin(), records.cend(), [](const CoreAction &record) { return record.name == QLatin1String("Attack"); });
+    ASSERT_NE(attack, records.cend());
+    script(QStringLiteral("storeCreatureVar(%1, 'V_Op_N_Power Attack', 1)").arg(orc));
+    prepare(orc, ActionChoice::Source::Attack, falchion, { fighter });
+    MainOperations::ExecuteCoreAction(*attack);
+    session.Refresh();
+    ASSERT_TRUE(session.View().present);
+    const QStringList lines = session.View().actionDesc.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).endsWith(QLatin1String(": Attack (Falchion)"))) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), "Attack 1 of 1: Falchion +3 (2d4+6, 18-20/x2)");
+    ASSERT_EQ(session.View().main.options.size(), 1);
+    EXPECT_EQ(session.View().main.options.at(0), "Attack 1: Falchion +3");
+
+    const struct
+    {
+        const char *vars;
+        int enchantment;
+    } weapons[] = { { "V_Enchantment=1", 1 }, { "V_Enchantment=3", 3 }, { "", 0 } };
+    for (const auto &w : weapons) {
+        SCOPED_TRACE(w.vars);
+        program->data().db->Execute(QStringLiteral("update itemInst set Vars = '%1' where ID = 10120").arg(QLatin1String(w.vars)));
+        EXPECT_EQ(script(QStringLiteral("g_damageForHit({ target: %1, weapon: 'Longsword', weaponId: 10120, damage: '1d8+3' }, "
+                                        "'Tharn').enchantment")
+                             .arg(wolf1))
+                      .toInt(),
+            w.enchantment);
+    }
     expectNoScriptErrors();
 }
 

@@ -18,6 +18,7 @@
 #include "qordesk/core/services/GameClock.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
+#include "qordesk/creatures/screens/TformCreatureOptions.h"
 #include "qordesk/encounters/ActionChoice.h"
 #include "qordesk/encounters/ActionScripts.h"
 #include "qordesk/encounters/ActionTargetList.h"
@@ -34,6 +35,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include "platform/ui/TtsGrid.h"
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +62,8 @@ protected:
     {
         ASSERT_TRUE(FirstStartProgram::Start());
         EncounterScreens::Install();
+        // Kept for the tests that need the shipped options after one that replaced them.
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("global.shippedCreatureOptions = g_getCreatureOptions;")));
     }
     static void TearDownTestSuite() { FirstStartProgram::Stop(); }
 
@@ -162,6 +166,61 @@ TEST_F(ActionExecuteWindowTest, TheTurnWindowsExecuteRunsTheLongswordAttackAndAR
     ASSERT_GE(again, 0);
     EXPECT_TRUE(window->grdAction->item(again, 2)->isSelected());
     EXPECT_EQ(window->edNumTargets->text(), "1");
+    window->close();
+}
+
+// The fighter's Power Attack changed from 1 to 0 in "Option Selection": the action window's options then show the
+// stored 0 as well.
+TEST_F(ActionExecuteWindowTest, AnOptionWrittenInTheOptionSelectionIsWhatTheActionWindowShows)
+{
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("if (global.shippedCreatureOptions) g_getCreatureOptions = global.shippedCreatureOptions;")));
+    // The fighter's Vars as the other tests know them come back at the end.
+    const QString varsBefore = storedText("Vars", fighter);
+    const auto restore = qScopeGuard([&] {
+        TQuery update;
+        update.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&update, QStringLiteral("update being set Vars = :vars where ID = :id"),
+            { { QStringLiteral("vars"), varsBefore }, { QStringLiteral("id"), fighter } });
+        update.ExecSQL();
+        dmDb->tabBeing->Refresh();
+    });
+    dmDb->db->Execute(QStringLiteral("update being set Vars = 'V_Op_N_Power Attack=1' || char(13, 10) where ID = %1").arg(fighter));
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    dmDb->tabBeing->Refresh();
+    const auto powerAttackRow = [](QTableWidget *grid) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 1) && grid->item(row, 1)->text() == QLatin1String("Power Attack"))
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(manager->ExecuteCommand(QStringLiteral("CreatureOptions")));
+    TformActionExecute *window = formActionExecute;
+    ASSERT_NE(window, nullptr);
+    window->butCancelClick();
+    ASSERT_GE(powerAttackRow(window->grid), 0);
+
+    auto *selection = qobject_cast<TformCreatureOptions *>(
+        ScreenService::ShowScreen(QStringLiteral("TformCreatureOptions"), false, true));
+    ASSERT_NE(selection, nullptr);
+    selection->butCancelClick();
+    int row = 0;
+    for (int at = 1; at <= selection->grid->Rows(); ++at)
+        if (selection->grid->Cell(TformCreatureOptions::colOption, at) == "Power Attack")
+            row = at;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(selection->grid->Cell(TformCreatureOptions::colChoice, row).toString(), "1");
+    selection->grid->SetCell(TformCreatureOptions::colChoice, row, "0");
+    selection->butUpdateClick();
+    EXPECT_TRUE(storedText("Vars", fighter).contains("V_Op_N_Power Attack=0"));
+    EXPECT_EQ(selection->grid->Cell(TformCreatureOptions::colChoice, row).toString(), "0");
+    window->timerTimer();
+
+    const int shown = powerAttackRow(window->grid);
+    ASSERT_GE(shown, 0) << "rows: " << window->grid->rowCount();
+    auto *choice = qobject_cast<QComboBox *>(window->grid->cellWidget(shown, 2));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->currentText(), "0");
+    selection->close();
     window->close();
 }
 

@@ -2,6 +2,7 @@
 // writes the changed choices, and the window over a creature.
 
 #include "CreatureListFixture.h"
+#include "../crspells/StarterCreatureFixture.h"
 
 #include "qordesk/creatures/CreatureOptionLines.h"
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
@@ -167,6 +168,36 @@ TEST_F(TformCreatureOptionsTest, ANumberChoiceOffersUpToTheMostTheRulesGive)
     ASSERT_EQ(combo.Grid()->Rows(), 3);
     EXPECT_EQ(combo.Grid()->Cell(1, 3), "2");
     window->close();
+}
+
+// With the shipped rules on the starter campaign: the fighter's Power Attack changed from 1 to 0 and written
+// shows the stored choice at once, and goes on showing it when the list is loaded again.
+class CreatureOptionsOnTheStarterCampaignTest : public StarterCreatureFixture
+{
+};
+
+TEST_F(CreatureOptionsOnTheStarterCampaignTest, AnOptionWrittenShowsTheStoredChoice)
+{
+    const int fighter = 2001;
+    gameData->db->Execute(
+        QStringLiteral("update being set Vars = 'V_Op_N_Power Attack=1' || char(13, 10) where ID = %1").arg(fighter));
+    choose(fighter);
+    gameData->tabBeing->Refresh();
+    TformCreatureOptions window;
+    TtsGrid &options = *window.grid;
+    int row = 0;
+    for (int at = 1; at <= options.Rows(); ++at)
+        if (options.Cell(TformCreatureOptions::colOption, at) == "Power Attack")
+            row = at;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(options.Cell(TformCreatureOptions::colChoice, row).toString(), "1");
+
+    options.SetCell(TformCreatureOptions::colChoice, row, "0");
+    window.butUpdateClick();
+    EXPECT_EQ(count("being", QStringLiteral("ID = %1 and Vars like '%V_Op_N_Power Attack=0%'").arg(fighter)), 1);
+    EXPECT_EQ(options.Cell(TformCreatureOptions::colChoice, row).toString(), "0");
+    window.butCancelClick();
+    EXPECT_EQ(options.Cell(TformCreatureOptions::colChoice, row).toString(), "0");
 }
 
 } // namespace

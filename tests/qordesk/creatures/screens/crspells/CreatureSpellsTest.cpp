@@ -102,7 +102,6 @@ TEST_F(CreatPowersTest, OpensOnTheWizardsClassWithItsListsFiltered)
     EXPECT_EQ(window->tabSpellsKnown->RecordCount(), 11);
     EXPECT_EQ(window->tabSpellsKnown->FieldByName("spellName")->AsString().isEmpty(), false);
     EXPECT_FALSE(window->SpellsChanged());
-    EXPECT_EQ(window->RememberedSpell(), 0);
 
     window->cmbAvailLevel->setCurrentText("1");
     EXPECT_EQ(window->tabAvailable->Filter(), QString("(Level = 1) AND ((Class_ID = 'Wizard'))"));
@@ -279,6 +278,36 @@ TEST_F(CreatPowersTest, TheTimerShowsTheDetailsOfTheSpellLastScrolledTo)
     ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 238));
     window->grdAvailable->OnClickCell()(window->grdAvailable, 1, 0);
     EXPECT_EQ(window->RememberedSpell(), first);
+}
+
+// The update reloads the lists: the rows the game master chose stay chosen, so a second "Memorize" memorises
+// the same spell again.
+TEST_F(CreatPowersTest, TheUpdateKeepsTheChosenRowsOfBothLists)
+{
+    const int magicMissile = 168;
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", magicMissile));
+    ASSERT_TRUE(window->tabAvailable->Locate("Spell_id", 4));
+    window->butMemorizeKnown->click();
+    window->timerTick();
+    EXPECT_EQ(spellUpdates(), 1);
+    EXPECT_EQ(window->tabSpellsKnown->FieldByName("Spell_id")->AsInteger(), magicMissile);
+    EXPECT_EQ(window->tabAvailable->FieldByName("Spell_id")->AsInteger(), 4);
+    window->butMemorizeKnown->click();
+    window->timerTick();
+    EXPECT_EQ(uses(wizard, magicMissile), 2);
+    EXPECT_EQ(uses(wizard, 2), 0);
+    EXPECT_EQ(window->tabSpellsKnown->FieldByName("Spell_id")->AsInteger(), magicMissile);
+}
+
+// Before anything is clicked the details show the spell of the known list's current row.
+TEST_F(CreatPowersTest, TheDetailsFirstShowTheSpellOfTheCurrentRow)
+{
+    const int current = window->tabSpellsKnown->FieldByName("Spell_id")->AsInteger();
+    ASSERT_GT(current, 0);
+    EXPECT_EQ(window->RememberedSpell(), current);
+    window->timerTick();
+    EXPECT_EQ(window->pages->currentWidget(), window->pageDetails);
+    EXPECT_EQ(gameData->tabSpells->FieldByName("ID")->AsInteger(), current);
 }
 
 TEST_F(CreatPowersTest, ASpellTheSpellListDoesNotShowIsGivenUp)

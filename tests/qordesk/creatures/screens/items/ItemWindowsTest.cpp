@@ -943,6 +943,66 @@ TEST_F(ItemWindowsTest, ACatalogueItemWithItsOwnBonusIsPricedByItAndNotEnchanted
     }
 }
 
+// A worn ring raised from +1 to +2 gives +2: the number of its bonus follows the enchantment (as the ring's
+// own line, which the catalogue's +1 no longer overwrites), its other lines stay, and the creature's armour
+// class is figured again.
+TEST_F(ItemWindowsTest, RaisingAWornRingOfProtectionRaisesTheArmourClassItGives)
+{
+    makeCurrent(wizard);
+    const int ring = giveCatalogueItem("Ring", "Ring of protection +1");
+    ASSERT_GT(ring, 0);
+    const QString unrelated
+        = QStringLiteral("D:1:1:2:0:Speed:5:10:true:Add:true:Haste:false:::enhancement::Speed = Speed + (10);");
+    dmDb->ExecSQL(QStringLiteral("update itemInst set Modifiers = '%1' || char(13, 10) || Modifiers where ID = %2")
+                      .arg(unrelated)
+                      .arg(ring));
+    dmDb->tabItemInst->Refresh();
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    setActive(editor, ring, 1);
+    RecalcQueue::Program().Recalculate(wizard);
+    const int withPlusOne = being("AC").toInt();
+    const auto setEnchantment = [ring](int bonus) {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        dialog.edEnchantment->setValue(bonus);
+        dialog.tbSetClick();
+    };
+    const auto acLines = [] {
+        QStringList lines;
+        for (const QString &line : item("Modifiers").toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (line.contains(QLatin1String(":AC:")))
+                lines.append(line);
+        return lines;
+    };
+    setEnchantment(2);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as set" : "after the creature was figured again");
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
+        EXPECT_EQ(item("Name").toString(), "Ring of protection +2");
+        EXPECT_TRUE(item("Modifiers").toString().contains(unrelated + QStringLiteral("\r\n")));
+        const QStringList ac = acLines();
+        ASSERT_EQ(ac.size(), 1) << ac.join(u'|').toStdString();
+        EXPECT_TRUE(ac.at(0).startsWith(QLatin1String("D:1:")));
+        EXPECT_TRUE(ac.at(0).endsWith(QLatin1String(":AC:5:2:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (2);")))
+            << ac.at(0).toStdString();
+        RecalcQueue::Program().Recalculate(wizard);
+    }
+    EXPECT_EQ(being("AC").toInt(), withPlusOne + 1);
+
+    // Back to +1: the ring inherits its catalogue item's line again.
+    setEnchantment(1);
+    RecalcQueue::Program().Recalculate(wizard);
+    ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
+    const QStringList ac = acLines();
+    ASSERT_EQ(ac.size(), 1) << ac.join(u'|').toStdString();
+    EXPECT_TRUE(ac.at(0).startsWith(QLatin1String("I:1:")));
+    EXPECT_EQ(being("AC").toInt(), withPlusOne);
+    dropItem(ring);
+}
+
 // Masterwork is not enough for a special ability: the Set says so and stores nothing.
 TEST_F(ItemWindowsTest, ASpecialAbilityOnAPlusZeroWeaponIsRefusedAndNothingIsStored)
 {

@@ -10,9 +10,13 @@
 #include "qordesk/creatures/StringsManager.h"
 #include "qordesk/creatures/screens/TformAddLevel.h"
 
+#include "platform/sys/DialogHook.h"
+
 #include <QHash>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,9 +153,81 @@ TEST(LevelHitPointsTest, ARollStaysWithinTheDice)
     dialog.edDice->setText(QStringLiteral("1d4"));
     dialog.butRollClick();
     EXPECT_EQ(dialog.edHP->text(), "3");
+    // A roll the new dice cannot give is put back within them.
     dialog.edRoll->setValue(15);
-    EXPECT_EQ(dialog.edRoll->value(), 4);
-    EXPECT_EQ(dialog.edHP->text(), "5");
+    dialog.edDice->setText(QStringLiteral("1d6"));
+    EXPECT_EQ(dialog.edRoll->value(), 6);
+    EXPECT_EQ(dialog.edHP->text(), "7");
+}
+
+// A typed roll keeps every digit: one the d10 cannot give is refused with a message naming the range, the
+// box keeps the focus, and neither OK takes it; a roll within the die is taken.
+TEST(LevelHitPointsTest, ATypedRollTheDieCannotGiveIsRefusedAndTheBoxKeepsTheFocus)
+{
+    const struct
+    {
+        const char *typed;
+        bool taken;
+    } cases[] = { { "15", false }, { "0", false }, { "11", false }, { "10", true }, { "1", true } };
+    for (const bool advance : { true, false })
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (advance ? " with O&k" : " with Add the Level"));
+            TformAddLevel dialog;
+            dialog.edMod->setText(QStringLiteral("0"));
+            dialog.edLevel->setText(QStringLiteral("2"));
+            dialog.edDice->setText(QStringLiteral("1d10"));
+            dialog.show();
+            dialog.activateWindow();
+            dialog.edRoll->setFocus();
+            dialog.edRoll->selectAll();
+            QTest::keyClicks(dialog.edRoll, QLatin1String(c.typed));
+            EXPECT_EQ(dialog.edRoll->text(), QLatin1String(c.typed));
+            DialogHook hook;
+            if (!c.taken)
+                hook.expect(DialogKind::Notice, DialogResult::Ok);
+            QPushButton *ok = advance ? dialog.butOk : dialog.tbAdd;
+            ok->setFocus(); // as a click takes it
+            ok->click();
+            if (c.taken) {
+                EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
+                EXPECT_EQ(dialog.edRoll->value(), QByteArray(c.typed).toInt());
+                continue;
+            }
+            ASSERT_EQ(hook.shown().size(), 1);
+            EXPECT_EQ(hook.shown().at(0).text, "The roll of 1d10 takes a whole number from 1 to 10.");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(dialog.result(), int(DialogResult::Ok));
+            EXPECT_EQ(dialog.focusWidget(), dialog.edRoll);
+            EXPECT_EQ(dialog.edRoll->findChild<QLineEdit *>()->selectedText(), QLatin1String(c.typed));
+        }
+}
+
+// Return in the roll box finishes the typing and goes on to the default button: a roll the die cannot give is
+// refused with one message, not one for each.
+TEST(LevelHitPointsTest, ReturnOnARefusedRollShowsOneMessage)
+{
+    TformAddLevel dialog;
+    dialog.edMod->setText(QStringLiteral("0"));
+    dialog.edLevel->setText(QStringLiteral("2"));
+    dialog.edDice->setText(QStringLiteral("1d10"));
+    dialog.show();
+    dialog.edRoll->setFocus();
+    dialog.edRoll->selectAll();
+    QTest::keyClicks(dialog.edRoll, QStringLiteral("15"));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        QTest::keyClick(dialog.edRoll, Qt::Key_Return);
+        EXPECT_EQ(hook.shown().size(), 1);
+        EXPECT_NE(dialog.result(), int(DialogResult::Ok));
+    }
+    // Later the same roll is refused again, with its message.
+    QCoreApplication::processEvents();
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, DialogResult::Ok);
+    dialog.butOk->click();
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_NE(dialog.result(), int(DialogResult::Ok));
 }
 
 TEST(RaceAdvancementTest, FollowsTheChainToTheLastLevelReached)

@@ -385,8 +385,8 @@ TEST_F(CharacterScreensTest, ANewClassTakenLaterRollsItsFirstDie)
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (auto *dialog = qobject_cast<TformAddLevel *>(window)) {
                     roll = dialog->edRoll->value();
-                    least = dialog->edRoll->minimum();
-                    most = dialog->edRoll->maximum();
+                    least = dialog->RollRange().least;
+                    most = dialog->RollRange().most;
                 }
             return DialogResult::Cancel;
         });
