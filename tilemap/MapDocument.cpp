@@ -97,6 +97,7 @@ bool MapDocument::newFilledMap(int tilesetIndex)
 {
     if (!loadTileset(tilesetIndex))
         return false;
+    Caption = CaptionBase;
     map.reset();
     const int fill = palette.selectedTile();
     for (int x = 0; x < TileMap::Size; ++x)

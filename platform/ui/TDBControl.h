@@ -2,6 +2,7 @@
 
 #include "platform/ui/TFieldDataLink.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -13,7 +14,7 @@ class TDataSource;
 // the link's rules (typing starts an edit when the source allows it, otherwise the field's value comes
 // back; the value goes into the field when the control loses focus or before the record is posted;
 // the control is read-only while the field cannot be changed), and Escape dropping what was typed (in a
-// dialog it cancels the dialog too).
+// dialog it cancels the dialog, which may keep it; in a screen run modally it closes the screen instead).
 template<class Widget> class TDBControl : public Widget
 {
 public:
@@ -81,14 +82,29 @@ protected:
     void focusOutEvent(QFocusEvent *event) override
     {
         Widget::focusOutEvent(event);
-        m_dataLink.UpdateRecordReporting(this);
+        if (!m_cancellingDialog)
+            m_dataLink.UpdateRecordReporting(this);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Escape && m_dataLink.Modified()) {
+            QWidget *window = Widget::window();
+            if (auto *dialog = qobject_cast<QDialog *>(window)) {
+                // Escape is the dialog's Cancel, run with the edit still pending: a dialog whose closing
+                // keeps what was written posts it; whatever its closing leaves unwritten goes.
+                m_cancellingDialog = true;
+                QCoreApplication::sendEvent(dialog, event);
+                m_cancellingDialog = false;
+                m_dataLink.Reset();
+                event->accept();
+                return;
+            }
+            if (window->isModal()) {
+                // A screen run modally closes on Escape as by its close box, which keeps what was typed.
+                event->ignore();
+                return;
+            }
             m_dataLink.Reset();
-            // In a dialog Escape is its Cancel as well: the typed text goes and the dialog closes.
-            event->setAccepted(!qobject_cast<QDialog *>(Widget::window()));
             return;
         }
         Widget::keyPressEvent(event);
@@ -98,5 +114,6 @@ protected:
 
 private:
     bool m_loading = false;
+    bool m_cancellingDialog = false;
     bool m_startingEdit = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/DialogRefusal.h"
 #include "platform/sys/Dialogs.h"
+#include "platform/ui/EscapeCloses.h"
 #include "qordesk/core/script/ScriptObjects.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/BusyCursor.h"
@@ -244,6 +245,7 @@ void ScreenService::runModal(QWidget &form, const QString &className)
     QPointer<QWidget> shown = &form;
     QEventLoop loop;
     HideWatcher watcher(form, loop);
+    EscapeCloses escape(form);
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
     loop.exec();

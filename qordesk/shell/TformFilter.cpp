@@ -119,6 +119,7 @@ void TformFilter::Setup(TDataSet *dataSet, const QStringList &fields)
     }
     // The panel lets go of the old data set (its filter taken off) before the source changes.
     panFilter->SetDataSource(nullptr);
+    m_recordBefore = dataSet && dataSet->Active() ? dataSet->GetBookmark() : TBookmark();
     ds->SetDataSet(dataSet);
     panFilter->SetDataSource(ds);
     if (dataSet) {
@@ -163,10 +164,13 @@ int TformFilter::Show(bool modal, bool switchOffAfterwards, QWidget *callerGrid)
     const int result = answer ? int(answer->result) : exec();
     if (!dataSet)
         return result;
-    const TBookmark bookmark = dataSet->GetBookmark();
+    TBookmark bookmark = dataSet->GetBookmark();
     if (switchOffAfterwards) {
         chkApplyFilter->setChecked(false);
         panFilter->SetFiltered(false);
+        // Nothing picked: the caller stays on its own record, not the one the filtered grid came to.
+        if (result != QDialog::Accepted && !m_recordBefore.isNull() && dataSet->BookmarkValid(m_recordBefore))
+            bookmark = m_recordBefore;
     }
     if (dataSet->BookmarkValid(bookmark))
         dataSet->GotoBookmark(bookmark);

@@ -2,6 +2,8 @@
 
 #include "qordesk/shell/ShellGlobal.h"
 
+#include "platform/db/DataSetTypes.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -35,7 +37,8 @@ public:
     // fields of the data set, never its "id"; the filter is on and the grid shown.
     void Setup(TDataSet *dataSet, const QStringList &fields);
     // Not modal: shows the dialog and gives 1. Modal: gives the dialog's result; the data set stays on
-    // the record current when it closed, which the given grid then shows.
+    // the record current when it closed, which the given grid then shows. A dialog cancelled or closed
+    // whose filter goes off afterwards leaves the data set on the record it was on before the setup.
     int Show(bool modal, bool switchOffAfterwards, QWidget *callerGrid);
 
     TDataSet *DataSet() const;
@@ -60,6 +63,9 @@ public:
 
 private:
     void rebuildColumns(TDataSet *dataSet, const QStringList &fields);
+
+    // The record current before the filter went on.
+    TBookmark m_recordBefore;
 };
 
 // The entry points the program's windows and scripts use. The caption, the flag and the headings are

@@ -1046,6 +1046,11 @@ void TformMain::FormCloseQuery(bool &canClose)
         canClose = Confirm(QStringLiteral("\r\n\r\n                 Exit the Program?\r\n\r\n"));
     if (!canClose)
         return;
+    // The tile-map editor's save question comes first, while every window still has its data.
+    if (!TileMapper::CloseAtExit()) {
+        canClose = false;
+        return;
+    }
     if (const QString failure = DatabaseOpener::PostPendingEdits(); !failure.isEmpty()) {
         Dialogs::error(QStringLiteral("An edited record could not be saved, so the program stays open:\n\n%1")
                 .arg(failure));
@@ -1067,8 +1072,6 @@ void TformMain::FormCloseQuery(bool &canClose)
     ProgramClosing = true;
     if (manager)
         manager->SetDatabaseConnected(false);
-    // The tile-map editor's own save question runs last.
-    TileMapper::CloseAtExit();
 }
 
 void TformMain::showEvent(QShowEvent *event)

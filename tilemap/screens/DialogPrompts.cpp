@@ -32,6 +32,19 @@ bool DialogPrompts::confirm(const QString &message, const QString &yes, const QS
     return yesNo.exec() == QDialog::Accepted;
 }
 
+EditorPrompts::SaveAnswer DialogPrompts::askToSave(const QString &message, const QString &yes, const QString &no)
+{
+    yesNo.setTexts(message, yes, no);
+    switch (yesNo.exec()) {
+    case QDialog::Accepted:
+        return SaveAnswer::Save;
+    case TYesNo::NoChosen:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 int DialogPrompts::exec(QDialog &dialog)
 {
     return dialog.exec();

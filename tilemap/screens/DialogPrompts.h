@@ -16,6 +16,7 @@ public:
     static QString dialogFilter(const QString &filter);
 
     bool confirm(const QString &message, const QString &yes, const QString &no) override;
+    SaveAnswer askToSave(const QString &message, const QString &yes, const QString &no) override;
     int exec(QDialog &dialog) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &suffix,
         const QString &dir, bool askOverwrite) override;

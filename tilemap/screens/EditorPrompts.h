@@ -14,8 +14,13 @@ class TILEMAP_SCREENS_EXPORT EditorPrompts
 public:
     virtual ~EditorPrompts() = default;
 
+    enum class SaveAnswer { Save, Discard, Cancel };
+
     // The yes/no question; true for the yes button.
     virtual bool confirm(const QString &message, const QString &yes, const QString &no) = 0;
+    // The question before unsaved work goes: the yes button saves, the no button discards; Escape or the
+    // close box cancel, so nothing is lost by them.
+    virtual SaveAnswer askToSave(const QString &message, const QString &yes, const QString &no) = 0;
     // Shows a dialog modally; its result.
     virtual int exec(QDialog &dialog) = 0;
     // A file to write (empty when cancelled); a name without extension gets the default suffix.

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ListChoiceDialog::ListChoiceDialog(const QString &objectName, const QString &caption, const QString &label,
@@ -17,6 +18,10 @@ ListChoiceDialog::ListChoiceDialog(const QString &objectName, const QString &cap
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    // OK without a chosen row would pick nothing.
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setEnabled(false);
+    connect(list, &QListWidget::itemSelectionChanged, ok, [this, ok] { ok->setEnabled(chosenRow() >= 0); });
     auto *layout = new QVBoxLayout(this);
     if (!label.isEmpty())
         layout->addWidget(new QLabel(label, this));

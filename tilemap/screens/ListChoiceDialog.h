@@ -6,7 +6,8 @@
 
 class QListWidget;
 
-// A list to choose one row from, with OK and Cancel; a double click on a row means OK. The tileset
+// A list to choose one row from, with OK (only while a row is chosen) and Cancel; a double click on a row
+// means OK. The tileset
 // chooser and the location chooser are this dialog with their own caption and label.
 class TILEMAP_SCREENS_EXPORT ListChoiceDialog : public QDialog
 {

@@ -462,8 +462,15 @@ bool TForm1::askToSave()
 {
     if (!document.Modified)
         return true;
-    if (!prompts().confirm(QStringLiteral("Save Changes to Current Map?"), QStringLiteral("Yes, Save"),
-            QStringLiteral("Discard Changes")))
+    return saveAsAnswered(prompts().askToSave(QStringLiteral("Save Changes to Current Map?"),
+        QStringLiteral("Yes, Save"), QStringLiteral("Discard Changes")));
+}
+
+bool TForm1::saveAsAnswered(EditorPrompts::SaveAnswer answer)
+{
+    if (answer == EditorPrompts::SaveAnswer::Cancel)
+        return false;
+    if (answer == EditorPrompts::SaveAnswer::Discard)
         return true;
     Save1Click(SaveKind::Plain);
     return !document.Modified;
@@ -515,6 +522,7 @@ void TForm1::NewButtonClick()
     }
     document.newFilledMap(i);
     SelectionShown = false;
+    updateCaption();
     updateUndoButtons();
     TilesetForm->FormShow();
     Label1->setText(palette.modeLabel);
@@ -606,11 +614,8 @@ bool TForm1::FormCloseQuery()
 {
     if (!document.Modified)
         return true;
-    if (!prompts().confirm(QStringLiteral("Would you like to save your map before exiting?"),
-            QStringLiteral("Yes, Save"), QStringLiteral("No, Discard")))
-        return true;
-    Save1Click(SaveKind::Plain);
-    return !document.Modified;
+    return saveAsAnswered(prompts().askToSave(QStringLiteral("Would you like to save your map before exiting?"),
+        QStringLiteral("Yes, Save"), QStringLiteral("No, Discard")));
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

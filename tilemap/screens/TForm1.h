@@ -4,6 +4,7 @@
 #include "tilemap/MapRenderer.h"
 #include "tilemap/PaletteModel.h"
 #include "tilemap/TilesetList.h"
+#include "tilemap/screens/EditorPrompts.h"
 #include "tilemap/screens/TilemapScreensGlobal.h"
 
 #include <QMainWindow>
@@ -11,7 +12,6 @@
 
 #include <memory>
 
-class EditorPrompts;
 class ListChoiceDialog;
 class MapBox;
 class QAction;
@@ -155,6 +155,8 @@ private:
 
     // The save question of New and Open; true when the command may go on.
     bool askToSave();
+    // Saves when asked to; true when the map may go (saved or discarded), false when cancelled.
+    bool saveAsAnswered(EditorPrompts::SaveAnswer answer);
     void setModified();
     // After an edit of the map: marked changed, the undo buttons and the view brought up to date.
     void editDone();

@@ -23,7 +23,7 @@ TYesNo::TYesNo(QWidget *parent)
     NoButton = new QPushButton(QStringLiteral("No"), this);
     NoButton->setObjectName(QStringLiteral("NoButton"));
     connect(YesButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(NoButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(NoButton, &QPushButton::clicked, this, [this] { done(NoChosen); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(YesButton);

@@ -7,13 +7,15 @@
 class QLabel;
 class QPushButton;
 
-// The editor's confirmation: a message with a yes (OK) and a no (Cancel) button, all three set by the
-// caller before each use.
+// The editor's confirmation: a message with a yes (OK) and a no button, all three set by the caller
+// before each use. The no button ends it with NoChosen; Escape and the close box with Rejected.
 class TILEMAP_SCREENS_EXPORT TYesNo : public QDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr int NoChosen = 2;
+
     explicit TYesNo(QWidget *parent = nullptr);
 
     void setTexts(const QString &message, const QString &yes, const QString &no);

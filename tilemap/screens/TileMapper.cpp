@@ -33,11 +33,12 @@ bool TileMapper::CloseAtExit()
 {
     if (!editor)
         return true;
+    // A closed editor has had its question answered already; a cancelled one keeps the program running.
+    if (!editor->isHidden() && !editor->FormCloseQuery())
+        return false;
     editor->setHideOnClose(false);
-    // The program ends whatever the answer; the question only offers the last save.
-    const bool saved = editor->FormCloseQuery();
     delete editor;
-    return saved;
+    return true;
 }
 
 bool TileMapper::SaveMapBitmap(const QString &path)

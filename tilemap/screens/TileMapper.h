@@ -22,7 +22,7 @@ public:
     static bool SaveMapBitmap(const QString &path);
     // The editor's map picture, handed over in memory; a null picture without an editor.
     static QImage MapPicture();
-    // Gives the editor its own close handling back: asks the save question and ends the editor; false when
-    // changes were left unsaved.
+    // At the program's end: asks the editor's save question (not again when the editor was closed with it
+    // answered) and ends the editor; false, with the editor kept, when the question was cancelled.
     static bool CloseAtExit();
 };

@@ -3,6 +3,7 @@
 #include "platform/document/PictureBlob.h"
 #include "platform/document/RtfReader.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TDBEdit.h"
@@ -55,6 +56,19 @@ protected:
     {
         DataSetFixture::SetUp();
         table.Open();
+    }
+
+    // Shows the window with a name box in it, types "zz" there and presses Escape.
+    TDBEdit *typeAndEscapeIn(QWidget &window)
+    {
+        auto *edit = new TDBEdit(&window);
+        edit->SetDataSource(&source);
+        edit->SetDataField("Name");
+        window.show();
+        type(edit, "zz");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(edit, &escape);
+        return edit;
     }
 };
 
@@ -208,19 +222,57 @@ TEST_F(DataAwareControlsTest, EscapeDropsWhatWasTyped)
 TEST_F(DataAwareControlsTest, EscapeInADialogDropsWhatWasTypedAndCancelsTheDialog)
 {
     QDialog dialog;
-    auto *edit = new TDBEdit(&dialog);
-    edit->SetDataSource(&source);
-    edit->SetDataField("Name");
-    dialog.open();
-    type(edit, "zz");
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(edit, &escape);
+    dialog.setWindowModality(Qt::WindowModal);
+    TDBEdit *edit = typeAndEscapeIn(dialog);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(edit->text(), "Creature 1");
     leave(edit);
     EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1");
     EXPECT_EQ(storedName(1), "Creature 1");
+}
+
+// A dialog whose closing posts the record, as the note editor's does.
+class PostingDialog : public QDialog
+{
+public:
+    explicit PostingDialog(TDataSet &table)
+        : m_table(table)
+    {
+    }
+    void done(int result) override
+    {
+        if (m_table.State() == TDataSetState::dsEdit)
+            m_table.Post();
+        QDialog::done(result);
+    }
+
+private:
+    TDataSet &m_table;
+};
+
+// Escape is that dialog's Cancel too, and its closing keeps what was typed.
+TEST_F(DataAwareControlsTest, EscapeInADialogThatPostsOnClosingKeepsWhatWasTyped)
+{
+    PostingDialog dialog(table);
+    TDBEdit *edit = typeAndEscapeIn(dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(storedName(1), "Creature 1zz");
+    EXPECT_EQ(edit->text(), "Creature 1zz");
+}
+
+// A screen run modally closes on Escape as by its close box: what was typed reaches the record.
+TEST_F(DataAwareControlsTest, EscapeInAScreenRunModallyClosesItAndKeepsWhatWasTyped)
+{
+    QWidget screen;
+    EscapeCloses escapeCloses(screen);
+    screen.setWindowModality(Qt::ApplicationModal);
+    TDBEdit *edit = typeAndEscapeIn(screen);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(edit->text(), "Creature 1zz");
+    leave(edit);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Creature 1zz");
 }
 
 // A record read again with the same text (after every post) leaves the memo's text and the reader's place

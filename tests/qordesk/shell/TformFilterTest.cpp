@@ -122,6 +122,26 @@ TEST_F(TformFilterTest, ClosingIsNoPickButTheRecordCurrentThenStays)
     EXPECT_TRUE(form->panFilter->Filtered());
 }
 
+// The toolbar's Filter switches the filter off afterwards: closed without a pick, the window stays on the
+// record it was on, whatever the filtered grid came to; a pick moves it.
+TEST_F(TformFilterTest, ClosedWithTheFilterSwitchedOffTheCallerStaysOnItsRecord)
+{
+    const struct {
+        DialogResult closing;
+        const char *current;
+    } cases[] = { { DialogResult::Cancel, "Elf" }, { DialogResult::Ok, "Gnome" } };
+    for (const auto &closed : cases) {
+        QorDBgrid caller;
+        caller.SetDataSource(&source);
+        ASSERT_TRUE(table.Locate("Name", "Elf"));
+        SetupFilterDialog(&table, "Search/Filter", 0);
+        runModal([this] { table.Locate("Name", "Gnome"); }, closed.closing, &caller);
+        EXPECT_EQ(table.FieldByName("Name")->AsString(), closed.current);
+        EXPECT_EQ(caller.CurrentDataBookmark(), table.GetBookmark()) << closed.current;
+        EXPECT_EQ(table.RecordCount(), 5);
+    }
+}
+
 TEST_F(TformFilterTest, SelectDoubleClickAndCloseEndTheDialogWithTheirResults)
 {
     SetupFilterDialog(&table, "Search/Filter", 0);

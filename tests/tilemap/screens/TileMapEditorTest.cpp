@@ -2,6 +2,7 @@
 #include "platform/ui/WindowKeeper.h"
 
 #include "tilemap/MapFile.h"
+#include "tilemap/screens/DialogPrompts.h"
 #include "tilemap/screens/EditorPrompts.h"
 #include "tilemap/screens/ListChoiceDialog.h"
 #include "tilemap/screens/MapBox.h"
@@ -15,11 +16,13 @@
 #include "platform/ui/WindowKeeper.h"
 #include "tilemap/screens/TTileDescForm.h"
 #include "tilemap/screens/TTilesetForm.h"
+#include "tilemap/screens/TYesNo.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +38,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -56,6 +60,15 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    SaveAnswer askToSave(const QString &message, const QString &yes, const QString &no) override
+    {
+        if (cancels > 0) {
+            questions << message;
+            --cancels;
+            return SaveAnswer::Cancel;
+        }
+        return confirm(message, yes, no) ? SaveAnswer::Save : SaveAnswer::Discard;
     }
     int exec(QDialog &dialog) override
     {
@@ -87,6 +100,8 @@ public:
     }
 
     std::deque<bool> answers;
+    // Save questions still to be cancelled (Escape or the close box) before the answers are taken.
+    int cancels = 0;
     std::deque<QString> saveNames, openNames;
     std::function<int(QDialog &)> onDialog;
     QStringList questions, shown, messages, fileTitles;
@@ -407,6 +422,83 @@ TEST_F(TileMapEditorTest, CloseAsksToSaveAndACancelledSaveKeepsTheEditorOpen)
     editor->NewClick(1);
     EXPECT_EQ(editor->document.map, before);
     EXPECT_EQ(prompts.questions.value(2), QStringLiteral("Save Changes to Current Map?"));
+}
+
+// Escape on a save question is its Cancel: the painted map stays, still unsaved, and the editor open.
+TEST_F(TileMapEditorTest, ACancelledSaveQuestionLosesNothing)
+{
+    const struct
+    {
+        const char *what;
+        std::function<bool(TForm1 &)> command;
+    } cases[] = {
+        { "New from the menu", [](TForm1 &editing) { editing.NewClick(1); return true; } },
+        { "New", [](TForm1 &editing) { editing.NewButtonClick(); return true; } },
+        { "Open", [](TForm1 &editing) { editing.Open1Click(); return true; } },
+        { "closing", [](TForm1 &editing) { return editing.FormCloseQuery(); } },
+    };
+    for (const auto &c : cases) {
+        editor = std::make_unique<TForm1>(dir.path(), &prompts);
+        stroke({ QPoint(5, 5) });
+        const TileMap painted = editor->document.map;
+        prompts.shown.clear();
+        prompts.openNames = { path("other.kvm") };
+        prompts.cancels = 1;
+        EXPECT_TRUE(c.command(*editor) == (c.what != std::string("closing"))) << c.what;
+        EXPECT_EQ(prompts.cancels, 0) << c.what;
+        EXPECT_EQ(editor->document.map, painted) << c.what;
+        EXPECT_TRUE(editor->document.Modified) << c.what;
+        EXPECT_TRUE(prompts.shown.isEmpty()) << c.what;
+        EXPECT_EQ(prompts.openNames.size(), 1u) << c.what << ": no file was asked for";
+    }
+}
+
+// The question's own buttons save or discard; Escape and the close box answer neither.
+TEST_F(TileMapEditorTest, TheSaveQuestionTellsDiscardFromCancel)
+{
+    TYesNo question;
+    DialogPrompts dialogPrompts(question, nullptr);
+    const struct
+    {
+        const char *what;
+        std::function<void()> answer;
+        EditorPrompts::SaveAnswer expected;
+    } cases[] = {
+        { "yes", [&] { question.YesButton->click(); }, EditorPrompts::SaveAnswer::Save },
+        { "no", [&] { question.NoButton->click(); }, EditorPrompts::SaveAnswer::Discard },
+        { "Escape", [&] { QTest::keyClick(&question, Qt::Key_Escape); }, EditorPrompts::SaveAnswer::Cancel },
+        { "close box", [&] { question.close(); }, EditorPrompts::SaveAnswer::Cancel },
+    };
+    for (const auto &c : cases) {
+        QTimer::singleShot(0, &question, c.answer);
+        EXPECT_EQ(dialogPrompts.askToSave(QStringLiteral("Save Changes to Current Map?"), QStringLiteral("Yes, Save"),
+                      QStringLiteral("Discard Changes")),
+            c.expected)
+            << c.what;
+    }
+}
+
+// OK in the tileset chooser picks the chosen row; with none chosen it cannot be pressed. A new map is unnamed.
+TEST_F(TileMapEditorTest, NewTakesTheChosenTilesetOnlyAndStartsAnUnnamedMap)
+{
+    ListChoiceDialog &chooser = *editor->NewTilesetForm;
+    chooser.fill({ QStringLiteral("Dungeon"), QStringLiteral("Outdoor") });
+    QPushButton *ok = chooser.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isEnabled());
+    chooser.list->setCurrentRow(1);
+    EXPECT_TRUE(ok->isEnabled());
+    chooser.list->clearSelection();
+    EXPECT_FALSE(ok->isEnabled());
+
+    editor->document.Caption = MapDocument::CaptionBase + QStringLiteral(": Wolfden");
+    editor->setWindowTitle(editor->document.Caption);
+    prompts.onDialog = [](QDialog &dialog) {
+        static_cast<ListChoiceDialog &>(dialog).list->setCurrentRow(1);
+        return int(QDialog::Accepted);
+    };
+    editor->NewButtonClick();
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_EQ(editor->windowTitle(), MapDocument::CaptionBase);
 }
 
 TEST_F(TileMapEditorTest, KeysZoomToggleDoorsUndoAndPickUpTiles)

@@ -501,6 +501,30 @@ TEST_F(NoteWindowsTest, AnAdventureNoteIsEditedInTheEditorAndGetsALink)
     EXPECT_EQ(formEditor->BoundTable(), nullptr) << "unbound after closing";
 }
 
+// The editor keeps what was written however it closes: Escape and the close box as its Close.
+TEST_F(NoteWindowsTest, EscapeInTheEditorKeepsWhatWasTyped)
+{
+    TformAdventure *notes = adventure();
+    ASSERT_NE(notes, nullptr);
+    select(notes->panTree, 12);
+    DialogHook hook;
+    hook.expect(DialogKind::Window, [](const DialogRequest &) {
+        TDBRichEdit98 *memo = formEditor->pane->dbMemo;
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QStringLiteral(" Two pups."));
+        QTest::keyClick(memo, Qt::Key_Escape);
+        EXPECT_EQ(formEditor->BoundTable(), nullptr) << "Escape closed the editor";
+        return DialogResult::Cancel;
+    });
+    notes->chkEditor->setChecked(true);
+    TDataSet *details = dmDb->tabAdvDetails;
+    EXPECT_EQ(details->State(), TDataSetState::dsBrowse);
+    QTextDocument stored;
+    RtfReader::read(QStringView(details->FieldByName(QStringLiteral("Note"))->AsString()), stored);
+    EXPECT_TRUE(stored.toPlainText().endsWith(QStringLiteral(" Two pups."))) << stored.toPlainText().toStdString();
+    EXPECT_TRUE(notes->DBRichEdit989->toPlainText().endsWith(QStringLiteral(" Two pups.")));
+}
+
 // The editor's Paste Special takes a picture only, as a JPEG picture, without asking; text is not pasted.
 TEST_F(NoteWindowsTest, TheEditorsPasteSpecialPastesAPictureAndLeavesText)
 {
