@@ -6,6 +6,7 @@
 #include "qordesk/campaign/ReportRun.h"
 
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TScriptError.h"
 #include "platform/sys/TextFile.h"
@@ -201,4 +202,21 @@ TEST_F(ShippedReportsTest, ThePartySummaryGivesTheFlatFootedArmourClassOfACreatu
         gameData->tabBeing->Refresh();
         EXPECT_EQ(partySummaryCell(QLatin1String(c.name), 4), QLatin1String(c.flatFooted));
     }
+}
+
+// The item list lists every item of the campaign, of every type, whichever item type the items screen
+// shows.
+TEST_F(ShippedReportsTest, TheItemListListsEveryItem)
+{
+    TQuery counted;
+    counted.SetDatabase(gameData->db);
+    counted.SetSQL(QStringLiteral("select count(*) as n, count(distinct TypeItem) as types from items"));
+    counted.Open();
+    const int items = counted.FieldByName(QStringLiteral("n"))->AsInteger();
+    ASSERT_GT(counted.FieldByName(QStringLiteral("types"))->AsInteger(), 1);
+    ProgramReportServices services(*scripts);
+    HTMLoutput output(services, QString());
+    ASSERT_TRUE(ReportRun::Generate(output, services, program, QStringLiteral("ItemList.htm")).ok);
+    // One row an item under the heading row.
+    EXPECT_EQ(output.Output().count(QStringLiteral("<tr>")) - 1, items);
 }
