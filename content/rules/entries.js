@@ -2072,9 +2072,14 @@ function g_CreatShortStat(id) {
 }
 
 // The creature's flat-footed armour class, as its statistics block gives it (the field FlatFooted is the
-// turn's flag). Worked out for the current creature; another creature's is known once it has been worked
-// out, and is empty until then.
+// turn's flag). With the game database at hand it is worked out from the creature as stored: a report
+// calls this over its own rows, whose fields are not the creature's record. Otherwise worked out for the
+// current creature; another creature's is known once it has been worked out, and is empty until then.
 function g_flatFootedAC(id) {
+    if (rowsFromDatabase()) {
+        var stored = storedCreatureFigures(id);
+        return stored ? stored.flatFooted : "";
+    }
     var record = global.Creatures.getRecord(id);
     if (!record.isCurrent() && !record.derived)
         return "";

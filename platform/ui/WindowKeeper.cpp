@@ -221,6 +221,7 @@ QWidget *WindowKeeper::caller(const QWidget &opening)
 
 void WindowKeeper::setStaysOnTop(QWidget &window, bool onTop)
 {
+    const bool changed = staysOnTop(window) != onTop;
     // Told to the window system without making the window anew: it may be on the screen.
     Qt::WindowFlags flags = window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -230,6 +231,16 @@ void WindowKeeper::setStaysOnTop(QWidget &window, bool onTop)
         shown.setFlag(Qt::WindowStaysOnTopHint, onTop);
         handle->setFlags(shown);
     }
+    if (changed)
+        emit changes().staysOnTopChanged(&window, onTop);
+}
+
+WindowKeeper &WindowKeeper::changes()
+{
+    static QPointer<WindowKeeper> notifier;
+    if (!notifier)
+        notifier = new WindowKeeper(qApp);
+    return *notifier;
 }
 
 void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)

@@ -47,6 +47,9 @@ public:
     // Puts a window above the program's other windows, or takes it back among them, without making it
     // anew: a modal window stays in its run.
     static void setStaysOnTop(QWidget &window, bool onTop);
+    // Tells of each change setStaysOnTop makes (the state lent to a window opened from a stay-on-top one,
+    // and given back), so that a window's own "Stay on Top" box can show the state the window is in.
+    static WindowKeeper &changes();
 
     // What a command that shows a window does: the window comes into view, out of the taskbar when it was
     // minimised, with the focus. A window that shows what its caller asked for (a page in the browser)
@@ -62,6 +65,9 @@ public:
     // A window that shows or comes forward while a message box waits for its answer (the box blocks
     // it) never covers the box: the box comes back above it.
     static void keepAnswerInReach(const QWidget &window);
+
+signals:
+    void staysOnTopChanged(QWidget *window, bool onTop);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

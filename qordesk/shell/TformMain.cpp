@@ -1180,7 +1180,8 @@ void TformMain::butNetwrkSaveClick()
     DbEnsureEditable editable(&config);
     config.FieldByName(QStringLiteral("Netwrk_Active"))->SetAsBoolean(m_network->GetQORconnected());
     config.FieldByName(QStringLiteral("Netwrk_Player"))->SetAsString(m_network->GetQORplayer());
-    config.FieldByName(QStringLiteral("Netwrk_Server"))->SetAsBoolean(m_network->GetQORisServer());
+    // The tick as the game master left it: the server state itself is false whenever the program is off-line.
+    config.FieldByName(QStringLiteral("Netwrk_Server"))->SetAsBoolean(m_network->engine()->serverChecked());
     config.FieldByName(QStringLiteral("Netwrk_Address"))->SetAsString(m_network->GetQORserver());
     config.FieldByName(QStringLiteral("Netwrk_Port"))->SetAsInteger(m_network->GetQORport());
     SettingsStore settings(SettingsStore::filePathIn(dmDb->ProgramFolder()));

@@ -67,6 +67,12 @@ TformReports::TformReports(const QString &programFolder, QWidget *parent)
     chkStayOnTop = control<QCheckBox>(tbTab, "chkStayOnTop", QStringLiteral("Stay on Top"));
     tbTab->addWidget(chkStayOnTop);
     connect(chkStayOnTop, &QCheckBox::clicked, this, &TformReports::chkStayOnTopClick);
+    // The window stands above a stay-on-top window it was opened from while that one is open: the box
+    // shows it.
+    connect(&WindowKeeper::changes(), &WindowKeeper::staysOnTopChanged, this, [this](QWidget *changed, bool onTop) {
+        if (changed == this)
+            chkStayOnTop->setChecked(onTop);
+    });
     if (dmAccessDb)
         tbTab->SetDataSource(dmAccessDb->dsBeing);
     layout->addWidget(tbTab);

@@ -114,6 +114,9 @@ void colourEdit(QWidget *edit, const QColor &colour)
 {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, colour);
+    // A field shown as text (the points spent) fills its background from the window colour, not the base.
+    if (qobject_cast<QLabel *>(edit))
+        palette.setColor(QPalette::Window, colour);
     edit->setPalette(palette);
     edit->setAutoFillBackground(true);
 }
@@ -445,7 +448,12 @@ QWidget *TformLevelUp::makeSkillPage()
     right->addWidget(del);
     layout->addLayout(right, 1);
 
-    connect(grdSkills, &QTableWidget::currentCellChanged, this, &TformLevelUp::grdSkillsRowChanged);
+    // The row the user picks wins over a selection still waiting for the timer (the list's first skill
+    // when the screen opened, or the row a refresh shows again).
+    connect(grdSkills, &QTableWidget::currentCellChanged, this, [this] {
+        PendingSkillID = -1;
+        grdSkillsRowChanged();
+    });
     connect(cmbSubSkill, &QComboBox::currentTextChanged, this, &TformLevelUp::cmbSubSkillChange);
     connect(butAddPoint, &QPushButton::clicked, this, &TformLevelUp::butAddPointClick);
     connect(butDelPoint, &QPushButton::clicked, this, &TformLevelUp::ButDelPointClick);
@@ -685,6 +693,7 @@ void TformLevelUp::dsCreatDataChange()
         CurrentClassID = field(dmDb->tabCharClasses, "Class_ID")->AsString();
     CreatureID = id;
     ClassesDirty = FeatsDirty = SkillsDirty = true;
+    gridCreatSkillsClick(false);
     RefreshQueueEntry();
     QPalette palette = butRaceAdd->palette();
     palette.setColor(
@@ -918,7 +927,7 @@ void TformLevelUp::grdSkillsRowChanged()
     PendingSubType = QStringLiteral("XYX");
 }
 
-void TformLevelUp::gridCreatSkillsClick()
+void TformLevelUp::gridCreatSkillsClick(bool clicked)
 {
     if (PendingSkillID != -1 || !dmDb)
         return;
@@ -927,6 +936,9 @@ void TformLevelUp::gridCreatSkillsClick()
     if (skill > 0) {
         PendingSkillID = skill;
         PendingSubType = field(rows, "SubType")->AsString();
+    } else if (!clicked && grdSkills->rowCount() > 0) {
+        PendingSkillID = cell(grdSkills, 0, colID).toInt();
+        PendingSubType.clear();
     }
 }
 

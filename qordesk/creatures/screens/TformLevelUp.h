@@ -64,7 +64,9 @@ public:
     void grdClassRowChanged();
     void grdSkillsRowChanged();
     // A click on the creature's skill rows selects that skill and sub-type in the skill list.
-    void gridCreatSkillsClick();
+    // `clicked`: by the user; otherwise (the screen opened or another creature came) the list's first skill
+    // is taken when the creature has no skill row.
+    void gridCreatSkillsClick(bool clicked = true);
     void cmbSubSkillChange();
     void butDeleteFeatClick();
     void butDeleteSkillClick();

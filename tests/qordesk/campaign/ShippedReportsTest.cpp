@@ -6,6 +6,7 @@
 #include "qordesk/campaign/ReportRun.h"
 
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/script/TScriptError.h"
 #include "platform/sys/TextFile.h"
@@ -36,6 +37,24 @@ protected:
         ScriptErrorReporter::SetHandler(previousReporter);
         ScriptReady = false;
         GameDatabaseFixture::TearDown();
+    }
+
+    // A cell of the creature's row in the party summary, made afresh over the creatures as stored.
+    QString partySummaryCell(const QString &name, int column)
+    {
+        creatureData->tabBeingLookup->Refresh();
+        gameData->qryBeingsView->Close();
+        gameData->qryBeingsView->Open();
+        ProgramReportServices services(*scripts);
+        HTMLoutput output(services, QString());
+        if (!ReportRun::Generate(output, services, program, QStringLiteral("PartySummary.htm")).ok)
+            return QStringLiteral("(no report)");
+        const QString text = output.Output();
+        const qsizetype at = text.indexOf(QStringLiteral("<td>%1</td>").arg(name));
+        if (at < 0)
+            return QStringLiteral("(no row)");
+        const QString row = text.mid(at, text.indexOf(QStringLiteral("</tr>"), at) - at);
+        return row.split(QStringLiteral("<td>")).value(column).remove(QStringLiteral("</td>"));
     }
 
     ScriptErrorReporter::Handler previousReporter;
@@ -161,14 +180,43 @@ TEST_F(ShippedReportsTest, TheSheetAndThePartySummaryShowRanksDamageAndFlatFoote
     }
     gameData->ExecSQL(
         QStringLiteral("update being set ID_map = (select CurrentMap from config) where ID = 2001"));
-    creatureData->tabBeingLookup->Refresh();
-    gameData->qryBeingsView->Close();
-    gameData->qryBeingsView->Open();
+    EXPECT_EQ(partySummaryCell(QStringLiteral("Tharn Ironhand"), 4), QStringLiteral("17"));
+}
+
+// While a creature is caught flat-footed (the fight's first round, kept over a restart) the party summary
+// still gives its flat-footed armour class as the statistics block does: Pip, a Small halfling rogue in
+// leather with Dex 17, has 10 + 2 + 1 = 13; Tharn 17.
+TEST_F(ShippedReportsTest, ThePartySummaryGivesTheFlatFootedArmourClassOfACreatureCaughtFlatFooted)
+{
+    gameData->ExecSQL(QStringLiteral("update being set FlatFooted = 1, ID_map = (select CurrentMap from config) "
+                                     "where ID in (2001, 2003)"));
+    const struct
+    {
+        int current;
+        const char *name, *flatFooted;
+    } cases[] = { { 2001, "Pip Underbough", "13" }, { 2003, "Pip Underbough", "13" },
+        { 2003, "Tharn Ironhand", "17" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 with %2 current").arg(QLatin1String(c.name)).arg(c.current).toStdString());
+        ASSERT_TRUE(gameData->SetCurrentCreature(c.current));
+        gameData->tabBeing->Refresh();
+        EXPECT_EQ(partySummaryCell(QLatin1String(c.name), 4), QLatin1String(c.flatFooted));
+    }
+}
+
+// The item list lists every item of the campaign, of every type, whichever item type the items screen
+// shows.
+TEST_F(ShippedReportsTest, TheItemListListsEveryItem)
+{
+    TQuery counted;
+    counted.SetDatabase(gameData->db);
+    counted.SetSQL(QStringLiteral("select count(*) as n, count(distinct TypeItem) as types from items"));
+    counted.Open();
+    const int items = counted.FieldByName(QStringLiteral("n"))->AsInteger();
+    ASSERT_GT(counted.FieldByName(QStringLiteral("types"))->AsInteger(), 1);
+    ProgramReportServices services(*scripts);
     HTMLoutput output(services, QString());
-    ASSERT_TRUE(ReportRun::Generate(output, services, program, QStringLiteral("PartySummary.htm")).ok);
-    const QString text = output.Output();
-    const qsizetype tharn = text.indexOf(QStringLiteral("<td>Tharn Ironhand</td>"));
-    ASSERT_GE(tharn, 0) << text.toStdString();
-    const QString row = text.mid(tharn, text.indexOf(QStringLiteral("</tr>"), tharn) - tharn);
-    EXPECT_EQ(row.split(QStringLiteral("<td>")).value(4), QStringLiteral("17</td>")) << row.toStdString();
+    ASSERT_TRUE(ReportRun::Generate(output, services, program, QStringLiteral("ItemList.htm")).ok);
+    // One row an item under the heading row.
+    EXPECT_EQ(output.Output().count(QStringLiteral("<tr>")) - 1, items);
 }

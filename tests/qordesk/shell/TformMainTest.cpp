@@ -501,6 +501,36 @@ TEST_F(NetworkStartFailureTest, TheFailureIsLogged)
         << logged.toStdString();
 }
 
+// The network settings saved on the campaign's database and read at the next start.
+class NetworkSettingsTest : public GameDatabaseFixture
+{
+};
+
+// The "Server" tick is saved as ticked, whether or not the program is on-line as a server when the game
+// master saves, and the next start shows it so.
+TEST_F(NetworkSettingsTest, TheServerTickIsSavedAndReadBack)
+{
+    openModules();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    for (const bool ticked : { true, false }) {
+        SCOPED_TRACE(ticked);
+        {
+            TformMain window;
+            window.SetupNetwork();
+            ASSERT_NE(window.network(), nullptr);
+            window.network()->SetQORisServer(!ticked);
+            window.network()->engine()->setServerChecked(ticked);
+            window.butNetwrkSaveClick();
+        }
+        TformMain restarted;
+        restarted.SetupNetwork();
+        ASSERT_NE(restarted.network(), nullptr);
+        EXPECT_EQ(restarted.network()->engine()->serverChecked(), ticked);
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST_F(MainWindowTest, SchemaTreeIsWrittenOnceAndReadAfterwards)
 {
     {

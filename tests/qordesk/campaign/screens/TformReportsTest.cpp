@@ -8,6 +8,7 @@
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TCppWebBrowser.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/script/ScriptHost.h"
 
 #include "tests/qordesk/campaign/ShippedCreatureTable.h"
@@ -236,4 +237,29 @@ TEST_F(TformReportsTest, TheDesignerComesBackAtTheHeightItWasHiddenAt)
     EXPECT_EQ(window->height(), closed);
     toggle(true);
     EXPECT_EQ(window->panDesigner->height(), 400);
+}
+
+// Opened from a stay-on-top window, the reports window stands above it, and its "Stay on Top" box shows
+// that while it lasts; once that window is closed the window is an ordinary one again, and the box says so.
+TEST_F(TformReportsTest, TheStayOnTopBoxShowsTheStateTheWindowIsIn)
+{
+    WindowKeeper::install();
+    const auto onTop = [this] { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    QWidget caller(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    caller.resize(300, 200);
+    caller.show();
+    QApplication::setActiveWindow(&caller);
+    ASSERT_EQ(QApplication::activeWindow(), &caller);
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(onTop()) << "above its stay-on-top caller";
+    EXPECT_TRUE(window->chkStayOnTop->isChecked());
+    caller.close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(onTop());
+    EXPECT_FALSE(window->chkStayOnTop->isChecked());
+    // The user's own choice stands on its own.
+    window->chkStayOnTop->click();
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(window->chkStayOnTop->isChecked());
 }

@@ -54,6 +54,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -177,6 +178,85 @@ TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature
     formLevelUp->ClassesDirty = false;
     dmDb->Creatures().MarkCreatureChanged(dmDb->tabCharClasses);
     EXPECT_TRUE(formLevelUp->ClassesDirty);
+}
+
+// Opened afresh on a creature (as after a restart), the screen selects a skill at its first tick: the one
+// of the creature's current skill row, or the list's first skill when the creature has none.
+TEST_F(CharacterScreensTest, LevelUpOpensWithASkillSelected)
+{
+    const struct
+    {
+        int creature;
+        bool hasSkills;
+    } cases[] = { { 2001, true }, { 1028, false } }; // a fighter, a giant fire beetle
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.creature);
+        ASSERT_EQ(count(QStringLiteral("select count(*) from char_skills where Creat_id = :id"), { { "id", c.creature } }) > 0,
+            c.hasSkills);
+        manager->SetCurrentCreature(c.creature);
+        TformLevelUp *screen = ShowLevelUp();
+        ASSERT_TRUE(screen);
+        screen->timerTimer();
+        const int row = screen->grdSkills->currentRow();
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(screen->edSkillSelect->text().isEmpty());
+        EXPECT_EQ(screen->edSkillSelect->text(), screen->grdSkills->item(row, TformLevelUp::colName)->text());
+        if (!c.hasSkills) {
+            EXPECT_EQ(row, 0);
+        }
+        screen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Skill points spent past those the class row earned show red, as an ability points total past those earned
+// does; spent within them show plain.
+TEST_F(CharacterScreensTest, LevelUpShowsPointsSpentPastThoseEarnedInRed)
+{
+    const struct
+    {
+        int earned, spent;
+        bool red;
+    } cases[] = { { 20, 22, true }, { 20, 20, false }, { 20, 12, false } };
+    manager->SetCurrentCreature(2004);
+    const int skillEarned = count(QStringLiteral("select Skill_pts_earned from char_classes where being_id = 2004"));
+    const int skillSpent = count(QStringLiteral("select Skill_pts_spent from char_classes where being_id = 2004"));
+    const int abilityEarned = being("Ability_pts_earned").toInt(), abilityTotal = being("Ability_pts_total").toInt();
+    const auto store = [](int skillsEarned, int skillsSpent, int abilitiesEarned, int abilitiesTotal) {
+        dmDb->ExecSQL(QStringLiteral("update char_classes set Skill_pts_earned = %1, Skill_pts_spent = %2 "
+                                     "where being_id = 2004")
+                          .arg(skillsEarned)
+                          .arg(skillsSpent));
+        dmDb->ExecSQL(QStringLiteral("update being set Ability_pts_earned = %1, Ability_pts_total = %2 where ID = 2004")
+                          .arg(abilitiesEarned)
+                          .arg(abilitiesTotal));
+        dmDb->tabBeing->Refresh();
+        dmDb->tabCharClasses->Refresh();
+    };
+    const auto restore = qScopeGuard([&] { store(skillEarned, skillSpent, abilityEarned, abilityTotal); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spent);
+        store(c.earned, c.spent, c.earned, c.spent);
+        TformLevelUp *screen = ShowLevelUp();
+        ASSERT_TRUE(screen);
+        screen->show();
+        screen->page->setCurrentIndex(2); // the skills
+        screen->PointsDirty = true;
+        screen->timerTimer();
+        for (QWidget *shown : { screen->edPtsSpent, static_cast<QWidget *>(screen->abSpent) }) {
+            SCOPED_TRACE(shown->objectName().toStdString());
+            // What the field looks like on the screen, not the colour it was given: mostly red, or not red at all.
+            const QImage image = shown->grab().toImage();
+            int redPixels = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    redPixels += image.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+            EXPECT_EQ(redPixels * 2 > image.width() * image.height(), c.red) << redPixels;
+            EXPECT_EQ(redPixels == 0, !c.red) << redPixels;
+        }
+        screen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CharacterScreensTest, LevelUpLeavesTheRuleEditorsWhereTheyWereAndItsListsOpenThem)
