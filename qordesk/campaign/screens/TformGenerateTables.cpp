@@ -399,7 +399,9 @@ void TformGenerateTables::warnOfNegativeChance(const QTableWidgetItem *item) con
     if (m_loading || item->column() != colChance)
         return;
     // Kept as typed, since the rolls read it so, but said where it is typed.
-    QString problem = Generator::ChanceProblem(item->text(), cell(item->row(), colID));
+    // Named as the grid shows the line: by its item, the ID only where it has none.
+    const QString shown = cell(item->row(), colItem).trimmed();
+    QString problem = Generator::ChanceProblem(item->text(), shown.isEmpty() ? cell(item->row(), colID) : shown);
     if (problem.isEmpty())
         return;
     problem[0] = problem[0].toUpper();

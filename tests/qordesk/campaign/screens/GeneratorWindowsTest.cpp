@@ -431,7 +431,7 @@ TEST_F(GeneratorTablesTest, AChanceTypedBelowZeroIsKeptWithAWarning)
     setCell(window, 0, TformGenerateTables::colChance, "-3");
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_EQ(hook.shown().first().kind, DialogKind::Warning);
-    EXPECT_TRUE(hook.shown().first().text.startsWith("The chance \"-3\" of \"O\" is below zero"))
+    EXPECT_TRUE(hook.shown().first().text.startsWith("The chance \"-3\" of \"Orc\" is below zero"))
         << hook.shown().first().text.toStdString();
     window.tabGenTables->Post();
     EXPECT_EQ(field(window, "Data"), QString("-3:1:O:Orc\n"));
