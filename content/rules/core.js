@@ -1075,11 +1075,17 @@ var D20 = (function () {
     // Levels of a player character's class count in full, those of NPC classes one less (a single NPC
     // level counts 1/2). A kind whose creatures are 1st-level warriors (a goblin) has its own CR for that.
     // `kindOnly`: the CR is the kind's alone (or there is none), with nothing the class levels add.
+    // The NPC classes count so by name too: a campaign's own commoner or expert rarely carries the flag.
+    var npcClassNames = ["commoner", "expert", "warrior", "adept", "aristocrat"];
+    function isNpcClass(k) {
+        return !!k.npc || npcClassNames.indexOf(String(k.name || "").trim().toLowerCase()) >= 0;
+    }
+
     function rulesChallengeRating(c, levels) {
         var race = c.race || {}, cr = num(race.cr, 0), full = 0, npc = 0;
         for (var i = 0; i < (c.classes || []).length; ++i) {
             var k = c.classes[i], level = num(k.level, 0);
-            if (k.npc)
+            if (isNpcClass(k))
                 npc += level;
             else
                 full += level;

@@ -10,6 +10,7 @@
 #include <QMultiHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 QList<PackageSelection> ExportSelections::byField(
@@ -20,6 +21,15 @@ QList<PackageSelection> ExportSelections::byField(
     const bool creaturesSelected
         = database.TableExists(creatures) && database.description(creatures).findField(field);
     std::optional<QVariantList> creatureIds;
+    // A detail table's rows of the creatures selected, found by the field naming their creature.
+    const auto ofTheCreatures = [&](const QString &table, const QString &owner) -> PackageSelection {
+        if (values.isEmpty())
+            return { table, QString(), {} };
+        if (!creatureIds)
+            creatureIds
+                = PackageWriter::columnValues(database, { creatures, field, values }, QStringLiteral("ID"));
+        return { table, owner, *creatureIds };
+    };
     for (const QString &table : database.TableNames()) {
         if (PackageTables::isForbidden(table))
             continue;
@@ -32,17 +42,23 @@ QList<PackageSelection> ExportSelections::byField(
             selections.append(selection);
         } else if (!owner.isEmpty() && creaturesSelected) {
             // A creature's detail rows go whole with the creature, as the import replaces them by owner.
-            if (values.isEmpty()) {
-                selections.append({ table, QString(), {} });
-                continue;
-            }
-            if (!creatureIds)
-                creatureIds = PackageWriter::columnValues(
-                    database, { creatures, field, values }, QStringLiteral("ID"));
-            selections.append({ table, owner, *creatureIds });
+            selections.append(ofTheCreatures(table, owner));
         } else if (leftOut && !PackageWriter::columnValues(database, selection, field).isEmpty()) {
             leftOut->append(table);
         }
+    }
+    if (!creaturesSelected)
+        return selections;
+    // The creatures' detail tables without the field (their classes, attacks, spells in use) still go
+    // with them, by owner, so that the details stay whole in another campaign.
+    for (const PackageTables::CreatureTable &detail : PackageTables::creatureTables()) {
+        const QString table = QLatin1String(detail.table);
+        if (!*detail.creatureField || table == creatures || !database.TableExists(table)
+            || std::any_of(selections.cbegin(), selections.cend(), [&](const PackageSelection &taken) {
+                   return taken.table.compare(table, Qt::CaseInsensitive) == 0;
+               }))
+            continue;
+        selections.append(ofTheCreatures(table, QLatin1String(detail.creatureField)));
     }
     return selections;
 }

@@ -19,8 +19,9 @@ public:
     // to merge by is not exported: when it holds rows of the selection, its name goes into leftOut.
     static QList<PackageSelection> bySource(
         TDatabase &database, const QStringList &sources, QStringList *leftOut = nullptr);
-    // Every table with a "UserID" field and a primary key: the rows stamped with the user ID. Tables left
-    // out as by source.
+    // Every table with a "UserID" field and a primary key: the rows stamped with the user ID. The user's
+    // creatures take every detail table's rows of theirs, by owner, also where the table has no "UserID".
+    // Tables left out as by source.
     static QList<PackageSelection> byUser(
         TDatabase &database, const QString &userId, QStringList *leftOut = nullptr);
     // The creatures with their detail records and their players.

@@ -527,6 +527,30 @@ TEST_F(RuleLibraryTest, FeatsNamedWithParenthesesAreFeatsOfTheirOwn)
     }
 }
 
+// Levels of the NPC classes count one less, a single one 1/2, whether the class carries the NPC flag or is
+// known by its name only; a player character's class counts in full.
+TEST_F(RuleLibraryTest, ChallengeRatingOfNpcClassLevels)
+{
+    const struct
+    {
+        const char *classes;
+        double cr;
+    } cases[] = {
+        { "{ name: 'Commoner', level: 1 }", 0.5 },
+        { "{ name: 'Commoner', level: 2 }", 1 },
+        { "{ name: 'expert', level: 3 }", 2 },
+        { "{ name: 'Adept', level: 1 }", 0.5 },
+        { "{ name: 'Aristocrat', level: 5 }", 4 },
+        { "{ name: 'Warrior', level: 1, npc: true }", 0.5 },
+        { "{ name: 'Soldier', level: 2, npc: true }", 1 },
+        { "{ name: 'Fighter', level: 1 }", 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.classes);
+        EXPECT_DOUBLE_EQ(Compute(QStringLiteral("{ classes: [%1] }").arg(QLatin1String(c.classes)))["cr"].toDouble(), c.cr);
+    }
+}
+
 TEST_F(RuleLibraryTest, ExperienceOfAGroup)
 {
     EXPECT_EQ(

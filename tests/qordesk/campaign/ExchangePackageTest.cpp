@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sqlite3.h>
 #include <zip.h>
@@ -551,10 +552,19 @@ TEST_F(ExchangePackageTest, ExportBySourceAndUserTakeOnlyTheirRows)
 
     const QList<PackageSelection> byUser = ExportSelections::byUser(source, QStringLiteral("nobody's id"));
     for (const PackageSelection &selection : byUser) {
-        // A creature's keyless details are taken by their owner, the creatures of the user.
-        const QString owner = PackageTables::ownerField(source, selection.table);
-        EXPECT_EQ(selection.field, owner.isEmpty() ? QStringLiteral("UserID") : owner)
-            << selection.table.toStdString();
+        // A creature's details are taken by their owner, the creatures of the user, where the table has no
+        // key or no user field.
+        const TableDescription description = source.description(selection.table);
+        const bool byUserField = description.primaryIndex() && description.findField(QStringLiteral("UserID"));
+        if (byUserField)
+            EXPECT_EQ(selection.field, QStringLiteral("UserID")) << selection.table.toStdString();
+        else
+            EXPECT_TRUE(std::any_of(PackageTables::creatureTables().cbegin(), PackageTables::creatureTables().cend(),
+                [&](const PackageTables::CreatureTable &detail) {
+                    return selection.table.compare(QLatin1String(detail.table), Qt::CaseInsensitive) == 0
+                        && selection.field.compare(QLatin1String(detail.creatureField), Qt::CaseInsensitive) == 0;
+                }))
+                << selection.table.toStdString();
         EXPECT_FALSE(PackageTables::isForbidden(selection.table));
     }
 }
@@ -634,6 +644,52 @@ TEST_F(ExchangePackageTest, ExportByUserTakesItsCreaturesKeylessDetailRows)
         SCOPED_TRACE(table);
         EXPECT_EQ(dump(target, QLatin1String(table)),
             dump(source, QLatin1String(table), QLatin1String(owner), { 100800 }));
+    }
+}
+
+// By user, the creatures' detail tables without a user field (attacks, classes, abilities, spells in use,
+// spell classes) go with them by owner too, so the weapon rows keep their attack; importing the package
+// twice leaves one copy of each row.
+TEST_F(ExchangePackageTest, ExportByUserTakesItsCreaturesDetailsWithoutAUserField)
+{
+    const struct
+    {
+        const char *table;
+        const char *owner;
+        const char *rows; // (Mine), (Theirs)
+    } details[] = {
+        { "creat_attacks", "IDbeing",
+            "(ID, IDbeing, Desc) VALUES (100900, 100800, 'Sword'), (100901, 100801, 'Axe')" },
+        { "char_classes", "being_id",
+            "(being_id, Class_ID, Level) VALUES (100800, 'Fighter', 2), (100801, 'Rogue', 1)" },
+        { "char_Abilities", "BeingID", "(BeingID, Ab_ID, ClassID) VALUES (100800, 7, 'Fighter'), (100801, 8, 'Rogue')" },
+        { "spell_use", "Creat_id",
+            "(Creat_id, Class_ID, Spell_id, Use_ID) VALUES (100800, 'Wizard', 1, 100910), (100801, 'Cleric', 2, 100911)" },
+        { "creat_spell_class", "Creat_id",
+            "(Creat_id, Class_ID, Class_Level) VALUES (100800, 'Wizard', 1), (100801, 'Cleric', 3)" },
+    };
+    {
+        SqliteStatement creatures(source.handle(),
+            QStringLiteral("INSERT INTO being (ID, Name, UserID) VALUES (100800, 'Mine', 'gm1'), (100801, 'Theirs', 'gm2')"));
+        creatures.step();
+    }
+    for (const auto &detail : details) {
+        SqliteStatement rows(source.handle(),
+            QStringLiteral("INSERT INTO %1 %2").arg(QLatin1String(detail.table), QLatin1String(detail.rows)));
+        rows.step();
+    }
+    ASSERT_TRUE(PackageWriter::write(source, ExportSelections::byUser(source, "gm1"), exportFolder, archive).ok);
+    for (int import = 1; import <= 2; ++import) {
+        PackageReader package;
+        ASSERT_TRUE(package.open(archive, importFolder, target).ok);
+        const SysResult merged = PackageMerge::merge(target, package);
+        ASSERT_TRUE(merged.ok) << merged.message.toStdString();
+    }
+    for (const auto &detail : details) {
+        SCOPED_TRACE(detail.table);
+        const auto mine = dump(source, QLatin1String(detail.table), QLatin1String(detail.owner), { 100800 });
+        EXPECT_EQ(mine.size(), 1);
+        EXPECT_EQ(dump(target, QLatin1String(detail.table)), mine);
     }
 }
 

@@ -203,6 +203,19 @@ TEST_F(CreatureTextImportTest, ABlockWritesTheCreatureWithItsClassesSkillsFeatsA
                       "Mira Vell was imported with CR 4 (the block gives 0.5)." });
 }
 
+// A commoner of the first level is a CR 1/2 creature, as the block says: it is stored so, with nothing
+// to report.
+TEST_F(CreatureTextImportTest, AFirstLevelCommonerKeepsTheHalfChallengeRatingOfItsBlock)
+{
+    CreatureTextImport::AddCreatures(QStringLiteral(
+        "Tam Orrin, Male Human Commoner1: CR 1/2; Size M; HP 4; Spd 30ft; AC 10; AL N; "
+        "Str 11, Dex 10, Con 12, Int 9, Wis 10, Cha 10.\r\n"));
+    const int id = CreatureNamed("Tam Orrin");
+    ASSERT_GT(id, 0);
+    EXPECT_DOUBLE_EQ(Stored(id, "CR").toDouble(), 0.5);
+    EXPECT_TRUE(program->messages.isEmpty()) << program->messages.join(u'\n').toStdString();
+}
+
 // A block prints scores with its race's adjustments in them: the creature shows the block's scores, and
 // its bases are the scores without the adjustments the rules add again.
 TEST_F(CreatureTextImportTest, TheBlocksScoresIncludeTheRacesAdjustments)
