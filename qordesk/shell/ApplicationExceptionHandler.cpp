@@ -35,9 +35,7 @@ public:
             return std::nullopt;
         ApplicationExceptionHandler::FailingTable failing;
         failing.userDesc = table->UserDesc();
-        TDataSource *masterSource = table->MasterSource();
-        auto *master = masterSource ? qobject_cast<QorTable *>(masterSource->DataSet()) : nullptr;
-        if (master && master->State() != TDataSetState::dsBrowse)
+        if (auto *master = qobject_cast<QorTable *>(dmDb->UnsavedMasterOf(table)))
             failing.unsavedMasterDesc = master->UserDesc();
         QPointer<QorTable> guarded = table;
         failing.cancelEdit = [guarded] {

@@ -2,9 +2,12 @@
 
 #include "platform/db/EAbort.h"
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
+#include "platform/db/TDataSource.h"
 #include "platform/db/TQuery.h"
+#include "platform/db/TTable.h"
 #include "platform/sys/Dialogs.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/NewDatabase.h"
@@ -20,6 +23,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QDir>
+#include <utility>
 
 TdmDb *dmDb = nullptr;
 
@@ -27,6 +31,12 @@ const char *const TdmDb::databaseFolder = "db";
 const char *const TdmDb::databaseFileName = "game.db";
 
 namespace {
+// Matches no note: the encyclopaedia's entries stand under adventure -1, so no adventure number serves.
+QString noNotes()
+{
+    return QStringLiteral("ID = -1");
+}
+
 
 #define TABLE(component) .name = #component, .table = &TdmDb::component
 #define QUERY(component) .name = #component, .query = &TdmDb::component
@@ -537,7 +547,8 @@ void TdmDb::bindHandlers()
         if (!dataSet->AfterInsert())
             dataSet->SetAfterInsert([this](TDataSet *d) { AfterInsert(d); });
     }
-    bindAll({ tabCreat_AttackWeap }, &TDataSet::SetBeforeInsert, &TdmDb::BeforeInsert);
+    bindAll({ tabCreat_AttackWeap, tabAdvDetails }, &TDataSet::SetBeforeInsert, &TdmDb::BeforeInsert);
+    dsAdventure->SetOnStateChange([this](TDataSource *) { followShownAdventure(); });
     bindAll({ tabAdventure }, &TDataSet::SetAfterDelete, &TdmDb::AfterDelete);
     // The campaign keeps its settings and counters in one configuration record: the program follows
     // a second one, and without it nothing can be kept.
@@ -592,12 +603,45 @@ void TdmDb::AfterInsert(TDataSet *dataSet)
 
 void TdmDb::BeforeInsert(TDataSet *dataSet)
 {
+    // A note belongs to a stored adventure; one made now would land under the current one instead.
+    if (dataSet == tabAdvDetails && UnsavedMasterOf(tabAdvDetails)) {
+        LastFailingDataSet = tabAdvDetails;
+        throw EDatabaseError(QString::fromLatin1(masterRecordMissing));
+    }
     // A weapon row always belongs to an attack: the first one is made before it.
     if (dataSet == tabCreat_AttackWeap && tabCreat_Attacks->IsEmpty()
         && tabCreat_Attacks->State() != TDataSetState::dsInsert) {
         tabCreat_Attacks->Append();
         tabCreat_Attacks->Post();
         tabCreat_Attacks->Edit();
+    }
+}
+
+TDataSet *TdmDb::UnsavedMasterOf(TDataSet *detail) const
+{
+    if (!detail)
+        return nullptr;
+    // The notes follow the adventure on show by a filter, not a master link.
+    if (detail == tabAdvDetails)
+        return tabAdventure->State() == TDataSetState::dsInsert ? tabAdventure : nullptr;
+    auto *table = qobject_cast<TTable *>(detail);
+    TDataSource *masterSource = table ? table->MasterSource() : nullptr;
+    TDataSet *master = masterSource ? masterSource->DataSet() : nullptr;
+    return master && master->State() != TDataSetState::dsBrowse ? master : nullptr;
+}
+
+void TdmDb::followShownAdventure()
+{
+    // An adventure not yet saved has no notes: the current adventure's are not shown as its own.
+    const bool unsaved = tabAdventure->State() == TDataSetState::dsInsert;
+    if (unsaved && !m_notesFilterBeforeNewAdventure) {
+        m_notesFilterBeforeNewAdventure = tabAdvDetails->Filter();
+        tabAdvDetails->SetFilter(noNotes());
+    } else if (!unsaved && m_notesFilterBeforeNewAdventure) {
+        const QString kept = *std::exchange(m_notesFilterBeforeNewAdventure, std::nullopt);
+        // A change of the current adventure meanwhile set the filter already.
+        if (tabAdvDetails->Filter() == noNotes())
+            tabAdvDetails->SetFilter(kept);
     }
 }
 

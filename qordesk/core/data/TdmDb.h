@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CreatureRecords;
 class QAction;
@@ -117,6 +118,8 @@ public:
     // The data set whose last delete, edit or post failed; the exception handler names it by its
     // user description.
     QPointer<TDataSet> LastFailingDataSet;
+    // The master a new row of the detail would belong to while that master is not yet saved, else null.
+    TDataSet *UnsavedMasterOf(TDataSet *detail) const;
 
     // The creature list as text, as players' clients ask for it; empty while no list is open.
     QString CreatureListText();
@@ -183,9 +186,12 @@ private:
     void AfterInsert(TDataSet *dataSet);
     void BeforeInsert(TDataSet *dataSet);
     void AfterDelete(TDataSet *dataSet);
+    void followShownAdventure();
     void dsRaceDataChange();
     void dsItemsDataChange();
 
+    // The notes' filter while a new adventure is on show, given back when it is saved or cancelled.
+    std::optional<QString> m_notesFilterBeforeNewAdventure;
     QString m_programFolder;
     bool m_createdThisRun = false;
     std::unique_ptr<RecordIdCounters> m_counters;

@@ -65,6 +65,11 @@ RuleTableEditor::RuleTableEditor(
     navEditor->SetDataSource(source);
     // Rule rows are read by creatures, classes and races: a delete is always asked first.
     navEditor->SetConfirmDelete(true);
+    // The navigator's buttons take no focus: without this the name typed next goes wherever the focus was.
+    navEditor->SetOnClick([this](TDBNavigator *, TNavigateBtn button) {
+        if (button == TNavigateBtn::nbInsert)
+            focusNameField();
+    });
     layout->addWidget(navEditor);
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
@@ -194,6 +199,35 @@ QWidget *RuleTableEditor::addGridPage(const QString &title, const char *name, TD
     if (navigator)
         *navigator = nav;
     return page;
+}
+
+TDBEdit *RuleTableEditor::nameField() const
+{
+    // The record's name where it has one, else its first field open to typing.
+    TDBEdit *first = nullptr;
+    for (TDBEdit *edit : findChildren<TDBEdit *>()) {
+        if (edit->DataSource() != m_source || edit->ReadOnly())
+            continue;
+        if (edit->DataField().compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+            return edit;
+        if (!first)
+            first = edit;
+    }
+    return first;
+}
+
+void RuleTableEditor::focusNameField()
+{
+    TDBEdit *edit = nameField();
+    if (!edit)
+        return;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->widget(i)->isAncestorOf(edit)) {
+            pages->setCurrentIndex(i);
+            break;
+        }
+    }
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 void RuleTableEditor::hidePage(QWidget *page)

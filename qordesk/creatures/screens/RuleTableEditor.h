@@ -19,6 +19,7 @@ class QTabWidget;
 class QorDBgrid;
 class AttributeGrid;
 class ItemVariables;
+class TDBEdit;
 class TDBNavigator;
 class TDataSource;
 
@@ -54,6 +55,8 @@ public:
     bool IsDeveloperOnly(const QWidget *widget) const { return m_developerOnly.contains(widget); }
     // Opens the modifier editor on the main table's current row.
     void EditModifiers(const QString &category, const QString &expressionField = QStringLiteral("Expr"));
+    // The edit box a new record's typing starts in: its name, else its first field open to typing.
+    TDBEdit *nameField() const;
 
     QORtoolbar *tbEditor = nullptr;
     TDBNavigator *navEditor = nullptr;
@@ -100,6 +103,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // After "+": the page holding the name field comes up and the field takes the focus.
+    void focusNameField();
+
     TDataSource *m_source = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QList<const QWidget *> m_developerOnly;

@@ -3,6 +3,7 @@
 
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/DataSetAction.h"
@@ -270,6 +271,60 @@ TEST_F(DataSetErrorsTest, AnotherErrorShowsItsOwnTextAndAsksNothing)
     EXPECT_FALSE(DataSetAction::run([&] { gameData->tabSrc->FieldByName(QStringLiteral("NoSuchField")); }));
     ASSERT_EQ(hook.shown().size(), 1);
     EXPECT_TRUE(hook.shown().first().text.contains(QStringLiteral("NoSuchField")));
+}
+
+} // namespace
+
+namespace {
+
+// A new adventure not yet saved has no notes of its own: the current adventure's are not shown under it,
+// and a note added then is refused with the box for an unsaved master, nothing stored.
+TEST_F(DataSetErrorsTest, ANoteUnderAnUnsavedAdventureIsRefused)
+{
+    TdmDb &data = *gameData;
+    TTable *notes = data.tabAdvDetails;
+    TTable *adventures = data.tabAdventure;
+    ASSERT_TRUE(notes->Active());
+    ASSERT_TRUE(adventures->Active());
+    const int current = data.tabConfig->FieldByName(QStringLiteral("CurrentAdventure"))->AsInteger();
+    const QString shown = QStringLiteral("adventure = %1").arg(current);
+    notes->SetFilter(shown);
+    notes->SetFiltered(true);
+    auto addNote = [notes](const QString &entry) {
+        return DataSetAction::run([&] {
+            notes->Append();
+            notes->FieldByName(QStringLiteral("Entry"))->SetAsString(entry);
+            notes->Post();
+        });
+    };
+    ASSERT_TRUE(addNote(QStringLiteral("Barrow note")));
+    const int stored = notes->RecordCount();
+    ASSERT_GT(stored, 0);
+    auto storedNotes = [&data] {
+        TQuery counted;
+        counted.SetDatabase(data.db);
+        counted.SetSQL(QStringLiteral("select count(*) as n from Knowledge"));
+        counted.Open();
+        return counted.FieldByName(QStringLiteral("n"))->AsInteger();
+    };
+    const int before = storedNotes();
+
+    adventures->Append();
+    EXPECT_EQ(notes->RecordCount(), 0) << "the unsaved adventure shows no notes";
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Notice, DialogResult::Ok);
+        EXPECT_FALSE(addNote(QStringLiteral("Lost note")));
+        EXPECT_EQ(texts(hook), QStringList { "You need to save the \"Adventures\" record first" });
+    }
+    EXPECT_EQ(storedNotes(), before);
+    EXPECT_EQ(notes->State(), TDataSetState::dsBrowse);
+
+    adventures->Cancel();
+    EXPECT_EQ(notes->Filter(), shown);
+    EXPECT_EQ(notes->RecordCount(), stored) << "the current adventure's notes come back";
+    EXPECT_TRUE(addNote(QStringLiteral("Second note")));
+    EXPECT_EQ(storedNotes(), before + 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBNavigator.h"
 #include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/TformItems.h"
@@ -182,6 +183,37 @@ INSTANTIATE_TEST_SUITE_P(Editors, RuleTableEditors, ::testing::ValuesIn(editorCa
 class EditorCommands : public StarterCreatureFixture
 {
 };
+
+// "+" leaves the focus where it was (the navigator's buttons take none): the name typed next would go
+// there and the record be stored nameless. The new record's name field takes the focus instead.
+TEST_F(EditorCommands, AfterPlusTheNameFieldHasTheFocus)
+{
+    const struct
+    {
+        const char *className;
+        const char *field;
+    } cases[] = { { "TformFeats", "name" }, { "TformSkills", "Name" }, { "TformSpells", "Name" },
+        { "TformItems", "Name" }, { "TformActions", "Name" }, { "TformConditions", "Name" },
+        { "TformRaceTemplate", "Name" }, { "TformEffects", "Name" }, { "TformRace", "Name" },
+        { "TformClasses", "name" }, { "TformPlayers", "Name" }, { "TformGroups", "Name" } };
+    for (const auto &each : cases) {
+        QPointer<RuleTableEditor> editor = qobject_cast<RuleTableEditor *>(
+            ScreenService::ShowScreen(QLatin1String(each.className), false, false));
+        ASSERT_FALSE(editor.isNull()) << each.className;
+        editor->show();
+        editor->pages->setCurrentIndex(0);
+        editor->gridList->setFocus();
+        editor->navEditor->BtnClick(TNavigateBtn::nbInsert);
+        ASSERT_EQ(editor->MainSource()->DataSet()->State(), TDataSetState::dsInsert) << each.className;
+        auto *focused = qobject_cast<TDBEdit *>(editor->focusWidget());
+        ASSERT_NE(focused, nullptr) << each.className;
+        EXPECT_EQ(focused->DataField(), QLatin1String(each.field)) << each.className;
+        EXPECT_EQ(focused->DataSource(), editor->MainSource()) << each.className;
+        EXPECT_TRUE(focused->isVisible()) << each.className << ": its page is the one shown";
+        editor->navEditor->BtnClick(TNavigateBtn::nbCancel);
+        delete editor.data();
+    }
+}
 
 TEST_F(EditorCommands, EachCommandMakesItsScreen)
 {
