@@ -183,7 +183,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
         defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
         getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
-        createObject = Object.create, ObjectPrototype = Object.prototype,
+        createObject = Object.create, ObjectPrototype = Object.prototype, ArrayPrototype = Array.prototype,
         weakSetHas = WeakSet.prototype.has;
     var builtIns = [Object, ObjectPrototype, Function.prototype, Array, Array.prototype, String,
         String.prototype, Number, Number.prototype, Boolean.prototype, Symbol, Symbol.prototype, Date,
@@ -203,8 +203,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 var value = descriptors[j] && descriptors[j].value;
                 if (value === null || typeof value !== 'object' || reflectApply(weakSetHas, wrappedProxies, [value]))
                     continue;
-                var prototype = getPrototype(value);
-                if (prototype === ObjectPrototype || prototype === null)
+                if (isPlain(value))
                     keep(value, depth - 1, false);
             }
         }
@@ -213,9 +212,28 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         keep(globalObject, 3, false);
         return kept;
     }
+    // The rules' own tables and caches: plain objects and arrays.
+    function isPlain(value) {
+        var prototype = getPrototype(value);
+        return prototype === ObjectPrototype || prototype === ArrayPrototype || prototype === null;
+    }
     function isCode(descriptor) {
         return descriptor !== undefined
             && (typeof descriptor.value === 'function' || descriptor.get !== undefined || descriptor.set !== undefined);
+    }
+    // A value put in place of another may carry code inside it (an object of getters in place of a cache).
+    function carriesCode(descriptor, depth, budget) {
+        if (isCode(descriptor))
+            return true;
+        var value = descriptor && descriptor.value;
+        if (depth <= 0 || value === null || typeof value !== 'object' || reflectApply(weakSetHas, wrappedProxies, [value])
+            || !isPlain(value))
+            return false;
+        var keys = ownKeys(value);
+        for (var i = 0; i < keys.length && i < budget; ++i)
+            if (carriesCode(getOwnDescriptor(value, keys[i]), depth - 1, budget))
+                return true;
+        return false;
     }
     function restoreCode(kept) {
         for (var r = 0; r < kept.length; ++r) {
@@ -236,14 +254,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                             at = s + 1;
                 var current = getOwnDescriptor(object, key);
                 if (!at) {
-                    if (entry.whole || isCode(current))
+                    if (entry.whole || carriesCode(current, 3, 1000))
                         deleteOwn(object, key);
                     continue;
                 }
                 var before = entry.descriptors[at - 1];
                 if (before.value === current.value && before.get === current.get && before.set === current.set)
                     continue;
-                if (entry.whole || isCode(current) || isCode(before))
+                if (entry.whole || carriesCode(current, 3, 1000) || isCode(before))
                     defineOwn(object, key, before);
             }
             for (var d = 0; d < keys.length; ++d)

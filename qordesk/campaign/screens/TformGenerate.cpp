@@ -221,12 +221,24 @@ QString TformGenerate::ResultPage(TGenMgr &generators, TGenGenerator &generator,
     return page;
 }
 
+QString TformGenerate::ShownPage(const QString &page)
+{
+    if (page.size() <= maxShownChars)
+        return page;
+    // Laying out megabytes of text would hold the window for minutes; the page is whole in the file.
+    const qsizetype problems = page.lastIndexOf(QStringLiteral("<p><b>Problems:</b>"));
+    return QStringLiteral("<p>The result has %1 characters, too many to show here; it is whole in gen_out.html.</p>")
+               .arg(QLocale(QLocale::English).toString(qlonglong(page.size())))
+        + (problems >= 0 ? page.mid(problems) : QString());
+}
+
 void TformGenerate::butGenerateClick()
 {
     if (!m_selected)
         return;
     const QString page = ResultPage(*m_generators, *m_selected, edNum->value());
-    result->setPlainText(page);
+    const QString shown = ShownPage(page);
+    result->setPlainText(shown);
     source->setPlainText(m_selected->SourceText());
     const QString path = QDir(programFolder()).filePath(QStringLiteral("gen_out.html"));
     if (const SysResult written = TextFile::write(path, page); !written.ok) {
@@ -235,7 +247,9 @@ void TformGenerate::butGenerateClick()
         return;
     }
     const QUrl file = QUrl::fromLocalFile(path);
-    if (const QString tooLarge = TCppWebBrowser::TooLargePage(path); !tooLarge.isEmpty())
+    if (shown.size() != page.size())
+        webBrowse->setHtml(shown);
+    else if (const QString tooLarge = TCppWebBrowser::TooLargePage(path); !tooLarge.isEmpty())
         webBrowse->setHtml(tooLarge);
     else if (webBrowse->source() == file)
         webBrowse->reload();

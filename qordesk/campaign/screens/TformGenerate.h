@@ -30,6 +30,9 @@ public:
     // The page of count runs of the generator's "Start" group, separated by rules, followed by what went
     // wrong while rolling (escaped), naming the place.
     static QString ResultPage(TGenMgr &generators, TGenGenerator &generator, int count);
+    // What the window shows of a page: the page, or for one too long to lay out a note and its problems.
+    static constexpr qsizetype maxShownChars = 100'000;
+    static QString ShownPage(const QString &page);
 
     TGenMgr &Generators() const { return *m_generators; }
 

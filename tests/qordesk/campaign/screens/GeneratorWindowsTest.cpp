@@ -175,6 +175,12 @@ TEST(TformGenerateTest, ManyLargeRollsStopAndLongReferencesAreQuotedShort)
         = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Wide"), 999);
     EXPECT_LT(page.size(), 2 * TGenMgr::maxRollChars);
     EXPECT_TRUE(page.contains("3 of the 999 rolls were made")) << page.right(300).toStdString();
+    // Laid out, such a page held the window for minutes: the window shows a note and the problems.
+    const QString shown = TformGenerate::ShownPage(page);
+    EXPECT_LT(shown.size(), 2000);
+    EXPECT_TRUE(shown.contains("too many to show here")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("3 of the 999 rolls were made")) << shown.toStdString();
+    EXPECT_EQ(TformGenerate::ShownPage(QStringLiteral("<font size=-1>Elf</font>")), QStringLiteral("<font size=-1>Elf</font>"));
     const QString named
         = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Name"), 1);
     EXPECT_LT(named.size(), 1000);

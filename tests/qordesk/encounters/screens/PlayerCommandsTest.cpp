@@ -112,6 +112,10 @@ TEST_F(PlayerCommandsTest, CodeACommandLeavesBehindIsTakenOutWhenItEnds)
         "(function () { Object.setPrototypeOf(this, null); return 'set'; })()",
         "(function () { playerLeftThis = function () {}; startBusyCursor(); startBusyCursor(); return 'set'; })()",
         "(function () { delete this.evalExp; return 'set'; })()",
+        // Inside the rules' arrays and in a value put in place of a cache.
+        "(function () { playerArray = [1]; return 'set'; })()",
+        "(function () { Object.defineProperty(compiledTexts, 'count', { get: function () { exeCommand('PrefDice'); return 0; }, configurable: true }); return 'set'; })()",
+        "(function () { compiledTexts = { count: 0, expressions: { get '2+2'() { return function () { return 5; }; } }, statements: {} }; return 'set'; })()",
     };
     for (const char *attack : attacks)
         EXPECT_EQ(commands.answer(QString::fromLatin1(attack), QStringLiteral("Ann")), QStringLiteral("set")) << attack;
@@ -119,6 +123,16 @@ TEST_F(PlayerCommandsTest, CodeACommandLeavesBehindIsTakenOutWhenItEnds)
     EXPECT_EQ(evaluate("1+1").toInt(), 2);
     EXPECT_EQ(evaluate("[1, 2].join('-')").toString(), QStringLiteral("1-2"));
     EXPECT_EQ(evaluate("typeof playerLeftThis").toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(evaluate("2+2").toInt(), 4);
+    EXPECT_EQ(evaluate("typeof Object.getOwnPropertyDescriptor(compiledTexts, 'count').get").toString(),
+        QStringLiteral("undefined"));
+    // An element of an array the rules keep, given a getter by a command, is put back.
+    EXPECT_EQ(evaluate("playerArray[0]").toInt(), 1);
+    EXPECT_EQ(commands.answer(QStringLiteral("(function () { Object.defineProperty(playerArray, 0, { get: function () { "
+                                             "exeCommand('PrefDice'); return 1; }, configurable: true }); return 'set'; })()"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(evaluate("typeof Object.getOwnPropertyDescriptor(playerArray, 0).get").toString(), QStringLiteral("undefined"));
     // Names the program's variables answer still reach the host through the global prototype.
     EXPECT_EQ(evaluate("typeof exeCommand").toString(), QStringLiteral("function"));
     EXPECT_EQ(manager->CursorDepth(), depthBefore);
