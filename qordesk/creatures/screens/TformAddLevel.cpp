@@ -84,6 +84,13 @@ TformAddLevel::TformAddLevel(QWidget *parent)
     connect(butCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TformAddLevel::~TformAddLevel()
+{
+    // The dialog's own destructor hides it, and the roll box's leaving the focus then would reach this
+    // window's handlers after they are gone.
+    edRoll->disconnect(this);
+}
+
 void TformAddLevel::SetRaceName(const QString &name)
 {
     edRace->setText(name);

@@ -20,6 +20,7 @@ class QORDESK_CREATURES_SCREENS_EXPORT TformAddLevel : public QDialog
     Q_OBJECT
 public:
     explicit TformAddLevel(QWidget *parent = nullptr);
+    ~TformAddLevel() override;
 
     // The dice of the rolls; the program's own unless a test gives its source.
     void SetDice(DiceRoller dice) { m_dice = std::move(dice); }
