@@ -1206,6 +1206,33 @@ TEST_F(ProgramRecalculationTest, TheClassSkillsAreThoseTheClassVarsName)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// A wolf carries as a quadruped (its race says so): 60 lb. is a light load for Strength 13 on four legs
+// (75 lb.), so it keeps its 50 ft.; on two legs it would be a medium load.
+TEST_F(ProgramRecalculationTest, AQuadrupedsRaceGivesItsCarryingCapacity)
+{
+    const int wolf = 1010;
+    TQuery query;
+    query.SetDatabase(program->data().db);
+    query.SetSQL(
+        QStringLiteral("insert into itemInst (ID, OwnerCreatID, Name, TypeItem, isActive, Qty, weight) "
+                       "values (99001, :owner, 'Saddlebags of grain', 'Gear', 'E', 1, 60)"));
+    query.ParamByName(QStringLiteral("owner")).SetValue(wolf);
+    query.ExecSQL();
+    ASSERT_TRUE(program->recalculate(wolf));
+    const auto derived = [&](const char *what) {
+        return program->rules()
+            .Evaluate(QStringLiteral("String(global.Creatures.records[%1].derived.%2)")
+                          .arg(wolf)
+                          .arg(QLatin1String(what)))
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(derived("capacity.light"), "75");
+    EXPECT_EQ(derived("load"), "light");
+    EXPECT_EQ(program->stored(QStringLiteral("Speed")).toInt(), 50);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // A weapon effect that adds damage to every hit shows it on the attack line and the stat block, and the damage
 // of a hit rolls it as a part of its own, once also on a critical hit: Tharn's longsword made +1 flaming.
 TEST_F(ProgramRecalculationTest, AFlamingWeaponAddsItsFireToTheAttackLineAndTheDamageOfAHit)
