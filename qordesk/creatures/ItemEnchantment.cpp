@@ -33,7 +33,8 @@ ItemEnchantment::Result ItemEnchantment::Calculate(const Choice &choice)
     Result result;
     const int e = choice.enchantment;
     const bool enhanced = TakesEnhancement(choice.typeItem);
-    result.masterwork = !choice.effects.isEmpty() || e > 0 || choice.masterwork;
+    // Masterwork is a quality of weapons, armour and shields only; on a ring it would mean nothing.
+    result.masterwork = enhanced && (!choice.effects.isEmpty() || e > 0 || choice.masterwork);
     qint64 flatCosts = 0;
     qint64 experience = 0;
     QStringList names;

@@ -37,7 +37,7 @@ public:
 
     struct Result
     {
-        bool masterwork = false; // forced on by any effect or a bonus above 0
+        bool masterwork = false; // forced on by any effect or a bonus above 0; weapons, armour, shields only
         QString name;
         int casterLevel = 0;
         int marketBonus = 0;

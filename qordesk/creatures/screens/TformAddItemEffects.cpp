@@ -182,7 +182,10 @@ void TformAddItemEffects::Load(TDataSet *items)
         ? 0
         : ItemEnchantment::OwnBonusPrice(text(*items, "Modifiers"));
     edEnchantment->setValue(leadingInteger(vars.value(QStringLiteral("V_Enchantment"))));
-    chkMasterwork->setChecked(vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
+    const bool takesMasterwork = ItemEnchantment::TakesEnhancement(text(*items, "TypeItem"));
+    chkMasterwork->setEnabled(takesMasterwork);
+    chkMasterwork->setChecked(
+        takesMasterwork && vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
     chkCursed->setChecked(vars.value(QStringLiteral("V_Cursed")) == QLatin1String("1"));
     // Read like the other two: a "Set" writes the box back, and an unticked one would clear the flag.
     chkIntelligent->setChecked(vars.value(QStringLiteral("V_Intelligent")) == QLatin1String("1"));

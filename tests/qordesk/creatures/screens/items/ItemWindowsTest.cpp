@@ -943,6 +943,48 @@ TEST_F(ItemWindowsTest, ACatalogueItemWithItsOwnBonusIsPricedByItAndNotEnchanted
     }
 }
 
+// Masterwork is a quality of weapons, armour and shields: for a ring, a cloak or an amulet the box is not
+// offered and a Set stores no masterwork, even over the mark an earlier Set left; armour still offers it.
+TEST_F(ItemWindowsTest, OnlyWeaponsArmourAndShieldsAreMadeMasterwork)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        bool offered;
+        const char *effects;
+        const char *masterwork;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", false, "E:2:0:0\n", "V_Masterwork=0" },
+        { "Wondrous", "Cloak of resistance +1", false, "E:2:0:0\n", "V_Masterwork=0" },
+        { "Wondrous", "Amulet of natural armor +1", false, "E:2:0:0\n", "V_Masterwork=0" },
+        { "Armor", "Chain shirt", true, "E:2:1:0\n", "V_Masterwork=1" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int id = giveCatalogueItem(row.type, row.name);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        dmDb->tabItemInst->Edit();
+        dmDb->tabItemInst->FieldByName(QStringLiteral("Vars"))
+            ->SetAsString(item("Vars").toString() + QStringLiteral("V_Masterwork=1\r\n"));
+        dmDb->tabItemInst->Post();
+        TformAddItemEffects dialog;
+        dialog.Load(dmDb->tabItemInst);
+        dialog.show();
+        dialog.edEnchantment->setValue(2);
+        EXPECT_EQ(dialog.chkMasterwork->isEnabled(), row.offered);
+        EXPECT_EQ(dialog.chkMasterwork->isChecked(), row.offered);
+        EXPECT_FALSE(dialog.edNewName->text().startsWith(QLatin1String("Masterwork")));
+        dialog.tbSetClick();
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        EXPECT_EQ(item("Effects").toString(), QLatin1String(row.effects));
+        EXPECT_TRUE(item("Vars").toString().contains(QLatin1String(row.masterwork)))
+            << item("Vars").toString().toStdString();
+        dropItem(id);
+    }
+}
+
 // A worn ring raised from +1 to +2 gives +2: the number of its bonus follows the enchantment (as the ring's
 // own line, which the catalogue's +1 no longer overwrites), its other lines stay, and the creature's armour
 // class is figured again.
