@@ -124,6 +124,30 @@ qint64 ItemEnchantment::OwnBonusPrice(const QString &modifiersMemo)
     return 0;
 }
 
+int ItemEnchantment::OwnBonus(const QString &modifiersMemo)
+{
+    for (const ModifierLine &line : ModifierLine::readAll(modifiersMemo)) {
+        if (bonusPrice(line) == 0)
+            continue;
+        bool plain = false;
+        const int bonus = line.value.trimmed().toInt(&plain);
+        return plain ? bonus : 0;
+    }
+    return 0;
+}
+
+qint64 ItemEnchantment::KeptBasePrice(
+    qint64 kept, const QString &name, const QString &typeItem, int enchantment, const QString &modifiersMemo)
+{
+    // Only the earlier dialog put the bonus in front of a name that is no weapon's, armour's or shield's.
+    if (TakesEnhancement(typeItem) || enchantment <= 0
+        || !name.startsWith(QStringLiteral("+%1 ").arg(enchantment)))
+        return kept;
+    // That dialog left the modifier as the item came, so its number is the bonus the kept price holds.
+    const qint64 bonus = OwnBonus(modifiersMemo);
+    return bonus > 0 ? std::max<qint64>(0, kept - OwnBonusPrice(modifiersMemo) * bonus * bonus) : kept;
+}
+
 QString ItemEnchantment::WithOwnBonus(const QString &modifiersMemo, int fromBonus, int toBonus)
 {
     for (const QString &text : ModifierLine::lines(modifiersMemo)) {

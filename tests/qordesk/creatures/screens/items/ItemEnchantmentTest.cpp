@@ -165,6 +165,47 @@ TEST(ItemEnchantment, AnItemsOwnBonusIsPricedByItsKind)
     }
 }
 
+// A plain price kept by a Set stands, but where the earlier dialog kept a ring's or a cloak's whole price
+// (and named it "+1 Ring of protection +1"): there the bonus its modifier gives comes out.
+TEST(ItemEnchantment, AKeptPriceLosesTheOwnBonusOnlyWhereTheEarlierDialogKeptItWithIt)
+{
+    const char *ring
+        = "D:1:1:7:206:AC:5:1:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (1);\r\n";
+    const char *cloak
+        = "D:1:1:7:207:Saves:5:1:true:Add:true:Cloak of resistance +1:false:::resistance::Saves = "
+          "Saves + (1);\r\n";
+    const struct
+    {
+        const char *what;
+        qint64 kept;
+        const char *name;
+        const char *type;
+        int enchantment;
+        const char *modifiers;
+        qint64 base;
+    } cases[] = {
+        { "ring left by the earlier dialog", 2000, "+1 Ring of protection +1", "Ring", 1, ring, 0 },
+        { "cloak left by the earlier dialog", 1000, "+1 Cloak of resistance +1", "Wondrous", 1, cloak, 0 },
+        { "ring with more than its bonus in the price", 5000, "+1 Ring of protection +1", "Ring", 1, ring,
+            3000 },
+        { "ring raised to +2 by the earlier dialog", 2000, "+2 Ring of protection +1", "Ring", 2, ring, 0 },
+        { "ring set by today's dialog", 0, "Ring of protection +1", "Ring", 1, ring, 0 },
+        { "ring the game master renamed", 2000, "Lucky ring", "Ring", 1, ring, 2000 },
+        { "ring whose bonus is no plain number", 2000, "+1 Ring", "Ring", 1,
+            "D:1:1:7:206:AC:5:Int_mod:true:Add:true:Ring:false:::deflection::AC = AC + (Int_mod);\r\n",
+            2000 },
+        { "ring of no priced bonus", 2000, "+1 Ring", "Ring", 1, "", 2000 },
+        { "weapon", 15, "+1 Longsword", "Weapon", 1, "", 15 },
+        { "armour", 150, "+1 Chainmail", "Armor", 1, ring, 150 },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ItemEnchantment::KeptBasePrice(row.kept, QLatin1String(row.name), QLatin1String(row.type),
+                      row.enchantment, QLatin1String(row.modifiers)),
+            row.base);
+    }
+}
+
 // The bonus line the price is for takes the new number; everything else of the memo is kept to the byte.
 TEST(ItemEnchantment, TheOwnBonusLineFollowsANewBonus)
 {
