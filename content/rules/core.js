@@ -42,15 +42,15 @@ var D20 = (function () {
     var abilityNames = ["Str", "Dex", "Con", "Intel", "Wis", "Cha"];
 
     var sizes = {
-        F: { name: "Fine", mod: 8, grapple: -16, hide: 16, carry: 0.125 },
-        D: { name: "Diminutive", mod: 4, grapple: -12, hide: 12, carry: 0.25 },
-        T: { name: "Tiny", mod: 2, grapple: -8, hide: 8, carry: 0.5 },
-        S: { name: "Small", mod: 1, grapple: -4, hide: 4, carry: 0.75 },
-        M: { name: "Medium", mod: 0, grapple: 0, hide: 0, carry: 1 },
-        L: { name: "Large", mod: -1, grapple: 4, hide: -4, carry: 2 },
-        H: { name: "Huge", mod: -2, grapple: 8, hide: -8, carry: 4 },
-        G: { name: "Gargantuan", mod: -4, grapple: 12, hide: -12, carry: 8 },
-        C: { name: "Colossal", mod: -8, grapple: 16, hide: -16, carry: 16 }
+        F: { name: "Fine", mod: 8, grapple: -16, hide: 16, carry: 0.125, quadrupedCarry: 0.25 },
+        D: { name: "Diminutive", mod: 4, grapple: -12, hide: 12, carry: 0.25, quadrupedCarry: 0.5 },
+        T: { name: "Tiny", mod: 2, grapple: -8, hide: 8, carry: 0.5, quadrupedCarry: 0.75 },
+        S: { name: "Small", mod: 1, grapple: -4, hide: 4, carry: 0.75, quadrupedCarry: 1 },
+        M: { name: "Medium", mod: 0, grapple: 0, hide: 0, carry: 1, quadrupedCarry: 1.5 },
+        L: { name: "Large", mod: -1, grapple: 4, hide: -4, carry: 2, quadrupedCarry: 3 },
+        H: { name: "Huge", mod: -2, grapple: 8, hide: -8, carry: 4, quadrupedCarry: 6 },
+        G: { name: "Gargantuan", mod: -4, grapple: 12, hide: -12, carry: 8, quadrupedCarry: 12 },
+        C: { name: "Colossal", mod: -8, grapple: 16, hide: -16, carry: 16, quadrupedCarry: 24 }
     };
 
     // Bonus types whose modifiers add up; every other type counts its best bonus once. Penalties
@@ -339,9 +339,11 @@ var D20 = (function () {
     }
 
     // The Medium loads (a third and two thirds of the heavy load, rounded down) times the size's factor,
-    // unrounded: a Small creature of Strength 10 carries 24.75 lb. as a light load.
-    function carryingCapacity(strength, sizeLetter) {
-        var heavy = heavyLoad(strength), carry = sizeOf(sizeLetter).rules.carry;
+    // unrounded: a Small creature of Strength 10 carries 24.75 lb. as a light load. Four legs carry more
+    // (a Medium quadruped half as much again).
+    function carryingCapacity(strength, sizeLetter, quadruped) {
+        var rules = sizeOf(sizeLetter).rules;
+        var heavy = heavyLoad(strength), carry = quadruped ? rules.quadrupedCarry : rules.carry;
         return { light: Math.floor(heavy / 3) * carry, medium: Math.floor(heavy * 2 / 3) * carry,
             heavy: heavy * carry };
     }
@@ -1141,7 +1143,8 @@ var D20 = (function () {
         var carried = 0;
         for (i = 0; i < (c.items || []).length; ++i)
             carried += carriedWeight(c.items[i], size.letter);
-        var capacity = carryingCapacity(abilities.Str.score === null ? 0 : abilities.Str.score, size.letter);
+        var capacity = carryingCapacity(abilities.Str.score === null ? 0 : abilities.Str.score, size.letter,
+            !!(c.race && c.race.quadruped));
         var load = loadOf(carried, capacity);
         var gear = armourOf(c, load, mods);
 

@@ -797,7 +797,8 @@ function raceInput(race) {
         cr: Number(race.ChallengeRating || race.CR) || 0, abilityAdj: {},
         modifiers: parseModifierLines(race.Modifiers), noAbilities: [], characterRace: !!race.IsCharacterRace,
         // A dwarf keeps its speed in armour and under a load.
-        steadySpeed: vars.V_SteadySpeed === "1" || /^dwarf$/i.test(race.TypeRace || race.Name || "") };
+        steadySpeed: vars.V_SteadySpeed === "1" || /^dwarf$/i.test(race.TypeRace || race.Name || ""),
+        quadruped: vars.V_Quadruped === "1" };
     for (var a = 0; a < D20.abilityNames.length; ++a)
         r.abilityAdj[D20.abilityNames[a]] = numberIn(race[D20.abilityNames[a] + "_adj"], 0);
     var stems = { Str: "Str", Dex: "Dex", Con: "Con", Intel: "Int", Wis: "Wis", Cha: "Cha" };

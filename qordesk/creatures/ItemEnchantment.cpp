@@ -33,7 +33,8 @@ ItemEnchantment::Result ItemEnchantment::Calculate(const Choice &choice)
     Result result;
     const int e = choice.enchantment;
     const bool enhanced = TakesEnhancement(choice.typeItem);
-    result.masterwork = !choice.effects.isEmpty() || e > 0 || choice.masterwork;
+    // Masterwork is a quality of weapons, armour and shields only; on a ring it would mean nothing.
+    result.masterwork = enhanced && (!choice.effects.isEmpty() || e > 0 || choice.masterwork);
     qint64 flatCosts = 0;
     qint64 experience = 0;
     QStringList names;
@@ -121,6 +122,30 @@ qint64 ItemEnchantment::OwnBonusPrice(const QString &modifiersMemo)
         if (const qint64 price = bonusPrice(line); price > 0)
             return price;
     return 0;
+}
+
+int ItemEnchantment::OwnBonus(const QString &modifiersMemo)
+{
+    for (const ModifierLine &line : ModifierLine::readAll(modifiersMemo)) {
+        if (bonusPrice(line) == 0)
+            continue;
+        bool plain = false;
+        const int bonus = line.value.trimmed().toInt(&plain);
+        return plain ? bonus : 0;
+    }
+    return 0;
+}
+
+qint64 ItemEnchantment::KeptBasePrice(
+    qint64 kept, const QString &name, const QString &typeItem, int enchantment, const QString &modifiersMemo)
+{
+    // Only the earlier dialog put the bonus in front of a name that is no weapon's, armour's or shield's.
+    if (TakesEnhancement(typeItem) || enchantment <= 0
+        || !name.startsWith(QStringLiteral("+%1 ").arg(enchantment)))
+        return kept;
+    // That dialog left the modifier as the item came, so its number is the bonus the kept price holds.
+    const qint64 bonus = OwnBonus(modifiersMemo);
+    return bonus > 0 ? std::max<qint64>(0, kept - OwnBonusPrice(modifiersMemo) * bonus * bonus) : kept;
 }
 
 QString ItemEnchantment::WithOwnBonus(const QString &modifiersMemo, int fromBonus, int toBonus)

@@ -37,7 +37,7 @@ public:
 
     struct Result
     {
-        bool masterwork = false; // forced on by any effect or a bonus above 0
+        bool masterwork = false; // forced on by any effect or a bonus above 0; weapons, armour, shields only
         QString name;
         int casterLevel = 0;
         int marketBonus = 0;
@@ -54,6 +54,13 @@ public:
     // The gold pieces per bonus squared of the bonus an item's modifiers give (deflection to AC 2,000,
     // resistance to saves 1,000, ...); 0 when none of its modifiers has such a price.
     static qint64 OwnBonusPrice(const QString &modifiersMemo);
+    // The number of the bonus OwnBonusPrice prices; 0 when there is none or it is no plain number.
+    static int OwnBonus(const QString &modifiersMemo);
+    // The plain price a Set kept for the item. The dialog's earlier version kept a ring's or a cloak's whole
+    // price, its own bonus in it, and named the item "+<bonus> <name>" as it named a weapon; for such an
+    // item the bonus its modifier gives is taken out, as a first opening takes it out of the price.
+    static qint64 KeptBasePrice(qint64 kept, const QString &name, const QString &typeItem, int enchantment,
+        const QString &modifiersMemo);
     // The memo with the number of the modifier that OwnBonusPrice prices changed from the one bonus to the
     // other (its statement with it); an inherited line becomes the carried item's own. The other lines,
     // and a line that does not give that bonus plainly, stay as they are.

@@ -75,6 +75,17 @@ protected:
         return shown;
     }
 
+    // A figure the rules worked out for the creature ("load", "capacity.light"), as text.
+    std::string derivedFigure(int id, const char *what)
+    {
+        return program->rules()
+            .Evaluate(QStringLiteral("String(global.Creatures.records[%1].derived.%2)")
+                          .arg(id)
+                          .arg(QLatin1String(what)))
+            .toString()
+            .toStdString();
+    }
+
     std::unique_ptr<StarterProgram> program;
 };
 
@@ -1203,6 +1214,68 @@ TEST_F(ProgramRecalculationTest, TheClassSkillsAreThoseTheClassVarsName)
     query.ExecSQL();
     ASSERT_TRUE(program->recalculate(tharn));
     EXPECT_EQ(ride("max"), 4);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// A wolf carries as a quadruped (its race says so): 60 lb. is a light load for Strength 13 on four legs
+// (75 lb.), so it keeps its 50 ft.; on two legs it would be a medium load.
+TEST_F(ProgramRecalculationTest, AQuadrupedsRaceGivesItsCarryingCapacity)
+{
+    const int wolf = 1010;
+    TQuery query;
+    query.SetDatabase(program->data().db);
+    query.SetSQL(
+        QStringLiteral("insert into itemInst (ID, OwnerCreatID, Name, TypeItem, isActive, Qty, weight) "
+                       "values (99001, :owner, 'Saddlebags of grain', 'Gear', 'E', 1, 60)"));
+    query.ParamByName(QStringLiteral("owner")).SetValue(wolf);
+    query.ExecSQL();
+    ASSERT_TRUE(program->recalculate(wolf));
+    EXPECT_EQ(derivedFigure(wolf, "capacity.light"), "75");
+    EXPECT_EQ(derivedFigure(wolf, "load"), "light");
+    EXPECT_EQ(program->stored(QStringLiteral("Speed")).toInt(), 50);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// A goblin made an ogre (Large, Str 21, 40 ft.) carries as a Large creature: its chainmail (80 lb. made for
+// it) is well within its light load of 306 lb. Worn, the chainmail is medium armour and slows it to 30 ft.,
+// as it slows any 40 ft. creature; carried in a pack, it leaves the ogre its 40 ft.
+TEST_F(ProgramRecalculationTest, AnOgreInChainmailIsSlowedByTheArmourNotByItsLoad)
+{
+    const int goblin = 2103;
+    ASSERT_TRUE(program->makeCurrent(goblin));
+    TdmDb &data = program->data();
+    data.tabBeing->Edit();
+    data.tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(109);
+    data.tabBeing->Post();
+    TQuery query;
+    query.SetDatabase(data.db);
+    query.SetSQL(QStringLiteral("delete from itemInst where OwnerCreatID = :owner"));
+    query.ParamByName(QStringLiteral("owner")).SetValue(goblin);
+    query.ExecSQL();
+    const struct
+    {
+        const char *isActive;
+        int speed;
+    } cases[] = { { "E", 30 }, { "C", 40 } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.isActive);
+        query.SetSQL(QStringLiteral("delete from itemInst where ID = 99002"));
+        query.ExecSQL();
+        query.SetSQL(
+            QStringLiteral("insert into itemInst (ID, OwnerCreatID, Name, TypeItem, SubType, isActive, Qty, "
+                           "weight, Vars) select 99002, :owner, Name, TypeItem, SubType, :worn, 1, Weight, "
+                           "Vars from items where Name = 'Chainmail'"));
+        query.ParamByName(QStringLiteral("owner")).SetValue(goblin);
+        query.ParamByName(QStringLiteral("worn")).SetValue(QLatin1String(row.isActive));
+        query.ExecSQL();
+        ASSERT_TRUE(program->recalculate(goblin));
+        EXPECT_EQ(program->stored(QStringLiteral("size")).toString().toStdString(), "Large");
+        EXPECT_EQ(program->stored(QStringLiteral("Str")).toInt(), 21);
+        EXPECT_EQ(derivedFigure(goblin, "carried"), "80");
+        EXPECT_EQ(derivedFigure(goblin, "capacity.light"), "306");
+        EXPECT_EQ(derivedFigure(goblin, "load"), "light");
+        EXPECT_EQ(program->stored(QStringLiteral("Speed")).toInt(), row.speed);
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

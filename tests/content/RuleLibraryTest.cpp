@@ -193,6 +193,83 @@ TEST_F(RuleLibraryTest, CarryingCapacityBySizeAndTheSpeedABurdenLeaves)
     EXPECT_EQ(Text(Json("[20, 30, 40, 50, 60].map(D20.reducedSpeed)")), "[[15,20,30,35,40]]");
 }
 
+// The heavy load of the Strength score times the factor of the size; a quadruped's factors are larger
+// (Small 1, Medium 1 1/2, Large 3 ... Colossal 24). Light and medium loads are the rounded Medium thirds
+// times the same factor.
+TEST_F(RuleLibraryTest, CarryingCapacityOfEachSizeOnTwoLegsAndOnFour)
+{
+    struct Case
+    {
+        const char *size;
+        double biped;
+        double quadruped;
+    };
+    const Case cases[] = {
+        { "F", 0.125, 0.25 },
+        { "D", 0.25, 0.5 },
+        { "T", 0.5, 0.75 },
+        { "S", 0.75, 1 },
+        { "M", 1, 1.5 },
+        { "L", 2, 3 },
+        { "H", 4, 6 },
+        { "G", 8, 12 },
+        { "C", 16, 24 },
+    };
+    // Strength 21: 153, 306 and 460 lb. for a Medium biped.
+    for (const Case &c : cases) {
+        for (const bool fourLegs : { false, true }) {
+            const double factor = fourLegs ? c.quadruped : c.biped;
+            const QJsonValue capacity = Json(QStringLiteral("D20.carryingCapacity(21, '%1', %2)")
+                                                 .arg(QLatin1String(c.size), fourLegs ? "true" : "false"));
+            SCOPED_TRACE(std::string(c.size) + (fourLegs ? " quadruped" : " biped"));
+            EXPECT_DOUBLE_EQ(capacity[QLatin1String("light")].toDouble(), 153 * factor);
+            EXPECT_DOUBLE_EQ(capacity[QLatin1String("medium")].toDouble(), 306 * factor);
+            EXPECT_DOUBLE_EQ(capacity[QLatin1String("heavy")].toDouble(), 460 * factor);
+        }
+    }
+}
+
+// The load a creature carries by its size and legs, and the speed it leaves: gear on Strength 15 (light up to
+// 66 lb., medium 133 lb., heavy 200 lb. for a Medium biped), speed 40 ft.
+TEST_F(RuleLibraryTest, TheLoadAndTheSpeedFollowTheSizeAndTheLegs)
+{
+    struct Case
+    {
+        const char *size;
+        bool quadruped;
+        int pounds;
+        const char *load;
+        int speed;
+    };
+    const Case cases[] = {
+        { "Small", false, 100, "heavy", 30 }, // 49.5 / 99.75 / 150
+        { "Medium", false, 100, "medium", 30 },
+        { "Medium", false, 250, "overloaded", 5 },
+        { "Large", false, 100, "light", 40 }, // 132 / 266 / 400
+        { "Large", false, 300, "heavy", 30 },
+        { "Huge", false, 600, "heavy", 30 },  // 264 / 532 / 800
+        { "Small", true, 100, "medium", 30 }, // 66 / 133 / 200
+        { "Medium", true, 90, "light", 40 },  // 99 / 199.5 / 300
+        { "Medium", true, 250, "heavy", 30 },
+        { "Large", true, 190, "light", 40 }, // 198 / 399 / 600
+        { "Large", true, 300, "medium", 30 },
+        { "Tiny", true, 100, "heavy", 30 }, // 49.5 / 99.75 / 150
+        { "Tiny", true, 160, "overloaded", 5 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            std::string(c.size) + (c.quadruped ? " quadruped " : " biped ") + std::to_string(c.pounds));
+        const QJsonObject derived = Compute(
+            QStringLiteral(
+                "{ abilities: { Str: 15 }, size: '%1', speed: 40, race: { name: 'Beast', quadruped: %2 }, "
+                "items: [{ name: 'Sacks', type: 'gear', weight: %3 }] }")
+                .arg(QLatin1String(c.size), c.quadruped ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(c.pounds));
+        EXPECT_EQ(derived[QLatin1String("load")].toString().toStdString(), c.load);
+        EXPECT_EQ(derived[QLatin1String("speed")].toInt(), c.speed);
+    }
+}
+
 TEST_F(RuleLibraryTest, JumpChecksTakeTheSpeedTheCreatureMovesAt)
 {
     // Str 10 and 4 ranks: +4 for each full 10 ft. above 30, -6 for each full 10 ft. below.

@@ -182,7 +182,10 @@ void TformAddItemEffects::Load(TDataSet *items)
         ? 0
         : ItemEnchantment::OwnBonusPrice(text(*items, "Modifiers"));
     edEnchantment->setValue(leadingInteger(vars.value(QStringLiteral("V_Enchantment"))));
-    chkMasterwork->setChecked(vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
+    const bool takesMasterwork = ItemEnchantment::TakesEnhancement(text(*items, "TypeItem"));
+    chkMasterwork->setEnabled(takesMasterwork);
+    chkMasterwork->setChecked(
+        takesMasterwork && vars.value(QStringLiteral("V_Masterwork")) == QLatin1String("1"));
     chkCursed->setChecked(vars.value(QStringLiteral("V_Cursed")) == QLatin1String("1"));
     // Read like the other two: a "Set" writes the box back, and an unticked one would clear the flag.
     chkIntelligent->setChecked(vars.value(QStringLiteral("V_Intelligent")) == QLatin1String("1"));
@@ -208,7 +211,9 @@ qint64 TformAddItemEffects::basePrice(const TDataSet &items, const VarsMemo &var
     // Kept by the last "Set": the item's price holds its enchantment by then.
     const QString kept = vars.value(QStringLiteral("V_BaseCost"));
     if (!kept.isEmpty())
-        return leadingInteger(kept);
+        return ItemEnchantment::KeptBasePrice(leadingInteger(kept), text(items, "Name"),
+            text(items, "TypeItem"), leadingInteger(vars.value(QStringLiteral("V_Enchantment"))),
+            text(items, "Modifiers"));
     // The catalogue magic item's own price includes its plain item's.
     const QVariant cost = plainItemField(vars, QStringLiteral("Cost"));
     if (cost.isValid())
@@ -345,8 +350,9 @@ void TformAddItemEffects::tbSetClick()
         // A ring's or a cloak's bonus is the number in its modifier: it follows the enchantment.
         if (m_ownBonusPrice > 0) {
             TField *modifiers = items->FieldByName(QStringLiteral("Modifiers"));
-            const QString memo = ItemEnchantment::WithOwnBonus(modifiers->AsString(),
-                leadingInteger(vars.value(QStringLiteral("V_Enchantment"))), choice.enchantment);
+            // From the number the line gives: a ring the earlier dialog raised kept its first line.
+            const QString memo = ItemEnchantment::WithOwnBonus(
+                modifiers->AsString(), ItemEnchantment::OwnBonus(modifiers->AsString()), choice.enchantment);
             if (memo != modifiers->AsString())
                 modifiers->SetAsString(memo);
         }

@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -154,7 +155,10 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     knownHead->addWidget(chkMemo);
     knownBox->addLayout(knownHead);
     grdKnown = multiSelect(Controls::grid(this, "grdKnown", dsSpellsKnown,
-        { { "Level", "Lev", 36 }, { "Num", "Num", 40 }, { "spellName", "Spell", 170 } }));
+        { { "Level", "Lev", 36 }, { "Num", "Num", 40 }, { "spellName", "Spell", 150 } }));
+    // The columns fit the list at the window's first size and the name takes any width beyond, so the list
+    // has nothing to slide sideways when a row is brought into view (after Memorize).
+    grdKnown->horizontalHeader()->setStretchLastSection(true);
     knownBox->addWidget(grdKnown, 1);
     butMemorizeKnown = Controls::button(QStringLiteral("Memorize"), "butMemorizeKnown", this);
     butCastKnown = Controls::button(QStringLiteral("Cast"), "butCastKnown", this);

@@ -11,9 +11,11 @@
 #include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -297,6 +299,22 @@ TEST_F(CreatPowersTest, TheUpdateKeepsTheChosenRowsOfBothLists)
     EXPECT_EQ(uses(wizard, magicMissile), 2);
     EXPECT_EQ(uses(wizard, 2), 0);
     EXPECT_EQ(window->tabSpellsKnown->FieldByName("Spell_id")->AsInteger(), magicMissile);
+}
+
+// The known list's columns fit the width the window gives it: the spell's name column current (as a click on
+// a name makes it), Memorize leaves the list where it was instead of sliding it sideways.
+TEST_F(CreatPowersTest, MemorizeLeavesTheKnownListWhereItWas)
+{
+    window->show();
+    QApplication::processEvents();
+    QorDBgrid *grid = window->grdKnown;
+    ASSERT_TRUE(window->tabSpellsKnown->Locate("Spell_id", 168));
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), grid->model()->columnCount() - 1));
+    window->butMemorizeKnown->click();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(uses(wizard, 168), 1);
 }
 
 // Before anything is clicked the details show the spell of the known list's current row.

@@ -84,21 +84,21 @@ INSTANTIATE_TEST_SUITE_P(Choices, ItemEnchantmentCosts,
             { 2, false, false, "Weapon", 15, "Longsword", { shadowArmour() } }, "+2 Longsword (Shadow)",
             15 + 300 + 8000 + 3750, (8000 + 3750) / 25, 2, true },
         // Rings of protection deflection x 2,000, amulets of natural armour x 2,000, cloaks of resistance
-        // and bracers of armour x 1,000; the name keeps its own bonus once.
+        // and bracers of armour x 1,000; the name keeps its own bonus once; none is masterwork.
         CostCase { "RingOfProtectionPlusOne", ownBonus(1, "Ring", "Ring of protection +1", 0, 2000),
-            "Ring of protection +1", 2000, 80, 0, true },
+            "Ring of protection +1", 2000, 80, 0, false },
         CostCase { "RingOfProtectionMadePlusTwo", ownBonus(2, "Ring", "Ring of protection +1", 0, 2000),
-            "Ring of protection +2", 8000, 320, 0, true },
+            "Ring of protection +2", 8000, 320, 0, false },
         CostCase { "CloakOfResistancePlusThree", ownBonus(3, "Wondrous", "Cloak of resistance +3", 0, 1000),
-            "Cloak of resistance +3", 9000, 360, 0, true },
+            "Cloak of resistance +3", 9000, 360, 0, false },
         CostCase { "AmuletOfNaturalArmorPlusOne",
             ownBonus(1, "Wondrous", "Amulet of natural armor +1", 0, 2000), "Amulet of natural armor +1",
-            2000, 80, 0, true },
+            2000, 80, 0, false },
         CostCase { "BracersOfArmorPlusOne", ownBonus(1, "Wondrous", "Bracers of armor +1", 0, 1000),
-            "Bracers of armor +1", 1000, 40, 0, true },
+            "Bracers of armor +1", 1000, 40, 0, false },
         // A bonus of no known price leaves the item at its own price, all of it magic.
         CostCase { "UnpricedOwnBonusKeepsItsPrice", ownBonus(1, "Wondrous", "Stone of luck", 2500, 0),
-            "Stone of luck", 2500, 100, 0, true },
+            "Stone of luck", 2500, 100, 0, false },
         // Armour and shields: bonus squared times 1,000 gp, masterwork 150 gp, as the catalogue prices them.
         CostCase { "PlusOneChainmail", { 1, false, false, "Armor", 150, "Chainmail", {} }, "+1 Chainmail",
             1300, 40, 1, true },
@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Choices, ItemEnchantmentCosts,
             "+3 Longsword (Shadow, Ghost touch)", 15 + 300 + 3750 + 25 * 2000, 75, 5, true },
         CostCase { "NoMasterworkNoBonusNoEffect", { 0, false, false, "Weapon", 15, "Longsword", {} },
             "Longsword", 15, 0, 0, false },
-        CostCase { "OtherTypesPayNothingForMasterwork", { 0, true, false, "Ring", 20, "Ring", {} },
-            "Masterwork Ring", 20, 0, 0, true }),
+        // Masterwork is for weapons, armour and shields: a ring is never made masterwork.
+        CostCase { "ARingIsNotMadeMasterwork", { 0, true, false, "Ring", 20, "Ring", {} }, "Ring", 20, 0, 0,
+            false }),
     [](const testing::TestParamInfo<CostCase> &param) { return std::string(param.param.name); });
 
 TEST(ItemEnchantment, TheCasterLevelIsTheHighestAndEachRequirementIsALine)
@@ -161,6 +162,47 @@ TEST(ItemEnchantment, AnItemsOwnBonusIsPricedByItsKind)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.modifiers);
         EXPECT_EQ(ItemEnchantment::OwnBonusPrice(QLatin1String(row.modifiers)), row.perBonus);
+    }
+}
+
+// A plain price kept by a Set stands, but where the earlier dialog kept a ring's or a cloak's whole price
+// (and named it "+1 Ring of protection +1"): there the bonus its modifier gives comes out.
+TEST(ItemEnchantment, AKeptPriceLosesTheOwnBonusOnlyWhereTheEarlierDialogKeptItWithIt)
+{
+    const char *ring
+        = "D:1:1:7:206:AC:5:1:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (1);\r\n";
+    const char *cloak
+        = "D:1:1:7:207:Saves:5:1:true:Add:true:Cloak of resistance +1:false:::resistance::Saves = "
+          "Saves + (1);\r\n";
+    const struct
+    {
+        const char *what;
+        qint64 kept;
+        const char *name;
+        const char *type;
+        int enchantment;
+        const char *modifiers;
+        qint64 base;
+    } cases[] = {
+        { "ring left by the earlier dialog", 2000, "+1 Ring of protection +1", "Ring", 1, ring, 0 },
+        { "cloak left by the earlier dialog", 1000, "+1 Cloak of resistance +1", "Wondrous", 1, cloak, 0 },
+        { "ring with more than its bonus in the price", 5000, "+1 Ring of protection +1", "Ring", 1, ring,
+            3000 },
+        { "ring raised to +2 by the earlier dialog", 2000, "+2 Ring of protection +1", "Ring", 2, ring, 0 },
+        { "ring set by today's dialog", 0, "Ring of protection +1", "Ring", 1, ring, 0 },
+        { "ring the game master renamed", 2000, "Lucky ring", "Ring", 1, ring, 2000 },
+        { "ring whose bonus is no plain number", 2000, "+1 Ring", "Ring", 1,
+            "D:1:1:7:206:AC:5:Int_mod:true:Add:true:Ring:false:::deflection::AC = AC + (Int_mod);\r\n",
+            2000 },
+        { "ring of no priced bonus", 2000, "+1 Ring", "Ring", 1, "", 2000 },
+        { "weapon", 15, "+1 Longsword", "Weapon", 1, "", 15 },
+        { "armour", 150, "+1 Chainmail", "Armor", 1, ring, 150 },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ItemEnchantment::KeptBasePrice(row.kept, QLatin1String(row.name), QLatin1String(row.type),
+                      row.enchantment, QLatin1String(row.modifiers)),
+            row.base);
     }
 }
 

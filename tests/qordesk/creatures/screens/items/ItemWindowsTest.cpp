@@ -210,6 +210,24 @@ protected:
         EXPECT_EQ(item("OrigName").toString(), QLatin1String(name));
         return item("ID").toInt();
     }
+    // The Set Item Effects dialog on the carried item, shown.
+    static std::unique_ptr<TformAddItemEffects> openEffects(int id)
+    {
+        EXPECT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        auto dialog = std::make_unique<TformAddItemEffects>();
+        dialog->Load(dmDb->tabItemInst);
+        dialog->show();
+        return dialog;
+    }
+    // Fields of the carried item as an earlier Set left them.
+    static void storeItem(int id, const QList<QPair<QString, QVariant>> &fields)
+    {
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        dmDb->tabItemInst->Edit();
+        for (const auto &[name, value] : fields)
+            dmDb->tabItemInst->FieldByName(name)->SetValue(value);
+        dmDb->tabItemInst->Post();
+    }
     static void dropItem(int id)
     {
         ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
@@ -939,6 +957,95 @@ TEST_F(ItemWindowsTest, ACatalogueItemWithItsOwnBonusIsPricedByItAndNotEnchanted
         EXPECT_EQ(dialog.edNewName->text(), QLatin1String(row.raisedName));
         EXPECT_EQ(dialog.edCostGP->text(), QLatin1String(row.raisedPrice));
         EXPECT_EQ(dialog.edCostXP->text(), QLatin1String(row.raisedExperience));
+        dropItem(id);
+    }
+}
+
+// The dialog's earlier version took a ring's, a cloak's or an amulet's catalogue price for its plain price
+// and priced its bonus again on top ("+1 Ring of protection +1", 4,000 gp). Opened on such an item the dialog
+// shows the price with the bonus once, and a Set stores it and keeps it.
+TEST_F(ItemWindowsTest, AnItemPricedWithItsBonusTwiceByTheEarlierDialogGetsItsPriceOnceASetStores)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        int bonus;
+        const char *catalogue;
+        const char *doubled;
+        const char *soundName;
+        const char *price;
+        const char *experience;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", 1, "2000", "4000", "Ring of protection +1", "2000", "80" },
+        { "Wondrous", "Cloak of resistance +1", 1, "1000", "3000", "Cloak of resistance +1", "1000", "40" },
+        { "Wondrous", "Amulet of natural armor +1", 1, "2000", "4000", "Amulet of natural armor +1", "2000",
+            "80" },
+        // Raised to +2 there: 2,000 + 2 x 2 x 2,000; its modifier still gave +1.
+        { "Ring", "Ring of protection +1", 2, "2000", "10000", "Ring of protection +2", "8000", "320" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.name) + " +" + std::to_string(row.bonus));
+        const int id = giveCatalogueItem(row.type, row.name);
+        // As the earlier dialog's Set left it.
+        storeItem(id,
+            { { "Name", QStringLiteral("+%1 %2").arg(row.bonus).arg(QLatin1String(row.name)) },
+                { "CostOrig", QLatin1String(row.doubled) }, { "Cost", QString(row.doubled).toDouble() },
+                { "Effects", QStringLiteral("E:%1:1:0\n").arg(row.bonus) },
+                { "Vars",
+                    QStringLiteral("V_Enchantment=%1\r\nV_BaseCost=%2\r\nV_Masterwork=1\r\n")
+                        .arg(row.bonus)
+                        .arg(QLatin1String(row.catalogue)) } });
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            const auto dialog = openEffects(id);
+            EXPECT_EQ(dialog->edNewName->text(), QLatin1String(row.soundName));
+            EXPECT_EQ(dialog->edCostGP->text(), QLatin1String(row.price));
+            EXPECT_EQ(dialog->edCostXP->text(), QLatin1String(row.experience));
+            dialog->tbSetClick();
+            EXPECT_EQ(item("Name").toString(), QLatin1String(row.soundName));
+            EXPECT_EQ(item("CostOrig").toString(), QLatin1String(row.price));
+            EXPECT_EQ(item("Cost").toDouble(), QString(row.price).toDouble());
+            // The bonus the item gives is the one it is priced and named for.
+            EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), row.bonus);
+        }
+        dropItem(id);
+    }
+}
+
+// Masterwork is a quality of weapons, armour and shields: for a ring, a cloak or an amulet the box is not
+// offered and a Set stores no masterwork, even over the mark an earlier Set left; armour still offers it.
+TEST_F(ItemWindowsTest, OnlyWeaponsArmourAndShieldsAreMadeMasterwork)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        bool offered;
+        const char *effects;
+        const char *masterwork;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", false, "E:2:0:0\n", "V_Masterwork=0" },
+        { "Wondrous", "Cloak of resistance +1", false, "E:2:0:0\n", "V_Masterwork=0" },
+        { "Wondrous", "Amulet of natural armor +1", false, "E:2:0:0\n", "V_Masterwork=0" },
+        { "Armor", "Chain shirt", true, "E:2:1:0\n", "V_Masterwork=1" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const int id = giveCatalogueItem(row.type, row.name);
+        storeItem(id, { { "Vars", item("Vars").toString() + QStringLiteral("V_Masterwork=1\r\n") } });
+        const auto dialog = openEffects(id);
+        dialog->edEnchantment->setValue(2);
+        EXPECT_EQ(dialog->chkMasterwork->isEnabled(), row.offered);
+        EXPECT_EQ(dialog->chkMasterwork->isChecked(), row.offered);
+        EXPECT_FALSE(dialog->edNewName->text().startsWith(QLatin1String("Masterwork")));
+        dialog->tbSetClick();
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        EXPECT_EQ(item("Effects").toString(), QLatin1String(row.effects));
+        EXPECT_TRUE(item("Vars").toString().contains(QLatin1String(row.masterwork)))
+            << item("Vars").toString().toStdString();
         dropItem(id);
     }
 }
