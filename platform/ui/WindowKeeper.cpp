@@ -1,6 +1,7 @@
 #include "platform/ui/WindowKeeper.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
@@ -233,6 +234,16 @@ void WindowKeeper::setStaysOnTop(QWidget &window, bool onTop)
     }
     if (changed)
         emit changes().staysOnTopChanged(&window, onTop);
+}
+
+void WindowKeeper::bindStaysOnTopBox(QWidget &window, QCheckBox &box)
+{
+    setStaysOnTop(window, box.isChecked());
+    QObject::connect(&box, &QCheckBox::clicked, &window, [&window](bool onTop) { setStaysOnTop(window, onTop); });
+    QObject::connect(&changes(), &WindowKeeper::staysOnTopChanged, &box, [&window, &box](QWidget *changed, bool onTop) {
+        if (changed == &window)
+            box.setChecked(onTop);
+    });
 }
 
 WindowKeeper &WindowKeeper::changes()

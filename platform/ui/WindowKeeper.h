@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 
+class QCheckBox;
 class QWidget;
 
 // The one place that puts the program's windows on the screen. Every window that opens is kept whole
@@ -50,6 +51,9 @@ public:
     // Tells of each change setStaysOnTop makes (the state lent to a window opened from a stay-on-top one,
     // and given back), so that a window's own "Stay on Top" box can show the state the window is in.
     static WindowKeeper &changes();
+    // A window's own "Stay on Top" box: the window takes the box's state now and on each click, and the
+    // box shows each change made otherwise (the state lent and given back).
+    static void bindStaysOnTopBox(QWidget &window, QCheckBox &box);
 
     // What a command that shows a window does: the window comes into view, out of the taskbar when it was
     // minimised, with the focus. A window that shows what its caller asked for (a page in the browser)

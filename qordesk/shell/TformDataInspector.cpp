@@ -5,6 +5,7 @@
 #include "platform/ui/TDBInspector.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsDBGrid.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qorparts/data/QorDataSource.h"
 #include "qorparts/data/QroDS.h"
 
@@ -81,7 +82,7 @@ TformDataInspector::TformDataInspector(QWidget *parent)
     connect(cmbDataSources, &QComboBox::currentIndexChanged, this, &TformDataInspector::cmbDataSourcesChange);
     connect(chkFilter, &QCheckBox::clicked, this, &TformDataInspector::chkFilterClick);
     connect(edFilter, &QLineEdit::returnPressed, this, &TformDataInspector::chkFilterClick);
-    connect(chkStayOnTop, &QCheckBox::clicked, this, &TformDataInspector::chkStayOnTopClick);
+    WindowKeeper::bindStaysOnTopBox(*this, *chkStayOnTop);
     connect(butDone, &QPushButton::clicked, this, &TformDataInspector::butDoneClick);
     FillDataSources();
 }
@@ -163,14 +164,6 @@ void TformDataInspector::chkFilterClick()
         edFilter->setText(dataSet->Filter());
     }
     showState();
-}
-
-void TformDataInspector::chkStayOnTopClick()
-{
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, chkStayOnTop->isChecked());
-    if (wasVisible)
-        show();
 }
 
 void TformDataInspector::butDoneClick()

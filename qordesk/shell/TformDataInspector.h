@@ -28,7 +28,6 @@ public:
     void FillDataSources();
     void cmbDataSourcesChange();
     void chkFilterClick();
-    void chkStayOnTopClick();
     void butDoneClick();
 
     TDataSource *ChosenSource() const;

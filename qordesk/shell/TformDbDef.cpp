@@ -7,6 +7,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TtsDBGrid.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/TableDefinitions.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -104,7 +105,7 @@ TformDbDef::TformDbDef(QWidget *parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &TformDbDef::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TformDbDef::BitBtn2Click);
-    connect(chkOnTop, &QCheckBox::clicked, this, &TformDbDef::chkOnTopClick);
+    WindowKeeper::bindStaysOnTopBox(*this, *chkOnTop);
     FormCreate();
 }
 
@@ -143,14 +144,6 @@ void TformDbDef::BitBtn2Click()
     } catch (const EDatabaseError &error) {
         Dialogs::notice(QString::fromUtf8(error.what()));
     }
-}
-
-void TformDbDef::chkOnTopClick()
-{
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, chkOnTop->isChecked());
-    if (shown)
-        show();
 }
 
 void ShowDbDefinitions()

@@ -23,7 +23,6 @@ public:
     void FormCreate();
     void BitBtn1Click();
     void BitBtn2Click();
-    void chkOnTopClick();
 
     TDBEdit *edProgName = nullptr;
     TDBEdit *edTabName = nullptr;

@@ -1,5 +1,7 @@
 #include "qordesk/shell/TformDockExternal.h"
 
+#include "platform/ui/WindowKeeper.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -33,7 +35,7 @@ TformDockExternal::TformDockExternal(QTabWidget *source, QWidget *sheet, const Q
     layout->addWidget(pan, 1);
     connect(butClose, &QPushButton::clicked, this, &TformDockExternal::butCloseClick);
     connect(butUndock, &QPushButton::clicked, this, &TformDockExternal::butUndockClick);
-    connect(chkStayOnTop, &QCheckBox::clicked, this, &TformDockExternal::chkStayOnTopClick);
+    WindowKeeper::bindStaysOnTopBox(*this, *chkStayOnTop);
 }
 
 void TformDockExternal::butUndockClick()
@@ -45,14 +47,6 @@ void TformDockExternal::butUndockClick()
 void TformDockExternal::butCloseClick()
 {
     close();
-}
-
-void TformDockExternal::chkStayOnTopClick()
-{
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, chkStayOnTop->isChecked());
-    if (shown)
-        show();
 }
 
 void TformDockExternal::closeEvent(QCloseEvent *event)

@@ -21,7 +21,6 @@ public:
 
     void butUndockClick();
     void butCloseClick();
-    void chkStayOnTopClick();
 
     QPushButton *butClose = nullptr;
     QPushButton *butUndock = nullptr;

@@ -79,14 +79,13 @@ TformMsg::TformMsg(QWidget *parent)
 
     connect(tbClearLog, &QAction::triggered, this, [this] { GenericButton(tbClearLog); });
     connect(tbCopyClipBrd, &QAction::triggered, this, &TformMsg::tbCopyClipBrdClick);
-    connect(chkStayOnTop, &QCheckBox::clicked, this, &TformMsg::chkStayOnTopClick);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tbTabGroup);
     layout->addWidget(grid, 1);
-    chkStayOnTopClick();
+    WindowKeeper::bindStaysOnTopBox(*this, *chkStayOnTop);
 }
 
 TformMsg::~TformMsg()
@@ -150,14 +149,6 @@ void TformMsg::GenericButton(QAction *button)
         grid->setRowCount(0);
     else if (manager)
         manager->HandleToolbarButton(button);
-}
-
-void TformMsg::chkStayOnTopClick()
-{
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, chkStayOnTop->isChecked());
-    if (wasVisible)
-        show();
 }
 
 void TformMsg::tbCopyClipBrdClick()

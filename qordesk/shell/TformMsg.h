@@ -37,7 +37,6 @@ public:
     QTableWidget *grid = nullptr;
 
     void GenericButton(QAction *button);
-    void chkStayOnTopClick();
     void tbCopyClipBrdClick();
 
 protected:

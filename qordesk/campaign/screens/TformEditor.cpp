@@ -49,7 +49,7 @@ TformEditor::TformEditor(QWidget *parent)
     chkStayOnTop->setObjectName(QStringLiteral("chkStayOnTop"));
     tbEditor->addWidget(chkStayOnTop);
     // The editor runs modally: its window is not made anew, which would end the run.
-    connect(chkStayOnTop, &QCheckBox::toggled, this, [this](bool onTop) { WindowKeeper::setStaysOnTop(*this, onTop); });
+    WindowKeeper::bindStaysOnTopBox(*this, *chkStayOnTop);
     layout->addWidget(tbEditor);
     pane = new NotePane(this);
     pane->SetEditMode(true);

@@ -66,13 +66,9 @@ TformReports::TformReports(const QString &programFolder, QWidget *parent)
     tbTab->addWidget(new QLabel(QStringLiteral(" Reports "), tbTab));
     chkStayOnTop = control<QCheckBox>(tbTab, "chkStayOnTop", QStringLiteral("Stay on Top"));
     tbTab->addWidget(chkStayOnTop);
-    connect(chkStayOnTop, &QCheckBox::clicked, this, &TformReports::chkStayOnTopClick);
     // The window stands above a stay-on-top window it was opened from while that one is open: the box
     // shows it.
-    connect(&WindowKeeper::changes(), &WindowKeeper::staysOnTopChanged, this, [this](QWidget *changed, bool onTop) {
-        if (changed == this)
-            chkStayOnTop->setChecked(onTop);
-    });
+    WindowKeeper::bindStaysOnTopBox(*this, *chkStayOnTop);
     if (dmAccessDb)
         tbTab->SetDataSource(dmAccessDb->dsBeing);
     layout->addWidget(tbTab);
@@ -351,12 +347,4 @@ void TformReports::chkDesignModeClick()
         layout()->activate();
         resize(width(), rest);
     }
-}
-
-void TformReports::chkStayOnTopClick()
-{
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, chkStayOnTop->isChecked());
-    if (visible)
-        show();
 }

@@ -41,7 +41,6 @@ public:
     void butSaveTemplateClick();
     void butSaveAsClick();
     void chkDesignModeClick();
-    void chkStayOnTopClick();
 
     // Where the last generated report is shown when the program has no browser window.
     ReportViewer *Viewer() const { return m_viewer; }

@@ -1,8 +1,12 @@
+#include "qordesk/shell/TformDataInspector.h"
+#include "qordesk/shell/TformDbDef.h"
 #include "qordesk/shell/TformDockExternal.h"
+#include "qordesk/shell/TformMsg.h"
 #include "qordesk/shell/TformROdazi.h"
 #include "qordesk/shell/TformResourceMon.h"
 
 #include "platform/sys/MemoryStatus.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qorparts/QORtoolbar.h"
 
 #include <QAction>
@@ -133,6 +137,46 @@ TEST(OutsideDataSourceTest, WithoutTheOdbcDriverTheWindowSaysSoAndStaysInactive)
 } // namespace
 
 namespace {
+
+// A window's own "Stay On Top" box switches the state and shows it also when the state was lent (the
+// window opened from a stay-on-top one) or given back.
+TEST(StayOnTopBoxTest, EachWindowsOwnBoxShowsTheStateTheWindowIsIn)
+{
+    QTabWidget pages;
+    auto *sheet = new QWidget;
+    pages.addTab(sheet, "Creatures");
+    TformMsg log;
+    TformDataInspector inspector;
+    TformDbDef definitions;
+    QPointer<TformDockExternal> floating = UndockTabSheet(&pages, sheet, "Creatures");
+    ASSERT_TRUE(floating);
+    const struct
+    {
+        const char *what;
+        QWidget *window;
+        QCheckBox *box;
+    } cases[] = {
+        { "Log", &log, log.chkStayOnTop },
+        { "Data Inspector", &inspector, inspector.chkStayOnTop },
+        { "Database Definitions", &definitions, definitions.chkOnTop },
+        { "floating page", floating, floating->chkStayOnTop },
+    };
+    const auto onTop = [](const QWidget &window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    for (const auto &c : cases) {
+        EXPECT_EQ(onTop(*c.window), c.box->isChecked()) << c.what;
+        c.box->setChecked(false);
+        c.box->click();
+        EXPECT_TRUE(c.box->isChecked()) << c.what;
+        EXPECT_TRUE(onTop(*c.window)) << c.what;
+        WindowKeeper::setStaysOnTop(*c.window, false);
+        EXPECT_FALSE(c.box->isChecked()) << c.what;
+        WindowKeeper::setStaysOnTop(*c.window, true);
+        EXPECT_TRUE(c.box->isChecked()) << c.what;
+        c.box->click();
+        EXPECT_FALSE(onTop(*c.window)) << c.what;
+    }
+    floating->butCloseClick();
+}
 
 TEST(FloatingPageTest, ClosingTheFloatingWindowGivesThePageBackWithItsTabHidden)
 {
