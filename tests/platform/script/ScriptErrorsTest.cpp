@@ -1,5 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "platform/sys/MemoryStatus.h"
+#include "tests/support/PeakResident.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -229,6 +232,41 @@ TEST_F(ScriptErrorsTest, ARunThatGrowsPastTheMemoryLimitIsStoppedWithItsOwnMessa
     EXPECT_EQ(errors[0].message, "Script stopped: the program grew by more than 24 MB while it ran");
     errors.clear();
     EXPECT_EQ(engine.CallFunction("small"), QVariant(100));
+    EXPECT_TRUE(errors.empty());
+}
+
+// One step of the engine (a string doubled) cannot be stopped half-way: the run is stopped before the step
+// that would take it past the limit, not after it. A run that takes a fair part of the limit in one step
+// and then stays is not stopped.
+TEST_F(ScriptErrorsTest, ARunThatDoublesWhatItHoldsIsStoppedBeforeItPassesTheMemoryLimit)
+{
+    Load("function grow(kind) {\n"
+         "    var s = 'x'.repeat(1 << 14);\n"
+         "    for (;;) {\n"
+         "        if (kind === 0) { s = s + s; s.charCodeAt(s.length - 1); }\n"
+         "        else if (kind === 1) { s += s; s.charCodeAt(s.length - 1); }\n"
+         "        else if (kind === 2) { s = s.concat(s); s.charCodeAt(s.length - 1); }\n"
+         "        else { s = [s, s].join(''); }\n"
+         "    }\n"
+         "}\n"
+         "function takeOnce() { var s = 'x'.repeat(5 << 20); return s.length + s.concat(s).length; }");
+    constexpr quint64 limit = 256ull * 1024 * 1024;
+    engine.SetMemoryLimit(limit);
+    for (int kind = 0; kind < 4; ++kind) {
+        const quint64 before = MemoryStatus::programResident();
+        const bool measured = ResetPeakResident();
+        EXPECT_FALSE(engine.CallFunction("grow", { kind }).isValid()) << kind;
+        ASSERT_EQ(errors.size(), 1u) << kind;
+        EXPECT_EQ(errors[0].message, "Script stopped: the program grew by more than 256 MB while it ran") << kind;
+        errors.clear();
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside and has memory of its own
+        if (measured && before > 0) {
+            const quint64 peak = PeakResident();
+            EXPECT_LT(peak, before + limit + limit / 8) << kind << ": " << ((peak - before) >> 20) << " MB";
+        }
+#endif
+    }
+    EXPECT_EQ(engine.CallFunction("takeOnce"), QVariant(15 << 20));
     EXPECT_TRUE(errors.empty());
 }
 
