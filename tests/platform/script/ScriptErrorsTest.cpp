@@ -288,11 +288,17 @@ TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItI
         { "'ab'.repeat(8000000)", true }, // 32 MB of text
         { "''.padStart(20000000, 'x')", true },
         { "''.padEnd(20000000, 'x')", true },
+        { "new Array(1e9).join('x')", true },
+        { "Array(5e8).fill('ab').join('')", true },
+        { "['x'.repeat(1 << 20), 'y', 'x'.repeat(1 << 20)].join('z'.repeat(1 << 23))", true }, // 38 MB
         { "new ArrayBuffer(1024)", false },
         { "new Int32Array([1, 2, 3])", false },
         { "new Uint8Array(new ArrayBuffer(8))", false },
         { "'ab'.repeat(3)", false },
         { "'7'.padStart(3, '0')", false },
+        { "new Array(1000).join('x')", false },
+        { "new Array(1000).fill('ab').join('')", false },
+        { "[1, 2, 3].join()", false },
     };
     for (const auto &c : cases) {
         const QString answer = engine.CallFunction("take", { QString::fromLatin1(c.call) }).toString();
@@ -302,6 +308,8 @@ TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItI
             EXPECT_EQ(answer, "made") << c.call;
     }
     EXPECT_EQ(engine.Evaluate("'7'.padStart(3, '0') + 'ab'.repeat(2) + new Uint16Array(2).length"), QVariant("007abab2"));
+    EXPECT_EQ(engine.Evaluate("[1, 'b', null].join() + Array(3).join('-') + [0, 0, 0, 0].fill(7, 1, 3).join('')"),
+        QVariant("1,b,--0770"));
     EXPECT_TRUE(engine.Evaluate("new Uint8Array(2) instanceof Uint8Array && new ArrayBuffer(2) instanceof ArrayBuffer").toBool());
     EXPECT_TRUE(errors.empty());
 }
