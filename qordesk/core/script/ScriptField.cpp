@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "platform/sys/OneLineText.h"
 
 #include <QJSEngine>
 
@@ -48,9 +49,18 @@ QVariant ScriptField::Value() const
     return onField<QVariant>([](TField &field) { return field.Value(); });
 }
 
+// A script's text for a one-line field is taken as an import takes it: control and direction characters
+// would hide part of a name or split a list built line by line from names.
+static QString forField(const TField &field, const QString &text)
+{
+    return field.DataType() == TFieldType::ftString ? OneLineText::Cleaned(text) : text;
+}
+
 void ScriptField::SetValue(const QVariant &value)
 {
-    onField<void>([&](TField &field) { field.SetValue(value); });
+    onField<void>([&](TField &field) {
+        field.SetValue(value.typeId() == QMetaType::QString ? QVariant(forField(field, value.toString())) : value);
+    });
 }
 
 QString ScriptField::AsString() const
@@ -60,7 +70,7 @@ QString ScriptField::AsString() const
 
 void ScriptField::SetAsString(const QString &text)
 {
-    onField<void>([&](TField &field) { field.SetAsString(text); });
+    onField<void>([&](TField &field) { field.SetAsString(forField(field, text)); });
 }
 
 int ScriptField::AsInteger() const
