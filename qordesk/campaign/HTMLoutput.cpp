@@ -197,8 +197,18 @@ void HTMLoutput::generateChildren(HTMLobj &node)
         generateNode(*child);
 }
 
+// A tag's script may be slow: the progress is kept and a Stop taken before each, not only at records.
+void HTMLoutput::carryOnOrStop()
+{
+    if (!m_services.carryOn())
+        throw ReportError(QStringLiteral("it was stopped"));
+}
+
 void HTMLoutput::generateNode(HTMLobj &node)
 {
+    if (dynamic_cast<HTMLexp *>(&node) || dynamic_cast<HTMLnoConvert *>(&node) || dynamic_cast<HTMLexecute *>(&node)
+        || dynamic_cast<HTMLifBlock *>(&node) || dynamic_cast<HTMLgraphic *>(&node))
+        carryOnOrStop();
     if (auto *expression = dynamic_cast<HTMLexp *>(&node)) {
         const QVariant value = m_services.evaluate(expression->Expression());
         expression->SetValue(IsNull(value) ? QStringLiteral(" ") : ValueText(value));
@@ -255,8 +265,7 @@ void HTMLoutput::generateRepeat(HTMLrepeat &node)
             throw ReportError(QStringLiteral("its repeat blocks went through more than %1 records; blocks inside "
                                              "each other multiply their records")
                                   .arg(QLocale(QLocale::English).toString(qlonglong(maxRecordPasses))));
-        if (!m_services.carryOn())
-            throw ReportError(QStringLiteral("it was stopped"));
+        carryOnOrStop();
         generateChildren(node);
     };
     while (!dataSet->Eof()) {

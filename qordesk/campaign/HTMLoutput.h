@@ -70,6 +70,7 @@ private:
     void generateGraphic(HTMLgraphic &node);
     bool writePicture(const QString &fileName, const QString &fieldName, QString &sizeText);
     QString tooMuchText(qsizetype chars, const QString &expression) const;
+    void carryOnOrStop();
 
     ReportGenerationServices &m_services;
     QString m_pictureFolder;

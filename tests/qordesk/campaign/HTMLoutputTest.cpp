@@ -348,6 +348,18 @@ TEST_F(HTMLoutputTest, RepeatBlocksInsideEachOtherEndAtTheBoundOrTheStop)
     }
 }
 
+// One tag's script can take long, with no record around it: the progress is asked before each such tag,
+// and a Stop there ends the report before the next statement runs.
+TEST_F(HTMLoutputTest, AReportWithoutRecordsIsStoppedBetweenItsStatements)
+{
+    services.stopAtCall = 2;
+    generate("a[[:Execute: x = 1; ]]b[[:Execute: y = 2; ]]c[[number]]");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "it was stopped");
+    EXPECT_EQ(services.statements, QStringList { "x = 1;" });
+    EXPECT_EQ(services.carryOnCalls, 2);
+}
+
 // A block's filter reaches the data set only when the block runs: one the data set cannot take (not a
 // filter, or naming no field) ends the generation there, naming the block, and the data set keeps its own
 // filter, switched on or off as it was.
