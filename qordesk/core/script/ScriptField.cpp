@@ -49,18 +49,16 @@ QVariant ScriptField::Value() const
     return onField<QVariant>([](TField &field) { return field.Value(); });
 }
 
-// A script's text for a one-line field is taken as an import takes it: control and direction characters
-// would hide part of a name or split a list built line by line from names.
-static QString forField(const TField &field, const QString &text)
+QVariant ScriptField::ForField(const TField &field, const QVariant &value)
 {
-    return field.DataType() == TFieldType::ftString ? OneLineText::Cleaned(text) : text;
+    if (field.DataType() != TFieldType::ftString || value.typeId() != QMetaType::QString)
+        return value;
+    return OneLineText::Cleaned(value.toString());
 }
 
 void ScriptField::SetValue(const QVariant &value)
 {
-    onField<void>([&](TField &field) {
-        field.SetValue(value.typeId() == QMetaType::QString ? QVariant(forField(field, value.toString())) : value);
-    });
+    onField<void>([&](TField &field) { field.SetValue(ForField(field, value)); });
 }
 
 QString ScriptField::AsString() const
@@ -70,7 +68,7 @@ QString ScriptField::AsString() const
 
 void ScriptField::SetAsString(const QString &text)
 {
-    onField<void>([&](TField &field) { field.SetAsString(forField(field, text)); });
+    onField<void>([&](TField &field) { field.SetAsString(ForField(field, text).toString()); });
 }
 
 int ScriptField::AsInteger() const
