@@ -49,8 +49,9 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
 
     // One call that asks for more memory at once than a script may take is refused before it is made: the
     // watchdog, which stops a script that grew too much, cannot stop an allocation half-way.
-    var memoryLimit = bridge.memoryLimit, RangeErrorClass = RangeError, NumberClass = Number,
-        reflectConstruct = Reflect.construct;
+    var memoryLimit = bridge.memoryLimit, RangeErrorClass = RangeError, NumberClass = Number, StringClass = String,
+        reflectConstruct = Reflect.construct, ownProperty = Object.getOwnPropertyDescriptor, mathFloor = Math.floor,
+        mathTrunc = Math.trunc, mathMax = Math.max, mathMin = Math.min;
     function refuseAbove(bytes) {
         var limit = memoryLimit();
         if (limit > 0 && bytes > limit)
@@ -80,19 +81,49 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         if (globalObject[name])
             guardConstructor(name, globalObject[name].BYTES_PER_ELEMENT);
     });
-    function guardStringMethod(name, bytes) {
-        var plain = String.prototype[name];
-        Object.defineProperty(String.prototype, name, {
+    function guardMethod(owner, name, bytes) {
+        var plain = owner[name];
+        Object.defineProperty(owner, name, {
             value: function () {
-                refuseAbove(bytes(NumberClass(this.length), arguments));
+                refuseAbove(bytes(this, NumberClass(this.length), arguments));
                 return reflectApply(plain, this, arguments);
             }, writable: true, configurable: true, enumerable: false
         });
     }
     // Text is two bytes a character.
-    guardStringMethod('repeat', function (length, args) { return length * NumberClass(args[0]) * 2; });
-    guardStringMethod('padStart', function (length, args) { return NumberClass(args[0]) * 2; });
-    guardStringMethod('padEnd', function (length, args) { return NumberClass(args[0]) * 2; });
+    guardMethod(String.prototype, 'repeat', function (text, length, args) { return length * NumberClass(args[0]) * 2; });
+    guardMethod(String.prototype, 'padStart', function (text, length, args) { return NumberClass(args[0]) * 2; });
+    guardMethod(String.prototype, 'padEnd', function (text, length, args) { return NumberClass(args[0]) * 2; });
+    // The separators alone tell a join's size; the texts of a short array are counted too. Only values that
+    // convert without running code are looked at.
+    guardMethod(Array.prototype, 'join', function (array, length, args) {
+        var separator = args[0], separatorLength = 0;
+        if (separator === undefined)
+            separatorLength = 1;
+        else if (typeof separator === 'string')
+            separatorLength = separator.length;
+        else if (typeof separator === 'number' || typeof separator === 'boolean')
+            separatorLength = StringClass(separator).length;
+        var count = length > 0 ? mathFloor(length) : 0, characters = count > 0 ? (count - 1) * separatorLength : 0;
+        if (count <= 4096)
+            for (var i = 0; i < count; ++i) {
+                var element = ownProperty(array, i);
+                if (element && typeof element.value === 'string')
+                    characters += element.value.length;
+            }
+        return characters * 2;
+    });
+    // Each element filled takes a value's slot of 8 bytes.
+    guardMethod(Array.prototype, 'fill', function (array, length, args) {
+        function at(position, otherwise) {
+            if (position === undefined)
+                return otherwise;
+            var n = mathTrunc(NumberClass(position)) || 0;
+            return n < 0 ? mathMax(length + n, 0) : mathMin(n, length);
+        }
+        length = length > 0 ? mathFloor(length) : 0;
+        return mathMax(at(args[2], length) - at(args[1], 0), 0) * 8;
+    });
 
     // Several host names at once, undefined for each one the host does not claim: a miss read through
     // the proxy is a ReferenceError, whose error object costs many times the read. Under a key no

@@ -105,16 +105,25 @@ void TScriptWatchdog::Watch()
             if (const qint64 limit = m_memoryLimit.load(); limit > 0) {
                 const std::uint64_t run = state & ~(armedBit | firedBit | memoryBit);
                 const quint64 resident = MemoryStatus::programResident();
-                const quint64 grown = resident > m_lastResident ? resident - m_lastResident : 0;
                 if (run != m_lookedRun) {
                     m_lookedRun = run;
                     m_baseline = resident;
-                    m_lastResident = resident;
-                } else if (resident + grown > m_baseline + quint64(limit)) {
-                    // Stops the run only if it is still the one that grew.
-                    if (m_state.compare_exchange_strong(state, state | firedBit | memoryBit))
-                        m_engine.setInterrupted(true);
-                    continue;
+                    m_stepStart = resident;
+                    m_largestStep = 0;
+                } else {
+                    if (resident < m_lastResident + stepGrowthPerLook) {
+                        // The growth paused, so the step that made it has ended.
+                        m_largestStep = std::max(m_largestStep, m_lastResident - std::min(m_lastResident, m_stepStart));
+                        m_stepStart = resident;
+                    }
+                    // A run that doubles what it holds makes its next step twice its largest.
+                    const quint64 step = std::max(2 * m_largestStep, resident - std::min(resident, m_stepStart));
+                    if (resident + step > m_baseline + quint64(limit)) {
+                        // Stops the run only if it is still the one that grew.
+                        if (m_state.compare_exchange_strong(state, state | firedBit | memoryBit))
+                            m_engine.setInterrupted(true);
+                        continue;
+                    }
                 }
                 m_lastResident = resident;
                 wake = std::min(wake, now + memoryLookInterval);

@@ -16,11 +16,12 @@ class QJSEngine;
 
 // Stops a script run that takes longer than its time limit, or whose process grows by more than its
 // memory limit (the engine has no limit of its own; the resident memory is looked at every few
-// milliseconds of the run, from its first look on). One operation of the engine (a string doubled) cannot
-// be stopped half-way, so a run is also stopped when growing once more as fast as since the last look
-// would take it past the limit: a run that doubles what it holds ends near the limit, not at twice it. A script loop keeps the UI thread busy, so no timer
-// of that thread could fire; the watchdog waits on a thread of its own and interrupts the engine, which
-// is safe from any thread.
+// milliseconds of the run, from its first look on). One step of the engine (a string doubled) cannot be
+// stopped half-way and its end cannot be seen from here, so a run is also stopped when the growth under
+// way, once more, or a step twice its largest growth without a pause would take it past the limit: a run
+// that doubles what it holds ends near the limit, not at twice it. A script loop keeps the UI thread
+// busy, so no timer of that thread could fire; the watchdog waits on a thread of its own and interrupts
+// the engine, which is safe from any thread.
 //
 // Arming and disarming are on the path of every script call, so they only touch atomics: the
 // watchdog thread wakes at the deadline of the run it saw armed and finds out then whether that
@@ -55,6 +56,8 @@ private:
     // The deadline of a run with no time limit, watched for its memory only.
     static constexpr std::chrono::steady_clock::rep untimed = paused - 1;
     static constexpr std::chrono::milliseconds memoryLookInterval { 5 };
+    // Less growth than this between two looks is a pause between steps.
+    static constexpr quint64 stepGrowthPerLook = 1024 * 1024;
 
     void Watch();
 
@@ -69,10 +72,13 @@ private:
     // The deadline the thread sleeps until; a run due sooner (its limit was lowered) wakes it.
     std::atomic<std::chrono::steady_clock::rep> m_sleepingUntil = 0;
     std::atomic<qint64> m_memoryLimit = 0;
-    // The run whose memory was looked at last, what the process held at that run's first look and at
-    // the last; the watchdog thread's own.
+    // The run whose memory was looked at last, what the process held at that run's first look, at the
+    // last and when the growth under way began, and the largest growth without a pause so far; the
+    // watchdog thread's own.
     std::uint64_t m_lookedRun = 0;
     quint64 m_baseline = 0;
     quint64 m_lastResident = 0;
+    quint64 m_stepStart = 0;
+    quint64 m_largestStep = 0;
     bool m_quit = false;
 };

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSaveFile>
 
 #include <cmath>
@@ -134,14 +135,33 @@ void HTMLoutput::SetRoot(std::unique_ptr<HTMLfile> root)
 qsizetype HTMLoutput::maxOutputChars = 64 * 1024 * 1024;
 qint64 HTMLoutput::maxRecordPasses = 5'000'000;
 
-qsizetype HTMLoutput::Append(const QString &text)
+qsizetype HTMLoutput::Append(const QString &text, const QString &expression)
 {
     if (text.size() > maxOutputChars - m_output.size())
-        throw ReportError(QStringLiteral("it would make more than %1 characters of text; repeat blocks inside "
-                                         "each other multiply their records")
-                              .arg(QLocale(QLocale::English).toString(qlonglong(maxOutputChars))));
+        throw ReportError(tooMuchText(text.size(), expression));
     m_output += text;
     return text.size();
+}
+
+// Names what in the template made too much: one value, one repeat block, or blocks inside each other.
+QString HTMLoutput::tooMuchText(qsizetype chars, const QString &expression) const
+{
+    const QLocale english(QLocale::English);
+    const QString bound = english.toString(qlonglong(maxOutputChars));
+    if (chars > maxOutputChars && !expression.isEmpty()) {
+        constexpr qsizetype quoted = 60;
+        const QString name = expression.trimmed();
+        return QStringLiteral("the value of %1 alone makes %2 characters of text, more than the %3 a report may make")
+            .arg(name.size() > quoted ? name.left(quoted) + QStringLiteral("...") : name,
+                english.toString(qlonglong(chars)), bound);
+    }
+    QString message = QStringLiteral("it would make more than %1 characters of text").arg(bound);
+    if (m_openRepeats.size() > 1)
+        message += QStringLiteral("; the repeat blocks %1 inside each other multiply their records")
+                       .arg(m_openRepeats.join(QLatin1String(" > ")));
+    else if (m_openRepeats.size() == 1)
+        message += QStringLiteral("; the repeat block %1 repeats it for each record").arg(m_openRepeats.first());
+    return message;
 }
 
 HTMLoutput::Result HTMLoutput::Generate()
@@ -177,16 +197,26 @@ void HTMLoutput::generateChildren(HTMLobj &node)
         generateNode(*child);
 }
 
+// A tag's script may be slow: the progress is kept and a Stop taken before each, not only at records.
+void HTMLoutput::carryOnOrStop()
+{
+    if (!m_services.carryOn())
+        throw ReportError(QStringLiteral("it was stopped"));
+}
+
 void HTMLoutput::generateNode(HTMLobj &node)
 {
+    if (dynamic_cast<HTMLexp *>(&node) || dynamic_cast<HTMLnoConvert *>(&node) || dynamic_cast<HTMLexecute *>(&node)
+        || dynamic_cast<HTMLifBlock *>(&node) || dynamic_cast<HTMLgraphic *>(&node))
+        carryOnOrStop();
     if (auto *expression = dynamic_cast<HTMLexp *>(&node)) {
         const QVariant value = m_services.evaluate(expression->Expression());
         expression->SetValue(IsNull(value) ? QStringLiteral(" ") : ValueText(value));
-        Append(TextToHtml(expression->Value()));
+        Append(TextToHtml(expression->Value()), expression->Expression());
     } else if (auto *noConvert = dynamic_cast<HTMLnoConvert *>(&node)) {
         const QVariant value = m_services.evaluate(noConvert->Expression());
         if (!IsNull(value))
-            Append(ValueText(value));
+            Append(ValueText(value), noConvert->Expression());
     } else if (auto *execute = dynamic_cast<HTMLexecute *>(&node)) {
         m_services.runScript(execute->Statement());
     } else if (auto *ifBlock = dynamic_cast<HTMLifBlock *>(&node)) {
@@ -212,6 +242,8 @@ void HTMLoutput::generateRepeat(HTMLrepeat &node)
     if (!dataSet)
         return;
     RepeatScope scope(node, *dataSet, m_services.searchStack());
+    m_openRepeats.append(node.DataFileName().trimmed());
+    const auto closed = qScopeGuard([this] { m_openRepeats.removeLast(); });
     const int mode = LastReportQuery && LastReportQuery->DataSet() == dataSet ? LastReportQuery->QueryMode()
                                                                               : int(HTMLquery::AllRecords);
     if (mode == HTMLquery::SelectedRecords) {
@@ -233,8 +265,7 @@ void HTMLoutput::generateRepeat(HTMLrepeat &node)
             throw ReportError(QStringLiteral("its repeat blocks went through more than %1 records; blocks inside "
                                              "each other multiply their records")
                                   .arg(QLocale(QLocale::English).toString(qlonglong(maxRecordPasses))));
-        if (!m_services.carryOn())
-            throw ReportError(QStringLiteral("it was stopped"));
+        carryOnOrStop();
         generateChildren(node);
     };
     while (!dataSet->Eof()) {

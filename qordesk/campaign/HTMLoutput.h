@@ -47,7 +47,8 @@ public:
     static qint64 maxRecordPasses;   // 5 million passes of repeat blocks in all
 
     const QString &Output() const { return m_output; }
-    qsizetype Append(const QString &text);
+    // Adds to the output, or ends the generation past its bound; expression names the value the text is of.
+    qsizetype Append(const QString &text, const QString &expression = QString());
 
     const QString &PictureFolder() const { return m_pictureFolder; }
     void SetPictureFolder(const QString &folder) { m_pictureFolder = folder; }
@@ -68,12 +69,16 @@ private:
     void generateRepeat(HTMLrepeat &node);
     void generateGraphic(HTMLgraphic &node);
     bool writePicture(const QString &fileName, const QString &fieldName, QString &sizeText);
+    QString tooMuchText(qsizetype chars, const QString &expression) const;
+    void carryOnOrStop();
 
     ReportGenerationServices &m_services;
     QString m_pictureFolder;
     std::unique_ptr<HTMLfile> m_root;
     QString m_output;
     qint64 m_passes = 0;
+    // The data sets of the repeat blocks being generated, outermost first.
+    QStringList m_openRepeats;
     QStringList m_createdPictures;
 };
 

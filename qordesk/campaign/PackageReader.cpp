@@ -8,6 +8,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/TDatabase.h"
+#include "platform/sys/OneLineText.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -254,8 +255,9 @@ QList<QStringList> PackageReader::preview(const PackageEntry &entry, const QStri
     statement.bind(1, limit);
     while (statement.step()) {
         QStringList row;
+        // A cell shows a one-line value as the merge will store it.
         for (int c = 0; c < statement.columnCount(); ++c)
-            row.append(statement.column(c, TFieldType::ftUnknown).toString());
+            row.append(OneLineText::Cleaned(statement.column(c, TFieldType::ftUnknown).toString()));
         rows.append(row);
     }
     return rows;

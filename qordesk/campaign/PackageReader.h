@@ -45,7 +45,8 @@ public:
     // The creatures whose keyless detail rows the entry replaces: those of the package's creature table
     // and those its own rows name.
     QVariantList owners(const PackageEntry &entry) const;
-    // Up to `limit` rows of the entry's columns of these names (those it has), for a look before merging.
+    // Up to `limit` rows of the entry's columns of these names (those it has), for a look before merging;
+    // each value as a one-line field stores it.
     static QList<QStringList> preview(const PackageEntry &entry, const QStringList &columns, int limit = 5000);
 
 private:

@@ -29,7 +29,8 @@ public:
     virtual QList<TBookmark> selectedRows(TDataSet *dataSet) = 0;
     // Detaches the shared filter dialog from the data set a query tag prepared it for.
     virtual void detachFilterDialog() = 0;
-    // Asked at each record of a repeat block, so that the program can keep its windows painted however
-    // slow a record is; false stops the report (the user's Stop). Kept cheap: it is asked very often.
+    // Asked at each record of a repeat block and before each tag that runs a script, so that the program
+    // can keep its windows painted however slow a record or a tag is; false stops the report (the user's
+    // Stop). Kept cheap: it is asked very often.
     virtual bool carryOn() { return true; }
 };

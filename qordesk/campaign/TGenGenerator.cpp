@@ -202,12 +202,8 @@ QString TGenGenerator::ExpandText(const QString &text)
         if (!manager.AddText(open - done))
             break;
         result += QStringView(text).sliced(done, open - done);
-        const QString expanded = ExpandReference(text.mid(open + 1, close - open - 1));
-        // What a reference gave is copied again here: a line that names one long line many times grows
-        // by the copies, not by the item text counted where it was written.
-        if (!manager.AddText(expanded.size()))
-            break;
-        result += expanded;
+        // What a reference gives was counted where its item text was written, each time it was rolled.
+        result += ExpandReference(text.mid(open + 1, close - open - 1));
         done = close + 1;
     }
     if (manager.Stopped())
@@ -283,9 +279,14 @@ QString TGenGenerator::ExpandReference(const QString &reference)
     TGenMgr &manager = *m_category->Manager();
     const Target target = Resolve(reference);
     QString result;
-    if (target.generator)
+    if (target.generator && manager.Finishes(target.generator->FindGroup(target.group)))
         result = target.generator->RollGroup(target.group);
-    else if (manager.CountReference())
+    else if (target.generator && manager.CountReference())
+        manager.ReportProblem(
+            QStringLiteral("%1: the reference \"[%2]\" names the group \"%3\", every choice of which leads back to "
+                           "it, so it gives nothing.")
+                .arg(manager.CurrentPlace(), quoted(reference), target.group));
+    else if (!target.generator && manager.CountReference())
         manager.ReportProblem(QStringLiteral("%1: the reference \"[%2]\" %3.")
                                   .arg(manager.CurrentPlace(), quoted(reference), target.missing));
     for (const QString &modifier : std::as_const(target.modifiers))
@@ -304,7 +305,23 @@ QStringList TGenGenerator::Check()
 {
     EnsureLoaded();
     QStringList problems = m_readProblems;
-    // Every group reachable from this generator, with the groups each item's references lead to.
+    QList<const TGenGrp *> own;
+    for (const auto &group : m_groups)
+        own << group.get();
+    const QHash<const TGenGrp *, bool> finishing = Finishing(own, &problems);
+    for (const auto &group : m_groups) {
+        if (!finishing.value(group.get()))
+            problems << QStringLiteral(
+                "%1: every choice of the group \"%2\" leads back to it, so a roll of it "
+                "never ends.")
+                            .arg(Place(group->Items().first().line), group->Name());
+    }
+    return problems;
+}
+
+QHash<const TGenGrp *, bool> TGenGenerator::Finishing(QList<const TGenGrp *> pending, QStringList *problems)
+{
+    // Every group reachable from those given, with the groups each item's references lead to.
     struct Node
     {
         const TGenGrp *group;
@@ -313,9 +330,6 @@ QStringList TGenGenerator::Check()
     };
     std::vector<Node> nodes;
     QHash<const TGenGrp *, size_t> index;
-    QList<const TGenGrp *> pending;
-    for (const auto &group : m_groups)
-        pending << group.get();
     while (!pending.isEmpty()) {
         const TGenGrp *group = pending.takeFirst();
         if (index.contains(group))
@@ -329,9 +343,9 @@ QStringList TGenGenerator::Check()
                  open = item.text.indexOf(u'[', open + 1)) {
                 const qsizetype close = item.text.indexOf(u']', open + 1);
                 if (close < 0) {
-                    if (owner == this)
-                        problems << QStringLiteral("%1: the reference \"%2\" is not closed with \"]\".")
-                                        .arg(Place(item.line), item.text.mid(open, 40));
+                    if (problems && owner == this)
+                        *problems << QStringLiteral("%1: the reference \"%2\" is not closed with \"]\".")
+                                         .arg(Place(item.line), item.text.mid(open, 40));
                     break;
                 }
                 const QString reference = item.text.mid(open + 1, close - open - 1);
@@ -340,9 +354,9 @@ QStringList TGenGenerator::Check()
                     const TGenGrp *next = target.generator->FindGroup(target.group);
                     targets << next;
                     pending << next;
-                } else if (owner == this) {
-                    problems << QStringLiteral("%1: the reference \"[%2]\" %3.")
-                                    .arg(Place(item.line), quoted(reference), target.missing);
+                } else if (problems && owner == this) {
+                    *problems << QStringLiteral("%1: the reference \"[%2]\" %3.")
+                                     .arg(Place(item.line), quoted(reference), target.missing);
                 }
                 open = close;
             }
@@ -368,12 +382,8 @@ QStringList TGenGenerator::Check()
                 changed = node.finishes = true;
         }
     }
-    for (const auto &group : m_groups) {
-        if (!nodes[index.value(group.get())].finishes)
-            problems << QStringLiteral(
-                "%1: every choice of the group \"%2\" leads back to it, so a roll of it "
-                "never ends.")
-                            .arg(Place(group->Items().first().line), group->Name());
-    }
-    return problems;
+    QHash<const TGenGrp *, bool> finishing;
+    for (const Node &node : nodes)
+        finishing.insert(node.group, node.finishes);
+    return finishing;
 }

@@ -6,6 +6,7 @@
 #include "platform/sys/SysResult.h"
 
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,9 @@ public:
     // that are not closed or name nothing, and groups whose every choice leads back to themselves (a roll
     // of them could never end).
     QStringList Check();
+    // Whether a roll of each group reachable from these can end; the problems of this generator's own
+    // references met on the way are added when asked for.
+    QHash<const TGenGrp *, bool> Finishing(QList<const TGenGrp *> groups, QStringList *problems = nullptr);
     // "<category folder>/<file>, line <n>".
     QString Place(int line) const;
 

@@ -76,6 +76,7 @@ bool TGenMgr::EnterReference(const TGenGenerator &generator, const QString &grou
         m_references = 0;
         m_rollChars = 0;
         m_stopped = false;
+        m_finishing.clear();
     }
     if (m_stopped)
         return false;
@@ -130,6 +131,13 @@ bool TGenMgr::AddText(qsizetype chars)
                       .arg(CurrentPlace(), QLocale(QLocale::English).toString(qlonglong(maxRollChars))));
     m_stopped = true;
     return false;
+}
+
+bool TGenMgr::Finishes(const TGenGrp *group)
+{
+    if (!m_finishing.contains(group))
+        m_finishing.insert(group->Generator()->Finishing({ group }));
+    return m_finishing.value(group);
 }
 
 void TGenMgr::LeaveReference()

@@ -3,6 +3,7 @@
 #include "qordesk/campaign/CampaignGlobal.h"
 #include "qordesk/campaign/RandomSource.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 
 class TGenCat;
 class TGenGenerator;
+class TGenGrp;
 struct TGenGrpItem;
 
 // The text generators of the folder "tables": one category per sub-folder, one generator per ".tab" file.
@@ -18,7 +20,8 @@ struct TGenGrpItem;
 // Expansion is bounded: references nest at most maxDepth deep, one roll follows at most maxReferences of
 // them and writes at most maxRollChars characters of item text, so a group that names itself, directly or
 // through others, or lines that each name many long lines, end the roll with a message instead of running
-// out of stack, time or memory. A reference that names nothing gives empty text and a message; each message
+// out of stack, time or memory. A reference that names nothing, or a group every choice of which leads back
+// to it, gives empty text and a message; each message
 // names the generator file and line of the item that holds the reference. Messages of the last roll started
 // from outside are in Problems().
 class QORDESK_CAMPAIGN_EXPORT TGenMgr
@@ -59,6 +62,9 @@ public:
     void EnterItem(const TGenGrpItem *item);
     void LeaveItem();
     bool Stopped() const { return m_stopped; }
+    // Whether a roll of the group can end: not when every choice of it leads back to it. Worked out once
+    // a roll for all the groups it reaches.
+    bool Finishes(const TGenGrp *group);
     void ReportProblem(const QString &message);
     QString CurrentPlace() const;
 
@@ -77,5 +83,6 @@ private:
     int m_references = 0;
     qsizetype m_rollChars = 0;
     bool m_stopped = false;
+    QHash<const TGenGrp *, bool> m_finishing;
     QStringList m_problems;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
+#include "platform/sys/OneLineText.h"
 
 #include <QJSEngine>
 
@@ -48,9 +49,16 @@ QVariant ScriptField::Value() const
     return onField<QVariant>([](TField &field) { return field.Value(); });
 }
 
+QVariant ScriptField::ForField(const TField &field, const QVariant &value)
+{
+    if (field.DataType() != TFieldType::ftString || value.typeId() != QMetaType::QString)
+        return value;
+    return OneLineText::Cleaned(value.toString());
+}
+
 void ScriptField::SetValue(const QVariant &value)
 {
-    onField<void>([&](TField &field) { field.SetValue(value); });
+    onField<void>([&](TField &field) { field.SetValue(ForField(field, value)); });
 }
 
 QString ScriptField::AsString() const
@@ -60,7 +68,7 @@ QString ScriptField::AsString() const
 
 void ScriptField::SetAsString(const QString &text)
 {
-    onField<void>([&](TField &field) { field.SetAsString(text); });
+    onField<void>([&](TField &field) { field.SetAsString(ForField(field, text).toString()); });
 }
 
 int ScriptField::AsInteger() const

@@ -28,6 +28,10 @@ class QORDESK_CORE_EXPORT ScriptField : public QObject
 public:
     ScriptField(TDataSet *dataSet, const QString &fieldName, QObject *parent);
 
+    // A script's text for a one-line field is taken as an import takes it: control and direction
+    // characters would hide part of a name or split a list built line by line from names.
+    static QVariant ForField(const TField &field, const QVariant &value);
+
     // The field itself; none when the data set is gone or no longer has it.
     TField *Field() const;
 

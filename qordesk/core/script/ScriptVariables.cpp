@@ -5,6 +5,7 @@
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/data/WriteRecord.h"
 #include "qordesk/core/script/HostDialogs.h"
+#include "qordesk/core/script/ScriptField.h"
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/script/ScriptRunner.h"
 
@@ -110,7 +111,7 @@ void ScriptVariables::SetUserVar(const QString &name, int id, const QVariant &va
         return;
     }
     if (TField *field = m_searchStack.FindVarSearchField(name))
-        WriteRecord(*field->DataSet(), [&] { field->SetValue(value); });
+        WriteRecord(*field->DataSet(), [&] { field->SetValue(ScriptField::ForField(*field, value)); });
     else
         HostDialogs::Message(QStringLiteral("Variable not found:") + name);
 }

@@ -1,5 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "platform/sys/MemoryStatus.h"
+#include "tests/support/PeakResident.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -232,6 +235,41 @@ TEST_F(ScriptErrorsTest, ARunThatGrowsPastTheMemoryLimitIsStoppedWithItsOwnMessa
     EXPECT_TRUE(errors.empty());
 }
 
+// One step of the engine (a string doubled) cannot be stopped half-way: the run is stopped before the step
+// that would take it past the limit, not after it. A run that takes a fair part of the limit in one step
+// and then stays is not stopped.
+TEST_F(ScriptErrorsTest, ARunThatDoublesWhatItHoldsIsStoppedBeforeItPassesTheMemoryLimit)
+{
+    Load("function grow(kind) {\n"
+         "    var s = 'x'.repeat(1 << 14);\n"
+         "    for (;;) {\n"
+         "        if (kind === 0) { s = s + s; s.charCodeAt(s.length - 1); }\n"
+         "        else if (kind === 1) { s += s; s.charCodeAt(s.length - 1); }\n"
+         "        else if (kind === 2) { s = s.concat(s); s.charCodeAt(s.length - 1); }\n"
+         "        else { s = [s, s].join(''); }\n"
+         "    }\n"
+         "}\n"
+         "function takeOnce() { var s = 'x'.repeat(5 << 20); return s.length + s.concat(s).length; }");
+    constexpr quint64 limit = 256ull * 1024 * 1024;
+    engine.SetMemoryLimit(limit);
+    for (int kind = 0; kind < 4; ++kind) {
+        const quint64 before = MemoryStatus::programResident();
+        const bool measured = ResetPeakResident();
+        EXPECT_FALSE(engine.CallFunction("grow", { kind }).isValid()) << kind;
+        ASSERT_EQ(errors.size(), 1u) << kind;
+        EXPECT_EQ(errors[0].message, "Script stopped: the program grew by more than 256 MB while it ran") << kind;
+        errors.clear();
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside and has memory of its own
+        if (measured && before > 0) {
+            const quint64 peak = PeakResident();
+            EXPECT_LT(peak, before + limit + limit / 8) << kind << ": " << ((peak - before) >> 20) << " MB";
+        }
+#endif
+    }
+    EXPECT_EQ(engine.CallFunction("takeOnce"), QVariant(15 << 20));
+    EXPECT_TRUE(errors.empty());
+}
+
 // One call that would take more than the limit at once cannot be stopped half-way by the watchdog: it is
 // refused before it is made, and smaller ones of the same kinds still work.
 TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItIsMade)
@@ -250,11 +288,17 @@ TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItI
         { "'ab'.repeat(8000000)", true }, // 32 MB of text
         { "''.padStart(20000000, 'x')", true },
         { "''.padEnd(20000000, 'x')", true },
+        { "new Array(1e9).join('x')", true },
+        { "Array(5e8).fill('ab').join('')", true },
+        { "['x'.repeat(1 << 20), 'y', 'x'.repeat(1 << 20)].join('z'.repeat(1 << 23))", true }, // 38 MB
         { "new ArrayBuffer(1024)", false },
         { "new Int32Array([1, 2, 3])", false },
         { "new Uint8Array(new ArrayBuffer(8))", false },
         { "'ab'.repeat(3)", false },
         { "'7'.padStart(3, '0')", false },
+        { "new Array(1000).join('x')", false },
+        { "new Array(1000).fill('ab').join('')", false },
+        { "[1, 2, 3].join()", false },
     };
     for (const auto &c : cases) {
         const QString answer = engine.CallFunction("take", { QString::fromLatin1(c.call) }).toString();
@@ -264,6 +308,8 @@ TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItI
             EXPECT_EQ(answer, "made") << c.call;
     }
     EXPECT_EQ(engine.Evaluate("'7'.padStart(3, '0') + 'ab'.repeat(2) + new Uint16Array(2).length"), QVariant("007abab2"));
+    EXPECT_EQ(engine.Evaluate("[1, 'b', null].join() + Array(3).join('-') + [0, 0, 0, 0].fill(7, 1, 3).join('')"),
+        QVariant("1,b,--0770"));
     EXPECT_TRUE(engine.Evaluate("new Uint8Array(2) instanceof Uint8Array && new ArrayBuffer(2) instanceof ArrayBuffer").toBool());
     EXPECT_TRUE(errors.empty());
 }

@@ -495,8 +495,9 @@ TEST_F(ExchangePackageTest, ARecordWithoutItsKeyRefusesTheImport)
     EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
 }
 
-// A one-line field of a package takes no control or direction characters: a name with a line break would
-// forge a line of its own in lists built line by line from names. A memo keeps its lines.
+// A one-line field of a package takes no control or direction characters, in the preview as in what is
+// stored: a name with a line break would forge a line of its own in lists built line by line from names.
+// A memo keeps its lines.
 TEST_F(ExchangePackageTest, ControlCharactersInANameBecomeSpacesAndAMemoKeepsItsLines)
 {
     ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
@@ -516,6 +517,12 @@ TEST_F(ExchangePackageTest, ControlCharactersInANameBecomeSpacesAndAMemoKeepsIts
     makeArchive(hostile, { { "being.db", fileBytes(being) } });
     PackageReader package;
     ASSERT_TRUE(package.open(hostile, importFolder, target).ok);
+    // The preview shows the name as it will be stored.
+    const PackageEntry *beings = package.entry(QStringLiteral("being"));
+    ASSERT_NE(beings, nullptr);
+    const QList<QStringList> shown = PackageReader::preview(*beings, { QStringLiteral("Name") });
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringList { QStringLiteral("Evil  King  9999:Forged") });
     ASSERT_TRUE(PackageMerge::merge(target, package).ok);
     SqliteStatement imported(target.handle(),
         QStringLiteral("SELECT Notes FROM being WHERE Name = 'Evil  King  9999:Forged'"));

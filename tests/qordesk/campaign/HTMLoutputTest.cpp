@@ -303,28 +303,61 @@ TEST_F(HTMLoutputTest, RepeatBlocksInsideEachOtherEndAtTheBoundOrTheStop)
     ASSERT_EQ(generate(nested).size(), 64000);
     EXPECT_TRUE(result.ok);
 
+    // The message names what the template has: one huge value is no fault of repeat blocks.
+    services.values.insert("Huge", QString(30000, u'x'));
+    const QString once = "[[Huge]]";
+    const QString perCreature = "[[:Start:Creatures]][[Huge]][[:End:]]";
+    constexpr int never = std::numeric_limits<int>::max();
     const struct
     {
+        const QString &text;
         qsizetype chars;
         qint64 passes;
         int stopAtCall;
         const char *message;
+        const char *absent;
     } cases[] = {
-        { 20000, 1'000'000, std::numeric_limits<int>::max(), "more than 20,000 characters of text" },
-        { 1024 * 1024, 50000, std::numeric_limits<int>::max(), "went through more than 50,000 records" },
-        { 1024 * 1024, 1'000'000, 3, "it was stopped" },
+        { nested, 20000, 1'000'000, never,
+            "more than 20,000 characters of text; the repeat blocks Creatures > Second > Third inside each other "
+            "multiply their records",
+            nullptr },
+        { nested, 1024 * 1024, 50000, never, "went through more than 50,000 records", nullptr },
+        { nested, 1024 * 1024, 1'000'000, 3, "it was stopped", nullptr },
+        { once, 20000, 1'000'000, never,
+            "the value of Huge alone makes 30,000 characters of text, more than the 20,000 a report may make",
+            "repeat" },
+        { perCreature, 50000, 1'000'000, never,
+            "more than 50,000 characters of text; the repeat block Creatures repeats it for each record",
+            "inside each other" },
     };
     for (const auto &c : cases) {
         HTMLoutput::maxOutputChars = c.chars;
         HTMLoutput::maxRecordPasses = c.passes;
         services.carryOnCalls = 0;
         services.stopAtCall = c.stopAtCall;
-        generate(nested);
+        generate(c.text);
         EXPECT_FALSE(result.ok) << c.message;
         EXPECT_TRUE(result.message.contains(c.message)) << result.message.toStdString();
+        if (c.absent) {
+            EXPECT_FALSE(result.message.contains(c.absent)) << result.message.toStdString();
+        }
         EXPECT_EQ(services.stack.Depth(), 1);
+        if (c.stopAtCall != never) {
+            EXPECT_EQ(services.carryOnCalls, c.stopAtCall);
+        }
     }
-    EXPECT_EQ(services.carryOnCalls, 3);
+}
+
+// One tag's script can take long, with no record around it: the progress is asked before each such tag,
+// and a Stop there ends the report before the next statement runs.
+TEST_F(HTMLoutputTest, AReportWithoutRecordsIsStoppedBetweenItsStatements)
+{
+    services.stopAtCall = 2;
+    generate("a[[:Execute: x = 1; ]]b[[:Execute: y = 2; ]]c[[number]]");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "it was stopped");
+    EXPECT_EQ(services.statements, QStringList { "x = 1;" });
+    EXPECT_EQ(services.carryOnCalls, 2);
 }
 
 // A block's filter reaches the data set only when the block runs: one the data set cannot take (not a

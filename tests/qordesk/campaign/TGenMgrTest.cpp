@@ -180,9 +180,8 @@ TEST(TGenMgrTest, ReferencesThatLoopEndWithAMessage)
         const char *problem;
     };
     const Case cases[] = {
-        { ":Start\nagain [Start]\n", "Loop/Self.tab, line 2: references nest more than 64 deep" },
-        { ":Start\n[Start][Start][Start]\n", "Loop/Self.tab, line 2: references nest more than 64 deep" },
-        { ":Start\n[A]\n:A\n\n[Self.B]\n:B\n[CC~A]\n", "they go round Self.B -> Self.A -> Self.B." },
+        { ":Start\nagain [Start]\nend\n", "Loop/Self.tab, line 2: references nest more than 64 deep" },
+        { ":Start\n[A]\n:A\n\n[Self.B]\nend\n:B\n[CC~A]\n", "they go round Self.B -> Self.A -> Self.B." },
         { ":Start\n[Names.Elf\n", "Loop/Self.tab, line 2: the reference \"[Names.Elf\" is not closed" },
         { ":Start\n[Gone.Start] and [Self.Gone]\n", "names no generator \"Gone\"" },
     };
@@ -198,7 +197,7 @@ TEST(TGenMgrTest, ReferencesThatLoopEndWithAMessage)
         folder.write(QStringLiteral("Loop/Fine.tab"), ":Start\nok\n");
     }
     GeneratorFolder folder;
-    folder.write(QStringLiteral("Loop/Self.tab"), ":Start\n[Start]\n");
+    folder.write(QStringLiteral("Loop/Self.tab"), ":Start\n[Start]\nend\n");
     folder.write(QStringLiteral("Loop/Fine.tab"), ":Start\nok\n");
     TGenMgr &manager = folder.manager();
     manager.Generate(QStringLiteral("Loop"), QStringLiteral("Self"));
@@ -206,6 +205,38 @@ TEST(TGenMgrTest, ReferencesThatLoopEndWithAMessage)
         << manager.Problems().first().toStdString();
     EXPECT_EQ(manager.Generate(QStringLiteral("Loop"), QStringLiteral("Fine")), QStringLiteral("ok"));
     EXPECT_TRUE(manager.Problems().isEmpty());
+}
+
+// A group whose every choice names it again, directly or through others, could never end: a reference to
+// it is a problem of its own, as one to a missing group is, and the rest of the roll is made.
+TEST(TGenMgrTest, AReferenceToAGroupThatAlwaysNamesItselfIsLeftOutAndTheRestIsRolled)
+{
+    struct Case
+    {
+        const char *file;
+        const char *rolled;
+        const char *problem;
+    };
+    const Case cases[] = {
+        { ":Start\nbefore [Self] after [Fine]\n:Self\nagain [Self]\n:Fine\nok\n", "before  after ok",
+            "Loop/Self.tab, line 2: the reference \"[Self]\" names the group \"Self\", every choice of which "
+            "leads back to it, so it gives nothing." },
+        { ":Start\n[Start][Start] end\n", " end",
+            "Loop/Self.tab, line 2: the reference \"[Start]\" names the group \"Start\", every choice of which "
+            "leads back to it" },
+        { ":Start\n[A] and [Fine]\n:A\n[Self.B]\n:B\n[CC~A]\n:Fine\nok\n", " and ok",
+            "Loop/Self.tab, line 2: the reference \"[A]\" names the group \"A\"" },
+    };
+    for (const Case &c : cases) {
+        GeneratorFolder folder;
+        folder.write(QStringLiteral("Loop/Self.tab"), c.file);
+        TGenMgr &manager = folder.manager();
+        EXPECT_EQ(manager.Generate(QStringLiteral("Loop"), QStringLiteral("Self")), QString::fromUtf8(c.rolled))
+            << c.file;
+        ASSERT_EQ(manager.Problems().size(), 1) << c.file << manager.Problems().join(u'|').toStdString();
+        EXPECT_TRUE(manager.Problems().first().startsWith(QString::fromUtf8(c.problem)))
+            << manager.Problems().first().toStdString();
+    }
 }
 
 // Lines that each name many long lines multiply them: a small file could make gigabytes in one roll. The
@@ -226,6 +257,15 @@ TEST(TGenMgrTest, ARollThatWouldWriteTooMuchTextStopsWithAMessage)
         << manager.Problems().first().toStdString();
     EXPECT_EQ(manager.Generate(QStringLiteral("Fan"), QStringLiteral("Fine")), QStringLiteral("ok"));
     EXPECT_TRUE(manager.Problems().isEmpty());
+
+    // Text that comes through references is counted once, where it is written: a roll just under the bound
+    // is made whole however deep its text was.
+    const qsizetype under = TGenMgr::maxRollChars - 100;
+    folder.write(QStringLiteral("Fan/Deep.tab"),
+        ":Start\n[A]\n:A\n[B]\n:B\n[C]\n:C\n" + QByteArray(under, 'x') + "\n");
+    TGenMgr deep(folder.path(QString()), {});
+    EXPECT_EQ(deep.Generate(QStringLiteral("Fan"), QStringLiteral("Deep")).size(), under);
+    EXPECT_TRUE(deep.Problems().isEmpty()) << deep.Problems().join(u'|').toStdString();
 }
 
 // References that name nothing give no text but a message each; a line of a great many of them is held to

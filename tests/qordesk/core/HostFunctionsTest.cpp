@@ -290,6 +290,35 @@ TEST_F(HostFunctionsTest, DataSetsWalkReadAndWriteByFieldName)
     EXPECT_TRUE(errors.at(0).message.contains("NoSuchField")) << errors.at(0).message.toStdString();
 }
 
+// A script writes a one-line field as an import does, through the field or as a variable: control and
+// direction characters become spaces, so that a name cannot forge a line of a list built line by line
+// from names. A memo keeps its lines.
+TEST_F(HostFunctionsTest, AOneLineFieldWrittenByAScriptTakesNoControlCharacters)
+{
+    QroDS entry(&being);
+    entry.userDesc = QStringLiteral("Creatures");
+    const struct
+    {
+        const char *write;
+        const char *field;
+        const char *stored;
+    } cases[] = {
+        { "t.SetFieldValue('Name', 'Evil\\u0000Hidden\\r\\n9999:Forged')", "Name", "Evil Hidden  9999:Forged" },
+        { "t.FieldByName('Name').Value = 'a\\u001b[2Jb\\u202ec'", "Name", "a [2Jb c" },
+        { "t.FieldByName('Name').AsString = 'Tab\\there'", "Name", "Tab here" },
+        { "t.SetFieldValue('Name', 'Plain name')", "Name", "Plain name" },
+        { "t.Cancel(); Name = 'By\\u2028variable\\r\\n'", "Name", "By variable  " },
+        { "t.SetFieldValue('Notes', 'one\\r\\ntwo')", "Notes", "one\r\ntwo" },
+    };
+    for (const auto &c : cases) {
+        Run(QStringLiteral("var t = getDbTable('Creatures'); t.First(); t.Edit(); %1; t.Post();")
+                .arg(QString::fromLatin1(c.write)));
+        being.First();
+        EXPECT_EQ(being.FieldByName(c.field)->AsString(), QString::fromLatin1(c.stored)) << c.write;
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(HostFunctionsTest, WindowsAndTheClockGoThroughTheManager)
 {
     QORmanager owner;

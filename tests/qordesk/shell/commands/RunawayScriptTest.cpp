@@ -3,6 +3,7 @@
 
 #include "StarterProgram.h"
 #include "TestFolders.h"
+#include "tests/support/PeakResident.h"
 
 #include "platform/db/TField.h"
 #include "platform/db/TTable.h"
@@ -218,25 +219,6 @@ TEST_F(RunawayScriptTest, APlayersDeferredWorkIsNotRunAfterTheAnswer)
     EXPECT_GE(DeferredScriptJobs::Dropped(), droppedBefore + 2);
 }
 
-// The peak resident memory since the last reset, from the kernel; a reset makes it the resident memory now.
-quint64 peakResident()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toULongLong() * 1024;
-    return 0;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // One operation of the engine cannot be stopped half-way: a command that doubles a string was stopped only
 // after its next doubling, at twice and more the limit. It is stopped near the limit, and what it held is
 // given back.
@@ -255,11 +237,11 @@ TEST_F(RunawayScriptTest, APlayersCommandThatDoublesAStringIsStoppedNearTheMemor
     };
     for (const char *command : commands) {
         const quint64 before = MemoryStatus::programResident();
-        resetPeakResident();
+        ResetPeakResident();
         const QString answer = network.Commands()->answer(QString::fromLatin1(command), QStringLiteral("Ann"));
         EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: Script stopped: the program grew by more than 64 MB")))
             << command << " -> " << answer.toStdString();
-        const quint64 peak = peakResident();
+        const quint64 peak = PeakResident();
 #if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside and has memory of its own
         // A kernel without the reset leaves the figure of the whole run, which says nothing here.
         if (peak > 0) {
