@@ -290,7 +290,8 @@ TEST_F(ScriptErrorsTest, OneAllocationLargerThanTheMemoryLimitIsRefusedBeforeItI
         { "''.padEnd(20000000, 'x')", true },
         { "new Array(1e9).join('x')", true },
         { "Array(5e8).fill('ab').join('')", true },
-        { "['x'.repeat(1 << 20), 'y', 'x'.repeat(1 << 20)].join('z'.repeat(1 << 23))", true }, // 38 MB
+        // 32 MB from a separator of 4 MB: small enough not to have the watchdog stop the run first.
+        { "Array(9).fill('a').join('z'.repeat(1 << 21))", true },
         { "new ArrayBuffer(1024)", false },
         { "new Int32Array([1, 2, 3])", false },
         { "new Uint8Array(new ArrayBuffer(8))", false },
