@@ -16,6 +16,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatItemSelector.h"
+#include "qordesk/creatures/ItemEnchantment.h"
 #include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/TformAddItemEffects.h"
@@ -1108,6 +1109,90 @@ TEST_F(ItemWindowsTest, RaisingAWornRingOfProtectionRaisesTheArmourClassItGives)
     EXPECT_TRUE(ac.at(0).startsWith(QLatin1String("I:1:")));
     EXPECT_EQ(being("AC").toInt(), withPlusOne);
     dropItem(ring);
+}
+
+// A catalogue ring or cloak raised in the enchantments dialog while it is bought gives, once worn, the bonus
+// it is named and priced for: its copy of the catalogue's +1 line does not pass for the catalogue's own.
+TEST_F(ItemWindowsTest, ARingOrCloakRaisedWhileBoughtGivesTheBonusItIsNamedFor)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        const char *raised;
+        const char *price;
+        const char *figure;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", "Ring of protection +2", "8000", "AC" },
+        { "Wondrous", "Cloak of resistance +1", "Cloak of resistance +2", "4000", "Fort" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        RecalcQueue::Program().Recalculate(wizard);
+        const int without = being(row.figure).toInt();
+        TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+        ASSERT_TRUE(selection);
+        chooseCatalogueItem(selection, QLatin1String(row.type), QLatin1String(row.name));
+        selection->chkAddMagic->setChecked(true);
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            formAddItemEffects->show();
+            formAddItemEffects->edEnchantment->setValue(2);
+            formAddItemEffects->tbSetClick();
+            return DialogResult::Ok;
+        });
+        selection->butAdd->click();
+        selection->close();
+        const int id = item("ID").toInt();
+        EXPECT_EQ(item("Name").toString(), QLatin1String(row.raised));
+        EXPECT_EQ(item("CostOrig").toString(), QLatin1String(row.price));
+        TformItem *editor = openEditor();
+        ASSERT_TRUE(editor);
+        setActive(editor, id, 1);
+        RecalcQueue::Program().Recalculate(wizard);
+        EXPECT_EQ(being(row.figure).toInt(), without + 2);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2) << item("Modifiers").toString().toStdString();
+        dropItem(id);
+    }
+}
+
+// A ring an earlier purchase left named and priced +2 but giving its catalogue +1, either as the copied line
+// or as the inherited one the figuring put in its place, gives +2 after a Set.
+TEST_F(ItemWindowsTest, ASetRepairsARingWhoseNameAndModifierGiveDifferentBonuses)
+{
+    makeCurrent(wizard);
+    const QString catalogueLine = QStringLiteral(
+        "1:1:7:206:AC:5:%1:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (%1);\r\n");
+    const struct
+    {
+        const char *state;
+        QString modifiers;
+    } cases[] = {
+        { "copied line raised", QStringLiteral("D:") + catalogueLine.arg(2) },
+        { "catalogue line inherited", QStringLiteral("I:") + catalogueLine.arg(1) },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.state);
+        RecalcQueue::Program().Recalculate(wizard);
+        const int without = being("AC").toInt();
+        const int ring = giveCatalogueItem("Ring", "Ring of protection +1");
+        storeItem(ring,
+            { { "Name", QStringLiteral("Ring of protection +2") }, { "Modifiers", row.modifiers },
+                { "Vars", QStringLiteral("V_Enchantment=2\r\nV_BaseCost=0\r\n") }, { "CostOrig", 8000 } });
+        TformItem *editor = openEditor();
+        ASSERT_TRUE(editor);
+        setActive(editor, ring, 1);
+        const auto dialog = openEffects(ring);
+        EXPECT_EQ(dialog->edEnchantment->value(), 2);
+        EXPECT_EQ(dialog->edNewName->text(), "Ring of protection +2");
+        dialog->tbSetClick();
+        RecalcQueue::Program().Recalculate(wizard);
+        EXPECT_EQ(being("AC").toInt(), without + 2);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
+        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2) << item("Modifiers").toString().toStdString();
+        dropItem(ring);
+    }
 }
 
 // Masterwork is not enough for a special ability: the Set says so and stores nothing.
