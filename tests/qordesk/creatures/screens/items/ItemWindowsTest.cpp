@@ -55,6 +55,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Texts in failure messages as text.
@@ -431,6 +432,67 @@ TEST_F(ItemWindowsTest, LinesTypedIntoTheVarsPageAreKeptByTheGridsSave)
         "V_Fuel=4\r\nV_Hooded=1\r\nlit at dusk\r\nV_Masterwork=yes\r\nV_SmallWeight=\r\n");
     // The grid shows what was stored.
     EXPECT_EQ(editor->gridVars->Rows(), 4);
+    items->Delete();
+}
+
+// "Save Edits" stores what is being edited at once, a typed quantity and a cell of the grid alike; a
+// quantity that is no number is said so, nothing is stored and the typing stays to be mended.
+TEST_F(ItemWindowsTest, SaveEditsStoresATypedQuantityAndAGridEditAtOnce)
+{
+    makeCurrent(wizard);
+    TTable *items = dmDb->tabItemInst;
+    items->Append();
+    const int id = NextID(QStringLiteral("idBeing"));
+    items->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+    items->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Lantern"));
+    items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
+    items->FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Fuel=6\r\n"));
+    items->FieldByName(QStringLiteral("Qty"))->SetAsInteger(1);
+    items->Post();
+    const auto stored = [id](const char *condition) {
+        return count(QStringLiteral("select count(*) from itemInst where ID = %1 and %2")
+                         .arg(id)
+                         .arg(QLatin1String(condition)));
+    };
+
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), id));
+    auto *qty = child<QLineEdit>(editor, "edQty");
+    ASSERT_TRUE(qty);
+    ASSERT_EQ(editor->gridVars->Cell(1, 3).toString(), "Fuel");
+    const struct
+    {
+        const char *qty;
+        const char *fuel;
+        const char *stored;
+    } cases[] = {
+        { "3", nullptr, "Qty = 3 and Vars like '%V_Fuel=6%'" },
+        { nullptr, "5", "Qty = 3 and Vars like '%V_Fuel=5%'" },
+        { "7", "4", "Qty = 7 and Vars like '%V_Fuel=4%'" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.stored);
+        if (row.fuel) {
+            EXPECT_TRUE(editor->gridVars->editCell(2, 3, QLatin1String(row.fuel)));
+        }
+        if (row.qty) {
+            qty->selectAll();
+            QTest::keyClicks(qty, QLatin1String(row.qty));
+        }
+        editor->BitBtn1->click();
+        EXPECT_EQ(items->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(stored(row.stored), 1);
+    }
+
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("lots"));
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    editor->BitBtn1->click();
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(stored("Qty = 7"), 1);
+    EXPECT_EQ(qty->text(), "lots");
+    items->Cancel();
     items->Delete();
 }
 
@@ -1152,7 +1214,8 @@ TEST_F(ItemWindowsTest, ARingOrCloakRaisedWhileBoughtGivesTheBonusItIsNamedFor)
         RecalcQueue::Program().Recalculate(wizard);
         EXPECT_EQ(being(row.figure).toInt(), without + 2);
         ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
-        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2) << item("Modifiers").toString().toStdString();
+        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2)
+            << item("Modifiers").toString().toStdString();
         dropItem(id);
     }
 }
@@ -1190,7 +1253,8 @@ TEST_F(ItemWindowsTest, ASetRepairsARingWhoseNameAndModifierGiveDifferentBonuses
         RecalcQueue::Program().Recalculate(wizard);
         EXPECT_EQ(being("AC").toInt(), without + 2);
         ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
-        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2) << item("Modifiers").toString().toStdString();
+        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2)
+            << item("Modifiers").toString().toStdString();
         dropItem(ring);
     }
 }
