@@ -160,8 +160,10 @@ QString ItemEnchantment::WithOwnBonus(const QString &modifiersMemo, int fromBonu
             || line->modExp != ModifierLine::compile(line->attribute, line->adjustType, line->value, line->activeExpr))
             return modifiersMemo;
         line->value = QString::number(toBonus);
-        // An inherited line is rebuilt from the catalogue item: the new number is the carried item's own.
-        if (line->inherited) {
+        // An inherited line, or a copy of the catalogue item's that an item just bought still holds, gives
+        // way to the catalogue item's line when the creature is figured: the new number is the carried
+        // item's own.
+        if (line->inherited || line->catId == ModifierCollector::CatalogueItemCategory) {
             line->inherited = false;
             line->catId = ModifierCollector::CarriedItemCategory;
         }

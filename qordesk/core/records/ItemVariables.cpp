@@ -248,9 +248,12 @@ void ItemVariables::GridCellChanged()
 
 void ItemVariables::SourceUpdateData()
 {
-    if (Modified)
-        Save();
-    Modified = false;
+    // A save under way reads the record's controls first; its grid edits are still to be written.
+    if (!m_saving) {
+        if (Modified)
+            Save();
+        Modified = false;
+    }
     if (m_savedHandler)
         m_savedHandler(m_dataSource);
 }

@@ -26,7 +26,7 @@ namespace {
 const QString modifiersField = QStringLiteral("Modifiers");
 constexpr int maxRaceIds = 19;
 // The categories of the catalogue's items and of the items creatures carry.
-constexpr int catalogueItemCategory = 7;
+constexpr int catalogueItemCategory = ModifierCollector::CatalogueItemCategory;
 constexpr int carriedItemCategory = ModifierCollector::CarriedItemCategory;
 
 // The windows see the lines written: a table's rows are read again when it was written, a query's always.

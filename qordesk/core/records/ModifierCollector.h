@@ -27,6 +27,8 @@ public:
 
     // The category of the lines an item a creature carries has of its own.
     static constexpr int CarriedItemCategory = 2;
+    // The category of a catalogue item's lines; a carried item's copy of one stands for the catalogue's.
+    static constexpr int CatalogueItemCategory = 7;
 
     // The modifier categories by CatId, read once.
     const QHash<int, QString> &Categories();

@@ -196,8 +196,12 @@ TformItem::TformItem(QWidget *parent)
         const QString shown = shownKey();
         if (shown == m_shownKey)
             return;
+        // A quantity typed on the same item must not throw away grid edits not yet saved.
+        const bool sameItem
+            = shown.section(QLatin1Char(':'), 0, 0) == m_shownKey.section(QLatin1Char(':'), 0, 0);
         m_shownKey = shown;
-        edIDChange();
+        if (!(sameItem && m_variables.Modified))
+            edIDChange();
     });
 
     m_constructed = true;
@@ -300,20 +304,26 @@ void TformItem::cmbActiveChange(int index)
     });
 }
 
+bool TformItem::saveItem()
+{
+    // The grid's edits go into the memo, and the record is posted with whatever else was typed: an edit
+    // left pending would be lost by a crash before the next post.
+    return DataSetAction::run([this] {
+        m_variables.Save();
+        TDataSet *item = ds ? ds->DataSet() : nullptr;
+        if (item && (item->State() == TDataSetState::dsEdit || item->State() == TDataSetState::dsInsert))
+            item->Post();
+    });
+}
+
 void TformItem::BitBtn1Click()
 {
-    DataSetAction::run([this] { m_variables.Save(); });
+    saveItem();
 }
 
 void TformItem::tbCloseClick()
 {
-    // Closing stores the item: an edit left pending would be lost by a crash before the next post.
-    if (DataSetAction::run([this] {
-            m_variables.Save();
-            TDataSet *item = ds ? ds->DataSet() : nullptr;
-            if (item && (item->State() == TDataSetState::dsEdit || item->State() == TDataSetState::dsInsert))
-                item->Post();
-        }))
+    if (saveItem())
         close();
 }
 

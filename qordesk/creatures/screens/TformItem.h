@@ -78,6 +78,8 @@ protected:
 
 private:
     void firstUse(TDataSet *varsDataSet);
+    // Stores the grid and the record as edited; false, the reason shown, when it could not.
+    bool saveItem();
     void runVarsDialog(const std::function<void()> &dialog);
     void showActive();
     QString shownKey() const;

@@ -206,7 +206,8 @@ TEST(ItemEnchantment, AKeptPriceLosesTheOwnBonusOnlyWhereTheEarlierDialogKeptItW
     }
 }
 
-// The bonus line the price is for takes the new number; everything else of the memo is kept to the byte.
+// The bonus line the price is for takes the new number, as the carried item's own line: a copy of the
+// catalogue's line would give way to the catalogue's number. Everything else of the memo is kept to the byte.
 TEST(ItemEnchantment, TheOwnBonusLineFollowsANewBonus)
 {
     const struct
@@ -217,14 +218,14 @@ TEST(ItemEnchantment, TheOwnBonusLineFollowsANewBonus)
         const char *expected;
     } cases[] = {
         { "D:1:1:7:206:AC:5:1:true:Add:true:Ring +1:false:::deflection::AC = AC + (1);\r\n", 1, 2,
-            "D:1:1:7:206:AC:5:2:true:Add:true:Ring +1:false:::deflection::AC = AC + (2);\r\n" },
+            "D:1:1:2:206:AC:5:2:true:Add:true:Ring +1:false:::deflection::AC = AC + (2);\r\n" },
         // Only the priced line changes; a line before it without such a price and one after stay.
         { "D:1:1:7:9:Speed:5:10:true:Add:true:Boots:false:::enhancement::Speed = Speed + (10);\r\n"
           "D:1:2:7:9:Saves:5:1:true:Add:true:Cloak:false:::resistance::Saves = Saves + (1);\r\n"
           "D:1:3:7:9:AC:5:1:true:Add:true:Cloak:false:::deflection::AC = AC + (1);\r\n",
             1, 3,
             "D:1:1:7:9:Speed:5:10:true:Add:true:Boots:false:::enhancement::Speed = Speed + (10);\r\n"
-            "D:1:2:7:9:Saves:5:3:true:Add:true:Cloak:false:::resistance::Saves = Saves + (3);\r\n"
+            "D:1:2:2:9:Saves:5:3:true:Add:true:Cloak:false:::resistance::Saves = Saves + (3);\r\n"
             "D:1:3:7:9:AC:5:1:true:Add:true:Cloak:false:::deflection::AC = AC + (1);\r\n" },
         // Not the old bonus, or a statement of the game master's own: left alone.
         { "D:1:1:7:206:AC:5:3:true:Add:true:Ring:false:::deflection::AC = AC + (3);\r\n", 1, 2,

@@ -16,6 +16,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatItemSelector.h"
+#include "qordesk/creatures/ItemEnchantment.h"
 #include "qordesk/creatures/screens/AttributeGrid.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/TformAddItemEffects.h"
@@ -54,6 +55,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Texts in failure messages as text.
@@ -430,6 +432,67 @@ TEST_F(ItemWindowsTest, LinesTypedIntoTheVarsPageAreKeptByTheGridsSave)
         "V_Fuel=4\r\nV_Hooded=1\r\nlit at dusk\r\nV_Masterwork=yes\r\nV_SmallWeight=\r\n");
     // The grid shows what was stored.
     EXPECT_EQ(editor->gridVars->Rows(), 4);
+    items->Delete();
+}
+
+// "Save Edits" stores what is being edited at once, a typed quantity and a cell of the grid alike; a
+// quantity that is no number is said so, nothing is stored and the typing stays to be mended.
+TEST_F(ItemWindowsTest, SaveEditsStoresATypedQuantityAndAGridEditAtOnce)
+{
+    makeCurrent(wizard);
+    TTable *items = dmDb->tabItemInst;
+    items->Append();
+    const int id = NextID(QStringLiteral("idBeing"));
+    items->FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+    items->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Lantern"));
+    items->FieldByName(QStringLiteral("TypeItem"))->SetAsString(QStringLiteral("Gear"));
+    items->FieldByName(QStringLiteral("Vars"))->SetAsString(QStringLiteral("V_Fuel=6\r\n"));
+    items->FieldByName(QStringLiteral("Qty"))->SetAsInteger(1);
+    items->Post();
+    const auto stored = [id](const char *condition) {
+        return count(QStringLiteral("select count(*) from itemInst where ID = %1 and %2")
+                         .arg(id)
+                         .arg(QLatin1String(condition)));
+    };
+
+    TformItem *editor = openEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), id));
+    auto *qty = child<QLineEdit>(editor, "edQty");
+    ASSERT_TRUE(qty);
+    ASSERT_EQ(editor->gridVars->Cell(1, 3).toString(), "Fuel");
+    const struct
+    {
+        const char *qty;
+        const char *fuel;
+        const char *stored;
+    } cases[] = {
+        { "3", nullptr, "Qty = 3 and Vars like '%V_Fuel=6%'" },
+        { nullptr, "5", "Qty = 3 and Vars like '%V_Fuel=5%'" },
+        { "7", "4", "Qty = 7 and Vars like '%V_Fuel=4%'" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.stored);
+        if (row.fuel) {
+            EXPECT_TRUE(editor->gridVars->editCell(2, 3, QLatin1String(row.fuel)));
+        }
+        if (row.qty) {
+            qty->selectAll();
+            QTest::keyClicks(qty, QLatin1String(row.qty));
+        }
+        editor->BitBtn1->click();
+        EXPECT_EQ(items->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(stored(row.stored), 1);
+    }
+
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("lots"));
+    hook.expect(DialogKind::Error, DialogResult::Ok);
+    editor->BitBtn1->click();
+    EXPECT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(stored("Qty = 7"), 1);
+    EXPECT_EQ(qty->text(), "lots");
+    items->Cancel();
     items->Delete();
 }
 
@@ -1108,6 +1171,92 @@ TEST_F(ItemWindowsTest, RaisingAWornRingOfProtectionRaisesTheArmourClassItGives)
     EXPECT_TRUE(ac.at(0).startsWith(QLatin1String("I:1:")));
     EXPECT_EQ(being("AC").toInt(), withPlusOne);
     dropItem(ring);
+}
+
+// A catalogue ring or cloak raised in the enchantments dialog while it is bought gives, once worn, the bonus
+// it is named and priced for: its copy of the catalogue's +1 line does not pass for the catalogue's own.
+TEST_F(ItemWindowsTest, ARingOrCloakRaisedWhileBoughtGivesTheBonusItIsNamedFor)
+{
+    makeCurrent(wizard);
+    const struct
+    {
+        const char *type;
+        const char *name;
+        const char *raised;
+        const char *price;
+        const char *figure;
+    } cases[] = {
+        { "Ring", "Ring of protection +1", "Ring of protection +2", "8000", "AC" },
+        { "Wondrous", "Cloak of resistance +1", "Cloak of resistance +2", "4000", "Fort" },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        RecalcQueue::Program().Recalculate(wizard);
+        const int without = being(row.figure).toInt();
+        TformItemSelect *selection = openSelection(dmDb->tabItemInst);
+        ASSERT_TRUE(selection);
+        chooseCatalogueItem(selection, QLatin1String(row.type), QLatin1String(row.name));
+        selection->chkAddMagic->setChecked(true);
+        hook.expect(DialogKind::Window, [](const DialogRequest &) {
+            formAddItemEffects->show();
+            formAddItemEffects->edEnchantment->setValue(2);
+            formAddItemEffects->tbSetClick();
+            return DialogResult::Ok;
+        });
+        selection->butAdd->click();
+        selection->close();
+        const int id = item("ID").toInt();
+        EXPECT_EQ(item("Name").toString(), QLatin1String(row.raised));
+        EXPECT_EQ(item("CostOrig").toString(), QLatin1String(row.price));
+        TformItem *editor = openEditor();
+        ASSERT_TRUE(editor);
+        setActive(editor, id, 1);
+        RecalcQueue::Program().Recalculate(wizard);
+        EXPECT_EQ(being(row.figure).toInt(), without + 2);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
+        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2)
+            << item("Modifiers").toString().toStdString();
+        dropItem(id);
+    }
+}
+
+// A ring an earlier purchase left named and priced +2 but giving its catalogue +1, either as the copied line
+// or as the inherited one the figuring put in its place, gives +2 after a Set.
+TEST_F(ItemWindowsTest, ASetRepairsARingWhoseNameAndModifierGiveDifferentBonuses)
+{
+    makeCurrent(wizard);
+    const QString catalogueLine = QStringLiteral(
+        "1:1:7:206:AC:5:%1:true:Add:true:Ring of protection +1:false:::deflection::AC = AC + (%1);\r\n");
+    const struct
+    {
+        const char *state;
+        QString modifiers;
+    } cases[] = {
+        { "copied line raised", QStringLiteral("D:") + catalogueLine.arg(2) },
+        { "catalogue line inherited", QStringLiteral("I:") + catalogueLine.arg(1) },
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.state);
+        RecalcQueue::Program().Recalculate(wizard);
+        const int without = being("AC").toInt();
+        const int ring = giveCatalogueItem("Ring", "Ring of protection +1");
+        storeItem(ring,
+            { { "Name", QStringLiteral("Ring of protection +2") }, { "Modifiers", row.modifiers },
+                { "Vars", QStringLiteral("V_Enchantment=2\r\nV_BaseCost=0\r\n") }, { "CostOrig", 8000 } });
+        TformItem *editor = openEditor();
+        ASSERT_TRUE(editor);
+        setActive(editor, ring, 1);
+        const auto dialog = openEffects(ring);
+        EXPECT_EQ(dialog->edEnchantment->value(), 2);
+        EXPECT_EQ(dialog->edNewName->text(), "Ring of protection +2");
+        dialog->tbSetClick();
+        RecalcQueue::Program().Recalculate(wizard);
+        EXPECT_EQ(being("AC").toInt(), without + 2);
+        ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
+        EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2)
+            << item("Modifiers").toString().toStdString();
+        dropItem(ring);
+    }
 }
 
 // Masterwork is not enough for a special ability: the Set says so and stores nothing.
