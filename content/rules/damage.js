@@ -165,7 +165,8 @@ function damageDefencesOf(qualities) {
 var physicalDamage = { pierce: "piercing", slashing: "slashing", bludgeon: "bludgeoning" };
 
 // The points a part deals after the creature's defences; healing (negative points) passes untouched.
-function damageAfterDefences(part, defences, enchantment) {
+// Damage reduction counts once against a hit: with `reduction` ({ left }) the parts share what is left of it.
+function damageAfterDefences(part, defences, enchantment, reduction) {
     var points = Number(part.numOrig) || 0, type = String(part.type || "").trim().toLowerCase();
     if (points <= 0)
         return points;
@@ -182,7 +183,12 @@ function damageAfterDefences(part, defences, enchantment) {
     var bypass = defences.bypass, source = (String(part.from) + " " + String(part.notes)).toLowerCase();
     var bypassed = bypass !== "-" && (types.some(function (t) { return bypass === physicalDamage[t]; })
         || (bypass === "magic" && enchantment > 0) || (bypass !== "magic" && source.indexOf(bypass) >= 0));
-    return bypassed ? points : Math.max(0, points - defences.dr);
+    if (bypassed)
+        return points;
+    var taken = Math.min(points, reduction ? reduction.left : defences.dr);
+    if (reduction)
+        reduction.left -= taken;
+    return points - taken;
 }
 
 // The creature's figures, from its open record when it is the current one.
@@ -291,9 +297,9 @@ damage_create.prototype.adjust = function () {
         var fields = damagedCreatureFields(this.creatureId);
         this.defences = damageDefences(fields ? fields.race_id : 0);
     }
-    var defences = this.defences;
+    var defences = this.defences, reduction = { left: defences.dr };
     for (var i = 0; i < this.parts.length; ++i)
-        this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0);
+        this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0, reduction);
 };
 
 // Stores the damage in the creature's record. Nothing is written when a part is unusable or the creature
@@ -474,6 +480,9 @@ function g_damageForHit(hit, attacker) {
     var extra = hit.extraDamage || [];
     for (var e = 0; e < extra.length; ++e)
         d.addPart(Math.max(1, dice(extra[e].dice)), "Hp", extra[e].type, extra[e].dice, hit.weapon || "", "");
+    // Sneak attack dice are of the weapon's own type, and a critical hit does not multiply them either.
+    if (hit.sneakAttack)
+        d.addPart(dice(hit.sneakAttack), "Hp", hit.damageType || "", hit.sneakAttack, "Sneak attack", "");
     d.adjust();
     return d;
 }
