@@ -105,7 +105,7 @@ function newDamagePart() {
 
 // The conditions the damage thresholds give; the damage object adds them with this source, and takes away
 // only those it added.
-var healthConditions = ["Disabled", "Dying", "Dead", "Staggered", "Unconscious"];
+var healthConditions = ["Disabled", "Dying", "Stable", "Dead", "Staggered", "Unconscious"];
 var healthConditionSource = "Damage";
 
 // The condition of a creature with these hit points and this much nonlethal damage; none when it is well.
@@ -345,6 +345,10 @@ damage_create.prototype.process = function () {
     }
     var hp = maximum - damage;
     var condition = healthCondition(hp, subdual);
+    // Healing that leaves a dying creature below 0 stabilises it; a stable one stays so until it is hurt again.
+    var lethal = damage - (Number(fields.Hp_damage) || 0);
+    if (condition === "Dying" && (lethal < 0 || (lethal === 0 && hasCondition(id, "Stable"))))
+        condition = "Stable";
     var stored = { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" };
     var status = Number(fields.InEncounter) || 0;
     var statusAfter = encounterStatusAfterDamage(status, (Number(fields.Hp) || 0) <= -10, condition === "Dead");
@@ -485,6 +489,42 @@ function g_damageForHit(hit, attacker) {
         d.addPart(dice(hit.sneakAttack), "Hp", hit.damageType || "", hit.sneakAttack, "Sneak attack", "");
     d.adjust();
     return d;
+}
+
+// Whether the creature has an active condition of the name.
+function hasCondition(id, name) {
+    var rows = ruleRows("beingConditions", "BeingID", Number(id) || 0);
+    for (var i = 0; i < rows.length; ++i)
+        if (String(rows[i].Name || "") === name && rows[i].Active !== false && rows[i].Active !== 0)
+            return true;
+    return false;
+}
+
+// The d% roll of a dying creature's round: 10 or less stabilises it.
+function stabilisationRoll() {
+    return dice("1d100");
+}
+
+// A round has passed: each dying creature of the fight (-1 to -9 hit points, not stable) stabilises on a d%
+// roll of 10 or less, and otherwise loses 1 hit point, at -10 dying. Both are logged.
+function bleedDyingCreatures(ids) {
+    for (var i = 0; i < ids.length; ++i) {
+        var fields = damagedCreatureFields(ids[i]), hp = fields ? Number(fields.Hp) : NaN;
+        if (!(hp < 0 && hp > -10) || fields.Hp === null || fields.Hp === "" || hasCondition(ids[i], "Stable"))
+            continue;
+        var d = new damage_create(ids[i], "Dying");
+        if (stabilisationRoll() <= 10) {
+            d.withCreatureCurrent(function () {
+                setHealthCondition("Stable");
+                storeCreatureFields(d.creatureId, { Dying: false });
+            });
+            if (typeof logMessage === "function")
+                logMessage((fields.Name ? String(fields.Name) : "Creature " + ids[i]) + " stabilises at " + hp + " hp.");
+        } else {
+            d.addPart(1, "Hp");
+            d.process();
+        }
+    }
 }
 
 // Several creatures get the same damage: the first asks for it, the others take what was applied to it.
