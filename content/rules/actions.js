@@ -318,8 +318,40 @@ function actionTarget(row) {
     var dying = row.Hp !== null && row.Hp !== undefined && row.Hp !== "" && Number(row.Hp) < 0;
     return { id: Number(row.ID), name: String(row.Name || ""), AC: ac, touchAC: touch, flatFootedAC: flat,
         flatFooted: Number(row.FlatFooted) === 1, helpless: (d && d.helpless === true) || dying,
+        deniedDex: !!(d && d.deniedDex), uncannyDodge: !!(d && d.uncannyDodge), criticalImmune: isCriticalImmune(row),
         Fort: Number(row.Fort) || 0,
         Ref: Number(row.Ref) || 0, Will: Number(row.Will) || 0 };
+}
+
+// The kinds of creature that critical hits, and so sneak attacks, do not harm.
+var criticalImmuneTypes = ["construct", "elemental", "ooze", "plant", "undead"];
+
+// The creature's type: its race's, or the one the last of its templates gives it (a skeleton is undead).
+function creatureTypeOf(row) {
+    var race = Number(row.race_id) ? ruleRow("race", "ID", Number(row.race_id)) : null;
+    var type = race ? String(rowValue(race, "TypeDef") || "") : "";
+    var templates = String(row.templates || "").split(/\r?\n|\r/);
+    for (var i = 0; i < templates.length; ++i) {
+        var template = templates[i].trim() ? ruleRow("race", "Name", templates[i].trim()) : null;
+        if (template && rowValue(template, "IsTemplate") && rowValue(template, "TypeDef"))
+            type = String(rowValue(template, "TypeDef"));
+    }
+    return type;
+}
+
+function isCriticalImmune(row) {
+    return criticalImmuneTypes.indexOf(creatureTypeOf(row).trim().toLowerCase()) >= 0;
+}
+
+// The distance in feet between two creatures on the same map; null when either is not placed on it.
+function creatureDistance(a, b) {
+    var placed = function (row) {
+        return row && Number(row.Id_map) > 0 && row.loc_x !== null && row.loc_x !== undefined && row.loc_x !== ""
+            && row.loc_y !== null && row.loc_y !== undefined && row.loc_y !== "";
+    };
+    if (!placed(a) || !placed(b) || Number(a.Id_map) !== Number(b.Id_map))
+        return null;
+    return Math.sqrt(Math.pow(Number(a.loc_x) - Number(b.loc_x), 2) + Math.pow(Number(a.loc_y) - Number(b.loc_y), 2));
 }
 
 // A touch attack's bonus: base attack, Strength (melee) or Dexterity (ranged), and the attacker's size.
@@ -512,7 +544,7 @@ CreatureAction.prototype.buildAttack = function (attackId) {
     for (var i = 0; i < this.swings.length; ++i)
         choices.push({ desc: "Attack " + (i + 1) + ": " + this.swings[i].weapon + " " + signedText(this.swings[i].bonus + optionBonus) });
     this.mainOptChoices = { choices: choices };
-    this.mainMods = [{ desc: "Attack bonus", num: this.swings[0].bonus, inc: 1 }, { desc: "Flanking", num: 2, inc: 0 },
+    this.mainMods = [{ desc: "Attack bonus", num: this.swings[0].bonus, inc: 1 }, { desc: flankingModDesc, num: 2, inc: 0 },
         { desc: "Charging", num: 2, inc: 0 }, { desc: "Higher ground", num: 1, inc: 0 }, { desc: "Other", num: 0, inc: 0 }];
     this.mainMods = this.mainMods.concat(options);
     this.desc = "Attack with " + this.name + ": a d20 plus the attack bonus against the target's armour class. "
@@ -520,6 +552,8 @@ CreatureAction.prototype.buildAttack = function (attackId) {
         + "to confirm the critical hit.";
     this.defenceMods();
 };
+
+var flankingModDesc = "Flanking", flatFootedModDesc = "Flat-footed (no Dex bonus)";
 
 // The target's defence as the opponent's modifiers: armour class, cover, and no Dex or dodge bonus when
 // flat-footed, against a touch attack as against any other.
@@ -531,9 +565,31 @@ CreatureAction.prototype.defenceMods = function () {
     }
     var touch = this.touchAttack === true;
     this.oppMods = [{ desc: touch ? "Touch armour class" : "Armour class", num: touch ? t.touchAC : t.AC, inc: 1 },
-        { desc: "Cover", num: 4, inc: 0 }, { desc: "Flat-footed (no Dex bonus)", num: t.flatFootedAC - t.AC, inc: t.flatFooted ? 1 : 0 }]
+        { desc: "Cover", num: 4, inc: 0 }, { desc: flatFootedModDesc, num: t.flatFootedAC - t.AC, inc: t.flatFooted ? 1 : 0 }]
         .concat(defenceOptionMods(t.id));
     this.helplessMod();
+};
+
+// The sneak attack dice the swing adds to a hit on the target ("2d6"), or none: the attacker's sneak attack
+// counts when the target is denied its Dexterity bonus to AC (flat-footed, helpless, stunned ...) or flanked,
+// in melee or at range within 30 ft., and not against a creature immune to critical hits.
+var sneakAttackRange = 30;
+CreatureAction.prototype.sneakAttack = function (t, swing) {
+    var figures = storedCreatureFigures(this.creatureId), count = figures ? Number(figures.sneakAttackDice) || 0 : 0;
+    if (!count || !t || t.criticalImmune)
+        return "";
+    var switched = function (mods, desc) {
+        return (mods || []).some(function (m) { return m.desc === desc && Number(m.inc) !== 0; });
+    };
+    var flatFooted = switched(this.oppMods, flatFootedModDesc) && !t.uncannyDodge;
+    if (!(t.helpless || t.deniedDex || flatFooted || switched(this.mainMods, flankingModDesc)))
+        return "";
+    if (swing.ranged || swing.melee === false) {
+        var distance = creatureDistance(creatureRow(this.creatureId), creatureRow(t.id));
+        if (distance !== null && distance > sneakAttackRange)
+            return "";
+    }
+    return count + "d6";
 };
 
 // A melee attack against a helpless defender gets +4; a ranged one gets nothing. Worked out again for each
@@ -855,11 +911,13 @@ CreatureAction.prototype.actionDone = function () {
         var s = this.swing();
         if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
             var critical = result === "Critical hit";
+            var sneak = s.damage ? this.sneakAttack(t, s) : "";
             this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
-                damageType: s.damageType || "", extraDamage: s.extraDamage || [],
+                damageType: s.damageType || "", extraDamage: s.extraDamage || [], sneakAttack: sneak,
                 critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
             this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit")
-                + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + extraDamageText(s.extraDamage) + ")" : ""));
+                + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + extraDamageText(s.extraDamage)
+                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : ""));
         } else if (t && result === "Miss") {
             this.outcomes.push(s.weapon + " against " + t.name + ": miss");
         }

@@ -505,6 +505,21 @@ var D20 = (function () {
         return found;
     }
 
+    // Sneak attack dice (d6): the highest step each class has reached; those of several classes add up.
+    function sneakAttackDiceOf(c) {
+        var total = 0;
+        for (var i = 0; i < (c.classes || []).length; ++i) {
+            var list = c.classes[i].features || [], most = 0;
+            for (var f = 0; f < list.length; ++f) {
+                var m = /^sneak attack \+(\d+)d6/i.exec(String(list[f].name || ""));
+                if (m)
+                    most = Math.max(most, Number(m[1]));
+            }
+            total += most;
+        }
+        return total;
+    }
+
     function featsOf(c, wholeNames) {
         var list = [];
         for (var i = 0; i < (c.feats || []).length; ++i) {
@@ -1235,6 +1250,10 @@ var D20 = (function () {
             flatFooted: ac.flatFooted,
             // Helpless (unconscious, paralysed, held): melee attacks against it get +4.
             helpless: flags.dexZero,
+            // Its conditions deny it its Dexterity bonus to AC (stunned, blinded ...): sneak attacks count.
+            deniedDex: flags.losesDex,
+            uncannyDodge: uncannyDodge,
+            sneakAttackDice: sneakAttackDiceOf(c),
             acParts: ac.parts,
             // Initiative is a Dexterity check.
             initiative: abilities.Dex.mod + mods.total("Init", "Checks"),

@@ -105,7 +105,7 @@ function newDamagePart() {
 
 // The conditions the damage thresholds give; the damage object adds them with this source, and takes away
 // only those it added.
-var healthConditions = ["Disabled", "Dying", "Dead", "Staggered", "Unconscious"];
+var healthConditions = ["Disabled", "Dying", "Stable", "Dead", "Staggered", "Unconscious"];
 var healthConditionSource = "Damage";
 
 // The condition of a creature with these hit points and this much nonlethal damage; none when it is well.
@@ -165,7 +165,8 @@ function damageDefencesOf(qualities) {
 var physicalDamage = { pierce: "piercing", slashing: "slashing", bludgeon: "bludgeoning" };
 
 // The points a part deals after the creature's defences; healing (negative points) passes untouched.
-function damageAfterDefences(part, defences, enchantment) {
+// Damage reduction counts once against a hit: with `reduction` ({ left }) the parts share what is left of it.
+function damageAfterDefences(part, defences, enchantment, reduction) {
     var points = Number(part.numOrig) || 0, type = String(part.type || "").trim().toLowerCase();
     if (points <= 0)
         return points;
@@ -182,7 +183,12 @@ function damageAfterDefences(part, defences, enchantment) {
     var bypass = defences.bypass, source = (String(part.from) + " " + String(part.notes)).toLowerCase();
     var bypassed = bypass !== "-" && (types.some(function (t) { return bypass === physicalDamage[t]; })
         || (bypass === "magic" && enchantment > 0) || (bypass !== "magic" && source.indexOf(bypass) >= 0));
-    return bypassed ? points : Math.max(0, points - defences.dr);
+    if (bypassed)
+        return points;
+    var taken = Math.min(points, reduction ? reduction.left : defences.dr);
+    if (reduction)
+        reduction.left -= taken;
+    return points - taken;
 }
 
 // The creature's figures, from its open record when it is the current one.
@@ -291,9 +297,9 @@ damage_create.prototype.adjust = function () {
         var fields = damagedCreatureFields(this.creatureId);
         this.defences = damageDefences(fields ? fields.race_id : 0);
     }
-    var defences = this.defences;
+    var defences = this.defences, reduction = { left: defences.dr };
     for (var i = 0; i < this.parts.length; ++i)
-        this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0);
+        this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0, reduction);
 };
 
 // Stores the damage in the creature's record. Nothing is written when a part is unusable or the creature
@@ -339,6 +345,10 @@ damage_create.prototype.process = function () {
     }
     var hp = maximum - damage;
     var condition = healthCondition(hp, subdual);
+    // Healing that leaves a dying creature below 0 stabilises it; a stable one stays so until it is hurt again.
+    var lethal = damage - (Number(fields.Hp_damage) || 0);
+    if (condition === "Dying" && (lethal < 0 || (lethal === 0 && hasCondition(id, "Stable"))))
+        condition = "Stable";
     var stored = { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" };
     var status = Number(fields.InEncounter) || 0;
     var statusAfter = encounterStatusAfterDamage(status, (Number(fields.Hp) || 0) <= -10, condition === "Dead");
@@ -474,8 +484,47 @@ function g_damageForHit(hit, attacker) {
     var extra = hit.extraDamage || [];
     for (var e = 0; e < extra.length; ++e)
         d.addPart(Math.max(1, dice(extra[e].dice)), "Hp", extra[e].type, extra[e].dice, hit.weapon || "", "");
+    // Sneak attack dice are of the weapon's own type, and a critical hit does not multiply them either.
+    if (hit.sneakAttack)
+        d.addPart(dice(hit.sneakAttack), "Hp", hit.damageType || "", hit.sneakAttack, "Sneak attack", "");
     d.adjust();
     return d;
+}
+
+// Whether the creature has an active condition of the name.
+function hasCondition(id, name) {
+    var rows = ruleRows("beingConditions", "BeingID", Number(id) || 0);
+    for (var i = 0; i < rows.length; ++i)
+        if (String(rows[i].Name || "") === name && rows[i].Active !== false && rows[i].Active !== 0)
+            return true;
+    return false;
+}
+
+// The d% roll of a dying creature's round: 10 or less stabilises it.
+function stabilisationRoll() {
+    return dice("1d100");
+}
+
+// A round has passed: each dying creature of the fight (-1 to -9 hit points, not stable) stabilises on a d%
+// roll of 10 or less, and otherwise loses 1 hit point, at -10 dying. Both are logged.
+function bleedDyingCreatures(ids) {
+    for (var i = 0; i < ids.length; ++i) {
+        var fields = damagedCreatureFields(ids[i]), hp = fields ? Number(fields.Hp) : NaN;
+        if (!(hp < 0 && hp > -10) || fields.Hp === null || fields.Hp === "" || hasCondition(ids[i], "Stable"))
+            continue;
+        var d = new damage_create(ids[i], "Dying");
+        if (stabilisationRoll() <= 10) {
+            d.withCreatureCurrent(function () {
+                setHealthCondition("Stable");
+                storeCreatureFields(d.creatureId, { Dying: false });
+            });
+            if (typeof logMessage === "function")
+                logMessage((fields.Name ? String(fields.Name) : "Creature " + ids[i]) + " stabilises at " + hp + " hp.");
+        } else {
+            d.addPart(1, "Hp");
+            d.process();
+        }
+    }
 }
 
 // Several creatures get the same damage: the first asks for it, the others take what was applied to it.

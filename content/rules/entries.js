@@ -2558,7 +2558,11 @@ Initiative.prototype.firstRound = function () {
 // A new round: the counter goes up, every listed creature is to act again in the order it has, and the
 // clock moves on by one round through the program, so that timed conditions come up for expiry.
 Initiative.prototype.nextRound = function () {
+    var passed = InitiativeStore.round() >= 1;
     InitiativeStore.setRound(InitiativeStore.round() + 1);
+    // The round that passed has bled the dying; one that dies of it gets no turn.
+    if (passed)
+        bleedDyingCreatures(InitiativeStore.listed());
     g_UpdateInitiative(-1, false);
     if (typeof setTime === "function" && typeof getTime === "function")
         setTime(String(Number(getTime("")) + 6 / 86400));

@@ -130,8 +130,15 @@ bool CreatureTextImport::TakeFromRace(bool *copied)
         static const std::pair<const char *, const char *> bases[]
             = { { "Str_Base", "str_base" }, { "Dex_base", "dex_base" }, { "Con_base", "con_base" },
                   { "Intel_base", "intel_base" }, { "Wis_Base", "wis_base" }, { "Cha_Base", "cha_base" } };
-        for (const auto &[own, race] : bases)
-            BeingField(own)->SetValue(races->FieldByName(QLatin1String(race))->Value());
+        // A race without scores of its own (the character races) gives 10 in each, as the creature
+        // wizard's racial average does; its adjustments count on top. A 0 is a nonability and stays.
+        for (const auto &[own, race] : bases) {
+            TField *score = races->FieldByName(QLatin1String(race));
+            if (score->IsNull() || score->AsString().trimmed().isEmpty())
+                BeingField(own)->SetAsInteger(10);
+            else
+                BeingField(own)->SetValue(score->Value());
+        }
         if (copied)
             *copied = true;
     }

@@ -8,7 +8,7 @@
 #include "qordesk/core/services/QORmanager.h"
 
 #include <QRegularExpression>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -35,6 +35,23 @@ QString beforeComma(const QString &text)
     return comma < 0 ? text : text.left(comma);
 }
 
+// The races by name (case-folded), each with whether its creatures have hit dice from class levels only:
+// it takes classes and has no racial dice of its own (the character races, goblins, orcs ...).
+QHash<QString, bool> racesByName(TdmDb &db)
+{
+    TQuery race;
+    race.SetDatabase(db.db);
+    race.SetSQL(QStringLiteral("select Name, HasClasses, hd, Level from race"));
+    race.Open();
+    QHash<QString, bool> races;
+    for (; !race.Eof(); race.Next()) {
+        const bool classesOnly = race.Fields().at(1)->AsBoolean() && race.Fields().at(2)->AsString().trimmed().isEmpty()
+            && race.Fields().at(3)->AsInteger() <= 0;
+        races.insert(race.Fields().at(0)->AsString().toCaseFolded(), classesOnly);
+    }
+    return races;
+}
+
 int creatureCount(TdmDb &db)
 {
     TQuery query;
@@ -45,6 +62,8 @@ int creatureCount(TdmDb &db)
 }
 
 } // namespace
+
+const QString CreatureRows::DefaultClasses = QStringLiteral("Warrior1");
 
 QString CreatureRows::AutomaticName()
 {
@@ -84,17 +103,10 @@ QString CreatureRows::HeaderText(const QList<CreatureRow> &rows)
 QList<qsizetype> CreatureRows::RowsWithoutRace(TdmDb &db, const QList<CreatureRow> &rows)
 {
     // By name, as the creature import finds the race of each header.
-    TQuery race;
-    race.SetDatabase(db.db);
-    race.SetSQL(QStringLiteral("select Name from race"));
-    race.Open();
-    QSet<QString> names;
-    for (; !race.Eof(); race.Next())
-        names.insert(race.Fields().at(0)->AsString().toCaseFolded());
-    race.Close();
+    const QHash<QString, bool> races = racesByName(db);
     QList<qsizetype> missing;
     for (qsizetype i = 0; i < rows.size(); ++i)
-        if (quantityOf(rows.at(i).quantity) > 0 && !names.contains(rows.at(i).race.toCaseFolded()))
+        if (quantityOf(rows.at(i).quantity) > 0 && !races.contains(rows.at(i).race.toCaseFolded()))
             missing.append(i);
     return missing;
 }
@@ -146,6 +158,12 @@ CreatureRows::Outcome CreatureRows::Create(TdmDb &db, const QList<CreatureRow> &
                            .arg(i + 1)
                            .arg(rows.at(i).race));
     }
+    // A creature of a race whose hit dice come from class levels alone would have none without a class: it
+    // is made a 1st-level warrior, as the d20 rules give such races' own creatures (a goblin, an orc).
+    const QHash<QString, bool> races = racesByName(db);
+    for (CreatureRow &row : kept)
+        if (row.classes.trimmed().isEmpty() && races.value(row.race.toCaseFolded()))
+            row.classes = DefaultClasses;
     const QString leftOutMessage = leftOut.isEmpty()
         ? QString()
         : QStringLiteral("Not made:\n") + leftOut.join(u'\n');

@@ -1106,6 +1106,12 @@ TEST_F(ProgramSideTest, DamageTextThresholdsAndDefences)
                                    .arg(c.enchantment);
         EXPECT_EQ(engine.Evaluate(script).toInt(), c.final) << c.qualities << " " << c.type;
     }
+    // Damage reduction counts once against a hit, whose weapon and sneak attack dice are two rows: 4 + 4 - 5.
+    EXPECT_EQ(engine.Evaluate("var d = new damage_create(12, 'Hit'); d.defences = damageDefencesOf('Damage reduction 5/magic'); "
+                              "d.addPart(4, 'Hp', 'Slashing'); d.addPart(4, 'Hp', 'Slashing', '1d6', 'Sneak attack'); "
+                              "d.addPart(6, 'Hp', 'Fire'); d.adjust(); d.parts.map(function (p) { return p.num; }).join(',')")
+                  .toString(),
+        "0,3,6");
 
     // A hit deals at least 1 point: 1d4-1 rolling 1 deals 1, as does each roll of a critical; a fixed 0 stays 0.
     engine.Evaluate("var rollsBefore = typeof Dice === 'function' ? Dice : null; Dice = function (text) {"

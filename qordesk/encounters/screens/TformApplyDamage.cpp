@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -66,6 +68,17 @@ QString itemText(QTableWidget *grid, int row, int column)
 {
     const QTableWidgetItem *item = grid->item(row, column);
     return item ? item->text() : QString();
+}
+
+// The width a roll text box needs to show its text whole; never less than a usual dice text takes.
+int wholeTextWidth(const QLineEdit &edit)
+{
+    const QFontMetrics metrics(edit.font());
+    const QMargins margins = edit.textMargins();
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    const int text = qMax(metrics.horizontalAdvance(edit.text()), metrics.horizontalAdvance(QStringLiteral("2d10+10")));
+    // The box's own margin of 2 on each side, and a little room for the cursor.
+    return text + margins.left() + margins.right() + 2 * frame + 4 + 2;
 }
 
 } // namespace
@@ -252,6 +265,15 @@ void TformApplyDamage::appendRow(const DamagePart &part)
     rollLayout->setSpacing(0);
     auto *expression = new QLineEdit(part.numExpr, roll);
     expression->setObjectName(QStringLiteral("rollText"));
+    // The whole roll text stays in view beside the critical note: the column widens to it as it is shown
+    // and typed, and the tooltip holds it.
+    expression->setToolTip(part.numExpr);
+    expression->setMinimumWidth(wholeTextWidth(*expression));
+    connect(expression, &QLineEdit::textChanged, this, [this, expression, roll](const QString &text) {
+        expression->setToolTip(text);
+        expression->setMinimumWidth(wholeTextWidth(*expression));
+        fitRollColumn(*roll);
+    });
     auto *button = new QToolButton(roll);
     button->setText(QStringLiteral("Roll"));
     rollLayout->addWidget(expression, 1);
@@ -264,6 +286,7 @@ void TformApplyDamage::appendRow(const DamagePart &part)
     }
     rollLayout->addWidget(button);
     grid->setCellWidget(row, colRoll, roll);
+    fitRollColumn(*roll);
     connect(button, &QToolButton::clicked, this, [this, roll] {
         for (int r = 0; r < grid->rowCount(); ++r)
             if (grid->cellWidget(r, colRoll) == roll)
@@ -278,6 +301,18 @@ void TformApplyDamage::appendRow(const DamagePart &part)
     grid->setCellWidget(row, colType, choiceBox(TypeChoices, part.type));
     grid->setItem(row, colFrom, new QTableWidgetItem(part.from));
     grid->setItem(row, colNotes, new QTableWidgetItem(part.notes));
+}
+
+void TformApplyDamage::fitRollColumn(const QWidget &cell)
+{
+    const int more = cell.minimumSizeHint().width() - grid->columnWidth(colRoll);
+    if (more <= 0)
+        return;
+    grid->setColumnWidth(colRoll, grid->columnWidth(colRoll) + more);
+    // The window grows by as much, as far as its screen allows, so that the other columns keep their room.
+    const QScreen *shownOn = screen();
+    const int most = shownOn ? shownOn->availableGeometry().width() : width() + more;
+    resize(qMin(width() + more, qMax(width(), most)), height());
 }
 
 QString TformApplyDamage::rollText(int row) const

@@ -70,6 +70,8 @@ private:
     // The damaged creature's name, race and hit points as stored; false when it is no longer there.
     bool showCreature();
     QString rollText(int row) const;
+    // The roll column as wide as the cell needs to show its roll text whole, the window wider with it.
+    void fitRollColumn(const QWidget &cell);
 
     TScriptObject m_damage;
     int m_creatureId = 0;

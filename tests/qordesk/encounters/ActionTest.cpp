@@ -695,6 +695,83 @@ TEST_F(ActionTest, AMeleeAttackOnAHelplessDefenderGetsFourMore)
     expectNoScriptErrors();
 }
 
+// Pip (rogue 1, sneak attack +1d6) adds 1d6 as a row of its own to a hit on a target denied its Dexterity
+// bonus (flat-footed, dying so helpless, stunned) or flanked; a critical hit doubles the short sword's dice but
+// not the sneak attack's. Nothing on a goblin on its guard, on an undead skeleton, or with the bow beyond 30 ft.
+TEST_F(ActionTest, SneakAttackAddsItsDiceWhenTheTargetIsDeniedItsDexterityOrFlanked)
+{
+    constexpr int shortSword = 20084, shortbow = 20085, goblin1 = 2103, goblin2 = 2104, goblin3 = 2105, goblin4 = 2106,
+                  skeleton = 2107;
+    auto &db = *program->data().db;
+    db.Execute(QStringLiteral("update being set FlatFooted = 1 where ID in (%1, %2, %3)").arg(goblin2).arg(wolf1).arg(skeleton));
+    db.Execute(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Active, Name, Duration) "
+                              "values (%1, 'Spell', 0, 1, 'Stunned', 'N/A')")
+                   .arg(goblin4));
+    // The wolf stands 50 ft. from Pip: too far for a sneak attack with the bow, not for one in melee.
+    db.Execute(QStringLiteral("update being set loc_x = 120, loc_y = 75 where ID = %1").arg(wolf1));
+    script(QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(7, 'Hp'); d.adjust(); d.process();").arg(goblin3));
+    ASSERT_LT(storedField(goblin3, QStringLiteral("Hp")).toInt(), 0);
+
+    const struct
+    {
+        const char *what;
+        int target, attack;
+        bool flanked;
+        const char *confirm; // the confirmation roll after a threat of 19; none: a plain hit of 18
+        const char *sneak;
+    } cases[] = { { "on its guard", goblin1, shortSword, false, nullptr, "" },
+        { "flanked", goblin1, shortSword, true, nullptr, "1d6" }, { "flat-footed", goblin2, shortSword, false, nullptr, "1d6" },
+        { "critical on the flat-footed", goblin2, shortSword, false, "20", "1d6" },
+        { "threat not confirmed", goblin2, shortSword, false, "1", "1d6" },
+        { "dying, so helpless", goblin3, shortSword, false, nullptr, "1d6" },
+        { "stunned", goblin4, shortSword, false, nullptr, "1d6" },
+        { "undead, flat-footed", skeleton, shortSword, false, nullptr, "" },
+        { "bow within 30 ft.", goblin2, shortbow, false, nullptr, "1d6" },
+        { "bow beyond 30 ft.", wolf1, shortbow, false, nullptr, "" },
+        { "melee, wherever it stands", wolf1, shortSword, false, nullptr, "1d6" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare(halfling, ActionChoice::Source::Attack, c.attack, { c.target });
+        session.StartStored();
+        ASSERT_TRUE(session.View().present);
+        if (c.flanked)
+            session.SetModifier(Side::Main, 1, 2, true);
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QLatin1String(c.confirm ? "19" : "18")));
+        session.Done();
+        if (c.confirm) {
+            ASSERT_TRUE(session.CommitRoll(Side::Main, QLatin1String(c.confirm)));
+            session.Done();
+        }
+        ASSERT_TRUE(session.View().done);
+        const bool critical = c.confirm && QLatin1String(c.confirm) == QLatin1String("20");
+        // The damage the hit makes, row by row: roll text, source and notes.
+        const QString rows = script(QStringLiteral("var hits = global.Creatures.recordOf(%1).currentAction.hits; "
+                                                   "hits.length === 1 ? g_damageForHit(hits[0], 'Pip').parts.map(function (p) {"
+                                                   " return [p.numExpr, p.from, p.notes].join('/'); }).join('|') : 'hits: ' + hits.length")
+                                     .arg(halfling))
+                                 .toString();
+        const QStringList parts = rows.split(QLatin1Char('|'));
+        ASSERT_EQ(parts.size(), *c.sneak ? 2 : 1) << rows.toStdString();
+        EXPECT_EQ(parts.at(0).section(QLatin1Char('/'), 2), critical ? "critical x2" : "") << rows.toStdString();
+        if (*c.sneak) {
+            EXPECT_EQ(parts.at(1), QLatin1String(c.sneak) + QStringLiteral("/Sneak attack/")) << "never multiplied";
+        }
+        EXPECT_EQ(session.View().actionDesc.contains(QStringLiteral(" plus %1 sneak attack").arg(QLatin1String(c.sneak))), *c.sneak != 0)
+            << session.View().actionDesc.toStdString();
+    }
+
+    // One die for each two rogue levels, rounded up.
+    const struct
+    {
+        int level, dice;
+    } levels[] = { { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 2 }, { 9, 5 }, { 20, 10 } };
+    for (const auto &l : levels) {
+        db.Execute(QStringLiteral("update char_classes set Level = %1 where being_id = %2").arg(l.level).arg(halfling));
+        EXPECT_EQ(script(QStringLiteral("storedCreatureFigures(%1).sneakAttackDice").arg(halfling)).toInt(), l.dice) << l.level;
+    }
+    expectNoScriptErrors();
+}
+
 // The halfling rogue's gear made for her size: leather 15 / 2, short sword and shortbow 2 / 2 each, arrows 3 / 2,
 // thieves' tools 1, a sack 0.5 / 4: 12.125 lb.
 TEST_F(ActionTest, AHalflingsGearWeighsAsItsKindSays)

@@ -294,6 +294,65 @@ TEST_F(TurnTest, EveryoneIsFlatFootedUntilItsFirstTurnWhichLetsItAct)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// Each new round a dying creature (-1 to -9 hit points) loses 1 hit point unless its d% roll of 10 or less
+// stabilises it; at -10 it is dead and gets no turn. Healing that leaves it below 0 stabilises it too, and a
+// stable creature loses nothing. The start of the fight is no round passed.
+TEST_F(TurnTest, ADyingCreatureLosesAHitPointEachRoundUntilItStabilisesOrDies)
+{
+    const int bleeding = listed[0].toInt(), dying = listed[1].toInt(), healed = listed[2].toInt();
+    // Their hit points worked out, as a fight has them.
+    for (const int id : { bleeding, dying, healed })
+        ASSERT_TRUE(program->recalculate(id));
+    const auto hurtTo = [this](int id, int hp) {
+        const int points = storedField(id, "Hp").toInt() - hp;
+        ASSERT_TRUE(manager->RunScript(
+            QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); d.adjust(); d.process();").arg(id).arg(points)));
+        ASSERT_EQ(storedField(id, "Hp").toInt(), hp);
+    };
+    const auto healthCondition = [this](int id) {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select group_concat(Name) from beingConditions where BeingID = %1 and Src = 'Damage'").arg(id));
+        query.Open();
+        return query.Fields().at(0)->AsString();
+    };
+    const auto rollStabilisation = [](int roll) {
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("stabilisationRoll = function () { return %1; };").arg(roll)));
+    };
+    rollStabilisation(50);
+    hurtTo(bleeding, -2);
+    MainOperations::FirstRound();
+    EXPECT_EQ(storedField(bleeding, "Hp").toInt(), -2) << "no round has passed yet";
+    hurtTo(dying, -9);
+    hurtTo(healed, -4);
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("var d = new damage_create(%1, 'Heal'); d.addPart(-1, 'Hp'); d.process();").arg(healed)));
+    EXPECT_EQ(healthCondition(healed), "Stable");
+
+    const struct
+    {
+        int roll;
+        int bleeding, dying, healed;
+        const char *bleedingCondition;
+    } rounds[] = { { 50, -3, -10, -3, "Dying" }, { 5, -3, -10, -3, "Stable" }, { 50, -3, -10, -3, "Stable" } };
+    for (const auto &r : rounds) {
+        SCOPED_TRACE(r.roll);
+        rollStabilisation(r.roll);
+        MainOperations::NextRound();
+        EXPECT_EQ(storedField(bleeding, "Hp").toInt(), r.bleeding);
+        EXPECT_EQ(healthCondition(bleeding), QLatin1String(r.bleedingCondition));
+        EXPECT_EQ(storedField(bleeding, "Dying").toBool(), QLatin1String(r.bleedingCondition) == QLatin1String("Dying"));
+        EXPECT_EQ(storedField(dying, "Hp").toInt(), r.dying);
+        EXPECT_EQ(healthCondition(dying), "Dead");
+        EXPECT_EQ(storedField(dying, "Init_ToDo").toInt(), 0) << "the dead get no turn";
+        EXPECT_EQ(storedField(healed, "Hp").toInt(), r.healed);
+        EXPECT_EQ(healthCondition(healed), "Stable");
+    }
+    // Hurt again, the stable creature is dying again.
+    hurtTo(bleeding, -5);
+    EXPECT_EQ(healthCondition(bleeding), "Dying");
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 TEST_F(TurnTest, ATypedRollIsStoredAndReordersWithoutGivingTurnsBack)
 {
     MainOperations::FirstRound();

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -258,6 +259,41 @@ TEST_F(ApplyDamageTest, ACriticalsRollKeepsItsMultiplier)
         EXPECT_LE(points(window, 1)->value(), 12);
     }
     EXPECT_EQ(window.Damage().parts.value(0).notes, QStringLiteral("critical x2")) << "written back as it came";
+}
+
+// The Roll cell shows the whole roll text in front of a critical's note, as shown and as typed longer; its
+// tooltip holds the text, and the column stays within the window.
+TEST_F(ApplyDamageTest, TheRollCellShowsItsWholeTextBesideTheCriticalNote)
+{
+    ASSERT_TRUE(manager->SetCurrentCreature(wolf2));
+    TformApplyDamage window;
+    window.ShowDamage(DamageText::Read("@@creature=2102@@desc=Short sword@@enchantment=0@@count=3"
+                                       "@@0_numExpr=1d4-1@@0_numOrig=4@@0_notes=critical x2"
+                                       "@@1_numExpr=2d6+1d8+12@@1_numOrig=30@@1_notes=critical x3"
+                                       "@@2_numExpr=1d6@@2_numOrig=3@@2_from=Sneak attack@@2_notes="));
+    window.show();
+    QCoreApplication::processEvents();
+    const auto wholeInView = [&](int row) {
+        QLineEdit *edit = roll(window, row);
+        const QString text = edit->text();
+        EXPECT_EQ(edit->toolTip(), text);
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(text) + 8) << text.toStdString();
+        QWidget *cell = window.grid->cellWidget(row, TformApplyDamage::colRoll);
+        if (auto *critical = cell->findChild<QLabel *>("critical")) {
+            EXPECT_GE(critical->width(), critical->sizeHint().width());
+            EXPECT_LE(critical->geometry().right(), cell->width());
+        }
+        EXPECT_LE(window.grid->columnViewportPosition(TformApplyDamage::colRoll) + window.grid->columnWidth(TformApplyDamage::colRoll),
+            window.grid->viewport()->width());
+    };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        wholeInView(row);
+    }
+    roll(window, 0)->setText(QStringLiteral("10d10+2d12+1d4-1"));
+    QCoreApplication::processEvents();
+    wholeInView(0);
+    EXPECT_LE(window.width(), window.screen()->availableGeometry().width());
 }
 
 // A damage without a description is shown under the window's caption and keeps no description.

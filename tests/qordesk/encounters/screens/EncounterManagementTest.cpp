@@ -395,6 +395,66 @@ TEST_F(EncounterManagementTest, ARowWhoseRaceIsGoneIsNamedAndTheOthersAreMade)
     EXPECT_EQ(stored(QStringLiteral("select count(*) from being where Name = 'Grey wolf'")), (QList<double> { 1 }));
 }
 
+// Creatures made by race have their race's figures worked out. A race whose creatures have hit dice from
+// class levels alone (a goblin, a half-orc) makes a 1st-level warrior when no class is typed, as the d20
+// rules give them; a typed class stands. A character race without scores of its own starts at 10 in each,
+// as the creature wizard's racial average does, its adjustments on top (half-orc Str +2, Int -2, Cha -2).
+TEST_F(EncounterManagementTest, CreaturesMadeByRaceHaveTheirRacesScoresHitDiceAndFigures)
+{
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+    TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+    ASSERT_TRUE(adding);
+    adding->butClearClick();
+    const struct
+    {
+        int race;
+        const char *name, *typedClass, *classes;
+        int bases[6], scores[6];
+        int bab, fort, ref, will, ac, leastHp, mostHp;
+    } cases[] = {
+        { 102, "Made goblin", "", "Warrior1", { 11, 13, 12, 10, 9, 6 }, { 11, 13, 12, 10, 9, 6 }, 1, 3, 1, -1, 12, 2, 9 },
+        { 6, "Made half-orc", "", "Warrior1", { 10, 10, 10, 10, 10, 10 }, { 12, 10, 10, 8, 10, 8 }, 1, 2, 0, 0, 10, 1, 8 },
+        { 6, "Made fighter", "Fighter2", "Fighter2", { 10, 10, 10, 10, 10, 10 }, { 12, 10, 10, 8, 10, 8 }, 2, 3, 0, 0, 10, 2, 20 },
+        { 110, "Made wolf", "", "", { 13, 15, 15, 2, 12, 6 }, { 13, 15, 15, 2, 12, 6 }, 1, 5, 5, 1, 14, 6, 20 },
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(adding->AppendRace(c.race, 1, QLatin1String(c.name)));
+        adding->grid->SetCell(TformAddCreaturesGrid::colClasses, adding->grid->Rows(), QLatin1String(c.typedClass));
+    }
+    {
+        DialogHook hook;
+        adding->butDoItClick();
+        EXPECT_TRUE(hook.shown().empty()) << hook.shown().front().text.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString creature = QStringLiteral("(select ID from being where Name = '%1')").arg(QLatin1String(c.name));
+        const auto field = [&creature](const char *name) {
+            const QList<double> values = stored(QStringLiteral("select %1 from being where ID = %2").arg(QLatin1String(name), creature));
+            return values.isEmpty() ? -999.0 : values.front();
+        };
+        TQuery classes;
+        classes.SetDatabase(dmDb->db);
+        classes.SetSQL(QStringLiteral("select group_concat(Class_ID || Level) from char_classes where being_id = %1").arg(creature));
+        classes.Open();
+        EXPECT_EQ(classes.Fields().at(0)->AsString(), QLatin1String(c.classes));
+        const char *bases[] = { "Str_base", "Dex_base", "Con_base", "Intel_base", "Wis_base", "Cha_base" };
+        const char *scores[] = { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(field(bases[i]), c.bases[i]) << bases[i];
+            EXPECT_EQ(field(scores[i]), c.scores[i]) << scores[i];
+        }
+        EXPECT_EQ(field("Melee_Base"), c.bab);
+        EXPECT_EQ(field("Fort"), c.fort);
+        EXPECT_EQ(field("Ref"), c.ref);
+        EXPECT_EQ(field("Will"), c.will);
+        EXPECT_EQ(field("AC"), c.ac);
+        EXPECT_GE(field("Hp"), c.leastHp);
+        EXPECT_LE(field("Hp"), c.mostHp);
+    }
+}
+
 TEST_F(EncounterManagementTest, TheLocationBoxShowsWhereNewCreaturesGo)
 {
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
