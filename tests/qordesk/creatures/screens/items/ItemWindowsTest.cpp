@@ -134,6 +134,16 @@ protected:
     {
         return dmDb->tabBeing->FieldByName(QLatin1String(field))->Value();
     }
+    // A figure of the creature as a whole recalculation stores it (a creature nothing was marked on is
+    // not figured again), read afresh from the database.
+    static int storedFigure(int creature, const char *field)
+    {
+        RecalcQueue::Program().MarkUpdated(creature);
+        RecalcQueue::Program().Recalculate(creature);
+        dmDb->tabBeing->Refresh();
+        EXPECT_TRUE(dmDb->tabBeing->Locate(QStringLiteral("ID"), creature));
+        return being(field).toInt();
+    }
     static QVariant item(const char *field)
     {
         return dmDb->tabItemInst->FieldByName(QLatin1String(field))->Value();
@@ -1191,8 +1201,7 @@ TEST_F(ItemWindowsTest, ARingOrCloakRaisedWhileBoughtGivesTheBonusItIsNamedFor)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        RecalcQueue::Program().Recalculate(wizard);
-        const int without = being(row.figure).toInt();
+        const int without = storedFigure(wizard, row.figure);
         TformItemSelect *selection = openSelection(dmDb->tabItemInst);
         ASSERT_TRUE(selection);
         chooseCatalogueItem(selection, QLatin1String(row.type), QLatin1String(row.name));
@@ -1211,8 +1220,7 @@ TEST_F(ItemWindowsTest, ARingOrCloakRaisedWhileBoughtGivesTheBonusItIsNamedFor)
         TformItem *editor = openEditor();
         ASSERT_TRUE(editor);
         setActive(editor, id, 1);
-        RecalcQueue::Program().Recalculate(wizard);
-        EXPECT_EQ(being(row.figure).toInt(), without + 2);
+        EXPECT_EQ(storedFigure(wizard, row.figure), without + 2);
         ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), id));
         EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2)
             << item("Modifiers").toString().toStdString();
@@ -1237,8 +1245,7 @@ TEST_F(ItemWindowsTest, ASetRepairsARingWhoseNameAndModifierGiveDifferentBonuses
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.state);
-        RecalcQueue::Program().Recalculate(wizard);
-        const int without = being("AC").toInt();
+        const int without = storedFigure(wizard, "AC");
         const int ring = giveCatalogueItem("Ring", "Ring of protection +1");
         storeItem(ring,
             { { "Name", QStringLiteral("Ring of protection +2") }, { "Modifiers", row.modifiers },
@@ -1250,8 +1257,7 @@ TEST_F(ItemWindowsTest, ASetRepairsARingWhoseNameAndModifierGiveDifferentBonuses
         EXPECT_EQ(dialog->edEnchantment->value(), 2);
         EXPECT_EQ(dialog->edNewName->text(), "Ring of protection +2");
         dialog->tbSetClick();
-        RecalcQueue::Program().Recalculate(wizard);
-        EXPECT_EQ(being("AC").toInt(), without + 2);
+        EXPECT_EQ(storedFigure(wizard, "AC"), without + 2);
         ASSERT_TRUE(dmDb->tabItemInst->Locate(QStringLiteral("ID"), ring));
         EXPECT_EQ(ItemEnchantment::OwnBonus(item("Modifiers").toString()), 2)
             << item("Modifiers").toString().toStdString();
