@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 TformActionExecute *formActionExecute = nullptr;
 bool TformActionExecute::GrabBattleMap = false;
@@ -470,7 +471,34 @@ void TformActionExecute::showView(const ActionView &view, bool bringForward)
     for (const QString &desc : view.badModifiers)
         Dialogs::warning(QStringLiteral("Bad Modifier for: ") + desc);
     if (!view.notice.isEmpty())
-        Dialogs::notice(view.notice);
+        sayNotice(view.notice);
+}
+
+void TformActionExecute::sayNotice(const QString &text)
+{
+    if (isVisible()) {
+        Dialogs::notice(text);
+        return;
+    }
+    if (!pendingNotices.contains(text))
+        pendingNotices.append(text);
+}
+
+void TformActionExecute::sayPendingNotices()
+{
+    if (!isVisible())
+        return;
+    const QStringList notices = std::exchange(pendingNotices, {});
+    for (const QString &text : notices)
+        Dialogs::notice(text);
+}
+
+void TformActionExecute::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Said once the window is painted, above it rather than before it.
+    if (!pendingNotices.isEmpty())
+        QTimer::singleShot(0, this, &TformActionExecute::sayPendingNotices);
 }
 
 void TformActionExecute::showFollowedAction()

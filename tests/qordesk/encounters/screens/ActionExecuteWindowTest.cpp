@@ -505,6 +505,44 @@ TEST_F(ActionExecuteWindowTest, AnItemActivatedWhileTheWindowIsClosedIsTheAction
     closeActionWindow();
 }
 
+// The fighter's target died before its turn: the window says so once, when it is in view, and the target
+// is gone from the stored ones, so neither another turn of the fighter nor the window opened again says it anew.
+TEST_F(ActionExecuteWindowTest, ADeadTargetIsNamedOnceWithTheWindowInViewAndDroppedFromTheTargets)
+{
+    closeActionWindow();
+    const auto revive = qScopeGuard([] { dmDb->ExecSQL(QStringLiteral("update being set Hp = 13 where ID = 2101")); });
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).setVar(\"V_Target\", \":2101:\");")));
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    dmDb->ExecSQL(QStringLiteral("update being set Hp = -10 where ID = 2101"));
+
+    QStringList said;
+    QList<bool> inView;
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, [&said, &inView](const DialogRequest &request) {
+        said.append(request.text);
+        inView.append(formActionExecute && formActionExecute->isVisible());
+        return DialogResult::Ok;
+    });
+    TformActionExecute::StartCreatureAction();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().startsWith(QStringLiteral("Wolf 1 is dead"))) << said.front().toStdString();
+    EXPECT_TRUE(inView.front()) << "said with the window in view, not before it appears";
+    EXPECT_EQ(storedText("Target_desc", fighter), "");
+    EXPECT_FALSE(storedText("Vars", fighter).contains(QStringLiteral("2101")));
+
+    ASSERT_TRUE(manager->SetCurrentCreature(2002));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    QCoreApplication::processEvents();
+    closeActionWindow();
+    TformActionExecute::StartCreatureAction();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hook.shown().size(), 1) << "said once";
+    closeActionWindow();
+}
+
 // The window marks the current creature's targets while another page is in front; the targets page then
 // opens on its first columns, the status and party pictures in view, even with the list wider than the
 // page (its conditions column widened), and with the first marked row in view.
