@@ -309,6 +309,10 @@ TEST_F(ActionExecuteWindowTest, TheTargetListFollowsTheCreatureListsViewAndOrder
     EXPECT_FALSE(status->icon().isNull());
     EXPECT_EQ(status->toolTip(), "Active");
     EXPECT_FALSE(window->grdAction->item(0, TargetGrid::Party)->icon().isNull());
+    // The list back on the map's creatures (as a new start shows it): the fight's creatures stay the targets.
+    listAs(CreatureListQuery::BattleMap, 0);
+    window->timerTimer();
+    EXPECT_EQ(shown(window->grdAction, TargetGrid::Name), (QStringList { "Wolf 1", "Tharn Ironhand", "Wolf 2" }));
     listAs(CreatureListQuery::InEncounter, 1);
     window->timerTimer();
     EXPECT_EQ(shown(window->grdAction, TargetGrid::Name), (QStringList { "Tharn Ironhand", "Wolf 1", "Wolf 2" }));
