@@ -649,6 +649,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
     ASSERT_NE(formMap, nullptr);
     EXPECT_EQ(formMap->parentWidget(), window->panBattleMap);
     EXPECT_TRUE(formMap->toolbar->isHidden()) << "the window's turn bar serves the map";
+    EXPECT_TRUE(formMap->toolbarRound->isHidden()) << "the round's commands are on the window's turn bar";
     if (floating) {
         EXPECT_GT(window->width(), narrow + 100);
     }
@@ -659,6 +660,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
     ASSERT_NE(formMap, nullptr);
     EXPECT_TRUE(formMap->isWindow()) << "the map floats again";
     EXPECT_FALSE(formMap->toolbar->isHidden());
+    EXPECT_FALSE(formMap->toolbarRound->isHidden());
     EXPECT_TRUE(window->panBattleMap->isHidden());
     if (floating) {
         EXPECT_LT(window->width(), narrow + 20);
