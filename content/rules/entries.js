@@ -2541,7 +2541,8 @@ function g_UpdateInitiative(creatureId, reRoll) {
 
 function Initiative() {
     // Which creature got its turn here: 0 when nobody has yet this round, null when not known (a new
-    // start or the rules loaded anew), when the stored current creature is taken as the one whose turn it is.
+    // start or the rules loaded anew): during a fight the stored current creature is then the one whose turn
+    // it is.
     this.acting = null;
 }
 
@@ -2581,11 +2582,11 @@ Initiative.prototype.toAct = function () {
 // Whose turn it is: the first listed creature, in order, still to act. When the creature that got its turn
 // is still current, it has acted: it is marked so and the turn passes on. The creature whose turn it is
 // becomes current; its ID, or 0 when every listed creature has acted. (Which creature got its turn is kept
-// only for the run: after a restart the current creature, when it is the first still to act, is the one
-// that had its turn.)
+// only for the run: after a restart during a fight the current creature, when it is the first still to act,
+// is the one that had its turn.)
 Initiative.prototype.nextCreature = function () {
     var current = Number(Host.read("ID")) || 0, toAct = this.toAct();
-    var hadTurn = this.acting === null ? current > 0 : this.acting === current && current > 0;
+    var hadTurn = current > 0 && (this.acting === null ? InitiativeStore.round() > 0 : this.acting === current);
     if (hadTurn && toAct[0] === current) {
         InitiativeStore.write(current, { Init_ToDo: 0 });
         toAct.shift();
