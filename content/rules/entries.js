@@ -2540,7 +2540,10 @@ function g_UpdateInitiative(creatureId, reRoll) {
 }
 
 function Initiative() {
-    this.acting = 0;
+    // Which creature got its turn here: 0 when nobody has yet this round, null when not known (a new
+    // start or the rules loaded anew): during a fight the stored current creature is then the one whose turn
+    // it is.
+    this.acting = null;
 }
 
 // Combat begins: the round counter starts again, every listed creature is cleared and rolls initiative
@@ -2581,12 +2584,14 @@ Initiative.prototype.toAct = function () {
 };
 
 // Whose turn it is: the first listed creature, in order, still to act. When the creature that got its turn
-// here is still current, it has acted: it is marked so and the turn passes on. The creature whose turn it
-// is becomes current; its ID, or 0 when every listed creature has acted. (Which creature got its turn is
-// kept only for the run: after a restart the creature whose turn it was is still the first to act.)
+// is still current, it has acted: it is marked so and the turn passes on. The creature whose turn it is
+// becomes current; its ID, or 0 when every listed creature has acted. (Which creature got its turn is kept
+// only for the run: after a restart during a fight the current creature, when it is the first still to act,
+// is the one that had its turn.)
 Initiative.prototype.nextCreature = function () {
     var current = Number(Host.read("ID")) || 0, toAct = this.toAct();
-    if (this.acting && this.acting === current && toAct[0] === current) {
+    var hadTurn = current > 0 && (this.acting === null ? InitiativeStore.round() > 0 : this.acting === current);
+    if (hadTurn && toAct[0] === current) {
         InitiativeStore.write(current, { Init_ToDo: 0 });
         toAct.shift();
     }

@@ -4,6 +4,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/script/TScriptValues.h"
 #include "qordesk/core/data/TdmDb.h"
+#include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/encounters/ActionScripts.h"
 
@@ -44,21 +45,11 @@ QList<ActionTargetList::Row> readRows(const QString &sql)
 
 QList<ActionTargetList::Row> ActionTargetList::Load()
 {
-    TQuery *list = dmDb ? dmDb->qryBeingsView : nullptr;
-    if (!list || !dmDb->db->Connected())
+    if (!dmDb || !dmDb->db->Connected())
         return {};
-    // The creature list's own statement and values, run again: the same view in the same order, as the
-    // creatures stand now.
-    TQuery copy;
-    copy.SetDatabase(dmDb->db);
-    copy.SetSQL(list->SQL());
-    TParams &values = list->Params();
-    for (int i = 0; i < values.Count(); ++i)
-        copy.ParamByName(values.Items(i).Name()).SetValue(values.Items(i).Value());
-    copy.Open();
-    QStringList idTexts;
-    for (copy.First(); !copy.Eof(); copy.Next())
-        idTexts.append(QString::number(copy.FieldByName(QStringLiteral("ID"))->AsInteger()));
+    // The fight's creatures, in the list's order, as the turns walk them: while an encounter is under way
+    // these are its creatures whatever the list shows (a new start shows it by the map), else the list's.
+    const QStringList idTexts = HostFunctions::FightCreatureIds().split(u',', Qt::SkipEmptyParts);
     if (idTexts.isEmpty())
         return {};
     const QList<Row> found

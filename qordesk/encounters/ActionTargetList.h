@@ -18,8 +18,8 @@ public:
         QString status, conditions;
     };
 
-    // The creatures that can be targeted: those the creature list lists, in its order (its view and
-    // order chosen in the list's options), as they are stored now.
+    // The creatures that can be targeted, as they are stored now: while an encounter is under way its
+    // creatures, else those the creature list lists; in the list's order either way.
     static QList<Row> Load();
     // The current creature's stored targets as text; empty when it has none.
     static QString StoredTargets();

@@ -113,6 +113,11 @@ void TformAddCondition::cmbNameChoose()
     DataSetAction::run([&] {
         TTable *conditions = dmDb->tabBeingCond;
         conditions->FieldByName(QStringLiteral("Name"))->SetValue(chosen);
+        // The row names its definition, as one chosen in the conditions window's Select box does.
+        const QVariant definition
+            = dmDb->tabConditions->Lookup(QStringLiteral("Name"), chosen, QStringLiteral("ID"));
+        if (!definition.isNull())
+            conditions->FieldByName(QStringLiteral("SrcID"))->SetValue(definition);
         for (const char *field : { "Desc", "Expression", "Modifiers" })
             conditions->FieldByName(QLatin1String(field))
                 ->SetValue(dmDb->tabConditions->Lookup(QStringLiteral("Name"), chosen, QLatin1String(field)));

@@ -82,6 +82,7 @@ TfrmCreatureConditions::TfrmCreatureConditions(QWidget *parent)
         { { "Name", "Name", 150 }, { "Src", "Src", 80, true }, { "Active", "Active", 50 },
             { "Duration", "Initial Duration", 100, true }, { "Durn", "Durn", 60, true },
             { "ExpireTime", "ExpireTime", 130 } });
+    grdConditions->Col(3)->SetControlType(TtsControlType::ctCheck);
     tbConditions->SetDataGrid(grdConditions);
     layout->addWidget(grdConditions, 1);
 

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 TformActionExecute *formActionExecute = nullptr;
 bool TformActionExecute::GrabBattleMap = false;
@@ -470,7 +471,34 @@ void TformActionExecute::showView(const ActionView &view, bool bringForward)
     for (const QString &desc : view.badModifiers)
         Dialogs::warning(QStringLiteral("Bad Modifier for: ") + desc);
     if (!view.notice.isEmpty())
-        Dialogs::notice(view.notice);
+        sayNotice(view.notice);
+}
+
+void TformActionExecute::sayNotice(const QString &text)
+{
+    if (isVisible()) {
+        Dialogs::notice(text);
+        return;
+    }
+    if (!pendingNotices.contains(text))
+        pendingNotices.append(text);
+}
+
+void TformActionExecute::sayPendingNotices()
+{
+    if (!isVisible())
+        return;
+    const QStringList notices = std::exchange(pendingNotices, {});
+    for (const QString &text : notices)
+        Dialogs::notice(text);
+}
+
+void TformActionExecute::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Said once the window is painted, above it rather than before it.
+    if (!pendingNotices.isEmpty())
+        QTimer::singleShot(0, this, &TformActionExecute::sayPendingNotices);
 }
 
 void TformActionExecute::showFollowedAction()
@@ -824,9 +852,10 @@ void TformActionExecute::DockBattleMap(bool on)
             panBattleMap->layout()->addWidget(map);
         if (map->parentWidget() != panBattleMap)
             return; // docked elsewhere (a page of the main window): it stays there
-        // The action window's own turn bar serves both.
-        if (map->toolbar)
-            map->toolbar->hide();
+        // The action window's own turn bar serves both: the map's toolbar and its round commands go.
+        for (QWidget *bar : { static_cast<QWidget *>(map->toolbar), static_cast<QWidget *>(map->toolbarRound) })
+            if (bar)
+                bar->hide();
         map->show();
         panBattleMap->show();
         if (isWindow()) {
@@ -839,14 +868,15 @@ void TformActionExecute::DockBattleMap(bool on)
         // The map floats where it was seen, whole again, and the window is the main panel only, left where
         // that panel was seen (the map's right): else the window would lie under the map it let go.
         const QRect covered(map->mapToGlobal(QPoint(0, 0)), map->size());
-        const int right = geometry().right();
+        const int panelLeft = panMain->mapToGlobal(QPoint(0, 0)).x();
         panBattleMap->layout()->removeWidget(map);
         map->setParent(nullptr);
         map->setGeometry(covered);
         if (m_mapWidth > 0)
             map->resize(m_mapWidth, map->height());
-        if (map->toolbar)
-            map->toolbar->show();
+        for (QWidget *bar : { static_cast<QWidget *>(map->toolbar), static_cast<QWidget *>(map->toolbarRound) })
+            if (bar)
+                bar->show();
         map->show();
         panBattleMap->hide();
         // The map no longer holds the window wide: its least width is worked out again first.
@@ -855,7 +885,8 @@ void TformActionExecute::DockBattleMap(bool on)
         if (isWindow()) {
             if (m_mainWidth > 0)
                 resize(m_mainWidth, height());
-            move(x() + right - geometry().right(), y());
+            layout()->activate();
+            move(x() + panelLeft - panMain->mapToGlobal(QPoint(0, 0)).x(), y());
             WindowKeeper::fitOnScreen(*this);
             raise();
             activateWindow();

@@ -6,6 +6,7 @@
 #include "qordesk/encounters/ActionTargetList.h"
 #include "qordesk/encounters/screens/EncountersScreensGlobal.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -100,11 +101,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     Panel buildPanel(QWidget *parent, const char *prefix, const QString &colour);
     // `bringForward`: an action under way brings its page to the front.
     void showView(const ActionView &view, bool bringForward = true);
+    // An action's notice is said with the window in view; one that comes before waits until it appears.
+    void sayNotice(const QString &text);
+    void sayPendingNotices();
     // The current creature's targets as its record stands: a change reaches the action under way.
     static QString targetsOfRecord();
     // The option choices stored in the current creature's Vars memo.
@@ -129,6 +134,7 @@ private:
     QList<ActionTargetList::Row> targetRows;
     int listGenerationSeen = -1;
     QString targetsSeen;
+    QStringList pendingNotices;
     QString optionVarsSeen;
     int optionsCreatureSeen = 0;
     bool refreshing = false;

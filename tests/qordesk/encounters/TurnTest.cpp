@@ -276,6 +276,28 @@ TEST_F(TurnTest, AfterAStartTheRoundsGiveTurnsOnlyToTheCreaturesOfTheFight)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// After a start (or the rules loaded anew) the creature whose turn it was is current still: one "Next
+// Creature" marks it as having acted and gives the next its turn, as it did before the start.
+TEST_F(TurnTest, AfterAStartOneNextCreatureMarksTheCreatureWhoseTurnItWasAndMovesOn)
+{
+    MainOperations::FirstRound();
+    DialogHook hook;
+    MainOperations::NextCreature();
+    MainOperations::NextCreature();
+    const QList<TurnRow> rows = stored();
+    ASSERT_GE(rows.size(), 3);
+    ASSERT_EQ(current(), rows[1].id);
+
+    program->restart();
+    ASSERT_TRUE(program->error.isEmpty()) << program->error.toStdString();
+    ASSERT_EQ(current(), rows[1].id);
+    MainOperations::NextCreature();
+    EXPECT_EQ(storedField(rows[1].id, "Init_ToDo").toInt(), 0) << "one press marks the creature that had its turn";
+    EXPECT_EQ(current(), rows[2].id);
+    EXPECT_EQ(storedField(rows[2].id, "Init_ToDo").toInt(), 1);
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 TEST_F(TurnTest, EveryoneIsFlatFootedUntilItsFirstTurnWhichLetsItAct)
 {
     MainOperations::FirstRound();

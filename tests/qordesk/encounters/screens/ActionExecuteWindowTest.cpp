@@ -309,6 +309,10 @@ TEST_F(ActionExecuteWindowTest, TheTargetListFollowsTheCreatureListsViewAndOrder
     EXPECT_FALSE(status->icon().isNull());
     EXPECT_EQ(status->toolTip(), "Active");
     EXPECT_FALSE(window->grdAction->item(0, TargetGrid::Party)->icon().isNull());
+    // The list back on the map's creatures (as a new start shows it): the fight's creatures stay the targets.
+    listAs(CreatureListQuery::BattleMap, 0);
+    window->timerTimer();
+    EXPECT_EQ(shown(window->grdAction, TargetGrid::Name), (QStringList { "Wolf 1", "Tharn Ironhand", "Wolf 2" }));
     listAs(CreatureListQuery::InEncounter, 1);
     window->timerTimer();
     EXPECT_EQ(shown(window->grdAction, TargetGrid::Name), (QStringList { "Tharn Ironhand", "Wolf 1", "Wolf 2" }));
@@ -505,6 +509,44 @@ TEST_F(ActionExecuteWindowTest, AnItemActivatedWhileTheWindowIsClosedIsTheAction
     closeActionWindow();
 }
 
+// The fighter's target died before its turn: the window says so once, when it is in view, and the target
+// is gone from the stored ones, so neither another turn of the fighter nor the window opened again says it anew.
+TEST_F(ActionExecuteWindowTest, ADeadTargetIsNamedOnceWithTheWindowInViewAndDroppedFromTheTargets)
+{
+    closeActionWindow();
+    const auto revive = qScopeGuard([] { dmDb->ExecSQL(QStringLiteral("update being set Hp = 13 where ID = 2101")); });
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    ASSERT_TRUE(manager->RunScript(QStringLiteral("global.Creatures.getRecord(ID).setVar(\"V_Target\", \":2101:\");")));
+    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+    dmDb->ExecSQL(QStringLiteral("update being set Hp = -10 where ID = 2101"));
+
+    QStringList said;
+    QList<bool> inView;
+    DialogHook hook;
+    hook.expect(DialogKind::Notice, [&said, &inView](const DialogRequest &request) {
+        said.append(request.text);
+        inView.append(formActionExecute && formActionExecute->isVisible());
+        return DialogResult::Ok;
+    });
+    TformActionExecute::StartCreatureAction();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().startsWith(QStringLiteral("Wolf 1 is dead"))) << said.front().toStdString();
+    EXPECT_TRUE(inView.front()) << "said with the window in view, not before it appears";
+    EXPECT_EQ(storedText("Target_desc", fighter), "");
+    EXPECT_FALSE(storedText("Vars", fighter).contains(QStringLiteral("2101")));
+
+    ASSERT_TRUE(manager->SetCurrentCreature(2002));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+    QCoreApplication::processEvents();
+    closeActionWindow();
+    TformActionExecute::StartCreatureAction();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hook.shown().size(), 1) << "said once";
+    closeActionWindow();
+}
+
 // The window marks the current creature's targets while another page is in front; the targets page then
 // opens on its first columns, the status and party pictures in view, even with the list wider than the
 // page (its conditions column widened), and with the first marked row in view.
@@ -607,6 +649,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
     ASSERT_NE(formMap, nullptr);
     EXPECT_EQ(formMap->parentWidget(), window->panBattleMap);
     EXPECT_TRUE(formMap->toolbar->isHidden()) << "the window's turn bar serves the map";
+    EXPECT_TRUE(formMap->toolbarRound->isHidden()) << "the round's commands are on the window's turn bar";
     if (floating) {
         EXPECT_GT(window->width(), narrow + 100);
     }
@@ -617,6 +660,7 @@ TEST_F(ActionExecuteWindowTest, GrabBattleMapHoldsTheMapAndLettingGoFloatsItWhol
     ASSERT_NE(formMap, nullptr);
     EXPECT_TRUE(formMap->isWindow()) << "the map floats again";
     EXPECT_FALSE(formMap->toolbar->isHidden());
+    EXPECT_FALSE(formMap->toolbarRound->isHidden());
     EXPECT_TRUE(window->panBattleMap->isHidden());
     if (floating) {
         EXPECT_LT(window->width(), narrow + 20);

@@ -330,6 +330,29 @@ TEST_F(CreatureConditionsTest, TheAddDialogSwitchesBetweenStandardAndFreeForm)
     gameData->tabBeingCond->Cancel();
 }
 
+// A condition added from a definition names it in the window's Select box, as one chosen there does, and
+// the list shows whether a condition is active as a tick box.
+TEST_F(CreatureConditionsTest, AConditionAddedFromADefinitionIsNamedInSelectAndActiveIsATickBox)
+{
+    TfrmCreatureConditions window;
+    TTable *definitions = gameData->tabConditions;
+    definitions->Last();
+    const int id = definitions->FieldByName("ID")->AsInteger();
+    const QString name = definitions->FieldByName("Name")->AsString();
+    gameData->tabBeingCond->Append();
+    {
+        TformAddCondition dialog;
+        dialog.cmbName->setCurrentIndex(dialog.cmbName->findText(name));
+        dialog.cmbNameChoose();
+    }
+    gameData->tabBeingCond->Post();
+    EXPECT_EQ(gameData->tabBeingCond->FieldByName("SrcID")->AsInteger(), id);
+    EXPECT_EQ(window.cmbSelect->currentText(), name);
+    const QModelIndex active = window.grdConditions->model()->index(0, 2);
+    EXPECT_EQ(active.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_NE(active.data(Qt::DisplayRole).toString(), QString("true"));
+}
+
 TEST_F(CreatureConditionsTest, TheNavigatorsInsertOpensTheAddDialog)
 {
     TfrmCreatureConditions window;
