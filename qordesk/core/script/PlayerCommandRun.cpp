@@ -7,6 +7,7 @@
 #include "qordesk/core/script/ScriptRunner.h"
 
 #include <QPointer>
+#include <QThread>
 
 #include <exception>
 
@@ -22,7 +23,12 @@ void RefuseWhatCommandsLeave(TDCScripter &rules, const PlayerCommandRun::Log &lo
 {
     const QPointer<TDCScripter> engine(&rules);
     DialogRefusal::setOriginCheck(
-        [engine] { return engine && engine->ConfinedCodeOnStack() ? leftBehindReason : QString(); },
+        [engine] {
+            // Only the engine's own thread may look into it; a script runs nowhere else.
+            return engine && engine->thread() == QThread::currentThread() && engine->ConfinedCodeOnStack()
+                ? leftBehindReason
+                : QString();
+        },
         [log](const DialogRequest &request) {
             if (log)
                 log(QStringLiteral("Network: code a player's command left tried to open a window, refused: %1")
