@@ -102,7 +102,10 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     });
 
     var qobjectKey = '\u0001qobject';
-    var wrapped = new WeakMap(), wrappedProxies = new WeakSet(), madeProxies = new WeakSet();
+    var wrapped = new WeakMap(), wrappedProxies = new WeakSet();
+    // The proxies confined work made, until the next such work begins: a plain list, since the engine's weak
+    // sets lose track of entries whose objects were collected.
+    var madeProxies = [];
     var objectHandler = {
         get: function (target, key) {
             if (typeof key === 'symbol' || key in target)
@@ -185,8 +188,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
         defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
         getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
-        createObject = Object.create, WeakSetClass = WeakSet, weakSetHas = WeakSet.prototype.has,
-        weakSetAdd = WeakSet.prototype.add, SymbolClass = Symbol, mapForEach = Map.prototype.forEach,
+        createObject = Object.create, weakSetHas = WeakSet.prototype.has, SymbolClass = Symbol,
+        mapForEach = Map.prototype.forEach,
         setForEach = Set.prototype.forEach, isMap = Map.prototype.has, isSet = Set.prototype.has;
     function* generatorFunction() { yield 0; }
     var builtIns = [JSON, Math, Reflect, Proxy,
@@ -209,8 +212,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     }
     // Proxies of the program's windows (whose traps refuse) and ones the work made (whose traps are its code)
     // are never looked into.
+    function isMadeProxy(value) {
+        for (var i = 0; i < madeProxies.length; ++i)
+            if (madeProxies[i] === value)
+                return true;
+        return false;
+    }
     function isTrapped(value) {
-        return has(wrappedProxies, value) || has(madeProxies, value);
+        return has(wrappedProxies, value) || isMadeProxy(value);
     }
     // A set of objects seen: a mark under one symbol on each object holding a new token for each set, and a list
     // for the few that take no mark. The engine's own sets search one by one, too slow for the thousands of
@@ -273,15 +282,18 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             && (typeof descriptor.value === 'function' || descriptor.get !== undefined || descriptor.set !== undefined);
     }
     // Whether a value put in place leads to code that was not there before: a function, an accessor or a
-    // proxy it made, also inside a new object, a map or a set it holds, or the prototype of one.
-    function carriesCode(descriptor, known) {
+    // proxy it made, also inside a new object, a map or a set it holds, or the prototype of one. What is
+    // `known` was there before; what is `clean` was looked through already and led to none, so that many
+    // values sharing one large structure cost one walk of it.
+    function carriesCode(descriptor, known, clean) {
         if (isCode(descriptor))
             return true;
         var queue = [], seen = new Marks(), found = false;
         function enqueue(value) {
-            if (!isObject(value) || has(wrappedProxies, value) || isMarked(known, value) || isMarked(seen, value))
+            if (!isObject(value) || has(wrappedProxies, value) || isMarked(known, value) || isMarked(clean, value)
+                || isMarked(seen, value))
                 return;
-            found = found || typeof value === 'function' || has(madeProxies, value);
+            found = found || typeof value === 'function' || isMadeProxy(value);
             mark(seen, value);
             queue[queue.length] = value;
         }
@@ -290,7 +302,10 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             enqueue(key);
         }
         enqueue(descriptor && descriptor.value);
-        for (var q = 0; q < queue.length && q < 10000 && !found; ++q) {
+        for (var q = 0; q < queue.length && !found; ++q) {
+            // More new objects than this in one value is not the data a command keeps: it counts as code.
+            if (q >= 10000)
+                return true;
             var value = queue[q], keys = ownKeys(value);
             for (var i = 0; i < keys.length && !found; ++i) {
                 if (keys[i] === markKey)
@@ -311,11 +326,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 }
             }
         }
+        if (!found)
+            for (var c = 0; c < queue.length; ++c)
+                mark(clean, queue[c]);
         return found;
     }
     // Gives for each root whether the value now in its place carries code (the caller puts the root back).
     function restoreCode(kept, rootsNow) {
-        var entries = kept.entries, known = new Marks(), replaced = [];
+        var entries = kept.entries, known = new Marks(), clean = new Marks(), replaced = [];
         for (var m = 0; m < entries.length; ++m)
             mark(known, entries[m].object);
         for (var r = 0; r < entries.length; ++r) {
@@ -339,14 +357,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 var current = getOwnDescriptor(object, key);
                 if (!at) {
                     // A global the work declared cannot be deleted; emptied, it holds no code.
-                    if ((entry.whole || carriesCode(current, known)) && !deleteOwn(object, key))
+                    if ((entry.whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
                         defineOwn(object, key, { value: undefined });
                     continue;
                 }
                 var before = entry.descriptors[at - 1];
                 if (before.value === current.value && before.get === current.get && before.set === current.set)
                     continue;
-                if (entry.whole || isCode(before) || carriesCode(current, known))
+                if (entry.whole || isCode(before) || carriesCode(current, known, clean))
                     defineOwn(object, key, before);
             }
             for (var d = 0; d < keys.length; ++d)
@@ -354,7 +372,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                     defineOwn(object, keys[d], entry.descriptors[d]);
         }
         for (var t = 0; t < kept.roots.length; ++t)
-            replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known);
+            replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known, clean);
         return replaced;
     }
 
@@ -396,16 +414,21 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return copy;
     }
     function refuseLocking() { throw new TypeErrorClass("a player's command may not lock an object"); }
+    var plainRevocable = Proxy.revocable;
+    function keepMadeProxy(proxy) {
+        if (madeProxies.length >= 1000)
+            throw new TypeErrorClass("a player's command may make at most 1000 proxies");
+        madeProxies[madeProxies.length] = proxy;
+        return proxy;
+    }
     function ConfinedProxy(target, handler) {
         if (new.target === undefined)
             throw new TypeErrorClass('Proxy must be called with new');
-        var proxy = new ProxyClass(target, handler);
-        reflectApply(weakSetAdd, madeProxies, [proxy]);
-        return proxy;
+        return keepMadeProxy(new ProxyClass(target, handler));
     }
     ConfinedProxy.revocable = function (target, handler) {
-        var made = Proxy.revocable(target, handler);
-        reflectApply(weakSetAdd, madeProxies, [made.proxy]);
+        var made = plainRevocable(target, handler);
+        keepMadeProxy(made.proxy);
         return made;
     };
     var confinedSwaps = [
@@ -433,6 +456,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     for (var c = 0; c < confinedSwaps.length; ++c)
         plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
     function setConfined(on) {
+        if (on)
+            madeProxies.length = 0;
         for (var i = 0; i < confinedSwaps.length; ++i)
             defineOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
                 ? { value: confinedSwaps[i][2], writable: true, configurable: true, enumerable: false }
