@@ -25,7 +25,7 @@ const QString qobjectKey = QStringLiteral("\u0001qobject");
 // prototype becomes a proxy, so only names that neither the script nor the built-ins define reach
 // the host. Bridge methods are fetched once: reading a method of a Qt object builds a new
 // function object every time, which would cost more than the call itself.
-const QString installScript = QStringLiteral(R"JS((function (bridge, globalObject) {
+const QString installScript = QStringLiteral(R"JS((function (bridge, globalObject, confine, confinedMark) {
     'use strict';
     var readVariable = bridge.readVariable, readVariables = bridge.readVariables,
         writeVariable = bridge.writeVariable, callHost = bridge.callHost, member = bridge.member,
@@ -134,6 +134,9 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
 
     var qobjectKey = '\u0001qobject';
     var wrapped = new WeakMap(), wrappedProxies = new WeakSet();
+    // The proxies confined work made, until the next such work begins: a plain list, since the engine's weak
+    // sets lose track of entries whose objects were collected.
+    var madeProxies = [];
     var objectHandler = {
         get: function (target, key) {
             if (typeof key === 'symbol' || key in target)
@@ -207,68 +210,165 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     }
 
     // What work that must leave no code behind (a player's command) may have changed is put back after
-    // it: functions and accessors of the global object and of the plain objects it holds (three levels,
-    // a bounded number of properties: the rules' caches of compiled texts are among them), everything of
-    // the built-ins, and the prototypes of all those. Data the work changed stays. Only functions taken
-    // here are used, since the work may have replaced any built-in.
+    // it: the functions and accessors (any key) and the prototype of every object reachable from the global
+    // object and from the built-ins (through properties, accessors, prototypes, functions' own properties,
+    // up to a budget), everything of the built-ins and of the intrinsics only instances lead to (the
+    // iterators' prototypes, say). A value put in place of another, or added, is taken out when an object
+    // it newly leads to is code. Data the work changed stays. Only functions taken here are used, since
+    // the work may have replaced any built-in.
     var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
         defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
         getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
-        createObject = Object.create, ObjectPrototype = Object.prototype, ArrayPrototype = Array.prototype,
-        weakSetHas = WeakSet.prototype.has;
-    var builtIns = [Object, ObjectPrototype, Function.prototype, Array, Array.prototype, String,
-        String.prototype, Number, Number.prototype, Boolean.prototype, Symbol, Symbol.prototype, Date,
-        Date.prototype, RegExp, RegExp.prototype, Error, Error.prototype, JSON, Math, Reflect, Promise,
-        Promise.prototype, Map.prototype, Set.prototype, WeakMap.prototype, WeakSet.prototype,
-        ArrayBuffer, ArrayBuffer.prototype, Proxy];
-    function keepCode() {
-        var kept = [], budget = 100000;
-        function keep(object, depth, whole) {
-            var keys = ownKeys(object), descriptors = [];
-            for (var i = 0; i < keys.length; ++i)
-                descriptors[i] = getOwnDescriptor(object, keys[i]);
-            kept[kept.length] = { object: object, keys: keys, descriptors: descriptors,
-                prototype: getPrototype(object), whole: whole };
-            budget -= keys.length;
-            for (var j = 0; depth > 0 && j < keys.length && budget > 0; ++j) {
-                var value = descriptors[j] && descriptors[j].value;
-                if (value === null || typeof value !== 'object' || reflectApply(weakSetHas, wrappedProxies, [value]))
-                    continue;
-                if (isPlain(value))
-                    keep(value, depth - 1, false);
-            }
+        createObject = Object.create, weakSetHas = WeakSet.prototype.has, SymbolClass = Symbol,
+        mapForEach = Map.prototype.forEach,
+        setForEach = Set.prototype.forEach, isMap = Map.prototype.has, isSet = Set.prototype.has;
+    function* generatorFunction() { yield 0; }
+    var builtIns = [JSON, Math, Reflect, Proxy,
+        // Only instances lead to these.
+        getPrototype([][Symbol.iterator]()), getPrototype(getPrototype([][Symbol.iterator]())),
+        getPrototype(''[Symbol.iterator]()), getPrototype(new Map()[Symbol.iterator]()),
+        getPrototype(new Set()[Symbol.iterator]()), getPrototype(generatorFunction),
+        getPrototype(generatorFunction()), getPrototype(getPrototype(generatorFunction())),
+        getPrototype(Uint8Array), getPrototype(Uint8Array.prototype)];
+    [Object, Function, Array, String, Number, Boolean, Symbol, Date, RegExp, Error, EvalError, RangeError,
+        ReferenceError, SyntaxError, TypeError, URIError, Promise, Map, Set, WeakMap, WeakSet, ArrayBuffer,
+        DataView].forEach(function (constructor) {
+        builtIns.push(constructor, constructor.prototype);
+    });
+    if (typeof RegExp.prototype[Symbol.matchAll] === 'function')
+        builtIns.push(getPrototype(/a/[Symbol.matchAll]('a')));
+    function has(set, value) { return reflectApply(weakSetHas, set, [value]); }
+    function isObject(value) {
+        return value !== null && (typeof value === 'object' || typeof value === 'function');
+    }
+    // Proxies of the program's windows (whose traps refuse) and ones the work made (whose traps are its code)
+    // are never looked into.
+    function isMadeProxy(value) {
+        for (var i = 0; i < madeProxies.length; ++i)
+            if (madeProxies[i] === value)
+                return true;
+        return false;
+    }
+    function isTrapped(value) {
+        return has(wrappedProxies, value) || isMadeProxy(value);
+    }
+    // A set of objects seen: a mark under one symbol on each object holding a new token for each set, and a list
+    // for the few that take no mark. The engine's own sets search one by one, too slow for the thousands of
+    // objects the rules hold, and adding and deleting a mark each time costs more than the walk. No script
+    // sees a set's token: it lives only while nothing but this code runs.
+    var markKey = SymbolClass();
+    function Marks() {
+        this.token = {};
+        this.unmarkable = [];
+    }
+    function isMarked(marks, value) {
+        var descriptor = getOwnDescriptor(value, markKey);
+        if (descriptor !== undefined && descriptor.value === marks.token)
+            return true;
+        for (var i = 0; i < marks.unmarkable.length; ++i)
+            if (marks.unmarkable[i] === value)
+                return true;
+        return false;
+    }
+    function mark(marks, value) {
+        if (!defineOwn(value, markKey, { value: marks.token, writable: true, configurable: true }))
+            marks.unmarkable[marks.unmarkable.length] = value;
+    }
+    function keepCode(roots) {
+        var kept = [], seen = new Marks(), queue = [], budget = 200000;
+        function visit(value, whole) {
+            if (!isObject(value) || isTrapped(value) || isMarked(seen, value))
+                return;
+            mark(seen, value);
+            queue[queue.length] = { object: value, whole: whole };
         }
         for (var b = 0; b < builtIns.length; ++b)
-            keep(builtIns[b], 0, true);
-        keep(globalObject, 3, false);
-        return kept;
-    }
-    // The rules' own tables and caches: plain objects and arrays.
-    function isPlain(value) {
-        var prototype = getPrototype(value);
-        return prototype === ObjectPrototype || prototype === ArrayPrototype || prototype === null;
+            visit(builtIns[b], true);
+        visit(globalObject, false);
+        for (var v = 0; v < roots.length; ++v)
+            visit(roots[v], false);
+        // Breadth first: what the rules reach in few steps, their classes and tables, comes first.
+        for (var q = 0; q < queue.length && budget > 0; ++q) {
+            var object = queue[q].object, keys = ownKeys(object), descriptors = [], count = 0;
+            budget -= keys.length + 1;
+            for (var i = 0; i < keys.length; ++i) {
+                if (keys[i] === markKey)
+                    continue;
+                var descriptor = descriptors[count] = getOwnDescriptor(object, keys[i]);
+                keys[count++] = keys[i];
+                visit(descriptor.value, false);
+                visit(descriptor.get, false);
+                visit(descriptor.set, false);
+            }
+            keys.length = count;
+            var prototype = getPrototype(object);
+            visit(prototype, false);
+            kept[kept.length] = { object: object, keys: keys, descriptors: descriptors, prototype: prototype,
+                whole: queue[q].whole };
+        }
+        return { entries: kept, roots: roots };
     }
     function isCode(descriptor) {
         return descriptor !== undefined
             && (typeof descriptor.value === 'function' || descriptor.get !== undefined || descriptor.set !== undefined);
     }
-    // A value put in place of another may carry code inside it (an object of getters in place of a cache).
-    function carriesCode(descriptor, depth, budget) {
+    // Whether a value put in place leads to code that was not there before: a function, an accessor or a
+    // proxy it made, also inside a new object, a map or a set it holds, or the prototype of one. What is
+    // `known` was there before; what is `clean` was looked through already and led to none, so that many
+    // values sharing one large structure cost one walk of it.
+    function carriesCode(descriptor, known, clean) {
         if (isCode(descriptor))
             return true;
-        var value = descriptor && descriptor.value;
-        if (depth <= 0 || value === null || typeof value !== 'object' || reflectApply(weakSetHas, wrappedProxies, [value])
-            || !isPlain(value))
-            return false;
-        var keys = ownKeys(value);
-        for (var i = 0; i < keys.length && i < budget; ++i)
-            if (carriesCode(getOwnDescriptor(value, keys[i]), depth - 1, budget))
+        var queue = [], seen = new Marks(), found = false;
+        function enqueue(value) {
+            if (!isObject(value) || has(wrappedProxies, value) || isMarked(known, value) || isMarked(clean, value)
+                || isMarked(seen, value))
+                return;
+            found = found || typeof value === 'function' || isMadeProxy(value);
+            mark(seen, value);
+            queue[queue.length] = value;
+        }
+        function enqueueEntry(value, key) {
+            enqueue(value);
+            enqueue(key);
+        }
+        enqueue(descriptor && descriptor.value);
+        for (var q = 0; q < queue.length && !found; ++q) {
+            // More new objects than this in one value is not the data a command keeps: it counts as code.
+            if (q >= 10000)
                 return true;
-        return false;
+            var value = queue[q], keys = ownKeys(value);
+            for (var i = 0; i < keys.length && !found; ++i) {
+                if (keys[i] === markKey)
+                    continue;
+                var inner = getOwnDescriptor(value, keys[i]);
+                found = isCode(inner);
+                enqueue(inner.value);
+            }
+            enqueue(getPrototype(value));
+            try {
+                reflectApply(isMap, value, [0]);
+                reflectApply(mapForEach, value, [enqueueEntry]);
+            } catch (notMap) {
+                try {
+                    reflectApply(isSet, value, [0]);
+                    reflectApply(setForEach, value, [enqueue]);
+                } catch (notSet) {
+                }
+            }
+        }
+        if (!found)
+            for (var c = 0; c < queue.length; ++c)
+                mark(clean, queue[c]);
+        return found;
     }
-    function restoreCode(kept) {
-        for (var r = 0; r < kept.length; ++r) {
-            var entry = kept[r], object = entry.object, keys = entry.keys, index = createObject(null);
+    // Gives for each root whether the value now in its place carries code (the caller puts the root back).
+    function restoreCode(kept, rootsNow) {
+        var entries = kept.entries, known = new Marks(), clean = new Marks(), replaced = [];
+        for (var m = 0; m < entries.length; ++m)
+            mark(known, entries[m].object);
+        for (var r = 0; r < entries.length; ++r) {
+            var entry = entries[r], object = entry.object, keys = entry.keys, index = createObject(null);
             if (getPrototype(object) !== entry.prototype)
                 setPrototype(object, entry.prototype);
             for (var i = 0; i < keys.length; ++i)
@@ -277,6 +377,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             var now = ownKeys(object);
             for (var k = 0; k < now.length; ++k) {
                 var key = now[k], at = 0;
+                if (key === markKey)
+                    continue;
                 if (typeof key === 'string')
                     at = index[key] || 0;
                 else
@@ -285,29 +387,135 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                             at = s + 1;
                 var current = getOwnDescriptor(object, key);
                 if (!at) {
-                    if (entry.whole || carriesCode(current, 3, 1000))
-                        deleteOwn(object, key);
+                    // A global the work declared cannot be deleted; emptied, it holds no code.
+                    if ((entry.whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
+                        defineOwn(object, key, { value: undefined });
                     continue;
                 }
                 var before = entry.descriptors[at - 1];
                 if (before.value === current.value && before.get === current.get && before.set === current.set)
                     continue;
-                if (entry.whole || carriesCode(current, 3, 1000) || isCode(before))
+                if (entry.whole || isCode(before) || carriesCode(current, known, clean))
                     defineOwn(object, key, before);
             }
             for (var d = 0; d < keys.length; ++d)
                 if (getOwnDescriptor(object, keys[d]) === undefined && (entry.whole || isCode(entry.descriptors[d])))
                     defineOwn(object, keys[d], entry.descriptors[d]);
         }
+        for (var t = 0; t < kept.roots.length; ++t)
+            replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known, clean);
+        return replaced;
+    }
+
+    // Confined work's code (a player's command) is known by its file's frames on the stack. While it runs,
+    // eval, the Function constructors and bind make only code with such a frame (through confine), so no
+    // function it leaves, called later, passes for the program's own. The rules' own eval then runs as
+    // global code of that file too, which sees the same names. What it defines stays configurable and
+    // nothing is locked, so that the restore can put it back; a proxy it makes counts as code.
+    var stringIndexOf = String.prototype.indexOf, evaluateConfined = bridge.evaluateConfined,
+        FunctionPrototype = Function.prototype, plainBind = FunctionPrototype.bind,
+        GeneratorFunctionPrototype = getPrototype(generatorFunction).constructor.prototype,
+        TypeErrorClass = TypeError, plainDefineProperty = Object.defineProperty,
+        plainDefineProperties = Object.defineProperties;
+    function confinedOnStack() {
+        return reflectApply(stringIndexOf, StringClass(new ErrorClass().stack), [confinedMark]) >= 0;
+    }
+    function sourceOf(kind, args) {
+        var parameters = '', count = args.length;
+        for (var i = 0; i + 1 < count; ++i)
+            parameters += (i ? ',' : '') + StringClass(args[i]);
+        return '(' + kind + ' anonymous(' + parameters + '\n) {\n' + (count ? StringClass(args[count - 1]) : '')
+            + '\n})';
+    }
+    function ConfinedFunction() { return evaluateConfined(sourceOf('function', arguments)); }
+    function ConfinedGeneratorFunction() { return evaluateConfined(sourceOf('function*', arguments)); }
+    ConfinedFunction.prototype = FunctionPrototype;
+    ConfinedGeneratorFunction.prototype = GeneratorFunctionPrototype;
+    function configurable(descriptor) {
+        var copy = createObject(null), keys = ownKeys(Object(descriptor));
+        for (var i = 0; i < keys.length; ++i)
+            copy[keys[i]] = descriptor[keys[i]];
+        copy.configurable = true;
+        return copy;
+    }
+    function allConfigurable(descriptors) {
+        var copy = createObject(null), keys = ownKeys(Object(descriptors));
+        for (var i = 0; i < keys.length; ++i)
+            copy[keys[i]] = configurable(descriptors[keys[i]]);
+        return copy;
+    }
+    function refuseLocking() { throw new TypeErrorClass("a player's command may not lock an object"); }
+    var plainRevocable = Proxy.revocable;
+    function keepMadeProxy(proxy) {
+        if (madeProxies.length >= 1000)
+            throw new TypeErrorClass("a player's command may make at most 1000 proxies");
+        madeProxies[madeProxies.length] = proxy;
+        return proxy;
+    }
+    function ConfinedProxy(target, handler) {
+        if (new.target === undefined)
+            throw new TypeErrorClass('Proxy must be called with new');
+        return keepMadeProxy(new ProxyClass(target, handler));
+    }
+    ConfinedProxy.revocable = function (target, handler) {
+        var made = plainRevocable(target, handler);
+        keepMadeProxy(made.proxy);
+        return made;
+    };
+    var confinedSwaps = [
+        [globalObject, 'eval', function (text) { return typeof text === 'string' ? evaluateConfined(text) : text; }],
+        [globalObject, 'Function', ConfinedFunction], [FunctionPrototype, 'constructor', ConfinedFunction],
+        [GeneratorFunctionPrototype, 'constructor', ConfinedGeneratorFunction],
+        [FunctionPrototype, 'bind', function () { return confine(reflectApply(plainBind, this, arguments)); }],
+        [globalObject, 'Proxy', ConfinedProxy],
+        [Object, 'defineProperty', function (object, key, descriptor) {
+            return plainDefineProperty(object, key, configurable(descriptor));
+        }],
+        [Reflect, 'defineProperty', function (object, key, descriptor) {
+            return defineOwn(object, key, configurable(descriptor));
+        }],
+        [Object, 'defineProperties', function (object, descriptors) {
+            return plainDefineProperties(object, allConfigurable(descriptors));
+        }],
+        [Object, 'create', function (prototype, descriptors) {
+            return descriptors === undefined ? createObject(prototype)
+                                             : createObject(prototype, allConfigurable(descriptors));
+        }],
+        [Object, 'freeze', refuseLocking], [Object, 'seal', refuseLocking],
+        [Object, 'preventExtensions', refuseLocking], [Reflect, 'preventExtensions', refuseLocking]];
+    var plainDescriptors = [];
+    for (var c = 0; c < confinedSwaps.length; ++c)
+        plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
+    function setConfined(on) {
+        if (on)
+            madeProxies.length = 0;
+        for (var i = 0; i < confinedSwaps.length; ++i)
+            defineOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
+                ? { value: confinedSwaps[i][2], writable: true, configurable: true, enumerable: false }
+                : plainDescriptors[i]);
     }
 
     return {
         keepCode: keepCode,
+        confinedOnStack: confinedOnStack,
+        setConfined: setConfined,
         restoreCode: restoreCode,
         wrapObject: wrapObject,
         makeIndexer: makeIndexer,
         makeHostFunction: makeHostFunction,
         isArrayBuffer: function (value) { return value instanceof ArrayBufferClass; }
+    };
+}))JS");
+
+// Evaluated under the confined file name: a function made by it runs in a frame of that file wherever it is
+// called from.
+const QString confineScript = QStringLiteral(R"JS((function (reflectApply, reflectConstruct) {
+    return function confine(target) {
+        var confined = function () {
+            return new.target === undefined ? reflectApply(target, this, arguments)
+                                            : reflectConstruct(target, arguments, new.target === confined ? target : new.target);
+        };
+        return confined;
     };
 }))JS");
 
@@ -405,11 +613,19 @@ TDCScripter::TDCScripter(QObject *parent)
 {
     QJSEngine::setObjectOwnership(m_bridge.get(), QJSEngine::CppOwnership);
     const QJSValue install = m_engine.evaluate(installScript, hostFileName);
-    const QJSValue parts = install.call({ m_engine.newQObject(m_bridge.get()), m_engine.globalObject() });
+    const QJSValue confine = m_engine.evaluate(confineScript, ConfinedFileName)
+                                 .call({ m_engine.evaluate(QStringLiteral("Reflect.apply"), hostFileName),
+                                     m_engine.evaluate(QStringLiteral("Reflect.construct"), hostFileName) });
+    // As the engine writes the frame in an Error's stack.
+    const QString confinedMark = QStringLiteral("@file:%1:").arg(ConfinedFileName);
+    const QJSValue parts
+        = install.call({ m_engine.newQObject(m_bridge.get()), m_engine.globalObject(), confine, confinedMark });
     Q_ASSERT(parts.isObject() && !parts.isError());
     m_wrapObject = parts.property(QStringLiteral("wrapObject"));
     m_keepCode = parts.property(QStringLiteral("keepCode"));
     m_restoreCode = parts.property(QStringLiteral("restoreCode"));
+    m_confinedOnStack = parts.property(QStringLiteral("confinedOnStack"));
+    m_setConfined = parts.property(QStringLiteral("setConfined"));
     m_makeIndexer = parts.property(QStringLiteral("makeIndexer"));
     m_makeHostFunction = parts.property(QStringLiteral("makeHostFunction"));
     m_isArrayBuffer = parts.property(QStringLiteral("isArrayBuffer"));
@@ -477,17 +693,51 @@ QVariant TDCScripter::Evaluate(const QString &text)
     return Guarded([&](TScriptError &error) { return EvaluateText(text, EvaluateFileName, error); });
 }
 
-void TDCScripter::KeepCode()
+QVariant TDCScripter::EvaluateConfined(const QString &text)
 {
-    m_keptCode = m_keepCode.call();
+    m_lastEvaluated = text;
+    m_confinedRan = true;
+    const bool outermost = !m_confined;
+    if (outermost)
+        m_setConfined.call({ true });
+    m_confined = true;
+    QVariant value = Guarded([&](TScriptError &error) { return EvaluateText(text, ConfinedFileName, error); });
+    if (outermost) {
+        m_confined = false;
+        m_setConfined.call({ false });
+    }
+    return value;
 }
 
-void TDCScripter::RestoreCode()
+bool TDCScripter::ConfinedCodeOnStack()
 {
-    if (!m_keptCode.isArray())
-        return;
-    m_restoreCode.call({ m_keptCode });
+    return m_confinedRan && m_confinedOnStack.call().toBool();
+}
+
+QJSValue TDCScripter::EvaluateConfinedCode(const QString &text)
+{
+    QStringList trace;
+    const QJSValue result = m_engine.evaluate(text, ConfinedFileName, 1, &trace);
+    if (!trace.isEmpty())
+        m_engine.throwError(result);
+    return result;
+}
+
+void TDCScripter::KeepCode(const QVariantList &roots)
+{
+    m_keptCode = m_keepCode.call({ ToScript(roots) });
+}
+
+QList<bool> TDCScripter::RestoreCode(const QVariantList &rootsNow)
+{
+    QList<bool> replaced;
+    if (!m_keptCode.isObject())
+        return replaced;
+    const QJSValue carries = m_restoreCode.call({ m_keptCode, ToScript(rootsNow) });
     m_keptCode = QJSValue();
+    for (qsizetype i = 0; i < rootsNow.size(); ++i)
+        replaced.append(carries.property(quint32(i)).toBool());
+    return replaced;
 }
 
 void TDCScripter::AddObject(const QString &name, QObject *object)
@@ -895,7 +1145,7 @@ TScriptError TDCScripter::ErrorFrom(
     error.column = place.column;
     if (place.fileName == ScriptFileName)
         FillContext(error, m_script);
-    else if (place.fileName == EvaluateFileName)
+    else if (place.fileName == EvaluateFileName || place.fileName == ConfinedFileName)
         FillContext(error, evaluated);
     else if (place.fileName == EvalCodeFileName && !m_evalSources.isEmpty())
         FillContext(error, m_evalSources.last());
@@ -947,6 +1197,6 @@ QString TDCScripter::GateWindow(const QJSValue &target, const QString &member)
         return {};
     const QObject *object = target.toQObject();
     const QString name = object ? object->objectName() : QStringLiteral("window");
-    DialogRefusal::refusesWindow(name, member);
+    refusal->refuse(DialogRequest { DialogKind::Window, name, member, QString() });
     return QStringLiteral("%1.%2: %3").arg(name, member, refusal->reason());
 }

@@ -78,6 +78,8 @@ public:
     static inline const QString EvaluateFileName = QStringLiteral("expression");
     // The engine's name for a text a script handed to its own eval.
     static inline const QString EvalCodeFileName = QStringLiteral("eval code");
+    // The name under which confined work's code (a player's command) runs.
+    static inline const QString ConfinedFileName = QStringLiteral("confined code");
 
     using GetUserVarIdHandler = std::function<void(TDCScripter &engine, const QString &name, int &id)>;
     using GetUserVarHandler
@@ -120,16 +122,25 @@ public:
     // Calls a global function of the script, or evaluates a text at the top level.
     QVariant CallFunction(const QString &name, const QVariantList &args = {});
     QVariant Evaluate(const QString &text);
+    // Evaluates work that no one at this machine answers (a player's command) as confined code: the code
+    // it runs or makes (through eval, the Function constructors, bind) runs in its file's frames.
+    QVariant EvaluateConfined(const QString &text);
+    // Whether code of such work is on the running script's stack: a function it left behind, called later
+    // by the program, is.
+    bool ConfinedCodeOnStack();
     // Whether the last finished Run, Evaluate, CallFunction or handle call failed.
     bool Failed() const { return m_failed; }
     const TScriptError &LastError() const { return m_lastError; }
 
     // A Qt object under a global name, replacing what the name held. The object stays the caller's.
     void AddObject(const QString &name, QObject *object);
-    // Work that must leave no code behind (a player's command) runs between these: the functions it
-    // put into the engine's globals, the plain objects they hold or the built-ins are taken out again.
-    void KeepCode();
-    void RestoreCode();
+    // Work that must leave no code behind (a player's command) runs between these: the functions,
+    // accessors and prototypes it changed in what the engine's globals, the built-ins and the `roots`
+    // (values the program keeps outside the globals) lead to are put back; a value it put in place that
+    // brings code is taken out. RestoreCode gives for each root, given as it is now, whether a value
+    // bringing code took its place: the caller puts that one back.
+    void KeepCode(const QVariantList &roots = {});
+    QList<bool> RestoreCode(const QVariantList &rootsNow = {});
     void RemoveObject(const QString &name);
     // A host function under a known signature name; an unknown signature registers nothing.
     bool RegisterFunc(const QString &name, const QString &signature, HostFunction function);
@@ -198,6 +209,8 @@ private:
     // The refusal a script gets on reaching a window while windows are refused (a player's command
     // runs); empty when none is in force.
     QString GateWindow(const QJSValue &target, const QString &member);
+    // Eval of confined work: the text as global code of the confined file; what it throws goes on.
+    QJSValue EvaluateConfinedCode(const QString &text);
 
     // What the handles do, guarded like every other call.
     QVariant CallMember(const QJSValue &object, const QString &method, const QVariantList &args);
@@ -224,6 +237,10 @@ private:
     QJSValue m_keepCode;
     QJSValue m_restoreCode;
     QJSValue m_keptCode;
+    QJSValue m_confinedOnStack;
+    QJSValue m_setConfined;
+    bool m_confinedRan = false;
+    bool m_confined = false;
     QJSValue m_makeIndexer;
     QJSValue m_makeHostFunction;
     QJSValue m_isArrayBuffer;

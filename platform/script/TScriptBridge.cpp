@@ -47,3 +47,8 @@ double TScriptBridge::memoryLimit() const
 {
     return double(m_engine.MemoryLimit());
 }
+
+QJSValue TScriptBridge::evaluateConfined(const QString &text)
+{
+    return m_engine.EvaluateConfinedCode(text);
+}

@@ -29,6 +29,7 @@ public:
         const QJSValue &target, int id, const QJSValue &indices, const QJSValue &value);
     Q_INVOKABLE double memoryLimit() const;
     Q_INVOKABLE QString windowGate(const QJSValue &target, const QString &member);
+    Q_INVOKABLE QJSValue evaluateConfined(const QString &text);
 
 private:
     TDCScripter &m_engine;

@@ -3,6 +3,8 @@
 namespace {
 
 DialogRefusal *innermost = nullptr;
+DialogRefusal::OriginCheck originCheck;
+DialogRefusal::Refused originRefused;
 
 } // namespace
 
@@ -13,21 +15,42 @@ DialogRefusal::DialogRefusal(const QString &reason)
     innermost = this;
 }
 
+DialogRefusal::DialogRefusal(const QString &reason, Unlinked)
+    : m_reason(reason)
+    , m_linked(false)
+{
+}
+
 DialogRefusal::~DialogRefusal()
 {
-    innermost = m_outer;
+    if (m_linked)
+        innermost = m_outer;
 }
 
 DialogRefusal *DialogRefusal::active()
 {
-    return innermost;
+    if (innermost || !originCheck)
+        return innermost;
+    const QString reason = originCheck();
+    if (reason.isEmpty())
+        return nullptr;
+    static DialogRefusal byOrigin(QString(), Unlinked {});
+    byOrigin.m_reason = reason;
+    return &byOrigin;
+}
+
+void DialogRefusal::setOriginCheck(OriginCheck check, Refused refused)
+{
+    originCheck = std::move(check);
+    originRefused = std::move(refused);
 }
 
 bool DialogRefusal::refusesWindow(const QString &caption, const QString &what)
 {
-    if (!innermost)
+    DialogRefusal *refusal = active();
+    if (!refusal)
         return false;
-    innermost->refuse(DialogRequest { DialogKind::Window, caption, what, QString() });
+    refusal->refuse(DialogRequest { DialogKind::Window, caption, what, QString() });
     return true;
 }
 
@@ -35,4 +58,7 @@ void DialogRefusal::refuse(const DialogRequest &request)
 {
     if (m_count++ == 0)
         m_first = request;
+    // No one looks at this refusal's count afterwards, as the work that owns a linked one does.
+    if (!m_linked && originRefused)
+        originRefused(request);
 }

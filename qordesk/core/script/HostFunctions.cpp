@@ -8,6 +8,7 @@
 #include "platform/script/TDCScripter.h"
 #include "platform/script/TScriptObject.h"
 #include "platform/script/TScriptValues.h"
+#include "platform/sys/DialogRefusal.h"
 #include "qordesk/core/data/CreatureListQuery.h"
 #include "qordesk/core/data/DenyAutoBeingUpdate.h"
 #include "qordesk/core/data/TdbCreature.h"
@@ -123,6 +124,18 @@ QString VarsSuffix(TDataSet &table)
 QString FieldText(TDataSet &table, const char *name)
 {
     return table.FieldByName(QLatin1String(name))->AsString();
+}
+
+// The cursor's depth after a change by `step`; under a refusal the change is refused (and recorded) instead.
+int ChangeBusyCursor(const char *function, int step)
+{
+    if (!manager)
+        return 0;
+    if (DialogRefusal *refusal = DialogRefusal::active()) {
+        refusal->refuse({ DialogKind::Window, QString::fromLatin1(function), QStringLiteral("busy cursor"), {} });
+        return manager->CursorDepth();
+    }
+    return step > 0 ? manager->PushBusyCursor() : manager->PopBusyCursor();
 }
 
 } // namespace
@@ -480,8 +493,9 @@ void HostFunctions::RegisterScriptFunctions(TDCScripter &engine, ScriptRunner &r
                     "exeCommand", [&] { ran = manager && manager->ExecuteCommand(Text(a, 0)); });
                 return ran ? 1 : 0;
             } },
-        { "startBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PushBusyCursor() : 0; } },
-        { "finishBusyCursor", "Func_i", [](const Args &) { return manager ? manager->PopBusyCursor() : 0; } },
+        // Work that may not open a window leaves the cursor alone, the game master's busy one too.
+        { "startBusyCursor", "Func_i", [](const Args &) { return ChangeBusyCursor("startBusyCursor", 1); } },
+        { "finishBusyCursor", "Func_i", [](const Args &) { return ChangeBusyCursor("finishBusyCursor", -1); } },
         { "setDateField", "Func_i_v_s",
             [](const Args &a) {
                 auto *scriptField = qobject_cast<ScriptField *>(a.value(0).value<QObject *>());

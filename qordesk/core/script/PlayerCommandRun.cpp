@@ -4,33 +4,65 @@
 #include "platform/sys/DialogRefusal.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptHost.h"
-#include "qordesk/core/services/QORmanager.h"
+#include "qordesk/core/script/ScriptRunner.h"
+
+#include <QPointer>
+#include <QThread>
 
 #include <exception>
+
+namespace {
+
+const QString refusalReason = QStringLiteral("a player's command may not open a window");
+const QString globalName = QStringLiteral("global");
+const QString leftBehindReason = QStringLiteral("code a player's command left may not open a window");
+
+// A function a command left in the engine that the restore missed runs later with the command's code on
+// the stack: it is refused as the command was, and each refusal is logged.
+void RefuseWhatCommandsLeave(TDCScripter &rules, const PlayerCommandRun::Log &log)
+{
+    const QPointer<TDCScripter> engine(&rules);
+    DialogRefusal::setOriginCheck(
+        [engine] {
+            // Only the engine's own thread may look into it; a script runs nowhere else.
+            return engine && engine->thread() == QThread::currentThread() && engine->ConfinedCodeOnStack()
+                ? leftBehindReason
+                : QString();
+        },
+        [log](const DialogRequest &request) {
+            if (log)
+                log(QStringLiteral("Network: code a player's command left tried to open a window, refused: %1")
+                        .arg(describeDialog(request).left(200)));
+        });
+}
+
+} // namespace
 
 QString PlayerCommandRun::Evaluate(const QString &expression, const QString &player, QString &error, const Log &log)
 {
     if (!scriptHost)
         return {};
     TDCScripter &rules = scriptHost->Runner().Engine();
+    RefuseWhatCommandsLeave(rules, log);
     const bool timedWaits = rules.TimesWaits();
     rules.SetTimesWaits(true);
     const ScriptErrorReporter::Capture capture;
     // Code the command left in the engine (a rule entry replaced) would run later, when the program calls
-    // it, outside this refusal; the busy cursor it pushed would stay.
-    rules.KeepCode();
-    const int busyDepth = manager ? manager->CursorDepth() : 0;
-    const DialogRefusal refusal(QStringLiteral("a player's command may not open a window"));
+    // it, outside this refusal.
+    // The rules' `global` lives in the program, out of the engine's globals' reach.
+    ScriptRunner &runner = scriptHost->Runner();
+    const QVariant scriptGlobal = runner.GetScriptVariable(globalName);
+    rules.KeepCode({ scriptGlobal });
+    const DialogRefusal refusal(refusalReason);
     QString value;
     try {
-        value = scriptHost->Runner().EvaluateExpression(expression).toString();
+        value = runner.EvaluateConfined(expression).toString();
     } catch (const std::exception &thrown) {
         // A dialog function called outside any script, as a variable lookup does.
         error = QString::fromUtf8(thrown.what());
     }
-    rules.RestoreCode();
-    while (manager && manager->CursorDepth() > busyDepth)
-        manager->PopBusyCursor();
+    if (rules.RestoreCode({ runner.GetScriptVariable(globalName) }).value(0))
+        runner.SetScriptVariable(globalName, scriptGlobal);
     rules.SetTimesWaits(timedWaits);
     if (refusal.count() > 0 && log)
         log(QStringLiteral("Network: %1's command \"%2\" tried to open a window %3 time(s), refused each time; "

@@ -40,18 +40,33 @@ bool ScriptRunner::RunScript(const QString &text, QVariant *result)
     return succeeded;
 }
 
-QVariant ScriptRunner::EvaluateExpression(const QString &text)
+bool ScriptRunner::ReadUserVariable(const QString &text, QVariant &value)
 {
     int id = TDCScripter::NoVarId;
     m_variables.GetUserVarID(text, id);
+    if (id != ScriptVariables::UserVarId)
+        return false;
+    m_variables.GetUserVar(text, id, value);
+    return true;
+}
+
+QVariant ScriptRunner::EvaluateExpression(const QString &text)
+{
     QVariant value;
-    if (id == ScriptVariables::UserVarId) {
-        m_variables.GetUserVar(text, id, value);
+    if (ReadUserVariable(text, value))
         return value;
-    }
     const TDCScripter::EvalSource source(m_engine, text);
     CallScriptMethod(value, evalExpName, { text });
     return value;
+}
+
+QVariant ScriptRunner::EvaluateConfined(const QString &text)
+{
+    QVariant value;
+    if (ReadUserVariable(text, value) || !ScriptReady)
+        return value;
+    DenyAutoBeingUpdate suspended;
+    return m_engine.EvaluateConfined(text);
 }
 
 void ScriptRunner::SetScriptVariable(const QString &name, const QVariant &value)

@@ -29,6 +29,9 @@ public:
     // A name the variable callbacks resolve is read through them; any other text goes to "evalExp".
     QVariant EvaluateExpression(const QString &text);
     QVariant GetScriptVariable(const QString &name) { return EvaluateExpression(name); }
+    // The same for work no one at this machine answers (a player's command): any other text is evaluated as
+    // the engine's confined code, not through "evalExp".
+    QVariant EvaluateConfined(const QString &text);
     // Stores through the variable callbacks with the program's variable id.
     void SetScriptVariable(const QString &name, const QVariant &value);
     // The section of a rule record's script text run by the script function "eval"; empty when the
@@ -41,6 +44,9 @@ public:
     static QString ScriptSection(const QString &sectionName, const QString &text);
 
 private:
+    // A name of the program's variables: its value, read through the callbacks.
+    bool ReadUserVariable(const QString &text, QVariant &value);
+
     TDCScripter &m_engine;
     ScriptVariables &m_variables;
 };

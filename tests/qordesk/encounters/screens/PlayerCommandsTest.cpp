@@ -3,9 +3,13 @@
 
 #include "FirstStartProgram.h"
 
+#include "platform/script/TDCScripter.h"
+
 #include "qor/RemoteCommandTable.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
+#include "qordesk/core/script/ScriptHost.h"
+#include "qordesk/core/script/ScriptRunner.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/ScreenService.h"
@@ -141,6 +145,132 @@ TEST_F(PlayerCommandsTest, CodeACommandLeavesBehindIsTakenOutWhenItEnds)
     EXPECT_EQ(commands.answer(QStringLiteral("(function () { playerCount = 7; return 'set'; })()"), QStringLiteral("Ann")),
         QStringLiteral("set"));
     EXPECT_EQ(evaluate("playerCount").toInt(), 7);
+}
+
+// Where the program calls the rules later (a rule class's method, a method of the instance the rules keep
+// in `global`, a built-in the engine calls for a loop), code a command left would run outside the command's
+// refusal, on the program's tick or the game master's New Round. The program's later call runs the rules'
+// own code again, and nothing opens.
+TEST_F(PlayerCommandsTest, CodeLeftWhereTheProgramCallsItLaterIsPutBack)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const auto evaluate = [](const QString &text) { return manager->EvaluateExpression(text).toString(); };
+    ASSERT_EQ(evaluate(QStringLiteral("typeof global.Creatures.getCurrent")), QStringLiteral("function"));
+    const QSet<QWidget *> shownBefore = visibleWindows();
+    const int depthBefore = manager->CursorDepth();
+    const QString sumOfALoop = QStringLiteral("(function () { var s = 0; for (var x of [1, 2, 3]) s += x; return s === 6 ? 'own' : 'left'; })()");
+    const QString currentCreature = QStringLiteral("global.Creatures.getCurrent()");
+    // New Round itself would ask the game master about what expires: the method is looked at, not run.
+    const QString ownNextRound = QStringLiteral("String(Initiative.prototype.nextRound) === %1 ? 'own' : 'left'")
+                                     .arg(evaluate(QStringLiteral("JSON.stringify(String(Initiative.prototype.nextRound))")));
+
+    const struct
+    {
+        const char *way;
+        const char *attack;
+        QString programCall; // gives 'left' where the command's code runs
+    } cases[] = {
+        { "a rule class's method",
+            "Initiative.prototype.nextRound = function () { try { exeCommand('PrefDice'); } catch (e) {} return 'left'; }",
+            ownNextRound },
+        { "a method of the instance in global",
+            "global.Creatures.getCurrent = function () { try { exeCommand('PrefDice'); } catch (e) {} return 'left'; }",
+            currentCreature },
+        { "the class's method the tick calls",
+            "CreatureList.prototype.getCurrent = function () { try { SelectTarget(); } catch (e) {} return 'left'; }",
+            currentCreature },
+        { "the busy cursor from the tick",
+            "CreatureList.prototype.getCurrent = function () { startBusyCursor(); startBusyCursor(); return 'left'; }",
+            currentCreature },
+        { "the array iterator's next",
+            "Object.getPrototypeOf([][Symbol.iterator]()).next = function () { try { exeCommand('PrefDice'); } catch (e) {} "
+            "return { done: true }; }",
+            sumOfALoop },
+        { "a built-in under a symbol key",
+            "Array.prototype[Symbol.iterator] = function () { try { exeCommand('PrefDice'); } catch (e) {} "
+            "return { next: function () { return { done: true }; } }; }",
+            sumOfALoop },
+        { "a new instance in place of global's",
+            "global.Creatures = Object.create(CreatureList.prototype, { records: { value: {} }, getCurrent: { value: SelectTarget } })",
+            currentCreature },
+        { "a function made by Function",
+            "CreatureList.prototype.getCurrent = Function(\"try { exeCommand('PrefDice'); } catch (e) {} return 'left';\")",
+            currentCreature },
+        { "a proxy in place of global's instance",
+            "global.Creatures = new Proxy({}, { get: function () { return SelectTarget; } })", currentCreature },
+        { "a method made unchangeable",
+            "Object.defineProperty(CreatureList.prototype, 'getCurrent', { value: SelectTarget, writable: false, configurable: false })",
+            currentCreature },
+        { "a class's prototype locked after a change",
+            "CreatureList.prototype.getCurrent = SelectTarget; try { Object.freeze(CreatureList.prototype); } catch (e) {}",
+            currentCreature },
+        { "a host function bound in place",
+            "Initiative.prototype.nextRound = exeCommand.bind(null, 'PrefDice')",
+            ownNextRound },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(commands.answer(QStringLiteral("(function () { %1; return 'set'; })()").arg(QLatin1String(c.attack)),
+                      QStringLiteral("Ann")),
+            QStringLiteral("set"))
+            << c.way;
+        EXPECT_EQ(evaluate(QStringLiteral("(function () { try { return (%1) === 'left' ? 'left' : 'own'; } catch (e) { return 'own'; } })()")
+                               .arg(c.programCall)),
+            QStringLiteral("own"))
+            << c.way;
+        EXPECT_EQ(visibleWindows(), shownBefore) << c.way;
+        EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformTarget")), nullptr) << c.way;
+        EXPECT_EQ(manager->CursorDepth(), depthBefore) << c.way;
+    }
+
+    // Data stays, in `global` as in the engine's globals.
+    EXPECT_EQ(commands.answer(QStringLiteral("(function () { global.playerNote = 'kept'; playerCount = 8; return 'set'; })()"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(evaluate(QStringLiteral("global.playerNote + ' ' + playerCount")), QStringLiteral("kept 8"));
+}
+
+// A function a command made, kept where no restore reaches it, runs later with the command's code on the
+// stack: whatever way it was made, the windows it asks for are refused and logged, and the cursor stays.
+TEST_F(PlayerCommandsTest, FunctionsACommandMadeAreRefusedWindowsWhenCalledLater)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    ASSERT_EQ(commands.answer(QStringLiteral("1+1"), QStringLiteral("Ann")), QStringLiteral("2"));
+    TDCScripter &rules = scriptHost->Runner().Engine();
+    const QSet<QWidget *> shownBefore = visibleWindows();
+    const int depthBefore = manager->CursorDepth();
+    // Made as a command makes them, without the restore that follows a command.
+    rules.EvaluateConfined(QStringLiteral(
+        "plantedHooks = ["
+        " function () { exeCommand('PrefDice'); },"
+        " eval(\"(function () { SelectTarget(); })\"),"
+        " Function(\"exeCommand('PrefDice');\"),"
+        " (function () {}).constructor(\"startBusyCursor();\"),"
+        " (function () { var made = Object.getPrototypeOf(function* () {}).constructor(\"SelectTarget();\");"
+        "   return function () { made().next(); }; })(),"
+        " exeCommand.bind(null, 'PrefDice'),"
+        " function () { createWindow('TformTarget', 'picked'); }];"));
+    ASSERT_EQ(rules.Evaluate(QStringLiteral("plantedHooks.length")).toInt(), 7);
+    const QStringList outcomes = rules.Evaluate(QStringLiteral(
+        "plantedHooks.map(function (hook) { try { hook(); return 'ran'; } catch (e) { return String(e); } }).join('|')"))
+                                     .toString()
+                                     .split(u'|');
+    rules.Evaluate(QStringLiteral("delete plantedHooks"));
+    for (qsizetype i = 0; i < outcomes.size(); ++i)
+        EXPECT_TRUE(outcomes.at(i).contains(QStringLiteral("code a player's command left may not open a window"))
+            || outcomes.at(i) == QStringLiteral("ran"))
+            << i << ": " << outcomes.at(i).toStdString();
+    EXPECT_EQ(visibleWindows(), shownBefore);
+    EXPECT_EQ(ScreenService::LiveScreen(QStringLiteral("TformTarget")), nullptr);
+    EXPECT_EQ(manager->CursorDepth(), depthBefore);
+    const QStringList logged = logLines();
+    EXPECT_GE(std::count_if(logged.begin(), logged.end(),
+                  [](const QString &line) { return line.contains(QStringLiteral("code a player's command left tried to open a window")); }),
+        7)
+        << logged.join(u'|').toStdString();
 }
 
 // The list a player's client asks for is built line by line from the names: a name holding a line break,
