@@ -821,6 +821,7 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
                                 .arg(m_watchdog->MemoryLimit() / (1024 * 1024));
         else if (outermost && m_watchdog->Fired())
             error.message = QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit);
+        error.stopped = !error.IsEmpty();
     }
     if (outermost) {
         const bool grewTooMuch = m_watchdog->FiredForMemory();
