@@ -341,6 +341,29 @@ TEST_F(CreatureTextImportTest, ManyUnknownNamesAreToldInOneShortMessage)
     EXPECT_GT(CreatureNamed("Grunt 60"), 0);
 }
 
+// A pasted block of a few megabytes with hundreds of thousands of unknown skills is read in one pass: run
+// from a script, as the import window runs it, it ends well within the program's script limit and the
+// creature is stored whole.
+TEST_F(CreatureTextImportTest, AHugeBlockOfUnknownSkillsImportsWithinTheScriptLimit)
+{
+    ASSERT_EQ(program->rules().TimeLimit(), ScriptHost::defaultTimeLimitMs);
+    constexpr int unknown = 300000;
+    QString text = QStringLiteral("Huge, Male Human Fighter1: CR 1\r\nSkills and Feats: ");
+    for (int i = 0; i < unknown; ++i)
+        text += QStringLiteral("Qs%1 +1 (1 Ranks), ").arg(i);
+    text += QStringLiteral("Climb +1 (1 Ranks); Power Attack\r\n");
+    ASSERT_GT(text.size(), 6'000'000);
+    scriptHost->Variables().SetExternString(text);
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    const int id = CreatureNamed("Huge");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Select("select count(*) from char_feats where char_id = :id", { { "id", id } }).toInt(), 1);
+    EXPECT_EQ(Select("select count(*) from char_skills where Creat_id = :id", { { "id", id } }).toInt(), 1);
+    ASSERT_EQ(program->messages.size(), 1);
+    EXPECT_TRUE(program->messages.first().contains(QStringLiteral("and %1 more").arg(unknown - 20)))
+        << program->messages.first().left(300).toStdString();
+}
+
 // A block with a line the import cannot read is named and left out, and the blocks after it come in.
 TEST_F(CreatureTextImportTest, ABlockWithAnUnreadableChallengeRatingIsLeftOutAndTheRestImported)
 {
