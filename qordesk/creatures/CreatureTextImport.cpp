@@ -77,6 +77,10 @@ void ReportDifferences(const StatBlock &block, QStringList &notes)
     const int armourClass = BeingField("AC")->AsInteger();
     if (block.armourClass && *block.armourClass != armourClass)
         differences.append(QStringLiteral("AC %1 (the block gives %2)").arg(armourClass).arg(*block.armourClass));
+    // Hit points the dice cannot come to (a Constitution bonus above the block's total, say).
+    const int hitPoints = BeingField("Hp")->AsInteger();
+    if (block.hitPoints && *block.hitPoints != hitPoints)
+        differences.append(QStringLiteral("HP %1 (the block gives %2)").arg(hitPoints).arg(*block.hitPoints));
     const double rating = BeingField("CR")->AsFloat();
     if (block.challengeRating && !qFuzzyCompare(1 + *block.challengeRating, 1 + rating))
         differences.append(QStringLiteral("CR %1 (the block gives %2)").arg(rating).arg(*block.challengeRating));
