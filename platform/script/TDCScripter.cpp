@@ -840,6 +840,8 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
         m_lastError = error;
         if (m_onError)
             m_onError(*this, m_lastError);
+        // The error window waits in an event loop whose timers may run scripts of their own.
+        m_failed = true;
     }
     return {};
 }
