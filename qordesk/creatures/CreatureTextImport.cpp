@@ -19,6 +19,7 @@
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <limits>
 
@@ -221,11 +222,27 @@ const CreatureTextImport::Outcome &CreatureTextImport::LastOutcome()
     return lastOutcome;
 }
 
+qsizetype CreatureTextImport::maxTextChars = 8 * 1024 * 1024;
+
+QString CreatureTextImport::TooLong(qsizetype chars)
+{
+    if (chars <= maxTextChars)
+        return QString();
+    const QLocale english(QLocale::English);
+    return QStringLiteral("The text has %1 characters; the creature text import takes at most %2 at once. Nothing "
+                          "was imported: import the text in parts.")
+        .arg(english.toString(qlonglong(chars)), english.toString(qlonglong(maxTextChars)));
+}
+
 void CreatureTextImport::AddCreatures(const QString &text)
 {
     lastOutcome = Outcome();
     if (!dmDb || !dbCreature || !dmDb->tabBeing->Active())
         return;
+    if (const QString refused = TooLong(text.size()); !refused.isEmpty()) {
+        HostDialogs::Message(refused);
+        return;
+    }
     DenyAutoBeingUpdate noCreatureUpdates;
     BulkCreatureAdd = true;
     const bool statblockUpdateWas = manager && manager->GetOption(statblockUpdate).toBool();

@@ -236,6 +236,29 @@ TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingComplete
     EXPECT_EQ(dmDb->tabBeing->FieldByName("ID")->Value(), before);
 }
 
+// A text longer than the import takes is refused whole: nothing is stored and the status says the import
+// failed.
+TEST_F(TformVantoGeneratorTest, ATextTooLongForTheImportIsRefusedWhole)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    const QString text = QStringLiteral("Brannoc, Male Human Fighter2: CR 2; HP 20\n");
+    const qsizetype bound = std::exchange(CreatureTextImport::maxTextChars, text.size());
+    const auto restored = qScopeGuard([bound] { CreatureTextImport::maxTextChars = bound; });
+    window.memoNPC->setPlainText(text);
+    hook->answer(DialogResult::Ok);
+    window.butAdd->click();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().contains("Nothing was imported")) << shown().first().toStdString();
+    EXPECT_EQ(creatureNamed("Brannoc"), 0);
+    EXPECT_EQ(window.statusBar->currentMessage(), "Import failed.");
+    // Through the scripts the same.
+    scriptHost->Variables().SetExternString(text + u'x');
+    hook->answer(DialogResult::Ok);
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    EXPECT_EQ(shown().size(), 2);
+    EXPECT_EQ(creatureNamed("Brannoc"), 0);
+}
+
 TEST_F(TformVantoGeneratorTest, ABlockItCannotReadIsLeftOutAndTheStatusSaysSo)
 {
     TformVantoGenerator &window = *formVantoGenerator;
