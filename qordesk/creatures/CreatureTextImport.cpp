@@ -223,15 +223,20 @@ const CreatureTextImport::Outcome &CreatureTextImport::LastOutcome()
 }
 
 qsizetype CreatureTextImport::maxTextChars = 8 * 1024 * 1024;
+qsizetype CreatureTextImport::maxNames = 400'000;
 
-QString CreatureTextImport::TooLong(qsizetype chars)
+QString CreatureTextImport::TooLarge(const QString &text)
 {
-    if (chars <= maxTextChars)
-        return QString();
     const QLocale english(QLocale::English);
-    return QStringLiteral("The text has %1 characters; the creature text import takes at most %2 at once. Nothing "
-                          "was imported: import the text in parts.")
-        .arg(english.toString(qlonglong(chars)), english.toString(qlonglong(maxTextChars)));
+    const QString inParts = QStringLiteral("Nothing was imported: import the text in parts.");
+    if (text.size() > maxTextChars)
+        return QStringLiteral("The text has %1 characters; the creature text import takes at most %2 at once. %3")
+            .arg(english.toString(qlonglong(text.size())), english.toString(qlonglong(maxTextChars)), inParts);
+    // The items of the lists are parted by commas.
+    if (const qsizetype names = text.count(u',') + 1; names > maxNames)
+        return QStringLiteral("The text lists about %1 names; the creature text import takes at most %2 at once. %3")
+            .arg(english.toString(qlonglong(names)), english.toString(qlonglong(maxNames)), inParts);
+    return QString();
 }
 
 void CreatureTextImport::AddCreatures(const QString &text)
@@ -239,7 +244,7 @@ void CreatureTextImport::AddCreatures(const QString &text)
     lastOutcome = Outcome();
     if (!dmDb || !dbCreature || !dmDb->tabBeing->Active())
         return;
-    if (const QString refused = TooLong(text.size()); !refused.isEmpty()) {
+    if (const QString refused = TooLarge(text); !refused.isEmpty()) {
         HostDialogs::Message(refused);
         return;
     }

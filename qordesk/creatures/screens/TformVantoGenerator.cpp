@@ -178,7 +178,7 @@ void TformVantoGenerator::butAddClick()
     statusBar->showMessage(QStringLiteral("Adding Creature(s) "));
     QString text = memoNPC->toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    if (const QString refused = CreatureTextImport::TooLong(text.size()); !refused.isEmpty()) {
+    if (const QString refused = CreatureTextImport::TooLarge(text); !refused.isEmpty()) {
         HostDialogs::Message(refused);
         statusBar->showMessage(QStringLiteral("Import failed."));
         return;
