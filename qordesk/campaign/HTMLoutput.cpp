@@ -172,7 +172,8 @@ QString HTMLoutput::tooMuchText(qsizetype chars, const QString &expression) cons
     const QLocale english(QLocale::English);
     const QString bound = english.toString(qlonglong(maxOutputChars));
     if (chars > maxOutputChars && !expression.isEmpty())
-        return QStringLiteral("the value of %1 alone makes %2 characters of text, more than the %3 a report may make")
+        return QStringLiteral(
+            "the value of %1 alone makes %2 characters of text, more than the %3 a report may make")
             .arg(quoted(expression), english.toString(qlonglong(chars)), bound);
     QString message = QStringLiteral("it would make more than %1 characters of text").arg(bound);
     if (m_openRepeats.size() > 1)
@@ -228,9 +229,10 @@ void HTMLoutput::checkScript(const QString &keyword, const QString &script)
     if (error->stopped) {
         QString reason = error->message;
         reason.remove(QStringLiteral("Script stopped: "));
-        throw ReportError(QStringLiteral("the script of %1 was stopped: %2. Make it do less, or take it out of "
-                                         "the template.")
-                              .arg(tag, reason));
+        throw ReportError(
+            QStringLiteral("the script of %1 was stopped: %2. Make it do less, or take it out of "
+                           "the template.")
+                .arg(tag, reason));
     }
     const QString described = QStringLiteral("%1 failed: %2").arg(tag, error->message);
     if (m_firstScriptError.isEmpty())

@@ -230,11 +230,14 @@ QString CreatureTextImport::TooLarge(const QString &text)
     const QLocale english(QLocale::English);
     const QString inParts = QStringLiteral("Nothing was imported: import the text in parts.");
     if (text.size() > maxTextChars)
-        return QStringLiteral("The text has %1 characters; the creature text import takes at most %2 at once. %3")
-            .arg(english.toString(qlonglong(text.size())), english.toString(qlonglong(maxTextChars)), inParts);
+        return QStringLiteral(
+            "The text has %1 characters; the creature text import takes at most %2 at once. %3")
+            .arg(
+                english.toString(qlonglong(text.size())), english.toString(qlonglong(maxTextChars)), inParts);
     // The items of the lists are parted by commas.
     if (const qsizetype names = text.count(u',') + 1; names > maxNames)
-        return QStringLiteral("The text lists about %1 names; the creature text import takes at most %2 at once. %3")
+        return QStringLiteral(
+            "The text lists about %1 names; the creature text import takes at most %2 at once. %3")
             .arg(english.toString(qlonglong(names)), english.toString(qlonglong(maxNames)), inParts);
     return QString();
 }

@@ -27,9 +27,10 @@ public:
     // Why the text is not imported; empty when it is.
     static QString TooLarge(const QString &text);
 
-    // Imports every block of the text; a text over the bounds is refused whole, with a message. A block with a line it cannot read is left out and named with
-    // the other notes; the blocks after it are imported. A write that fails ends the import: the blocks
-    // before it stay, its own is not written, and the error is raised after everything was put back.
+    // Imports every block of the text; a text over the bounds is refused whole, with a message. A block
+    // with a line it cannot read is left out and named with the other notes; the blocks after it are
+    // imported. A write that fails ends the import: the blocks before it stay, its own is not written,
+    // and the error is raised after everything was put back.
     static void AddCreatures(const QString &text);
 
     // How many blocks the last import made into creatures, and how many it left out (unreadable, or of

@@ -245,12 +245,15 @@ TEST_F(ShippedReportsTest, ATagStoppedByTheScriptLimitsWritesNoReport)
             QStringLiteral("before [[:Execute: %1 ]] after").arg(QLatin1String(c.statement)))
                         .ok);
         errors.clear();
-        const ReportRun::Result run = ReportRun::Generate(output, services, program, QStringLiteral("Slow.htm"));
+        const ReportRun::Result run
+            = ReportRun::Generate(output, services, program, QStringLiteral("Slow.htm"));
         EXPECT_FALSE(run.ok);
         EXPECT_FALSE(run.stopped);
         for (const QString &named : { QStringLiteral("Slow.htm"),
-                 QStringLiteral("[[:Execute:") + QString::fromLatin1(c.statement).left(40), QString::fromLatin1(c.reason) })
-            EXPECT_TRUE(run.message.contains(named)) << named.toStdString() << " in " << run.message.toStdString();
+                 QStringLiteral("[[:Execute:") + QString::fromLatin1(c.statement).left(40),
+                 QString::fromLatin1(c.reason) })
+            EXPECT_TRUE(run.message.contains(named))
+                << named.toStdString() << " in " << run.message.toStdString();
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         EXPECT_FALSE(QFile::exists(ReportRun::OutputPath(program, QStringLiteral("Slow.htm"))));
     }
@@ -265,7 +268,8 @@ TEST_F(ShippedReportsTest, ATagFailingInEveryRecordIsToldOnceAndTheReportIsWritt
                     .ok);
     ProgramReportServices services(*scripts);
     HTMLoutput output(services, QString());
-    const ReportRun::Result run = ReportRun::Generate(output, services, program, QStringLiteral("Failing.htm"));
+    const ReportRun::Result run
+        = ReportRun::Generate(output, services, program, QStringLiteral("Failing.htm"));
     ASSERT_TRUE(run.ok) << run.message.toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     const qsizetype rows = output.Output().count(QStringLiteral("<li>"));
@@ -275,5 +279,6 @@ TEST_F(ShippedReportsTest, ATagFailingInEveryRecordIsToldOnceAndTheReportIsWritt
         << run.scriptErrors.toStdString();
     for (const QString &told : { QStringLiteral("the same way %1 more times").arg(rows - 1),
              QStringLiteral("1 other script error came after it") })
-        EXPECT_TRUE(run.scriptErrors.contains(told)) << told.toStdString() << " in " << run.scriptErrors.toStdString();
+        EXPECT_TRUE(run.scriptErrors.contains(told))
+            << told.toStdString() << " in " << run.scriptErrors.toStdString();
 }

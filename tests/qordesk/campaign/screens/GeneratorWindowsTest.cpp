@@ -173,8 +173,8 @@ TEST(TformGenerateTest, ProblemsPastTheFirstHundredAreCounted)
     ASSERT_TRUE(TextFile::write(folder.filePath("Gaps/Many.tab"), ":Start\n" + line + "\n").ok);
     TGenMgr generators(folder.path(), [](int) { return 0; });
     for (const int count : { 1, 3 }) {
-        const QString page
-            = TformGenerate::ResultPage(generators, *generators.FindCategory("Gaps")->FindGenerator("Many"), count);
+        const QString page = TformGenerate::ResultPage(
+            generators, *generators.FindCategory("Gaps")->FindGenerator("Many"), count);
         EXPECT_EQ(page.count("names no group of"), TGenMgr::maxProblems) << count;
         EXPECT_TRUE(page.contains("[NoSuchGroup99]")) << count;
         EXPECT_TRUE(page.endsWith("<br>... and 400 more.</p>")) << page.right(200).toStdString();

@@ -4,9 +4,9 @@
 #include "qordesk/campaign/screens/TformReports.h"
 #include "qordesk/campaign/ReportRun.h"
 
+#include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/MemoryStatus.h"
-#include "platform/db/TField.h"
 #include "platform/sys/TextFile.h"
 #include "platform/ui/TCppWebBrowser.h"
 #include "platform/ui/WindowKeeper.h"
@@ -123,8 +123,9 @@ TEST_F(TformReportsTest, AReportTheUserStopsIsToldAsInformation)
         creatures.FieldByName("Name")->SetAsString(QStringLiteral("C%1").arg(id));
         creatures.Post();
     }
-    write("Long.htm", "[[:Start:Creatures]][[:Start:Creatures]][[:Start:Creatures]][[:Start:Creatures]]x"
-                      "[[:End:]][[:End:]][[:End:]][[:End:]]");
+    write("Long.htm",
+        "[[:Start:Creatures]][[:Start:Creatures]][[:Start:Creatures]][[:Start:Creatures]]x"
+        "[[:End:]][[:End:]][[:End:]][[:End:]]");
     const int delay = std::exchange(TformReports::progressDelayMs, 0);
     const auto restored = qScopeGuard([delay] { TformReports::progressDelayMs = delay; });
     QTimer stopper;

@@ -300,18 +300,19 @@ TEST_F(CreatureTextImportTest, NamesMatchInAnyCaseAndPossessionsBecomeItems)
 // the block's are not.
 TEST_F(CreatureTextImportTest, HitPointsOtherThanTheBlocksAreNoted)
 {
-    CreatureTextImport::AddCreatures(QStringLiteral(
-        "Frail, Male Human Fighter1: CR 1; Size M; HP 2; Spd 30ft; AC 10; AL N; "
-        "Str 10, Dex 10, Con 18, Int 10, Wis 10, Cha 10.\r\n"
-        "------\r\n"
-        "Sound, Male Human Fighter1: CR 1; Size M; HP 8; Spd 30ft; AC 10; AL N; "
-        "Str 10, Dex 10, Con 10, Int 10, Wis 10, Cha 10.\r\n"));
+    CreatureTextImport::AddCreatures(
+        QStringLiteral("Frail, Male Human Fighter1: CR 1; Size M; HP 2; Spd 30ft; AC 10; AL N; "
+                       "Str 10, Dex 10, Con 18, Int 10, Wis 10, Cha 10.\r\n"
+                       "------\r\n"
+                       "Sound, Male Human Fighter1: CR 1; Size M; HP 8; Spd 30ft; AC 10; AL N; "
+                       "Str 10, Dex 10, Con 10, Int 10, Wis 10, Cha 10.\r\n"));
     const int frail = CreatureNamed("Frail");
     ASSERT_GT(frail, 0);
     const int stored = Stored(frail, "Hp").toInt();
     ASSERT_NE(stored, 2);
     EXPECT_EQ(Stored(CreatureNamed("Sound"), "Hp").toInt(), 8);
-    EXPECT_EQ(program->messages.join(u'|'), QStringLiteral("Frail was imported with HP %1 (the block gives 2).").arg(stored))
+    EXPECT_EQ(program->messages.join(u'|'),
+        QStringLiteral("Frail was imported with HP %1 (the block gives 2).").arg(stored))
         << program->messages.join(u'|').toStdString();
 }
 

@@ -241,7 +241,8 @@ TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingComplete
 TEST_F(TformVantoGeneratorTest, ATextTooLargeForTheImportIsRefusedWhole)
 {
     TformVantoGenerator &window = *formVantoGenerator;
-    const QString text = QStringLiteral("Brannoc, Male Human Fighter2: CR 2; HP 20\nSkills and Feats: Climb +2, Jump +2\n");
+    const QString text
+        = QStringLiteral("Brannoc, Male Human Fighter2: CR 2; HP 20\nSkills and Feats: Climb +2, Jump +2\n");
     const struct
     {
         qsizetype maxTextChars;
