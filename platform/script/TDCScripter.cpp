@@ -1071,6 +1071,7 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
                                 .arg(m_watchdog->MemoryLimit() / (1024 * 1024));
         else if (outermost && m_watchdog->Fired())
             error.message = QStringLiteral("Script stopped: it ran longer than %1 ms").arg(m_timeLimit);
+        error.stopped = !error.IsEmpty();
     }
     if (outermost) {
         const bool grewTooMuch = m_watchdog->FiredForMemory();
@@ -1089,6 +1090,8 @@ template<typename Work> QVariant TDCScripter::Guarded(Work work)
         m_lastError = error;
         if (m_onError)
             m_onError(*this, m_lastError);
+        // The error window waits in an event loop whose timers may run scripts of their own.
+        m_failed = true;
     }
     return {};
 }

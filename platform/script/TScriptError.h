@@ -22,6 +22,8 @@ struct PLATFORM_CORE_EXPORT TScriptError
     QString sourceLine;
     QStringList context;
     int contextFirstLine = 0;
+    // The run was stopped by the engine's time or memory limit, not by an error of its own.
+    bool stopped = false;
 
     bool IsEmpty() const { return message.isEmpty(); }
 };

@@ -108,6 +108,29 @@ QString typeName(const QVariant &value)
     return QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "unknown");
 }
 
+// The user's own Stop: not a fault of the template.
+class ReportStopped : public ReportError
+{
+public:
+    ReportStopped()
+        : ReportError(QStringLiteral("it was stopped"))
+    {
+    }
+};
+
+// A template's text as a message quotes it: long scripts are cut short.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype shown = 60;
+    const QString trimmed = text.trimmed();
+    return trimmed.size() > shown ? trimmed.left(shown) + QStringLiteral("...") : trimmed;
+}
+
+QString tagText(const QString &keyword, const QString &script)
+{
+    return QStringLiteral("[[") + keyword + quoted(script) + QStringLiteral("]]");
+}
+
 } // namespace
 
 HTMLoutput::HTMLoutput(ReportGenerationServices &services, const QString &pictureFolder)
@@ -148,13 +171,10 @@ QString HTMLoutput::tooMuchText(qsizetype chars, const QString &expression) cons
 {
     const QLocale english(QLocale::English);
     const QString bound = english.toString(qlonglong(maxOutputChars));
-    if (chars > maxOutputChars && !expression.isEmpty()) {
-        constexpr qsizetype quoted = 60;
-        const QString name = expression.trimmed();
-        return QStringLiteral("the value of %1 alone makes %2 characters of text, more than the %3 a report may make")
-            .arg(name.size() > quoted ? name.left(quoted) + QStringLiteral("...") : name,
-                english.toString(qlonglong(chars)), bound);
-    }
+    if (chars > maxOutputChars && !expression.isEmpty())
+        return QStringLiteral(
+            "the value of %1 alone makes %2 characters of text, more than the %3 a report may make")
+            .arg(quoted(expression), english.toString(qlonglong(chars)), bound);
     QString message = QStringLiteral("it would make more than %1 characters of text").arg(bound);
     if (m_openRepeats.size() > 1)
         message += QStringLiteral("; the repeat blocks %1 inside each other multiply their records")
@@ -169,14 +189,22 @@ HTMLoutput::Result HTMLoutput::Generate()
     Result result;
     m_createdPictures.clear();
     m_passes = 0;
+    m_firstScriptError.clear();
+    m_sameScriptErrors = m_otherScriptErrors = 0;
     if (m_root) {
         m_output.clear();
         try {
             generateNode(*m_root);
+        } catch (const ReportStopped &stop) {
+            result.ok = false;
+            result.stopped = true;
+            result.message = QString::fromStdString(stop.what());
         } catch (const EDatabaseError &error) {
-            result = { false, error.message() };
+            result.ok = false;
+            result.message = error.message();
         } catch (const std::exception &error) {
-            result = { false, QString::fromStdString(error.what()) };
+            result.ok = false;
+            result.message = QString::fromStdString(error.what());
         }
     }
     if (LastReportQuery) {
@@ -188,7 +216,47 @@ HTMLoutput::Result HTMLoutput::Generate()
             QFile::remove(path);
     }
     m_createdPictures.clear();
+    result.scriptErrors = scriptErrorsText();
     return result;
+}
+
+void HTMLoutput::checkScript(const QString &keyword, const QString &script)
+{
+    const std::optional<TScriptError> error = m_services.takeScriptError();
+    if (!error)
+        return;
+    const QString tag = tagText(keyword, script);
+    if (error->stopped) {
+        QString reason = error->message;
+        reason.remove(QStringLiteral("Script stopped: "));
+        throw ReportError(
+            QStringLiteral("the script of %1 was stopped: %2. Make it do less, or take it out of "
+                           "the template.")
+                .arg(tag, reason));
+    }
+    const QString described = QStringLiteral("%1 failed: %2").arg(tag, error->message);
+    if (m_firstScriptError.isEmpty())
+        m_firstScriptError = described;
+    else if (described == m_firstScriptError)
+        ++m_sameScriptErrors;
+    else
+        ++m_otherScriptErrors;
+}
+
+QString HTMLoutput::scriptErrorsText() const
+{
+    if (m_firstScriptError.isEmpty())
+        return QString();
+    QString text = m_firstScriptError;
+    if (m_sameScriptErrors > 0)
+        text += QStringLiteral("\nIt failed the same way %1 more time%2 (once per record of its block).")
+                    .arg(m_sameScriptErrors)
+                    .arg(m_sameScriptErrors == 1 ? "" : "s");
+    if (m_otherScriptErrors > 0)
+        text += QStringLiteral("\n%1 other script error%2 came after it.")
+                    .arg(m_otherScriptErrors)
+                    .arg(m_otherScriptErrors == 1 ? "" : "s");
+    return text;
 }
 
 void HTMLoutput::generateChildren(HTMLobj &node)
@@ -201,7 +269,7 @@ void HTMLoutput::generateChildren(HTMLobj &node)
 void HTMLoutput::carryOnOrStop()
 {
     if (!m_services.carryOn())
-        throw ReportError(QStringLiteral("it was stopped"));
+        throw ReportStopped();
 }
 
 void HTMLoutput::generateNode(HTMLobj &node)
@@ -211,16 +279,20 @@ void HTMLoutput::generateNode(HTMLobj &node)
         carryOnOrStop();
     if (auto *expression = dynamic_cast<HTMLexp *>(&node)) {
         const QVariant value = m_services.evaluate(expression->Expression());
+        checkScript(QString(), expression->Expression());
         expression->SetValue(IsNull(value) ? QStringLiteral(" ") : ValueText(value));
         Append(TextToHtml(expression->Value()), expression->Expression());
     } else if (auto *noConvert = dynamic_cast<HTMLnoConvert *>(&node)) {
         const QVariant value = m_services.evaluate(noConvert->Expression());
+        checkScript(QStringLiteral(":NoConvert:"), noConvert->Expression());
         if (!IsNull(value))
             Append(ValueText(value), noConvert->Expression());
     } else if (auto *execute = dynamic_cast<HTMLexecute *>(&node)) {
         m_services.runScript(execute->Statement());
+        checkScript(QStringLiteral(":Execute:"), execute->Statement());
     } else if (auto *ifBlock = dynamic_cast<HTMLifBlock *>(&node)) {
         const QVariant value = m_services.evaluate(ifBlock->Expression());
+        checkScript(QStringLiteral(":IfBlock:"), ifBlock->Expression());
         if (IsNull(value) || ValueAsBoolean(value))
             generateChildren(node);
     } else if (auto *repeat = dynamic_cast<HTMLrepeat *>(&node)) {
@@ -281,6 +353,7 @@ void HTMLoutput::generateRepeat(HTMLrepeat &node)
 void HTMLoutput::generateGraphic(HTMLgraphic &node)
 {
     const QVariant value = m_services.evaluate(node.Expression());
+    checkScript(QStringLiteral(":Graphic:"), node.Expression());
     node.SetValue(IsNull(value) ? QStringLiteral(" ") : ValueText(value));
     const QString fileName = node.Value();
     QString sizeText;

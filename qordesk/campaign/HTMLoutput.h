@@ -24,6 +24,10 @@ public:
     {
         bool ok = true;
         QString message; // what ended the generation, when it did not complete
+        bool stopped = false; // the user's Stop ended it
+        // The first error a tag's script raised while the report was made and how often more came; the
+        // report is made to its end around them. Empty when every script ran.
+        QString scriptErrors;
     };
 
     HTMLoutput(ReportGenerationServices &services, const QString &pictureFolder);
@@ -71,6 +75,9 @@ private:
     bool writePicture(const QString &fileName, const QString &fieldName, QString &sizeText);
     QString tooMuchText(qsizetype chars, const QString &expression) const;
     void carryOnOrStop();
+    // After a tag's script: a run the script limits stopped ends the report; an error is counted.
+    void checkScript(const QString &keyword, const QString &script);
+    QString scriptErrorsText() const;
 
     ReportGenerationServices &m_services;
     QString m_pictureFolder;
@@ -80,6 +87,9 @@ private:
     // The data sets of the repeat blocks being generated, outermost first.
     QStringList m_openRepeats;
     QStringList m_createdPictures;
+    QString m_firstScriptError; // the tag and what its script said
+    int m_sameScriptErrors = 0; // later errors of the same tag with the same words
+    int m_otherScriptErrors = 0;
 };
 
 // Set just before a generation; the first record pass of any repeat block clears it.

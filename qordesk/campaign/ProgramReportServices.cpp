@@ -1,6 +1,7 @@
 #include "qordesk/campaign/ProgramReportServices.h"
 
 #include "platform/sys/Dialogs.h"
+#include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qorparts/data/QroDS.h"
@@ -57,12 +58,23 @@ void ProgramReportServices::editQueryFilter(TDataSet *dataSet)
 
 QVariant ProgramReportServices::evaluate(const QString &expression)
 {
-    return m_scripts.Runner().EvaluateExpression(expression);
+    const ScriptErrorReporter::Capture capture;
+    QVariant value = m_scripts.Runner().EvaluateExpression(expression);
+    m_scriptError = capture.caught() ? std::optional(capture.error()) : std::nullopt;
+    return value;
 }
 
 bool ProgramReportServices::runScript(const QString &statement)
 {
-    return m_scripts.Runner().RunScript(statement);
+    const ScriptErrorReporter::Capture capture;
+    const bool ran = m_scripts.Runner().RunScript(statement);
+    m_scriptError = capture.caught() ? std::optional(capture.error()) : std::nullopt;
+    return ran;
+}
+
+std::optional<TScriptError> ProgramReportServices::takeScriptError()
+{
+    return std::exchange(m_scriptError, std::nullopt);
 }
 
 VarSearchStack &ProgramReportServices::searchStack()

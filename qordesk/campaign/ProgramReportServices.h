@@ -29,6 +29,7 @@ public:
 
     QVariant evaluate(const QString &expression) override;
     bool runScript(const QString &statement) override;
+    std::optional<TScriptError> takeScriptError() override;
     VarSearchStack &searchStack() override;
     QList<TBookmark> selectedRows(TDataSet *dataSet) override;
     void detachFilterDialog() override;
@@ -39,4 +40,5 @@ public:
 private:
     ScriptHost &m_scripts;
     std::function<bool()> m_progress;
+    std::optional<TScriptError> m_scriptError;
 };

@@ -3,10 +3,13 @@
 #include "qordesk/campaign/CampaignGlobal.h"
 
 #include "platform/db/DataSetTypes.h"
+#include "platform/script/TScriptError.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class TDataSet;
 class VarSearchStack;
@@ -23,6 +26,10 @@ public:
     virtual QVariant evaluate(const QString &expression) = 0;
     // Runs script statements; false when the script raised an error (the script host has reported it).
     virtual bool runScript(const QString &statement) = 0;
+    // The error the last evaluate or runScript raised, handed over once; none when it ran well. The
+    // program keeps a report's script errors here instead of opening a window for each, which a tag in a
+    // repeat block would do once per record.
+    virtual std::optional<TScriptError> takeScriptError() { return std::nullopt; }
     virtual VarSearchStack &searchStack() = 0;
     // The rows selected in the grid registered as the data set's primary list, in selection order; none
     // when no such grid is there.

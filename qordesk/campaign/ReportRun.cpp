@@ -149,9 +149,13 @@ ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices
         LoadTemplate(output, templateServices, text, &result.warnings);
         ReportFirstPass = true;
         const HTMLoutput::Result generated = output.Generate();
+        result.stopped = generated.stopped;
+        result.scriptErrors = generated.scriptErrors;
         if (!generated.ok) {
             result.message
                 = QStringLiteral("The report %1 was not generated: %2").arg(name, generated.message);
+            if (!generated.scriptErrors.isEmpty())
+                result.message += QStringLiteral("\n\nBefore that, %1").arg(generated.scriptErrors);
             return result;
         }
     }

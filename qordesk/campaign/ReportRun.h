@@ -22,6 +22,9 @@ public:
         QString message;    // what went wrong, naming the template and the place
         QString outputPath; // the report written, when it was
         QStringList warnings; // what the template reads as other than it may mean (ReportTemplate::check)
+        bool stopped = false; // the user's Stop ended it
+        // The scripts of the report's tags that failed, the first with how often (HTMLoutput::Result).
+        QString scriptErrors;
     };
 
     static const char *const templateFolder; // "reports"

@@ -73,6 +73,7 @@ bool TGenMgr::EnterReference(const TGenGenerator &generator, const QString &grou
 {
     if (m_chain.empty()) { // a roll started from outside
         m_problems.clear();
+        m_moreProblems.clear();
         m_references = 0;
         m_rollChars = 0;
         m_stopped = false;
@@ -157,8 +158,12 @@ void TGenMgr::LeaveItem()
 
 void TGenMgr::ReportProblem(const QString &message)
 {
-    if (m_problems.size() < 100 && !m_problems.contains(message))
+    if (m_problems.contains(message))
+        return;
+    if (m_problems.size() < maxProblems)
         m_problems << message;
+    else
+        m_moreProblems.insert(qHash(message));
 }
 
 QString TGenMgr::CurrentPlace() const

@@ -4,6 +4,7 @@
 #include "qordesk/campaign/RandomSource.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +44,10 @@ public:
     // One roll of the "Start" group of a generator of a category; empty text when either is unknown.
     QString Generate(const QString &categoryName, const QString &generatorName);
 
+    // The first maxProblems different messages; MoreProblems counts the different ones after them.
+    static constexpr int maxProblems = 100;
     const QStringList &Problems() const { return m_problems; }
+    int MoreProblems() const { return int(m_moreProblems.size()); }
 
     // Used by the generators while they roll.
     int Random(int n) const;
@@ -85,4 +89,5 @@ private:
     bool m_stopped = false;
     QHash<const TGenGrp *, bool> m_finishing;
     QStringList m_problems;
+    QSet<size_t> m_moreProblems; // hashes: a roll may name a hundred thousand missing groups
 };

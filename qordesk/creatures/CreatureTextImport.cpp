@@ -19,6 +19,7 @@
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qorparts/data/QorTable.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <limits>
 
@@ -77,6 +78,10 @@ void ReportDifferences(const StatBlock &block, QStringList &notes)
     const int armourClass = BeingField("AC")->AsInteger();
     if (block.armourClass && *block.armourClass != armourClass)
         differences.append(QStringLiteral("AC %1 (the block gives %2)").arg(armourClass).arg(*block.armourClass));
+    // Hit points the dice cannot come to (a Constitution bonus above the block's total, say).
+    const int hitPoints = BeingField("Hp")->AsInteger();
+    if (block.hitPoints && *block.hitPoints != hitPoints)
+        differences.append(QStringLiteral("HP %1 (the block gives %2)").arg(hitPoints).arg(*block.hitPoints));
     const double rating = BeingField("CR")->AsFloat();
     if (block.challengeRating && !qFuzzyCompare(1 + *block.challengeRating, 1 + rating))
         differences.append(QStringLiteral("CR %1 (the block gives %2)").arg(rating).arg(*block.challengeRating));
@@ -224,11 +229,35 @@ const CreatureTextImport::Outcome &CreatureTextImport::LastOutcome()
     return lastOutcome;
 }
 
+qsizetype CreatureTextImport::maxTextChars = 8 * 1024 * 1024;
+qsizetype CreatureTextImport::maxNames = 400'000;
+
+QString CreatureTextImport::TooLarge(const QString &text)
+{
+    const QLocale english(QLocale::English);
+    const QString inParts = QStringLiteral("Nothing was imported: import the text in parts.");
+    if (text.size() > maxTextChars)
+        return QStringLiteral(
+            "The text has %1 characters; the creature text import takes at most %2 at once. %3")
+            .arg(
+                english.toString(qlonglong(text.size())), english.toString(qlonglong(maxTextChars)), inParts);
+    // The items of the lists are parted by commas.
+    if (const qsizetype names = text.count(u',') + 1; names > maxNames)
+        return QStringLiteral(
+            "The text lists about %1 names; the creature text import takes at most %2 at once. %3")
+            .arg(english.toString(qlonglong(names)), english.toString(qlonglong(maxNames)), inParts);
+    return QString();
+}
+
 void CreatureTextImport::AddCreatures(const QString &text)
 {
     lastOutcome = Outcome();
     if (!dmDb || !dbCreature || !dmDb->tabBeing->Active())
         return;
+    if (const QString refused = TooLarge(text); !refused.isEmpty()) {
+        HostDialogs::Message(refused);
+        return;
+    }
     DenyAutoBeingUpdate noCreatureUpdates;
     BulkCreatureAdd = true;
     const bool statblockUpdateWas = manager && manager->GetOption(statblockUpdate).toBool();

@@ -19,9 +19,18 @@ public:
     // creature (the creature update window's way); none keeps the headless one.
     static void Install(Completion completion);
 
-    // Imports every block of the text. A block with a line it cannot read is left out and named with
-    // the other notes; the blocks after it are imported. A write that fails ends the import: the blocks
-    // before it stay, its own is not written, and the error is raised after everything was put back.
+    // The most a text imported at once may have: what the import holds of a text of millions of names
+    // would otherwise pass the script memory limit, which stops the run after the creatures were stored
+    // and reads as a failed import.
+    static qsizetype maxTextChars; // 8 Mi characters
+    static qsizetype maxNames;     // 400,000 items of lists (skills, feats, spells, possessions)
+    // Why the text is not imported; empty when it is.
+    static QString TooLarge(const QString &text);
+
+    // Imports every block of the text; a text over the bounds is refused whole, with a message. A block
+    // with a line it cannot read is left out and named with the other notes; the blocks after it are
+    // imported. A write that fails ends the import: the blocks before it stay, its own is not written,
+    // and the error is raised after everything was put back.
     static void AddCreatures(const QString &text);
 
     // How many blocks the last import made into creatures, and how many it left out (unreadable, or of

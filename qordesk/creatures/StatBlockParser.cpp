@@ -70,15 +70,28 @@ StatBlockParser::Split StatBlockParser::SplitAt(const QString &text, QChar separ
     return { trimmed, QString(), false };
 }
 
+// One pass over the text: a pasted line of hundreds of thousands of items is not copied again per item.
 QStringList StatBlockParser::SplitItems(const QString &text, QChar separator)
 {
     QStringList items;
-    Split split { QString(), text, true };
-    while (split.found) {
-        split = SplitAt(split.rest, separator, true);
-        if (!split.head.isEmpty())
-            items.append(split.head);
+    qsizetype start = 0;
+    int depth = 0;
+    const auto take = [&](qsizetype end) {
+        const QString item = QStringView(text).mid(start, end - start).trimmed().toString();
+        if (!item.isEmpty())
+            items.append(item);
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == separator && depth == 0)
+            take(i);
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
     }
+    take(text.size());
     return items;
 }
 

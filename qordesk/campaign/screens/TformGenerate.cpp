@@ -195,6 +195,8 @@ QString TformGenerate::ResultPage(TGenMgr &generators, TGenGenerator &generator,
 {
     QString page = QStringLiteral("<font size=-1>");
     QStringList problems;
+    // Each roll lists the same first problems; the most any roll left unlisted is told.
+    int moreProblems = 0;
     for (int run = 0; run < count; ++run) {
         // Each roll is bounded; many rolls of a large table together could still fill the memory and
         // hold the window for minutes.
@@ -213,8 +215,11 @@ QString TformGenerate::ResultPage(TGenMgr &generators, TGenGenerator &generator,
         for (const QString &problem : generators.Problems())
             if (!problems.contains(problem))
                 problems << problem;
+        moreProblems = qMax(moreProblems, generators.MoreProblems());
     }
     page += QStringLiteral("</font>");
+    if (moreProblems > 0)
+        problems << QStringLiteral("... and %1 more.").arg(moreProblems);
     if (!problems.isEmpty())
         page += QStringLiteral("<p><b>Problems:</b><br>") + HtmlEscape(problems.join(u'\n'))
             + QStringLiteral("</p>");

@@ -206,7 +206,11 @@ void TformReports::butGenerateClick()
     if (!text.isEmpty())
         showSource(text);
     if (!run.ok) {
-        Dialogs::error(run.message);
+        // The user's own Stop is no fault.
+        if (run.stopped)
+            Dialogs::information(run.message);
+        else
+            Dialogs::error(run.message);
         return;
     }
     if (chkShowBrowser->isChecked() && !TCppWebBrowser::TooLargePage(run.outputPath).isEmpty()) {
@@ -219,6 +223,10 @@ void TformReports::butGenerateClick()
     } else if (chkShowBrowser->isChecked()) {
         showReport(run.outputPath);
     }
+    // One message for the report, however many records its failing tag ran for.
+    if (!run.scriptErrors.isEmpty())
+        Dialogs::warning(QStringLiteral("The report %1 was generated, but a script in it failed:\n%2")
+                             .arg(name, run.scriptErrors));
     // Loose ends of a template are read leniently; the designer is told how.
     if (chkDesignMode->isChecked() && !run.warnings.isEmpty())
         Dialogs::warning(QStringLiteral("The report %1 was generated as its template reads:\n%2")

@@ -178,6 +178,11 @@ void TformVantoGenerator::butAddClick()
     statusBar->showMessage(QStringLiteral("Adding Creature(s) "));
     QString text = memoNPC->toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
+    if (const QString refused = CreatureTextImport::TooLarge(text); !refused.isEmpty()) {
+        HostDialogs::Message(refused);
+        statusBar->showMessage(QStringLiteral("Import failed."));
+        return;
+    }
     if (scriptHost)
         scriptHost->Variables().SetExternString(text);
     // The script's error is shown by the error window; the status says the import did not finish.

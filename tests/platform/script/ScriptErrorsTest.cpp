@@ -30,6 +30,7 @@ TEST_F(ScriptErrorsTest, ARunTimeErrorNamesItsLineAndTheTextAroundIt)
     const TScriptError &error = errors[0];
     EXPECT_TRUE(error.message.startsWith("TypeError")) << error.message.toStdString();
     EXPECT_EQ(error.line, 4);
+    EXPECT_FALSE(error.stopped);
     EXPECT_EQ(error.fileName, TDCScripter::ScriptFileName);
     EXPECT_EQ(error.sourceLine, "    return target.armour.value + bonus;");
     EXPECT_EQ(error.contextFirstLine, 1);
@@ -38,6 +39,21 @@ TEST_F(ScriptErrorsTest, ARunTimeErrorNamesItsLineAndTheTextAroundIt)
 
     EXPECT_EQ(engine.CallFunction("ok"), QVariant(1));
     EXPECT_FALSE(engine.Failed());
+}
+
+// The error window waits in an event loop, where timers run other scripts; the failed run is still failed
+// for its caller when the window closes.
+TEST_F(ScriptErrorsTest, ARunStaysFailedWhenScriptsRunWhileItsErrorIsShown)
+{
+    Load(rules);
+    engine.SetOnError([this](TDCScripter &, const TScriptError &error) {
+        errors.push_back(error);
+        EXPECT_EQ(engine.CallFunction("ok"), QVariant(1));
+    });
+    EXPECT_FALSE(engine.CallFunction("attack", { QVariantMap {} }).isValid());
+    EXPECT_TRUE(engine.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].message.startsWith("TypeError")) << errors[0].message.toStdString();
 }
 
 TEST_F(ScriptErrorsTest, ASyntaxErrorHasLineAndColumnAndFailsTheRun)
@@ -170,6 +186,7 @@ TEST_F(ScriptErrorsTest, ARunawayLoopIsStoppedByTheTimeLimit)
         EXPECT_TRUE(engine.Failed());
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].message.startsWith("Script stopped")) << errors[0].message.toStdString();
+        EXPECT_TRUE(errors[0].stopped);
     }
     // The engine works again after a stop.
     EXPECT_EQ(Eval("6 * 7"), QVariant(42));

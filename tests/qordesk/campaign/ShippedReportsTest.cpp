@@ -220,3 +220,65 @@ TEST_F(ShippedReportsTest, TheItemListListsEveryItem)
     // One row an item under the heading row.
     EXPECT_EQ(output.Output().count(QStringLiteral("<tr>")) - 1, items);
 }
+
+// A tag whose script the time or memory limit stops ends the report: nothing is written, no script error
+// window comes, and the one message names the template, the tag and what stopped it.
+TEST_F(ShippedReportsTest, ATagStoppedByTheScriptLimitsWritesNoReport)
+{
+    const struct
+    {
+        const char *statement;
+        const char *reason;
+    } cases[] = {
+        { "while (true) {}", "it ran longer than 300 ms" },
+        { "var kept = []; while (true) kept.push('x'.repeat(1000000) + kept.length);",
+            "the program grew by more than 64 MB" },
+    };
+    ProgramReportServices services(*scripts);
+    HTMLoutput output(services, QString());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const bool loops = QLatin1String(c.reason).contains(QLatin1String("longer"));
+        scripts->script2.SetTimeLimit(loops ? 300 : 20000);
+        scripts->script2.SetMemoryLimit(qint64(64) * 1024 * 1024);
+        ASSERT_TRUE(TextFile::write(ReportRun::TemplatePath(program, QStringLiteral("Slow.htm")),
+            QStringLiteral("before [[:Execute: %1 ]] after").arg(QLatin1String(c.statement)))
+                        .ok);
+        errors.clear();
+        const ReportRun::Result run
+            = ReportRun::Generate(output, services, program, QStringLiteral("Slow.htm"));
+        EXPECT_FALSE(run.ok);
+        EXPECT_FALSE(run.stopped);
+        for (const QString &named : { QStringLiteral("Slow.htm"),
+                 QStringLiteral("[[:Execute:") + QString::fromLatin1(c.statement).left(40),
+                 QString::fromLatin1(c.reason) })
+            EXPECT_TRUE(run.message.contains(named))
+                << named.toStdString() << " in " << run.message.toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_FALSE(QFile::exists(ReportRun::OutputPath(program, QStringLiteral("Slow.htm"))));
+    }
+}
+
+// A tag that fails in every record of its block is told once, with how many more records it failed in; the
+// report is made to its end and written.
+TEST_F(ShippedReportsTest, ATagFailingInEveryRecordIsToldOnceAndTheReportIsWritten)
+{
+    ASSERT_TRUE(TextFile::write(ReportRun::TemplatePath(program, QStringLiteral("Failing.htm")),
+        QStringLiteral("[[:Start:Skills]]<li>[[Name]] [[undefinedFunc()]]</li>[[:End:]][[alsoUndefined]]"))
+                    .ok);
+    ProgramReportServices services(*scripts);
+    HTMLoutput output(services, QString());
+    const ReportRun::Result run
+        = ReportRun::Generate(output, services, program, QStringLiteral("Failing.htm"));
+    ASSERT_TRUE(run.ok) << run.message.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const qsizetype rows = output.Output().count(QStringLiteral("<li>"));
+    ASSERT_GT(rows, 2);
+    EXPECT_TRUE(QFile::exists(run.outputPath));
+    EXPECT_TRUE(run.scriptErrors.startsWith(QStringLiteral("[[undefinedFunc()]] failed: ReferenceError")))
+        << run.scriptErrors.toStdString();
+    for (const QString &told : { QStringLiteral("the same way %1 more times").arg(rows - 1),
+             QStringLiteral("1 other script error came after it") })
+        EXPECT_TRUE(run.scriptErrors.contains(told))
+            << told.toStdString() << " in " << run.scriptErrors.toStdString();
+}

@@ -162,6 +162,25 @@ TEST(TformGenerateTest, ResultPageSeparatesRunsAndNamesProblems)
     EXPECT_TRUE(page.contains("Loop.tab")) << page.toStdString();
 }
 
+// A roll naming hundreds of missing groups lists the first hundred problems and says how many more there are.
+TEST(TformGenerateTest, ProblemsPastTheFirstHundredAreCounted)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Gaps");
+    QString line;
+    for (int i = 0; i < 500; ++i)
+        line += QStringLiteral("[NoSuchGroup%1]").arg(i);
+    ASSERT_TRUE(TextFile::write(folder.filePath("Gaps/Many.tab"), ":Start\n" + line + "\n").ok);
+    TGenMgr generators(folder.path(), [](int) { return 0; });
+    for (const int count : { 1, 3 }) {
+        const QString page = TformGenerate::ResultPage(
+            generators, *generators.FindCategory("Gaps")->FindGenerator("Many"), count);
+        EXPECT_EQ(page.count("names no group of"), TGenMgr::maxProblems) << count;
+        EXPECT_TRUE(page.contains("[NoSuchGroup99]")) << count;
+        EXPECT_TRUE(page.endsWith("<br>... and 400 more.</p>")) << page.right(200).toStdString();
+    }
+}
+
 // Every roll is bounded, but 999 rolls of a table just under the bound are not: the page stops growing once
 // it is past the bound of one roll, and says how many were made. A reference of megabytes is quoted short.
 TEST(TformGenerateTest, ManyLargeRollsStopAndLongReferencesAreQuotedShort)

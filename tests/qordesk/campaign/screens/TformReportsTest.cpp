@@ -4,6 +4,7 @@
 #include "qordesk/campaign/screens/TformReports.h"
 #include "qordesk/campaign/ReportRun.h"
 
+#include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/TextFile.h"
@@ -19,8 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -108,6 +112,35 @@ TEST_F(TformReportsTest, ABrokenTemplateIsNamedAndWritesNothing)
     EXPECT_FALSE(QFile::exists(output("Broken.htm")));
     EXPECT_FALSE(creatures.Filtered());
     EXPECT_TRUE(creatures.Filter().isEmpty());
+}
+
+// The user's own Stop is told as what it is, not as an error; nothing is written.
+TEST_F(TformReportsTest, AReportTheUserStopsIsToldAsInformation)
+{
+    for (int id = 1; id <= 20; ++id) {
+        creatures.Append();
+        creatures.FieldByName("ID")->SetAsInteger(id);
+        creatures.FieldByName("Name")->SetAsString(QStringLiteral("C%1").arg(id));
+        creatures.Post();
+    }
+    write("Long.htm",
+        "[[:Start:Creatures]][[:Start:Creatures]][[:Start:Creatures]][[:Start:Creatures]]x"
+        "[[:End:]][[:End:]][[:End:]][[:End:]]");
+    const int delay = std::exchange(TformReports::progressDelayMs, 0);
+    const auto restored = qScopeGuard([delay] { TformReports::progressDelayMs = delay; });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [this] {
+        if (auto *progress = window->findChild<QProgressDialog *>("progress"))
+            progress->cancel();
+    });
+    stopper.start(10);
+    DialogHook hook;
+    hook.expect(DialogKind::Information, DialogResult::Ok);
+    window->RunReport("Long.htm");
+    ASSERT_EQ(hook.shown().size(), 1);
+    EXPECT_EQ(hook.shown().first().kind, DialogKind::Information);
+    EXPECT_EQ(hook.shown().first().text, QString("The report Long.htm was not generated: it was stopped"));
+    EXPECT_FALSE(QFile::exists(output("Long.htm")));
 }
 
 // A template with loose ends is generated as the tags read; only the designer is told how it was read.

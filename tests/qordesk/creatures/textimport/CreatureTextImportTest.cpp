@@ -296,6 +296,26 @@ TEST_F(CreatureTextImportTest, NamesMatchInAnyCaseAndPossessionsBecomeItems)
                       "Bare was imported with AC 11 (the block gives 17)." });
 }
 
+// Hit points the creature's dice cannot come to are noted as the armour class is; figures that come out as
+// the block's are not.
+TEST_F(CreatureTextImportTest, HitPointsOtherThanTheBlocksAreNoted)
+{
+    CreatureTextImport::AddCreatures(
+        QStringLiteral("Frail, Male Human Fighter1: CR 1; Size M; HP 2; Spd 30ft; AC 10; AL N; "
+                       "Str 10, Dex 10, Con 18, Int 10, Wis 10, Cha 10.\r\n"
+                       "------\r\n"
+                       "Sound, Male Human Fighter1: CR 1; Size M; HP 8; Spd 30ft; AC 10; AL N; "
+                       "Str 10, Dex 10, Con 10, Int 10, Wis 10, Cha 10.\r\n"));
+    const int frail = CreatureNamed("Frail");
+    ASSERT_GT(frail, 0);
+    const int stored = Stored(frail, "Hp").toInt();
+    ASSERT_NE(stored, 2);
+    EXPECT_EQ(Stored(CreatureNamed("Sound"), "Hp").toInt(), 8);
+    EXPECT_EQ(program->messages.join(u'|'),
+        QStringLiteral("Frail was imported with HP %1 (the block gives 2).").arg(stored))
+        << program->messages.join(u'|').toStdString();
+}
+
 // A block whose race the rules lack is reported and writes nothing; the blocks around it are imported.
 TEST_F(CreatureTextImportTest, ABlockWithAnUnknownRaceWritesNothing)
 {
@@ -339,6 +359,29 @@ TEST_F(CreatureTextImportTest, ManyUnknownNamesAreToldInOneShortMessage)
     EXPECT_TRUE(message.contains(QRegularExpression("\n\\.\\.\\. and \\d+ more\\.$"))) << message.right(200).toStdString();
     EXPECT_LT(message.size(), 20000);
     EXPECT_GT(CreatureNamed("Grunt 60"), 0);
+}
+
+// A pasted block of a few megabytes with hundreds of thousands of unknown skills is read in one pass: run
+// from a script, as the import window runs it, it ends well within the program's script limit and the
+// creature is stored whole.
+TEST_F(CreatureTextImportTest, AHugeBlockOfUnknownSkillsImportsWithinTheScriptLimit)
+{
+    ASSERT_EQ(program->rules().TimeLimit(), ScriptHost::defaultTimeLimitMs);
+    constexpr int unknown = 300000;
+    QString text = QStringLiteral("Huge, Male Human Fighter1: CR 1\r\nSkills and Feats: ");
+    for (int i = 0; i < unknown; ++i)
+        text += QStringLiteral("Qs%1 +1 (1 Ranks), ").arg(i);
+    text += QStringLiteral("Climb +1 (1 Ranks); Power Attack\r\n");
+    ASSERT_GT(text.size(), 6'000'000);
+    scriptHost->Variables().SetExternString(text);
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    const int id = CreatureNamed("Huge");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Select("select count(*) from char_feats where char_id = :id", { { "id", id } }).toInt(), 1);
+    EXPECT_EQ(Select("select count(*) from char_skills where Creat_id = :id", { { "id", id } }).toInt(), 1);
+    ASSERT_EQ(program->messages.size(), 1);
+    EXPECT_TRUE(program->messages.first().contains(QStringLiteral("and %1 more").arg(unknown - 20)))
+        << program->messages.first().left(300).toStdString();
 }
 
 // A block with a line the import cannot read is named and left out, and the blocks after it come in.

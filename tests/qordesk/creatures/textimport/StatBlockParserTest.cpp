@@ -213,7 +213,20 @@ TEST(StatBlockParserTest, SplittingCountsParentheses)
     const StatBlockParser::Split none = StatBlockParser::SplitAt(" no separator ", u';', true);
     EXPECT_EQ(none.head, "no separator");
     EXPECT_FALSE(none.found);
-    EXPECT_EQ(StatBlockParser::SplitItems("a (x, y), , b,c", u','), (QStringList { "a (x, y)", "b", "c" }));
+    const struct
+    {
+        const char *text;
+        QStringList items;
+    } cases[] = {
+        { "a (x, y), , b,c", { "a (x, y)", "b", "c" } },
+        { " a ,b (c (d, e), f), g ", { "a", "b (c (d, e), f)", "g" } },
+        // Unbalanced parentheses hold the rest of the text together.
+        { "a), b, c", { "a), b, c" } },
+        { "a, (b, c", { "a", "(b, c" } },
+        { " , ,", {} },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StatBlockParser::SplitItems(c.text, u','), c.items) << c.text;
 }
 
 } // namespace

@@ -236,6 +236,50 @@ TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingComplete
     EXPECT_EQ(dmDb->tabBeing->FieldByName("ID")->Value(), before);
 }
 
+// A text longer than the import takes, or listing more names, is refused whole: nothing is stored and the
+// status says the import failed.
+TEST_F(TformVantoGeneratorTest, ATextTooLargeForTheImportIsRefusedWhole)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    const QString text
+        = QStringLiteral("Brannoc, Male Human Fighter2: CR 2; HP 20\nSkills and Feats: Climb +2, Jump +2\n");
+    const struct
+    {
+        qsizetype maxTextChars;
+        qsizetype maxNames;
+        const char *told;
+    } cases[] = {
+        { text.size(), 100, "The text has" },
+        { 10000, 2, "The text lists about 3 names" },
+    };
+    const qsizetype chars = CreatureTextImport::maxTextChars, names = CreatureTextImport::maxNames;
+    const auto restored = qScopeGuard([=] {
+        CreatureTextImport::maxTextChars = chars;
+        CreatureTextImport::maxNames = names;
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told);
+        CreatureTextImport::maxTextChars = c.maxTextChars;
+        CreatureTextImport::maxNames = c.maxNames;
+        hook.reset(); // one at a time: the one going uninstalls itself
+        hook = std::make_unique<DialogHook>();
+        window.memoNPC->setPlainText(text);
+        hook->answer(DialogResult::Ok);
+        window.butAdd->click();
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_TRUE(shown().first().startsWith(c.told)) << shown().first().toStdString();
+        EXPECT_TRUE(shown().first().endsWith("Nothing was imported: import the text in parts."));
+        EXPECT_EQ(creatureNamed("Brannoc"), 0);
+        EXPECT_EQ(window.statusBar->currentMessage(), "Import failed.");
+        // Through the scripts the same.
+        scriptHost->Variables().SetExternString(text + u'x');
+        hook->answer(DialogResult::Ok);
+        EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+        EXPECT_EQ(shown().size(), 2);
+        EXPECT_EQ(creatureNamed("Brannoc"), 0);
+    }
+}
+
 TEST_F(TformVantoGeneratorTest, ABlockItCannotReadIsLeftOutAndTheStatusSaysSo)
 {
     TformVantoGenerator &window = *formVantoGenerator;
