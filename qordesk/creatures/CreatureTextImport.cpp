@@ -15,6 +15,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qorparts/data/QorTable.h"
@@ -235,6 +236,9 @@ void CreatureTextImport::AddCreatures(const QString &text)
         ? dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->Value()
         : QVariant();
     const int listView = dmDb->Creatures().CreatureListView;
+    // Completing a creature shows its conditions review; one the import opened goes with it, as it would
+    // otherwise name whichever creature is current afterwards.
+    const bool reviewWasOpen = CreatureServices::Conditions() != nullptr;
     if (manager)
         manager->SetCreatureListView(bulkAddView);
 
@@ -259,6 +263,9 @@ void CreatureTextImport::AddCreatures(const QString &text)
             }
         }
         being->SetMasterSource(beingMaster);
+        if (!reviewWasOpen)
+            if (CreatureServices::ConditionsScreen *review = CreatureServices::Conditions())
+                review->CloseWindow();
         if (manager) {
             manager->SetCreatureListView(listView);
             if (!statblockUpdateWas)

@@ -43,6 +43,8 @@ public:
         virtual ~ConditionsScreen() = default;
         // Rebuilds the current creature's summary variables that scripts read.
         virtual void UpdateSummary() = 0;
+        // Closes the window.
+        virtual void CloseWindow() = 0;
     };
 
     // The creature list "TformCreatureList".

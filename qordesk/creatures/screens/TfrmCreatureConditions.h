@@ -28,6 +28,7 @@ public:
     // scripts read them.
     void butUpdateClick();
     void UpdateSummary() override { butUpdateClick(); }
+    void CloseWindow() override { close(); }
     // Asks for the expiry of the current condition ("10", "2h", "3 days", "5 min").
     void butSetExpiryClick();
     void butAddConditionClick();
