@@ -22,6 +22,7 @@ public:
         QString message;    // what went wrong, naming the template and the place
         QString outputPath; // the report written, when it was
         QStringList warnings; // what the template reads as other than it may mean (ReportTemplate::check)
+        bool cancelled = false; // the user closed a query tag's filter dialog: nothing was made
     };
 
     static const char *const templateFolder; // "reports"
@@ -45,10 +46,12 @@ public:
     static void EnsureFolders(const QString &programFolder);
 
     // Loads the template into the output's tree (query tags ask their questions then), generates it and
-    // writes the report. On success the template's text is handed back in templateText.
+    // writes the report. On success the template's text is handed back in templateText. A query the user
+    // cancels ends the run with nothing generated or written.
     static Result Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
         const QString &programFolder, const QString &name, QString *templateText = nullptr);
     // Parses a template file's text into the output's tree; what was read leniently goes to `warnings`.
+    // A cancelled query tag raises ReportCancelled and leaves the output's tree as it was.
     static void LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
         const QString &text, QStringList *warnings = nullptr);
 };
