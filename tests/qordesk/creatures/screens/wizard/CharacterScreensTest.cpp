@@ -886,6 +886,19 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
     TformAddCreature::Finish(wizard->ModalResult());
 }
 
+// The name page asks for the name first: typing goes into it.
+TEST_F(CharacterScreensTest, TheWizardsNamePageStartsInTheName)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    next(wizard);
+    ASSERT_EQ(wizard->pageMain->tabText(wizard->pageMain->currentIndex()), "2. Name/Race");
+    EXPECT_EQ(wizard->focusWidget(), wizard->findChild<QWidget *>(QStringLiteral("dbName")))
+        << (wizard->focusWidget() ? wizard->focusWidget()->objectName().toStdString() : "none");
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+}
+
 TEST_F(CharacterScreensTest, PlayerCharacterRacesMoveACreatureOfAnotherRaceToTheFirstOne)
 {
     TformAddCreature *wizard = TformAddCreature::Begin();
