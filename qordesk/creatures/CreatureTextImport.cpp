@@ -236,9 +236,10 @@ void CreatureTextImport::AddCreatures(const QString &text)
         ? dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->Value()
         : QVariant();
     const int listView = dmDb->Creatures().CreatureListView;
-    // Completing a creature shows its conditions review; one the import opened goes with it, as it would
-    // otherwise name whichever creature is current afterwards.
-    const bool reviewWasOpen = CreatureServices::Conditions() != nullptr;
+    // Completing a creature shows its conditions review; one the import brought up goes with it, as it
+    // would otherwise name whichever creature is current afterwards.
+    const CreatureServices::ConditionsScreen *reviewBefore = CreatureServices::Conditions();
+    const bool reviewWasShown = reviewBefore && reviewBefore->Shown();
     if (manager)
         manager->SetCreatureListView(bulkAddView);
 
@@ -263,9 +264,9 @@ void CreatureTextImport::AddCreatures(const QString &text)
             }
         }
         being->SetMasterSource(beingMaster);
-        if (!reviewWasOpen)
-            if (CreatureServices::ConditionsScreen *review = CreatureServices::Conditions())
-                review->CloseWindow();
+        if (!reviewWasShown)
+            if (CreatureServices::ConditionsScreen *review = CreatureServices::Conditions(); review && review->Shown())
+                review->HideWindow();
         if (manager) {
             manager->SetCreatureListView(listView);
             if (!statblockUpdateWas)
