@@ -67,6 +67,10 @@ bool TtsGridModel::setData(const QModelIndex &index, const QVariant &value, int 
     }
     if (role != Qt::EditRole)
         return false;
+    // An editor that closes without a change (a click elsewhere, its page hidden) writes nothing: the
+    // record is not put into edit for it.
+    if (value == data(index, Qt::EditRole))
+        return true;
     return m_grid->editCell(col, row, value);
 }
 

@@ -56,6 +56,8 @@ bool isDialog(const QWidget &window)
 // A window that shows by itself without taking the focus (a log popping up with a line) is nobody's
 // caller until the user works in it: the window opening meanwhile is the program's, not opened from it.
 const char *const workedInProperty = "windowKeeperWorkedIn";
+// The frame a dialog was placed over as it showed, until it stands.
+const char *const placedOverProperty = "windowKeeperPlacedOver";
 
 bool reportsUnasked(const QWidget &window)
 {
@@ -310,6 +312,16 @@ void WindowKeeper::keepAboveCaller(QWidget &window)
     handle->setTransientParent(owner->windowHandle());
 }
 
+void WindowKeeper::placeOver(QWidget &window, const QRect &over)
+{
+    if (over.isValid()) {
+        window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
+        fitOnScreen(window);
+    }
+    if (QWindow *handle = window.windowHandle())
+        handle->setPosition(window.geometry().topLeft());
+}
+
 void WindowKeeper::stackOverCaller(QWidget &window)
 {
     QWidget *owner = caller(window);
@@ -324,12 +336,12 @@ void WindowKeeper::stackOverCaller(QWidget &window)
     // window system is told of it. A place the program gave the dialog stays.
     if (isDialog(window) && (!window.parentWidget() || !window.testAttribute(Qt::WA_Moved))) {
         const QRect over = owner ? owner->frameGeometry() : availableArea(window);
+        placeOver(window, over);
+        // A message box takes its size from its text as it shows, after this: it is placed again then.
         if (over.isValid()) {
-            window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
-            fitOnScreen(window);
+            window.setProperty(placedOverProperty, over);
+            QTimer::singleShot(0, &window, [target = &window] { target->setProperty(placedOverProperty, QVariant()); });
         }
-        if (QWindow *handle = window.windowHandle())
-            handle->setPosition(window.geometry().topLeft());
     }
     QWindow *handle = window.windowHandle();
     if (onTop)
@@ -383,6 +395,9 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
                 m_unexposed.append(window);
             QTimer::singleShot(unexposedMs, this, [this, shown = QPointer<QWidget>(window)] { endSettling(shown); });
         }
+    } else if (event->type() == QEvent::Resize && watched->isWidgetType()
+        && watched->property(placedOverProperty).isValid()) {
+        placeOver(*static_cast<QWidget *>(watched), watched->property(placedOverProperty).toRect());
     } else if (event->type() == QEvent::Move && m_settling.contains(watched)) {
         fitOnScreen(*static_cast<QWidget *>(watched));
     } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_unexposed.isEmpty()) {

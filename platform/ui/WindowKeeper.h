@@ -82,6 +82,8 @@ private:
     // Gives `window` the stay-on-top state for as long as the stay-on-top windows it must stand above
     // are open.
     static void lendStaysOnTop(QWidget &window, QWidget *owner);
+    // Centres `window` over `over` inside the screen, and tells the window system of the place.
+    static void placeOver(QWidget &window, const QRect &over);
 
     void endSettlingLater(QWidget *window);
     void endSettling(const QPointer<QWidget> &window);

@@ -15,6 +15,11 @@ HTMLquery::HTMLquery(const QString &content, ReportTemplateServices &services)
     LastReportQuery = this;
     m_dataSet = ReportTemplate::FindReportDataFile(name, services);
     const int chosen = services.chooseQueryMode(m_dataSet);
+    if (chosen == Cancelled) {
+        // No destructor runs for a node whose construction fails.
+        LastReportQuery = nullptr;
+        throw ReportCancelled();
+    }
     if (chosen == SelectedRecords || chosen == OwnFilter)
         m_mode = chosen;
     if (m_mode == OwnFilter)

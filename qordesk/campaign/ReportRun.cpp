@@ -2,6 +2,7 @@
 
 #include "qordesk/campaign/HTMLfile.h"
 #include "qordesk/campaign/HTMLoutput.h"
+#include "qordesk/campaign/HTMLquery.h"
 #include "qordesk/campaign/ReportTemplate.h"
 
 #include "platform/sys/TextFile.h"
@@ -146,7 +147,13 @@ ReportRun::Result ReportRun::Generate(HTMLoutput &output, ReportTemplateServices
     output.SetPictureFolder(QDir(programFolder).filePath(QString::fromLatin1(outputFolder)));
     {
         GenerationScope scope;
-        LoadTemplate(output, templateServices, text, &result.warnings);
+        try {
+            LoadTemplate(output, templateServices, text, &result.warnings);
+        } catch (const ReportCancelled &) {
+            result.cancelled = true;
+            result.message = QStringLiteral("The report %1 was cancelled.").arg(name);
+            return result;
+        }
         ReportFirstPass = true;
         const HTMLoutput::Result generated = output.Generate();
         result.stopped = generated.stopped;

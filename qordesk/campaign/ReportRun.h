@@ -25,6 +25,7 @@ public:
         bool stopped = false; // the user's Stop ended it
         // The scripts of the report's tags that failed, the first with how often (HTMLoutput::Result).
         QString scriptErrors;
+        bool cancelled = false; // the user closed a query tag's filter dialog: nothing was made
     };
 
     static const char *const templateFolder; // "reports"
@@ -48,10 +49,12 @@ public:
     static void EnsureFolders(const QString &programFolder);
 
     // Loads the template into the output's tree (query tags ask their questions then), generates it and
-    // writes the report. On success the template's text is handed back in templateText.
+    // writes the report. On success the template's text is handed back in templateText. A query the user
+    // cancels ends the run with nothing generated or written.
     static Result Generate(HTMLoutput &output, ReportTemplateServices &templateServices,
         const QString &programFolder, const QString &name, QString *templateText = nullptr);
     // Parses a template file's text into the output's tree; what was read leniently goes to `warnings`.
+    // A cancelled query tag raises ReportCancelled and leaves the output's tree as it was.
     static void LoadTemplate(HTMLoutput &output, ReportTemplateServices &templateServices,
         const QString &text, QStringList *warnings = nullptr);
 };

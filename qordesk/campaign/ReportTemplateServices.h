@@ -18,7 +18,7 @@ public:
     virtual TDataSet *findDataSet(const QString &userDescription) = 0;
     virtual void showMessage(const QString &text) = 0;
     // The "Report Filter Options" dialog for a query tag: 0 all records, 1 the selected records, 2 the
-    // user's own filter; 0 when it is closed any other way than by its button.
+    // user's own filter; HTMLquery::Cancelled when it is closed any other way than by its button.
     virtual int chooseQueryMode(TDataSet *dataSet) = 0;
     // The shared filter dialog for the user's own filter (mode 2); the filter stays on the data set.
     virtual void editQueryFilter(TDataSet *dataSet) = 0;

@@ -15,6 +15,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qorparts/data/QorTable.h"
@@ -271,6 +272,10 @@ void CreatureTextImport::AddCreatures(const QString &text)
         ? dmDb->tabConfig->FieldByName(QStringLiteral("CurrentCreature"))->Value()
         : QVariant();
     const int listView = dmDb->Creatures().CreatureListView;
+    // Completing a creature shows its conditions review; one the import brought up goes with it, as it
+    // would otherwise name whichever creature is current afterwards.
+    const CreatureServices::ConditionsScreen *reviewBefore = CreatureServices::Conditions();
+    const bool reviewWasShown = reviewBefore && reviewBefore->Shown();
     if (manager)
         manager->SetCreatureListView(bulkAddView);
 
@@ -295,6 +300,9 @@ void CreatureTextImport::AddCreatures(const QString &text)
             }
         }
         being->SetMasterSource(beingMaster);
+        if (!reviewWasShown)
+            if (CreatureServices::ConditionsScreen *review = CreatureServices::Conditions(); review && review->Shown())
+                review->HideWindow();
         if (manager) {
             manager->SetCreatureListView(listView);
             if (!statblockUpdateWas)

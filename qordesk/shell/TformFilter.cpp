@@ -129,6 +129,9 @@ void TformFilter::Setup(TDataSet *dataSet, const QStringList &fields)
         rebuildColumns(dataSet, columns);
         if (panFilter->HasFieldItem(QStringLiteral("ID")))
             panFilter->RemoveFieldItem(QStringLiteral("ID"));
+        // Switching the filter on reads the rows anew from the first: the grid opens on the caller's record.
+        if (!m_recordBefore.isNull() && dataSet->BookmarkValid(m_recordBefore))
+            dataSet->GotoBookmark(m_recordBefore);
     }
     grid->setVisible(chkShowGrid->isChecked());
 }

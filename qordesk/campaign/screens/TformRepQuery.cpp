@@ -1,4 +1,5 @@
 #include "qordesk/campaign/screens/TformRepQuery.h"
+#include "qordesk/campaign/HTMLquery.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -35,7 +36,7 @@ TformRepQuery::TformRepQuery(QWidget *parent)
 int TformRepQuery::ChooseMode()
 {
     if (exec() != QDialog::Accepted)
-        return 0;
+        return HTMLquery::Cancelled;
     if (radSelected->isChecked())
         return 1;
     return radQuery->isChecked() ? 2 : 0;

@@ -14,8 +14,8 @@ class QORDESK_CAMPAIGN_SCREENS_EXPORT TformRepQuery : public QDialog
 public:
     explicit TformRepQuery(QWidget *parent = nullptr);
 
-    // Shows the dialog modally: 1 the selected records, 2 the user's own filter, 0 all records or when it
-    // was closed any other way than by "Select".
+    // Shows the dialog modally: 1 the selected records, 2 the user's own filter, 0 all records;
+    // HTMLquery::Cancelled when it was closed any other way than by "Select".
     int ChooseMode();
 
     QRadioButton *radStd = nullptr;

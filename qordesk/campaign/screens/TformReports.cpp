@@ -1,6 +1,7 @@
 #include "qordesk/campaign/screens/TformReports.h"
 
 #include "qordesk/campaign/HTMLoutput.h"
+#include "qordesk/campaign/HTMLquery.h"
 #include "qordesk/campaign/ProgramReportServices.h"
 #include "qordesk/campaign/ReportRun.h"
 #include "qordesk/campaign/screens/ReportViewer.h"
@@ -205,6 +206,8 @@ void TformReports::butGenerateClick()
     const ReportRun::Result run = generateShowingProgress(name, text);
     if (!text.isEmpty())
         showSource(text);
+    if (run.cancelled)
+        return;
     if (!run.ok) {
         // The user's own Stop is no fault.
         if (run.stopped)
@@ -297,7 +300,11 @@ void TformReports::butLoadTmpltClick()
     if (!m_output)
         return;
     QStringList warnings;
-    ReportRun::LoadTemplate(*m_output, *m_services, text, &warnings);
+    try {
+        ReportRun::LoadTemplate(*m_output, *m_services, text, &warnings);
+    } catch (const ReportCancelled &) {
+        return;
+    }
     if (!warnings.isEmpty())
         Dialogs::warning(
             QStringLiteral("The report template %1 reads as follows:\n%2").arg(name, warnings.join(u'\n')));

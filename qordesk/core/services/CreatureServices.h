@@ -43,6 +43,10 @@ public:
         virtual ~ConditionsScreen() = default;
         // Rebuilds the current creature's summary variables that scripts read.
         virtual void UpdateSummary() = 0;
+        // Whether the window is on the screen.
+        virtual bool Shown() const = 0;
+        // Takes the window off the screen; it stays ready to show again.
+        virtual void HideWindow() = 0;
     };
 
     // The creature list "TformCreatureList".

@@ -143,9 +143,8 @@ TformAddCreature::TformAddCreature(QWidget *parent)
     panTop->setObjectName(QStringLiteral("panTop"));
     auto *top = new QHBoxLayout(panTop);
     top->addWidget(new QLabel(QStringLiteral("Name"), panTop));
-    top->addWidget(bound<TDBEdit>(panTop, QStringLiteral("dbName"), shared(&TdmAccessDb::dsBeing),
-                       QStringLiteral("name")),
-        2);
+    dbName = bound<TDBEdit>(panTop, QStringLiteral("dbName"), shared(&TdmAccessDb::dsBeing), QStringLiteral("name"));
+    top->addWidget(dbName, 2);
     top->addWidget(new QLabel(QStringLiteral("Race"), panTop));
     auto *race = lookup(panTop, "cmbRace", "race_id", shared(&TdmAccessDb::dsRace));
     top->addWidget(race, 1);
@@ -721,6 +720,9 @@ void TformAddCreature::but_1_NextClick()
         butRollClick();
     pageMain->setTabVisible(next, true);
     pageMain->setCurrentIndex(next);
+    // The name page asks for the name above it first.
+    if (next == 1)
+        dbName->setFocus();
 }
 
 void TformAddCreature::FilterPlayerRaces(bool on)

@@ -56,6 +56,7 @@ public:
     QAction *butReport = nullptr;
     QTabWidget *pageMain = nullptr;
     QWidget *panTop = nullptr;
+    QWidget *dbName = nullptr;
     QList<QPushButton *> nextButtons;
     TDBCheckBox *chkPureCharacter = nullptr;
     QComboBox *cmbMethod = nullptr;

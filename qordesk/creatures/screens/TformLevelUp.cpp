@@ -18,6 +18,7 @@
 #include "platform/ui/TDBMemo.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/WidgetDialogs.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/KeepPosition.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -224,20 +225,18 @@ TformLevelUp::TformLevelUp(QWidget *parent)
         if (manager)
             manager->ExecuteCommand(QStringLiteral("CreatureModifiers"));
     });
-    auto *onTop = new QCheckBox(QStringLiteral("Stay On Top"), this);
-    onTop->setObjectName(QStringLiteral("chkStayOnTop"));
+    chkStayOnTop = new QCheckBox(QStringLiteral("Stay On Top"), this);
+    chkStayOnTop->setObjectName(QStringLiteral("chkStayOnTop"));
     bottom->addWidget(butAbilities);
     bottom->addWidget(butTemplate);
     bottom->addStretch();
-    bottom->addWidget(onTop);
+    bottom->addWidget(chkStayOnTop);
     layout->addLayout(bottom);
 
     connect(butAbilities, &QPushButton::clicked, this, [] { TformAbilityScores::Execute(); });
     connect(butTemplate, &QPushButton::clicked, this, [] { ShowCreatureTemplates(); });
-    connect(onTop, &QCheckBox::toggled, this, [this](bool on) {
-        QWidget *window = this->window();
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, on && window == this);
-    });
+    WindowKeeper::bindStaysOnTopBox(*this, *chkStayOnTop);
+    chkStayOnTop->setVisible(isWindow());
     connect(page, &QTabWidget::currentChanged, this, [this] {
         ClassesDirty = FeatsDirty = SkillsDirty = true;
         if (dmDb && dmDb->tabCharClasses->State() == TDataSetState::dsEdit)
@@ -980,4 +979,11 @@ void TformLevelUp::closeEvent(QCloseEvent *event)
     QWidget *self = this;
     ScreenService::CloseScreen(action, self);
     event->accept();
+}
+
+void TformLevelUp::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange && chkStayOnTop)
+        chkStayOnTop->setVisible(isWindow());
+    QWidget::changeEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QORtoolbar;
@@ -102,6 +103,8 @@ public:
     QPushButton *butAbilities = nullptr;
     QPushButton *butTemplate = nullptr;
     QPushButton *butSubClasses = nullptr;
+    // Offered while the screen floats as a window of its own; docked, the main window's stacking holds.
+    QCheckBox *chkStayOnTop = nullptr;
     QWidget *edPtsSpent = nullptr;
     QWidget *abSpent = nullptr;
     TDataSource *dsCreat = nullptr;
@@ -111,6 +114,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void fillLists();

@@ -19,6 +19,7 @@
 #include "platform/ui/TDBNavigator.h"
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsColumn.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/KeepPosition.h"
 #include "qordesk/core/services/QORmanager.h"
@@ -245,6 +246,14 @@ void TfrmCreatureConditions::changeEvent(QEvent *event)
         if (formCreatureList)
             formCreatureList->SetHostPanel(nullptr);
     QWidget::changeEvent(event);
+}
+
+void TfrmCreatureConditions::HideWindow()
+{
+    QWidget *before = isActiveWindow() ? WindowKeeper::caller(*this) : nullptr;
+    hide();
+    if (before)
+        before->activateWindow();
 }
 
 void TfrmCreatureConditions::closeEvent(QCloseEvent *event)

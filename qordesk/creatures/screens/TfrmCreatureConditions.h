@@ -28,6 +28,9 @@ public:
     // scripts read them.
     void butUpdateClick();
     void UpdateSummary() override { butUpdateClick(); }
+    bool Shown() const override { return isVisible(); }
+    // Hidden by the program: the window the user was in before gets the focus back.
+    void HideWindow() override;
     // Asks for the expiry of the current condition ("10", "2h", "3 days", "5 min").
     void butSetExpiryClick();
     void butAddConditionClick();

@@ -102,7 +102,7 @@ TEST_F(TtsDBGridTest, CursorAndCurrentRowFollowEachOther)
     EXPECT_EQ(grid.CurrentDataRow(), 5);
 }
 
-TEST_F(TtsDBGridTest, LeavingTheTabPageOfAGridWithAnOpenCellEditorKeepsItsRecord)
+TEST_F(TtsDBGridTest, LeavingTheTabPageOfAGridWithAnOpenCellEditorKeepsItsRecordUnchanged)
 {
     grid.ResetColumns();
     grid.InsertColumn(1, "Name", "Creature");
@@ -121,6 +121,8 @@ TEST_F(TtsDBGridTest, LeavingTheTabPageOfAGridWithAnOpenCellEditorKeepsItsRecord
     pages.setCurrentIndex(1);
     EXPECT_EQ(table.RecNo(), 2);
     EXPECT_EQ(grid.CurrentDataRow(), 2);
+    // Nothing was typed: the record is not left in edit.
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
     pages.removeTab(0);
     grid.setParent(nullptr);
 }

@@ -293,6 +293,29 @@ TEST_P(WindowKeeperTest, ADialogOpensOverItsWindowUnlessTheProgramPlacedIt)
     EXPECT_EQ(placed.pos(), place);
 }
 
+// A message box takes its size from its text only as it shows; it still opens over the window that asked,
+// wherever that stands.
+TEST_P(WindowKeeperTest, AMessageBoxOpensOverTheWindowThatAsked)
+{
+    for (const QPoint corner : { area().topLeft() + QPoint(40, 40), area().bottomRight() - QPoint(700, 500) }) {
+        QWidget owner;
+        owner.setGeometry(QRect(corner, QSize(660, 460)));
+        showActive(owner);
+        bool looked = false;
+        onNextModal([&](QWidget &box) {
+            looked = true;
+            EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 8)
+                << "box at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        });
+        windows().messageBox({ DialogKind::Message, "Tessellor",
+                                 "A map name of a single digit cannot be saved: it would read back as a tileset "
+                                 "number. Please choose another name.",
+                                 {} },
+            DialogButtons::Ok);
+        EXPECT_TRUE(looked);
+    }
+}
+
 // The box shown just after another closed has nobody asking: it opens in the middle, not where the window
 // manager puts windows without a place.
 TEST_P(WindowKeeperTest, DialogWithNobodyAskingOpensInTheMiddleOfTheScreen)

@@ -39,7 +39,11 @@ class FakeReportServices : public ReportTemplateServices, public ReportGeneratio
 public:
     TDataSet *findDataSet(const QString &name) override { return dataSets.value(name); }
     void showMessage(const QString &text) override { messages << text; }
-    int chooseQueryMode(TDataSet *) override { return queryAnswer; }
+    int chooseQueryMode(TDataSet *) override
+    {
+        ++queryDialogs;
+        return queryAnswer;
+    }
     void editQueryFilter(TDataSet *) override { }
 
     QVariant evaluate(const QString &expression) override
@@ -64,6 +68,7 @@ public:
     QMap<QString, QVariant> values;
     QStringList messages, statements;
     int queryAnswer = 0;
+    int queryDialogs = 0;
     QList<TBookmark> selection;
     int detached = 0;
     int carryOnCalls = 0;
@@ -553,6 +558,28 @@ TEST_F(ReportRunTest, AFailureWritesNothingAndKeepsTheLastReport)
         EXPECT_TRUE(run.message.contains(c.message)) << c.name << ": " << run.message.toStdString();
     }
     EXPECT_EQ(QDir(program + "/report_output").entryList(QDir::Files), QStringList { "Bad2.htm" });
+}
+
+// A filter dialog closed without a choice makes no report: the template's later queries ask nothing, and
+// the report made before stays.
+TEST_F(ReportRunTest, ACancelledQueryMakesNoReport)
+{
+    writeTemplate("List.htm", "[[:Query:Creatures]]\n[[:Query:Creatures]]\n[[:Start:Creatures]][[Name]] [[:End:]]\n");
+    ASSERT_TRUE(TextFile::write(ReportRun::OutputPath(program, "List.htm"), "earlier").ok);
+    services.queryAnswer = HTMLquery::Cancelled;
+    const ReportRun::Result run = ReportRun::Generate(output, services, program, "List.htm");
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_EQ(services.queryDialogs, 1);
+    EXPECT_EQ(LastReportQuery, nullptr);
+    QString written;
+    ASSERT_TRUE(TextFile::read(ReportRun::OutputPath(program, "List.htm"), written).ok);
+    EXPECT_EQ(written, QString("earlier"));
+
+    services.queryAnswer = HTMLquery::AllRecords;
+    ASSERT_TRUE(ReportRun::Generate(output, services, program, "List.htm").ok);
+    ASSERT_TRUE(TextFile::read(ReportRun::OutputPath(program, "List.htm"), written).ok);
+    EXPECT_EQ(written, QString("\r\n\r\nOgre Kobold Troll \r\n"));
 }
 
 // A stray end, a block left open and a tag never closed are read as the tag language reads them: the

@@ -107,6 +107,21 @@ TEST_F(ShippedReportsTest, TheCreatureSheetShowsTheCurrentCreature)
         << output.Output().left(2000).toStdString();
 }
 
+// A condition is listed with the time it has left, as the conditions window shows it, not the duration
+// it was given: the game master may have set its expiry since.
+TEST_F(ShippedReportsTest, TheCreatureSheetListsAConditionWithItsTimeLeft)
+{
+    gameData->ExecSQL(QStringLiteral(
+        "insert into beingConditions (BeingID, Src, SrcID, Active, Name, Duration, ExpireTime) "
+        "select 2001, 'Condition', 9001, 1, 'Light', '10m', CurrTime + 20.5 / 1440 from config"));
+    ASSERT_TRUE(gameData->SetCurrentCreature(2001));
+    gameData->tabBeingCond->Refresh();
+    ProgramReportServices services(*scripts);
+    HTMLoutput output(services, QString());
+    ASSERT_TRUE(ReportRun::Generate(output, services, program, QStringLiteral("CreatureSheet.htm")).ok);
+    EXPECT_TRUE(output.Output().contains(QStringLiteral("<li>Light (20m)</li>"))) << output.Output().toStdString();
+}
+
 // The creature reports give the flat-footed armour class as the statistics block does, not the turn's
 // flat-footed flag.
 TEST_F(ShippedReportsTest, TheCreatureReportsGiveTheFlatFootedArmourClass)

@@ -93,6 +93,16 @@ TEST_F(TformFilterTest, TheGridShowsTheGivenFieldsOrTheTablesFilterFieldsButNeve
     EXPECT_FALSE(table.Filtered());
 }
 
+// The dialog opens on the record its caller is on, not on the first one.
+TEST_F(TformFilterTest, TheDialogOpensOnTheCallersRecord)
+{
+    ASSERT_TRUE(table.Locate("Name", "Gnome"));
+    const TBookmark gnome = table.GetBookmark();
+    SetupFilterDialog(&table, "Search/Filter", 0);
+    EXPECT_EQ(table.FieldByName("Name")->AsString(), "Gnome");
+    EXPECT_EQ(form->grid->CurrentDataBookmark(), gnome);
+}
+
 TEST_F(TformFilterTest, SelectingGivesOneAndLeavesThePickedRecordCurrentInTheCallersGrid)
 {
     QorDBgrid caller;

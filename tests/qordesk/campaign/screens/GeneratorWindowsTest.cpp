@@ -591,7 +591,7 @@ TEST_F(GeneratorTablesTest, TheItemTypeChosenNarrowsTheItemsOffered)
     window.tabGenTables->Cancel();
 }
 
-TEST_F(GeneratorTablesTest, DoubleClickOpensTheTablePageOnTheRowClicked)
+TEST_F(GeneratorTablesTest, DoubleClickOpensTheTablePageOnTheRowClickedWithoutEditingIt)
 {
     TformGenerateTables window;
     window.resize(900, 560);
@@ -610,6 +610,7 @@ TEST_F(GeneratorTablesTest, DoubleClickOpensTheTablePageOnTheRowClicked)
         EXPECT_EQ(window.pages->currentIndex(), 1);
         EXPECT_EQ(window.tabGenTables->RecNo(), row + 1);
         EXPECT_EQ(window.QorDBgrid1->model()->index(row, 1).data().toString(), field(window, "Name"));
+        // Showing the row's table changes nothing: there is nothing to post or cancel.
+        EXPECT_EQ(window.tabGenTables->State(), TDataSetState::dsBrowse);
     }
-    window.tabGenTables->Cancel();
 }

@@ -2,7 +2,9 @@
 // report, saving templates under names kept in the reports folder, and the designer's height.
 
 #include "qordesk/campaign/screens/TformReports.h"
+#include "qordesk/campaign/ProgramReportServices.h"
 #include "qordesk/campaign/ReportRun.h"
+#include "qordesk/campaign/screens/TformRepQuery.h"
 
 #include "platform/db/TField.h"
 #include "platform/sys/DialogHook.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -141,6 +144,39 @@ TEST_F(TformReportsTest, AReportTheUserStopsIsToldAsInformation)
     EXPECT_EQ(hook.shown().first().kind, DialogKind::Information);
     EXPECT_EQ(hook.shown().first().text, QString("The report Long.htm was not generated: it was stopped"));
     EXPECT_FALSE(QFile::exists(output("Long.htm")));
+}
+
+// Escape in "Report Filter Options" makes no report and says nothing of it; "Select" makes it.
+TEST_F(TformReportsTest, EscapeInTheFilterOptionsMakesNoReport)
+{
+    write("Query.htm", "[[:Query:Creatures]]<p>made</p>\n");
+    window->FillReportList();
+    TformRepQuery options;
+    bool escape = true;
+    ProgramReportServices::InstallWindows(
+        [&](TDataSet *) {
+            QTimer::singleShot(0, &options, [&] {
+                if (escape) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&options, &press);
+                } else {
+                    options.findChild<QPushButton *>("butSelect")->click();
+                }
+            });
+            return options.ChooseMode();
+        },
+        {});
+    const auto uninstall = qScopeGuard([] { ProgramReportServices::InstallWindows({}, {}); });
+    DialogHook hook;
+    window->cmbReports->setCurrentText("Query.htm");
+    window->chkShowBrowser->setChecked(false);
+    window->butGenerateClick();
+    EXPECT_TRUE(hook.shown().isEmpty());
+    EXPECT_FALSE(QFile::exists(output("Query.htm")));
+
+    escape = false;
+    window->butGenerateClick();
+    EXPECT_TRUE(QFile::exists(output("Query.htm")));
 }
 
 // A template with loose ends is generated as the tags read; only the designer is told how it was read.

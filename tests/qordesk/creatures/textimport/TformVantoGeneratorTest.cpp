@@ -212,8 +212,8 @@ TEST_F(TformVantoGeneratorTest, AddImportsTheBoxAndCompletesEachCreatureThroughT
 }
 
 // Each creature's conditions are reviewed under its own name while it is completed; the creature current
-// before the import is current again afterwards.
-TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingCompleted)
+// before the import is current again afterwards, and the review the import opened is closed with it.
+TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingCompletedAndGoesWithTheImport)
 {
     const QVariant before = dmDb->tabConfig->FieldByName("CurrentCreature")->Value();
     QList<std::pair<int, int>> reviewed; // the creature named, the creature whose rows are shown
@@ -234,6 +234,25 @@ TEST_F(TformVantoGeneratorTest, TheConditionsReviewNamesTheCreatureBeingComplete
     EXPECT_EQ(reviewed, (QList<std::pair<int, int>> { { brannoc, brannoc }, { elra, elra } }));
     EXPECT_EQ(dmDb->tabConfig->FieldByName("CurrentCreature")->Value(), before);
     EXPECT_EQ(dmDb->tabBeing->FieldByName("ID")->Value(), before);
+    EXPECT_FALSE(frmCreatureConditions && frmCreatureConditions->isVisible());
+    // Nor is it left up by the next import.
+    window.butAdd->click();
+    EXPECT_FALSE(frmCreatureConditions && frmCreatureConditions->isVisible());
+}
+
+// A review the game master had open stays open, on the creature current before and after the import.
+TEST_F(TformVantoGeneratorTest, AConditionsReviewOpenBeforeTheImportStaysOpen)
+{
+    ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, true);
+    ASSERT_TRUE(frmCreatureConditions);
+    const QVariant before = dmDb->tabConfig->FieldByName("CurrentCreature")->Value();
+    TformVantoGenerator &window = *formVantoGenerator;
+    window.memoNPC->setPlainText(QStringLiteral("Brannoc, Male Human Fighter2: CR 2\n"));
+    window.butAdd->click();
+    ASSERT_GT(creatureNamed("Brannoc"), 0);
+    ASSERT_TRUE(frmCreatureConditions);
+    EXPECT_TRUE(frmCreatureConditions->isVisible());
+    EXPECT_EQ(frmCreatureConditions->cmbCreature->KeyValue(), before);
 }
 
 // A text longer than the import takes, or listing more names, is refused whole: nothing is stored and the

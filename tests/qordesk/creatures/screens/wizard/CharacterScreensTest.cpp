@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformSplash.h"
 #include "qorparts/QorDBgrid.h"
@@ -44,6 +45,7 @@
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/TestFolders.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -178,6 +180,37 @@ TEST_F(CharacterScreensTest, TheLevelUpCommandOpensTheScreenOnTheCurrentCreature
     formLevelUp->ClassesDirty = false;
     dmDb->Creatures().MarkCreatureChanged(dmDb->tabCharClasses);
     EXPECT_TRUE(formLevelUp->ClassesDirty);
+}
+
+// Level Up is docked: its own "Stay On Top" box is not offered there, nor in the window "Undock" moves the
+// page into (that window has its own box). Floating as a window of its own, the box is offered and works.
+TEST_F(CharacterScreensTest, LevelUpOffersStayOnTopOnlyWhileItIsAWindowOfItsOwn)
+{
+    manager->SetCurrentCreature(2001);
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatureLevelUp")));
+    TformLevelUp *screen = formLevelUp;
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(screen->isWindow());
+    EXPECT_FALSE(screen->chkStayOnTop->isVisibleTo(screen));
+
+    ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("PrefUndock")));
+    auto *holder = qobject_cast<TformDockExternal *>(screen->window());
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(screen->chkStayOnTop->isVisibleTo(screen));
+    holder->chkStayOnTop->click();
+    EXPECT_TRUE(holder->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    holder->butUndockClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    screen->setParent(nullptr);
+    ASSERT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->chkStayOnTop->isVisibleTo(screen));
+    screen->chkStayOnTop->click();
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    screen->chkStayOnTop->click();
+    EXPECT_FALSE(screen->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(formMain->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    delete screen;
 }
 
 // Opened afresh on a creature (as after a restart), the screen selects a skill at its first tick: the one
@@ -849,6 +882,19 @@ TEST_F(CharacterScreensTest, TheWizardShowsMapAdventureAndClassFlagsAsNamesAndEa
         dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(1);
     }
     EXPECT_TRUE(wizard->lblNameRaceHint->isHidden());
+    wizard->butClose->click();
+    TformAddCreature::Finish(wizard->ModalResult());
+}
+
+// The name page asks for the name first: typing goes into it.
+TEST_F(CharacterScreensTest, TheWizardsNamePageStartsInTheName)
+{
+    TformAddCreature *wizard = TformAddCreature::Begin();
+    ASSERT_TRUE(wizard);
+    next(wizard);
+    ASSERT_EQ(wizard->pageMain->tabText(wizard->pageMain->currentIndex()), "2. Name/Race");
+    EXPECT_EQ(wizard->focusWidget(), wizard->findChild<QWidget *>(QStringLiteral("dbName")))
+        << (wizard->focusWidget() ? wizard->focusWidget()->objectName().toStdString() : "none");
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
 }
