@@ -77,6 +77,19 @@ bool anotherStaysOnTop(const QWidget &window)
     });
 }
 
+// The stay-on-top windows the user keeps open (not a log that popped up by itself) that stand over
+// where `window` shows: a window a command shows would open under them.
+QList<QWidget *> stayOnTopWindowsOver(const QWidget &window, const QMargins &frame)
+{
+    QList<QWidget *> over;
+    const QRect place = window.geometry().marginsAdded(frame);
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other)
+            && !reportsUnasked(*other) && other->frameGeometry().intersects(place))
+            over.append(other);
+    return over;
+}
+
 // The stay-on-top state a window was given only to stand above the stay-on-top windows that were open
 // when it showed. It is taken back once none of them is open any more, or the window itself goes:
 // otherwise it would stand above every window the user opens later, as if it asked for it.
@@ -267,6 +280,12 @@ void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
     new LentOnTop(window, lenders);
 }
 
+bool WindowKeeper::coveredByStaysOnTop(const QWidget &window)
+{
+    return !window.testAttribute(Qt::WA_ShowWithoutActivating) && !staysOnTop(window)
+        && !stayOnTopWindowsOver(window, frameMarginsOf(window)).isEmpty();
+}
+
 void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
 {
     if (window.isMinimized())
@@ -277,6 +296,8 @@ void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
     } else if (QWidget *owner = aboveCaller ? caller(window) : nullptr;
                owner && staysOnTop(*owner) && !staysOnTop(window)) {
         lendStaysOnTop(window, owner);
+    } else if (coveredByStaysOnTop(window)) {
+        lendStaysOnTop(window, nullptr);
     }
     window.raise();
     window.activateWindow();
@@ -314,8 +335,11 @@ void WindowKeeper::stackOverCaller(QWidget &window)
 {
     QWidget *owner = caller(window);
     const bool fromModalOrOnTop = owner && (owner->isModal() || staysOnTop(*owner));
+    // A window opened from an ordinary one (a screen from the main window) still comes up above the
+    // stay-on-top windows that would cover it: else it is active but hidden.
     const bool onTop = !staysOnTop(window)
-        && ((owner && staysOnTop(*owner)) || (isDialog(window) && anotherStaysOnTop(window)));
+        && ((owner && staysOnTop(*owner)) || (isDialog(window) && anotherStaysOnTop(window))
+            || coveredByStaysOnTop(window));
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;
     // A dialog opens over the window that asked, not in the screen's corner; with no window asking (the box

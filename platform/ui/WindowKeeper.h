@@ -13,8 +13,9 @@ class QWidget;
 
 // The one place that puts the program's windows on the screen. Every window that opens is kept whole
 // inside the screen's free area (a stored place stays where it fits), and a window opened from a modal
-// or stay-on-top window, or any dialog while a stay-on-top window stands, opens above it with the focus;
-// otherwise it could open behind the window that waits for it, and block the program. A window that
+// or stay-on-top window, any dialog while a stay-on-top window stands, and any window that stay-on-top
+// windows would cover, opens above them with the focus; otherwise it could open behind the window that
+// waits for it, and block the program, or open active but hidden. A window that
 // shows by itself without taking the focus (Qt::WA_ShowWithoutActivating, as the log does with a line)
 // is no caller until the user works in it.
 class PLATFORM_UI_EXPORT WindowKeeper : public QObject
@@ -82,6 +83,8 @@ private:
     // Gives `window` the stay-on-top state for as long as the stay-on-top windows it must stand above
     // are open.
     static void lendStaysOnTop(QWidget &window, QWidget *owner);
+    // `window`, no stay-on-top window itself, would show under a stay-on-top window the user keeps open.
+    static bool coveredByStaysOnTop(const QWidget &window);
 
     void endSettlingLater(QWidget *window);
     void endSettling(const QPointer<QWidget> &window);

@@ -197,6 +197,55 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
     }
 }
 
+// A screen a command shows from the main window (Group, Reports) comes up above the stay-on-top windows the
+// user keeps open over its place (an "On Top" creature list, a stay-on-top Reports window), with the focus
+// and whole, also when it was open already; it gives the state back when they close. Where none covers it,
+// it stays ordinary.
+TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWindowsOverIt)
+{
+    const auto onTop = [](const QWidget &window) {
+        return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    const QRect corner(area().left() + 20, area().top() + 40, 500, 400);
+    const QRect farCorner(area().right() - 320, area().bottom() - 250, 300, 200);
+    const struct
+    {
+        const char *what;
+        QRect listPlace;
+        bool openAlready;
+        bool covered;
+    } cases[] = {
+        { "opened under the list", corner, false, true },
+        { "open already, under the list", corner, true, true },
+        { "the list elsewhere", farCorner, false, false },
+    };
+    for (const auto &c : cases) {
+        QWidget main;
+        main.setGeometry(area().left() + 10, area().top() + 30, area().width() - 60, area().height() - 80);
+        showActive(main);
+        QWidget screen(nullptr, Qt::Window);
+        screen.setGeometry(area().left() + 60, area().top() + 80, 700, area().height() + 200);
+        if (c.openAlready) {
+            screen.show();
+            ASSERT_FALSE(onTop(screen)) << c.what << ": opened before the list";
+        }
+        QWidget list(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        list.setGeometry(c.listPlace);
+        list.show();
+        showActive(main);
+        if (c.openAlready)
+            WindowKeeper::bringForward(screen);
+        else
+            screen.show();
+        EXPECT_EQ(onTop(screen), c.covered) << c.what;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen)) << c.what;
+        EXPECT_TRUE(area().contains(screen.frameGeometry())) << c.what;
+        list.close();
+        QTest::qWait(20);
+        EXPECT_FALSE(onTop(screen)) << c.what << ": given back";
+    }
+}
+
 // A window shown just after a box closed, before the window system handed the activation back, stands
 // above the stay-on-top window that was active before the box: a report made from a stay-on-top window
 // opens in view.
@@ -248,6 +297,7 @@ TEST_P(WindowKeeperTest, AWindowThatShowedByItselfIsNoCallerUntilItIsWorkedIn)
     help.show();
     EXPECT_TRUE(lentOnTop(help)) << "opened from the log the user works in";
 
+    help.close(); // else it covers the next window as a stay-on-top window
     log.hide();
     showActive(log);
     QWidget next(nullptr, Qt::Window);
