@@ -69,24 +69,30 @@ bool waitsForAnswer(const QWidget &modal)
     return qobject_cast<const QMessageBox *>(&modal) != nullptr;
 }
 
+// The program's stay-on-top windows on the screen but `window`.
+QList<QWidget *> otherStayOnTopWindows(const QWidget &window)
+{
+    QList<QWidget *> others;
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other))
+            others.append(other);
+    return others;
+}
+
 bool anotherStaysOnTop(const QWidget &window)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [&window](const QWidget *other) {
-        return other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other);
-    });
+    return !otherStayOnTopWindows(window).isEmpty();
 }
 
 // The stay-on-top windows the user keeps open (not a log that popped up by itself) that stand over
 // where `window` shows: a window a command shows would open under them.
 QList<QWidget *> stayOnTopWindowsOver(const QWidget &window, const QMargins &frame)
 {
-    QList<QWidget *> over;
+    QList<QWidget *> over = otherStayOnTopWindows(window);
     const QRect place = window.geometry().marginsAdded(frame);
-    for (QWidget *other : QApplication::topLevelWidgets())
-        if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other)
-            && !reportsUnasked(*other) && other->frameGeometry().intersects(place))
-            over.append(other);
+    over.removeIf([&place](const QWidget *other) {
+        return reportsUnasked(*other) || !other->frameGeometry().intersects(place);
+    });
     return over;
 }
 
@@ -96,10 +102,13 @@ QList<QWidget *> stayOnTopWindowsOver(const QWidget &window, const QMargins &fra
 class LentOnTop : public QObject
 {
 public:
+    static constexpr const char *name = "windowKeeperLentOnTop";
+
     LentOnTop(QWidget &window, const QList<QWidget *> &lenders)
         : QObject(&window)
         , m_window(window)
     {
+        setObjectName(QLatin1String(name));
         for (QWidget *lender : lenders) {
             m_lenders.append(lender);
             lender->installEventFilter(this);
@@ -252,7 +261,21 @@ void WindowKeeper::setStaysOnTop(QWidget &window, bool onTop)
 void WindowKeeper::bindStaysOnTopBox(QWidget &window, QCheckBox &box)
 {
     setStaysOnTop(window, box.isChecked());
-    QObject::connect(&box, &QCheckBox::clicked, &window, [&window](bool onTop) { setStaysOnTop(window, onTop); });
+    QObject::connect(&box, &QCheckBox::clicked, &window, [&window, &box](bool onTop) {
+        // The user's own choice from now on: a state lent before is not given back behind it.
+        for (QObject *lent : window.findChildren<QObject *>(QLatin1String(LentOnTop::name), Qt::FindDirectChildrenOnly))
+            delete lent;
+        // A modal window never goes under the stay-on-top windows it blocks: they would cover it and refuse
+        // every click. It keeps the state, lent, while they are open, and the box shows so.
+        const QList<QWidget *> blocked
+            = !onTop && window.isModal() ? otherStayOnTopWindows(window) : QList<QWidget *>();
+        if (!blocked.isEmpty()) {
+            new LentOnTop(window, blocked);
+            box.setChecked(true);
+            return;
+        }
+        setStaysOnTop(window, onTop);
+    });
     QObject::connect(&changes(), &WindowKeeper::staysOnTopChanged, &box, [&window, &box](QWidget *changed, bool onTop) {
         if (changed == &window)
             box.setChecked(onTop);
@@ -269,13 +292,8 @@ WindowKeeper &WindowKeeper::changes()
 
 void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
 {
-    QList<QWidget *> lenders;
-    if (owner && staysOnTop(*owner))
-        lenders.append(owner);
-    else
-        for (QWidget *other : QApplication::topLevelWidgets())
-            if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other))
-                lenders.append(other);
+    const QList<QWidget *> lenders
+        = owner && staysOnTop(*owner) ? QList<QWidget *> { owner } : otherStayOnTopWindows(window);
     setStaysOnTop(window, true);
     new LentOnTop(window, lenders);
 }

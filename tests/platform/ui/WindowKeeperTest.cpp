@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -243,6 +244,53 @@ TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWi
         list.close();
         QTest::qWait(20);
         EXPECT_FALSE(onTop(screen)) << c.what << ": given back";
+    }
+}
+
+// A modal window's own "Stay On Top" box: unticked while stay-on-top windows it blocks are open, the window
+// stays above them (else they cover it and it refuses every click elsewhere) and the box shows the state is
+// still lent, until they close. With none open, ticking and unticking work as for any window.
+TEST_P(WindowKeeperTest, AModalWindowsStayOnTopBoxNeverPutsItUnderTheWindowsItBlocks)
+{
+    const auto onTop = [](const QWidget &window) {
+        return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    const struct
+    {
+        const char *what;
+        bool listOpen;
+        int clicks;
+        bool onTopAfterClicks;
+        bool onTopAfterTheListCloses;
+    } cases[] = {
+        { "unticked over the list", true, 1, true, false },
+        { "unticked twice over the list", true, 2, true, false },
+        { "ticked with no list", false, 1, true, true },
+        { "ticked and unticked with no list", false, 2, false, false },
+    };
+    for (const auto &c : cases) {
+        QWidget main;
+        main.resize(500, 400);
+        showActive(main);
+        QWidget list(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        list.setGeometry(area().left() + 20, area().top() + 40, 400, 500);
+        if (c.listOpen)
+            list.show();
+        QDialog editor;
+        editor.setModal(true);
+        editor.setGeometry(area().left() + 100, area().top() + 100, 600, 400);
+        QCheckBox box(&editor);
+        WindowKeeper::bindStaysOnTopBox(editor, box);
+        showActive(editor);
+        EXPECT_EQ(box.isChecked(), onTop(editor)) << c.what << ": as it opened";
+        for (int click = 0; click < c.clicks; ++click)
+            box.click();
+        EXPECT_EQ(onTop(editor), c.onTopAfterClicks) << c.what;
+        EXPECT_EQ(box.isChecked(), onTop(editor)) << c.what;
+        list.close();
+        QTest::qWait(20);
+        EXPECT_EQ(onTop(editor), c.onTopAfterTheListCloses) << c.what << ": the list closed";
+        EXPECT_EQ(box.isChecked(), onTop(editor)) << c.what << ": the list closed";
     }
 }
 
