@@ -304,7 +304,7 @@ bool WindowKeeper::coveredByStaysOnTop(const QWidget &window)
         && !stayOnTopWindowsOver(window, frameMarginsOf(window)).isEmpty();
 }
 
-void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
+void WindowKeeper::bringForward(QWidget &window, bool aboveCaller, Shows shows)
 {
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -314,7 +314,7 @@ void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
     } else if (QWidget *owner = aboveCaller ? caller(window) : nullptr;
                owner && staysOnTop(*owner) && !staysOnTop(window)) {
         lendStaysOnTop(window, owner);
-    } else if (coveredByStaysOnTop(window)) {
+    } else if (shows == Shows::Window && coveredByStaysOnTop(window)) {
         lendStaysOnTop(window, nullptr);
     }
     window.raise();

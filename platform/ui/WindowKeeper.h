@@ -57,9 +57,12 @@ public:
     static void bindStaysOnTopBox(QWidget &window, QCheckBox &box);
 
     // What a command that shows a window does: the window comes into view, out of the taskbar when it was
-    // minimised, with the focus. A window that shows what its caller asked for (a page in the browser)
-    // stands above that caller also when it was open already.
-    static void bringForward(QWidget &window, bool aboveCaller = false);
+    // minimised, with the focus, above the stay-on-top windows that would cover it. A window that shows what
+    // its caller asked for (a page in the browser) stands above that caller also when it was open already.
+    // The window that holds the page a command shows (the main window) stays below the stay-on-top windows
+    // the user keeps over it: that is what they are for.
+    enum class Shows { Window, Page };
+    static void bringForward(QWidget &window, bool aboveCaller = false, Shows shows = Shows::Window);
 
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.

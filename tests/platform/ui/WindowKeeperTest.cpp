@@ -201,7 +201,7 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
 // A screen a command shows from the main window (Group, Reports) comes up above the stay-on-top windows the
 // user keeps open over its place (an "On Top" creature list, a stay-on-top Reports window), with the focus
 // and whole, also when it was open already; it gives the state back when they close. Where none covers it,
-// it stays ordinary.
+// it stays ordinary, and so does the window that holds a page a command shows.
 TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWindowsOverIt)
 {
     const auto onTop = [](const QWidget &window) {
@@ -214,11 +214,14 @@ TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWi
         const char *what;
         QRect listPlace;
         bool openAlready;
+        WindowKeeper::Shows shows;
         bool covered;
     } cases[] = {
-        { "opened under the list", corner, false, true },
-        { "open already, under the list", corner, true, true },
-        { "the list elsewhere", farCorner, false, false },
+        { "opened under the list", corner, false, WindowKeeper::Shows::Window, true },
+        { "open already, under the list", corner, true, WindowKeeper::Shows::Window, true },
+        { "the list elsewhere", farCorner, false, WindowKeeper::Shows::Window, false },
+        // The list stays over the window that holds the page: that is what it is kept on top for.
+        { "holding the page shown", corner, true, WindowKeeper::Shows::Page, false },
     };
     for (const auto &c : cases) {
         QWidget main;
@@ -235,7 +238,7 @@ TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWi
         list.show();
         showActive(main);
         if (c.openAlready)
-            WindowKeeper::bringForward(screen);
+            WindowKeeper::bringForward(screen, false, c.shows);
         else
             screen.show();
         EXPECT_EQ(onTop(screen), c.covered) << c.what;
