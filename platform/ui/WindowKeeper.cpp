@@ -69,12 +69,16 @@ bool waitsForAnswer(const QWidget &modal)
     return qobject_cast<const QMessageBox *>(&modal) != nullptr;
 }
 
-// The program's stay-on-top windows on the screen but `window`.
+bool lentBy(const QWidget &window, const QWidget &lender);
+
+// The program's stay-on-top windows on the screen but `window`, and but those that stay on top only for
+// `window`'s sake: two windows never keep each other on top.
 QList<QWidget *> otherStayOnTopWindows(const QWidget &window)
 {
     QList<QWidget *> others;
     for (QWidget *other : QApplication::topLevelWidgets())
-        if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other))
+        if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other)
+            && !lentBy(*other, window))
             others.append(other);
     return others;
 }
@@ -97,8 +101,8 @@ QList<QWidget *> stayOnTopWindowsOver(const QWidget &window, const QMargins &fra
 }
 
 // The stay-on-top state a window was given only to stand above the stay-on-top windows that were open
-// when it showed. It is taken back once none of them is open any more, or the window itself goes:
-// otherwise it would stand above every window the user opens later, as if it asked for it.
+// when it showed. It is taken back once none of them is open and on top any more, or the window itself
+// goes: otherwise it would stand above every window the user opens later, as if it asked for it.
 class LentOnTop : public QObject
 {
 public:
@@ -115,17 +119,23 @@ public:
             connect(lender, &QObject::destroyed, this, &LentOnTop::check, Qt::QueuedConnection);
         }
         window.installEventFilter(this);
+        connect(&WindowKeeper::changes(), &WindowKeeper::staysOnTopChanged, this, &LentOnTop::check,
+            Qt::QueuedConnection);
+    }
+
+    bool lentBy(const QWidget &lender) const
+    {
+        return !m_givenBack && m_lenders.contains(const_cast<QWidget *>(&lender));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide) {
-            if (watched == &m_window)
-                giveBack();
-            else
-                QTimer::singleShot(0, this, &LentOnTop::check);
-        }
+        if (event->type() == QEvent::Hide && watched == &m_window)
+            giveBack();
+        // A lender shown again may have been made ordinary meanwhile: a window's flags change as it hides.
+        else if (event->type() == QEvent::Hide || event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, &LentOnTop::check);
         return false;
     }
 
@@ -133,7 +143,7 @@ private:
     void check()
     {
         if (std::none_of(m_lenders.begin(), m_lenders.end(),
-                [](const QPointer<QWidget> &lender) { return lender && lender->isVisible(); }))
+                [](const QPointer<QWidget> &lender) { return lender && lender->isVisible() && staysOnTop(*lender); }))
             giveBack();
     }
     void giveBack()
@@ -154,6 +164,21 @@ private:
     QList<QPointer<QWidget>> m_lenders;
     bool m_givenBack = false;
 };
+
+// The objects that hold a lent state are found by their name: the class is private to this file.
+QList<LentOnTop *> lentStates(const QWidget &window)
+{
+    QList<LentOnTop *> lent;
+    for (QObject *one : window.findChildren<QObject *>(QLatin1String(LentOnTop::name), Qt::FindDirectChildrenOnly))
+        lent.append(static_cast<LentOnTop *>(one));
+    return lent;
+}
+
+bool lentBy(const QWidget &window, const QWidget &lender)
+{
+    const QList<LentOnTop *> lent = lentStates(window);
+    return std::any_of(lent.begin(), lent.end(), [&lender](const LentOnTop *one) { return one->lentBy(lender); });
+}
 
 } // namespace
 
@@ -263,8 +288,7 @@ void WindowKeeper::bindStaysOnTopBox(QWidget &window, QCheckBox &box)
     setStaysOnTop(window, box.isChecked());
     QObject::connect(&box, &QCheckBox::clicked, &window, [&window, &box](bool onTop) {
         // The user's own choice from now on: a state lent before is not given back behind it.
-        for (QObject *lent : window.findChildren<QObject *>(QLatin1String(LentOnTop::name), Qt::FindDirectChildrenOnly))
-            delete lent;
+        qDeleteAll(lentStates(window));
         // A modal window never goes under the stay-on-top windows it blocks: they would cover it and refuse
         // every click. It keeps the state, lent, while they are open, and the box shows so.
         const QList<QWidget *> blocked
@@ -352,11 +376,12 @@ void WindowKeeper::keepAboveCaller(QWidget &window)
 void WindowKeeper::stackOverCaller(QWidget &window)
 {
     QWidget *owner = caller(window);
-    const bool fromModalOrOnTop = owner && (owner->isModal() || staysOnTop(*owner));
+    const bool ownerOnTop = owner && staysOnTop(*owner) && !lentBy(*owner, window);
+    const bool fromModalOrOnTop = owner && (owner->isModal() || ownerOnTop);
     // A window opened from an ordinary one (a screen from the main window) still comes up above the
     // stay-on-top windows that would cover it: else it is active but hidden.
     const bool onTop = !staysOnTop(window)
-        && ((owner && staysOnTop(*owner)) || (isDialog(window) && anotherStaysOnTop(window))
+        && (ownerOnTop || (isDialog(window) && anotherStaysOnTop(window))
             || coveredByStaysOnTop(window));
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;

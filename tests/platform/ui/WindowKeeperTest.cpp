@@ -157,17 +157,20 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
         const char *what;
         bool dialog;
         bool callerGoes; // else the opened window closes first
+        bool callerStaysOpen = false; // it only stops staying on top, as a window made ordinary does
     } cases[] = {
         { "a window, its caller closes", false, true },
         { "a dialog, its caller closes", true, true },
         { "a window closed before its caller", false, false },
+        { "a window, its caller made ordinary", false, true, true },
     };
     for (const auto &c : cases) {
         QWidget caller(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
         caller.resize(300, 200);
         showActive(caller);
         QWidget ownOnTop(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-        ownOnTop.resize(100, 100);
+        // Apart from the others: a window it covered would come up above it.
+        ownOnTop.setGeometry(area().right() - 150, area().bottom() - 150, 100, 100);
         ownOnTop.show();
         caller.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&caller));
@@ -176,10 +179,15 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
         opened->resize(200, 100);
         opened->show();
         ASSERT_TRUE(onTop(*opened)) << c.what;
-        if (c.callerGoes)
+        if (c.callerStaysOpen) {
+            // Changing a window's flags hides it and shows it again.
+            caller.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            caller.show();
+        } else if (c.callerGoes) {
             caller.close();
-        else
+        } else {
             opened->hide();
+        }
         QTest::qWait(20);
         EXPECT_FALSE(onTop(*opened)) << c.what;
         EXPECT_TRUE(onTop(ownOnTop)) << c.what;
