@@ -142,8 +142,9 @@ protected:
 private:
     void check()
     {
-        if (std::none_of(m_lenders.begin(), m_lenders.end(),
-                [](const QPointer<QWidget> &lender) { return lender && lender->isVisible() && staysOnTop(*lender); }))
+        if (std::none_of(m_lenders.begin(), m_lenders.end(), [](const QPointer<QWidget> &lender) {
+                return lender && lender->isVisible() && staysOnTop(*lender);
+            }))
             giveBack();
     }
     void giveBack()
@@ -169,7 +170,8 @@ private:
 QList<LentOnTop *> lentStates(const QWidget &window)
 {
     QList<LentOnTop *> lent;
-    for (QObject *one : window.findChildren<QObject *>(QLatin1String(LentOnTop::name), Qt::FindDirectChildrenOnly))
+    for (QObject *one :
+        window.findChildren<QObject *>(QLatin1String(LentOnTop::name), Qt::FindDirectChildrenOnly))
         lent.append(static_cast<LentOnTop *>(one));
     return lent;
 }
@@ -177,7 +179,8 @@ QList<LentOnTop *> lentStates(const QWidget &window)
 bool lentBy(const QWidget &window, const QWidget &lender)
 {
     const QList<LentOnTop *> lent = lentStates(window);
-    return std::any_of(lent.begin(), lent.end(), [&lender](const LentOnTop *one) { return one->lentBy(lender); });
+    return std::any_of(
+        lent.begin(), lent.end(), [&lender](const LentOnTop *one) { return one->lentBy(lender); });
 }
 
 } // namespace
@@ -381,8 +384,7 @@ void WindowKeeper::stackOverCaller(QWidget &window)
     // A window opened from an ordinary one (a screen from the main window) still comes up above the
     // stay-on-top windows that would cover it: else it is active but hidden.
     const bool onTop = !staysOnTop(window)
-        && (ownerOnTop || (isDialog(window) && anotherStaysOnTop(window))
-            || coveredByStaysOnTop(window));
+        && (ownerOnTop || (isDialog(window) && anotherStaysOnTop(window)) || coveredByStaysOnTop(window));
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;
     // A dialog opens over the window that asked, not in the screen's corner; with no window asking (the box

@@ -32,8 +32,8 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
-#include <QTextTable>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>

@@ -950,7 +950,8 @@ bool TformCreatures::postPendingEdits()
         shared(&TdmAccessDb::dsBeingCond), shared(&TdmAccessDb::dsCreat_Attacks),
         shared(&TdmAccessDb::dsCreat_AttackWeap), shared(&TdmAccessDb::dsCreat_Skills),
         shared(&TdmAccessDb::dsCreat_Feats), shared(&TdmAccessDb::dsItemInst),
-        dbCreature ? dbCreature->dsCreatAbilities : nullptr, dbCreature ? dbCreature->dsCreatSpellClass : nullptr,
+        dbCreature ? dbCreature->dsCreatAbilities : nullptr,
+        dbCreature ? dbCreature->dsCreatSpellClass : nullptr,
         dbCreature ? dbCreature->dsSpellsKnown : nullptr, dbCreature ? dbCreature->dsSpellUse : nullptr };
     for (TDataSource *source : edited) {
         TDataSet *dataSet = source ? source->DataSet() : nullptr;

@@ -212,9 +212,8 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
 // it stays ordinary, and so does the window that holds a page a command shows.
 TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWindowsOverIt)
 {
-    const auto onTop = [](const QWidget &window) {
-        return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    };
+    const auto onTop
+        = [](const QWidget &window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
     const QRect corner(area().left() + 20, area().top() + 40, 500, 400);
     const QRect farCorner(area().right() - 320, area().bottom() - 250, 300, 200);
     const struct
@@ -263,9 +262,8 @@ TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWi
 // still lent, until they close. With none open, ticking and unticking work as for any window.
 TEST_P(WindowKeeperTest, AModalWindowsStayOnTopBoxNeverPutsItUnderTheWindowsItBlocks)
 {
-    const auto onTop = [](const QWidget &window) {
-        return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    };
+    const auto onTop
+        = [](const QWidget &window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
     const struct
     {
         const char *what;

@@ -499,17 +499,19 @@ TEST_F(TileMapEditorTest, ReturnAnswersSaveEveryTimeTheSaveQuestionIsAsked)
         std::function<void()> answer;
         EditorPrompts::SaveAnswer expected;
     } rounds[] = {
-        { "no clicked", [&] {
-             activate();
-             QTest::mouseClick(question.NoButton, Qt::LeftButton);
-         },
+        { "no clicked",
+            [&] {
+                activate();
+                QTest::mouseClick(question.NoButton, Qt::LeftButton);
+            },
             EditorPrompts::SaveAnswer::Discard },
         { "Return after no", pressReturn, EditorPrompts::SaveAnswer::Save },
-        { "no by the keyboard", [&] {
-             activate();
-             question.NoButton->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(question.NoButton, Qt::Key_Space);
-         },
+        { "no by the keyboard",
+            [&] {
+                activate();
+                question.NoButton->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(question.NoButton, Qt::Key_Space);
+            },
             EditorPrompts::SaveAnswer::Discard },
         { "Return after the keyboard", pressReturn, EditorPrompts::SaveAnswer::Save },
     };

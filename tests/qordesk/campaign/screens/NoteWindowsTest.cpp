@@ -40,19 +40,19 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
-#include <QWindow>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtMath>
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The creature sheet, the attacks screen and the abilities picker in the running program on the starter
 // campaign, opened from the program's commands.
 
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
-#include "platform/db/EDatabaseError.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/EscapeCloses.h"
 #include "platform/ui/TDBEdit.h"
@@ -28,13 +28,13 @@
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
-#include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformItemTransfer.h"
+#include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
@@ -43,8 +43,8 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
-#include "qorparts/QorDBgrid.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/ShowWatcher.h"
@@ -357,7 +357,8 @@ TEST_F(CreatureSheetTest, ClosingTheModalSheetStoresWhatWasTypedAtOnce)
     // An edit that cannot be written is reported and keeps the sheet open with it.
     makeCurrent(fighter);
     const TDataSet::TDataSetNotifyEvent beforePost = dmDb->tabBeing->BeforePost();
-    dmDb->tabBeing->SetBeforePost([](TDataSet *) { throw EDatabaseError(QStringLiteral("The disk is full")); });
+    dmDb->tabBeing->SetBeforePost(
+        [](TDataSet *) { throw EDatabaseError(QStringLiteral("The disk is full")); });
     hook.expect(DialogKind::Window, [&](const DialogRequest &) {
         QWidget *sheet = ScreenService::LiveScreen(QStringLiteral("TformCreatures"));
         auto *name = sheet ? child<QLineEdit>(sheet, "dbName") : nullptr;
