@@ -280,10 +280,13 @@ void NetworkEngine::SetOnline(bool on)
     ShowNetworkStatus(StatusOffline);
     setFieldsEnabled(true);
     if (m_isServer) {
+        // Saved as the server is not listening: a server never started stopped nothing.
+        const bool wasListening = m_server->isListening();
         m_server->close();
         for (const ConnectionPtr &connection : std::vector<ConnectionPtr>(m_connections))
             closeConnection(connection, QStringLiteral("the server went off-line"));
-        log(QStringLiteral("Network: the server stopped listening"));
+        if (wasListening)
+            log(QStringLiteral("Network: the server stopped listening"));
     } else if (m_client) {
         m_goingOffline = true;
         m_client->abort();

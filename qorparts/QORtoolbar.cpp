@@ -104,7 +104,7 @@ void QORtoolbar::ShowForm(QWidget *form)
         site->setCurrentIndex(page);
         // Already the current page while closed, it was kept out of sight.
         form->show();
-        WindowKeeper::bringForward(*site->window());
+        WindowKeeper::bringForward(*site->window(), false, WindowKeeper::Shows::Page);
     } else {
         WindowKeeper::bringForward(*form);
     }

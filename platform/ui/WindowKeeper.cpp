@@ -71,49 +71,82 @@ bool waitsForAnswer(const QWidget &modal)
     return qobject_cast<const QMessageBox *>(&modal) != nullptr;
 }
 
+bool lentBy(const QWidget &window, const QWidget &lender);
+
+// The program's stay-on-top windows on the screen but `window`, and but those that stay on top only for
+// `window`'s sake: two windows never keep each other on top.
+QList<QWidget *> otherStayOnTopWindows(const QWidget &window)
+{
+    QList<QWidget *> others;
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other)
+            && !lentBy(*other, window))
+            others.append(other);
+    return others;
+}
+
 bool anotherStaysOnTop(const QWidget &window)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [&window](const QWidget *other) {
-        return other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other);
+    return !otherStayOnTopWindows(window).isEmpty();
+}
+
+// The stay-on-top windows the user keeps open (not a log that popped up by itself) that stand over
+// where `window` shows: a window a command shows would open under them.
+QList<QWidget *> stayOnTopWindowsOver(const QWidget &window, const QMargins &frame)
+{
+    QList<QWidget *> over = otherStayOnTopWindows(window);
+    const QRect place = window.geometry().marginsAdded(frame);
+    over.removeIf([&place](const QWidget *other) {
+        return reportsUnasked(*other) || !other->frameGeometry().intersects(place);
     });
+    return over;
 }
 
 // The stay-on-top state a window was given only to stand above the stay-on-top windows that were open
-// when it showed. It is taken back once none of them is open any more, or the window itself goes:
-// otherwise it would stand above every window the user opens later, as if it asked for it.
+// when it showed. It is taken back once none of them is open and on top any more, or the window itself
+// goes: otherwise it would stand above every window the user opens later, as if it asked for it.
 class LentOnTop : public QObject
 {
 public:
+    static constexpr const char *name = "windowKeeperLentOnTop";
+
     LentOnTop(QWidget &window, const QList<QWidget *> &lenders)
         : QObject(&window)
         , m_window(window)
     {
+        setObjectName(QLatin1String(name));
         for (QWidget *lender : lenders) {
             m_lenders.append(lender);
             lender->installEventFilter(this);
             connect(lender, &QObject::destroyed, this, &LentOnTop::check, Qt::QueuedConnection);
         }
         window.installEventFilter(this);
+        connect(&WindowKeeper::changes(), &WindowKeeper::staysOnTopChanged, this, &LentOnTop::check,
+            Qt::QueuedConnection);
+    }
+
+    bool lentBy(const QWidget &lender) const
+    {
+        return !m_givenBack && m_lenders.contains(const_cast<QWidget *>(&lender));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide) {
-            if (watched == &m_window)
-                giveBack();
-            else
-                QTimer::singleShot(0, this, &LentOnTop::check);
-        }
+        if (event->type() == QEvent::Hide && watched == &m_window)
+            giveBack();
+        // A lender shown again may have been made ordinary meanwhile: a window's flags change as it hides.
+        else if (event->type() == QEvent::Hide || event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, &LentOnTop::check);
         return false;
     }
 
 private:
     void check()
     {
-        if (std::none_of(m_lenders.begin(), m_lenders.end(),
-                [](const QPointer<QWidget> &lender) { return lender && lender->isVisible(); }))
+        if (std::none_of(m_lenders.begin(), m_lenders.end(), [](const QPointer<QWidget> &lender) {
+                return lender && lender->isVisible() && staysOnTop(*lender);
+            }))
             giveBack();
     }
     void giveBack()
@@ -134,6 +167,23 @@ private:
     QList<QPointer<QWidget>> m_lenders;
     bool m_givenBack = false;
 };
+
+// The objects that hold a lent state are found by their name: the class is private to this file.
+QList<LentOnTop *> lentStates(const QWidget &window)
+{
+    QList<LentOnTop *> lent;
+    for (QObject *one :
+        window.findChildren<QObject *>(QLatin1String(LentOnTop::name), Qt::FindDirectChildrenOnly))
+        lent.append(static_cast<LentOnTop *>(one));
+    return lent;
+}
+
+bool lentBy(const QWidget &window, const QWidget &lender)
+{
+    const QList<LentOnTop *> lent = lentStates(window);
+    return std::any_of(
+        lent.begin(), lent.end(), [&lender](const LentOnTop *one) { return one->lentBy(lender); });
+}
 
 } // namespace
 
@@ -241,7 +291,20 @@ void WindowKeeper::setStaysOnTop(QWidget &window, bool onTop)
 void WindowKeeper::bindStaysOnTopBox(QWidget &window, QCheckBox &box)
 {
     setStaysOnTop(window, box.isChecked());
-    QObject::connect(&box, &QCheckBox::clicked, &window, [&window](bool onTop) { setStaysOnTop(window, onTop); });
+    QObject::connect(&box, &QCheckBox::clicked, &window, [&window, &box](bool onTop) {
+        // The user's own choice from now on: a state lent before is not given back behind it.
+        qDeleteAll(lentStates(window));
+        // A modal window never goes under the stay-on-top windows it blocks: they would cover it and refuse
+        // every click. It keeps the state, lent, while they are open, and the box shows so.
+        const QList<QWidget *> blocked
+            = !onTop && window.isModal() ? otherStayOnTopWindows(window) : QList<QWidget *>();
+        if (!blocked.isEmpty()) {
+            new LentOnTop(window, blocked);
+            box.setChecked(true);
+            return;
+        }
+        setStaysOnTop(window, onTop);
+    });
     QObject::connect(&changes(), &WindowKeeper::staysOnTopChanged, &box, [&window, &box](QWidget *changed, bool onTop) {
         if (changed == &window)
             box.setChecked(onTop);
@@ -258,18 +321,19 @@ WindowKeeper &WindowKeeper::changes()
 
 void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
 {
-    QList<QWidget *> lenders;
-    if (owner && staysOnTop(*owner))
-        lenders.append(owner);
-    else
-        for (QWidget *other : QApplication::topLevelWidgets())
-            if (other != &window && other->isVisible() && isProgramWindow(*other) && staysOnTop(*other))
-                lenders.append(other);
+    const QList<QWidget *> lenders
+        = owner && staysOnTop(*owner) ? QList<QWidget *> { owner } : otherStayOnTopWindows(window);
     setStaysOnTop(window, true);
     new LentOnTop(window, lenders);
 }
 
-void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
+bool WindowKeeper::coveredByStaysOnTop(const QWidget &window)
+{
+    return !window.testAttribute(Qt::WA_ShowWithoutActivating) && !staysOnTop(window)
+        && !stayOnTopWindowsOver(window, frameMarginsOf(window)).isEmpty();
+}
+
+void WindowKeeper::bringForward(QWidget &window, bool aboveCaller, Shows shows)
 {
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -279,6 +343,8 @@ void WindowKeeper::bringForward(QWidget &window, bool aboveCaller)
     } else if (QWidget *owner = aboveCaller ? caller(window) : nullptr;
                owner && staysOnTop(*owner) && !staysOnTop(window)) {
         lendStaysOnTop(window, owner);
+    } else if (shows == Shows::Window && coveredByStaysOnTop(window)) {
+        lendStaysOnTop(window, nullptr);
     }
     window.raise();
     window.activateWindow();
@@ -325,9 +391,12 @@ void WindowKeeper::placeOver(QWidget &window, const QRect &over)
 void WindowKeeper::stackOverCaller(QWidget &window)
 {
     QWidget *owner = caller(window);
-    const bool fromModalOrOnTop = owner && (owner->isModal() || staysOnTop(*owner));
+    const bool ownerOnTop = owner && staysOnTop(*owner) && !lentBy(*owner, window);
+    const bool fromModalOrOnTop = owner && (owner->isModal() || ownerOnTop);
+    // A window opened from an ordinary one (a screen from the main window) still comes up above the
+    // stay-on-top windows that would cover it: else it is active but hidden.
     const bool onTop = !staysOnTop(window)
-        && ((owner && staysOnTop(*owner)) || (isDialog(window) && anotherStaysOnTop(window)));
+        && (ownerOnTop || (isDialog(window) && anotherStaysOnTop(window)) || coveredByStaysOnTop(window));
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;
     // A dialog opens over the window that asked, not in the screen's corner; with no window asking (the box

@@ -13,8 +13,9 @@ class QWidget;
 
 // The one place that puts the program's windows on the screen. Every window that opens is kept whole
 // inside the screen's free area (a stored place stays where it fits), and a window opened from a modal
-// or stay-on-top window, or any dialog while a stay-on-top window stands, opens above it with the focus;
-// otherwise it could open behind the window that waits for it, and block the program. A window that
+// or stay-on-top window, any dialog while a stay-on-top window stands, and any window that stay-on-top
+// windows would cover, opens above them with the focus; otherwise it could open behind the window that
+// waits for it, and block the program, or open active but hidden. A window that
 // shows by itself without taking the focus (Qt::WA_ShowWithoutActivating, as the log does with a line)
 // is no caller until the user works in it.
 class PLATFORM_UI_EXPORT WindowKeeper : public QObject
@@ -56,9 +57,12 @@ public:
     static void bindStaysOnTopBox(QWidget &window, QCheckBox &box);
 
     // What a command that shows a window does: the window comes into view, out of the taskbar when it was
-    // minimised, with the focus. A window that shows what its caller asked for (a page in the browser)
-    // stands above that caller also when it was open already.
-    static void bringForward(QWidget &window, bool aboveCaller = false);
+    // minimised, with the focus, above the stay-on-top windows that would cover it. A window that shows what
+    // its caller asked for (a page in the browser) stands above that caller also when it was open already.
+    // The window that holds the page a command shows (the main window) stays below the stay-on-top windows
+    // the user keeps over it: that is what they are for.
+    enum class Shows { Window, Page };
+    static void bringForward(QWidget &window, bool aboveCaller = false, Shows shows = Shows::Window);
 
     // Makes `window`, being opened, a window of its caller, above it and above the program's
     // stay-on-top windows where that is needed.
@@ -84,6 +88,8 @@ private:
     static void lendStaysOnTop(QWidget &window, QWidget *owner);
     // Centres `window` over `over` inside the screen, and tells the window system of the place.
     static void placeOver(QWidget &window, const QRect &over);
+    // `window`, no stay-on-top window itself, would show under a stay-on-top window the user keeps open.
+    static bool coveredByStaysOnTop(const QWidget &window);
 
     void endSettlingLater(QWidget *window);
     void endSettling(const QPointer<QWidget> &window);

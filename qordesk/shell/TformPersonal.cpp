@@ -53,3 +53,11 @@ DialogResult TformPersonal::Run()
         edGenerate->setText(*answer.input);
     return answer.result;
 }
+
+// Shown again after a refused value, the window would give the focus back to Ok, which the refused click
+// took: the user starts in the first field every time.
+void TformPersonal::showEvent(QShowEvent *event)
+{
+    edGenerate->setFocus(Qt::OtherFocusReason);
+    ProgramDialog::showEvent(event);
+}

@@ -27,4 +27,7 @@ public:
     QLineEdit *edUser = nullptr;
     QPushButton *butOk = nullptr;
     QPushButton *butCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

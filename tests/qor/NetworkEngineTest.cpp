@@ -570,6 +570,27 @@ TEST(NetworkEngine, GoingOffLineAsServerClosesThePlayers)
     EXPECT_EQ(aria->statusLine(), QStringLiteral("Status: Off-Line"));
 }
 
+// The log says only what happened: a listening server that goes off-line stopped listening; one saved as
+// the server and never started (the program's start with the network off-line) stopped nothing.
+TEST(NetworkEngine, OnlyAServerThatListenedLogsThatItStopped)
+{
+    const QString stopped = QStringLiteral("stopped listening");
+    {
+        const auto server = startServer();
+        Recorder recorded(*server);
+        server->SetOnline(false);
+        EXPECT_EQ(recorded.loggedCount(stopped), 1) << "listening";
+    }
+    NetworkEngine savedAsServer;
+    Recorder recorded(savedAsServer);
+    savedAsServer.setServerChecked(true);
+    savedAsServer.setIsServer(true);
+    savedAsServer.SetOnline(false);
+    EXPECT_EQ(recorded.loggedCount(stopped), 0) << recorded.log.join(u'\n').toStdString();
+    EXPECT_FALSE(savedAsServer.isServer());
+    EXPECT_EQ(savedAsServer.statusLine(), QStringLiteral("Status: Off-Line"));
+}
+
 TEST(NetworkEngine, APlayerWhoseServerIsNotThereIsToldSo)
 {
     quint16 freePort = 0;

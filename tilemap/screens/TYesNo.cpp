@@ -41,3 +41,12 @@ void TYesNo::setTexts(const QString &message, const QString &yes, const QString 
     YesButton->setText(yes);
     NoButton->setText(no);
 }
+
+void TYesNo::showEvent(QShowEvent *event)
+{
+    // The form is reused: a button clicked last time keeps the focus and, being auto-default, would take
+    // Return.
+    YesButton->setDefault(true);
+    YesButton->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
+}

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
@@ -31,8 +32,8 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
-#include <QTextTable>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -420,14 +421,28 @@ void NotePane::applyColour()
     dbMemo->mergeCurrentCharFormat(format);
 }
 
+int NotePane::fontIndex(const QTextCharFormat &format) const
+{
+    const QString family = format.fontFamilies().toStringList().value(0, dbMemo->font().family());
+    if (const int index = cmbFont->findText(family); index >= 0)
+        return index;
+    // A font the system lacks (a note written elsewhere) is drawn in the one the system puts in for it; the
+    // list names a family several foundries make with the foundry after it.
+    QFont asked = dbMemo->font();
+    asked.setFamilies(QStringList { family });
+    const QString drawn = QFontInfo(asked).family();
+    if (const int index = cmbFont->findText(drawn); index >= 0)
+        return index;
+    return cmbFont->findText(drawn + QStringLiteral(" ["), Qt::MatchStartsWith);
+}
+
 void NotePane::SelectionChange()
 {
     if (m_inFeedback)
         return;
     m_inFeedback = true;
     const QTextCharFormat format = dbMemo->currentCharFormat();
-    const QString family = format.fontFamilies().toStringList().value(0, dbMemo->font().family());
-    cmbFont->setCurrentIndex(cmbFont->findText(family));
+    cmbFont->setCurrentIndex(fontIndex(format));
     const double size = format.fontPointSize() > 0 ? format.fontPointSize() : dbMemo->font().pointSizeF();
     cmbSize->setCurrentText(QString::number(qRound(size)));
     BoldButton->setChecked(format.fontWeight() >= QFont::Bold);

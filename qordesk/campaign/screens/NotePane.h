@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QTextCharFormat;
 class QToolBar;
 class QToolButton;
 class TDataSource;
@@ -91,6 +92,8 @@ signals:
     void EditorRequested();
 
 private:
+    // The font list's row of the font at the caret: the note's own, or the one the text is drawn in.
+    int fontIndex(const QTextCharFormat &format) const;
     void buildBar();
     void buildMenu();
     void applyAlignment(Qt::Alignment alignment);

@@ -195,18 +195,23 @@ QString DatabaseOpener::PostPendingEdits()
         return QString();
     const QList<TDBDataSet *> dataSets = dmDb->db->DataSets();
     for (TDBDataSet *dataSet : dataSets) {
-        if (dataSet->State() != TDataSetState::dsEdit && dataSet->State() != TDataSetState::dsInsert)
-            continue;
         try {
-            dataSet->UpdateRecord();
-            // A row inserted and left empty is not work: it goes as it came.
-            if (dataSet->Modified())
-                dataSet->Post();
-            else
-                dataSet->Cancel();
+            PostPendingEdit(*dataSet);
         } catch (const std::exception &error) {
             return QString::fromUtf8(error.what());
         }
     }
     return QString();
+}
+
+void DatabaseOpener::PostPendingEdit(TDataSet &dataSet)
+{
+    if (dataSet.State() != TDataSetState::dsEdit && dataSet.State() != TDataSetState::dsInsert)
+        return;
+    dataSet.UpdateRecord();
+    // A row inserted and left empty is not work: it goes as it came.
+    if (dataSet.Modified())
+        dataSet.Post();
+    else
+        dataSet.Cancel();
 }

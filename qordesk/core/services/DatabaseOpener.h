@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class TDataSet;
+
 // Opens the game database: connects it and opens every data set of the game and creature modules,
 // optionally packing every table once first. The record-ID hooks of the tables are installed on the
 // first run of the process.
@@ -18,6 +20,9 @@ public:
     // Writes every record a window left in edit (a note typed and not yet saved): closing the data sets
     // would drop it. Gives the reason when one cannot be written; that record stays in edit.
     static QString PostPendingEdits();
+    // Writes the record the data set has in edit or insert, if any; a row inserted and left untouched is
+    // dropped instead. An error of the data set is thrown on.
+    static void PostPendingEdit(TDataSet &dataSet);
 
 private:
     static void openDataSets(bool rebuild);

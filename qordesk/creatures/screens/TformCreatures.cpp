@@ -20,6 +20,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/records/RecordSelector.h"
+#include "qordesk/core/services/DatabaseOpener.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/CreatureAttackRows.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
@@ -943,8 +944,31 @@ void TformCreatures::popAttWeapClick()
         CreatureScreenLinks::activateItem(dmDb->tabBeing, dmDb->tabItemInst);
 }
 
+bool TformCreatures::postPendingEdits()
+{
+    TDataSource *const edited[] = { shared(&TdmAccessDb::dsBeing), shared(&TdmAccessDb::dsCharClasses),
+        shared(&TdmAccessDb::dsBeingCond), shared(&TdmAccessDb::dsCreat_Attacks),
+        shared(&TdmAccessDb::dsCreat_AttackWeap), shared(&TdmAccessDb::dsCreat_Skills),
+        shared(&TdmAccessDb::dsCreat_Feats), shared(&TdmAccessDb::dsItemInst),
+        dbCreature ? dbCreature->dsCreatAbilities : nullptr,
+        dbCreature ? dbCreature->dsCreatSpellClass : nullptr,
+        dbCreature ? dbCreature->dsSpellsKnown : nullptr, dbCreature ? dbCreature->dsSpellUse : nullptr };
+    for (TDataSource *source : edited) {
+        TDataSet *dataSet = source ? source->DataSet() : nullptr;
+        if (dataSet && !DataSetAction::run([dataSet] { DatabaseOpener::PostPendingEdit(*dataSet); }))
+            return false;
+    }
+    return true;
+}
+
 void TformCreatures::closeEvent(QCloseEvent *event)
 {
+    // What was typed is stored as the sheet closes, however it closes; one that cannot be is reported
+    // and the sheet stays open with it.
+    if (!postPendingEdits()) {
+        event->ignore();
+        return;
+    }
     // The spells window goes with the sheet.
     if (QWidget *spells = ScreenService::LiveScreen(QStringLiteral("TformCreatPowers")))
         spells->close();

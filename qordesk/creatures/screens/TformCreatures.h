@@ -104,6 +104,8 @@ private:
     void followSkillDefinition();
     // Without a creature there is nothing to edit: typing must not start a new record.
     void followCreature();
+    // Writes the records the sheet left in edit; false, with the error shown, when one cannot be written.
+    bool postPendingEdits();
 
     QWidget *m_header = nullptr;
     TDataSource *m_creature = nullptr;

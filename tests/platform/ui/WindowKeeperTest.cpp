@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -156,17 +157,20 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
         const char *what;
         bool dialog;
         bool callerGoes; // else the opened window closes first
+        bool callerStaysOpen = false; // it only stops staying on top, as a window made ordinary does
     } cases[] = {
         { "a window, its caller closes", false, true },
         { "a dialog, its caller closes", true, true },
         { "a window closed before its caller", false, false },
+        { "a window, its caller made ordinary", false, true, true },
     };
     for (const auto &c : cases) {
         QWidget caller(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
         caller.resize(300, 200);
         showActive(caller);
         QWidget ownOnTop(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-        ownOnTop.resize(100, 100);
+        // Apart from the others: a window it covered would come up above it.
+        ownOnTop.setGeometry(area().right() - 150, area().bottom() - 150, 100, 100);
         ownOnTop.show();
         caller.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&caller));
@@ -175,10 +179,15 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
         opened->resize(200, 100);
         opened->show();
         ASSERT_TRUE(onTop(*opened)) << c.what;
-        if (c.callerGoes)
+        if (c.callerStaysOpen) {
+            // Changing a window's flags hides it and shows it again.
+            caller.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            caller.show();
+        } else if (c.callerGoes) {
             caller.close();
-        else
+        } else {
             opened->hide();
+        }
         QTest::qWait(20);
         EXPECT_FALSE(onTop(*opened)) << c.what;
         EXPECT_TRUE(onTop(ownOnTop)) << c.what;
@@ -194,6 +203,103 @@ TEST_P(WindowKeeperTest, AWindowKeepsTheStayOnTopItWasLentOnlyWhileItsCallerIsOp
         }
         ASSERT_NE(opened->windowHandle(), nullptr);
         EXPECT_NE(opened->windowHandle()->transientParent(), caller.windowHandle()) << c.what;
+    }
+}
+
+// A screen a command shows from the main window (Group, Reports) comes up above the stay-on-top windows the
+// user keeps open over its place (an "On Top" creature list, a stay-on-top Reports window), with the focus
+// and whole, also when it was open already; it gives the state back when they close. Where none covers it,
+// it stays ordinary, and so does the window that holds a page a command shows.
+TEST_P(WindowKeeperTest, AScreenShownFromTheMainWindowComesUpAboveTheStayOnTopWindowsOverIt)
+{
+    const auto onTop
+        = [](const QWidget &window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    const QRect corner(area().left() + 20, area().top() + 40, 500, 400);
+    const QRect farCorner(area().right() - 320, area().bottom() - 250, 300, 200);
+    const struct
+    {
+        const char *what;
+        QRect listPlace;
+        bool openAlready;
+        WindowKeeper::Shows shows;
+        bool covered;
+    } cases[] = {
+        { "opened under the list", corner, false, WindowKeeper::Shows::Window, true },
+        { "open already, under the list", corner, true, WindowKeeper::Shows::Window, true },
+        { "the list elsewhere", farCorner, false, WindowKeeper::Shows::Window, false },
+        // The list stays over the window that holds the page: that is what it is kept on top for.
+        { "holding the page shown", corner, true, WindowKeeper::Shows::Page, false },
+    };
+    for (const auto &c : cases) {
+        QWidget main;
+        main.setGeometry(area().left() + 10, area().top() + 30, area().width() - 60, area().height() - 80);
+        showActive(main);
+        QWidget screen(nullptr, Qt::Window);
+        screen.setGeometry(area().left() + 60, area().top() + 80, 700, area().height() + 200);
+        if (c.openAlready) {
+            screen.show();
+            ASSERT_FALSE(onTop(screen)) << c.what << ": opened before the list";
+        }
+        QWidget list(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        list.setGeometry(c.listPlace);
+        list.show();
+        showActive(main);
+        if (c.openAlready)
+            WindowKeeper::bringForward(screen, false, c.shows);
+        else
+            screen.show();
+        EXPECT_EQ(onTop(screen), c.covered) << c.what;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen)) << c.what;
+        EXPECT_TRUE(area().contains(screen.frameGeometry())) << c.what;
+        list.close();
+        QTest::qWait(20);
+        EXPECT_FALSE(onTop(screen)) << c.what << ": given back";
+    }
+}
+
+// A modal window's own "Stay On Top" box: unticked while stay-on-top windows it blocks are open, the window
+// stays above them (else they cover it and it refuses every click elsewhere) and the box shows the state is
+// still lent, until they close. With none open, ticking and unticking work as for any window.
+TEST_P(WindowKeeperTest, AModalWindowsStayOnTopBoxNeverPutsItUnderTheWindowsItBlocks)
+{
+    const auto onTop
+        = [](const QWidget &window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    const struct
+    {
+        const char *what;
+        bool listOpen;
+        int clicks;
+        bool onTopAfterClicks;
+        bool onTopAfterTheListCloses;
+    } cases[] = {
+        { "unticked over the list", true, 1, true, false },
+        { "unticked twice over the list", true, 2, true, false },
+        { "ticked with no list", false, 1, true, true },
+        { "ticked and unticked with no list", false, 2, false, false },
+    };
+    for (const auto &c : cases) {
+        QWidget main;
+        main.resize(500, 400);
+        showActive(main);
+        QWidget list(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        list.setGeometry(area().left() + 20, area().top() + 40, 400, 500);
+        if (c.listOpen)
+            list.show();
+        QDialog editor;
+        editor.setModal(true);
+        editor.setGeometry(area().left() + 100, area().top() + 100, 600, 400);
+        QCheckBox box(&editor);
+        WindowKeeper::bindStaysOnTopBox(editor, box);
+        showActive(editor);
+        EXPECT_EQ(box.isChecked(), onTop(editor)) << c.what << ": as it opened";
+        for (int click = 0; click < c.clicks; ++click)
+            box.click();
+        EXPECT_EQ(onTop(editor), c.onTopAfterClicks) << c.what;
+        EXPECT_EQ(box.isChecked(), onTop(editor)) << c.what;
+        list.close();
+        QTest::qWait(20);
+        EXPECT_EQ(onTop(editor), c.onTopAfterTheListCloses) << c.what << ": the list closed";
+        EXPECT_EQ(box.isChecked(), onTop(editor)) << c.what << ": the list closed";
     }
 }
 
@@ -248,6 +354,7 @@ TEST_P(WindowKeeperTest, AWindowThatShowedByItselfIsNoCallerUntilItIsWorkedIn)
     help.show();
     EXPECT_TRUE(lentOnTop(help)) << "opened from the log the user works in";
 
+    help.close(); // else it covers the next window as a stay-on-top window
     log.hide();
     showActive(log);
     QWidget next(nullptr, Qt::Window);

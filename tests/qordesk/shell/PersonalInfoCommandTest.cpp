@@ -6,6 +6,7 @@
 #include "qorparts/data/QorTable.h"
 #include "tests/qorparts/QorTestDatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -233,6 +235,35 @@ TEST_F(PersonalInfoCommandTest, BaseOutsideTheUsableRangeIsRefused)
     EXPECT_EQ(readFile(), "GenerateID=4000\r\nUserID=Kim\r\n");
     EXPECT_EQ(menu.IdBase(), 4000);
     EXPECT_EQ(QorTable::User, QStringLiteral("Kim"));
+}
+
+// Each time the window shows, the first field has the focus: also when it comes back after the warning,
+// Ok having taken the focus with the click that was refused.
+TEST_F(PersonalInfoCommandTest, TheFirstFieldHasTheFocusAlsoAfterTheWarning)
+{
+    writeFile("GenerateID=4000\r\nUserID=Kim\r\n");
+    DialogHook hook;
+    hook.expect(DialogKind::Warning, DialogResult::Ok);
+    QList<QWidget *> focused;
+    PersonalInfoCommand menu(m_folder.path(), [&focused](TformPersonal &form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        // The widget that has the focus while the window is active.
+        focused.append(form.focusWidget());
+        if (focused.size() > 1) {
+            form.hide();
+            return DialogResult::Cancel;
+        }
+        form.edGenerate->setText(QStringLiteral("abc"));
+        QTest::mouseClick(form.butOk, Qt::LeftButton);
+        form.hide();
+        return DialogResult::Ok;
+    });
+    menu.PersonalInfo();
+    ASSERT_EQ(focused.size(), 2);
+    EXPECT_EQ(hook.shown().size(), 1) << "the warning";
+    for (QWidget *focus : focused)
+        EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("edGenerate"));
 }
 
 TEST_F(PersonalInfoCommandTest, BaseAtTheEndsOfTheRangeIsTaken)

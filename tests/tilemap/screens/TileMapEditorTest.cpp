@@ -478,6 +478,52 @@ TEST_F(TileMapEditorTest, TheSaveQuestionTellsDiscardFromCancel)
     }
 }
 
+// Return always answers Save, even after the no button was clicked the time before: the form is reused.
+TEST_F(TileMapEditorTest, ReturnAnswersSaveEveryTimeTheSaveQuestionIsAsked)
+{
+    TYesNo question;
+    DialogPrompts dialogPrompts(question, nullptr);
+    // As on the screen: the question is the active window, so a click or Tab moves the focus in it.
+    const auto activate = [&] {
+        QApplication::setActiveWindow(&question);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&question));
+    };
+    const auto pressReturn = [&] {
+        activate();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &question, Qt::Key_Return);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> answer;
+        EditorPrompts::SaveAnswer expected;
+    } rounds[] = {
+        { "no clicked",
+            [&] {
+                activate();
+                QTest::mouseClick(question.NoButton, Qt::LeftButton);
+            },
+            EditorPrompts::SaveAnswer::Discard },
+        { "Return after no", pressReturn, EditorPrompts::SaveAnswer::Save },
+        { "no by the keyboard",
+            [&] {
+                activate();
+                question.NoButton->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(question.NoButton, Qt::Key_Space);
+            },
+            EditorPrompts::SaveAnswer::Discard },
+        { "Return after the keyboard", pressReturn, EditorPrompts::SaveAnswer::Save },
+    };
+    for (const auto &r : rounds) {
+        QTimer::singleShot(0, &question, r.answer);
+        EXPECT_EQ(dialogPrompts.askToSave(QStringLiteral("Would you like to save your map before exiting?"),
+                      QStringLiteral("Yes, Save"), QStringLiteral("No, Discard")),
+            r.expected)
+            << r.what;
+    }
+}
+
 // OK in the tileset chooser picks the chosen row; with none chosen it cannot be pressed. A new map is unnamed.
 TEST_F(TileMapEditorTest, NewTakesTheChosenTilesetOnlyAndStartsAnUnnamedMap)
 {

@@ -37,21 +37,22 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
-#include <QWindow>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtMath>
 
 #include <functional>
@@ -905,6 +906,42 @@ TEST_F(NoteWindowsTest, TheEditorAndTheLinkPickerHandTheirBarsButtonsToTheProgra
     for (const char *file : { "reports/Groups.htm", "tutorial/tutorial.html" })
         EXPECT_TRUE(QFileInfo::exists(QDir(TestFolders::programFolder()).filePath(QLatin1String(file))))
             << file;
+}
+
+// The font list holds the system's fonts and shows the one at the caret: the note's own, or, for a font the
+// system lacks or none named, the one the text is drawn in, never an empty box.
+TEST_F(NoteWindowsTest, TheFontListShowsTheFontAtTheCaret)
+{
+    TformEncyclopaedia *window = encyclopaedia();
+    select(window->panTree, 3);
+    window->chkEditor->setChecked(true);
+    NotePane *pane = window->pane;
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    EXPECT_EQ(pane->cmbFont->count(), installed.size());
+    const struct
+    {
+        const char *what;
+        QString family; // empty: none named
+        QString shown;  // empty: whichever the text is drawn in
+    } cases[] = {
+        { "an installed font", installed.last(), installed.last() },
+        { "a font the system lacks", QStringLiteral("Quillwright Uncial"), QString() },
+        { "none named", QString(), QString() },
+    };
+    for (const auto &c : cases) {
+        QTextCharFormat format;
+        if (!c.family.isEmpty())
+            format.setFontFamilies(QStringList { c.family });
+        pane->dbMemo->moveCursor(QTextCursor::End);
+        pane->dbMemo->textCursor().insertText(QStringLiteral(" Thorn Hill"), format);
+        pane->SelectionChange();
+        EXPECT_GE(pane->cmbFont->currentIndex(), 0) << c.what;
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(pane->cmbFont->currentText(), c.shown) << c.what;
+        }
+    }
+    window->tabEntry->Cancel();
 }
 
 // Shown, the editor has the keyboard in the text: what is typed goes into the note, not into the font list.

@@ -1,9 +1,11 @@
 // The creature sheet, the attacks screen and the abilities picker in the running program on the starter
 // campaign, opened from the program's commands.
 
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/DialogHook.h"
+#include "platform/ui/EscapeCloses.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBNavigator.h"
@@ -26,13 +28,13 @@
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/ModifierWindows.h"
-#include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
 #include "qordesk/creatures/screens/TformAbilities.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
 #include "qordesk/creatures/screens/TformCreatures.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/TformItemTransfer.h"
+#include "qordesk/creatures/screens/TformMods.h"
 #include "qordesk/shell/PrepareEnvironment.h"
 #include "qordesk/shell/ProgramClosing.h"
 #include "qordesk/shell/ProgramForms.h"
@@ -41,8 +43,8 @@
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TformNetwork.h"
 #include "qordesk/shell/TformSplash.h"
-#include "qorparts/QorDBgrid.h"
 #include "qorparts/QORtoolbar.h"
+#include "qorparts/QorDBgrid.h"
 #include "qorparts/data/QorTable.h"
 #include "tests/qordesk/creatures/screens/FirstStartProgram.h"
 #include "tests/support/ShowWatcher.h"
@@ -304,6 +306,90 @@ TEST_F(CreatureSheetTest, ChoosingACreatureInTheHeaderShowsIt)
     EXPECT_EQ(dmDb->tabConfig->State(), TDataSetState::dsBrowse) << "the choice is posted";
     EXPECT_EQ(being("ID").toInt(), wizard);
     EXPECT_EQ(child<QLineEdit>(sheet, "dbName")->text(), "Aelis Varanthil");
+}
+
+// The sheet run modally (a double click in a list) stores what was typed when it closes, by Escape or by
+// its close box, at once: not only when another creature is opened or the program ends.
+TEST_F(CreatureSheetTest, ClosingTheModalSheetStoresWhatWasTypedAtOnce)
+{
+    const auto storedName = [] {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(QStringLiteral("select name from being where ID = %1").arg(fighter));
+        query.Open();
+        return query.FieldByName(QStringLiteral("name"))->AsString();
+    };
+    const QString original = storedName();
+    const struct
+    {
+        const char *how;
+        std::function<void(QWidget &sheet, QLineEdit &name)> close;
+    } cases[] = {
+        { "Escape", [](QWidget &, QLineEdit &name) { QTest::keyClick(&name, Qt::Key_Escape); } },
+        { "close box", [](QWidget &sheet, QLineEdit &) { sheet.close(); } },
+    };
+    for (const auto &c : cases) {
+        makeCurrent(fighter);
+        const QString typed = original + QStringLiteral(" ") + QLatin1String(c.how);
+        bool closed = false;
+        hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+            // The user's part of the modal run.
+            QWidget *sheet = ScreenService::LiveScreen(QStringLiteral("TformCreatures"));
+            auto *name = sheet ? child<QLineEdit>(sheet, "dbName") : nullptr;
+            if (!name)
+                return DialogResult::Cancel;
+            sheet->setWindowModality(Qt::ApplicationModal);
+            sheet->show();
+            EscapeCloses escape(*sheet);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            c.close(*sheet, *name);
+            closed = !sheet->isVisible();
+            return DialogResult::Ok;
+        });
+        EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformCreatures"))) << c.how;
+        EXPECT_TRUE(closed) << c.how;
+        EXPECT_EQ(storedName(), typed) << c.how;
+        EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsBrowse) << c.how;
+    }
+
+    // An edit that cannot be written is reported and keeps the sheet open with it.
+    makeCurrent(fighter);
+    const TDataSet::TDataSetNotifyEvent beforePost = dmDb->tabBeing->BeforePost();
+    dmDb->tabBeing->SetBeforePost(
+        [](TDataSet *) { throw EDatabaseError(QStringLiteral("The disk is full")); });
+    hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+        QWidget *sheet = ScreenService::LiveScreen(QStringLiteral("TformCreatures"));
+        auto *name = sheet ? child<QLineEdit>(sheet, "dbName") : nullptr;
+        if (!name)
+            return DialogResult::Cancel;
+        sheet->show();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Unwritten"));
+        hook.expect(DialogKind::Error, DialogResult::Ok);
+        sheet->close();
+        EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open with the edit";
+        EXPECT_EQ(dmDb->tabBeing->State(), TDataSetState::dsEdit);
+        dmDb->tabBeing->SetBeforePost(beforePost);
+        dmDb->tabBeing->Cancel();
+        sheet->close();
+        return DialogResult::Ok;
+    });
+    EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformCreatures")));
+    dmDb->tabBeing->SetBeforePost(beforePost);
+    ASSERT_FALSE(hook.shown().isEmpty());
+    EXPECT_TRUE(hook.shown().last().text.contains(QStringLiteral("The disk is full")))
+        << hook.shown().last().text.toStdString();
+    EXPECT_EQ(storedName(), original + QStringLiteral(" close box"));
+
+    // Put back for the other tests.
+    makeCurrent(fighter);
+    dmDb->tabBeing->Edit();
+    dmDb->tabBeing->FieldByName(QStringLiteral("name"))->SetAsString(original);
+    dmDb->tabBeing->Post();
+    EXPECT_EQ(hook.pending(), 0);
 }
 
 // A creature copied elsewhere while the sheet is open is in its Creature box when the box drops down.
