@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/TformAddCreature.h"
 
 #include "qordesk/creatures/AbilityRollTable.h"
+#include "qordesk/creatures/DefaultClassLevel.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
@@ -583,6 +584,8 @@ int TformAddCreature::Finish(int result)
             if (field(being, "ID")->AsInteger() == id)
                 takeRaceSizeAndSpeed();
         });
+        // Finished without Level Up, a creature whose race has no hit dice of its own would have none.
+        DataSetAction::run([id] { DefaultClassLevel::GiveWhenNeeded(id); });
         if (manager)
             manager->RunScript(QString::asprintf("global.placeMap.place(%d)", id));
         DataSetAction::run([id] { RecalcQueue::Program().Recalculate(id); });
