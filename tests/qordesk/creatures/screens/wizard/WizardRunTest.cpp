@@ -535,6 +535,9 @@ TEST_F(WizardRunTest, ACreatureFinishedWithoutAClassHasTheHitDiceOfTheRules)
         EXPECT_EQ(stored("Fort", id).toInt(), c.fort);
         EXPECT_EQ(stored("Ref", id).toInt(), c.ref);
         EXPECT_EQ(stored("Will", id).toInt(), c.will);
+        if (QLatin1String(c.classes) == QLatin1String("Warrior1")) {
+            EXPECT_GT(stored("HP_base", id).toInt(), 0) << "the warrior's die rolled";
+        }
         EXPECT_GE(stored("Hp", id).toInt(), c.leastHp);
         EXPECT_LE(stored("Hp", id).toInt(), c.mostHp);
     }
