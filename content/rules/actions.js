@@ -771,7 +771,8 @@ CreatureAction.prototype.compute = function () {
         this.mainRollDesc = this.phase === "confirm" ? "Confirm D20" : "Roll D20";
         if (main && t) {
             var hit = main === 20 || (main !== 1 && attack >= defence);
-            var threat = hit && main >= this.swing().critRange;
+            // A creature immune to critical hits takes a threat as an ordinary hit: nothing to confirm.
+            var threat = hit && !t.criticalImmune && main >= this.swing().critRange;
             if (this.phase === "confirm")
                 this.mainResult = hit ? "Critical hit" : "Hit (not confirmed)";
             else
@@ -910,7 +911,7 @@ CreatureAction.prototype.actionDone = function () {
         }
         var s = this.swing();
         if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
-            var critical = result === "Critical hit";
+            var critical = result === "Critical hit" && !t.criticalImmune;
             var sneak = s.damage ? this.sneakAttack(t, s) : "";
             this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
                 damageType: s.damageType || "", extraDamage: s.extraDamage || [], sneakAttack: sneak,

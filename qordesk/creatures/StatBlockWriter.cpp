@@ -5,6 +5,7 @@
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/LeadingInteger.h"
+#include "qordesk/creatures/DefaultClassLevel.h"
 #include "qordesk/creatures/ItemInstances.h"
 #include "qorparts/data/QorTable.h"
 
@@ -180,16 +181,8 @@ void StatBlockWriter::WriteCreature(const StatBlock &block, int raceId, bool cha
 
 void StatBlockWriter::WriteDetails(const StatBlock &block, int creatureId, Missing &missing)
 {
-    TTable *classes = dmDb->tabCharClasses;
-    for (const StatBlockClass &cls : block.classes) {
-        classes->Append();
-        FieldOf(classes, "Class_ID")->SetAsString(cls.classId);
-        FieldOf(classes, "Being_ID")->SetAsInteger(creatureId);
-        FieldOf(classes, "Level")->SetAsInteger(cls.level);
-        FieldOf(classes, "Level_Base")->SetAsInteger(cls.level);
-        FieldOf(classes, "Can_Advance")->SetValue(true);
-        classes->Post();
-    }
+    for (const StatBlockClass &cls : block.classes)
+        DefaultClassLevel::AppendClass(creatureId, cls.classId, cls.level);
 
     TTable *skills = dmDb->tabCreat_Skills;
     for (const StatBlockSkill &skill : block.skills) {

@@ -6,6 +6,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/QORmanager.h"
+#include "qordesk/creatures/DefaultClassLevel.h"
 
 #include <QRegularExpression>
 #include <QHash>
@@ -35,23 +36,6 @@ QString beforeComma(const QString &text)
     return comma < 0 ? text : text.left(comma);
 }
 
-// The races by name (case-folded), each with whether its creatures have hit dice from class levels only:
-// it takes classes and has no racial dice of its own (the character races, goblins, orcs ...).
-QHash<QString, bool> racesByName(TdmDb &db)
-{
-    TQuery race;
-    race.SetDatabase(db.db);
-    race.SetSQL(QStringLiteral("select Name, HasClasses, hd, Level from race"));
-    race.Open();
-    QHash<QString, bool> races;
-    for (; !race.Eof(); race.Next()) {
-        const bool classesOnly = race.Fields().at(1)->AsBoolean() && race.Fields().at(2)->AsString().trimmed().isEmpty()
-            && race.Fields().at(3)->AsInteger() <= 0;
-        races.insert(race.Fields().at(0)->AsString().toCaseFolded(), classesOnly);
-    }
-    return races;
-}
-
 int creatureCount(TdmDb &db)
 {
     TQuery query;
@@ -62,8 +46,6 @@ int creatureCount(TdmDb &db)
 }
 
 } // namespace
-
-const QString CreatureRows::DefaultClasses = QStringLiteral("Warrior1");
 
 QString CreatureRows::AutomaticName()
 {
@@ -103,7 +85,7 @@ QString CreatureRows::HeaderText(const QList<CreatureRow> &rows)
 QList<qsizetype> CreatureRows::RowsWithoutRace(TdmDb &db, const QList<CreatureRow> &rows)
 {
     // By name, as the creature import finds the race of each header.
-    const QHash<QString, bool> races = racesByName(db);
+    const QHash<QString, bool> races = DefaultClassLevel::RacesByName(db.db);
     QList<qsizetype> missing;
     for (qsizetype i = 0; i < rows.size(); ++i)
         if (quantityOf(rows.at(i).quantity) > 0 && !races.contains(rows.at(i).race.toCaseFolded()))
@@ -160,10 +142,10 @@ CreatureRows::Outcome CreatureRows::Create(TdmDb &db, const QList<CreatureRow> &
     }
     // A creature of a race whose hit dice come from class levels alone would have none without a class: it
     // is made a 1st-level warrior, as the d20 rules give such races' own creatures (a goblin, an orc).
-    const QHash<QString, bool> races = racesByName(db);
+    const QHash<QString, bool> races = DefaultClassLevel::RacesByName(db.db);
     for (CreatureRow &row : kept)
         if (row.classes.trimmed().isEmpty() && races.value(row.race.toCaseFolded()))
-            row.classes = DefaultClasses;
+            row.classes = DefaultClassLevel::Classes();
     const QString leftOutMessage = leftOut.isEmpty()
         ? QString()
         : QStringLiteral("Not made:\n") + leftOut.join(u'\n');

@@ -25,8 +25,6 @@ class QORDESK_ENCOUNTERS_EXPORT CreatureRows
 public:
     // The name that asks for the race's name and a number.
     static QString AutomaticName();
-    // The class level a row with no class gets when its race has no hit dice but those of class levels.
-    static const QString DefaultClasses;
 
     // The headers joined by the block separator, the counter running across rows.
     static QString HeaderText(const QList<CreatureRow> &rows);

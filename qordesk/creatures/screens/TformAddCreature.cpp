@@ -1,6 +1,8 @@
 #include "qordesk/creatures/screens/TformAddCreature.h"
 
 #include "qordesk/creatures/AbilityRollTable.h"
+#include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/DefaultClassLevel.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
@@ -576,6 +578,7 @@ int TformAddCreature::Finish(int result)
         return result;
     TTable *being = dmDb->tabBeing;
     const int id = form->m_creatureId;
+    bool warrior = false;
     if (result == 1) {
         DataSetAction::run([being, id] {
             postIfEditing(being);
@@ -583,6 +586,8 @@ int TformAddCreature::Finish(int result)
             if (field(being, "ID")->AsInteger() == id)
                 takeRaceSizeAndSpeed();
         });
+        // Finished without Level Up, a creature whose race has no hit dice of its own would have none.
+        DataSetAction::run([id, &warrior] { warrior = DefaultClassLevel::GiveWhenNeeded(id); });
         if (manager)
             manager->RunScript(QString::asprintf("global.placeMap.place(%d)", id));
         DataSetAction::run([id] { RecalcQueue::Program().Recalculate(id); });
@@ -605,6 +610,9 @@ int TformAddCreature::Finish(int result)
     being->SetMasterSource(master);
     if (result == 1 && manager) {
         manager->SetCurrentCreature(id);
+        // Its warrior level's hit points are rolled, as for the creatures the list grid makes.
+        if (warrior && field(being, "ID")->AsInteger() == id && field(being, "HP_base")->AsInteger() == 0)
+            DataSetAction::run([] { CreatureRecalculation::RerollCurrentHitPoints(); });
         manager->RequestRefresh(QStringLiteral("CreatureList"), true);
     } else if (manager && keptCreature > 0 && keptCreature != id) {
         // The removed creature must not stay current: the screens would show a record that is gone.

@@ -772,6 +772,55 @@ TEST_F(ActionTest, SneakAttackAddsItsDiceWhenTheTargetIsDeniedItsDexterityOrFlan
     expectNoScriptErrors();
 }
 
+// Undead, constructs and oozes take no critical hits: Pip's 19 with the short sword (19-20/x2) against them is an
+// ordinary hit, with no confirmation roll and nothing multiplied; against a goblin it is a threat to confirm.
+TEST_F(ActionTest, AThreatAgainstACreatureImmuneToCriticalHitsIsAnOrdinaryHit)
+{
+    constexpr int shortSword = 20084, goblin1 = 2103, golem = 2105, cube = 2106, skeleton = 2107, zombie = 2110;
+    constexpr int fleshGolemRace = 163, gelatinousCubeRace = 151;
+    auto &db = *program->data().db;
+    db.Execute(QStringLiteral("update being set race_id = %1 where ID = %2").arg(fleshGolemRace).arg(golem));
+    db.Execute(QStringLiteral("update being set race_id = %1 where ID = %2").arg(gelatinousCubeRace).arg(cube));
+
+    const struct
+    {
+        const char *what;
+        int target;
+        bool immune;
+    } targets[] = { { "goblin", goblin1, false }, { "skeleton (undead)", skeleton, true },
+        { "zombie (undead)", zombie, true }, { "flesh golem (construct)", golem, true },
+        { "gelatinous cube (ooze)", cube, true } };
+    for (const auto &t : targets)
+        for (const char *confirm : { "20", "1" }) {
+            SCOPED_TRACE(std::string(t.what) + ", confirmation roll " + confirm);
+            prepare(halfling, ActionChoice::Source::Attack, shortSword, { t.target });
+            session.StartStored();
+            ASSERT_TRUE(session.View().present);
+            // "Other" +10, so that the 19 hits even the golem.
+            session.SetModifier(Side::Main, 4, 10, true);
+            ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("19")));
+            EXPECT_EQ(session.View().result, t.immune ? "Hit" : "Hit: critical threat");
+            session.Done();
+            EXPECT_EQ(session.View().main.rollDesc, t.immune ? "Roll D20" : "Confirm D20");
+            if (!t.immune) {
+                ASSERT_TRUE(session.CommitRoll(Side::Main, QLatin1String(confirm)));
+                session.Done();
+            }
+            ASSERT_TRUE(session.View().done);
+            const bool critical = !t.immune && QLatin1String(confirm) == QLatin1String("20");
+            const QString hit = script(QStringLiteral("var hits = global.Creatures.recordOf(%1).currentAction.hits; "
+                                                      "hits.length === 1 ? [hits[0].critical, hits[0].multiplier, "
+                                                      "g_damageForHit(hits[0], 'Pip').parts[0].notes].join('/') : 'hits: ' + hits.length")
+                                        .arg(halfling))
+                                    .toString();
+            EXPECT_EQ(hit, critical ? "true/2/critical x2" : "false/1/") << hit.toStdString();
+            const QString outcome = session.View().actionDesc;
+            EXPECT_TRUE(outcome.contains(critical ? QStringLiteral(": critical hit (1d4-1 x2") : QStringLiteral(": hit (1d4-1")))
+                << outcome.toStdString();
+        }
+    expectNoScriptErrors();
+}
+
 // The halfling rogue's gear made for her size: leather 15 / 2, short sword and shortbow 2 / 2 each, arrows 3 / 2,
 // thieves' tools 1, a sack 0.5 / 4: 12.125 lb.
 TEST_F(ActionTest, AHalflingsGearWeighsAsItsKindSays)

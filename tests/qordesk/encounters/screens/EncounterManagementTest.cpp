@@ -17,6 +17,8 @@
 #include "qordesk/creatures/screens/CreatureScreens.h"
 #include "qordesk/creatures/screens/EncounterPictures.h"
 #include "qordesk/creatures/screens/TformCreatureListOptions.h"
+#include "qordesk/creatures/screens/TfrmCreatureConditions.h"
+#include "qordesk/encounters/CreatureRows.h"
 #include "qordesk/encounters/screens/EncounterScreens.h"
 #include "qordesk/encounters/screens/EncounterSetup.h"
 #include "qordesk/encounters/screens/TformAddCreaturesGrid.h"
@@ -452,6 +454,25 @@ TEST_F(EncounterManagementTest, CreaturesMadeByRaceHaveTheirRacesScoresHitDiceAn
         EXPECT_EQ(field("AC"), c.ac);
         EXPECT_GE(field("Hp"), c.leastHp);
         EXPECT_LE(field("Hp"), c.mostHp);
+    }
+}
+
+// Each creature made is completed with its conditions reviewed; the review goes with the making, as it
+// would otherwise be left up naming whichever creature is current.
+TEST_F(EncounterManagementTest, MakingCreaturesFromTheGridLeavesNoConditionsReviewUp)
+{
+    if (frmCreatureConditions)
+        frmCreatureConditions->close();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
+        TformAddCreaturesGrid *adding = formAddCreaturesGrid;
+        ASSERT_TRUE(adding);
+        adding->butClearClick();
+        ASSERT_TRUE(adding->AppendRace(102, 2, CreatureRows::AutomaticName()));
+        adding->butDoItClick();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(frmCreatureConditions && frmCreatureConditions->isVisible());
     }
 }
 

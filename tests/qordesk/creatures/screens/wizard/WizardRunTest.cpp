@@ -16,6 +16,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
+#include "qordesk/creatures/DefaultClassLevel.h"
 #include "qordesk/creatures/WeaponChoice.h"
 #include "qordesk/creatures/screens/TformAddCreature.h"
 #include "qordesk/creatures/screens/TformCreatureAttacks.h"
@@ -485,6 +486,61 @@ TEST_F(WizardRunTest, TheCreatureHasItsRacesSizeAndSpeed)
     ASSERT_TRUE(FirstStartProgram::Restart());
     EXPECT_EQ(stored("size", made.first()), QStringLiteral("Medium"));
     EXPECT_EQ(stored("Speed_base", made.first()), QStringLiteral("30"));
+}
+
+// A creature finished without Level Up has the figures of the rules: one of a race whose hit dice come from
+// class levels alone is a 1st-level warrior, as the same race added from the list grid is; a wolf keeps its
+// racial dice and takes no class. A creature that has a class keeps it.
+TEST_F(WizardRunTest, ACreatureFinishedWithoutAClassHasTheHitDiceOfTheRules)
+{
+    struct Case
+    {
+        const char *name;
+        int race;
+        const char *givenClass; // a class row the game master added on the classes page
+        const char *classes;
+        int bab, fort, ref, will, leastHp, mostHp;
+    } const cases[] = {
+        { "Wizard goblin", 102, "", "Warrior1", 1, 3, 1, -1, 2, 9 },
+        { "Wizard half-orc", 6, "", "Warrior1", 1, 2, 0, 0, 1, 8 },
+        { "Wizard wolf", 110, "", "", 1, 5, 5, 1, 6, 20 },
+        { "Wizard goblin fighter", 102, "Fighter", "Fighter1", 1, 3, 1, -1, 2, 11 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TformAddCreature *wizard = TformAddCreature::Begin();
+        ASSERT_TRUE(wizard);
+        const int id = wizard->CreatureId();
+        next();
+        type(wizard, "dbName", QLatin1String(c.name));
+        auto *race = wizard->findChild<TDBLookupComboBox *>(QStringLiteral("cmbRace"));
+        ASSERT_TRUE(race);
+        const int index = race->findData(c.race);
+        ASSERT_GE(index, 0);
+        race->setCurrentIndex(index);
+        emit race->activated(index);
+        // On to the abilities page: the racial average.
+        next();
+        if (*c.givenClass)
+            DefaultClassLevel::AppendClass(id, QLatin1String(c.givenClass), 1);
+        ASSERT_EQ(TformAddCreature::Finish(1), 1);
+        TQuery classes;
+        classes.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&classes,
+            QStringLiteral("select group_concat(Class_ID || Level) from char_classes where being_id = :id"),
+            { { QStringLiteral("id"), id } });
+        classes.Open();
+        EXPECT_EQ(classes.Fields().at(0)->AsString(), QLatin1String(c.classes));
+        EXPECT_EQ(stored("Melee_Base", id).toInt(), c.bab);
+        EXPECT_EQ(stored("Fort", id).toInt(), c.fort);
+        EXPECT_EQ(stored("Ref", id).toInt(), c.ref);
+        EXPECT_EQ(stored("Will", id).toInt(), c.will);
+        if (QLatin1String(c.classes) == QLatin1String("Warrior1")) {
+            EXPECT_GT(stored("HP_base", id).toInt(), 0) << "the warrior's die rolled";
+        }
+        EXPECT_GE(stored("Hp", id).toInt(), c.leastHp);
+        EXPECT_LE(stored("Hp", id).toInt(), c.mostHp);
+    }
 }
 
 } // namespace
