@@ -367,6 +367,8 @@ damage_create.prototype.process = function () {
     this.applied = true;
     if (typeof logMessage === "function")
         logMessage(this.summary(hp, condition, others));
+    if (condition === "Dead" && !((Number(fields.Hp) || 0) <= -10) && typeof dropFallenTarget === "function")
+        dropFallenTarget(id);
     return hp;
 };
 
