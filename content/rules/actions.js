@@ -922,11 +922,15 @@ CreatureAction.prototype.setOppOpt = function (index) {
 };
 
 // What a hit leaves for the damage that follows it: the target, the weapon's damage and whether it is critical.
+// False when the game master cancelled the damage.
 CreatureAction.prototype.onHit = function (hit) {
     this.hits.push(hit);
     // The damage follows the hit at once: the game master sees it rolled and applies it.
-    if (hit.damage)
-        g_damageForHit(hit, this.actor && this.actor.Name ? this.actor.Name : "").edit();
+    if (!hit.damage)
+        return true;
+    var d = g_damageForHit(hit, this.actor && this.actor.Name ? this.actor.Name : "");
+    d.edit();
+    return !d.cancelled;
 };
 
 // The step is finished: its outcome is noted and the action goes on to the next attack or target; the
@@ -951,12 +955,13 @@ CreatureAction.prototype.actionDone = function () {
         } else if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
             var critical = result === "Critical hit" && !t.criticalImmune;
             var sneak = s.damage ? this.sneakAttack(t, s) : "";
-            this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
+            var damaged = this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
                 damageType: s.damageType || "", extraDamage: s.extraDamage || [], sneakAttack: sneak,
                 critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
             this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit")
                 + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + extraDamageText(s.extraDamage)
-                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : ""));
+                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : "")
+                + (damaged ? "" : ": damage cancelled, none applied"));
         } else if (t && result === "Miss") {
             this.outcomes.push(s.weapon + " against " + t.name + ": miss");
         }

@@ -443,8 +443,10 @@ damage_create.prototype.edit = function () {
         return true;
     }
     var same = this.direct ? global.sameDamage : null;
-    if (same && same.cancelled)
+    if (same && same.cancelled) {
+        this.cancelled = true;
         return false;
+    }
     if (same && same.text !== null) {
         this.fromStr(same.text);
         this.adjust();
@@ -455,9 +457,12 @@ damage_create.prototype.edit = function () {
         this.adjust();
     global.damageEditing = this;
     try {
-        // The window applies the damage through process(), which marks it applied.
-        if (typeof damageEditor === "function")
+        // The window applies the damage through process(), which marks it applied; closed without, the
+        // game master cancelled it.
+        if (typeof damageEditor === "function") {
             damageEditor("global.damageEditing");
+            this.cancelled = !this.applied;
+        }
     } finally {
         global.damageEditing = null;
     }
