@@ -452,6 +452,13 @@ function CreatureAction(creatureId, kind, recordId) {
     this.targets = [];
 }
 
+// Whether the current creature knows a spell: "Cast a Spell" sends the game master to the turn window's
+// Spells page, which lists the known spells, so a creature without any is not offered it.
+function knowsSpells() {
+    var id = Number(Host.read("ID")) || 0;
+    return id > 0 && ruleRows("spells_known", "Creat_id", id).length > 0;
+}
+
 // Whether an attack can no longer go against the creature: it is dead or out of the fight as defeated.
 function isDefeatedTarget(row) {
     return (Number(row.Hp) || 0) <= -10 || (Number(row.InEncounter) || 0) >= 2;

@@ -964,6 +964,27 @@ TEST_F(ActionTest, AStandardAttackIsNamedByItsWeaponAndShowsItsAttackAsApplied)
     expectNoScriptErrors();
 }
 
+// "Cast a Spell" is offered to a creature that knows spells, not to one without any; the other actions to both.
+TEST_F(ActionTest, CastASpellIsOfferedOnlyToACreatureThatKnowsSpells)
+{
+    manager->LoadCoreActions();
+    const struct
+    {
+        int creature;
+        bool casts;
+    } cases[] = { { fighter, false }, { wizard, true }, { fighter, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(storedName(c.creature).toStdString());
+        ASSERT_TRUE(program->makeCurrent(c.creature));
+        manager->UpdateCoreActionAvailability();
+        ASSERT_NE(CoreActions::Program().Find(3), nullptr);
+        EXPECT_EQ(CoreActions::Program().Find(3)->name, "Cast a Spell");
+        EXPECT_EQ(CoreActions::Program().Find(3)->visible, c.casts);
+        EXPECT_TRUE(CoreActions::Program().Find(2)->visible) << "Attack";
+    }
+    expectNoScriptErrors();
+}
+
 TEST_F(ActionTest, TheShippedCoreActionsAttackWithTheCurrentWeaponOrAreTakenWithoutARoll)
 {
     manager->LoadCoreActions();
