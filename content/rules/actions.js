@@ -452,16 +452,58 @@ function CreatureAction(creatureId, kind, recordId) {
     this.targets = [];
 }
 
+// Whether the current creature knows a spell: "Cast a Spell" sends the game master to the turn window's
+// Spells page, which lists the known spells, so a creature without any is not offered it.
+function knowsSpells() {
+    var id = Number(Host.read("ID")) || 0;
+    return id > 0 && ruleRows("spells_known", "Creat_id", id).length > 0;
+}
+
 // Whether an attack can no longer go against the creature: it is dead or out of the fight as defeated.
 function isDefeatedTarget(row) {
     return (Number(row.Hp) || 0) <= -10 || (Number(row.InEncounter) || 0) >= 2;
 }
 
+// The targets that died since the creature last read its own, by ID: kept with the creature until its
+// next action names them, so that neither a later turn nor a restart misses them.
+var fallenTargetsVar = "V_TargetsFallen";
+
+// A creature died: no creature of the fight keeps it as a target, and each that did is told at its next action.
+function dropFallenTarget(id) {
+    var holders = InitiativeStore.listed();
+    for (var i = 0; i < holders.length; ++i) {
+        var holder = holders[i], ids = targetIdsOf(storedCreatureVar(holder, "V_Target"));
+        if (holder === id || ids.indexOf(id) < 0)
+            continue;
+        ids.splice(ids.indexOf(id), 1);
+        var names = [];
+        for (var t = 0; t < ids.length; ++t) {
+            var row = creatureRow(ids[t]);
+            names.push(String(row && row.Name ? row.Name : ids[t]));
+        }
+        storeCreatureVar(holder, "V_Target", ids.join(":"));
+        storeTargetDesc(holder, targetDescription(names));
+        var fallen = targetIdsOf(storedCreatureVar(holder, fallenTargetsVar));
+        if (fallen.indexOf(id) < 0)
+            fallen.push(id);
+        storeCreatureVar(holder, fallenTargetsVar, fallen.join(":"));
+    }
+}
+
 // The creature's stored targets; those that no longer exist are dropped from its V_Target, with a notice,
-// and so are dead or defeated ones of an attack: the game master chooses its target again.
+// and so are dead or defeated ones of an attack: the game master chooses its target again. Targets that
+// died since the last reading were dropped already; they are named here once.
 CreatureAction.prototype.readTargets = function () {
     var ids = targetIdsOf(storedCreatureVar(this.creatureId, "V_Target")), kept = [], gone = [], fallen = [];
     var attacks = this.kind === 1 || this.kind === 2;
+    var died = targetIdsOf(storedCreatureVar(this.creatureId, fallenTargetsVar));
+    if (died.length)
+        storeCreatureVar(this.creatureId, fallenTargetsVar, "");
+    for (var d = 0; d < died.length; ++d) {
+        var corpse = creatureRow(died[d]);
+        if (corpse && ids.indexOf(died[d]) < 0)
+            fallen.push(String(corpse.Name || died[d]));
+    }
     this.targets = [];
     for (var i = 0; i < ids.length; ++i) {
         var row = creatureRow(ids[i]);
@@ -887,11 +929,15 @@ CreatureAction.prototype.setOppOpt = function (index) {
 };
 
 // What a hit leaves for the damage that follows it: the target, the weapon's damage and whether it is critical.
+// False when the game master cancelled the damage.
 CreatureAction.prototype.onHit = function (hit) {
     this.hits.push(hit);
     // The damage follows the hit at once: the game master sees it rolled and applies it.
-    if (hit.damage)
-        g_damageForHit(hit, this.actor && this.actor.Name ? this.actor.Name : "").edit();
+    if (!hit.damage)
+        return true;
+    var d = g_damageForHit(hit, this.actor && this.actor.Name ? this.actor.Name : "");
+    d.edit();
+    return !d.cancelled;
 };
 
 // The step is finished: its outcome is noted and the action goes on to the next attack or target; the
@@ -910,15 +956,19 @@ CreatureAction.prototype.actionDone = function () {
             return false;
         }
         var s = this.swing();
-        if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
+        // A target that died while the action was under way takes nothing more.
+        if (t && isDefeatedTarget(creatureRow(t.id) || {})) {
+            this.outcomes.push(s.weapon + " against " + t.name + ": dead or defeated, nothing applied");
+        } else if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
             var critical = result === "Critical hit" && !t.criticalImmune;
             var sneak = s.damage ? this.sneakAttack(t, s) : "";
-            this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
+            var damaged = this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
                 damageType: s.damageType || "", extraDamage: s.extraDamage || [], sneakAttack: sneak,
                 critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
             this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit")
                 + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + extraDamageText(s.extraDamage)
-                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : ""));
+                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : "")
+                + (damaged ? "" : ": damage cancelled, none applied"));
         } else if (t && result === "Miss") {
             this.outcomes.push(s.weapon + " against " + t.name + ": miss");
         }

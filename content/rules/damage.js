@@ -367,6 +367,8 @@ damage_create.prototype.process = function () {
     this.applied = true;
     if (typeof logMessage === "function")
         logMessage(this.summary(hp, condition, others));
+    if (condition === "Dead" && !((Number(fields.Hp) || 0) <= -10) && typeof dropFallenTarget === "function")
+        dropFallenTarget(id);
     return hp;
 };
 
@@ -441,8 +443,10 @@ damage_create.prototype.edit = function () {
         return true;
     }
     var same = this.direct ? global.sameDamage : null;
-    if (same && same.cancelled)
+    if (same && same.cancelled) {
+        this.cancelled = true;
         return false;
+    }
     if (same && same.text !== null) {
         this.fromStr(same.text);
         this.adjust();
@@ -453,9 +457,12 @@ damage_create.prototype.edit = function () {
         this.adjust();
     global.damageEditing = this;
     try {
-        // The window applies the damage through process(), which marks it applied.
-        if (typeof damageEditor === "function")
+        // The window applies the damage through process(), which marks it applied; closed without, the
+        // game master cancelled it.
+        if (typeof damageEditor === "function") {
             damageEditor("global.damageEditing");
+            this.cancelled = !this.applied;
+        }
     } finally {
         global.damageEditing = null;
     }

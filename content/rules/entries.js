@@ -2558,14 +2558,18 @@ Initiative.prototype.firstRound = function () {
     this.nextRound();
 };
 
+// The round that ends has bled the dying; one that dies of it gets no turn. The start of the fight (round 0)
+// ends no round. Every new round runs this before the counter goes up.
+Initiative.prototype.endRound = function () {
+    if (InitiativeStore.round() >= 1)
+        bleedDyingCreatures(InitiativeStore.listed());
+};
+
 // A new round: the counter goes up, every listed creature is to act again in the order it has, and the
 // clock moves on by one round through the program, so that timed conditions come up for expiry.
 Initiative.prototype.nextRound = function () {
-    var passed = InitiativeStore.round() >= 1;
+    this.endRound();
     InitiativeStore.setRound(InitiativeStore.round() + 1);
-    // The round that passed has bled the dying; one that dies of it gets no turn.
-    if (passed)
-        bleedDyingCreatures(InitiativeStore.listed());
     g_UpdateInitiative(-1, false);
     if (typeof setTime === "function" && typeof getTime === "function")
         setTime(String(Number(getTime("")) + 6 / 86400));

@@ -76,6 +76,11 @@ bool RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &
     // clock's expiry check, which may show a window, comes once it is committed.
     const GameClock::DeferredExpiryCheck expiryAfterwards;
     DbTransaction transaction(db.db);
+    // The round that ends bleeds the dying, as the rule library's own new round does.
+    if (manager && !manager->RunScript(MainOperations::EndRoundScript)) {
+        MainOperations::AbandonRound(transaction);
+        return false;
+    }
     setRound(db, Round(db) + 1);
     if (options.reviewConditions && windows.showCreatureConditions)
         windows.showCreatureConditions();

@@ -48,6 +48,10 @@ ACTIONS = [
 ]
 
 
+# The rule library's expression that offers an action to the current creature only when it holds.
+AVAILABLE = {3: "knowsSpells()"}
+
+
 def build():
     table = Table("actionSec")
     rows = [(i, name, "", "", False, False, False, desc) for i, name, desc in GROUPS]
@@ -57,6 +61,7 @@ def build():
         assert not row[3] or row[3] in groups, row
     # The table is read in ID order.
     for ident, name, kind, group, is_action, major, aoo, desc in sorted(rows):
+        available = {"Available": AVAILABLE[ident]} if ident in AVAILABLE else {}
         table.add(ID=ident, Name=name, Type=kind, Parent=group, IsAction=is_action, SubList=False,
-                  MajorAction=major, AOO=aoo, Desc=desc, CodeOverride=False)
+                  MajorAction=major, AOO=aoo, Desc=desc, CodeOverride=False, **available)
     return table

@@ -24,6 +24,7 @@
 
 const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound();");
 const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound();");
+const QString MainOperations::EndRoundScript = QStringLiteral("global.Initiative.endRound();");
 const QString MainOperations::NextCreatureScript = QStringLiteral("global.Initiative.nextCreature();");
 const QString MainOperations::CurrentAttackScript
     = QStringLiteral("(function () {\r\n    var action = global.Creatures.getRecord( ID ).currentAction;\r\n"

@@ -21,6 +21,7 @@ public:
     // The rule-script texts the steps run.
     static const QString FirstRoundScript;
     static const QString NextRoundScript;
+    static const QString EndRoundScript;
     static const QString NextCreatureScript;
     static const QString CreatureDoneScript;
     static const QString RepeatActionScript;

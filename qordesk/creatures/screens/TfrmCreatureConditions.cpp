@@ -226,9 +226,13 @@ void TfrmCreatureConditions::cmbSelectChoose()
     // stood on is never written over.
     const bool adding = conditions->State() != TDataSetState::dsInsert;
     const bool done = DataSetAction::run([&] {
+        // The box is bound to the row it stood on and wrote the choice there first: that row keeps its own.
+        TField *source = conditions->FieldByName(QStringLiteral("SrcID"));
+        if (adding && conditions->State() == TDataSetState::dsEdit)
+            source->SetValue(source->OldValue());
         if (adding)
             conditions->Append();
-        conditions->FieldByName(QStringLiteral("SrcID"))->SetValue(chosen);
+        source->SetValue(chosen);
         for (const char *field : { "Name", "Desc", "Expression", "Modifiers" })
             conditions->FieldByName(QLatin1String(field))
                 ->SetValue(dmDb->tabConditions->Lookup(QStringLiteral("ID"), chosen, QLatin1String(field)));

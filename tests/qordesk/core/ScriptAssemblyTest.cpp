@@ -71,7 +71,7 @@ TEST_F(ScriptAssemblyTest, TheShippedLibraryHasTheEntriesTheProgramCalls)
         "g_updateItems", "g_updateSkills", "g_updt_CreatureAttacks", "g_updateStatblock", "g_modsCreate",
         "g_setSubClasses", "g_updateGroupEL", "g_updateItemEnchantment", "global.Creatures.getRecord",
         "global.Creatures.getCurrent", "global.Creatures.updateCurrentToDb",
-        "global.Creatures.updateFieldsFromDb", "global.Initiative.firstRound", "global.Initiative.nextRound",
+        "global.Creatures.updateFieldsFromDb", "global.Initiative.firstRound", "global.Initiative.endRound", "global.Initiative.nextRound",
         "global.Initiative.nextCreature", "global.Initiative.creatureDone", "global.placeMap.place" };
     for (const char *name : functions)
         EXPECT_EQ(TypeOf(name), QVariant("function")) << name;

@@ -239,6 +239,57 @@ TEST_F(ActionTest, ADeadOrDefeatedTargetIsDroppedFromTheNextAttackWithANotice)
     expectNoScriptErrors();
 }
 
+// A target that dies, by a blow or by bleeding, leaves the targets of every creature that had it at once:
+// the caster whose touch spell is under way and the fighter who waits for its turn are each told once, at
+// their next action, and the spell lands on no corpse.
+TEST_F(ActionTest, ATargetThatDiesLeavesEveryCreaturesTargetsAndIsNamedOnceToEach)
+{
+    const struct
+    {
+        int victim;
+        const char *death;
+    } cases[] = {
+        { wolf1, "var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); d.process();" },
+        { wolf2, "var d = new damage_create(%1, 'Hit'); d.addPart(%2 - 1, 'Hp'); d.process();"
+                 "stabilisationRoll = function () { return 50; }; bleedDyingCreatures([%1]);" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.death);
+        ASSERT_TRUE(program->recalculate(c.victim));
+        const QString name = storedName(c.victim);
+        prepare(fighter, ActionChoice::Source::Attack, longsword, { c.victim });
+        prepare(wizard, ActionChoice::Source::Spell, acidSplash, { c.victim });
+        session.StartStored();
+        ASSERT_EQ(session.View().opponent, name);
+
+        script(QString::fromLatin1(c.death).arg(c.victim).arg(storedField(c.victim, QStringLiteral("Hp")).toInt() + 10));
+        ASSERT_EQ(storedField(c.victim, QStringLiteral("Hp")).toInt(), -10);
+        for (const int holder : { fighter, wizard }) {
+            EXPECT_FALSE(storedField(holder, QStringLiteral("Vars")).toString().contains(QStringLiteral("V_Target=%1").arg(c.victim))) << holder;
+            EXPECT_EQ(storedField(holder, QStringLiteral("Target_desc")).toString(), "") << holder;
+        }
+
+        // The caster's spell under way: named once, and a typed roll applies nothing to the corpse.
+        session.Refresh();
+        EXPECT_TRUE(session.View().notice.startsWith(name + " is dead")) << session.View().notice.toStdString();
+        EXPECT_EQ(session.View().opponent, "");
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("15")));
+        session.Done();
+        EXPECT_EQ(script(QStringLiteral("global.Creatures.getRecord(%1).currentAction.hits.length").arg(wizard)).toInt(), 0);
+        EXPECT_EQ(storedField(c.victim, QStringLiteral("Hp")).toInt(), -10);
+        session.Refresh();
+        EXPECT_TRUE(session.View().notice.isEmpty()) << "said once";
+
+        // The fighter's turn: named once to it too, also when started again.
+        ASSERT_TRUE(program->makeCurrent(fighter));
+        session.StartStored();
+        EXPECT_TRUE(session.View().notice.startsWith(name + " is dead")) << session.View().notice.toStdString();
+        session.StartStored();
+        EXPECT_TRUE(session.View().notice.isEmpty()) << "said once";
+    }
+    expectNoScriptErrors();
+}
+
 // The creature record keeps 40 characters of the target names: the rules and the windows cut after a
 // whole name and say how many more there are.
 TEST_F(ActionTest, ALongTargetDescriptionEndsAfterAWholeNameAndCountsTheRest)
@@ -909,6 +960,27 @@ TEST_F(ActionTest, AStandardAttackIsNamedByItsWeaponAndShowsItsAttackAsApplied)
                              .arg(wolf1))
                       .toInt(),
             w.enchantment);
+    }
+    expectNoScriptErrors();
+}
+
+// "Cast a Spell" is offered to a creature that knows spells, not to one without any; the other actions to both.
+TEST_F(ActionTest, CastASpellIsOfferedOnlyToACreatureThatKnowsSpells)
+{
+    manager->LoadCoreActions();
+    const struct
+    {
+        int creature;
+        bool casts;
+    } cases[] = { { fighter, false }, { wizard, true }, { fighter, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(storedName(c.creature).toStdString());
+        ASSERT_TRUE(program->makeCurrent(c.creature));
+        manager->UpdateCoreActionAvailability();
+        ASSERT_NE(CoreActions::Program().Find(3), nullptr);
+        EXPECT_EQ(CoreActions::Program().Find(3)->name, "Cast a Spell");
+        EXPECT_EQ(CoreActions::Program().Find(3)->visible, c.casts);
+        EXPECT_TRUE(CoreActions::Program().Find(2)->visible) << "Attack";
     }
     expectNoScriptErrors();
 }

@@ -97,6 +97,27 @@ protected:
         program->data().tabBeing->Refresh();
         dbCreature->tabBeingLookup->Refresh();
     }
+    // A creature hurt to the given hit points through the rule library's damage, and its health condition.
+    void hurtTo(int id, int hp)
+    {
+        const int points = storedField(id, "Hp").toInt() - hp;
+        ASSERT_TRUE(manager->RunScript(
+            QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); d.adjust(); d.process();").arg(id).arg(points)));
+        ASSERT_EQ(storedField(id, "Hp").toInt(), hp);
+    }
+    QString healthCondition(int id)
+    {
+        TQuery query;
+        query.SetDatabase(program->data().db);
+        query.SetSQL(QStringLiteral("select group_concat(Name) from beingConditions where BeingID = %1 and Src = 'Damage'").arg(id));
+        query.Open();
+        return query.Fields().at(0)->AsString();
+    }
+    // The d% a dying creature rolls to stabilise, fixed.
+    static void rollStabilisation(int roll)
+    {
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("stabilisationRoll = function () { return %1; };").arg(roll)));
+    }
 
     std::unique_ptr<StarterProgram> program;
     RecordingFrame frame;
@@ -325,22 +346,6 @@ TEST_F(TurnTest, ADyingCreatureLosesAHitPointEachRoundUntilItStabilisesOrDies)
     // Their hit points worked out, as a fight has them.
     for (const int id : { bleeding, dying, healed })
         ASSERT_TRUE(program->recalculate(id));
-    const auto hurtTo = [this](int id, int hp) {
-        const int points = storedField(id, "Hp").toInt() - hp;
-        ASSERT_TRUE(manager->RunScript(
-            QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); d.adjust(); d.process();").arg(id).arg(points)));
-        ASSERT_EQ(storedField(id, "Hp").toInt(), hp);
-    };
-    const auto healthCondition = [this](int id) {
-        TQuery query;
-        query.SetDatabase(program->data().db);
-        query.SetSQL(QStringLiteral("select group_concat(Name) from beingConditions where BeingID = %1 and Src = 'Damage'").arg(id));
-        query.Open();
-        return query.Fields().at(0)->AsString();
-    };
-    const auto rollStabilisation = [](int roll) {
-        ASSERT_TRUE(manager->RunScript(QStringLiteral("stabilisationRoll = function () { return %1; };").arg(roll)));
-    };
     rollStabilisation(50);
     hurtTo(bleeding, -2);
     MainOperations::FirstRound();
@@ -372,6 +377,40 @@ TEST_F(TurnTest, ADyingCreatureLosesAHitPointEachRoundUntilItStabilisesOrDies)
     // Hurt again, the stable creature is dying again.
     hurtTo(bleeding, -5);
     EXPECT_EQ(healthCondition(bleeding), "Dying");
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// The dying bleed, or stabilise, whichever command starts the new round: the menu's, the turn window's and
+// the action window's (which asks first).
+TEST_F(TurnTest, EveryNewRoundCommandBleedsOrStabilisesTheDying)
+{
+    const int id = listed[0].toInt();
+    ASSERT_TRUE(program->recalculate(id));
+    TurnOptions options;
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), options, {}); } },
+        { "the action window's new round", [] {
+             DialogHook hook;
+             hook.answer(DialogResult::Yes);
+             MainOperations::AskNewRound();
+         } },
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        MainOperations::FirstRound();
+        hurtTo(id, -2);
+        rollStabilisation(50);
+        step();
+        EXPECT_EQ(storedField(id, "Hp").toInt(), -3);
+        EXPECT_EQ(healthCondition(id), "Dying");
+        rollStabilisation(5);
+        step();
+        EXPECT_EQ(storedField(id, "Hp").toInt(), -3);
+        EXPECT_EQ(healthCondition(id), "Stable");
+        // Healed whole for the next command.
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("g_healCreature(global.Creatures.getRecord(%1), NULL, true);").arg(id)));
+    }
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 

@@ -103,6 +103,20 @@ protected:
             return DialogResult::Ok;
         };
     }
+    // The fighter's longsword against the wolf, its roll of 18 typed: a hit, whose damage comes at Done.
+    static void hitWithLongsword(ActionSession &session, int wolf, const QString &name)
+    {
+        ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+        ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
+        ActionTargetList::Row target;
+        target.id = wolf;
+        target.name = name;
+        ActionTargetList::Store({ target });
+        session.StartStored();
+        ASSERT_TRUE(session.HasAction());
+        ASSERT_TRUE(session.CommitRoll(ActionSession::Side::Main, QStringLiteral("18")));
+        ASSERT_EQ(session.View().result, "Hit");
+    }
     // "Enter Damage" for the current creature: the window given one row of the points on hit points, applied.
     static void enterDamage(int value)
     {
@@ -354,6 +368,25 @@ TEST_F(ApplyDamageTest, TheCreatureListShowsTheHelplessArmourClassOfACreatureKno
     EXPECT_EQ(shownArmourClass().toInt(), 9);
 }
 
+// A hit whose damage the game master cancels in the window leaves the target as it was, and the action's
+// account (which goes to the game log) says that none was applied.
+TEST_F(ApplyDamageTest, AHitWhoseDamageIsCancelledAppliesNothingAndSaysSo)
+{
+    const int hp = field(wolf2, "Hp");
+    ActionSession session;
+    ASSERT_NO_FATAL_FAILURE(hitWithLongsword(session, wolf2, QStringLiteral("Wolf 2")));
+    {
+        DialogHook hook;
+        hook.expect(DialogKind::Window, DialogResult::Cancel);
+        session.Done();
+        ASSERT_EQ(hook.shown().size(), 1);
+    }
+    EXPECT_EQ(field(wolf2, "Hp"), hp);
+    const QString account = session.View().actionDesc;
+    EXPECT_TRUE(account.contains("Longsword against Wolf 2: hit (1d8+3): damage cancelled, none applied"))
+        << account.toStdString();
+}
+
 TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeepsItsOutcome)
 {
     dmDb->ExecSQL(QStringLiteral("update being set InEncounter = 0, PlayerEncounter = 0"));
@@ -378,17 +411,8 @@ TEST_F(ApplyDamageTest, AShortEncounterIsPlayedThroughTheCommandsAndARestartKeep
     EXPECT_EQ(stored(QStringLiteral("select RoundNo from config")).toInt(), 1);
 
     // The fighter's longsword hits the wolf; the hit's damage is applied in the window.
-    ASSERT_TRUE(manager->SetCurrentCreature(fighter));
-    ActionChoice::Apply(*dmDb, { ActionChoice::Source::Attack, longsword, QStringLiteral("Longsword") });
-    ActionTargetList::Row target;
-    target.id = wolf1;
-    target.name = QStringLiteral("Wolf 1");
-    ActionTargetList::Store({ target });
     ActionSession session;
-    session.StartStored();
-    ASSERT_TRUE(session.HasAction());
-    ASSERT_TRUE(session.CommitRoll(ActionSession::Side::Main, QStringLiteral("18")));
-    EXPECT_EQ(session.View().result, "Hit");
+    ASSERT_NO_FATAL_FAILURE(hitWithLongsword(session, wolf1, QStringLiteral("Wolf 1")));
     {
         DialogHook hook;
         QString type;

@@ -225,20 +225,26 @@ TEST_F(CreatureConditionsTest, ATypedExpiryThatIsNoDateIsRefusedAndTheOldOneKept
     EXPECT_EQ(count("beingConditions", "BeingID = 5001 and ExpireTime = 45000.25"), 1);
 }
 
-// "Select" adds the chosen condition with its texts; the condition the grid stood on stays as it was.
+// "Select" adds the chosen condition with its texts; the condition the grid stood on stays as it was, its
+// definition too, though the box the user chose in is bound to it.
 TEST_F(CreatureConditionsTest, ChoosingADefinitionAddsItWithItsTexts)
 {
     addCondition("Fatigued", true, "");
-    TfrmCreatureConditions window;
     TTable *definitions = gameData->tabConditions;
     ASSERT_FALSE(definitions->IsEmpty());
+    definitions->Last();
+    const int kept = definitions->FieldByName("ID")->AsInteger();
+    gameData->db->Execute(QString("update beingConditions set SrcID = %1 where BeingID = %2").arg(kept).arg(newCreature));
+    gameData->tabBeingCond->Refresh();
+    TfrmCreatureConditions window;
     definitions->First();
     const int id = definitions->FieldByName("ID")->AsInteger();
+    ASSERT_NE(id, kept);
     const QString name = definitions->FieldByName("Name")->AsString();
     const int index = window.cmbSelect->findText(name);
     ASSERT_GE(index, 0);
     window.cmbSelect->setCurrentIndex(index);
-    window.cmbSelectChoose();
+    emit window.cmbSelect->activated(index);
     EXPECT_EQ(gameData->tabBeingCond->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(gameData->tabBeingCond->FieldByName("SrcID")->AsInteger(), id);
     EXPECT_EQ(gameData->tabBeingCond->FieldByName("Name")->AsString(), name);
@@ -246,7 +252,7 @@ TEST_F(CreatureConditionsTest, ChoosingADefinitionAddsItWithItsTexts)
         definitions->FieldByName("Expression")->AsString());
     const QString mine = QString("BeingID = %1").arg(newCreature);
     EXPECT_EQ(count("beingConditions", mine), 2);
-    EXPECT_EQ(count("beingConditions", mine + " and Name = 'Fatigued'"), 1);
+    EXPECT_EQ(count("beingConditions", mine + QString(" and Name = 'Fatigued' and SrcID = %1").arg(kept)), 1);
 }
 
 // A condition added without a duration stays until the game master gives it an expiry: it has none (it is
