@@ -15,6 +15,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -33,6 +34,7 @@ CreatureTextImport::Completion &completion()
 }
 
 CreatureTextImport::Outcome lastOutcome;
+CreatureTextImport::Progress progressHook;
 
 // The feat and skill tables' order before the last import; empty before the first.
 QString rememberedFeatIndex;
@@ -41,6 +43,28 @@ QString rememberedSkillIndex;
 const QString statblockUpdate = QStringLiteral("StatblockUpdate");
 // The creature list's view while creatures are added in bulk.
 const int bulkAddView = 5;
+
+QString BlockPlace(const StatBlock &block)
+{
+    return QStringLiteral("%1 (line %2)")
+        .arg(block.name.isEmpty() ? QStringLiteral("a block") : block.name.left(60))
+        .arg(block.line);
+}
+
+// Each creature's work is timed on its own: a text of thousands of short blocks is no runaway script.
+void StartScriptLimitsAgain()
+{
+    if (scriptHost) {
+        scriptHost->script2.StartTimeLimitAgain();
+        scriptHost->script.StartTimeLimitAgain();
+    }
+}
+
+// A creature's rule script stopped by the script limits stops the run the import is part of.
+bool ScriptStopped()
+{
+    return scriptHost && (scriptHost->script2.StopRequested() || scriptHost->script.StopRequested());
+}
 
 TField *BeingField(const char *name)
 {
@@ -197,9 +221,20 @@ void CreatureTextImport::ImportBlocks(const QString &text)
                              .arg(skipped.reason));
         }
     };
-    lastOutcome = Outcome { 0, int(parsed.skipped.size()) };
+    lastOutcome = Outcome();
+    lastOutcome.notImported = int(parsed.skipped.size());
+    lastOutcome.blocks = int(parsed.blocks.size());
+    const StatBlock *current = nullptr;
     try {
+        int number = 0;
         for (const StatBlock &block : parsed.blocks) {
+            current = &block;
+            if (progressHook && !progressHook(++number, lastOutcome.blocks)) {
+                lastOutcome.endedAt = BlockPlace(block);
+                lastOutcome.stoppedByUser = true;
+                break;
+            }
+            StartScriptLimitsAgain();
             noteSkippedBefore(block.line);
             const int creatureId = StatBlockWriter::Write(block, notes);
             if (creatureId <= 0) {
@@ -216,18 +251,47 @@ void CreatureTextImport::ImportBlocks(const QString &text)
             ReportDifferences(block, notes);
             if (manager)
                 manager->RunScript(QStringLiteral("g_reAddCreature();"));
+            if (ScriptStopped()) {
+                lastOutcome.endedAt = BlockPlace(block);
+                break;
+            }
         }
     } catch (...) {
+        if (current)
+            lastOutcome.endedAt = BlockPlace(*current);
         tell();
         throw;
     }
-    noteSkippedBefore(std::numeric_limits<int>::max());
+    if (lastOutcome.endedAt.isEmpty())
+        noteSkippedBefore(std::numeric_limits<int>::max());
     tell();
 }
 
 const CreatureTextImport::Outcome &CreatureTextImport::LastOutcome()
 {
     return lastOutcome;
+}
+
+void CreatureTextImport::SetProgress(Progress progress)
+{
+    progressHook = std::move(progress);
+}
+
+QString CreatureTextImport::OutcomeText()
+{
+    const Outcome &outcome = lastOutcome;
+    if (!outcome.endedAt.isEmpty()) {
+        const QString stored
+            = QStringLiteral("stored %1 of %2 creature(s).").arg(outcome.imported).arg(outcome.blocks);
+        return QStringLiteral("Import stopped %1 %2: %3")
+            .arg(outcome.stoppedByUser ? QStringLiteral("before") : QStringLiteral("at"), outcome.endedAt,
+                stored);
+    }
+    if (outcome.notImported > 0)
+        return QStringLiteral("Import Completed: %1 creature(s) imported, %2 block(s) left out.")
+            .arg(outcome.imported)
+            .arg(outcome.notImported);
+    return QStringLiteral("Import Completed.");
 }
 
 qsizetype CreatureTextImport::maxTextChars = 8 * 1024 * 1024;
