@@ -35,6 +35,8 @@ CreatureTextImport::Completion &completion()
 
 CreatureTextImport::Outcome lastOutcome;
 CreatureTextImport::Progress progressHook;
+// The game master's conditions review was open when the running import began.
+bool reviewLeftAlone = false;
 
 // The feat and skill tables' order before the last import; empty before the first.
 QString rememberedFeatIndex;
@@ -190,6 +192,11 @@ void CreatureTextImport::CompleteCurrentCreature()
     });
 }
 
+bool CreatureTextImport::BringsUpConditionsReview()
+{
+    return !reviewLeftAlone;
+}
+
 void CreatureTextImport::UpdateCreature()
 {
     if (completion())
@@ -337,9 +344,11 @@ void CreatureTextImport::AddCreatures(const QString &text)
         : QVariant();
     const int listView = dmDb->Creatures().CreatureListView;
     // Completing a creature shows its conditions review; one the import brought up goes with it, as it
-    // would otherwise name whichever creature is current afterwards.
+    // would otherwise name whichever creature is current afterwards. One the game master has open stays as it
+    // is.
     const CreatureServices::ConditionsScreen *reviewBefore = CreatureServices::Conditions();
-    const bool reviewWasShown = reviewBefore && reviewBefore->Shown();
+    const bool reviewWasOpen = reviewBefore && reviewBefore->Open();
+    reviewLeftAlone = reviewWasOpen;
     if (manager)
         manager->SetCreatureListView(bulkAddView);
 
@@ -364,9 +373,10 @@ void CreatureTextImport::AddCreatures(const QString &text)
             }
         }
         being->SetMasterSource(beingMaster);
-        if (!reviewWasShown)
+        if (!reviewWasOpen)
             if (CreatureServices::ConditionsScreen *review = CreatureServices::Conditions(); review && review->Shown())
                 review->HideWindow();
+        reviewLeftAlone = false;
         if (manager) {
             manager->SetCreatureListView(listView);
             if (!statblockUpdateWas)

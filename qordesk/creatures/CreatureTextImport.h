@@ -56,6 +56,10 @@ public:
     using Progress = std::function<bool(int block, int blocks)>;
     static void SetProgress(Progress progress);
 
+    // Whether completing a creature brings up its conditions review: not during an import begun while the
+    // game master had the review open, which keeps its place and is not brought forward over the import.
+    static bool BringsUpConditionsReview();
+
     // Completes the current creature through the installed completion.
     static void UpdateCreature();
     // The headless completion: the record's own figures from its race, then a full recalculation,

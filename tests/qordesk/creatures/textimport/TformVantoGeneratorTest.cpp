@@ -257,6 +257,39 @@ TEST_F(TformVantoGeneratorTest, AConditionsReviewOpenBeforeTheImportStaysOpen)
     EXPECT_EQ(frmCreatureConditions->cmbCreature->KeyValue(), before);
 }
 
+// A review the game master docked and left behind the import window keeps its place: the import neither
+// brings it forward nor hides it, and it names the creature current before the import.
+TEST_F(TformVantoGeneratorTest, ADockedConditionsReviewBehindTheImportKeepsItsPlace)
+{
+    ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), true, true);
+    ASSERT_TRUE(frmCreatureConditions);
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    ASSERT_TRUE(site);
+    ASSERT_GE(site->indexOf(frmCreatureConditions), 0);
+    TformVantoGenerator::Open();
+    TformVantoGenerator &window = *formVantoGenerator;
+    ASSERT_EQ(site->currentWidget(), &window);
+    const QVariant before = dmDb->tabConfig->FieldByName("CurrentCreature")->Value();
+    QList<QWidget *> inFront;
+    CreatureTextImport::Install([&inFront, site] {
+        ImportedCreatureUpdate::Run();
+        inFront.append(site->currentWidget());
+    });
+    const auto reinstall = qScopeGuard([] { CreatureTextImport::Install(&ImportedCreatureUpdate::Run); });
+    window.memoNPC->setPlainText(
+        QStringLiteral("Brannoc, Male Human Fighter2: CR 2\n------\nElra, Female Elf Wizard1: CR 1\n"));
+    window.butAdd->click();
+    ASSERT_EQ(window.statusBar->currentMessage(), "Import Completed.");
+    EXPECT_EQ(inFront, (QList<QWidget *> { &window, &window }));
+    EXPECT_EQ(site->currentWidget(), &window);
+    const int review = site->indexOf(frmCreatureConditions);
+    ASSERT_GE(review, 0);
+    EXPECT_TRUE(site->isTabVisible(review));
+    site->setCurrentIndex(review);
+    EXPECT_TRUE(frmCreatureConditions->isVisible());
+    EXPECT_EQ(frmCreatureConditions->cmbCreature->KeyValue(), before);
+}
+
 // A text longer than the import takes, or listing more names, is refused whole: nothing is stored and the
 // status says the import failed.
 TEST_F(TformVantoGeneratorTest, ATextTooLargeForTheImportIsRefusedWhole)
