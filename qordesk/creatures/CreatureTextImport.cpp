@@ -65,7 +65,9 @@ void StartScriptLimitsAgain()
 // A creature's rule script stopped by the script limits stops the run the import is part of.
 bool ScriptStopped()
 {
-    return scriptHost && (scriptHost->script2.StopRequested() || scriptHost->script.StopRequested());
+    // An engine not running may hold a stop asked while it was idle; it is for its next run, not this one.
+    const auto stopped = [](const TDCScripter &engine) { return engine.Running() && engine.StopRequested(); };
+    return scriptHost && (stopped(scriptHost->script2) || stopped(scriptHost->script));
 }
 
 TField *BeingField(const char *name)

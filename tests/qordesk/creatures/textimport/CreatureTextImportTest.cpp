@@ -457,6 +457,19 @@ TEST_F(CreatureTextImportTest, ACreatureWhoseRuleScriptIsStoppedEndsTheImportThe
         CreatureTextImport::OutcomeText(), "Import stopped at Second (line 3): stored 2 of 3 creature(s).");
 }
 
+// A stop asked of the expression console while it ran nothing is for its own next run: it does not end an
+// import the rule engine runs.
+TEST_F(CreatureTextImportTest, AStopLeftOnTheIdleConsoleDoesNotEndTheImport)
+{
+    scriptHost->script.Stop();
+    ASSERT_TRUE(scriptHost->script.StopRequested());
+    scriptHost->Variables().SetExternString(QStringLiteral(
+        "First, Male Human Fighter1: CR 1\r\n------\r\nSecond, Male Human Fighter1: CR 1\r\n"));
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    EXPECT_GT(CreatureNamed("Second"), 0);
+    EXPECT_EQ(CreatureTextImport::OutcomeText(), "Import Completed.");
+}
+
 // A write that fails ends the import: what came before stays, the creature being written leaves no
 // record or row, nothing stays in edit state, and the import's settings are put back.
 TEST_F(CreatureTextImportTest, AFailedImportLeavesNoHalfImportedCreature)
