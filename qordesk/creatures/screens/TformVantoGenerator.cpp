@@ -204,9 +204,11 @@ void TformVantoGenerator::butAddClick()
         progress.setValue(block - 1);
         if (blocks > 1 && !progress.isVisible())
             progress.show();
-        // The conditions review that completing a creature brings up would cover it.
+        // The conditions review that completing a creature brings up would cover it, and the window is
+        // painted at once: it is shown from within the import, not from the event loop.
         if (progress.isVisible()) {
             progress.raise();
+            progress.repaint();
             QCoreApplication::processEvents();
         }
         return !progress.wasCanceled();
