@@ -650,6 +650,14 @@ TDCScripter::TDCScripter(QObject *parent)
 
 TDCScripter::~TDCScripter() = default;
 
+void TDCScripter::StartTimeLimitAgain()
+{
+    if (m_depth == 0 || m_engine.isInterrupted())
+        return;
+    m_watchdog->Pause();
+    m_watchdog->Resume(m_timeLimit);
+}
+
 qint64 TDCScripter::MemoryLimit() const
 {
     return m_watchdog->MemoryLimit();

@@ -110,6 +110,10 @@ public:
     // Milliseconds a run may take before the watchdog stops it; 0, the default, for no limit.
     int TimeLimit() const { return m_timeLimit; }
     void SetTimeLimit(int msecs) { m_timeLimit = msecs; }
+    // A host function that works through many like steps (one per imported creature) gives each step
+    // the whole limit: the limit is there to stop one step that runs away, not a long list of short ones.
+    // Does nothing while no run goes or once the run was stopped.
+    void StartTimeLimitAgain();
     // Whether a wait in an event loop counts against the time limit too; off, the default, a wait is not
     // timed and the limit starts again when the loop wakes. On for work that no one at this machine
     // answers, such as a player's command.

@@ -176,11 +176,20 @@ QString HTMLoutput::tooMuchText(qsizetype chars, const QString &expression) cons
             "the value of %1 alone makes %2 characters of text, more than the %3 a report may make")
             .arg(quoted(expression), english.toString(qlonglong(chars)), bound);
     QString message = QStringLiteral("it would make more than %1 characters of text").arg(bound);
-    if (m_openRepeats.size() > 1)
+    // A value large in every record is named as well: the block alone does not say what to shorten.
+    const QString value = expression.isEmpty()
+        ? QString()
+        : QStringLiteral("the value of %1 (%2 characters)")
+              .arg(quoted(expression), english.toString(qlonglong(chars)));
+    if (m_openRepeats.size() > 1) {
         message += QStringLiteral("; the repeat blocks %1 inside each other multiply their records")
                        .arg(m_openRepeats.join(QLatin1String(" > ")));
-    else if (m_openRepeats.size() == 1)
-        message += QStringLiteral("; the repeat block %1 repeats it for each record").arg(m_openRepeats.first());
+        if (!value.isEmpty())
+            message += QStringLiteral(" and with them ") + value;
+    } else if (m_openRepeats.size() == 1) {
+        message += QStringLiteral("; the repeat block %1 repeats %2 for each record")
+                       .arg(m_openRepeats.first(), value.isEmpty() ? QStringLiteral("it") : value);
+    }
     return message;
 }
 

@@ -15,6 +15,7 @@
 #include "qordesk/core/records/RecalcQueue.h"
 #include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/core/script/HostFunctions.h"
+#include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/services/CreatureServices.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/core/services/RefreshFlags.h"
@@ -33,6 +34,9 @@ CreatureTextImport::Completion &completion()
 }
 
 CreatureTextImport::Outcome lastOutcome;
+CreatureTextImport::Progress progressHook;
+// The game master's conditions review was open when the running import began.
+bool reviewLeftAlone = false;
 
 // The feat and skill tables' order before the last import; empty before the first.
 QString rememberedFeatIndex;
@@ -41,6 +45,30 @@ QString rememberedSkillIndex;
 const QString statblockUpdate = QStringLiteral("StatblockUpdate");
 // The creature list's view while creatures are added in bulk.
 const int bulkAddView = 5;
+
+QString BlockPlace(const StatBlock &block)
+{
+    return QStringLiteral("%1 (line %2)")
+        .arg(block.name.isEmpty() ? QStringLiteral("a block") : block.name.left(60))
+        .arg(block.line);
+}
+
+// Each creature's work is timed on its own: a text of thousands of short blocks is no runaway script.
+void StartScriptLimitsAgain()
+{
+    if (scriptHost) {
+        scriptHost->script2.StartTimeLimitAgain();
+        scriptHost->script.StartTimeLimitAgain();
+    }
+}
+
+// A creature's rule script stopped by the script limits stops the run the import is part of.
+bool ScriptStopped()
+{
+    // An engine not running may hold a stop asked while it was idle; it is for its next run, not this one.
+    const auto stopped = [](const TDCScripter &engine) { return engine.Running() && engine.StopRequested(); };
+    return scriptHost && (stopped(scriptHost->script2) || stopped(scriptHost->script));
+}
 
 TField *BeingField(const char *name)
 {
@@ -166,6 +194,11 @@ void CreatureTextImport::CompleteCurrentCreature()
     });
 }
 
+bool CreatureTextImport::BringsUpConditionsReview()
+{
+    return !reviewLeftAlone;
+}
+
 void CreatureTextImport::UpdateCreature()
 {
     if (completion())
@@ -197,9 +230,20 @@ void CreatureTextImport::ImportBlocks(const QString &text)
                              .arg(skipped.reason));
         }
     };
-    lastOutcome = Outcome { 0, int(parsed.skipped.size()) };
+    lastOutcome = Outcome();
+    lastOutcome.notImported = int(parsed.skipped.size());
+    lastOutcome.blocks = int(parsed.blocks.size());
+    const StatBlock *current = nullptr;
     try {
+        int number = 0;
         for (const StatBlock &block : parsed.blocks) {
+            current = &block;
+            if (progressHook && !progressHook(++number, lastOutcome.blocks)) {
+                lastOutcome.endedAt = BlockPlace(block);
+                lastOutcome.stoppedByUser = true;
+                break;
+            }
+            StartScriptLimitsAgain();
             noteSkippedBefore(block.line);
             const int creatureId = StatBlockWriter::Write(block, notes);
             if (creatureId <= 0) {
@@ -216,18 +260,47 @@ void CreatureTextImport::ImportBlocks(const QString &text)
             ReportDifferences(block, notes);
             if (manager)
                 manager->RunScript(QStringLiteral("g_reAddCreature();"));
+            if (ScriptStopped()) {
+                lastOutcome.endedAt = BlockPlace(block);
+                break;
+            }
         }
     } catch (...) {
+        if (current)
+            lastOutcome.endedAt = BlockPlace(*current);
         tell();
         throw;
     }
-    noteSkippedBefore(std::numeric_limits<int>::max());
+    if (lastOutcome.endedAt.isEmpty())
+        noteSkippedBefore(std::numeric_limits<int>::max());
     tell();
 }
 
 const CreatureTextImport::Outcome &CreatureTextImport::LastOutcome()
 {
     return lastOutcome;
+}
+
+void CreatureTextImport::SetProgress(Progress progress)
+{
+    progressHook = std::move(progress);
+}
+
+QString CreatureTextImport::OutcomeText()
+{
+    const Outcome &outcome = lastOutcome;
+    if (!outcome.endedAt.isEmpty()) {
+        const QString stored
+            = QStringLiteral("stored %1 of %2 creature(s).").arg(outcome.imported).arg(outcome.blocks);
+        return QStringLiteral("Import stopped %1 %2: %3")
+            .arg(outcome.stoppedByUser ? QStringLiteral("before") : QStringLiteral("at"), outcome.endedAt,
+                stored);
+    }
+    if (outcome.notImported > 0)
+        return QStringLiteral("Import Completed: %1 creature(s) imported, %2 block(s) left out.")
+            .arg(outcome.imported)
+            .arg(outcome.notImported);
+    return QStringLiteral("Import Completed.");
 }
 
 qsizetype CreatureTextImport::maxTextChars = 8 * 1024 * 1024;
@@ -273,9 +346,11 @@ void CreatureTextImport::AddCreatures(const QString &text)
         : QVariant();
     const int listView = dmDb->Creatures().CreatureListView;
     // Completing a creature shows its conditions review; one the import brought up goes with it, as it
-    // would otherwise name whichever creature is current afterwards.
+    // would otherwise name whichever creature is current afterwards. One the game master has open stays as it
+    // is.
     const CreatureServices::ConditionsScreen *reviewBefore = CreatureServices::Conditions();
-    const bool reviewWasShown = reviewBefore && reviewBefore->Shown();
+    const bool reviewWasOpen = reviewBefore && reviewBefore->Open();
+    reviewLeftAlone = reviewWasOpen;
     if (manager)
         manager->SetCreatureListView(bulkAddView);
 
@@ -300,9 +375,10 @@ void CreatureTextImport::AddCreatures(const QString &text)
             }
         }
         being->SetMasterSource(beingMaster);
-        if (!reviewWasShown)
+        if (!reviewWasOpen)
             if (CreatureServices::ConditionsScreen *review = CreatureServices::Conditions(); review && review->Shown())
                 review->HideWindow();
+        reviewLeftAlone = false;
         if (manager) {
             manager->SetCreatureListView(listView);
             if (!statblockUpdateWas)

@@ -34,13 +34,31 @@ public:
     static void AddCreatures(const QString &text);
 
     // How many blocks the last import made into creatures, and how many it left out (unreadable, or of
-    // a race the rules lack).
+    // a race the rules lack); when it ended before its last block, the block it ended at and why.
     struct Outcome
     {
         int imported = 0;
         int notImported = 0;
+        int blocks = 0;
+        // "Name (line N)" of the block the import ended at; empty when it went through.
+        QString endedAt;
+        // The game master stopped it before that block; otherwise that block's work failed or was stopped
+        // by the script limits.
+        bool stoppedByUser = false;
     };
     static const Outcome &LastOutcome();
+    // What the game master is told of the last import once it is over: the creatures stored and, when it
+    // ended early, where.
+    static QString OutcomeText();
+
+    // Told before each block with its number (from 1) and the number of blocks; answering false stops
+    // the import there, the creatures stored so far staying. None by default.
+    using Progress = std::function<bool(int block, int blocks)>;
+    static void SetProgress(Progress progress);
+
+    // Whether completing a creature brings up its conditions review: not during an import begun while the
+    // game master had the review open, which keeps its place and is not brought forward over the import.
+    static bool BringsUpConditionsReview();
 
     // Completes the current creature through the installed completion.
     static void UpdateCreature();

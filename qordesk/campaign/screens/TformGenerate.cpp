@@ -201,10 +201,12 @@ QString TformGenerate::ResultPage(TGenMgr &generators, TGenGenerator &generator,
         // Each roll is bounded; many rolls of a large table together could still fill the memory and
         // hold the window for minutes.
         if (page.size() > TGenMgr::maxRollChars && run > 0) {
-            problems << QStringLiteral("%1 of the %2 rolls were made: together they wrote more than %3 characters "
-                                       "of text, so the rest were not.")
+            problems << QStringLiteral(
+                "%1 of the %2 rolls %3 more than %4 characters of text, so the rest were not.")
                             .arg(run)
                             .arg(count)
+                            .arg(run == 1 ? QStringLiteral("was made: it wrote")
+                                          : QStringLiteral("were made: together they wrote"))
                             .arg(QLocale(QLocale::English).toString(qlonglong(TGenMgr::maxRollChars)));
             break;
         }

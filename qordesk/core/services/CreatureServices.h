@@ -45,6 +45,8 @@ public:
         virtual void UpdateSummary() = 0;
         // Whether the window is on the screen.
         virtual bool Shown() const = 0;
+        // Whether the game master has it open: on the screen, or docked behind another page.
+        virtual bool Open() const = 0;
         // Takes the window off the screen; it stays ready to show again.
         virtual void HideWindow() = 0;
     };

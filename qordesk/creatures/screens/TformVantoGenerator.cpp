@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -185,18 +187,45 @@ void TformVantoGenerator::butAddClick()
     }
     if (scriptHost)
         scriptHost->Variables().SetExternString(text);
-    // The script's error is shown by the error window; the status says the import did not finish.
-    const bool imported = manager && manager->RunScript(QStringLiteral("addCreatures( externString )"));
+    // Between creatures the game master sees how far the import is and may stop it; the progress is
+    // modal, so nothing else changes the records meanwhile.
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("importProgress"));
+    progress.setWindowTitle(QStringLiteral("Add Creatures"));
+    progress.setCancelButtonText(QStringLiteral("Stop"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    CreatureTextImport::SetProgress([this, &progress](int block, int blocks) {
+        const QString step = QStringLiteral("Importing creature %1 of %2").arg(block).arg(blocks);
+        statusBar->showMessage(step);
+        progress.setLabelText(step);
+        progress.setMaximum(blocks);
+        progress.setValue(block - 1);
+        if (blocks > 1 && !progress.isVisible())
+            progress.show();
+        // The conditions review that completing a creature brings up would cover it, and the window is
+        // painted at once: it is shown from within the import, not from the event loop.
+        if (progress.isVisible()) {
+            progress.raise();
+            progress.repaint();
+            QCoreApplication::processEvents();
+        }
+        return !progress.wasCanceled();
+    });
+    const auto noProgress = qScopeGuard([] { CreatureTextImport::SetProgress({}); });
+    // The script's error is shown by the error window; the status says how far the import went.
+    const bool ran = manager && manager->RunScript(QStringLiteral("addCreatures( externString )"));
+    progress.close();
     const CreatureTextImport::Outcome &outcome = CreatureTextImport::LastOutcome();
-    if (!imported)
+    if (!ran && outcome.imported == 0 && outcome.endedAt.isEmpty()) {
         statusBar->showMessage(QStringLiteral("Import failed."));
-    else if (outcome.notImported > 0)
-        statusBar->showMessage(
-            QStringLiteral("Import Completed: %1 creature(s) imported, %2 block(s) left out.")
-                .arg(outcome.imported)
-                .arg(outcome.notImported));
-    else
-        statusBar->showMessage(QStringLiteral("Import Completed."));
+        return;
+    }
+    const QString told = CreatureTextImport::OutcomeText();
+    statusBar->showMessage(told);
+    if (!outcome.endedAt.isEmpty())
+        HostDialogs::Message(told);
 }
 
 void TformVantoGenerator::butClearClick()

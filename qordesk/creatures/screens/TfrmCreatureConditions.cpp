@@ -252,6 +252,16 @@ void TfrmCreatureConditions::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool TfrmCreatureConditions::Open() const
+{
+    if (isVisible())
+        return true;
+    // A docked page behind another is hidden by its page control but still open.
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    const int page = site ? site->indexOf(const_cast<TfrmCreatureConditions *>(this)) : -1;
+    return page >= 0 && site->isTabVisible(page);
+}
+
 void TfrmCreatureConditions::HideWindow()
 {
     QWidget *before = isActiveWindow() ? WindowKeeper::caller(*this) : nullptr;

@@ -29,6 +29,7 @@ public:
     void butUpdateClick();
     void UpdateSummary() override { butUpdateClick(); }
     bool Shown() const override { return isVisible(); }
+    bool Open() const override;
     // Hidden by the program: the window the user was in before gets the focus back.
     void HideWindow() override;
     // Asks for the expiry of the current condition ("10", "2h", "3 days", "5 min").

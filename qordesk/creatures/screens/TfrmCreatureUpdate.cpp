@@ -1,6 +1,7 @@
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 
 #include "qordesk/creatures/CreatureRecalculation.h"
+#include "qordesk/creatures/CreatureTextImport.h"
 #include "qordesk/creatures/ListedCreatures.h"
 
 #include "platform/db/TField.h"
@@ -238,10 +239,13 @@ void TfrmCreatureUpdate::butUpdateClick()
     const bool everyone = chkAll->isChecked();
     if (everyone && !Confirm(QStringLiteral("Update ALL creatures\nin the current list?")))
         return;
-    if (ScreenRegistry::isRegistered(QStringLiteral("TfrmCreatureConditions")))
-        ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, true);
-    else
-        NotBuiltYet("TfrmCreatureConditions (creature recalculation)");
+    // A review the game master has open keeps its place while an import completes its creatures.
+    if (CreatureTextImport::BringsUpConditionsReview()) {
+        if (ScreenRegistry::isRegistered(QStringLiteral("TfrmCreatureConditions")))
+            ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), false, true);
+        else
+            NotBuiltYet("TfrmCreatureConditions (creature recalculation)");
+    }
     if (!dmDb)
         return;
     if (!everyone) {

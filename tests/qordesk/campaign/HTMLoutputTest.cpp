@@ -323,7 +323,8 @@ TEST_F(HTMLoutputTest, RepeatBlocksInsideEachOtherEndAtTheBoundOrTheStop)
         const char *absent;
     } cases[] = {
         { nested, 20000, 1'000'000, never,
-            "more than 20,000 characters of text; the repeat blocks Creatures > Second > Third inside each other "
+            "more than 20,000 characters of text; the repeat blocks Creatures > Second > Third inside each "
+            "other "
             "multiply their records",
             nullptr },
         { nested, 1024 * 1024, 50000, never, "went through more than 50,000 records", nullptr },
@@ -332,7 +333,9 @@ TEST_F(HTMLoutputTest, RepeatBlocksInsideEachOtherEndAtTheBoundOrTheStop)
             "the value of Huge alone makes 30,000 characters of text, more than the 20,000 a report may make",
             "repeat" },
         { perCreature, 50000, 1'000'000, never,
-            "more than 50,000 characters of text; the repeat block Creatures repeats it for each record",
+            "more than 50,000 characters of text; the repeat block Creatures repeats the value of Huge "
+            "(30,000 "
+            "characters) for each record",
             "inside each other" },
     };
     for (const auto &c : cases) {

@@ -189,6 +189,8 @@ TEST(TformGenerateTest, ManyLargeRollsStopAndLongReferencesAreQuotedShort)
     QDir(folder.path()).mkpath("Big");
     ASSERT_TRUE(TextFile::write(folder.filePath("Big/Wide.tab"), ":Start\n" + QString(400000, u'x') + "\n").ok);
     ASSERT_TRUE(TextFile::write(folder.filePath("Big/Name.tab"), ":Start\n[" + QString(3000000, u'z') + "]\n").ok);
+    ASSERT_TRUE(
+        TextFile::write(folder.filePath("Big/Full.tab"), ":Start\n" + QString(999990, u'y') + "\n").ok);
     TGenMgr generators(folder.path(), [](int) { return 0; });
     const QString page
         = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Wide"), 999);
@@ -204,6 +206,11 @@ TEST(TformGenerateTest, ManyLargeRollsStopAndLongReferencesAreQuotedShort)
         = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Name"), 1);
     EXPECT_LT(named.size(), 1000);
     EXPECT_TRUE(named.contains("zzz…")) << named.toStdString();
+    // A roll that alone fills the bound is the only one made, and said so in the singular.
+    const QString full
+        = TformGenerate::ResultPage(generators, *generators.FindCategory("Big")->FindGenerator("Full"), 999);
+    EXPECT_TRUE(full.contains("1 of the 999 rolls was made: it wrote more than 1,000,000 characters"))
+        << full.right(300).toStdString();
 }
 
 class GeneratorTablesTest : public GameDatabaseFixture

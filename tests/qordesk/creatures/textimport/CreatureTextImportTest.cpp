@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -404,6 +405,69 @@ TEST_F(CreatureTextImportTest, ABlockWithAnUnreadableChallengeRatingIsLeftOutAnd
         "Second (line 3) was not imported: The challenge rating \"lots\" is neither a whole number nor a "
         "fraction."))
         << program->messages.first().toStdString();
+}
+
+// Each block is told before it is imported, with its number and the number of blocks; the game master's
+// stop ends the import before that block and the outcome says how many creatures were stored.
+TEST_F(CreatureTextImportTest, TheImportToldEachBlockAndStoppedThereKeepsWhatItStored)
+{
+    const int creatures = Count("being");
+    QStringList told;
+    CreatureTextImport::SetProgress([&told](int block, int blocks) {
+        told.append(QStringLiteral("%1 of %2").arg(block).arg(blocks));
+        return block < 3;
+    });
+    const auto noProgress = qScopeGuard([] { CreatureTextImport::SetProgress({}); });
+    CreatureTextImport::AddCreatures(
+        QStringLiteral("First, Male Human Fighter1: CR 1\n------\nSecond, Male Human Fighter1: CR 1\n------\n"
+                       "Third, Male Dwarf Fighter1: CR 1\n------\nFourth, Male Dwarf Fighter1: CR 1\n"));
+    EXPECT_EQ(told, QStringList({ "1 of 4", "2 of 4", "3 of 4" }));
+    EXPECT_EQ(Count("being"), creatures + 2);
+    EXPECT_EQ(CreatureNamed("Third"), 0);
+    const CreatureTextImport::Outcome &outcome = CreatureTextImport::LastOutcome();
+    EXPECT_EQ(outcome.imported, 2);
+    EXPECT_TRUE(outcome.stoppedByUser);
+    EXPECT_EQ(CreatureTextImport::OutcomeText(),
+        "Import stopped before Third (line 5): stored 2 of 4 creature(s).");
+    EXPECT_FALSE(BulkCreatureAdd);
+}
+
+// A creature whose rule script is stopped by the script limits ends the import there: the blocks after it
+// are not imported, and the outcome names it and counts what was stored rather than reading as a failed
+// import of everything.
+TEST_F(CreatureTextImportTest, ACreatureWhoseRuleScriptIsStoppedEndsTheImportThere)
+{
+    const int creatures = Count("being");
+    program->rules().SetTimeLimit(300);
+    const auto limitBack
+        = qScopeGuard([this] { program->rules().SetTimeLimit(ScriptHost::defaultTimeLimitMs); });
+    ASSERT_TRUE(manager->RunScript(QStringLiteral(
+        "var blocksLeft = 2; g_reAddCreature = function() { if (--blocksLeft == 0) for (;;) {} };")));
+    scriptHost->Variables().SetExternString(QStringLiteral(
+        "First, Male Human Fighter1: CR 1\r\n------\r\nSecond, Male Human Fighter1: CR 1\r\n------\r\n"
+        "Third, Male Dwarf Fighter1: CR 1\r\n"));
+    EXPECT_FALSE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    ASSERT_EQ(program->scriptErrors.size(), 1);
+    EXPECT_EQ(program->scriptErrors.front().message, "Script stopped: it ran longer than 300 ms");
+    program->scriptErrors.clear();
+    EXPECT_EQ(Count("being"), creatures + 2);
+    EXPECT_EQ(CreatureNamed("Third"), 0);
+    EXPECT_FALSE(CreatureTextImport::LastOutcome().stoppedByUser);
+    EXPECT_EQ(
+        CreatureTextImport::OutcomeText(), "Import stopped at Second (line 3): stored 2 of 3 creature(s).");
+}
+
+// A stop asked of the expression console while it ran nothing is for its own next run: it does not end an
+// import the rule engine runs.
+TEST_F(CreatureTextImportTest, AStopLeftOnTheIdleConsoleDoesNotEndTheImport)
+{
+    scriptHost->script.Stop();
+    ASSERT_TRUE(scriptHost->script.StopRequested());
+    scriptHost->Variables().SetExternString(QStringLiteral(
+        "First, Male Human Fighter1: CR 1\r\n------\r\nSecond, Male Human Fighter1: CR 1\r\n"));
+    EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
+    EXPECT_GT(CreatureNamed("Second"), 0);
+    EXPECT_EQ(CreatureTextImport::OutcomeText(), "Import Completed.");
 }
 
 // A write that fails ends the import: what came before stays, the creature being written leaves no

@@ -35,11 +35,13 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -255,6 +257,39 @@ TEST_F(TformVantoGeneratorTest, AConditionsReviewOpenBeforeTheImportStaysOpen)
     EXPECT_EQ(frmCreatureConditions->cmbCreature->KeyValue(), before);
 }
 
+// A review the game master docked and left behind the import window keeps its place: the import neither
+// brings it forward nor hides it, and it names the creature current before the import.
+TEST_F(TformVantoGeneratorTest, ADockedConditionsReviewBehindTheImportKeepsItsPlace)
+{
+    ScreenService::ShowScreen(QStringLiteral("TfrmCreatureConditions"), true, true);
+    ASSERT_TRUE(frmCreatureConditions);
+    QTabWidget *site = QORtoolbar::PrimaryDockSite();
+    ASSERT_TRUE(site);
+    ASSERT_GE(site->indexOf(frmCreatureConditions), 0);
+    TformVantoGenerator::Open();
+    TformVantoGenerator &window = *formVantoGenerator;
+    ASSERT_EQ(site->currentWidget(), &window);
+    const QVariant before = dmDb->tabConfig->FieldByName("CurrentCreature")->Value();
+    QList<QWidget *> inFront;
+    CreatureTextImport::Install([&inFront, site] {
+        ImportedCreatureUpdate::Run();
+        inFront.append(site->currentWidget());
+    });
+    const auto reinstall = qScopeGuard([] { CreatureTextImport::Install(&ImportedCreatureUpdate::Run); });
+    window.memoNPC->setPlainText(
+        QStringLiteral("Brannoc, Male Human Fighter2: CR 2\n------\nElra, Female Elf Wizard1: CR 1\n"));
+    window.butAdd->click();
+    ASSERT_EQ(window.statusBar->currentMessage(), "Import Completed.");
+    EXPECT_EQ(inFront, (QList<QWidget *> { &window, &window }));
+    EXPECT_EQ(site->currentWidget(), &window);
+    const int review = site->indexOf(frmCreatureConditions);
+    ASSERT_GE(review, 0);
+    EXPECT_TRUE(site->isTabVisible(review));
+    site->setCurrentIndex(review);
+    EXPECT_TRUE(frmCreatureConditions->isVisible());
+    EXPECT_EQ(frmCreatureConditions->cmbCreature->KeyValue(), before);
+}
+
 // A text longer than the import takes, or listing more names, is refused whole: nothing is stored and the
 // status says the import failed.
 TEST_F(TformVantoGeneratorTest, ATextTooLargeForTheImportIsRefusedWhole)
@@ -313,6 +348,38 @@ TEST_F(TformVantoGeneratorTest, ABlockItCannotReadIsLeftOutAndTheStatusSaysSo)
     EXPECT_EQ(creatureNamed("Broken"), 0);
     EXPECT_EQ(
         window.statusBar->currentMessage(), "Import Completed: 1 creature(s) imported, 1 block(s) left out.");
+}
+
+// Between creatures the window tells how far the import is and offers Stop; stopped, it tells how many
+// creatures were stored and where it stopped, not that the import failed.
+TEST_F(TformVantoGeneratorTest, StopBetweenCreaturesKeepsThoseStoredAndSaysSo)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    window.memoNPC->setPlainText(QStringLiteral("Ada, Male Human Fighter1: CR 1\n------\n"
+                                                "Bram, Male Human Fighter1: CR 1\n------\n"
+                                                "Cora, Male Dwarf Fighter1: CR 1\n"));
+    QStringList progressShown;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &window, [&] {
+        auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("importProgress"));
+        if (!progress || progress->wasCanceled())
+            return;
+        if (progressShown.isEmpty() || progressShown.last() != progress->labelText())
+            progressShown.append(progress->labelText());
+        if (progress->labelText() == "Importing creature 2 of 3")
+            progress->cancel();
+    });
+    stopper.start(0);
+    hook->answer(DialogResult::Ok);
+    window.butAdd->click();
+    stopper.stop();
+    EXPECT_EQ(progressShown, QStringList({ "Importing creature 1 of 3", "Importing creature 2 of 3" }));
+    EXPECT_GT(creatureNamed("Ada"), 0);
+    EXPECT_EQ(creatureNamed("Bram"), 0);
+    EXPECT_EQ(creatureNamed("Cora"), 0);
+    const QString told = QStringLiteral("Import stopped before Bram (line 3): stored 1 of 3 creature(s).");
+    EXPECT_EQ(window.statusBar->currentMessage(), told);
+    EXPECT_EQ(shown(), QStringList({ told }));
 }
 
 } // namespace
