@@ -23,6 +23,12 @@ QList<QPointer<QWidget>> &activationOrder()
     return order;
 }
 
+QPointer<QWidget> &mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 QRect &testArea()
 {
     static QRect area;
@@ -319,10 +325,23 @@ WindowKeeper &WindowKeeper::changes()
     return *notifier;
 }
 
+void WindowKeeper::setMainWindow(QWidget &window)
+{
+    mainWindow() = &window;
+}
+
 void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
 {
-    const QList<QWidget *> lenders
+    if (&window == mainWindow())
+        return;
+    QList<QWidget *> lenders
         = owner && staysOnTop(*owner) ? QList<QWidget *> { owner } : otherStayOnTopWindows(window);
+    // A window that popped up by itself keeps only a dialog above it (the box that tells of its line): any
+    // other window kept on top for its sake would stand over the user's windows until it is closed.
+    if (!isDialog(window))
+        lenders.removeIf([](const QWidget *lender) { return reportsUnasked(*lender); });
+    if (lenders.isEmpty())
+        return;
     setStaysOnTop(window, true);
     new LentOnTop(window, lenders);
 }
