@@ -64,6 +64,8 @@ bool isDialog(const QWidget &window)
 const char *const workedInProperty = "windowKeeperWorkedIn";
 // The frame a dialog was placed over as it showed, until it stands.
 const char *const placedOverProperty = "windowKeeperPlacedOver";
+// A dialog this keeper placed, not the program: shown again, it opens over its caller of then.
+const char *const placedByKeeperProperty = "windowKeeperPlacedByKeeper";
 
 bool reportsUnasked(const QWidget &window)
 {
@@ -402,6 +404,7 @@ void WindowKeeper::placeOver(QWidget &window, const QRect &over)
     if (over.isValid()) {
         window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
         fitOnScreen(window);
+        window.setProperty(placedByKeeperProperty, true);
     }
     if (QWindow *handle = window.windowHandle())
         handle->setPosition(window.geometry().topLeft());
@@ -486,6 +489,12 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::Resize && watched->isWidgetType()
         && watched->property(placedOverProperty).isValid()) {
         placeOver(*static_cast<QWidget *>(watched), watched->property(placedOverProperty).toRect());
+    } else if (event->type() == QEvent::Hide && watched->isWidgetType()
+        && watched->property(placedByKeeperProperty).toBool()) {
+        // A dialog kept for reuse (the tile editor's questions) would open again where its caller stood the
+        // first time; a place the program gives it before then still stays.
+        watched->setProperty(placedByKeeperProperty, QVariant());
+        static_cast<QWidget *>(watched)->setAttribute(Qt::WA_Moved, false);
     } else if (event->type() == QEvent::Move && m_settling.contains(watched)) {
         fitOnScreen(*static_cast<QWidget *>(watched));
     } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_unexposed.isEmpty()) {
