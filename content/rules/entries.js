@@ -2045,6 +2045,8 @@ function g_getMapDesc(id) {
 // The few lines the battle map shows for the creature under the pointer.
 // A challenge rating as the books write it: below 1 as a fraction (a goblin's 0.333... is "1/3").
 function challengeRatingText(cr) {
+    if (cr === null || cr === undefined || cr === "")
+        return "";
     var value = Number(cr);
     if (!isFinite(value) || value <= 0 || value >= 1)
         return String(isFinite(value) ? Math.round(value * 100) / 100 : cr);
