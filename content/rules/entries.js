@@ -1699,7 +1699,9 @@ function statBlockText(r, d) {
         scores.push(D20.abilityNames[n].slice(0, 3) + " " + (s.score === null ? "-" : s.score));
     }
     // From the rule input: the record's ClassDesc is only set once the classes step ran in this session.
-    lines.push((r.Name || "") + ": " + classDescription(r.input) + "; " + D20.sizes[d.size].name);
+    // A creature of no class (a wolf) reads "Wolf 1: Medium", not with an empty class part.
+    var classes = classDescription(r.input);
+    lines.push((r.Name || "") + ": " + (classes === "" ? "" : classes + "; ") + D20.sizes[d.size].name);
     lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
     lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
     // A creature without Strength cannot grapple.
