@@ -1699,7 +1699,9 @@ function statBlockText(r, d) {
         scores.push(D20.abilityNames[n].slice(0, 3) + " " + (s.score === null ? "-" : s.score));
     }
     // From the rule input: the record's ClassDesc is only set once the classes step ran in this session.
-    lines.push((r.Name || "") + ": " + classDescription(r.input) + "; " + D20.sizes[d.size].name);
+    // A creature of no class (a wolf) reads "Wolf 1: Medium", not with an empty class part.
+    var classes = classDescription(r.input);
+    lines.push((r.Name || "") + ": " + (classes === "" ? "" : classes + "; ") + D20.sizes[d.size].name);
     lines.push("HD " + d.hitDice + "; hp " + d.hp + "; Init " + signed(d.initiative) + "; Spd " + d.speed + " ft.");
     lines.push("AC " + d.ac + ", touch " + d.touch + ", flat-footed " + d.flatFooted);
     // A creature without Strength cannot grapple.
@@ -2045,6 +2047,8 @@ function g_getMapDesc(id) {
 // The few lines the battle map shows for the creature under the pointer.
 // A challenge rating as the books write it: below 1 as a fraction (a goblin's 0.333... is "1/3").
 function challengeRatingText(cr) {
+    if (cr === null || cr === undefined || cr === "")
+        return "";
     var value = Number(cr);
     if (!isFinite(value) || value <= 0 || value >= 1)
         return String(isFinite(value) ? Math.round(value * 100) / 100 : cr);

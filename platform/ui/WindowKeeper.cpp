@@ -23,6 +23,12 @@ QList<QPointer<QWidget>> &activationOrder()
     return order;
 }
 
+QPointer<QWidget> &mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 QRect &testArea()
 {
     static QRect area;
@@ -58,6 +64,8 @@ bool isDialog(const QWidget &window)
 const char *const workedInProperty = "windowKeeperWorkedIn";
 // The frame a dialog was placed over as it showed, until it stands.
 const char *const placedOverProperty = "windowKeeperPlacedOver";
+// A dialog this keeper placed, not the program: shown again, it opens over its caller of then.
+const char *const placedByKeeperProperty = "windowKeeperPlacedByKeeper";
 
 bool reportsUnasked(const QWidget &window)
 {
@@ -319,10 +327,23 @@ WindowKeeper &WindowKeeper::changes()
     return *notifier;
 }
 
+void WindowKeeper::setMainWindow(QWidget &window)
+{
+    mainWindow() = &window;
+}
+
 void WindowKeeper::lendStaysOnTop(QWidget &window, QWidget *owner)
 {
-    const QList<QWidget *> lenders
+    if (&window == mainWindow())
+        return;
+    QList<QWidget *> lenders
         = owner && staysOnTop(*owner) ? QList<QWidget *> { owner } : otherStayOnTopWindows(window);
+    // A window that popped up by itself keeps only a dialog above it (the box that tells of its line): any
+    // other window kept on top for its sake would stand over the user's windows until it is closed.
+    if (!isDialog(window))
+        lenders.removeIf([](const QWidget *lender) { return reportsUnasked(*lender); });
+    if (lenders.isEmpty())
+        return;
     setStaysOnTop(window, true);
     new LentOnTop(window, lenders);
 }
@@ -383,6 +404,7 @@ void WindowKeeper::placeOver(QWidget &window, const QRect &over)
     if (over.isValid()) {
         window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
         fitOnScreen(window);
+        window.setProperty(placedByKeeperProperty, true);
     }
     if (QWindow *handle = window.windowHandle())
         handle->setPosition(window.geometry().topLeft());
@@ -467,6 +489,12 @@ bool WindowKeeper::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::Resize && watched->isWidgetType()
         && watched->property(placedOverProperty).isValid()) {
         placeOver(*static_cast<QWidget *>(watched), watched->property(placedOverProperty).toRect());
+    } else if (event->type() == QEvent::Hide && watched->isWidgetType()
+        && watched->property(placedByKeeperProperty).toBool()) {
+        // A dialog kept for reuse (the tile editor's questions) would open again where its caller stood the
+        // first time; a place the program gives it before then still stays.
+        watched->setProperty(placedByKeeperProperty, QVariant());
+        static_cast<QWidget *>(watched)->setAttribute(Qt::WA_Moved, false);
     } else if (event->type() == QEvent::Move && m_settling.contains(watched)) {
         fitOnScreen(*static_cast<QWidget *>(watched));
     } else if (event->type() == QEvent::Expose && watched->isWindowType() && !m_unexposed.isEmpty()) {

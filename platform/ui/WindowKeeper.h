@@ -46,6 +46,10 @@ public:
     static constexpr int settlingMs = 1000;
     static constexpr int unexposedMs = 10 * settlingMs;
 
+    // The window that holds the program's pages. It is never lent the stay-on-top state: lent, it would
+    // cover every window the user opens beside it (the Guide) for as long as the lenders stand.
+    static void setMainWindow(QWidget &window);
+
     // Puts a window above the program's other windows, or takes it back among them, without making it
     // anew: a modal window stays in its run.
     static void setStaysOnTop(QWidget &window, bool onTop);

@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,9 @@ protected:
 private:
     QEventLoop &m_loop;
 };
+
+// Set on a screen its close handler let go: it is freed once the close is done with.
+const char *const releasedProperty = "screenServiceReleased";
 
 // Gives a screen that was floated above a modal window its modality back once it is hidden, and the
 // window it was floated above its activation.
@@ -184,6 +190,7 @@ void ScreenService::releaseScreen(CloseAction &action, QWidget *form)
     RemoveScriptObject(form);
     // Qt frees a widget closed with this attribute once its close event was accepted.
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setProperty(releasedProperty, true);
 }
 
 QWidget *ScreenService::LiveScreen(const QString &className)
@@ -204,6 +211,12 @@ bool ScreenService::ActivateScreen(const QString &className)
     const bool wasDocked = existed && record->docked;
     const bool wasOnTop = existed && record->onTop;
     const bool wasVisible = existed && record->form->isVisible();
+    // A page of the main window goes back to its place among the pages, shown and in front as it was: docked
+    // again hidden, it would leave the main window without its page.
+    QPointer<QTabWidget> site = wasDocked ? QORtoolbar::PrimaryDockSite() : nullptr;
+    const int page = site ? site->indexOf(record->form) : -1;
+    const bool pageShown = page >= 0 && site->isTabVisible(page);
+    const bool pageInFront = page >= 0 && site->currentIndex() == page;
 
     QPointer<QWidget> form = ShowScreen(className, false, false);
     if (!form)
@@ -229,9 +242,27 @@ bool ScreenService::ActivateScreen(const QString &className)
         delete form;
         return true;
     }
+    // Closed in its modal view, the screen is freed once the close is done with; a page of the main window
+    // is made anew in its place instead.
+    if (page >= 0 && form->property(releasedProperty).toBool()) {
+        delete form;
+        form = ShowScreen(className, true, false);
+        if (!form)
+            return true;
+        toolbar = form->findChild<QORtoolbar *>();
+    }
     if (toolbar) {
         toolbar->SetDocked(wasDocked);
         toolbar->SetOnTop(wasOnTop);
+    }
+    if (const int back = site && page >= 0 ? site->indexOf(form) : -1; back >= 0) {
+        site->tabBar()->moveTab(back, std::min(page, site->count() - 1));
+        site->setTabVisible(site->indexOf(form), pageShown);
+        if (pageInFront) {
+            site->setCurrentWidget(form);
+            form->show();
+        }
+        return true;
     }
     form->setVisible(wasVisible);
     return true;

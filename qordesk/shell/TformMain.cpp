@@ -11,6 +11,7 @@
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/ui/TDBRichEdit98.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qor/QORnetwork.h"
 #include "qordesk/campaign/MapPicture.h"
 #include "qordesk/campaign/MapRecord.h"
@@ -167,6 +168,7 @@ TformMain::TformMain(QWidget *parent)
         raceVariables = new ItemVariables;
     setObjectName(QStringLiteral("formMain"));
     setWindowTitle(QStringLiteral("Veldrakon"));
+    WindowKeeper::setMainWindow(*this);
     resize(637, 430);
     setMinimumHeight(370);
     // Enabled when the splash closes.

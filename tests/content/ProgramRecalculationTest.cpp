@@ -1325,6 +1325,27 @@ TEST_F(ProgramRecalculationTest, AFlamingWeaponAddsItsFireToTheAttackLineAndTheD
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// A statistics block's first line names the classes between the name and the size; a creature of no class
+// (a wolf) has no empty class part.
+TEST_F(ProgramRecalculationTest, AStatBlocksFirstLineNamesTheClassesOnlyWhenThereAreAny)
+{
+    const struct
+    {
+        int id;
+        const char *firstLine;
+    } cases[] = {
+        { 2001, "Tharn Ironhand: Fighter 1; Medium" },
+        { 2103, "Goblin 1: Warrior 1; Small" },
+        { 2101, "Wolf 1: Medium" },
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(program->recalculate(c.id)) << c.id;
+        const QString block = program->stored("StatBlock").toString();
+        EXPECT_EQ(block.section(QStringLiteral("\r\n"), 0, 0), QLatin1String(c.firstLine)) << block.toStdString();
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // The program started again knows the creature only by its fields: an edit that runs only some steps still
 // writes a whole statistics block.
 TEST_F(ProgramRecalculationTest, AStatBlockWrittenAfterARestartNamesTheClasses)

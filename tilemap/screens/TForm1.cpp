@@ -91,20 +91,14 @@ TForm1::TForm1(const QString &startDir, EditorPrompts *editorPrompts, QWidget *p
         ownPrompts = std::make_unique<DialogPrompts>(*YesNo, this);
         Prompts = ownPrompts.get();
     }
-    auto placed = [this](QWidget *dialog, int offset) {
-        dialog->move(x() + offset, y() + offset);
-        return dialog;
-    };
-    placed(YesNo, 200);
+    // The editor's dialogs are placed over it each time they open, wherever it stands then.
     KvAbout = new TKvAbout(this);
     TileDescForm = new TTileDescForm(*Prompts, this);
     NewTilesetForm = new ListChoiceDialog(QStringLiteral("NewTilesetForm"),
         QStringLiteral("Choose a Tileset..."), QString(), QStringLiteral("TilesetList"), this);
     CommandsForm = new TCommandsForm(this);
     PrintConfig = new TPrintConfig(this);
-    placed(PrintConfig, 200);
     GetMapName = new TGetMapName(this);
-    placed(GetMapName, 200);
     DoorForm = new TDoorForm(this);
     AddTilesetForm = new TAddTilesetForm(*Prompts, StartDir, this);
 

@@ -1,5 +1,7 @@
 #include "tilemap/screens/TYesNo.h"
 
+#include "tilemap/MapDocument.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +11,7 @@ TYesNo::TYesNo(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("YesNo"));
-    setWindowTitle(QStringLiteral("YesNo"));
+    setWindowTitle(MapDocument::CaptionBase);
     Message = new QLabel(QStringLiteral("Please Confirm this action."), this);
     Message->setObjectName(QStringLiteral("Message"));
     Message->setAlignment(Qt::AlignCenter);

@@ -363,6 +363,47 @@ TEST_P(WindowKeeperTest, AWindowThatShowedByItselfIsNoCallerUntilItIsWorkedIn)
     EXPECT_FALSE(lentOnTop(next));
 }
 
+// A log that popped up by itself (stay-on-top) lends its state to no window but a dialog (the box telling of
+// its line): a window covered by the user's own stay-on-top list gives the state back once the list closes,
+// though the log stays. The main window is never lent the state: it would cover the Guide clicked beside it.
+TEST_P(WindowKeeperTest, APoppedUpLogLendsOnlyToDialogsAndTheMainWindowIsNeverLent)
+{
+    const auto onTop
+        = [](const QWidget &window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    QWidget main;
+    main.setGeometry(area().left() + 10, area().top() + 30, area().width() - 60, area().height() - 80);
+    WindowKeeper::setMainWindow(main);
+    showActive(main);
+    QWidget log(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    log.setAttribute(Qt::WA_ShowWithoutActivating);
+    log.setGeometry(area().left() + 20, area().top() + 40, 400, 150);
+    log.show();
+
+    QWidget list(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    list.setGeometry(area().left() + 20, area().top() + 40, 500, 400);
+    list.show();
+    QWidget screen(nullptr, Qt::Window);
+    screen.setGeometry(area().left() + 60, area().top() + 80, 400, 300);
+    screen.show();
+    EXPECT_TRUE(onTop(screen)) << "covered by the list";
+    WindowKeeper::bringForward(main);
+    EXPECT_FALSE(onTop(main)) << "the main window, covered by the list";
+    list.close();
+    QTest::qWait(20);
+    EXPECT_FALSE(onTop(screen)) << "given back with the log still up";
+
+    QDialog box(&main);
+    box.resize(200, 100);
+    box.show();
+    EXPECT_TRUE(onTop(box)) << "a dialog stands above the log";
+    box.close();
+    QWidget guide(nullptr, Qt::Window);
+    guide.setGeometry(area().left() + 20, area().top() + 40, 400, 300);
+    guide.show();
+    EXPECT_FALSE(onTop(guide));
+    EXPECT_FALSE(onTop(main));
+}
+
 // A dialog of a window opens over that window, wherever it stands, not in the screen's corner; a place
 // the program gave the dialog stays.
 TEST_P(WindowKeeperTest, ADialogOpensOverItsWindowUnlessTheProgramPlacedIt)

@@ -139,6 +139,43 @@ TEST_F(ShippedReportsTest, TheCreatureReportsGiveTheFlatFootedArmourClass)
     }
 }
 
+// The creature reports give the challenge rating as the books write it: below 1 as a fraction, whole ones
+// without decimals, none as nothing.
+TEST_F(ShippedReportsTest, TheCreatureReportsGiveTheChallengeRatingAsTheBooksWriteIt)
+{
+    const struct
+    {
+        QVariant stored;
+        const char *shown;
+    } cases[] = {
+        { 1.0 / 3, "1/3" },
+        { 0.5, "1/2" },
+        { 0.25, "1/4" },
+        { 1.0 / 6, "1/6" },
+        { 0.125, "1/8" },
+        { 0.1, "1/10" },
+        { 1.0, "1" },
+        { 12.0, "12" },
+        { QVariant(), "" },
+    };
+    ProgramReportServices services(*scripts);
+    for (const auto &c : cases) {
+        gameData->ExecSQL(QStringLiteral("update being set CR = %1 where ID = 2001")
+                              .arg(c.stored.isValid() ? QString::number(c.stored.toDouble(), 'g', 17) : QStringLiteral("NULL")));
+        ASSERT_TRUE(gameData->SetCurrentCreature(2001));
+        gameData->tabBeing->Refresh();
+        for (const char *report : { "CreatureSheet.htm", "Creature.htm" }) {
+            HTMLoutput output(services, QString());
+            const ReportRun::Result run = ReportRun::Generate(output, services, program, QLatin1String(report));
+            ASSERT_TRUE(run.ok) << report << ": " << run.message.toStdString();
+            EXPECT_TRUE(output.Output().contains(QStringLiteral("challenge rating %1;").arg(QLatin1String(c.shown))))
+                << report << ", " << c.shown << ": "
+                << output.Output().mid(output.Output().indexOf(QStringLiteral("challenge")), 40).toStdString();
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The encounter report lists whom Manage Encounter lists: every creature in the encounter, wherever it is,
 // the players' side apart from the opponents (any other side).
 TEST_F(ShippedReportsTest, TheEncounterReportListsTheCreaturesInTheEncounter)

@@ -202,6 +202,55 @@ TEST_F(ScreenServiceTest, ActivateScreenPutsAnOpenScreenBack)
     EXPECT_FALSE(form->findChild<QORtoolbar *>()->OnTop());
 }
 
+// A screen docked as a page of the main window, viewed modally (the creature sheet from the floating list),
+// is a page again afterwards, where it was among the pages, and in front if it was.
+TEST_F(ScreenServiceTest, ActivateScreenPutsADockedPageBackInItsPlace)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    const auto restore = qScopeGuard([] { QORtoolbar::SetPrimaryDockSite(nullptr); });
+    QWidget before, after;
+    site.addTab(&before, QStringLiteral("Before"));
+    site.show();
+    QPointer<QWidget> form = ScreenService::ShowScreen(QStringLiteral("TformXML"), true, true);
+    ASSERT_TRUE(form);
+    site.addTab(&after, QStringLiteral("After"));
+    const int page = site.indexOf(form);
+    ASSERT_EQ(page, 1);
+    const struct
+    {
+        const char *what;
+        bool inFront;
+        bool closed;
+    } cases[] = {
+        { "in front, left", true, false },
+        { "behind, left", false, false },
+        { "in front, closed", true, true },
+        { "behind, closed", false, true },
+    };
+    for (const auto &c : cases) {
+        site.setCurrentWidget(c.inFront ? form.data() : &before);
+        DialogHook hook;
+        hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+            if (c.closed)
+                form->close();
+            return DialogResult::Ok;
+        });
+        EXPECT_TRUE(ScreenService::ActivateScreen(QStringLiteral("TformXML"))) << c.what;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = ScreenService::LiveScreen(QStringLiteral("TformXML"));
+        ASSERT_TRUE(form) << c.what;
+        EXPECT_EQ(site.indexOf(form), page) << c.what;
+        EXPECT_TRUE(site.isTabVisible(site.indexOf(form))) << c.what;
+        EXPECT_EQ(site.currentWidget(), c.inFront ? form.data() : &before) << c.what;
+        EXPECT_EQ(form->isVisible(), c.inFront) << c.what;
+        EXPECT_TRUE(form->findChild<QORtoolbar *>()->Docked()) << c.what;
+    }
+    form->findChild<QORtoolbar *>()->SetDocked(false);
+    form->setParent(nullptr);
+    closeAndFree(form);
+}
+
 } // namespace
 
 #include "ScreenServiceTest.moc"

@@ -1,6 +1,7 @@
 #include "FixtureSheets.h"
 #include "platform/ui/WindowKeeper.h"
 
+#include "tilemap/MapDocument.h"
 #include "tilemap/MapFile.h"
 #include "tilemap/screens/DialogPrompts.h"
 #include "tilemap/screens/EditorPrompts.h"
@@ -475,6 +476,29 @@ TEST_F(TileMapEditorTest, TheSaveQuestionTellsDiscardFromCancel)
                       QStringLiteral("Discard Changes")),
             c.expected)
             << c.what;
+    }
+}
+
+// The editor's questions and its Map Name and print boxes open over the editor wherever it stands, also when
+// it was moved since they last opened, and the question's caption names the editor.
+TEST_F(TileMapEditorTest, TheEditorsDialogsOpenOverTheEditorWhereverItStands)
+{
+    WindowKeeper::install();
+    const QRect area = WindowKeeper::availableArea(*editor);
+    editor->resize(500, 400);
+    const QPoint places[] = { { area.right() - 560, area.bottom() - 460 }, { area.left() + 40, area.top() + 60 } };
+    EXPECT_EQ(editor->YesNo->windowTitle(), MapDocument::CaptionBase);
+    for (const QPoint &place : places) {
+        editor->move(place);
+        editor->show();
+        for (QDialog *dialog : std::initializer_list<QDialog *> { editor->YesNo, editor->GetMapName, editor->PrintConfig }) {
+            dialog->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(editor->frameGeometry().contains(dialog->geometry().center()))
+                << dialog->objectName().toStdString() << " at " << dialog->x() << "," << dialog->y()
+                << " for the editor at " << place.x() << "," << place.y();
+            dialog->hide();
+        }
     }
 }
 
