@@ -242,9 +242,9 @@ bool ScreenService::ActivateScreen(const QString &className)
         delete form;
         return true;
     }
-    // Closed in its modal view, the screen is freed once the close is done with; a page of the main window
-    // is made anew in its place instead.
-    if (page >= 0 && form->property(releasedProperty).toBool()) {
+    // Closed in its modal view, the screen is freed once the close is done with; a page the main window
+    // showed is made anew in its place instead (a hidden one, such as a choice asked for docked, goes).
+    if (page >= 0 && pageShown && form->property(releasedProperty).toBool()) {
         delete form;
         form = ShowScreen(className, true, false);
         if (!form)
