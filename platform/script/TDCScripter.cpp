@@ -238,6 +238,19 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     if (typeof RegExp.prototype[Symbol.matchAll] === 'function')
         builtIns.push(getPrototype(/a/[Symbol.matchAll]('a')));
     function has(set, value) { return reflectApply(weakSetHas, set, [value]); }
+    // The keys an object holds, told before its keys are listed: listing an array's or a typed array's keys
+    // makes a string for each element, many times what the elements themselves take.
+    var isArray = Array.isArray, isView = ArrayBuffer.isView, DataViewClass = DataView,
+        typedArrayLength = getOwnDescriptor(getPrototype(Uint8Array.prototype), 'length').get;
+    function elementCount(value) {
+        if (isArray(value))
+            return getOwnDescriptor(value, 'length').value;
+        if (isView(value) && !(value instanceof DataViewClass))
+            return reflectApply(typedArrayLength, value, []);
+        return 0;
+    }
+    // More keys than this in what a command left is not the data a command keeps: it is taken out.
+    var largestLeft = 10000;
     function isObject(value) {
         return value !== null && (typeof value === 'object' || typeof value === 'function');
     }
@@ -289,6 +302,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             visit(roots[v], false);
         // Breadth first: what the rules reach in few steps, their classes and tables, comes first.
         for (var q = 0; q < queue.length && budget > 0; ++q) {
+            if (elementCount(queue[q].object) > budget)
+                continue;
             var object = queue[q].object, keys = ownKeys(object), descriptors = [], count = 0;
             budget -= keys.length + 1;
             for (var i = 0; i < keys.length; ++i) {
@@ -319,7 +334,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     function carriesCode(descriptor, known, clean) {
         if (isCode(descriptor))
             return true;
-        var queue = [], seen = new Marks(), found = false;
+        var queue = [], seen = new Marks(), found = false, keyCount = 0;
         function enqueue(value) {
             if (!isObject(value) || has(wrappedProxies, value) || isMarked(known, value) || isMarked(clean, value)
                 || isMarked(seen, value))
@@ -337,7 +352,13 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             // More new objects than this in one value is not the data a command keeps: it counts as code.
             if (q >= 10000)
                 return true;
-            var value = queue[q], keys = ownKeys(value);
+            var value = queue[q];
+            if (keyCount + elementCount(value) > largestLeft)
+                return true;
+            var keys = ownKeys(value);
+            keyCount += keys.length;
+            if (keyCount > largestLeft)
+                return true;
             for (var i = 0; i < keys.length && !found; ++i) {
                 if (keys[i] === markKey)
                     continue;
