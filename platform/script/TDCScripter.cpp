@@ -134,9 +134,6 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
 
     var qobjectKey = '\u0001qobject';
     var wrapped = new WeakMap(), wrappedProxies = new WeakSet();
-    // The proxies confined work made, until the next such work begins: a plain list, since the engine's weak
-    // sets lose track of entries whose objects were collected.
-    var madeProxies = [];
     var objectHandler = {
         get: function (target, key) {
             if (typeof key === 'symbol' || key in target)
@@ -254,16 +251,9 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     function isObject(value) {
         return value !== null && (typeof value === 'object' || typeof value === 'function');
     }
-    // Proxies of the program's windows (whose traps refuse) and ones the work made (whose traps are its code)
-    // are never looked into.
-    function isMadeProxy(value) {
-        for (var i = 0; i < madeProxies.length; ++i)
-            if (madeProxies[i] === value)
-                return true;
-        return false;
-    }
+    // Proxies of the program's windows (whose traps refuse) are never looked into.
     function isTrapped(value) {
-        return has(wrappedProxies, value) || isMadeProxy(value);
+        return has(wrappedProxies, value);
     }
     // A set of objects seen: a mark under one symbol on each object holding a new token for each set, and a list
     // for the few that take no mark. The engine's own sets search one by one, too slow for the thousands of
@@ -327,8 +317,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return descriptor !== undefined
             && (typeof descriptor.value === 'function' || descriptor.get !== undefined || descriptor.set !== undefined);
     }
-    // Whether a value put in place leads to code that was not there before: a function, an accessor or a
-    // proxy it made, also inside a new object, a map or a set it holds, or the prototype of one. What is
+    // Whether a value put in place leads to code that was not there before: a function or an accessor, also
+    // inside a new object, a map or a set it holds, or the prototype of one. What is
     // `known` was there before; what is `clean` was looked through already and led to none, so that many
     // values sharing one large structure cost one walk of it.
     function carriesCode(descriptor, known, clean) {
@@ -339,7 +329,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             if (!isObject(value) || has(wrappedProxies, value) || isMarked(known, value) || isMarked(clean, value)
                 || isMarked(seen, value))
                 return;
-            found = found || typeof value === 'function' || isMadeProxy(value);
+            found = found || typeof value === 'function';
             mark(seen, value);
             queue[queue.length] = value;
         }
@@ -432,7 +422,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     // eval, the Function constructors and bind make only code with such a frame (through confine), so no
     // function it leaves, called later, passes for the program's own. The rules' own eval then runs as
     // global code of that file too, which sees the same names. What it defines stays configurable and
-    // nothing is locked, so that the restore can put it back; a proxy it makes counts as code.
+    // nothing is locked, so that the restore can put it back; it makes no proxy.
     var stringIndexOf = String.prototype.indexOf, evaluateConfined = bridge.evaluateConfined,
         FunctionPrototype = Function.prototype, plainBind = FunctionPrototype.bind,
         GeneratorFunctionPrototype = getPrototype(generatorFunction).constructor.prototype,
@@ -466,23 +456,11 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return copy;
     }
     function refuseLocking() { throw new TypeErrorClass("a player's command may not lock an object"); }
-    var plainRevocable = Proxy.revocable;
-    function keepMadeProxy(proxy) {
-        if (madeProxies.length >= 1000)
-            throw new TypeErrorClass("a player's command may make at most 1000 proxies");
-        madeProxies[madeProxies.length] = proxy;
-        return proxy;
-    }
-    function ConfinedProxy(target, handler) {
-        if (new.target === undefined)
-            throw new TypeErrorClass('Proxy must be called with new');
-        return keepMadeProxy(new ProxyClass(target, handler));
-    }
-    ConfinedProxy.revocable = function (target, handler) {
-        var made = plainRevocable(target, handler);
-        keepMadeProxy(made.proxy);
-        return made;
-    };
+    // A proxy's traps are code that runs wherever the proxy is read, later as the rules' own code once it is
+    // put into their data: work that must leave no code behind makes none.
+    function refuseProxy() { throw new TypeErrorClass("a player's command may not make a Proxy"); }
+    function ConfinedProxy() { refuseProxy(); }
+    ConfinedProxy.revocable = refuseProxy;
     var confinedSwaps = [
         [globalObject, 'eval', function (text) { return typeof text === 'string' ? evaluateConfined(text) : text; }],
         [globalObject, 'Function', ConfinedFunction], [FunctionPrototype, 'constructor', ConfinedFunction],
@@ -508,8 +486,6 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     for (var c = 0; c < confinedSwaps.length; ++c)
         plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
     function setConfined(on) {
-        if (on)
-            madeProxies.length = 0;
         for (var i = 0; i < confinedSwaps.length; ++i)
             defineOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
                 ? { value: confinedSwaps[i][2], writable: true, configurable: true, enumerable: false }
