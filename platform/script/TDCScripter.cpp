@@ -374,18 +374,48 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return found;
     }
     // Gives for each root whether the value now in its place carries code (the caller puts the root back).
+    // Puts back one key of a kept object (`at` is its place among the kept keys, 0 for a key added since).
+    function restoreKey(entry, key, at, known, clean) {
+        var object = entry.object, current = getOwnDescriptor(object, key);
+        if (!at) {
+            // A global the work declared cannot be deleted; emptied, it holds no code.
+            if ((entry.whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
+                defineOwn(object, key, { value: undefined });
+            return;
+        }
+        var before = entry.descriptors[at - 1];
+        if (before.value === current.value && before.get === current.get && before.set === current.set)
+            return;
+        if (entry.whole || isCode(before) || carriesCode(current, known, clean))
+            defineOwn(object, key, before);
+    }
+    // Whether the object holds just the kept keys, in their order: what nearly every object does after a
+    // command, looked at without an index of its keys.
+    function holdsKeptKeys(keys, now) {
+        var kept = 0;
+        for (var k = 0; k < now.length; ++k)
+            if (now[k] !== markKey && (kept >= keys.length || now[k] !== keys[kept++]))
+                return false;
+        return kept === keys.length;
+    }
     function restoreCode(kept, rootsNow) {
         var entries = kept.entries, known = new Marks(), clean = new Marks(), replaced = [];
         for (var m = 0; m < entries.length; ++m)
             mark(known, entries[m].object);
         for (var r = 0; r < entries.length; ++r) {
-            var entry = entries[r], object = entry.object, keys = entry.keys, index = createObject(null);
+            var entry = entries[r], object = entry.object, keys = entry.keys;
             if (getPrototype(object) !== entry.prototype)
                 setPrototype(object, entry.prototype);
+            var now = ownKeys(object);
+            if (holdsKeptKeys(keys, now)) {
+                for (var p = 0; p < keys.length; ++p)
+                    restoreKey(entry, keys[p], p + 1, known, clean);
+                continue;
+            }
+            var index = createObject(null);
             for (var i = 0; i < keys.length; ++i)
                 if (typeof keys[i] === 'string')
                     index[keys[i]] = i + 1;
-            var now = ownKeys(object);
             for (var k = 0; k < now.length; ++k) {
                 var key = now[k], at = 0;
                 if (key === markKey)
@@ -396,18 +426,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                     for (var s = 0; s < keys.length && !at; ++s)
                         if (keys[s] === key)
                             at = s + 1;
-                var current = getOwnDescriptor(object, key);
-                if (!at) {
-                    // A global the work declared cannot be deleted; emptied, it holds no code.
-                    if ((entry.whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
-                        defineOwn(object, key, { value: undefined });
-                    continue;
-                }
-                var before = entry.descriptors[at - 1];
-                if (before.value === current.value && before.get === current.get && before.set === current.set)
-                    continue;
-                if (entry.whole || isCode(before) || carriesCode(current, known, clean))
-                    defineOwn(object, key, before);
+                restoreKey(entry, key, at, known, clean);
             }
             for (var d = 0; d < keys.length; ++d)
                 if (getOwnDescriptor(object, keys[d]) === undefined && (entry.whole || isCode(entry.descriptors[d])))
