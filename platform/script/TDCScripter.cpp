@@ -273,17 +273,41 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 return true;
         return false;
     }
+    var markDescriptor = { value: undefined, writable: true, configurable: true };
     function mark(marks, value) {
-        if (!defineOwn(value, markKey, { value: marks.token, writable: true, configurable: true }))
+        markDescriptor.value = marks.token;
+        if (!defineOwn(value, markKey, markDescriptor))
             marks.unmarkable[marks.unmarkable.length] = value;
     }
+    // What is kept lies in flat lists, a few objects in all: thousands of objects and descriptors kept per
+    // command made the engine's collector, which marks all that lives, the most of a command's cost. A data
+    // property keeps its value and its attributes as bits, an accessor its descriptor.
+    var writableBit = 1, enumerableBit = 2, configurableBit = 4, accessorBit = 8;
+    function attributeBits(descriptor) {
+        return (descriptor.writable ? writableBit : 0) | (descriptor.enumerable ? enumerableBit : 0)
+            | (descriptor.configurable ? configurableBit : 0)
+            | ('get' in descriptor || 'set' in descriptor ? accessorBit : 0);
+    }
+    function keptDescriptor(kept, at) {
+        var bits = kept.bits[at];
+        if (bits & accessorBit)
+            return kept.values[at];
+        return { value: kept.values[at], writable: (bits & writableBit) !== 0, enumerable: (bits & enumerableBit) !== 0,
+            configurable: (bits & configurableBit) !== 0 };
+    }
+    function isKeptCode(kept, at) {
+        return (kept.bits[at] & accessorBit) !== 0 || typeof kept.values[at] === 'function';
+    }
     function keepCode(roots) {
-        var kept = [], seen = new Marks(), queue = [], budget = 200000;
+        var kept = { objects: [], prototypes: [], wholes: [], starts: [], keys: [], values: [], bits: [], roots: roots },
+            seen = new Marks(), queue = [], queueWhole = [], budget = 200000, at = 0, count = 0,
+            keptKeys = kept.keys, keptValues = kept.values, keptBits = kept.bits;
         function visit(value, whole) {
             if (!isObject(value) || isTrapped(value) || isMarked(seen, value))
                 return;
             mark(seen, value);
-            queue[queue.length] = { object: value, whole: whole };
+            queueWhole[queue.length] = whole;
+            queue[queue.length] = value;
         }
         for (var b = 0; b < builtIns.length; ++b)
             visit(builtIns[b], true);
@@ -292,26 +316,36 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             visit(roots[v], false);
         // Breadth first: what the rules reach in few steps, their classes and tables, comes first.
         for (var q = 0; q < queue.length && budget > 0; ++q) {
-            if (elementCount(queue[q].object) > budget)
+            var object = queue[q];
+            if (elementCount(object) > budget)
                 continue;
-            var object = queue[q].object, keys = ownKeys(object), descriptors = [], count = 0;
+            var keys = ownKeys(object);
             budget -= keys.length + 1;
+            kept.objects[count] = object;
+            kept.wholes[count] = queueWhole[q];
+            kept.starts[count] = at;
             for (var i = 0; i < keys.length; ++i) {
                 if (keys[i] === markKey)
                     continue;
-                var descriptor = descriptors[count] = getOwnDescriptor(object, keys[i]);
-                keys[count++] = keys[i];
-                visit(descriptor.value, false);
-                visit(descriptor.get, false);
-                visit(descriptor.set, false);
+                var descriptor = getOwnDescriptor(object, keys[i]), bits = attributeBits(descriptor);
+                keptKeys[at] = keys[i];
+                keptBits[at] = bits;
+                if (bits & accessorBit) {
+                    keptValues[at++] = descriptor;
+                    visit(descriptor.get, false);
+                    visit(descriptor.set, false);
+                    continue;
+                }
+                // Most values are plain numbers and strings: they lead nowhere.
+                var value = keptValues[at++] = descriptor.value;
+                if (value !== null && (typeof value === 'object' || typeof value === 'function'))
+                    visit(value, false);
             }
-            keys.length = count;
-            var prototype = getPrototype(object);
+            var prototype = kept.prototypes[count++] = getPrototype(object);
             visit(prototype, false);
-            kept[kept.length] = { object: object, keys: keys, descriptors: descriptors, prototype: prototype,
-                whole: queue[q].whole };
         }
-        return { entries: kept, roots: roots };
+        kept.starts[count] = at;
+        return kept;
     }
     function isCode(descriptor) {
         return descriptor !== undefined
@@ -374,46 +408,49 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return found;
     }
     // Gives for each root whether the value now in its place carries code (the caller puts the root back).
-    // Puts back one key of a kept object (`at` is its place among the kept keys, 0 for a key added since).
-    function restoreKey(entry, key, at, known, clean) {
-        var object = entry.object, current = getOwnDescriptor(object, key);
+    // Puts back one key of the kept object `r` (`at` is the key's place in the kept lists plus one, 0 for a
+    // key added since).
+    function restoreKey(kept, r, key, at, known, clean) {
+        var object = kept.objects[r], whole = kept.wholes[r], current = getOwnDescriptor(object, key);
         if (!at) {
             // A global the work declared cannot be deleted; emptied, it holds no code.
-            if ((entry.whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
+            if ((whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
                 defineOwn(object, key, { value: undefined });
             return;
         }
-        var before = entry.descriptors[at - 1];
-        if (before.value === current.value && before.get === current.get && before.set === current.set)
+        var index = at - 1, before = kept.values[index];
+        if (kept.bits[index] & accessorBit
+                ? current.value === undefined && before.get === current.get && before.set === current.set
+                : before === current.value && current.get === undefined && current.set === undefined)
             return;
-        if (entry.whole || isCode(before) || carriesCode(current, known, clean))
-            defineOwn(object, key, before);
+        if (whole || isKeptCode(kept, index) || carriesCode(current, known, clean))
+            defineOwn(object, key, keptDescriptor(kept, index));
     }
     // Whether the object holds just the kept keys, in their order: what nearly every object does after a
     // command, looked at without an index of its keys.
-    function holdsKeptKeys(keys, now) {
-        var kept = 0;
+    function holdsKeptKeys(keys, start, end, now) {
+        var next = start;
         for (var k = 0; k < now.length; ++k)
-            if (now[k] !== markKey && (kept >= keys.length || now[k] !== keys[kept++]))
+            if (now[k] !== markKey && (next >= end || now[k] !== keys[next++]))
                 return false;
-        return kept === keys.length;
+        return next === end;
     }
     function restoreCode(kept, rootsNow) {
-        var entries = kept.entries, known = new Marks(), clean = new Marks(), replaced = [];
-        for (var m = 0; m < entries.length; ++m)
-            mark(known, entries[m].object);
-        for (var r = 0; r < entries.length; ++r) {
-            var entry = entries[r], object = entry.object, keys = entry.keys;
-            if (getPrototype(object) !== entry.prototype)
-                setPrototype(object, entry.prototype);
+        var objects = kept.objects, keys = kept.keys, known = new Marks(), clean = new Marks(), replaced = [];
+        for (var m = 0; m < objects.length; ++m)
+            mark(known, objects[m]);
+        for (var r = 0; r < objects.length; ++r) {
+            var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1];
+            if (getPrototype(object) !== kept.prototypes[r])
+                setPrototype(object, kept.prototypes[r]);
             var now = ownKeys(object);
-            if (holdsKeptKeys(keys, now)) {
-                for (var p = 0; p < keys.length; ++p)
-                    restoreKey(entry, keys[p], p + 1, known, clean);
+            if (holdsKeptKeys(keys, start, end, now)) {
+                for (var p = start; p < end; ++p)
+                    restoreKey(kept, r, keys[p], p + 1, known, clean);
                 continue;
             }
             var index = createObject(null);
-            for (var i = 0; i < keys.length; ++i)
+            for (var i = start; i < end; ++i)
                 if (typeof keys[i] === 'string')
                     index[keys[i]] = i + 1;
             for (var k = 0; k < now.length; ++k) {
@@ -423,14 +460,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 if (typeof key === 'string')
                     at = index[key] || 0;
                 else
-                    for (var s = 0; s < keys.length && !at; ++s)
+                    for (var s = start; s < end && !at; ++s)
                         if (keys[s] === key)
                             at = s + 1;
-                restoreKey(entry, key, at, known, clean);
+                restoreKey(kept, r, key, at, known, clean);
             }
-            for (var d = 0; d < keys.length; ++d)
-                if (getOwnDescriptor(object, keys[d]) === undefined && (entry.whole || isCode(entry.descriptors[d])))
-                    defineOwn(object, keys[d], entry.descriptors[d]);
+            for (var d = start; d < end; ++d)
+                if (getOwnDescriptor(object, keys[d]) === undefined && (kept.wholes[r] || isKeptCode(kept, d)))
+                    defineOwn(object, keys[d], keptDescriptor(kept, d));
         }
         for (var t = 0; t < kept.roots.length; ++t)
             replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known, clean);
