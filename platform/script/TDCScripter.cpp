@@ -134,9 +134,6 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
 
     var qobjectKey = '\u0001qobject';
     var wrapped = new WeakMap(), wrappedProxies = new WeakSet();
-    // The proxies confined work made, until the next such work begins: a plain list, since the engine's weak
-    // sets lose track of entries whose objects were collected.
-    var madeProxies = [];
     var objectHandler = {
         get: function (target, key) {
             if (typeof key === 'symbol' || key in target)
@@ -238,19 +235,25 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     if (typeof RegExp.prototype[Symbol.matchAll] === 'function')
         builtIns.push(getPrototype(/a/[Symbol.matchAll]('a')));
     function has(set, value) { return reflectApply(weakSetHas, set, [value]); }
+    // The keys an object holds, told before its keys are listed: listing an array's or a typed array's keys
+    // makes a string for each element, many times what the elements themselves take.
+    var isArray = Array.isArray, isView = ArrayBuffer.isView, DataViewClass = DataView,
+        typedArrayLength = getOwnDescriptor(getPrototype(Uint8Array.prototype), 'length').get;
+    function elementCount(value) {
+        if (isArray(value))
+            return getOwnDescriptor(value, 'length').value;
+        if (isView(value) && !(value instanceof DataViewClass))
+            return reflectApply(typedArrayLength, value, []);
+        return 0;
+    }
+    // More keys than this in what a command left is not the data a command keeps: it is taken out.
+    var largestLeft = 10000;
     function isObject(value) {
         return value !== null && (typeof value === 'object' || typeof value === 'function');
     }
-    // Proxies of the program's windows (whose traps refuse) and ones the work made (whose traps are its code)
-    // are never looked into.
-    function isMadeProxy(value) {
-        for (var i = 0; i < madeProxies.length; ++i)
-            if (madeProxies[i] === value)
-                return true;
-        return false;
-    }
+    // Proxies of the program's windows (whose traps refuse) are never looked into.
     function isTrapped(value) {
-        return has(wrappedProxies, value) || isMadeProxy(value);
+        return has(wrappedProxies, value);
     }
     // A set of objects seen: a mark under one symbol on each object holding a new token for each set, and a list
     // for the few that take no mark. The engine's own sets search one by one, too slow for the thousands of
@@ -270,17 +273,41 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 return true;
         return false;
     }
+    var markDescriptor = { value: undefined, writable: true, configurable: true };
     function mark(marks, value) {
-        if (!defineOwn(value, markKey, { value: marks.token, writable: true, configurable: true }))
+        markDescriptor.value = marks.token;
+        if (!defineOwn(value, markKey, markDescriptor))
             marks.unmarkable[marks.unmarkable.length] = value;
     }
+    // What is kept lies in flat lists, a few objects in all: thousands of objects and descriptors kept per
+    // command made the engine's collector, which marks all that lives, the most of a command's cost. A data
+    // property keeps its value and its attributes as bits, an accessor its descriptor.
+    var writableBit = 1, enumerableBit = 2, configurableBit = 4, accessorBit = 8;
+    function attributeBits(descriptor) {
+        return (descriptor.writable ? writableBit : 0) | (descriptor.enumerable ? enumerableBit : 0)
+            | (descriptor.configurable ? configurableBit : 0)
+            | ('get' in descriptor || 'set' in descriptor ? accessorBit : 0);
+    }
+    function keptDescriptor(kept, at) {
+        var bits = kept.bits[at];
+        if (bits & accessorBit)
+            return kept.values[at];
+        return { value: kept.values[at], writable: (bits & writableBit) !== 0, enumerable: (bits & enumerableBit) !== 0,
+            configurable: (bits & configurableBit) !== 0 };
+    }
+    function isKeptCode(kept, at) {
+        return (kept.bits[at] & accessorBit) !== 0 || typeof kept.values[at] === 'function';
+    }
     function keepCode(roots) {
-        var kept = [], seen = new Marks(), queue = [], budget = 200000;
+        var kept = { objects: [], prototypes: [], wholes: [], starts: [], keys: [], values: [], bits: [], roots: roots },
+            seen = new Marks(), queue = [], queueWhole = [], budget = 200000, at = 0, count = 0,
+            keptKeys = kept.keys, keptValues = kept.values, keptBits = kept.bits;
         function visit(value, whole) {
             if (!isObject(value) || isTrapped(value) || isMarked(seen, value))
                 return;
             mark(seen, value);
-            queue[queue.length] = { object: value, whole: whole };
+            queueWhole[queue.length] = whole;
+            queue[queue.length] = value;
         }
         for (var b = 0; b < builtIns.length; ++b)
             visit(builtIns[b], true);
@@ -289,42 +316,54 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             visit(roots[v], false);
         // Breadth first: what the rules reach in few steps, their classes and tables, comes first.
         for (var q = 0; q < queue.length && budget > 0; ++q) {
-            var object = queue[q].object, keys = ownKeys(object), descriptors = [], count = 0;
+            var object = queue[q];
+            if (elementCount(object) > budget)
+                continue;
+            var keys = ownKeys(object);
             budget -= keys.length + 1;
+            kept.objects[count] = object;
+            kept.wholes[count] = queueWhole[q];
+            kept.starts[count] = at;
             for (var i = 0; i < keys.length; ++i) {
                 if (keys[i] === markKey)
                     continue;
-                var descriptor = descriptors[count] = getOwnDescriptor(object, keys[i]);
-                keys[count++] = keys[i];
-                visit(descriptor.value, false);
-                visit(descriptor.get, false);
-                visit(descriptor.set, false);
+                var descriptor = getOwnDescriptor(object, keys[i]), bits = attributeBits(descriptor);
+                keptKeys[at] = keys[i];
+                keptBits[at] = bits;
+                if (bits & accessorBit) {
+                    keptValues[at++] = descriptor;
+                    visit(descriptor.get, false);
+                    visit(descriptor.set, false);
+                    continue;
+                }
+                // Most values are plain numbers and strings: they lead nowhere.
+                var value = keptValues[at++] = descriptor.value;
+                if (value !== null && (typeof value === 'object' || typeof value === 'function'))
+                    visit(value, false);
             }
-            keys.length = count;
-            var prototype = getPrototype(object);
+            var prototype = kept.prototypes[count++] = getPrototype(object);
             visit(prototype, false);
-            kept[kept.length] = { object: object, keys: keys, descriptors: descriptors, prototype: prototype,
-                whole: queue[q].whole };
         }
-        return { entries: kept, roots: roots };
+        kept.starts[count] = at;
+        return kept;
     }
     function isCode(descriptor) {
         return descriptor !== undefined
             && (typeof descriptor.value === 'function' || descriptor.get !== undefined || descriptor.set !== undefined);
     }
-    // Whether a value put in place leads to code that was not there before: a function, an accessor or a
-    // proxy it made, also inside a new object, a map or a set it holds, or the prototype of one. What is
+    // Whether a value put in place leads to code that was not there before: a function or an accessor, also
+    // inside a new object, a map or a set it holds, or the prototype of one. What is
     // `known` was there before; what is `clean` was looked through already and led to none, so that many
     // values sharing one large structure cost one walk of it.
     function carriesCode(descriptor, known, clean) {
         if (isCode(descriptor))
             return true;
-        var queue = [], seen = new Marks(), found = false;
+        var queue = [], seen = new Marks(), found = false, keyCount = 0;
         function enqueue(value) {
             if (!isObject(value) || has(wrappedProxies, value) || isMarked(known, value) || isMarked(clean, value)
                 || isMarked(seen, value))
                 return;
-            found = found || typeof value === 'function' || isMadeProxy(value);
+            found = found || typeof value === 'function';
             mark(seen, value);
             queue[queue.length] = value;
         }
@@ -337,7 +376,13 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             // More new objects than this in one value is not the data a command keeps: it counts as code.
             if (q >= 10000)
                 return true;
-            var value = queue[q], keys = ownKeys(value);
+            var value = queue[q];
+            if (keyCount + elementCount(value) > largestLeft)
+                return true;
+            var keys = ownKeys(value);
+            keyCount += keys.length;
+            if (keyCount > largestLeft)
+                return true;
             for (var i = 0; i < keys.length && !found; ++i) {
                 if (keys[i] === markKey)
                     continue;
@@ -363,18 +408,51 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return found;
     }
     // Gives for each root whether the value now in its place carries code (the caller puts the root back).
+    // Puts back one key of the kept object `r` (`at` is the key's place in the kept lists plus one, 0 for a
+    // key added since).
+    function restoreKey(kept, r, key, at, known, clean) {
+        var object = kept.objects[r], whole = kept.wholes[r], current = getOwnDescriptor(object, key);
+        if (!at) {
+            // A global the work declared cannot be deleted; emptied, it holds no code.
+            if ((whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
+                defineOwn(object, key, { value: undefined });
+            return;
+        }
+        var index = at - 1, before = kept.values[index];
+        if (kept.bits[index] & accessorBit
+                ? current.value === undefined && before.get === current.get && before.set === current.set
+                : before === current.value && current.get === undefined && current.set === undefined)
+            return;
+        if (whole || isKeptCode(kept, index) || carriesCode(current, known, clean))
+            defineOwn(object, key, keptDescriptor(kept, index));
+    }
+    // Whether the object holds just the kept keys, in their order: what nearly every object does after a
+    // command, looked at without an index of its keys.
+    function holdsKeptKeys(keys, start, end, now) {
+        var next = start;
+        for (var k = 0; k < now.length; ++k)
+            if (now[k] !== markKey && (next >= end || now[k] !== keys[next++]))
+                return false;
+        return next === end;
+    }
     function restoreCode(kept, rootsNow) {
-        var entries = kept.entries, known = new Marks(), clean = new Marks(), replaced = [];
-        for (var m = 0; m < entries.length; ++m)
-            mark(known, entries[m].object);
-        for (var r = 0; r < entries.length; ++r) {
-            var entry = entries[r], object = entry.object, keys = entry.keys, index = createObject(null);
-            if (getPrototype(object) !== entry.prototype)
-                setPrototype(object, entry.prototype);
-            for (var i = 0; i < keys.length; ++i)
+        var objects = kept.objects, keys = kept.keys, known = new Marks(), clean = new Marks(), replaced = [];
+        for (var m = 0; m < objects.length; ++m)
+            mark(known, objects[m]);
+        for (var r = 0; r < objects.length; ++r) {
+            var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1];
+            if (getPrototype(object) !== kept.prototypes[r])
+                setPrototype(object, kept.prototypes[r]);
+            var now = ownKeys(object);
+            if (holdsKeptKeys(keys, start, end, now)) {
+                for (var p = start; p < end; ++p)
+                    restoreKey(kept, r, keys[p], p + 1, known, clean);
+                continue;
+            }
+            var index = createObject(null);
+            for (var i = start; i < end; ++i)
                 if (typeof keys[i] === 'string')
                     index[keys[i]] = i + 1;
-            var now = ownKeys(object);
             for (var k = 0; k < now.length; ++k) {
                 var key = now[k], at = 0;
                 if (key === markKey)
@@ -382,25 +460,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 if (typeof key === 'string')
                     at = index[key] || 0;
                 else
-                    for (var s = 0; s < keys.length && !at; ++s)
+                    for (var s = start; s < end && !at; ++s)
                         if (keys[s] === key)
                             at = s + 1;
-                var current = getOwnDescriptor(object, key);
-                if (!at) {
-                    // A global the work declared cannot be deleted; emptied, it holds no code.
-                    if ((entry.whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
-                        defineOwn(object, key, { value: undefined });
-                    continue;
-                }
-                var before = entry.descriptors[at - 1];
-                if (before.value === current.value && before.get === current.get && before.set === current.set)
-                    continue;
-                if (entry.whole || isCode(before) || carriesCode(current, known, clean))
-                    defineOwn(object, key, before);
+                restoreKey(kept, r, key, at, known, clean);
             }
-            for (var d = 0; d < keys.length; ++d)
-                if (getOwnDescriptor(object, keys[d]) === undefined && (entry.whole || isCode(entry.descriptors[d])))
-                    defineOwn(object, keys[d], entry.descriptors[d]);
+            for (var d = start; d < end; ++d)
+                if (getOwnDescriptor(object, keys[d]) === undefined && (kept.wholes[r] || isKeptCode(kept, d)))
+                    defineOwn(object, keys[d], keptDescriptor(kept, d));
         }
         for (var t = 0; t < kept.roots.length; ++t)
             replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known, clean);
@@ -411,7 +478,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     // eval, the Function constructors and bind make only code with such a frame (through confine), so no
     // function it leaves, called later, passes for the program's own. The rules' own eval then runs as
     // global code of that file too, which sees the same names. What it defines stays configurable and
-    // nothing is locked, so that the restore can put it back; a proxy it makes counts as code.
+    // nothing is locked, so that the restore can put it back; it makes no proxy.
     var stringIndexOf = String.prototype.indexOf, evaluateConfined = bridge.evaluateConfined,
         FunctionPrototype = Function.prototype, plainBind = FunctionPrototype.bind,
         GeneratorFunctionPrototype = getPrototype(generatorFunction).constructor.prototype,
@@ -445,23 +512,11 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return copy;
     }
     function refuseLocking() { throw new TypeErrorClass("a player's command may not lock an object"); }
-    var plainRevocable = Proxy.revocable;
-    function keepMadeProxy(proxy) {
-        if (madeProxies.length >= 1000)
-            throw new TypeErrorClass("a player's command may make at most 1000 proxies");
-        madeProxies[madeProxies.length] = proxy;
-        return proxy;
-    }
-    function ConfinedProxy(target, handler) {
-        if (new.target === undefined)
-            throw new TypeErrorClass('Proxy must be called with new');
-        return keepMadeProxy(new ProxyClass(target, handler));
-    }
-    ConfinedProxy.revocable = function (target, handler) {
-        var made = plainRevocable(target, handler);
-        keepMadeProxy(made.proxy);
-        return made;
-    };
+    // A proxy's traps are code that runs wherever the proxy is read, later as the rules' own code once it is
+    // put into their data: work that must leave no code behind makes none.
+    function refuseProxy() { throw new TypeErrorClass("a player's command may not make a Proxy"); }
+    function ConfinedProxy() { refuseProxy(); }
+    ConfinedProxy.revocable = refuseProxy;
     var confinedSwaps = [
         [globalObject, 'eval', function (text) { return typeof text === 'string' ? evaluateConfined(text) : text; }],
         [globalObject, 'Function', ConfinedFunction], [FunctionPrototype, 'constructor', ConfinedFunction],
@@ -487,8 +542,6 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     for (var c = 0; c < confinedSwaps.length; ++c)
         plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
     function setConfined(on) {
-        if (on)
-            madeProxies.length = 0;
         for (var i = 0; i < confinedSwaps.length; ++i)
             defineOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
                 ? { value: confinedSwaps[i][2], writable: true, configurable: true, enumerable: false }

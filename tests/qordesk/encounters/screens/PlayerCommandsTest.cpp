@@ -199,7 +199,8 @@ TEST_F(PlayerCommandsTest, CodeLeftWhereTheProgramCallsItLaterIsPutBack)
             "CreatureList.prototype.getCurrent = Function(\"try { exeCommand('PrefDice'); } catch (e) {} return 'left';\")",
             currentCreature },
         { "a proxy in place of global's instance",
-            "global.Creatures = new Proxy({}, { get: function () { return SelectTarget; } })", currentCreature },
+            "try { global.Creatures = new Proxy({}, { get: function () { return SelectTarget; } }); } catch (e) {}",
+            currentCreature },
         { "a method made unchangeable",
             "Object.defineProperty(CreatureList.prototype, 'getCurrent', { value: SelectTarget, writable: false, configurable: false })",
             currentCreature },
@@ -229,6 +230,36 @@ TEST_F(PlayerCommandsTest, CodeLeftWhereTheProgramCallsItLaterIsPutBack)
                   QStringLiteral("Ann")),
         QStringLiteral("set"));
     EXPECT_EQ(evaluate(QStringLiteral("global.playerNote + ' ' + playerCount")), QStringLiteral("kept 8"));
+}
+
+// A proxy's traps run wherever it is read: put into the rules' data, they ran later as the rules' own code
+// (errors, freezes, error windows). A command makes none, however it reaches the constructor; the game
+// master's own scripts still do.
+TEST_F(PlayerCommandsTest, ACommandCannotMakeAProxy)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const QString record = QStringLiteral("var r = global.Creatures.records, k = Object.keys(r)[0] || 'x'; ");
+    const QString ways[] = {
+        QStringLiteral("new Proxy({}, {})"),
+        QStringLiteral("Proxy.revocable({}, {}).proxy"),
+        QStringLiteral("Reflect.construct(Proxy, [{}, {}])"),
+        QStringLiteral("new (Object.getOwnPropertyDescriptor(this, 'Proxy').value)({}, {})"),
+        QStringLiteral("new (Function('return Proxy')())({}, {})"),
+        QStringLiteral("eval('new Proxy({}, {})')"),
+        QStringLiteral("(function () { return new Proxy([], {}); })()"),
+        record + QStringLiteral("r[k] = new Proxy(r[k] || {}, { get: function (t, p) { return t[p]; } })"),
+        record + QStringLiteral("r[k] = r[k] || {}; r[k].vars = new Proxy(r[k].vars || {}, {})"),
+    };
+    for (const QString &way : ways) {
+        const QString answer = commands.answer(way, QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.contains(QStringLiteral("a player's command may not make a Proxy")))
+            << way.toStdString() << " -> " << answer.toStdString();
+    }
+    EXPECT_EQ(manager->EvaluateExpression(QStringLiteral("typeof new Proxy({}, {}) + typeof Proxy.revocable({}, {}).proxy"))
+                  .toString(),
+        QStringLiteral("objectobject"));
 }
 
 // A function a command made, kept where no restore reaches it, runs later with the command's code on the

@@ -52,6 +52,30 @@ protected:
             << program->scriptErrors[0].message.toStdString();
     }
 
+    // Sends the command, which must be stopped by the memory limit with the process's peak below
+    // `peakGrowth` over what it held before; gives what it held after the stop over what it held before.
+    qint64 expectStoppedByMemory(TformNetwork &network, const char *command, quint64 limit, quint64 peakGrowth)
+    {
+        const quint64 before = MemoryStatus::programResident();
+        ResetPeakResident();
+        const QString answer = network.Commands()->answer(QString::fromLatin1(command), QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: Script stopped: the program grew by more than %1 MB")
+                                          .arg(limit >> 20)))
+            << command << " -> " << answer.toStdString();
+        const quint64 peak = PeakResident();
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside and has memory of its own
+        // A kernel without the reset leaves the figure of the whole run, which says nothing here.
+        if (peak > 0) {
+            EXPECT_LT(peak, before + peakGrowth) << command << ": " << ((peak - before) >> 20) << " MB";
+        }
+        return qint64(MemoryStatus::programResident()) - qint64(before);
+#else
+        (void)peak;
+        (void)peakGrowth;
+        return 0;
+#endif
+    }
+
     std::unique_ptr<StarterProgram> program;
 };
 
@@ -195,6 +219,30 @@ TEST_F(RunawayScriptTest, APlayersCommandThatAllocatesWithoutEndIsStoppedByTheMe
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
 }
 
+// A loop at a command's top level fills a global, which outlives the stop: the program held many times the
+// limit while it looked through what the command left, and every later command looked through it again.
+TEST_F(RunawayScriptTest, APlayersTopLevelLoopIsStoppedAndWhatItFilledIsNotKept)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    constexpr quint64 limit = 24 * 1024 * 1024;
+    program->rules().SetMemoryLimit(limit);
+    program->rules().SetTimeLimit(60000);
+    const char *commands[] = {
+        "var filled = []; while (true) filled.push(filled.length)",
+        "filled = []; while (true) filled.push('item ' + filled.length)",
+        "var table = {}; for (var i = 0; ; ++i) table['k' + i] = i",
+    };
+    for (const char *command : commands) {
+        expectStoppedByMemory(network, command, limit, 4 * limit);
+        // What the stopped command filled is not kept for every later command to carry.
+        EXPECT_EQ(network.Commands()->answer(QStringLiteral("typeof filled + typeof table"), QStringLiteral("Ann")),
+            QStringLiteral("undefinedundefined"))
+            << command;
+    }
+    EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+}
+
 // A promise's reaction would run after the command was answered, outside the refusal of windows and the
 // time limit: it is never run.
 TEST_F(RunawayScriptTest, APlayersDeferredWorkIsNotRunAfterTheAnswer)
@@ -235,24 +283,8 @@ TEST_F(RunawayScriptTest, APlayersCommandThatDoublesAStringIsStoppedNearTheMemor
         "(function () { var s = 'x'; for (;;) { s = s + s; s = s.slice(0); } })()",
         "(function () { var s = 'x'; for (;;) s = s.repeat(2); })()",
     };
-    for (const char *command : commands) {
-        const quint64 before = MemoryStatus::programResident();
-        ResetPeakResident();
-        const QString answer = network.Commands()->answer(QString::fromLatin1(command), QStringLiteral("Ann"));
-        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: Script stopped: the program grew by more than 64 MB")))
-            << command << " -> " << answer.toStdString();
-        const quint64 peak = PeakResident();
-#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside and has memory of its own
-        // A kernel without the reset leaves the figure of the whole run, which says nothing here.
-        if (peak > 0) {
-            EXPECT_LT(peak, before + 2 * limit) << command << ": " << ((peak - before) >> 20) << " MB";
-        }
-        EXPECT_LT(MemoryStatus::programResident(), before + limit / 2) << command;
-#else
-        (void)peak;
-        (void)before;
-#endif
-    }
+    for (const char *command : commands)
+        EXPECT_LT(expectStoppedByMemory(network, command, limit, 2 * limit), qint64(limit / 2)) << command;
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
 }
 
