@@ -508,7 +508,7 @@ TEST_F(TurnTest, TheWindowsRoundStepsKeepCountAndTheClock)
     const double clock = GameClock::Time();
     TurnOptions options;
     int conditionWindows = 0;
-    const RoundSteps::Windows windows { [&conditionWindows] { ++conditionWindows; }, {} };
+    const RoundSteps::Windows windows { [&conditionWindows] { ++conditionWindows; }, {}, {} };
     RoundSteps::FirstRound(program->data(), options, windows);
     EXPECT_EQ(RoundSteps::Round(program->data()), 1);
     RoundSteps::NewRound(program->data(), options, windows);
