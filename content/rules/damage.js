@@ -108,9 +108,19 @@ function newDamagePart() {
 var healthConditions = ["Disabled", "Dying", "Stable", "Dead", "Staggered", "Unconscious"];
 var healthConditionSource = "Damage";
 
+// Undead and constructs have no Constitution: at 0 hit points they are destroyed, never disabled, dying or stable.
+var destroyedAtZeroTypes = ["construct", "undead"];
+
+// The hit points at which the creature (its race and templates, as its record holds them) is dead.
+function deathHitPoints(fields) {
+    var type = fields ? creatureTypeOf({ race_id: fields.race_id, templates: fields.Templates }) : "";
+    return destroyedAtZeroTypes.indexOf(type.trim().toLowerCase()) >= 0 ? 0 : -10;
+}
+
 // The condition of a creature with these hit points and this much nonlethal damage; none when it is well.
-function healthCondition(hp, subdual) {
-    if (hp <= -10)
+// `deathHp` is where it dies: -10, or 0 for undead and constructs.
+function healthCondition(hp, subdual, deathHp) {
+    if (hp <= (deathHp === undefined ? -10 : deathHp))
         return "Dead";
     if (hp < 0)
         return "Dying";
@@ -193,7 +203,7 @@ function damageAfterDefences(part, defences, enchantment, reduction) {
 
 // The creature's figures, from its open record when it is the current one.
 function damagedCreatureFields(id) {
-    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id", "Name", "InEncounter"], values = {};
+    var names = ["Hp", "Hp_damage", "Hp_subdual", "race_id", "Templates", "Name", "InEncounter"], values = {};
     if (id === (Number(Host.read("ID")) || 0) || !Object.prototype.hasOwnProperty.call(scriptGlobalObject, "getDbTable")) {
         for (var i = 0; i < names.length; ++i)
             values[names[i]] = Host.read(names[i]);
@@ -343,15 +353,16 @@ damage_create.prototype.process = function () {
         if (figures)
             maximum = Number(figures.hp) || 0;
     }
-    var hp = maximum - damage;
-    var condition = healthCondition(hp, subdual);
+    var hp = maximum - damage, deathHp = deathHitPoints(fields);
+    var condition = healthCondition(hp, subdual, deathHp);
     // Healing that leaves a dying creature below 0 stabilises it; a stable one stays so until it is hurt again.
     var lethal = damage - (Number(fields.Hp_damage) || 0);
     if (condition === "Dying" && (lethal < 0 || (lethal === 0 && hasCondition(id, "Stable"))))
         condition = "Stable";
     var stored = { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" };
     var status = Number(fields.InEncounter) || 0;
-    var statusAfter = encounterStatusAfterDamage(status, (Number(fields.Hp) || 0) <= -10, condition === "Dead");
+    var wasDead = (Number(fields.Hp) || 0) <= deathHp;
+    var statusAfter = encounterStatusAfterDamage(status, wasDead, condition === "Dead");
     if (statusAfter !== status)
         stored.InEncounter = statusAfter;
     this.creatureName = fields.Name ? String(fields.Name) : "";
@@ -367,7 +378,7 @@ damage_create.prototype.process = function () {
     this.applied = true;
     if (typeof logMessage === "function")
         logMessage(this.summary(hp, condition, others));
-    if (condition === "Dead" && !((Number(fields.Hp) || 0) <= -10) && typeof dropFallenTarget === "function")
+    if (condition === "Dead" && !wasDead && typeof dropFallenTarget === "function")
         dropFallenTarget(id);
     return hp;
 };
@@ -517,7 +528,7 @@ function stabilisationRoll() {
 function bleedDyingCreatures(ids) {
     for (var i = 0; i < ids.length; ++i) {
         var fields = damagedCreatureFields(ids[i]), hp = fields ? Number(fields.Hp) : NaN;
-        if (!(hp < 0 && hp > -10) || fields.Hp === null || fields.Hp === "" || hasCondition(ids[i], "Stable"))
+        if (!(hp < 0 && hp > deathHitPoints(fields)) || fields.Hp === null || fields.Hp === "" || hasCondition(ids[i], "Stable"))
             continue;
         var d = new damage_create(ids[i], "Dying");
         if (stabilisationRoll() <= 10) {
@@ -563,7 +574,7 @@ function g_healCreature(record, amount, full) {
     var points = amount !== null && amount !== undefined ? Number(amount) : global.healingPoints;
     var fields = damagedCreatureFields(Number(record.ID) || 0) || {};
     // The dead cannot benefit from normal or magical healing; only raising them brings them back.
-    if (fields.Hp !== undefined && fields.Hp !== null && fields.Hp !== "" && Number(fields.Hp) <= -10) {
+    if (fields.Hp !== undefined && fields.Hp !== null && fields.Hp !== "" && Number(fields.Hp) <= deathHitPoints(fields)) {
         if (typeof logMessage === "function")
             logMessage((fields.Name ? String(fields.Name) : "The creature") + " is dead: healing does not help.");
         return 0;

@@ -2384,6 +2384,8 @@ var InitiativeStore = {
             }
             // A listed creature whose record is gone is not in the fight.
             row.absent = table ? !source : !r;
+            row.deathHp = source ? deathHitPoints({ race_id: source.FieldValue("race_id"), Templates: source.FieldValue("Templates") })
+                : deathHitPoints(r);
             rows[id] = row;
         }
         return rows;
@@ -2446,11 +2448,11 @@ var InitiativeStore = {
 };
 
 // Whether a creature takes turns: not taken out of the turn (Activ 0), not dead (-10 hit points or
-// fewer), not defeated (encounter status 2 or 3) and still there.
+// fewer, 0 or fewer for undead and constructs), not defeated (encounter status 2 or 3) and still there.
 function inTurn(row) {
     if (row.absent || row.Activ === 0)
         return false;
-    if (row.Hp !== null && row.Hp !== undefined && row.Hp <= -10)
+    if (row.Hp !== null && row.Hp !== undefined && row.Hp <= (row.deathHp === undefined ? -10 : row.deathHp))
         return false;
     return row.InEncounter !== 2 && row.InEncounter !== 3;
 }

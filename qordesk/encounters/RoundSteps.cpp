@@ -93,6 +93,8 @@ bool RoundSteps::NewRound(TdmDb &db, const TurnOptions &options, const Windows &
     MainOperations::ReopenCreatureList();
     if (options.addRoundTime)
         GameClock::AddRounds(1);
+    if (windows.giveFirstTurn)
+        windows.giveFirstTurn();
     transaction.Commit();
     return true;
 }

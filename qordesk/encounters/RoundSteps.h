@@ -27,6 +27,8 @@ public:
     {
         std::function<void()> showCreatureConditions;
         std::function<void()> showInitiativeColumns;
+        // Gives the first in the order its turn, stored with the round, before any expiry list shows.
+        std::function<void()> giveFirstTurn;
     };
 
     // RoundNo := 0, the list rebuilt when asked, every creature of the fight not to act and not

@@ -391,7 +391,7 @@ void TformAction::butFirstRoundClick()
 {
     if (!dmDb)
         return;
-    const bool started = RoundSteps::FirstRound(*dmDb, Options(),
+    RoundSteps::FirstRound(*dmDb, Options(),
         { [] {
              if (formMain)
                  formMain->ShowCreatureConditions();
@@ -403,27 +403,24 @@ void TformAction::butFirstRoundClick()
                     options->chkInit->setChecked(true);
                     options->butApplyClick();
                 }
-            } });
+            },
+            // The first creature in the order has its turn: it is current, and every window shows it.
+            [] { MainOperations::NextCreature(); } });
     afterRound();
-    // The first creature in the order has its turn: it is current, and every window shows it.
-    if (started)
-        MainOperations::NextCreature();
 }
 
 void TformAction::butStartRoundClick()
 {
     if (!dmDb)
         return;
-    const bool started = RoundSteps::NewRound(*dmDb, Options(),
+    // As with the first round and the menu's new round, the first creature in the order has its turn.
+    RoundSteps::NewRound(*dmDb, Options(),
         { [] {
              if (formMain)
                  formMain->ShowCreatureConditions();
          },
-            {} });
+            {}, [] { MainOperations::NextCreature(); } });
     afterRound();
-    // As with the first round and the menu's new round, the first creature in the order has its turn.
-    if (started)
-        MainOperations::NextCreature();
 }
 
 void TformAction::butNextCreatureClick()

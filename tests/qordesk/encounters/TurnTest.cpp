@@ -97,12 +97,15 @@ protected:
         program->data().tabBeing->Refresh();
         dbCreature->tabBeingLookup->Refresh();
     }
-    // A creature hurt to the given hit points through the rule library's damage, and its health condition.
-    void hurtTo(int id, int hp)
+    // A creature hurt to the given hit points through the rule library's damage (past its damage reduction when
+    // `pastDefences`), and its health condition.
+    void hurtTo(int id, int hp, bool pastDefences = false)
     {
         const int points = storedField(id, "Hp").toInt() - hp;
-        ASSERT_TRUE(manager->RunScript(
-            QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); d.adjust(); d.process();").arg(id).arg(points)));
+        ASSERT_TRUE(manager->RunScript(QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(%2, 'Hp'); %3d.process();")
+                                           .arg(id)
+                                           .arg(points)
+                                           .arg(pastDefences ? QString() : QStringLiteral("d.adjust(); "))));
         ASSERT_EQ(storedField(id, "Hp").toInt(), hp);
     }
     QString healthCondition(int id)
@@ -380,6 +383,44 @@ TEST_F(TurnTest, ADyingCreatureLosesAHitPointEachRoundUntilItStabilisesOrDies)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// Undead and constructs have no Constitution: at 0 hit points or fewer they are destroyed, never disabled, dying
+// or stable; they get no turn, count as defeated and do not bleed. A goblin is disabled at 0, dying below, dead at -10.
+TEST_F(TurnTest, UndeadAndConstructsAreDestroyedAtZeroHitPoints)
+{
+    constexpr int goblin = 2103, golem = 2105, skeleton = 2107, fleshGolemRace = 163;
+    storeField(golem, "race_id", fleshGolemRace);
+    for (const int id : { goblin, golem, skeleton }) {
+        storeField(id, "InEncounter", 1);
+        ASSERT_TRUE(program->recalculate(id));
+    }
+    rollStabilisation(50);
+    MainOperations::FirstRound();
+
+    const struct
+    {
+        const char *what;
+        int id, hp;
+        const char *condition;
+        int status;
+    } cases[] = { { "goblin at 0", goblin, 0, "Disabled", 1 }, { "goblin at -1", goblin, -1, "Dying", 1 },
+        { "goblin at -10", goblin, -10, "Dead", 2 }, { "skeleton at 0", skeleton, 0, "Dead", 2 },
+        { "skeleton at -3", skeleton, -3, "Dead", 2 }, { "flesh golem at 0", golem, 0, "Dead", 2 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        hurtTo(c.id, c.hp, true);
+        EXPECT_EQ(healthCondition(c.id), QLatin1String(c.condition));
+        EXPECT_EQ(storedField(c.id, "Dying").toBool(), QLatin1String(c.condition) == QLatin1String("Dying"));
+        EXPECT_EQ(storedField(c.id, "InEncounter").toInt(), c.status);
+    }
+    MainOperations::NextRound();
+    for (const int id : { golem, skeleton }) {
+        EXPECT_EQ(storedField(id, "Init_ToDo").toInt(), 0) << id << ": the destroyed get no turn";
+        EXPECT_EQ(healthCondition(id), "Dead") << id;
+    }
+    EXPECT_EQ(storedField(skeleton, "Hp").toInt(), -3) << "the destroyed do not bleed";
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 // The dying bleed, or stabilise, whichever command starts the new round: the menu's, the turn window's and
 // the action window's (which asks first).
 TEST_F(TurnTest, EveryNewRoundCommandBleedsOrStabilisesTheDying)
@@ -467,7 +508,7 @@ TEST_F(TurnTest, TheWindowsRoundStepsKeepCountAndTheClock)
     const double clock = GameClock::Time();
     TurnOptions options;
     int conditionWindows = 0;
-    const RoundSteps::Windows windows { [&conditionWindows] { ++conditionWindows; }, {} };
+    const RoundSteps::Windows windows { [&conditionWindows] { ++conditionWindows; }, {}, {} };
     RoundSteps::FirstRound(program->data(), options, windows);
     EXPECT_EQ(RoundSteps::Round(program->data()), 1);
     RoundSteps::NewRound(program->data(), options, windows);

@@ -428,6 +428,49 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     manager->SetGameTime(start);
 }
 
+// "Start New Round" gives the first in the order its turn, stored with the round, before the expiry list that the
+// round's six seconds bring up shows: a program ended while that list is up starts again on the first's turn.
+TEST_F(EncounterWindowsTest, StartNewRoundGivesTheFirstItsTurnBeforeTheExpiryListShows)
+{
+    // A turn window an earlier test closed is gone first, not reused half-deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
+    ASSERT_NE(turn, nullptr);
+    const double start = GameClock::Time();
+    turn->chkAddTime->setChecked(false);
+    turn->butFirstRoundClick();
+    const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
+    ASSERT_GE(listed.size(), 2);
+    const QString inOrder = QStringLiteral("select ID from being where ID in (%1) order by Init_Order").arg(listed.join(u','));
+    const int first = int(stored(inOrder)), last = int(stored(inOrder + QStringLiteral(" desc")));
+    ASSERT_TRUE(manager->SetCurrentCreature(last));
+
+    turn->chkAddTime->setChecked(true);
+    dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
+                                 "Expiry, ExpireTime) values (2003, 'Spell', 2, 'Blessed', '1', 1, :t, :e)"),
+        { { "t", start }, { "e", start + 3 / 86400.0 } });
+    {
+        DialogHook hook;
+        int storedTurn = 0, currentTurn = 0;
+        hook.expect(DialogKind::Window, [&](const DialogRequest &) {
+            storedTurn = int(stored("select CurrentCreature from config"));
+            currentTurn = dmDb->Creatures().CurrentCreatureId();
+            if (formExpiryUpdate)
+                button(formExpiryUpdate->toolbar, "Close")->trigger();
+            return DialogResult::Ok;
+        });
+        turn->butStartRoundClick();
+        EXPECT_EQ(hook.shown().size(), 1) << "the expiry list showed";
+        EXPECT_EQ(storedTurn, first) << "what a restart reads while the list is up";
+        EXPECT_EQ(currentTurn, first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(dmDb->Creatures().CurrentCreatureId(), first) << "the turn is given once";
+    turn->close();
+    dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Blessed'"));
+    manager->SetGameTime(start);
+}
+
 // "Other" > "Update" runs the current creature's pending recalculation steps and marks none of its own.
 TEST_F(EncounterWindowsTest, OtherUpdateRecalculatesWhatIsPendingAndMarksNothing)
 {
