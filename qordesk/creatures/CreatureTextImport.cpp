@@ -268,9 +268,13 @@ void CreatureTextImport::ImportBlocks(const QString &text)
     } catch (...) {
         if (current)
             lastOutcome.endedAt = BlockPlace(*current);
+        if (progressHook)
+            progressHook(0, lastOutcome.blocks);
         tell();
         throw;
     }
+    if (progressHook)
+        progressHook(0, lastOutcome.blocks);
     if (lastOutcome.endedAt.isEmpty())
         noteSkippedBefore(std::numeric_limits<int>::max());
     tell();

@@ -52,7 +52,8 @@ public:
     static QString OutcomeText();
 
     // Told before each block with its number (from 1) and the number of blocks; answering false stops
-    // the import there, the creatures stored so far staying. None by default.
+    // the import there, the creatures stored so far staying. Told block 0 once the blocks are done, before
+    // the import says what it found, so that a progress shown for it is out of the way. None by default.
     using Progress = std::function<bool(int block, int blocks)>;
     static void SetProgress(Progress progress);
 

@@ -197,6 +197,12 @@ void TformVantoGenerator::butAddClick()
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     CreatureTextImport::SetProgress([this, &progress](int block, int blocks) {
+        // The blocks are done: what the import says next is not to be covered by the progress, nor its
+        // Return taken by Stop.
+        if (block == 0) {
+            progress.hide();
+            return true;
+        }
         const QString step = QStringLiteral("Importing creature %1 of %2").arg(block).arg(blocks);
         statusBar->showMessage(step);
         progress.setLabelText(step);

@@ -382,4 +382,27 @@ TEST_F(TformVantoGeneratorTest, StopBetweenCreaturesKeepsThoseStoredAndSaysSo)
     EXPECT_EQ(shown(), QStringList({ told }));
 }
 
+// What the import says at its end (the names the rules lack) is not covered by its progress, nor is its
+// Return taken by Stop: the progress is gone before the message shows.
+TEST_F(TformVantoGeneratorTest, TheImportsMessageIsNotCoveredByItsProgress)
+{
+    TformVantoGenerator &window = *formVantoGenerator;
+    window.memoNPC->setPlainText(
+        QStringLiteral("Ada, Male Human Fighter1: CR 1\nSkills and Feats: Unknownskill +5 (1 Ranks); Unknownfeat\n"
+                       "------\nBram, Male Human Fighter1: CR 1\nSkills and Feats: Otherskill +3 (1 Ranks); Otherfeat\n"));
+    bool progressUpAtTheMessage = false;
+    int messages = 0;
+    hook->expect(DialogKind::Message, [&](const DialogRequest &) {
+        ++messages;
+        auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("importProgress"));
+        progressUpAtTheMessage = progressUpAtTheMessage || (progress && progress->isVisible());
+        return DialogResult::Ok;
+    });
+    window.butAdd->click();
+    EXPECT_GE(messages, 1);
+    EXPECT_FALSE(progressUpAtTheMessage);
+    EXPECT_GT(creatureNamed("Ada"), 0);
+    EXPECT_GT(creatureNamed("Bram"), 0);
+}
+
 } // namespace
