@@ -421,7 +421,8 @@ TEST_F(CreatureTextImportTest, TheImportToldEachBlockAndStoppedThereKeepsWhatItS
     CreatureTextImport::AddCreatures(
         QStringLiteral("First, Male Human Fighter1: CR 1\n------\nSecond, Male Human Fighter1: CR 1\n------\n"
                        "Third, Male Dwarf Fighter1: CR 1\n------\nFourth, Male Dwarf Fighter1: CR 1\n"));
-    EXPECT_EQ(told, QStringList({ "1 of 4", "2 of 4", "3 of 4" }));
+    // Block 0: the blocks are done, before the import says what it found.
+    EXPECT_EQ(told, QStringList({ "1 of 4", "2 of 4", "3 of 4", "0 of 4" }));
     EXPECT_EQ(Count("being"), creatures + 2);
     EXPECT_EQ(CreatureNamed("Third"), 0);
     const CreatureTextImport::Outcome &outcome = CreatureTextImport::LastOutcome();
