@@ -368,12 +368,16 @@ TEST_F(CreatureTextImportTest, ManyUnknownNamesAreToldInOneShortMessage)
 TEST_F(CreatureTextImportTest, AHugeBlockOfUnknownSkillsImportsWithinTheScriptLimit)
 {
     ASSERT_EQ(program->rules().TimeLimit(), ScriptHost::defaultTimeLimitMs);
+#if defined(__SANITIZE_ADDRESS__) // the sanitizer's build runs about ten times slower
+    constexpr int unknown = 30000;
+#else
     constexpr int unknown = 300000;
+#endif
     QString text = QStringLiteral("Huge, Male Human Fighter1: CR 1\r\nSkills and Feats: ");
     for (int i = 0; i < unknown; ++i)
         text += QStringLiteral("Qs%1 +1 (1 Ranks), ").arg(i);
     text += QStringLiteral("Climb +1 (1 Ranks); Power Attack\r\n");
-    ASSERT_GT(text.size(), 6'000'000);
+    ASSERT_GT(text.size(), unknown * 20);
     scriptHost->Variables().SetExternString(text);
     EXPECT_TRUE(manager->RunScript(QStringLiteral("addCreatures( externString )")));
     const int id = CreatureNamed("Huge");
