@@ -32,6 +32,7 @@ const QString connectPrefix = QStringLiteral("PlayerConnect:");
 const QString challengePrefix = QStringLiteral("Challenge:");
 const QString welcomePrefix = QStringLiteral("Welcome:");
 const QString refusedPrefix = QStringLiteral("Refused:");
+const QString tooManyWaiting = QStringLiteral("Refused: too many commands waiting; wait for the answers.");
 const QString networkingError = QStringLiteral("Networking error");
 const QString templateFile = QStringLiteral("game.tmplt.xml");
 constexpr int maxNameLength = 64;
@@ -590,7 +591,17 @@ void NetworkEngine::handleServerFrame(const ConnectionPtr &connection, const Mes
             QORnetCmds::instance().SendResponse(QString(), id);
             return;
         }
-        raiseCommand(command, id);
+        if (waitingCommands(connection->id) >= m_limits.maxWaitingCommands) {
+            // Its answer still comes in the order of the player's commands.
+            m_refusals->refused(connection->name,
+                QStringLiteral("Network: command %1 from %2 refused: %3 of its commands were waiting")
+                    .arg(id)
+                    .arg(connection->name)
+                    .arg(m_limits.maxWaitingCommands));
+            QORnetCmds::instance().SendResponse(tooManyWaiting, id);
+            return;
+        }
+        raiseCommand(command, id, connection->id);
         return;
     }
     if (packet.type == kindMessage) {
@@ -753,6 +764,8 @@ void NetworkEngine::closeConnection(const ConnectionPtr &connection, const QStri
     log(QStringLiteral("Network: connection of %1 closed: %2").arg(who, reason));
     std::erase(m_connections, connection);
     QORnetCmds::instance().dropOrigin(connection->id);
+    // Its waiting commands would work for no one: their answers have nowhere to go.
+    m_commandQueue.removeIf([&](const QueuedCommand &queued) { return queued.origin == connection->id; });
     if (QTcpSocket *socket = connection->socket) {
         socket->disconnect(this);
         connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { retireSocket(socket); });
@@ -795,19 +808,40 @@ void NetworkEngine::relayToAll(const MessagePacket &packet)
     }
 }
 
-void NetworkEngine::raiseCommand(const QString &command, qint32 id)
+void NetworkEngine::raiseCommand(const QString &command, qint32 id, quint64 origin)
 {
-    // Commands are handed out one after another: a handler that opens a nested event loop does not get the
-    // next command before it returned.
-    m_commandQueue.append({ command, id });
-    if (m_raisingCommands)
+    m_commandQueue.append({ command, id, origin });
+    scheduleCommandTurn();
+}
+
+void NetworkEngine::scheduleCommandTurn()
+{
+    if (m_commandTurnPosted || m_raisingCommands || m_commandQueue.isEmpty())
         return;
+    m_commandTurnPosted = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_commandTurnPosted = false;
+        raiseNextCommand();
+    }, Qt::QueuedConnection);
+}
+
+void NetworkEngine::raiseNextCommand()
+{
+    // A handler that opens a nested event loop does not get the next command before it returned.
+    if (m_raisingCommands || m_commandQueue.isEmpty())
+        return;
+    const HandlerScope running(*this);
+    const QueuedCommand next = m_commandQueue.takeFirst();
     m_raisingCommands = true;
-    while (!m_commandQueue.isEmpty()) {
-        const auto [text, commandId] = m_commandQueue.takeFirst();
-        emit serverCommandReceived(text, commandId);
-    }
+    emit serverCommandReceived(next.text, next.id);
     m_raisingCommands = false;
+    scheduleCommandTurn();
+}
+
+qsizetype NetworkEngine::waitingCommands(quint64 origin) const
+{
+    return std::count_if(m_commandQueue.begin(), m_commandQueue.end(),
+        [origin](const QueuedCommand &queued) { return queued.origin == origin; });
 }
 
 void NetworkEngine::deliverAnswer(quint64 origin, qint32 id, const QString &response)

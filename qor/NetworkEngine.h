@@ -69,6 +69,8 @@ public:
         int syncTimeoutMs = 30000;
         qint64 maxUnsentBytes = 8 * 1024 * 1024; // a player who reads nothing more is dropped
         int maxCommandBytes = 999;
+        // Commands of one player waiting for their turn; one more is answered with a refusal at once.
+        int maxWaitingCommands = 16;
     };
 
     struct Player
@@ -184,7 +186,12 @@ private:
     void closeConnection(const ConnectionPtr &connection, const QString &reason);
     void relayToAll(const MessagePacket &packet);
     void sendOn(const ConnectionPtr &connection, const MessagePacket &packet);
-    void raiseCommand(const QString &command, qint32 id);
+    // Queues a command; the queue is run one command a turn of the event loop, so the windows take their
+    // keys and paint between the commands of a player who sends many at once.
+    void raiseCommand(const QString &command, qint32 id, quint64 origin);
+    void scheduleCommandTurn();
+    void raiseNextCommand();
+    qsizetype waitingCommands(quint64 origin) const;
     ConnectionPtr findConnection(QTcpSocket *socket) const;
     ConnectionPtr findConnection(quint64 id) const;
     QString nameProblem(const QString &name) const;
@@ -242,8 +249,15 @@ private:
     QHash<QString, qint64> m_wrongAt;     // when an address last gave a wrong passphrase
     QTimer *m_checkTimer = nullptr;
     RefusalLog *m_refusals = nullptr; // what joined players sent and the server refused
-    QList<QPair<QString, qint32>> m_commandQueue;
+    struct QueuedCommand
+    {
+        QString text;
+        qint32 id = 0;
+        quint64 origin = 0;
+    };
+    QList<QueuedCommand> m_commandQueue;
     bool m_raisingCommands = false;
+    bool m_commandTurnPosted = false;
     WebPageListener *m_web = nullptr;
     QString m_gameTemplate;
 

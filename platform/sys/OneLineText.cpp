@@ -1,28 +1,49 @@
 #include "platform/sys/OneLineText.h"
 
-bool OneLineText::IsControl(QChar c)
+namespace {
+
+QString cleaned(const QString &text, bool keepLineBreaks)
 {
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7f && u <= 0x9f) // C0, DEL, C1
-        || u == 0x2028 || u == 0x2029 // line and paragraph separators
-        || (u >= 0x202a && u <= 0x202e) // embeddings and overrides
-        || (u >= 0x2066 && u <= 0x2069); // isolates
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        const bool lineBreak = code == u'\r' || code == u'\n';
+        if (OneLineText::IsControl(code) && !(keepLineBreaks && lineBreak))
+            result += u' ';
+        else
+            result += QStringView(text).mid(i, units);
+        i += units - 1;
+    }
+    return result;
+}
+
+} // namespace
+
+bool OneLineText::IsControl(char32_t code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Other_Control: // C0, DEL, C1
+    case QChar::Other_Format: // zero-width characters, direction marks, embeddings, overrides, isolates, BOM
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString OneLineText::Cleaned(const QString &text)
 {
-    QString cleaned = text;
-    for (QChar &c : cleaned)
-        if (IsControl(c))
-            c = u' ';
-    return cleaned;
+    return cleaned(text, false);
 }
 
 QString OneLineText::CleanedLines(const QString &text)
 {
-    QString cleaned = text;
-    for (QChar &c : cleaned)
-        if (IsControl(c) && c != u'\r' && c != u'\n')
-            c = u' ';
-    return cleaned;
+    return cleaned(text, true);
 }

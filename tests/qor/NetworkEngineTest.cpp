@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -542,6 +543,45 @@ TEST(NetworkEngine, AnOverlongCommandIsAnsweredEmptyAndNotRaised)
     EXPECT_TRUE(atServer.logged(QStringLiteral("longer than 999 bytes")));
 }
 
+// A player who sends many commands without waiting for the answers has them run one a turn of the event
+// loop, so the game master's windows go on taking keys and painting; those past the bound are refused at once.
+TEST(NetworkEngine, CommandsSentTogetherRunOneATurnAndThosePastTheBoundAreRefused)
+{
+    NetworkEngine::Limits limits;
+    limits.maxWaitingCommands = 4;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    int ranBeforeTheTimer = -1;
+    QObject::connect(
+        server.get(), &NetworkEngine::serverCommandReceived, server.get(), [&](const QString &text, qint32 id) {
+            if (atServer.commands.size() == 1)
+                QTimer::singleShot(0, server.get(), [&] { ranBeforeTheTimer = int(atServer.commands.size()); });
+            server->SendCommandResponse(QStringLiteral("done:") + text, id);
+        });
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    QList<int> tickets;
+    for (int i = 1; i <= 7; ++i)
+        tickets << aria->sendCommand(QStringLiteral("c%1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 7; }));
+    EXPECT_EQ(atServer.commands.size(), 4);
+    EXPECT_EQ(ranBeforeTheTimer, 1);
+    const QString refused = QStringLiteral("Refused: too many commands waiting; wait for the answers.");
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(atAria.answers[i].ticket, tickets[i]);
+        EXPECT_EQ(atAria.answers[i].result, i < 4 ? QStringLiteral("done:c%1").arg(i + 1) : refused);
+        if (i > 0) {
+            EXPECT_GT(atAria.answers[i].id, atAria.answers[i - 1].id);
+        }
+    }
+    EXPECT_TRUE(atServer.logged(QStringLiteral("refused: 4 of its commands were waiting")));
+    // Once the queue has run, the player's next command is taken again.
+    aria->sendCommand(QStringLiteral("c8"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 8; }));
+    EXPECT_EQ(atAria.answers[7].result, QStringLiteral("done:c8"));
+}
+
 TEST(NetworkEngine, CommandsOfAPlayerWhoLeftAreForgotten)
 {
     const auto server = startServer();
@@ -555,6 +595,25 @@ TEST(NetworkEngine, CommandsOfAPlayerWhoLeftAreForgotten)
     ASSERT_TRUE(waitUntil([&] { return server->clientCount() == 0; }));
     EXPECT_FALSE(server->SendCommandResponse(QStringLiteral("late"), id));
     EXPECT_EQ(server->commandSender(id), QString());
+}
+
+TEST(NetworkEngine, TheWaitingCommandsOfAPlayerWhoLeftAreNotRun)
+{
+    const auto server = startServer();
+    Recorder atServer(*server);
+    auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    QObject::connect(server.get(), &NetworkEngine::serverCommandReceived, server.get(), [&] {
+        if (atServer.commands.size() == 1) {
+            aria.reset();
+            waitUntil([&] { return server->clientCount() == 0; });
+        }
+    });
+    for (int i = 1; i <= 3; ++i)
+        aria->sendCommand(QStringLiteral("c%1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return !aria; }));
+    waitUntil([] { return false; }, 100);
+    ASSERT_EQ(atServer.commands.size(), 1);
+    EXPECT_EQ(atServer.commands[0].first, QStringLiteral("c1"));
 }
 
 TEST(NetworkEngine, GoingOffLineAsServerClosesThePlayers)

@@ -495,9 +495,9 @@ TEST_F(ExchangePackageTest, ARecordWithoutItsKeyRefusesTheImport)
     EXPECT_EQ(count(target, QStringLiteral("maps")), 0);
 }
 
-// A one-line field of a package takes no control or direction characters, in the preview as in what is
-// stored: a name with a line break would forge a line of its own in lists built line by line from names.
-// A memo keeps its lines.
+// A one-line field of a package takes no control, direction or invisible format characters, in the
+// preview as in what is stored: a name with a line break would forge a line of its own in lists built line
+// by line from names. A memo keeps its lines.
 TEST_F(ExchangePackageTest, ControlCharactersInANameBecomeSpacesAndAMemoKeepsItsLines)
 {
     ASSERT_TRUE(PackageWriter::write(source, ExportSelections::adventure(source, adventure), exportFolder, archive).ok);
@@ -507,7 +507,7 @@ TEST_F(ExchangePackageTest, ControlCharactersInANameBecomeSpacesAndAMemoKeepsIts
         sqlite3 *handle = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(being).constData(), &handle), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(handle,
-                      "UPDATE being SET Name = 'Evil' || char(27) || char(8238) || 'King' || char(13, 10) || '9999:Forged', "
+                      "UPDATE being SET Name = 'Evil' || char(27) || char(8238) || 'King' || char(8203, 65279) || char(13, 10) || '9999:Forged', "
                       "Notes = 'one' || char(13, 10) || 'two' WHERE rowid = (SELECT min(rowid) FROM being)",
                       nullptr, nullptr, nullptr),
             SQLITE_OK);
@@ -522,10 +522,10 @@ TEST_F(ExchangePackageTest, ControlCharactersInANameBecomeSpacesAndAMemoKeepsIts
     ASSERT_NE(beings, nullptr);
     const QList<QStringList> shown = PackageReader::preview(*beings, { QStringLiteral("Name") });
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), QStringList { QStringLiteral("Evil  King  9999:Forged") });
+    EXPECT_EQ(shown.first(), QStringList { QStringLiteral("Evil  King    9999:Forged") });
     ASSERT_TRUE(PackageMerge::merge(target, package).ok);
     SqliteStatement imported(target.handle(),
-        QStringLiteral("SELECT Notes FROM being WHERE Name = 'Evil  King  9999:Forged'"));
+        QStringLiteral("SELECT Notes FROM being WHERE Name = 'Evil  King    9999:Forged'"));
     ASSERT_TRUE(imported.step());
     EXPECT_EQ(imported.column(0, TFieldType::ftMemo).toString(), QStringLiteral("one\r\ntwo"));
 }

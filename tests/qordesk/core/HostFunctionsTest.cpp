@@ -290,9 +290,9 @@ TEST_F(HostFunctionsTest, DataSetsWalkReadAndWriteByFieldName)
     EXPECT_TRUE(errors.at(0).message.contains("NoSuchField")) << errors.at(0).message.toStdString();
 }
 
-// A script writes a one-line field as an import does, through the field or as a variable: control and
-// direction characters become spaces, so that a name cannot forge a line of a list built line by line
-// from names. A memo keeps its lines.
+// A script writes a one-line field as an import does, through the field or as a variable: control,
+// direction and invisible format characters become spaces, so that a name cannot forge a line of a list
+// built line by line from names. A memo keeps its lines.
 TEST_F(HostFunctionsTest, AOneLineFieldWrittenByAScriptTakesNoControlCharacters)
 {
     QroDS entry(&being);
@@ -308,13 +308,15 @@ TEST_F(HostFunctionsTest, AOneLineFieldWrittenByAScriptTakesNoControlCharacters)
         { "t.FieldByName('Name').AsString = 'Tab\\there'", "Name", "Tab here" },
         { "t.SetFieldValue('Name', 'Plain name')", "Name", "Plain name" },
         { "t.Cancel(); Name = 'By\\u2028variable\\r\\n'", "Name", "By variable  " },
+        { "t.FieldByName('Name').Value = 'Zero\\u200bwidth\\ufeff\\u200fmark'", "Name", "Zero width  mark" },
+        { "t.SetFieldValue('Name', 'S\\u00e9verine \\u9f8d')", "Name", "S\u00e9verine \u9f8d" },
         { "t.SetFieldValue('Notes', 'one\\r\\ntwo')", "Notes", "one\r\ntwo" },
     };
     for (const auto &c : cases) {
         Run(QStringLiteral("var t = getDbTable('Creatures'); t.First(); t.Edit(); %1; t.Post();")
                 .arg(QString::fromLatin1(c.write)));
         being.First();
-        EXPECT_EQ(being.FieldByName(c.field)->AsString(), QString::fromLatin1(c.stored)) << c.write;
+        EXPECT_EQ(being.FieldByName(c.field)->AsString(), QString::fromUtf8(c.stored)) << c.write;
     }
     EXPECT_TRUE(errors.isEmpty());
 }
