@@ -2055,6 +2055,13 @@ function challengeRatingText(cr) {
     return "1/" + Math.round(1 / value);
 }
 
+// "Fighter 2, level 2"; a creature without class levels (a wolf) is "level 2" alone.
+function classAndLevelText(classDesc, level) {
+    var shown = "level " + (level === null || level === undefined ? "" : String(level));
+    var classes = classDesc === null || classDesc === undefined ? "" : String(classDesc).trim();
+    return classes === "" ? shown : classes + ", " + shown;
+}
+
 function g_CreatShortStat(id) {
     var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_damage", "Hp_subdual", "AC", "Speed",
         "Init_Result", "status"]);
