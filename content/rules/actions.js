@@ -319,6 +319,7 @@ function actionTarget(row) {
     return { id: Number(row.ID), name: String(row.Name || ""), AC: ac, touchAC: touch, flatFootedAC: flat,
         flatFooted: Number(row.FlatFooted) === 1, helpless: (d && d.helpless === true) || dying,
         deniedDex: !!(d && d.deniedDex), uncannyDodge: !!(d && d.uncannyDodge), criticalImmune: isCriticalImmune(row),
+        fortification: fortificationOf(row.ID),
         Fort: Number(row.Fort) || 0,
         Ref: Number(row.Ref) || 0, Will: Number(row.Will) || 0 };
 }
@@ -341,6 +342,34 @@ function creatureTypeOf(row) {
 
 function isCriticalImmune(row) {
     return criticalImmuneTypes.indexOf(creatureTypeOf(row).trim().toLowerCase()) >= 0;
+}
+
+// The chance in d% that armour or a shield the creature wears turns a critical hit or a sneak attack on it into
+// an ordinary hit: its light, moderate or heavy fortification (25, 75, 100); the best of them counts.
+var fortificationChances = { light: 25, moderate: 75, heavy: 100 };
+function fortificationOf(id) {
+    var items = ruleRows("itemInst", "OwnerCreatID", Number(id) || 0), chance = 0;
+    for (var i = 0; i < items.length; ++i) {
+        if (items[i].isActive !== "E" || !/^(armor|armour|shield)$/i.test(String(items[i].TypeItem || "")))
+            continue;
+        // The Effects memo names each effect by "owner:id:name" after its "E:" line.
+        var lines = String(items[i].Effects || "").split(/\r?\n/);
+        for (var l = 0; l < lines.length; ++l) {
+            var f = lines[l].split(":");
+            if (f.length < 3 || f[0] === "E")
+                continue;
+            var effect = ruleRows("effects", "Id", Number(f[1])).filter(function (e) { return Number(e.Owner) === Number(f[0]); })[0];
+            var m = /^\s*(light|moderate|heavy) fortification/i.exec(effect ? String(effect.Name) : f.slice(2).join(":"));
+            if (m)
+                chance = Math.max(chance, fortificationChances[m[1].toLowerCase()]);
+        }
+    }
+    return chance;
+}
+
+// The d% roll against a target's fortification.
+function fortificationRoll() {
+    return dice("1d100");
 }
 
 // The distance in feet between two creatures on the same map; null when either is not placed on it.
@@ -624,7 +653,8 @@ CreatureAction.prototype.sneakAttack = function (t, swing) {
         return (mods || []).some(function (m) { return m.desc === desc && Number(m.inc) !== 0; });
     };
     var flatFooted = switched(this.oppMods, flatFootedModDesc) && !t.uncannyDodge;
-    if (!(t.helpless || t.deniedDex || flatFooted || switched(this.mainMods, flankingModDesc)))
+    var flanked = switched(this.mainMods, flankingModDesc) && flankingCounts(this.creatureId, t.id);
+    if (!(t.helpless || t.deniedDex || flatFooted || flanked) || concealedFrom(this.creatureId, t.id))
         return "";
     if (swing.ranged || swing.melee === false) {
         var distance = creatureDistance(creatureRow(this.creatureId), creatureRow(t.id));
@@ -633,6 +663,38 @@ CreatureAction.prototype.sneakAttack = function (t, swing) {
     }
     return count + "d6";
 };
+
+// The levels of the creature's classes that give it a class feature matching the pattern by their level.
+function classLevelsWith(id, pattern) {
+    var classes = ruleRows("char_classes", "being_id", Number(id) || 0), levels = 0, count = 0;
+    for (var i = 0; i < classes.length; ++i) {
+        var level = Number(classes[i].Level) || 0;
+        if (classFeatures(classes[i].Class_ID, level).some(function (f) { return pattern.test(f.name); })) {
+            levels += level;
+            ++count;
+        }
+    }
+    return { levels: levels, classes: count };
+}
+
+// Improved uncanny dodge (or uncanny dodge from two classes) keeps a flanked creature from being sneak attacked,
+// unless the attacker has at least four more rogue levels than the defender has levels of the classes that give
+// it uncanny dodge.
+function flankingCounts(attackerId, targetId) {
+    var dodge = classLevelsWith(targetId, /uncanny dodge/i);
+    if (!classLevelsWith(targetId, /^improved uncanny dodge$/i).classes && dodge.classes < 2)
+        return true;
+    var rogue = ruleRows("char_classes", "being_id", Number(attackerId) || 0).filter(function (k) {
+        return /^rogue$/i.test(String(k.Class_ID || ""));
+    }).reduce(function (sum, k) { return sum + (Number(k.Level) || 0); }, 0);
+    return rogue >= dodge.levels + 4;
+}
+
+// Whether the target has concealment from the attacker, as far as the conditions tell: an invisible target, or a
+// blinded attacker (to whom everything has total concealment). No sneak attack reaches it.
+function concealedFrom(attackerId, targetId) {
+    return hasCondition(targetId, "Invisible") || hasCondition(attackerId, "Blinded");
+}
 
 // A melee attack against a helpless defender gets +4; a ranged one gets nothing. Worked out again for each
 // target and each swing.
@@ -962,12 +1024,25 @@ CreatureAction.prototype.actionDone = function () {
         } else if (t && (result === "Hit" || result === "Critical hit" || result === "Hit (not confirmed)")) {
             var critical = result === "Critical hit" && !t.criticalImmune;
             var sneak = s.damage ? this.sneakAttack(t, s) : "";
+            // Fortification: one d% for the hit; at or under its chance the hit is an ordinary one.
+            var fortified = "";
+            if ((critical || sneak) && t.fortification > 0) {
+                var roll = Number(fortificationRoll()) || 0, what = [critical ? "critical hit" : "", sneak ? "sneak attack" : ""]
+                    .filter(function (v) { return v !== ""; }).join(" and ");
+                if (roll <= t.fortification) {
+                    fortified = ", fortification (" + t.fortification + "%, d% " + roll + ") turns the " + what + " into an ordinary hit";
+                    critical = false;
+                    sneak = "";
+                } else {
+                    fortified = ", fortification (" + t.fortification + "%, d% " + roll + ") does not stop the " + what;
+                }
+            }
             var damaged = this.onHit({ target: t.id, targetName: t.name, weapon: s.weapon, weaponId: s.weaponId, damage: s.damage,
                 damageType: s.damageType || "", extraDamage: s.extraDamage || [], sneakAttack: sneak,
                 critical: critical, multiplier: critical ? numberIn(s.critMult, 2) : 1 });
             this.outcomes.push(s.weapon + " against " + t.name + ": " + (critical ? "critical hit" : "hit")
                 + (s.damage ? " (" + s.damage + (critical ? " " + s.critMult : "") + extraDamageText(s.extraDamage)
-                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : "")
+                    + (sneak ? " plus " + sneak + " sneak attack" : "") + ")" : "") + fortified
                 + (damaged ? "" : ": damage cancelled, none applied"));
         } else if (t && result === "Miss") {
             this.outcomes.push(s.weapon + " against " + t.name + ": miss");

@@ -216,6 +216,33 @@ function damagedCreatureFields(id) {
     return creatureFieldsById(id, names);
 }
 
+// What the creature can do in a round (d20): none of it when dying, dead or helpless, one move or standard
+// action when disabled or staggered, no defence when helpless. Each condition's FieldEffect names the flags it
+// takes away; the health condition comes from the hit points given (`hp`, `subdual`, `deathHp`), not from rows
+// damage added, which may not have caught up yet.
+function actionStatusOf(id, health) {
+    var status = { Can_Act: true, Can_ActFull: true, Can_ActPartial: true, Can_Defend: true };
+    var names = [], rows = ruleRows("beingConditions", "BeingID", Number(id) || 0), i;
+    for (i = 0; i < rows.length; ++i) {
+        var name = String(rows[i].Name || "");
+        var fromDamage = String(rows[i].Src || "") === healthConditionSource && healthConditions.indexOf(name) >= 0;
+        if (rows[i].Active !== false && rows[i].Active !== 0 && !fromDamage)
+            names.push(name);
+    }
+    if (health && health.hp !== null && health.hp !== undefined && !isNaN(Number(health.hp)))
+        names.push(healthCondition(Number(health.hp), Number(health.subdual) || 0, health.deathHp));
+    for (i = 0; i < names.length; ++i) {
+        var def = names[i] ? ruleRow("conditions", "Name", names[i]) : null;
+        var cleared = String((def && def.FieldEffect) || "").split(",");
+        for (var c = 0; c < cleared.length; ++c)
+            if (Object.prototype.hasOwnProperty.call(status, cleared[c].trim()))
+                status[cleared[c].trim()] = false;
+    }
+    if (!status.Can_Act)
+        status.Can_ActFull = status.Can_ActPartial = false;
+    return status;
+}
+
 // Puts the creature's health conditions right: the one the thresholds give, and none of the others that
 // damage added before. Only the current creature's conditions are open to the scripts.
 function setHealthCondition(name) {
@@ -360,6 +387,9 @@ damage_create.prototype.process = function () {
     if (condition === "Dying" && (lethal < 0 || (lethal === 0 && hasCondition(id, "Stable"))))
         condition = "Stable";
     var stored = { Hp: hp, Hp_damage: damage, Hp_subdual: subdual, Dying: condition === "Dying" };
+    var can = actionStatusOf(id, { hp: hp, subdual: subdual, deathHp: deathHp });
+    for (var flag in can)
+        stored[flag] = can[flag];
     var status = Number(fields.InEncounter) || 0;
     var wasDead = (Number(fields.Hp) || 0) <= deathHp;
     var statusAfter = encounterStatusAfterDamage(status, wasDead, condition === "Dead");

@@ -2055,6 +2055,13 @@ function challengeRatingText(cr) {
     return "1/" + Math.round(1 / value);
 }
 
+// "Fighter 2, level 2"; a creature without class levels (a wolf) is "level 2" alone.
+function classAndLevelText(classDesc, level) {
+    var shown = "level " + (level === null || level === undefined ? "" : String(level));
+    var classes = classDesc === null || classDesc === undefined ? "" : String(classDesc).trim();
+    return classes === "" ? shown : classes + ", " + shown;
+}
+
 function g_CreatShortStat(id) {
     var c = creatureFieldsById(id, ["Name", "ClassDesc", "CR", "Hp", "Hp_damage", "Hp_subdual", "AC", "Speed",
         "Init_Result", "status"]);
@@ -2364,7 +2371,7 @@ var InitiativeStore = {
     },
 
     fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted", "Hp",
-        "InEncounter"],
+        "Hp_subdual", "InEncounter", "Can_Act", "Can_ActFull", "Can_ActPartial", "Can_Defend"],
 
     // The stored turn fields of the creatures (by ID); a value the windows set on the creature's record and
     // not yet stored (a typed roll) counts over the stored one.
@@ -2384,6 +2391,8 @@ var InitiativeStore = {
             }
             // A listed creature whose record is gone is not in the fight.
             row.absent = table ? !source : !r;
+            var said = source ? source.FieldValue("status") : (r ? r.status : undefined);
+            row.status = said === null || said === undefined ? "" : String(said);
             row.deathHp = source ? deathHitPoints({ race_id: source.FieldValue("race_id"), Templates: source.FieldValue("Templates") })
                 : deathHitPoints(r);
             rows[id] = row;
@@ -2529,15 +2538,22 @@ function g_UpdateInitiative(creatureId, reRoll) {
         id = order[i];
         row = rows[id];
         var values = { Init_Roll: row.Init_Roll || 0, Init_Result: row.Init_Result, Init_Order: i + 1 };
-        if (creatureId === -1)
+        // A new round: what each can do is read from its state again, and last round's intention is gone.
+        if (creatureId === -1) {
             values.Init_ToDo = row.Init_ToDo;
+            var can = actionStatusOf(id, { hp: row.Hp, subdual: row.Hp_subdual, deathHp: row.deathHp });
+            for (var flag in can)
+                values[flag] = can[flag];
+            values.status = "";
+        }
         // The fight's first round: a creature is flat-footed until its first turn.
         if (firstRound && inTurn(row) && !hasUncannyDodge(id))
             values.FlatFooted = 1;
         // Only what changed is written: each write of a creature refreshes the creature lists.
         var changed = false;
         for (var name in values)
-            changed = changed || stored[id][name] !== values[name] || !!(global.Creatures.records[id]
+            changed = changed || stored[id][name] !== (typeof values[name] === "boolean" ? Number(values[name])
+                : values[name]) || !!(global.Creatures.records[id]
                 && global.Creatures.records[id].dirty[name]);
         if (changed)
             InitiativeStore.write(id, values);
@@ -2554,14 +2570,14 @@ function Initiative() {
 
 // Combat begins: the round counter starts again, every listed creature is cleared and rolls initiative
 // anew, and the first round starts.
-Initiative.prototype.firstRound = function () {
+Initiative.prototype.firstRound = function (addTime) {
     InitiativeStore.setRound(0);
     var ids = InitiativeStore.listed(), rows = InitiativeStore.read(ids);
     for (var i = 0; i < ids.length; ++i)
         if (rows[ids[i]].Init_ToDo !== 0 || rows[ids[i]].FlatFooted !== 0)
             InitiativeStore.write(ids[i], { Init_ToDo: 0, FlatFooted: 0 });
     g_UpdateInitiative(-1, true);
-    this.nextRound();
+    this.nextRound(addTime);
 };
 
 // The round that ends has bled the dying; one that dies of it gets no turn. The start of the fight (round 0)
@@ -2572,12 +2588,13 @@ Initiative.prototype.endRound = function () {
 };
 
 // A new round: the counter goes up, every listed creature is to act again in the order it has, and the
-// clock moves on by one round through the program, so that timed conditions come up for expiry.
-Initiative.prototype.nextRound = function () {
+// clock moves on by one round through the program, so that timed conditions come up for expiry, unless the
+// game master turned that off (addTime false).
+Initiative.prototype.nextRound = function (addTime) {
     this.endRound();
     InitiativeStore.setRound(InitiativeStore.round() + 1);
     g_UpdateInitiative(-1, false);
-    if (typeof setTime === "function" && typeof getTime === "function")
+    if (addTime !== false && typeof setTime === "function" && typeof getTime === "function")
         setTime(String(Number(getTime("")) + 6 / 86400));
 };
 
@@ -2608,9 +2625,12 @@ Initiative.prototype.nextCreature = function () {
     this.acting = toAct.length ? toAct[0] : 0;
     if (this.acting && typeof SetCurrentCreature === "function")
         SetCurrentCreature(this.acting);
-    // Its turn has come: it is no longer caught flat-footed, and it can act.
-    if (this.acting)
-        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: true });
+    // Its turn has come: it is no longer caught flat-footed, and it acts as far as its state lets it.
+    if (this.acting) {
+        var row = InitiativeStore.read([this.acting])[this.acting];
+        var can = actionStatusOf(this.acting, { hp: row.Hp, subdual: row.Hp_subdual, deathHp: row.deathHp });
+        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: can.Can_Act });
+    }
     return this.acting;
 };
 

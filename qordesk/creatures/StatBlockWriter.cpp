@@ -7,6 +7,7 @@
 #include "qordesk/core/script/LeadingInteger.h"
 #include "qordesk/creatures/DefaultClassLevel.h"
 #include "qordesk/creatures/ItemInstances.h"
+#include "qordesk/creatures/RaceGear.h"
 #include "qorparts/data/QorTable.h"
 
 #include <QRegularExpression>
@@ -22,7 +23,8 @@ TField *FieldOf(TDataSet *dataSet, const char *name)
 QList<TDataSet *> TablesWritten()
 {
     return { dmDb->tabBeing, dmDb->tabCharClasses, dmDb->tabCreat_Skills, dmDb->tabCreat_Feats,
-        dbCreature->tabCreatSpellClass, dbCreature->tabSpellsKnown, dmDb->tabItemInst };
+        dbCreature->tabCreatSpellClass, dbCreature->tabSpellsKnown, dmDb->tabItemInst, dmDb->tabCreat_Attacks,
+        dmDb->tabCreat_AttackWeap };
 }
 
 // After a rollback: open edits dropped, details first (a master that moves would post a detail's pending
@@ -285,6 +287,11 @@ int StatBlockWriter::Write(const StatBlock &block, QStringList &notes)
         Missing missing;
         WriteDetails(block, creatureId, missing);
         const QStringList possessions = WritePossessions(block, creatureId);
+        // A block that names no possessions or feats (one made by race) has what its race lists.
+        if (block.possessions.isEmpty())
+            RaceGear::WriteItemsAndAttacks(raceId, creatureId);
+        if (block.feats.isEmpty())
+            RaceGear::WriteFeats(raceId, creatureId);
         transaction.Commit();
         QStringList lacking;
         if (!missing.skills.isEmpty())

@@ -48,4 +48,5 @@ private:
     // Gives the creature the possessions the item catalogue holds and their coins as gold; the texts of
     // those it does not hold are returned.
     static QStringList WritePossessions(const StatBlock &block, int creatureId);
+
 };

@@ -237,7 +237,6 @@ public:
     // The turn window's choices, kept for the run.
     bool reRollInitiative = false;
     bool rebuildRoundList = false;
-    bool addRoundTime = false;
     bool reviewConditions = false;
     bool rebuildCreatureList = true;
     bool currentAdventureOnly = false;

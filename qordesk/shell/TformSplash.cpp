@@ -298,6 +298,7 @@ void TformSplash::FormClose(ScreenService::CloseAction &action)
         guide->raise();
     // Once the main window has shown itself: the figures take a moment for a whole campaign.
     QTimer::singleShot(0, qApp, [] {
+        ProgramStartup::CompleteRuleData();
         ProgramStartup::CompleteSizesAndSpeeds();
         ProgramStartup::RecalculateNewCampaign();
     });

@@ -17,7 +17,11 @@
 #include "platform/sys/DialogHook.h"
 #include "qorparts/data/QorTable.h"
 
+#include "qordesk/core/data/RuleDataCompletion.h"
+#include "qordesk/core/data/StarterRules.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -240,6 +244,40 @@ TEST_F(StarterCampaignTest, TheNextStartGivesACreatureWithoutSizeOrBaseSpeedItsR
 
     // Nothing is left to complete: a further start changes nothing.
     EXPECT_TRUE(ProgramStartup::CompleteSizesAndSpeeds().isEmpty());
+}
+
+// A campaign made before the rules knew four-legged carrying capacity and when Cast a Spell is offered lacks
+// the wolf's "V_Quadruped" line and the action's Available expression; the next start gives them from the
+// shipped rules, keeps what the game master set (a dog he made two-legged), and a further start finds nothing.
+TEST_F(StarterCampaignTest, TheNextStartCompletesRuleDataACampaignMadeBeforeLacks)
+{
+    constexpr int wolf = 110, dog = 112;
+    const auto exec = [](const QString &sql) {
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        query.SetSQL(sql);
+        query.ExecSQL();
+    };
+    exec(QStringLiteral("update race set Vars = 'V_Other=2' where ID = %1").arg(wolf));
+    exec(QStringLiteral("update race set Vars = 'V_Quadruped=0\r\n' where ID = %1").arg(dog));
+    exec(QStringLiteral("update actionSec set Available = NULL where Name = 'Cast a Spell'"));
+
+    ASSERT_TRUE(FirstStartProgram::Restart());
+    QCoreApplication::processEvents();
+
+    const auto vars = [](int race) {
+        return firstRow(QStringLiteral("select Vars from race where ID = %1").arg(race)).value(QStringLiteral("Vars")).toString();
+    };
+    EXPECT_EQ(vars(wolf), QStringLiteral("V_Other=2\r\nV_Quadruped=1\r\n"));
+    EXPECT_EQ(vars(dog), QStringLiteral("V_Quadruped=0\r\n")) << "the game master's own value stays";
+    EXPECT_EQ(firstRow(QStringLiteral("select Available from actionSec where Name = 'Cast a Spell'"))
+                  .value(QStringLiteral("Available"))
+                  .toString(),
+        QStringLiteral("knowsSpells()"));
+    const RuleDataCompletion::Completed again = RuleDataCompletion::Complete(
+        *dmDb->db, StarterRules::folderBeside(QDir(dmDb->ProgramFolder()).filePath(QStringLiteral("schema"))));
+    EXPECT_TRUE(again.races.isEmpty());
+    EXPECT_TRUE(again.actions.isEmpty());
 }
 
 // A re-roll stores the dice before Constitution and the rules add Constitution once: Tharn (Fighter 1,

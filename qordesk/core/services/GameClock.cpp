@@ -107,6 +107,26 @@ void GameClock::AddRounds(int rounds)
     SetTime(Shifted(Time(), rounds, Unit::Round));
 }
 
+namespace {
+
+bool &newRoundAddsTime()
+{
+    static bool on = true;
+    return on;
+}
+
+} // namespace
+
+bool GameClock::NewRoundAddsTime()
+{
+    return newRoundAddsTime();
+}
+
+void GameClock::SetNewRoundAddsTime(bool on)
+{
+    newRoundAddsTime() = on;
+}
+
 void GameClock::InstallExpiryCheck(std::function<void()> check)
 {
     expiryCheck() = std::move(check);

@@ -23,6 +23,11 @@ public:
     // Moves the clock by whole rounds through SetTime.
     static void AddRounds(int rounds);
 
+    // Whether a new round moves the clock by a round: the turn window's "Add 6 secs to time", which every
+    // new-round command follows. On at start, as the box is.
+    static bool NewRoundAddsTime();
+    static void SetNewRoundAddsTime(bool on);
+
     // The time moved by amount units (back for a negative amount), kept to whole milliseconds, so that
     // steps add up exactly: 14,400 rounds are one day, never a hair less.
     static double Shifted(double time, long long amount, Unit unit);

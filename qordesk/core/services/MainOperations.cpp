@@ -22,8 +22,8 @@
 
 #include <QScopeGuard>
 
-const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound();");
-const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound();");
+const QString MainOperations::FirstRoundScript = QStringLiteral("global.Initiative.firstRound(%1);");
+const QString MainOperations::NextRoundScript = QStringLiteral("global.Initiative.nextRound(%1);");
 const QString MainOperations::EndRoundScript = QStringLiteral("global.Initiative.endRound();");
 const QString MainOperations::NextCreatureScript = QStringLiteral("global.Initiative.nextCreature();");
 const QString MainOperations::CurrentAttackScript
@@ -63,12 +63,17 @@ void MainOperations::dispatch(const QString &command)
 void MainOperations::FirstRound()
 {
     dispatch(QStringLiteral("EncounterGen"));
-    runRound(FirstRoundScript);
+    runRound(roundScript(FirstRoundScript));
 }
 
 void MainOperations::NextRound()
 {
-    runRound(NextRoundScript);
+    runRound(roundScript(NextRoundScript));
+}
+
+QString MainOperations::roundScript(const QString &script)
+{
+    return script.arg(GameClock::NewRoundAddsTime() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 bool MainOperations::runRound(const QString &script, const std::function<void()> &thenTurn)
@@ -173,7 +178,7 @@ void MainOperations::AskNewRound()
     if (!Dialogs::confirm(QStringLiteral("Start the Next round of an Encounter?")))
         return;
     // The creature the new round gives its turn is stored with the round: a restart finds both.
-    runRound(NextRoundScript, [] {
+    runRound(roundScript(NextRoundScript), [] {
         dispatch(QStringLiteral("UpdateCreatureList"));
         dispatch(QStringLiteral("ActionNextCreature"));
     });
@@ -184,7 +189,7 @@ void MainOperations::AskFirstRound()
     if (!FirstRoundPossible() || !Dialogs::confirm(QStringLiteral("Start the first round of an Encounter?")))
         return;
     dispatch(QStringLiteral("EncounterGen"));
-    runRound(FirstRoundScript, [] { dispatch(QStringLiteral("ActionNextCreature")); });
+    runRound(roundScript(FirstRoundScript), [] { dispatch(QStringLiteral("ActionNextCreature")); });
 }
 
 void MainOperations::AskClearAllActions()

@@ -18,7 +18,7 @@ class TdmDb;
 class QORDESK_CORE_EXPORT MainOperations
 {
 public:
-    // The rule-script texts the steps run.
+    // The rule-script texts the steps run; the round ones take whether the clock moves (%1).
     static const QString FirstRoundScript;
     static const QString NextRoundScript;
     static const QString EndRoundScript;
@@ -100,6 +100,8 @@ private:
     static void storeCoreAction(const CoreAction &action);
     static void holdAttackWeapons();
     static void turnTo(const QString &script);
+    // The round script with the clock setting filled in.
+    static QString roundScript(const QString &script);
     static int currentRound();
     static void dispatch(const QString &command);
 };

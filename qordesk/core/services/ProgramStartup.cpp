@@ -6,6 +6,8 @@
 #include "platform/db/TTable.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
 #include "qordesk/core/data/NewDatabase.h"
+#include "qordesk/core/data/RuleDataCompletion.h"
+#include "qordesk/core/data/StarterRules.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
@@ -24,6 +26,7 @@
 #include "qorparts/data/QorTable.h"
 #include "qorparts/data/QroDS.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <algorithm>
@@ -174,6 +177,42 @@ QList<int> ProgramStartup::CompleteSizesAndSpeeds()
                           .arg(QString::fromUtf8(e.what())));
     }
     return completed;
+}
+
+void ProgramStartup::CompleteRuleData()
+{
+    if (!dmDb || !dmDb->db->Connected())
+        return;
+    try {
+        const RuleDataCompletion::Completed completed = RuleDataCompletion::Complete(
+            *dmDb->db, StarterRules::folderBeside(QDir(dmDb->ProgramFolder()).filePath(QStringLiteral("schema"))));
+        if (completed.races.isEmpty() && completed.actions.isEmpty())
+            return;
+        WriteDebugLog(QStringLiteral("Completed %1 races and %2 core actions from the shipped rules")
+                          .arg(completed.races.size())
+                          .arg(completed.actions.size()));
+        for (TTable *table : { static_cast<TTable *>(dmDb->tabRace), static_cast<TTable *>(dmDb->tabActions),
+                 dbCreature ? static_cast<TTable *>(dbCreature->tabRaceLookup) : nullptr })
+            if (table && table->Active() && table->State() == TDataSetState::dsBrowse)
+                table->Refresh();
+        if (!completed.actions.isEmpty() && manager)
+            manager->LoadCoreActions();
+        if (!ScriptReady || completed.races.isEmpty())
+            return;
+        QList<int> creatures;
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        for (const int race : completed.races) {
+            TdmDb::SetQuery(&query, QStringLiteral("select ID from being where race_id = :race order by ID"),
+                { { QStringLiteral("race"), race } });
+            query.Open();
+            for (query.First(); !query.Eof(); query.Next())
+                creatures.append(query.FieldByName(QStringLiteral("ID"))->AsInteger());
+        }
+        Recalculate(creatures);
+    } catch (const std::exception &e) {
+        WriteDebugLog(QStringLiteral("The campaign's rule data was not completed: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void ProgramStartup::OrderDataSetsBySchema(const QStringList &tableNames)

@@ -45,4 +45,8 @@ public:
     // Creatures made before new creatures took their race's size and base speed: each that lacks either
     // takes its race's and is recalculated (when the rule scripts are ready). Answers the creatures changed.
     static QList<int> CompleteSizesAndSpeeds();
+    // Rule data a campaign made before lacks, completed from the shipped rules (RuleDataCompletion): the
+    // creatures of a completed race are recalculated (when the rule scripts are ready), the core actions
+    // read again.
+    static void CompleteRuleData();
 };

@@ -3,6 +3,7 @@
 #include "qordesk/creatures/AbilityRollTable.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/DefaultClassLevel.h"
+#include "qordesk/creatures/RaceGear.h"
 #include "qordesk/core/records/RaceSizeAndSpeed.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/RangedDBEdit.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TtsColumn.h"
 #include "qordesk/core/data/DbEnsureEditable.h"
+#include "qordesk/core/data/DbTransaction.h"
 #include "qordesk/core/data/TdbCreature.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/data/TdmDb.h"
@@ -712,6 +714,14 @@ void TformAddCreature::but_1_NextClick()
         }
     }
     if (current == 1) {
+        // The creature has what its race lists, as one made from the add-creatures list has.
+        const int raceId = field(being, "race_id")->AsInteger();
+        if (raceId > 0 && !DataSetAction::run([&] {
+                DbTransaction transaction(dmDb->db);
+                RaceGear::WriteWhereNone(raceId, m_creatureId);
+                transaction.Commit();
+            }))
+            return;
         AutoBeingUpdate = true;
         BulkCreatureAdd = false;
         if (manager) {

@@ -84,6 +84,8 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     dsCreatSpellClass = Controls::source(this, "dsCreatSpellClass", tabCreatSpellClass);
 
     tabAvailable = Controls::table(this, "tabAvailable", "class_spells.DB", "Class_ID;Level;Name;Spell_id");
+    // By level, then name, across the classes a spell class also uses, not class by class.
+    tabAvailable->SetIndexFieldNames(QStringLiteral("Level;Name;Class_ID"));
     dsAvailable = Controls::source(this, "dsAvailable", tabAvailable);
 
     tabSpellsKnown

@@ -182,7 +182,8 @@ TformAction::TformAction(QWidget *parent)
     chkSurprise = box("chkSurprise", "Have Surprise", false);
     chkReRoll = box("chkReRoll", "Re-roll Initiative", formMain && formMain->reRollInitiative);
     chkRebuild = box("chkRebuild", "Rebuild Creature List", formMain && formMain->rebuildRoundList);
-    chkAddTime = box("chkAddTime", "Add 6 secs to time", true);
+    // One setting for every new-round command: the box shows it, so the menu's New Round does as it says.
+    chkAddTime = box("chkAddTime", "Add 6 secs to time", GameClock::NewRoundAddsTime());
     chkReview = box("chkReview", "Review Conditions", false);
     seq->addWidget(options, 4, 0, 1, 2);
     butUpdateConditions = new QPushButton(QStringLiteral("Update All Creature Conditions"), sequencing);
@@ -200,10 +201,7 @@ TformAction::TformAction(QWidget *parent)
         if (formMain)
             formMain->rebuildRoundList = on;
     });
-    connect(chkAddTime, &QCheckBox::clicked, this, [](bool on) {
-        if (formMain)
-            formMain->addRoundTime = on;
-    });
+    connect(chkAddTime, &QCheckBox::clicked, this, [](bool on) { GameClock::SetNewRoundAddsTime(on); });
     connect(chkReview, &QCheckBox::clicked, this, [](bool on) {
         if (formMain)
             formMain->reviewConditions = on;

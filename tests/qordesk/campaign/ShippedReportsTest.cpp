@@ -176,6 +176,39 @@ TEST_F(ShippedReportsTest, TheCreatureReportsGiveTheChallengeRatingAsTheBooksWri
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The creature reports name the classes before the level, and a creature without classes (a wolf) by its
+// level alone, with no separator left in front.
+TEST_F(ShippedReportsTest, TheCreatureReportsNameTheLevelWithOrWithoutClasses)
+{
+    const struct
+    {
+        QVariant classes;
+        const char *shown;
+    } cases[] = {
+        { QStringLiteral("Fighter 2"), "Fighter 2, level 2, challenge rating 1;" },
+        { QVariant(), "level 2, challenge rating 1;" },
+        { QString(), "level 2, challenge rating 1;" },
+    };
+    ProgramReportServices services(*scripts);
+    for (const auto &c : cases) {
+        gameData->ExecSQL(QStringLiteral("update being set ClassDesc = :classes, Gender = NULL, Level = 2, CR = 1 "
+                                         "where ID = 2001"),
+            { { QStringLiteral("classes"), c.classes } });
+        ASSERT_TRUE(gameData->SetCurrentCreature(2001));
+        gameData->tabBeing->Refresh();
+        for (const char *report : { "CreatureSheet.htm", "Creature.htm" }) {
+            HTMLoutput output(services, QString());
+            ASSERT_TRUE(ReportRun::Generate(output, services, program, QLatin1String(report)).ok) << report;
+            const QString text = output.Output();
+            const qsizetype end = text.indexOf(QStringLiteral("challenge rating"));
+            ASSERT_GE(end, 0) << report;
+            const qsizetype start = text.lastIndexOf(u'>', end) + 1;
+            EXPECT_EQ(text.mid(start, end - start + 19).trimmed(), QLatin1String(c.shown)) << report;
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The encounter report lists whom Manage Encounter lists: every creature in the encounter, wherever it is,
 // the players' side apart from the opponents (any other side).
 TEST_F(ShippedReportsTest, TheEncounterReportListsTheCreaturesInTheEncounter)

@@ -748,7 +748,9 @@ TEST_F(ActionTest, AMeleeAttackOnAHelplessDefenderGetsFourMore)
 
 // Pip (rogue 1, sneak attack +1d6) adds 1d6 as a row of its own to a hit on a target denied its Dexterity
 // bonus (flat-footed, dying so helpless, stunned) or flanked; a critical hit doubles the short sword's dice but
-// not the sneak attack's. Nothing on a goblin on its guard, on an undead skeleton, or with the bow beyond 30 ft.
+// not the sneak attack's. Nothing on a goblin on its guard, on an undead skeleton, or with the bow beyond 30 ft.;
+// nothing on a target with concealment (invisible, or Pip blinded); nothing for flanking a target with improved
+// uncanny dodge (rogue 8) unless Pip has four rogue levels more than it (12).
 TEST_F(ActionTest, SneakAttackAddsItsDiceWhenTheTargetIsDeniedItsDexterityOrFlanked)
 {
     constexpr int shortSword = 20084, shortbow = 20085, goblin1 = 2103, goblin2 = 2104, goblin3 = 2105, goblin4 = 2106,
@@ -770,6 +772,8 @@ TEST_F(ActionTest, SneakAttackAddsItsDiceWhenTheTargetIsDeniedItsDexterityOrFlan
         bool flanked;
         const char *confirm; // the confirmation roll after a threat of 19; none: a plain hit of 18
         const char *sneak;
+        int targetRogue = 0, pipRogue = 1;
+        const char *targetCondition = nullptr, *pipCondition = nullptr;
     } cases[] = { { "on its guard", goblin1, shortSword, false, nullptr, "" },
         { "flanked", goblin1, shortSword, true, nullptr, "1d6" }, { "flat-footed", goblin2, shortSword, false, nullptr, "1d6" },
         { "critical on the flat-footed", goblin2, shortSword, false, "20", "1d6" },
@@ -779,9 +783,28 @@ TEST_F(ActionTest, SneakAttackAddsItsDiceWhenTheTargetIsDeniedItsDexterityOrFlan
         { "undead, flat-footed", skeleton, shortSword, false, nullptr, "" },
         { "bow within 30 ft.", goblin2, shortbow, false, nullptr, "1d6" },
         { "bow beyond 30 ft.", wolf1, shortbow, false, nullptr, "" },
-        { "melee, wherever it stands", wolf1, shortSword, false, nullptr, "1d6" } };
+        { "melee, wherever it stands", wolf1, shortSword, false, nullptr, "1d6" },
+        { "flat-footed, invisible", goblin2, shortSword, false, nullptr, "", 0, 1, "Invisible" },
+        { "flat-footed, Pip blinded", goblin2, shortSword, false, nullptr, "", 0, 1, nullptr, "Blinded" },
+        { "flanked, improved uncanny dodge", goblin1, shortSword, true, nullptr, "", 8 },
+        { "flanked, uncanny dodge only", goblin1, shortSword, true, nullptr, "1d6", 7 },
+        { "flanked, improved uncanny dodge, rogue 11", goblin1, shortSword, true, nullptr, "", 8, 11 },
+        { "flanked, improved uncanny dodge, rogue 12", goblin1, shortSword, true, nullptr, "6d6", 8, 12 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        db.Execute(QStringLiteral("delete from char_classes where being_id = %1 and Class_ID = 'Rogue'").arg(goblin1));
+        if (c.targetRogue)
+            db.Execute(QStringLiteral("insert into char_classes (being_id, Class_ID, Level) values (%1, 'Rogue', %2)")
+                           .arg(goblin1)
+                           .arg(c.targetRogue));
+        db.Execute(QStringLiteral("update char_classes set Level = %1 where being_id = %2").arg(c.pipRogue).arg(halfling));
+        db.Execute(QStringLiteral("delete from beingConditions where Src = 'Test'"));
+        for (const auto &[who, condition] : { std::pair { c.target, c.targetCondition }, std::pair { halfling, c.pipCondition } })
+            if (condition)
+                db.Execute(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Active, Name, Duration) "
+                                          "values (%1, 'Test', 0, 1, '%2', 'N/A')")
+                               .arg(who)
+                               .arg(QLatin1String(condition)));
         prepare(halfling, ActionChoice::Source::Attack, c.attack, { c.target });
         session.StartStored();
         ASSERT_TRUE(session.View().present);
@@ -869,6 +892,59 @@ TEST_F(ActionTest, AThreatAgainstACreatureImmuneToCriticalHitsIsAnOrdinaryHit)
             EXPECT_TRUE(outcome.contains(critical ? QStringLiteral(": critical hit (1d4-1 x2") : QStringLiteral(": hit (1d4-1")))
                 << outcome.toStdString();
         }
+    expectNoScriptErrors();
+}
+
+// Fortification on the armour a target wears (light 25 %, moderate 75 %, heavy 100 %): on a d% at or under
+// its chance, Pip's confirmed critical and her sneak attack on the flat-footed goblin are an ordinary hit;
+// above it, both stand. The outcome names the fortification and its roll either way.
+TEST_F(ActionTest, FortificationTurnsACriticalHitAndASneakAttackIntoAnOrdinaryHitOnItsRoll)
+{
+    constexpr int shortSword = 20084, goblin2 = 2104, lightFortification = 25, moderateFortification = 30,
+                  heavyFortification = 31;
+    auto &db = *program->data().db;
+    db.Execute(QStringLiteral("update being set FlatFooted = 1 where ID = %1").arg(goblin2));
+    const struct
+    {
+        const char *what;
+        int effect; // on the goblin's leather armour; 0: none
+        const char *itemState; // E: worn
+        int roll;
+        bool stopped;
+    } cases[] = { { "no fortification", 0, "E", 1, false }, { "light, 25", lightFortification, "E", 25, true },
+        { "light, 26", lightFortification, "E", 26, false }, { "moderate, 75", moderateFortification, "E", 75, true },
+        { "moderate, 76", moderateFortification, "E", 76, false }, { "heavy, 100", heavyFortification, "E", 100, true },
+        { "heavy armour carried, not worn", heavyFortification, "C", 1, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.Execute(QStringLiteral("update itemInst set Effects = '%1', isActive = '%2' where OwnerCreatID = %3 and TypeItem = 'Armor'")
+                       .arg(c.effect ? QStringLiteral("E:2:1:0\n2:%1:fortification\n").arg(c.effect) : QString())
+                       .arg(QLatin1String(c.itemState))
+                       .arg(goblin2));
+        script(QStringLiteral("fortificationRoll = function () { return %1; };").arg(c.roll));
+        prepare(halfling, ActionChoice::Source::Attack, shortSword, { goblin2 });
+        session.StartStored();
+        ASSERT_TRUE(session.View().present);
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("19")));
+        session.Done();
+        ASSERT_TRUE(session.CommitRoll(Side::Main, QStringLiteral("20")));
+        session.Done();
+        ASSERT_TRUE(session.View().done);
+        const QString hit = script(QStringLiteral("var hits = global.Creatures.recordOf(%1).currentAction.hits; "
+                                                  "hits.length === 1 ? [hits[0].critical, hits[0].multiplier, hits[0].sneakAttack].join('/') "
+                                                  ": 'hits: ' + hits.length")
+                                       .arg(halfling))
+                                .toString();
+        EXPECT_EQ(hit, c.stopped ? "false/1/" : "true/2/1d6") << hit.toStdString();
+        const QString outcome = session.View().actionDesc;
+        EXPECT_TRUE(outcome.contains(c.stopped ? QStringLiteral(": hit (1d4-1)") : QStringLiteral(": critical hit (1d4-1 x2 plus 1d6 sneak attack)")))
+            << outcome.toStdString();
+        EXPECT_EQ(outcome.contains(QStringLiteral("fortification")), c.effect && *c.itemState == 'E') << outcome.toStdString();
+        if (c.stopped) {
+            EXPECT_TRUE(outcome.contains(QStringLiteral("d% %1) turns the critical hit and sneak attack into an ordinary hit").arg(c.roll)))
+                << outcome.toStdString();
+        }
+    }
     expectNoScriptErrors();
 }
 

@@ -20,6 +20,7 @@
 #include "tests/support/RecordingFrame.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -451,6 +452,106 @@ TEST_F(TurnTest, EveryNewRoundCommandBleedsOrStabilisesTheDying)
         EXPECT_EQ(healthCondition(id), "Stable");
         // Healed whole for the next command.
         ASSERT_TRUE(manager->RunScript(QStringLiteral("g_healCreature(global.Creatures.getRecord(%1), NULL, true);").arg(id)));
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// "Add 6 secs to time" is one setting: the menu's, the turn window's and the action window's new round all
+// move the clock by a round while it is on, and none of them while it is off.
+TEST_F(TurnTest, EveryNewRoundCommandMovesTheClockOnlyWhileAddTimeIsOn)
+{
+    const auto restore = qScopeGuard([] { GameClock::SetNewRoundAddsTime(true); });
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] {
+             TurnOptions options;
+             options.addRoundTime = GameClock::NewRoundAddsTime(); // the box shows the setting
+             RoundSteps::NewRound(program->data(), options, {});
+         } },
+        { "the action window's new round", [] {
+             DialogHook hook;
+             hook.answer(DialogResult::Yes);
+             MainOperations::AskNewRound();
+         } },
+    };
+    MainOperations::FirstRound();
+    for (const bool on : { false, true }) {
+        GameClock::SetNewRoundAddsTime(on);
+        for (const auto &[name, step] : steps) {
+            SCOPED_TRACE(std::string(name) + (on ? ", on" : ", off"));
+            const double clock = GameClock::Time();
+            const int round = storedConfig("RoundNo");
+            step();
+            EXPECT_EQ(storedConfig("RoundNo"), round + 1);
+            EXPECT_EQ(GameClock::Time(), on ? GameClock::Shifted(clock, 1, GameClock::Unit::Round) : clock);
+        }
+    }
+    GameClock::SetNewRoundAddsTime(false);
+    const double clock = GameClock::Time();
+    MainOperations::FirstRound();
+    EXPECT_EQ(GameClock::Time(), clock) << "the first round follows it too";
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// What a creature can do is read from its state (d20): dying, stable or dead, nothing and no defence;
+// disabled at 0 hit points, one move or standard action; helpless or stunned by a condition as the condition
+// says. Damage sets it at once, every new round reads it again and clears last round's intention.
+TEST_F(TurnTest, ANewRoundReadsWhatEachCreatureCanDoAndClearsLastRoundsIntention)
+{
+    const int id = listed[0].toInt();
+    ASSERT_TRUE(program->recalculate(id));
+    rollStabilisation(50);
+    struct Case
+    {
+        const char *name;
+        int hp;               // 1: unhurt
+        const char *condition; // a condition the game master added, or none
+        bool act, full, partial, defend;
+    };
+    // The dead last: nothing heals them for the next case.
+    const Case cases[] = {
+        { "well", 1, nullptr, true, true, true, true },
+        { "disabled", 0, nullptr, true, false, true, true },
+        { "stunned", 1, "Stunned", false, false, false, true },
+        { "helpless", 1, "Helpless", false, false, false, false },
+        { "staggered", 1, "Staggered", true, false, true, true },
+        { "dying", -2, nullptr, false, false, false, false },
+        { "dead", -12, nullptr, false, false, false, false },
+    };
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), {}, {}); } },
+    };
+    const auto flags = [&] {
+        return std::vector<bool> { storedField(id, "Can_Act").toBool(), storedField(id, "Can_ActFull").toBool(),
+            storedField(id, "Can_ActPartial").toBool(), storedField(id, "Can_Defend").toBool() };
+    };
+    MainOperations::FirstRound();
+    for (const Case &c : cases) {
+        for (const auto &[stepName, step] : steps) {
+            SCOPED_TRACE(std::string(stepName) + ", " + c.name);
+            const std::vector<bool> expected { c.act, c.full, c.partial, c.defend };
+            if (c.hp < 1) {
+                // Past damage reduction; the dying bleed a point a round, the dead stay dead.
+                hurtTo(id, std::min(c.hp, storedField(id, "Hp").toInt()), true);
+                EXPECT_EQ(flags(), expected) << "damage sets them at once";
+            }
+            if (c.condition)
+                program->data().ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, "
+                                                       "Active) values (:id, 'Condition', 0, :name, 1)"),
+                    { { QStringLiteral("id"), id }, { QStringLiteral("name"), QLatin1String(c.condition) } });
+            storeField(id, "status", QStringLiteral("Standard Action: Attack"));
+            step();
+            EXPECT_EQ(flags(), expected);
+            EXPECT_EQ(storedField(id, "status").toString(), QString());
+            program->data().ExecSQL(
+                QStringLiteral("delete from beingConditions where BeingID = :id and Src = 'Condition'"),
+                { { QStringLiteral("id"), id } });
+            if (c.hp > -10) {
+                ASSERT_TRUE(manager->RunScript(
+                    QStringLiteral("g_healCreature(global.Creatures.getRecord(%1), NULL, true);").arg(id)));
+            }
+        }
     }
     EXPECT_TRUE(program->scriptErrors.empty());
 }

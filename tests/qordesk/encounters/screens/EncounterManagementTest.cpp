@@ -401,6 +401,8 @@ TEST_F(EncounterManagementTest, ARowWhoseRaceIsGoneIsNamedAndTheOthersAreMade)
 // class levels alone (a goblin, a half-orc) makes a 1st-level warrior when no class is typed, as the d20
 // rules give them; a typed class stands. A character race without scores of its own starts at 10 in each,
 // as the creature wizard's racial average does, its adjustments on top (half-orc Str +2, Int -2, Cha -2).
+// The race's gear and attacks are the creature's own: a goblin wears leather and a light shield (AC 15) and
+// fights with a morningstar (+2, 1d6) or javelins (+3, 1d4); a wolf, with its race's Weapon Focus, bites (+3, 1d6+1).
 TEST_F(EncounterManagementTest, CreaturesMadeByRaceHaveTheirRacesScoresHitDiceAndFigures)
 {
     ASSERT_TRUE(formMain->ExecuteCommand(QStringLiteral("CreatAddGrid")));
@@ -413,11 +415,13 @@ TEST_F(EncounterManagementTest, CreaturesMadeByRaceHaveTheirRacesScoresHitDiceAn
         const char *name, *typedClass, *classes;
         int bases[6], scores[6];
         int bab, fort, ref, will, ac, leastHp, mostHp;
+        const char *items, *attacks; // item names by ID; each attack's weapons with their figures, routines by "|"
     } cases[] = {
-        { 102, "Made goblin", "", "Warrior1", { 11, 13, 12, 10, 9, 6 }, { 11, 13, 12, 10, 9, 6 }, 1, 3, 1, -1, 12, 2, 9 },
-        { 6, "Made half-orc", "", "Warrior1", { 10, 10, 10, 10, 10, 10 }, { 12, 10, 10, 8, 10, 8 }, 1, 2, 0, 0, 10, 1, 8 },
-        { 6, "Made fighter", "Fighter2", "Fighter2", { 10, 10, 10, 10, 10, 10 }, { 12, 10, 10, 8, 10, 8 }, 2, 3, 0, 0, 10, 2, 20 },
-        { 110, "Made wolf", "", "", { 13, 15, 15, 2, 12, 6 }, { 13, 15, 15, 2, 12, 6 }, 1, 5, 5, 1, 14, 6, 20 },
+        { 102, "Made goblin", "", "Warrior1", { 11, 13, 12, 10, 9, 6 }, { 11, 13, 12, 10, 9, 6 }, 1, 3, 1, -1, 15, 2, 9,
+            "Leather armor,Light wooden shield,Javelin,Morningstar", "Morningstar +2 1d6|Javelin +3 1d4" },
+        { 6, "Made half-orc", "", "Warrior1", { 10, 10, 10, 10, 10, 10 }, { 12, 10, 10, 8, 10, 8 }, 1, 2, 0, 0, 10, 1, 8, "", "" },
+        { 6, "Made fighter", "Fighter2", "Fighter2", { 10, 10, 10, 10, 10, 10 }, { 12, 10, 10, 8, 10, 8 }, 2, 3, 0, 0, 10, 2, 20, "", "" },
+        { 110, "Made wolf", "", "", { 13, 15, 15, 2, 12, 6 }, { 13, 15, 15, 2, 12, 6 }, 1, 5, 5, 1, 14, 6, 20, "Bite", "Bite +3 1d6+1" },
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(adding->AppendRace(c.race, 1, QLatin1String(c.name)));
@@ -454,6 +458,23 @@ TEST_F(EncounterManagementTest, CreaturesMadeByRaceHaveTheirRacesScoresHitDiceAn
         EXPECT_EQ(field("AC"), c.ac);
         EXPECT_GE(field("Hp"), c.leastHp);
         EXPECT_LE(field("Hp"), c.mostHp);
+        const auto text = [](const QString &sql) {
+            TQuery query;
+            query.SetDatabase(dmDb->db);
+            query.SetSQL(sql);
+            query.Open();
+            return query.Fields().at(0)->AsString();
+        };
+        EXPECT_EQ(text(QStringLiteral("select group_concat(Name) from (select Name from itemInst where OwnerCreatID = %1 order by ID)")
+                           .arg(creature)),
+            QLatin1String(c.items));
+        // Each weapon row names one of the creature's own items.
+        EXPECT_EQ(text(QStringLiteral("select group_concat(Names, '|') from (select (select group_concat(i.Name || ' ' || w.Melee || ' ' || w.Damage) from "
+                                      "creat_attacks_weap w join itemInst i on i.ID = w.WeaponID and i.OwnerCreatID = a.IDbeing "
+                                      "where w.AttackID = a.ID and w.BeingID = a.IDbeing) as Names from creat_attacks a "
+                                      "where a.IDbeing = %1 order by a.ID)")
+                           .arg(creature)),
+            QLatin1String(c.attacks));
     }
 }
 

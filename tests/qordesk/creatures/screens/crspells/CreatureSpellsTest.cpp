@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 TEST(CreatureSpellFilters, ClassFilterTexts)
 {
     const struct
@@ -128,6 +130,12 @@ TEST_F(CreatPowersTest, ASpellClassUsesTheListsOfTheFurtherClassesItNames)
     EXPECT_EQ(window->tabAvailable->RecordCount(),
         count("class_spells", "Class_ID in ('Wizard', 'Cleric', 'Druid')"));
     EXPECT_GT(window->tabAvailable->RecordCount(), 155);
+    // One list by level, then name, whichever class lists a spell.
+    QList<std::pair<int, QString>> shown;
+    for (window->tabAvailable->First(); !window->tabAvailable->Eof(); window->tabAvailable->Next())
+        shown.append({ window->tabAvailable->FieldByName("Level")->AsInteger(),
+            window->tabAvailable->FieldByName("Name")->AsString().toLower() });
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << shown.front().second.toStdString();
 }
 
 TEST_F(CreatPowersTest, AddingToKnownNeverDoublesAKnownSpell)

@@ -491,6 +491,8 @@ TEST_F(WizardRunTest, TheCreatureHasItsRacesSizeAndSpeed)
 // A creature finished without Level Up has the figures of the rules: one of a race whose hit dice come from
 // class levels alone is a 1st-level warrior, as the same race added from the list grid is; a wolf keeps its
 // racial dice and takes no class. A creature that has a class keeps it.
+// The creature also has what its race lists, given as the race page is left: a goblin's leather, light shield,
+// javelins and morningstar (AC 15, morningstar +2, 1d6), a wolf's bite with its Weapon Focus (+3, 1d6+1).
 TEST_F(WizardRunTest, ACreatureFinishedWithoutAClassHasTheHitDiceOfTheRules)
 {
     struct Case
@@ -499,12 +501,15 @@ TEST_F(WizardRunTest, ACreatureFinishedWithoutAClassHasTheHitDiceOfTheRules)
         int race;
         const char *givenClass; // a class row the game master added on the classes page
         const char *classes;
-        int bab, fort, ref, will, leastHp, mostHp;
+        int bab, fort, ref, will, leastHp, mostHp, ac;
+        const char *items, *attacks; // item names by ID; each attack's weapons with their figures, by "|"
     } const cases[] = {
-        { "Wizard goblin", 102, "", "Warrior1", 1, 3, 1, -1, 2, 9 },
-        { "Wizard half-orc", 6, "", "Warrior1", 1, 2, 0, 0, 1, 8 },
-        { "Wizard wolf", 110, "", "", 1, 5, 5, 1, 6, 20 },
-        { "Wizard goblin fighter", 102, "Fighter", "Fighter1", 1, 3, 1, -1, 2, 11 },
+        { "Wizard goblin", 102, "", "Warrior1", 1, 3, 1, -1, 2, 9, 15, "Leather armor,Light wooden shield,Javelin,Morningstar",
+            "Morningstar +2 1d6|Javelin +3 1d4" },
+        { "Wizard half-orc", 6, "", "Warrior1", 1, 2, 0, 0, 1, 8, 10, "", "" },
+        { "Wizard wolf", 110, "", "", 1, 5, 5, 1, 6, 20, 14, "Bite", "Bite +3 1d6+1" },
+        { "Wizard goblin fighter", 102, "Fighter", "Fighter1", 1, 3, 1, -1, 2, 11, 15,
+            "Leather armor,Light wooden shield,Javelin,Morningstar", "Morningstar +2 1d6|Javelin +3 1d4" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,6 +545,21 @@ TEST_F(WizardRunTest, ACreatureFinishedWithoutAClassHasTheHitDiceOfTheRules)
         }
         EXPECT_GE(stored("Hp", id).toInt(), c.leastHp);
         EXPECT_LE(stored("Hp", id).toInt(), c.mostHp);
+        EXPECT_EQ(stored("AC", id).toInt(), c.ac);
+        const auto text = [id](const QString &sql) {
+            TQuery query;
+            query.SetDatabase(dmDb->db);
+            TdmDb::SetQuery(&query, sql, { { QStringLiteral("id"), id } });
+            query.Open();
+            return query.Fields().at(0)->AsString();
+        };
+        EXPECT_EQ(text(QStringLiteral("select group_concat(Name) from (select Name from itemInst where OwnerCreatID = :id order by ID)")),
+            QLatin1String(c.items));
+        EXPECT_EQ(text(QStringLiteral("select group_concat(Names, '|') from (select (select group_concat(i.Name || ' ' || "
+                                      "w.Melee || ' ' || w.Damage) from creat_attacks_weap w join itemInst i on i.ID = w.WeaponID "
+                                      "and i.OwnerCreatID = a.IDbeing where w.AttackID = a.ID and w.BeingID = a.IDbeing) as Names "
+                                      "from creat_attacks a where a.IDbeing = :id order by a.ID)")),
+            QLatin1String(c.attacks));
     }
 }
 
