@@ -401,16 +401,10 @@ void WindowKeeper::keepAboveCaller(QWidget &window)
 
 void WindowKeeper::placeOver(QWidget &window, const QRect &over)
 {
-    if (over.isValid())
-        window.setProperty(placedByKeeperProperty, true);
-    centreOver(window, over);
-}
-
-void WindowKeeper::centreOver(QWidget &window, const QRect &over)
-{
     if (over.isValid()) {
         window.move(over.center() - QPoint(window.width() / 2, window.height() / 2));
         fitOnScreen(window);
+        window.setProperty(placedByKeeperProperty, true);
     }
     if (QWindow *handle = window.windowHandle())
         handle->setPosition(window.geometry().topLeft());
@@ -425,13 +419,6 @@ void WindowKeeper::stackOverCaller(QWidget &window)
     // stay-on-top windows that would cover it: else it is active but hidden.
     const bool onTop = !staysOnTop(window)
         && (ownerOnTop || (isDialog(window) && anotherStaysOnTop(window)) || coveredByStaysOnTop(window));
-    // A window opened the first time without a place of its own opens over the window that asked for it
-    // (Configuration from the Guide), not where the window manager puts new windows; a place it was given
-    // or moved to stays, then and later.
-    if (!isDialog(window) && owner && owner != &window && &window != mainWindow()
-        && !window.testAttribute(Qt::WA_Moved) && !window.testAttribute(Qt::WA_ShowWithoutActivating)) {
-        centreOver(window, owner->frameGeometry());
-    }
     if (!fromModalOrOnTop && !onTop && !isDialog(window))
         return;
     // A dialog opens over the window that asked, not in the screen's corner; with no window asking (the box

@@ -92,8 +92,6 @@ private:
     static void lendStaysOnTop(QWidget &window, QWidget *owner);
     // Centres `window` over `over` inside the screen, and tells the window system of the place.
     static void placeOver(QWidget &window, const QRect &over);
-    // The same, for a window the keeper places once: it keeps its place when it shows again.
-    static void centreOver(QWidget &window, const QRect &over);
     // `window`, no stay-on-top window itself, would show under a stay-on-top window the user keeps open.
     static bool coveredByStaysOnTop(const QWidget &window);
 

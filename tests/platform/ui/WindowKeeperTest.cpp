@@ -441,42 +441,6 @@ TEST_P(WindowKeeperTest, ADialogOpensOverItsWindowUnlessTheProgramPlacedIt)
     EXPECT_EQ(placed.pos(), place);
 }
 
-// A screen opened from a window (Configuration from the Guide) opens over that window the first time, not
-// where new windows go; a place the program gave it, or the user moved it to, stays.
-TEST_P(WindowKeeperTest, AWindowOpenedFromAnotherOpensOverItTheFirstTime)
-{
-    QWidget main;
-    main.setGeometry(area().left() + 100, area().top() + 80, 600, 450);
-    showActive(main);
-    WindowKeeper::setMainWindow(main);
-    for (const QPoint corner : { area().topLeft() + QPoint(10, 10), area().bottomRight() - QPoint(560, 420) }) {
-        QWidget guide;
-        guide.setGeometry(QRect(corner, QSize(500, 400)));
-        showActive(guide);
-        QWidget screen;
-        screen.resize(300, 200);
-        screen.show();
-        QApplication::processEvents();
-        EXPECT_TRUE(area().contains(screen.frameGeometry()));
-        EXPECT_LE((screen.frameGeometry().center() - guide.frameGeometry().center()).manhattanLength(), 8)
-            << "at " << screen.x() << "," << screen.y();
-        const QPoint moved = screen.pos() + QPoint(30, 20);
-        screen.move(moved);
-        screen.hide();
-        showActive(guide);
-        screen.show();
-        QApplication::processEvents();
-        EXPECT_EQ(screen.pos(), moved) << "shown again where the user left it";
-    }
-    QWidget placed;
-    placed.resize(200, 100);
-    const QPoint place(area().left() + 40, area().top() + 60);
-    placed.move(place);
-    placed.show();
-    QApplication::processEvents();
-    EXPECT_EQ(placed.pos(), place);
-}
-
 // A message box takes its size from its text only as it shows; it still opens over the window that asked,
 // wherever that stands.
 TEST_P(WindowKeeperTest, AMessageBoxOpensOverTheWindowThatAsked)
