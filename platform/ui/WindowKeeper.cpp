@@ -374,7 +374,10 @@ void WindowKeeper::bringForward(QWidget &window, bool aboveCaller, Shows shows)
 void WindowKeeper::keepAnswerInReach(const QWidget &window)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal->window() == window.window() || isDialog(window) || !waitsForAnswer(*modal->window()))
+    // A modal window not on the screen yet takes charge as it gets there, above the box; it is asked again
+    // then, when a box that came meanwhile (a failed start under the Preferences) may be the one in charge.
+    const bool takesChargeYet = window.isModal() && !(window.windowHandle() && window.windowHandle()->isExposed());
+    if (!modal || modal->window() == window.window() || takesChargeYet || !waitsForAnswer(*modal->window()))
         return;
     // Once the window is on the screen, the box comes back above it.
     QTimer::singleShot(0, modal, [modal] {
@@ -383,6 +386,12 @@ void WindowKeeper::keepAnswerInReach(const QWidget &window)
             modal->activateWindow();
         }
     });
+}
+
+bool WindowKeeper::answerAwaited()
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && waitsForAnswer(*modal->window());
 }
 
 void WindowKeeper::keepAboveCaller(QWidget &window)

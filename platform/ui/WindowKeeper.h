@@ -77,6 +77,9 @@ public:
     // A window that shows or comes forward while a message box waits for its answer (the box blocks
     // it) never covers the box: the box comes back above it.
     static void keepAnswerInReach(const QWidget &window);
+    // Whether a message box waits for its answer now: a modal window opened meanwhile would cover it
+    // and block it.
+    static bool answerAwaited();
 
 signals:
     void staysOnTopChanged(QWidget *window, bool onTop);

@@ -3,6 +3,7 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/ui/WidgetDialogs.h"
 #include "qordesk/core/services/CreatureServices.h"
+#include "qordesk/core/services/MainOptions.h"
 #include "qordesk/core/services/ProgramFrame.h"
 #include "qordesk/shell/ScreenService.h"
 #include "qordesk/shell/TformMain.h"
@@ -207,6 +208,9 @@ TformPref::TformPref(const QString &folder, QWidget *parent)
     connect(chkConfigure, &QCheckBox::clicked, this, &TformPref::chkConfigureClick);
     connect(chkShowGuide, &QCheckBox::clicked, this, &TformPref::chkShowGuideClick);
 
+    MainOptions::Install({ [this](const QString &option) { return storedOption(option); },
+        [this](const QString &option, bool ticked) { keepOption(option, ticked); } });
+
     // Start-up: the choice of "qor.cfg", the chosen profile loaded and applied.
     m_currentName = QStringLiteral("Standard");
     if (const std::optional<PreferenceFiles::Choice> choice = PreferenceFiles::ReadChoice(m_folder)) {
@@ -222,6 +226,44 @@ TformPref::TformPref(const QString &folder, QWidget *parent)
     butRefreshClick();
     chkConfigureClick();
     cmbPrefChange();
+}
+
+TformPref::~TformPref()
+{
+    MainOptions::Uninstall();
+}
+
+QString TformPref::inUsePath() const
+{
+    return PreferenceFiles::ValidProfileName(m_inUseName) ? PreferenceFiles::ProfilePath(m_folder, m_inUseName)
+                                                         : QString();
+}
+
+std::optional<bool> TformPref::storedOption(const QString &option) const
+{
+    return PreferenceFiles::StoredOption(inUsePath(), option);
+}
+
+void TformPref::keepOption(const QString &option, bool ticked)
+{
+    QList<PreferenceFiles::Item> toolbars;
+    for (const QString &name : toolbarNames)
+        toolbars.append({ name, false });
+    QList<PreferenceFiles::Item> options;
+    for (const QString &name : optionNames)
+        options.append({ name, false });
+    if (inUsePath().isEmpty()
+        || !PreferenceFiles::KeepOption(inUsePath(), { toolbars, options, QString(), {} }, option, ticked)) {
+        Dialogs::error(QStringLiteral("The profile \"%1\" could not be saved.").arg(m_inUseName));
+        return;
+    }
+    // The window shows the profile in use: its box follows.
+    if (m_currentName.compare(m_inUseName, Qt::CaseInsensitive) != 0)
+        return;
+    const QList<QListWidgetItem *> items = lstMain->findItems(option, Qt::MatchExactly);
+    const QSignalBlocker blocker(lstMain);
+    for (QListWidgetItem *item : items)
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
 QString TformPref::selectedName() const
@@ -286,6 +328,9 @@ void TformPref::butLoadSelectedClick()
 void TformPref::loadSelected(bool apply)
 {
     cmbPrefChange();
+    m_inUseName = m_currentName;
+    if (CreatureServices::CreatureListScreen *list = CreatureServices::CreatureList())
+        list->FollowMainOptions();
     if (CreatureServices::ListOptionsScreen *options = CreatureServices::ListOptions();
         options && cmbBeingView->currentIndex() >= 0)
         options->SetChosenView(cmbBeingView->currentIndex());

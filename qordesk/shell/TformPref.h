@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,6 +26,7 @@ class QORDESK_SHELL_EXPORT TformPref : public QDialog
 public:
     // Reads "qor.cfg", loads and applies the chosen profile; shows itself or selects at once (see Start).
     explicit TformPref(const QString &folder, QWidget *parent = nullptr);
+    ~TformPref() override;
 
     // The run's window, when it was made.
     static TformPref *Existing();
@@ -86,11 +88,16 @@ private:
     // The stored choice (a first start's without a file) with one change, written now.
     void keepAtOnce(const std::function<void(PreferenceFiles::Choice &)> &change);
     QString selectedName() const;
+    // The profile loaded last by Load Selected or Select Profile: the one the program follows.
+    QString inUsePath() const;
+    std::optional<bool> storedOption(const QString &option) const;
+    void keepOption(const QString &option, bool ticked);
     // Load Selected and Select Profile, the profile applied or not.
     void loadSelected(bool apply);
     void selectProfile(bool apply);
 
     QString m_folder;
     QString m_currentName;
+    QString m_inUseName;
     bool m_startClose = false;
 };

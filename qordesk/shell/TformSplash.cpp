@@ -4,6 +4,7 @@
 #include "platform/sys/Dialogs.h"
 #include "platform/sys/ZipArchive.h"
 #include "platform/ui/WidgetDialogs.h"
+#include "platform/ui/WindowKeeper.h"
 #include "qordesk/core/data/TdmAccessDb.h"
 #include "qordesk/core/services/DebugLog.h"
 #include "qordesk/core/services/ProgramStartup.h"
@@ -215,6 +216,12 @@ void TformSplash::prepareProgram()
 
 void TformSplash::timerTimer()
 {
+    // A box the start put up (a network that did not start) is answered first: the preferences, modal,
+    // would open over it and keep it waiting out of sight.
+    if (WindowKeeper::answerAwaited()) {
+        timer->start();
+        return;
+    }
     WriteDebugLog(QStringLiteral("Splash timer"));
     prepareProgram();
     timer->stop();

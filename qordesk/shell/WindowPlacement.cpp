@@ -1,5 +1,7 @@
 #include "qordesk/shell/WindowPlacement.h"
 
+#include "platform/ui/WindowKeeper.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
@@ -47,11 +49,15 @@ QPoint WindowPlacement::PlaceFor(const QWidget &window) const
     for (const QWidget *open : QApplication::topLevelWidgets())
         if (open != &window && open != m_main && open->isVisible() && isOwnWindow(*open))
             ++others;
-    const QRect main = m_main->frameGeometry();
+    // Over the window that asked for it (Configuration over the Guide), else over the main window.
+    const QWidget *over = WindowKeeper::caller(window);
+    if (!over || over == &window || !over->isVisible() || !isOwnWindow(*over))
+        over = m_main;
+    const QRect base = over->frameGeometry();
     const QSize size = window.frameGeometry().size();
     const int step = cascadeStep * (others % cascadeLength);
-    QPoint place = main.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(step, step);
-    QScreen *screen = m_main->screen();
+    QPoint place = base.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(step, step);
+    QScreen *screen = over->screen();
     if (!screen)
         return place;
     const QRect available = screen->availableGeometry();

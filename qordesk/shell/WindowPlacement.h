@@ -7,8 +7,9 @@
 
 class QWidget;
 
-// Gives every window the program opens without a place of its own a place on the main window: centred
-// on it, each further one a step down and right, and kept on the screen. Without it a new window would
+// Gives every window the program opens without a place of its own a place over the window that asked for
+// it, else over the main window: centred on it, each further one a step down and right, and kept on the
+// screen. Without it a new window would
 // open in the screen's corner, over the main window's menu bar.
 class QORDESK_SHELL_EXPORT WindowPlacement : public QObject
 {

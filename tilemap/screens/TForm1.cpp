@@ -563,11 +563,17 @@ void TForm1::Save1Click(SaveKind kind)
     // question or a refused name leaves the map, its file and its caption as they were.
     QString name = document.MapName;
     QString path = document.FileName;
+    // A refused name is refused when it is typed, before the file is asked for, and asked for again until
+    // one will do or the user gives up.
     auto askName = [this, &name] {
-        if (prompts().exec(*GetMapName) != QDialog::Accepted)
-            return false;
-        name = GetMapName->MapName->text();
-        return true;
+        for (;;) {
+            if (prompts().exec(*GetMapName) != QDialog::Accepted)
+                return false;
+            name = GetMapName->MapName->text();
+            if (!MapFile::isRefusedMapName(name))
+                return true;
+            prompts().message(MapFile::refusedNameMessage());
+        }
     };
     if (kind == SaveKind::SaveAs || path.isEmpty()) {
         if (!askName())
@@ -580,9 +586,9 @@ void TForm1::Save1Click(SaveKind kind)
         if (!askName())
             return;
     }
-    // A refused name is asked for again until one will do or the user gives up; otherwise every Save
-    // would only repeat the refusal.
-    while (MapFile::isRefusedMapName(name)) {
+    // A map that holds a refused name already is asked for another; otherwise every Save would only
+    // repeat the refusal.
+    if (MapFile::isRefusedMapName(name)) {
         prompts().message(MapFile::refusedNameMessage());
         if (!askName())
             return;

@@ -83,6 +83,9 @@ NotePane::NotePane(QWidget *parent)
     });
     connect(dbMemo, &QTextEdit::currentCharFormatChanged, this, [this] { SelectionChange(); });
     connect(dbMemo, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChange(); });
+    // An empty note moves no caret: the boxes still name the font typed text will be written in.
+    connect(dbMemo, &QTextEdit::textChanged, this, [this] { SelectionChange(); });
+    SelectionChange();
 }
 
 void NotePane::buildBar()

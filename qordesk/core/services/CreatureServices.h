@@ -58,6 +58,8 @@ public:
         virtual ~CreatureListScreen() = default;
         // Paints the rows again (their colours follow a setting).
         virtual void RepaintRows() = 0;
+        // Takes the main options of the profile in use that the list follows (its "On Top" box).
+        virtual void FollowMainOptions() = 0;
     };
 
     static ListOptionsScreen *ListOptions();

@@ -175,6 +175,28 @@ SysResult PreferenceFiles::WriteProfile(const QString &path, const Profile &prof
     return lines.save(path);
 }
 
+std::optional<bool> PreferenceFiles::StoredOption(const QString &path, const QString &option)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    NameValueLines lines;
+    lines.load(path);
+    const QString key = QStringLiteral("main_") + option;
+    if (lines.lineOf(key) < 0)
+        return std::nullopt;
+    return lines.value(key) == QLatin1String("1");
+}
+
+SysResult PreferenceFiles::KeepOption(const QString &path, Profile boxes, const QString &option, bool ticked)
+{
+    ReadProfile(path, boxes);
+    for (Item &item : boxes.options) {
+        if (item.name == option && !IsFixedOff(option) && !IsFixedOn(option))
+            item.ticked = ticked;
+    }
+    return WriteProfile(path, boxes);
+}
+
 bool PreferenceFiles::IsFixedOff(const QString &option)
 {
     return option == QLatin1String("Save Window Positions") || option == QLatin1String("Auto Undock");

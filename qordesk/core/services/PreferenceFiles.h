@@ -59,6 +59,11 @@ public:
     // the file does not exist, the boxes then taking the defaults of a new profile.
     static bool ReadProfile(const QString &path, Profile &profile);
     static SysResult WriteProfile(const QString &path, const Profile &profile);
+    // One main option as the profile's file holds it; none without a file or a line for it.
+    static std::optional<bool> StoredOption(const QString &path, const QString &option);
+    // Rewrites the profile with the one option changed; a profile without a file starts from the
+    // defaults of a new one (the boxes given name its toolbars and options).
+    static SysResult KeepOption(const QString &path, Profile boxes, const QString &option, bool ticked);
 
     // The options a profile cannot change: off and fixed, or on and fixed.
     static bool IsFixedOff(const QString &option);

@@ -13,6 +13,7 @@
 #include "qordesk/core/data/TdmDb.h"
 #include "qordesk/core/records/CreatureRecords.h"
 #include "qordesk/core/script/HostDialogs.h"
+#include "qordesk/core/services/MainOptions.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/shell/MainActionButton.h"
 #include "qordesk/shell/ScreenService.h"
@@ -224,7 +225,7 @@ TformCreatureList::TformCreatureList(QWidget *parent)
     if (dmDb)
         dsConfig->SetDataSet(dmDb->tabConfig);
 
-    tbTab->SetOnTop(chkStayOnTop->isChecked());
+    FollowMainOptions();
     SetDocked(true);
     // The options window applies its defaults to this list and closes again; it goes with the list.
     if (QWidget *options = ScreenService::ShowScreen(QStringLiteral("TformCreatureListOptions"), false, false))
@@ -318,9 +319,18 @@ bool TformCreatureList::Docked() const
     return tbTab->Docked();
 }
 
+void TformCreatureList::FollowMainOptions()
+{
+    if (const std::optional<bool> stored = MainOptions::Stored(QLatin1String(MainOptions::creatureListOnTop)))
+        chkStayOnTop->setChecked(*stored);
+    tbTab->SetOnTop(chkStayOnTop->isChecked());
+}
+
 void TformCreatureList::chkStayOnTopClick()
 {
     tbTab->SetOnTop(chkStayOnTop->isChecked());
+    // Kept in the profile, so the next start shows the list as the game master left it.
+    MainOptions::Keep(QLatin1String(MainOptions::creatureListOnTop), chkStayOnTop->isChecked());
 }
 
 void TformCreatureList::closeEvent(QCloseEvent *event)

@@ -55,6 +55,8 @@ public:
     void ShowList();
     // Paints the rows again; their colours follow a setting.
     void RepaintRows() override;
+    // The "On Top" box starts from the profile's main option "Creature List - Stay On Top" when it holds one.
+    void FollowMainOptions() override;
     // Only remembered: the panel that is to host the docked list.
     Q_INVOKABLE void SetHostPanel(QWidget *panel) { m_hostPanel = panel; }
     QWidget *HostPanel() const { return m_hostPanel; }

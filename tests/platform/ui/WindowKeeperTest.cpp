@@ -523,41 +523,58 @@ TEST_P(WindowKeeperTest, AWindowShownWhileAMessageBoxWaitsLeavesTheBoxInReach)
     EXPECT_TRUE(looked);
 }
 
-// The log pops up with the failure's line just before the box tells it; the window system may put it
-// on the screen after the box. The box then comes back above it.
+// The log pops up with the failure's line just before the box tells it, or the stay-on-top Preferences
+// open at start as the box of a failed network start comes up; the window system may put that window on
+// the screen after the box. The box then comes back above it: a box is never under a window of ours.
 TEST_P(WindowKeeperTest, AWindowShownJustBeforeAMessageBoxLeavesTheBoxInReachOnceOnTheScreen)
 {
-    MainWithLog shown(Qt::Window);
-    QWidget &log = shown.log;
-    log.show();
-    ASSERT_FALSE(log.windowHandle()->isExposed());
-    // Counts the times the box is raised after the log reached the screen.
-    struct RaisesAfterExpose : QObject {
-        QWidget *log = nullptr;
-        bool logExposed = false;
-        int raises = 0;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Expose && watched == log->windowHandle())
-                logExposed = true;
-            else if (event->type() == QEvent::ZOrderChange && logExposed && qobject_cast<QMessageBox *>(watched))
-                ++raises;
-            return false;
-        }
-    } watch;
-    watch.log = &log;
-    qApp->installEventFilter(&watch);
-    bool looked = false;
-    onNextModal([&](QWidget &) {
-        looked = true;
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(watch.logExposed);
-        EXPECT_GE(watch.raises, 1);
-    });
-    windows().messageBox({ DialogKind::Message, "Networking error", "Connection refused", {} }, DialogButtons::Ok);
-    qApp->removeEventFilter(&watch);
-    EXPECT_TRUE(looked);
+    const struct
+    {
+        const char *what;
+        std::function<void(QWidget &)> prepare;
+    } cases[] = {
+        { "the log", [](QWidget &) {} },
+        { "a modal stay-on-top dialog",
+            [](QWidget &window) {
+                window.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+                window.setWindowModality(Qt::ApplicationModal);
+            } },
+    };
+    for (const auto &c : cases) {
+        MainWithLog shown(Qt::Window);
+        QWidget &log = shown.log;
+        c.prepare(log);
+        log.show();
+        ASSERT_FALSE(log.windowHandle()->isExposed()) << c.what;
+        // Counts the times the box is raised after the window reached the screen.
+        struct RaisesAfterExpose : QObject {
+            QWidget *log = nullptr;
+            bool logExposed = false;
+            int raises = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Expose && watched == log->windowHandle())
+                    logExposed = true;
+                else if (event->type() == QEvent::ZOrderChange && logExposed && qobject_cast<QMessageBox *>(watched))
+                    ++raises;
+                return false;
+            }
+        } watch;
+        watch.log = &log;
+        qApp->installEventFilter(&watch);
+        bool looked = false;
+        onNextModal([&](QWidget &) {
+            looked = true;
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(watch.logExposed) << c.what;
+            EXPECT_GE(watch.raises, 1) << c.what;
+        });
+        windows().messageBox(
+            { DialogKind::Message, "Networking error", "Connection refused", {} }, DialogButtons::Ok);
+        qApp->removeEventFilter(&watch);
+        EXPECT_TRUE(looked) << c.what;
+    }
 }
 
 // A message quotes a name from a file or the keyboard as it stands: markup in it is text, not a heading

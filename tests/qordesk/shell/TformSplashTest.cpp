@@ -9,8 +9,10 @@
 #include "tests/qordesk/core/GameDatabaseFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +96,32 @@ TEST_F(SplashTest, TickWithEarlierAgreementShowsTheMainWindow)
     EXPECT_TRUE(main->isEnabled());
     EXPECT_TRUE(main->menuModePreparation->isChecked());
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+}
+
+// A box the start put up (the network that did not start) is answered before the tick closes the splash:
+// the preferences, modal, would otherwise open over it and keep it waiting out of sight.
+TEST_F(SplashTest, TheTickWaitsForABoxThatWaitsForItsAnswer)
+{
+    agreeEarlier();
+    makeSplash();
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Networking error"),
+        QStringLiteral("Set the game's passphrase first."), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    ASSERT_EQ(QApplication::activeModalWidget(), box);
+    splash->timerTimer();
+    flushDeletes();
+    EXPECT_FALSE(splash.isNull());
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(splash->timer->isActive()) << "the tick comes again";
+
+    box->accept();
+    splash->timerTimer();
+    flushDeletes();
+    EXPECT_TRUE(splash.isNull());
+    EXPECT_EQ(closed, QList<bool> { true });
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(SplashTest, TickOnAFirstStartShowsTheAgreement)

@@ -286,8 +286,8 @@ TEST_F(TileMapEditorTest, FileCommandsKeepNameFileAndMapInStep)
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tessellor"));
 }
 
-// A single-digit name is refused; Save, Save As and the save on closing ask for another name until one
-// will do, and a cancelled question writes nothing.
+// A single-digit name is refused as soon as it is typed; Save, Save As and the save on closing ask for
+// another name until one will do, and a cancelled question writes nothing.
 TEST_F(TileMapEditorTest, ARefusedMapNameIsAskedForAgainUntilOneWillDo)
 {
     const struct
@@ -305,8 +305,11 @@ TEST_F(TileMapEditorTest, ARefusedMapNameIsAskedForAgainUntilOneWillDo)
         stroke({ QPoint(5, 5) });
         std::deque<QString> names { QStringLiteral("7"), QStringLiteral(" 3 "), QStringLiteral("Vault") };
         int asked = 0;
+        prompts.fileTitles.clear();
+        QList<qsizetype> fileDialogsBeforeAsking;
         prompts.onDialog = [&](QDialog &dialog) {
             ++asked;
+            fileDialogsBeforeAsking << prompts.fileTitles.size();
             static_cast<TGetMapName &>(dialog).MapName->setText(ScriptedPrompts::take(names));
             return int(QDialog::Accepted);
         };
@@ -314,6 +317,9 @@ TEST_F(TileMapEditorTest, ARefusedMapNameIsAskedForAgainUntilOneWillDo)
         prompts.answers = { true };
         EXPECT_TRUE(c.save(*editor)) << c.what;
         EXPECT_EQ(asked, 3) << c.what;
+        // The name is refused when it is typed, before the file is asked for.
+        EXPECT_EQ(fileDialogsBeforeAsking, QList<qsizetype>(3, 0)) << c.what;
+        EXPECT_EQ(prompts.fileTitles.size(), 1) << c.what;
         EXPECT_EQ(prompts.messages, QStringList(2, MapFile::refusedNameMessage())) << c.what;
         EXPECT_EQ(editor->document.MapName, QStringLiteral("Vault")) << c.what;
         EXPECT_FALSE(editor->document.Modified) << c.what;

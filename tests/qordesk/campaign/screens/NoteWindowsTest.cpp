@@ -944,6 +944,42 @@ TEST_F(NoteWindowsTest, TheFontListShowsTheFontAtTheCaret)
     window->tabEntry->Cancel();
 }
 
+// With an empty note the font and size boxes name the font that typed text is written in, not the first
+// entries of their lists; also once a note in another font was emptied.
+TEST_F(NoteWindowsTest, AnEmptyNoteShowsTheFontTypedTextIsWrittenIn)
+{
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_GE(installed.size(), 2);
+    const struct
+    {
+        const char *what;
+        std::function<void(NotePane &)> empty;
+    } cases[] = {
+        { "a new note", [](NotePane &) {} },
+        { "a note emptied",
+            [&installed](NotePane &pane) {
+                QTextCharFormat format;
+                format.setFontFamilies(QStringList { installed.first() });
+                format.setFontPointSize(20);
+                pane.dbMemo->textCursor().insertText(QStringLiteral("Thorn Hill"), format);
+                pane.dbMemo->clear();
+            } },
+    };
+    for (const auto &c : cases) {
+        NotePane pane;
+        c.empty(pane);
+        const QString shownFont = pane.cmbFont->currentText();
+        const QString shownSize = pane.cmbSize->currentText();
+        QTest::keyClicks(pane.dbMemo, QStringLiteral("xyz"));
+        // The family the text names, or the one the system draws it in.
+        const QString named = pane.dbMemo->currentFont().family();
+        const QString drawn = QFontInfo(pane.dbMemo->currentFont()).family();
+        EXPECT_TRUE(shownFont == named || shownFont == drawn || shownFont.startsWith(drawn + QStringLiteral(" [")))
+            << c.what << ": shows " << shownFont.toStdString() << ", writes " << named.toStdString();
+        EXPECT_EQ(shownSize, QString::number(qRound(pane.dbMemo->currentFont().pointSizeF()))) << c.what;
+    }
+}
+
 // Shown, the editor has the keyboard in the text: what is typed goes into the note, not into the font list.
 TEST_F(NoteWindowsTest, TheEditorOpensWithTheKeyboardInTheText)
 {

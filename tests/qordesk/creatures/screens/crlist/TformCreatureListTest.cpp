@@ -7,6 +7,7 @@
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/services/CoreActions.h"
 #include "qordesk/core/services/CreatureServices.h"
+#include "qordesk/core/services/MainOptions.h"
 #include "qordesk/core/services/RefreshFlags.h"
 #include "qordesk/creatures/screens/TformItem.h"
 #include "qordesk/creatures/screens/EncounterPictures.h"
@@ -14,6 +15,7 @@
 #include "qordesk/shell/OwnCommands.h"
 #include "qordesk/shell/TformDataInspector.h"
 #include "qordesk/shell/TformMain.h"
+#include "qordesk/shell/TformPref.h"
 #include "qorparts/QORtoolbar.h"
 #include "qorparts/data/QorDataSetInfo.h"
 
@@ -22,11 +24,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -236,6 +241,40 @@ TEST_F(TformCreatureListTest, TheCreatureServicesReachTheLiveScreens)
     ASSERT_NE(conditions, nullptr);
     EXPECT_NE(CreatureServices::AsConditions(conditions), nullptr);
     EXPECT_EQ(CreatureServices::AsConditions(items), nullptr);
+}
+
+// The "On Top" box is the profile's main option "Creature List - Stay On Top": unticked, it stays unticked
+// at the next start, and the preferences window shows the option as the box left it.
+TEST_F(TformCreatureListTest, TheOnTopBoxIsKeptInTheProfileForTheNextStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString onTop = QLatin1String(MainOptions::creatureListOnTop);
+    QCheckBox *box = formCreatureList->chkStayOnTop;
+    const auto optionTicked = [&onTop](const TformPref &preferences) {
+        return preferences.lstMain->findItems(onTop, Qt::MatchExactly).value(0)->checkState() == Qt::Checked;
+    };
+    {
+        // A first start: the profile has no file, and the box keeps its own tick.
+        TformPref preferences(folder.path());
+        EXPECT_TRUE(box->isChecked());
+        box->click();
+        EXPECT_FALSE(formCreatureList->tbTab->OnTop());
+        QFile profile(folder.filePath("Standard.prf"));
+        ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(profile.readAll());
+        EXPECT_TRUE(text.contains("main_Creature List - Stay On Top=0")) << text.toStdString();
+        EXPECT_TRUE(text.contains("main_Use In-Game=1")) << "the new profile's defaults are written with it";
+        EXPECT_FALSE(optionTicked(preferences));
+    }
+    // The next start's list is made ticked; the profile unticks it.
+    box->setChecked(true);
+    TformPref next(folder.path());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(formCreatureList->tbTab->OnTop());
+    box->click();
+    EXPECT_TRUE(optionTicked(next));
+    EXPECT_EQ(MainOptions::Stored(onTop), std::optional<bool>(true));
 }
 
 // The row menu offers the data inspector, which opens on the rows the list shows; "Done" hides it and
