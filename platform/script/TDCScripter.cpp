@@ -273,10 +273,24 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 return true;
         return false;
     }
+    // Puts a data property in place. Defining a key anew, or another value through a definition, on an object
+    // that is some object's prototype makes the engine walk its whole tree of object layouts, one native frame
+    // per key of the longest layout: an object holding half a million keys overflows the stack. An existing
+    // writable key of the same kind is set instead, which the engine does in place.
+    function putOwn(object, key, descriptor) {
+        var current = getOwnDescriptor(object, key);
+        if (current !== undefined && current.writable === true && descriptor.writable === true
+                && current.enumerable === !!descriptor.enumerable && current.configurable === !!descriptor.configurable
+                && !('get' in descriptor) && !('set' in descriptor)) {
+            object[key] = descriptor.value;
+            return true;
+        }
+        return defineOwn(object, key, descriptor);
+    }
     var markDescriptor = { value: undefined, writable: true, configurable: true };
     function mark(marks, value) {
         markDescriptor.value = marks.token;
-        if (!defineOwn(value, markKey, markDescriptor))
+        if (!putOwn(value, markKey, markDescriptor))
             marks.unmarkable[marks.unmarkable.length] = value;
     }
     // What is kept lies in flat lists, a few objects in all: thousands of objects and descriptors kept per
@@ -424,7 +438,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 : before === current.value && current.get === undefined && current.set === undefined)
             return;
         if (whole || isKeptCode(kept, index) || carriesCode(current, known, clean))
-            defineOwn(object, key, keptDescriptor(kept, index));
+            putOwn(object, key, keptDescriptor(kept, index));
     }
     // Whether the object holds just the kept keys, in their order: what nearly every object does after a
     // command, looked at without an index of its keys.
@@ -539,11 +553,17 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         [Object, 'freeze', refuseLocking], [Object, 'seal', refuseLocking],
         [Object, 'preventExtensions', refuseLocking], [Reflect, 'preventExtensions', refuseLocking]];
     var plainDescriptors = [];
-    for (var c = 0; c < confinedSwaps.length; ++c)
-        plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
+    for (var c = 0; c < confinedSwaps.length; ++c) {
+        var plain = plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
+        // Made writable once, here, so that every swap after is a plain write (see putOwn).
+        if (plain.writable === false && plain.configurable) {
+            plain.writable = true;
+            defineOwn(confinedSwaps[c][0], confinedSwaps[c][1], plain);
+        }
+    }
     function setConfined(on) {
         for (var i = 0; i < confinedSwaps.length; ++i)
-            defineOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
+            putOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
                 ? { value: confinedSwaps[i][2], writable: true, configurable: true, enumerable: false }
                 : plainDescriptors[i]);
     }
