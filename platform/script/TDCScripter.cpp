@@ -216,7 +216,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
         defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
         getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
-        createObject = Object.create, weakSetHas = WeakSet.prototype.has, SymbolClass = Symbol,
+        createObject = Object.create, ObjectPrototype = Object.prototype, weakSetHas = WeakSet.prototype.has, SymbolClass = Symbol,
         mapForEach = Map.prototype.forEach,
         setForEach = Set.prototype.forEach, isMap = Map.prototype.has, isSet = Set.prototype.has;
     function* generatorFunction() { yield 0; }
@@ -424,8 +424,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     // Gives for each root whether the value now in its place carries code (the caller puts the root back).
     // Puts back one key of the kept object `r` (`at` is the key's place in the kept lists plus one, 0 for a
     // key added since).
-    function restoreKey(kept, r, key, at, known, clean) {
-        var object = kept.objects[r], whole = kept.wholes[r], current = getOwnDescriptor(object, key);
+    function restoreKey(kept, r, key, at, known, clean, whole) {
+        var object = kept.objects[r], current = getOwnDescriptor(object, key);
         if (!at) {
             // A global the work declared cannot be deleted; emptied, it holds no code.
             if ((whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
@@ -449,18 +449,63 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 return false;
         return next === end;
     }
-    function restoreCode(kept, rootsNow) {
-        var objects = kept.objects, keys = kept.keys, known = new Marks(), clean = new Marks(), replaced = [];
+    // An object given more keys than this by work undone is put back by a copy of what it held, in every place
+    // the walk found it: the engine deletes a key in time that grows with the keys an object holds.
+    var manyAdded = 1000;
+    function isPlainData(object) {
+        var prototype = getPrototype(object);
+        return typeof object === 'object' && !isArray(object) && (prototype === null || prototype === ObjectPrototype);
+    }
+    // Puts every value found in the kept objects' keys that is one of `olds` to the copy at the same place.
+    function replaceEverywhere(kept, olds, copies) {
+        for (var r = 0; r < kept.objects.length; ++r) {
+            var object = kept.objects[r], keys = ownKeys(object);
+            for (var k = 0; k < keys.length; ++k) {
+                var descriptor = getOwnDescriptor(object, keys[k]);
+                if (descriptor === undefined || !isObject(descriptor.value))
+                    continue;
+                for (var o = 0; o < olds.length; ++o)
+                    if (descriptor.value === olds[o]) {
+                        descriptor.value = copies[o];
+                        putOwn(object, keys[k], descriptor);
+                    }
+            }
+        }
+    }
+    function copyOfKept(kept, r) {
+        var copy = createObject(kept.prototypes[r]);
+        for (var p = kept.starts[r]; p < kept.starts[r + 1]; ++p)
+            defineOwn(copy, kept.keys[p], keptDescriptor(kept, p));
+        return copy;
+    }
+    // Puts back what the work changed. With `undo`, or when the work gave the objects that were there before it
+    // more than `addedAllowed` keys (net, all together; less than 0 for no bound), its data goes too: every
+    // object is put back whole. Gives for each root whether the value now in its place carries code (the caller
+    // puts that root back), the keys the work added and whether it was undone.
+    function restoreCode(kept, rootsNow, undo, addedAllowed) {
+        var objects = kept.objects, keys = kept.keys, known = new Marks(), clean = new Marks(), replaced = [],
+            nows = [], added = 0, olds = [], copies = [];
         for (var m = 0; m < objects.length; ++m)
             mark(known, objects[m]);
+        for (var n = 0; n < objects.length; ++n) {
+            nows[n] = ownKeys(objects[n]);
+            added += mathMax(0, nows[n].length - 1 - (kept.starts[n + 1] - kept.starts[n]));
+        }
+        undo = undo || (addedAllowed >= 0 && added > addedAllowed);
         for (var r = 0; r < objects.length; ++r) {
-            var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1];
+            var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1], whole = kept.wholes[r] || undo;
+            var now = nows[r];
+            if (undo && now.length - 1 - (end - start) > manyAdded && object !== globalObject && !kept.wholes[r]
+                    && isPlainData(object)) {
+                olds[olds.length] = object;
+                copies[copies.length] = copyOfKept(kept, r);
+                continue;
+            }
             if (getPrototype(object) !== kept.prototypes[r])
                 setPrototype(object, kept.prototypes[r]);
-            var now = ownKeys(object);
             if (holdsKeptKeys(keys, start, end, now)) {
                 for (var p = start; p < end; ++p)
-                    restoreKey(kept, r, keys[p], p + 1, known, clean);
+                    restoreKey(kept, r, keys[p], p + 1, known, clean, whole);
                 continue;
             }
             var index = createObject(null);
@@ -477,15 +522,17 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                     for (var s = start; s < end && !at; ++s)
                         if (keys[s] === key)
                             at = s + 1;
-                restoreKey(kept, r, key, at, known, clean);
+                restoreKey(kept, r, key, at, known, clean, whole);
             }
             for (var d = start; d < end; ++d)
-                if (getOwnDescriptor(object, keys[d]) === undefined && (kept.wholes[r] || isKeptCode(kept, d)))
+                if (getOwnDescriptor(object, keys[d]) === undefined && (whole || isKeptCode(kept, d)))
                     defineOwn(object, keys[d], keptDescriptor(kept, d));
         }
+        if (olds.length)
+            replaceEverywhere(kept, olds, copies);
         for (var t = 0; t < kept.roots.length; ++t)
-            replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known, clean);
-        return replaced;
+            replaced[t] = rootsNow[t] !== kept.roots[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
+        return { replaced: replaced, added: added, undone: undo };
     }
 
     // Confined work's code (a player's command) is known by its file's frames on the stack. While it runs,
@@ -749,6 +796,7 @@ void TDCScripter::SetScript(const QString &text)
 bool TDCScripter::Run()
 {
     ClearScriptGlobals();
+    m_keysAddedByConfinedWork = 0;
     Guarded([&](TScriptError &error) { return EvaluateText(m_script, ScriptFileName, error); });
     return !m_failed;
 }
@@ -809,16 +857,31 @@ void TDCScripter::KeepCode(const QVariantList &roots)
     m_keptCode = m_keepCode.call({ ToScript(roots) });
 }
 
-QList<bool> TDCScripter::RestoreCode(const QVariantList &rootsNow)
+TDCScripter::Restored TDCScripter::RestoreCode(const QVariantList &rootsNow, bool undo, qint64 addedKeysBound)
 {
-    QList<bool> replaced;
+    Restored restored;
     if (!m_keptCode.isObject())
-        return replaced;
-    const QJSValue carries = m_restoreCode.call({ m_keptCode, ToScript(rootsNow) });
+        return restored;
+    const double allowed = addedKeysBound < 0 ? -1.0 : double(std::max<qint64>(0, addedKeysBound - m_keysAddedByConfinedWork));
+    const QJSValue result = m_restoreCode.call({ m_keptCode, ToScript(rootsNow), undo, allowed });
     m_keptCode = QJSValue();
+    const QJSValue carries = result.property(QStringLiteral("replaced"));
     for (qsizetype i = 0; i < rootsNow.size(); ++i)
-        replaced.append(carries.property(quint32(i)).toBool());
-    return replaced;
+        restored.rootsReplaced.append(carries.property(quint32(i)).toBool());
+    restored.keysAdded = qint64(result.property(QStringLiteral("added")).toNumber());
+    restored.undone = result.property(QStringLiteral("undone")).toBool();
+    if (restored.undone)
+        // What it left is garbage now; an object with very many keys makes every later change of a prototype
+        // walk them until it is collected.
+        m_engine.collectGarbage();
+    else
+        m_keysAddedByConfinedWork += restored.keysAdded;
+    return restored;
+}
+
+bool TDCScripter::StoppedByWatchdog() const
+{
+    return m_watchdog->Fired();
 }
 
 void TDCScripter::AddObject(const QString &name, QObject *object)

@@ -2,6 +2,7 @@
 
 #include "platform/script/TDCScripter.h"
 #include "platform/sys/DialogRefusal.h"
+#include "platform/sys/MemoryStatus.h"
 #include "qordesk/core/script/ScriptErrorReporter.h"
 #include "qordesk/core/script/ScriptHost.h"
 #include "qordesk/core/script/ScriptRunner.h"
@@ -16,6 +17,22 @@ namespace {
 const QString refusalReason = QStringLiteral("a player's command may not open a window");
 const QString globalName = QStringLiteral("global");
 const QString leftBehindReason = QStringLiteral("code a player's command left may not open a window");
+// What players' commands together may keep: every later command walks the keys, and the memory is the game
+// master's.
+constexpr qint64 keptKeysBound = 10000;
+constexpr quint64 keptMemoryBound = 256ull * 1024 * 1024;
+// What the program held when the first player's command to the rules' engine came.
+quint64 residentBeforeCommands = 0;
+QPointer<TDCScripter> commandsEngine;
+
+bool KeepsTooMuchMemory(TDCScripter &rules)
+{
+    if (MemoryStatus::programResident() <= residentBeforeCommands + keptMemoryBound)
+        return false;
+    // What the command dropped again is not kept.
+    rules.CollectGarbage();
+    return MemoryStatus::programResident() > residentBeforeCommands + keptMemoryBound;
+}
 
 // A function a command left in the engine that the restore missed runs later with the command's code on
 // the stack: it is refused as the command was, and each refusal is logged.
@@ -52,6 +69,10 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
     // The rules' `global` lives in the program, out of the engine's globals' reach.
     ScriptRunner &runner = scriptHost->Runner();
     const QVariant scriptGlobal = runner.GetScriptVariable(globalName);
+    if (commandsEngine != &rules) {
+        commandsEngine = &rules;
+        residentBeforeCommands = MemoryStatus::programResident();
+    }
     rules.KeepCode({ scriptGlobal });
     const DialogRefusal refusal(refusalReason);
     QString value;
@@ -61,8 +82,24 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
         // A dialog function called outside any script, as a variable lookup does.
         error = QString::fromUtf8(thrown.what());
     }
-    if (rules.RestoreCode({ runner.GetScriptVariable(globalName) }).value(0))
+    // A command stopped half-way, or one that would keep more than players may, keeps nothing it set.
+    const bool stopped = rules.StoppedByWatchdog();
+    const bool tooMuchMemory = !stopped && KeepsTooMuchMemory(rules);
+    const TDCScripter::Restored restored
+        = rules.RestoreCode({ runner.GetScriptVariable(globalName) }, stopped || tooMuchMemory, keptKeysBound);
+    if (restored.rootsReplaced.value(0))
         runner.SetScriptVariable(globalName, scriptGlobal);
+    QString refusedKeeping;
+    if (tooMuchMemory)
+        refusedKeeping = QStringLiteral("players' commands together may keep at most %1 MB more than the program "
+                                        "held at the first; what this command set was not kept")
+                             .arg(keptMemoryBound >> 20);
+    else if (restored.undone && !stopped)
+        refusedKeeping = QStringLiteral("players' commands together may add at most %1 keys to the rules' data "
+                                        "(%2 added so far); this command added %3, and what it set was not kept")
+                             .arg(keptKeysBound)
+                             .arg(rules.KeysAddedByConfinedWork())
+                             .arg(restored.keysAdded);
     rules.SetTimesWaits(timedWaits);
     if (refusal.count() > 0 && log)
         log(QStringLiteral("Network: %1's command \"%2\" tried to open a window %3 time(s), refused each time; "
@@ -75,5 +112,10 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
                     .arg(capture.error().message)
                     .arg(capture.error().line)
                     .arg(capture.error().column);
+    // The failed command reaches the game master's log with its error.
+    if (!refusedKeeping.isEmpty()) {
+        error = QStringLiteral("Script error: %1").arg(refusedKeeping);
+        value.clear();
+    }
     return value;
 }
