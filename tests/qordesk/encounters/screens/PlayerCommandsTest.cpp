@@ -352,7 +352,7 @@ TEST_F(PlayerCommandsTest, KeysCommandsAddToTheRulesDataAreBounded)
     {
         const char *name;
         int count;
-    } overs[] = { { "a few past the bound", 2000 }, { "many past it", 50000 } };
+    } overs[] = { { "a few past the bound", 2000 }, { "many past it", 50000 }, { "very many", 400000 }, { "very many again", 400000 } };
     for (const auto &over : overs) {
         const QString answer = commands.answer(vars
                 + QStringLiteral("global.playerMark = 1; for (var i = 0; i < %1; i++) v['Y_' + i] = i; 'set'").arg(over.count),
