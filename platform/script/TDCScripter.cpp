@@ -483,20 +483,27 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     // object is put back whole. Gives for each root whether the value now in its place carries code (the caller
     // puts that root back), the keys the work added and whether it was undone.
     function restoreCode(kept, rootsNow, undo, addedAllowed) {
-        var objects = kept.objects, keys = kept.keys, known = new Marks(), clean = new Marks(), replaced = [],
-            nows = [], added = 0, olds = [], copies = [];
-        for (var m = 0; m < objects.length; ++m)
-            mark(known, objects[m]);
-        for (var n = 0; n < objects.length; ++n) {
-            nows[n] = ownKeys(objects[n]);
-            added += mathMax(0, nows[n].length - 1 - (kept.starts[n + 1] - kept.starts[n]));
+        var known = new Marks(), clean = new Marks(), replaced = [];
+        for (var m = 0; m < kept.objects.length; ++m)
+            mark(known, kept.objects[m]);
+        var added = putBack(kept, known, clean, undo);
+        if (!undo && addedAllowed >= 0 && added > addedAllowed) {
+            undo = true;
+            putBack(kept, known, clean, true);
         }
-        undo = undo || (addedAllowed >= 0 && added > addedAllowed);
+        for (var t = 0; t < kept.roots.length; ++t)
+            replaced[t] = rootsNow[t] !== kept.roots[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
+        return { replaced: replaced, added: added, undone: undo };
+    }
+    // Gives the keys the work added to the kept objects, net.
+    function putBack(kept, known, clean, undo) {
+        var objects = kept.objects, keys = kept.keys, added = 0, olds = [], copies = [];
         for (var r = 0; r < objects.length; ++r) {
             var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1], whole = kept.wholes[r] || undo;
-            var now = nows[r];
-            if (undo && now.length - 1 - (end - start) > manyAdded && object !== globalObject && !kept.wholes[r]
-                    && isPlainData(object)) {
+            var now = ownKeys(object), addedHere = now.length - 1 - (end - start);
+            if (addedHere > 0)
+                added += addedHere;
+            if (undo && addedHere > manyAdded && object !== globalObject && !kept.wholes[r] && isPlainData(object)) {
                 olds[olds.length] = object;
                 copies[copies.length] = copyOfKept(kept, r);
                 continue;
@@ -530,9 +537,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         }
         if (olds.length)
             replaceEverywhere(kept, olds, copies);
-        for (var t = 0; t < kept.roots.length; ++t)
-            replaced[t] = rootsNow[t] !== kept.roots[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
-        return { replaced: replaced, added: added, undone: undo };
+        return added;
     }
 
     // Confined work's code (a player's command) is known by its file's frames on the stack. While it runs,
