@@ -6,6 +6,7 @@
 #include "platform/script/TScriptValues.h"
 #include "platform/script/TScriptWatchdog.h"
 #include "platform/sys/DialogRefusal.h"
+#include "platform/sys/StackRoom.h"
 
 #include <QAbstractEventDispatcher>
 #include <QJSManagedValue>
@@ -737,6 +738,9 @@ TDCScripter::TDCScripter(QObject *parent)
     , m_watchdog(std::make_unique<TScriptWatchdog>(m_engine))
 {
     QJSEngine::setObjectOwnership(m_bridge.get(), QJSEngine::CppOwnership);
+    // The engine's scripts keep their own depth limit, taken from the stack as it was when it was made; the
+    // room above is for its recursive walks of an object's keys (see StackRoom).
+    StackRoom::EnsureAtLeast(64ull * 1024 * 1024);
     const QJSValue install = m_engine.evaluate(installScript, hostFileName);
     const QJSValue confine = m_engine.evaluate(confineScript, ConfinedFileName)
                                  .call({ m_engine.evaluate(QStringLiteral("Reflect.apply"), hostFileName),
