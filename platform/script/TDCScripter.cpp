@@ -496,14 +496,20 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             replaced[t] = rootsNow[t] !== kept.roots[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
         return { replaced: replaced, added: added, undone: undo };
     }
+    // The keys listed but the mark. Symbols come last, and few objects have any.
+    function keyCount(keys) {
+        for (var k = keys.length - 1; k >= 0 && typeof keys[k] === 'symbol'; --k)
+            if (keys[k] === markKey)
+                return keys.length - 1;
+        return keys.length;
+    }
     // Gives the keys the work added to the kept objects, net.
     function putBack(kept, known, clean, undo) {
         var objects = kept.objects, keys = kept.keys, added = 0, olds = [], copies = [];
         for (var r = 0; r < objects.length; ++r) {
             var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1], whole = kept.wholes[r] || undo;
-            var now = ownKeys(object), addedHere = now.length - 1 - (end - start);
-            if (addedHere > 0)
-                added += addedHere;
+            var now = ownKeys(object), addedHere = keyCount(now) - (end - start);
+            added += addedHere;
             if (undo && addedHere > manyAdded && object !== globalObject && !kept.wholes[r] && isPlainData(object)) {
                 olds[olds.length] = object;
                 copies[copies.length] = copyOfKept(kept, r);
@@ -884,7 +890,7 @@ TDCScripter::Restored TDCScripter::RestoreCode(const QVariantList &rootsNow, boo
         // walk them until it is collected.
         m_engine.collectGarbage();
     else
-        m_keysAddedByConfinedWork += restored.keysAdded;
+        m_keysAddedByConfinedWork = std::max<qint64>(0, m_keysAddedByConfinedWork + restored.keysAdded);
     return restored;
 }
 

@@ -149,13 +149,14 @@ public:
         // For each root, given as it is now, whether a value bringing code took its place, or the work was
         // undone and another value did: the caller puts that one back.
         QList<bool> rootsReplaced;
-        // Keys the work gave the objects that were there before it, net.
+        // Keys the work gave the objects that were there before it, net (less than 0 when it took more away).
         qint64 keysAdded = 0;
         bool undone = false;
     };
     void KeepCode(const QVariantList &roots = {});
     Restored RestoreCode(const QVariantList &rootsNow = {}, bool undo = false, qint64 addedKeysBound = -1);
-    // The keys work run between KeepCode and RestoreCode gave, and kept in, objects that were there before it.
+    // The keys work run between KeepCode and RestoreCode gave, and kept in, objects that were there before it,
+    // net: work taking keys away makes room.
     qint64 KeysAddedByConfinedWork() const { return m_keysAddedByConfinedWork; }
     // Whether the watchdog stopped the last run (for its time or its memory).
     bool StoppedByWatchdog() const;

@@ -367,6 +367,14 @@ TEST_F(PlayerCommandsTest, KeysCommandsAddToTheRulesDataAreBounded)
             8999)
             << over.name;
     }
+    // Keys taken away make room again.
+    EXPECT_EQ(commands.answer(vars + QStringLiteral("for (var i = 0; i < 5000; i++) delete v['X_' + i]; 'set'"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(commands.answer(vars + QStringLiteral("for (var i = 0; i < 5000; i++) v['Z_' + i] = i; 'set'"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(keyCount(), before + 9000);
     EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
 }
 
