@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -21,17 +22,22 @@ const QString leftBehindReason = QStringLiteral("code a player's command left ma
 // master's.
 constexpr qint64 keptKeysBound = 10000;
 constexpr quint64 keptMemoryBound = 256ull * 1024 * 1024;
-// What the program held when the first player's command to the rules' engine came.
-quint64 residentBeforeCommands = 0;
+// What the commands kept so far to the rules' engine have grown the program by. Counted command by command:
+// the engine keeps memory it freed for its next objects, so the program's size after a large command that
+// was undone says nothing of what later commands keep.
+qint64 keptMemory = 0;
 QPointer<TDCScripter> commandsEngine;
 
-bool KeepsTooMuchMemory(TDCScripter &rules)
+// What the program grew by since `before`; past the bound, once more after what nothing reaches was freed.
+qint64 GrowthKept(TDCScripter &rules, quint64 before)
 {
-    if (MemoryStatus::programResident() <= residentBeforeCommands + keptMemoryBound)
-        return false;
-    // What the command dropped again is not kept.
-    rules.CollectGarbage();
-    return MemoryStatus::programResident() > residentBeforeCommands + keptMemoryBound;
+    const auto growth = [before] { return qint64(MemoryStatus::programResident()) - qint64(before); };
+    qint64 grown = growth();
+    if (keptMemory + grown > qint64(keptMemoryBound)) {
+        rules.CollectGarbage();
+        grown = growth();
+    }
+    return grown;
 }
 
 // A function a command left in the engine that the restore missed runs later with the command's code on
@@ -71,8 +77,9 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
     const QVariant scriptGlobal = runner.GetScriptVariable(globalName);
     if (commandsEngine != &rules) {
         commandsEngine = &rules;
-        residentBeforeCommands = MemoryStatus::programResident();
+        keptMemory = 0;
     }
+    const quint64 residentBefore = MemoryStatus::programResident();
     rules.KeepCode({ scriptGlobal });
     const DialogRefusal refusal(refusalReason);
     QString value;
@@ -84,15 +91,18 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
     }
     // A command stopped half-way, or one that would keep more than players may, keeps nothing it set.
     const bool stopped = rules.StoppedByWatchdog();
-    const bool tooMuchMemory = !stopped && KeepsTooMuchMemory(rules);
+    const qint64 grown = stopped ? 0 : GrowthKept(rules, residentBefore);
+    const bool tooMuchMemory = !stopped && keptMemory + grown > qint64(keptMemoryBound);
     const TDCScripter::Restored restored
         = rules.RestoreCode({ runner.GetScriptVariable(globalName) }, stopped || tooMuchMemory, keptKeysBound);
     if (restored.rootsReplaced.value(0))
         runner.SetScriptVariable(globalName, scriptGlobal);
+    if (!restored.undone)
+        keptMemory = std::max<qint64>(0, keptMemory + grown);
     QString refusedKeeping;
     if (tooMuchMemory)
-        refusedKeeping = QStringLiteral("players' commands together may keep at most %1 MB more than the program "
-                                        "held at the first; what this command set was not kept")
+        refusedKeeping = QStringLiteral("players' commands together may keep at most %1 MB; "
+                                        "what this command set was not kept")
                              .arg(keptMemoryBound >> 20);
     else if (restored.undone && !stopped)
         refusedKeeping = QStringLiteral("players' commands together may add at most %1 keys to the rules' data "

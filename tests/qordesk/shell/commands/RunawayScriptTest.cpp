@@ -291,8 +291,8 @@ TEST_F(RunawayScriptTest, APlayersCommandThatDoublesAStringIsStoppedNearTheMemor
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
 }
 
-// Each command stays within its own bound, yet what they keep adds up: past a bound over what the program held
-// at the first, the command that would pass it keeps nothing, and the game master is told.
+// Each command stays within its own bound, yet what they keep adds up: past a bound, the command that would
+// pass it keeps nothing, and the game master is told.
 TEST_F(RunawayScriptTest, WhatPlayersCommandsKeepTogetherIsBounded)
 {
 #if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside
