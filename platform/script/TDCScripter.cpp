@@ -6,6 +6,7 @@
 #include "platform/script/TScriptValues.h"
 #include "platform/script/TScriptWatchdog.h"
 #include "platform/sys/DialogRefusal.h"
+#include "platform/sys/StackRoom.h"
 
 #include <QAbstractEventDispatcher>
 #include <QJSManagedValue>
@@ -216,7 +217,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     var ownKeys = Reflect.ownKeys, getOwnDescriptor = Object.getOwnPropertyDescriptor,
         defineOwn = Reflect.defineProperty, deleteOwn = Reflect.deleteProperty,
         getPrototype = Reflect.getPrototypeOf, setPrototype = Reflect.setPrototypeOf,
-        createObject = Object.create, weakSetHas = WeakSet.prototype.has, SymbolClass = Symbol,
+        createObject = Object.create, ObjectPrototype = Object.prototype, weakSetHas = WeakSet.prototype.has, SymbolClass = Symbol,
         mapForEach = Map.prototype.forEach,
         setForEach = Set.prototype.forEach, isMap = Map.prototype.has, isSet = Set.prototype.has;
     function* generatorFunction() { yield 0; }
@@ -273,10 +274,24 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 return true;
         return false;
     }
+    // Puts a data property in place. Defining a key anew, or another value through a definition, on an object
+    // that is some object's prototype makes the engine walk its whole tree of object layouts, one native frame
+    // per key of the longest layout: an object holding half a million keys overflows the stack. An existing
+    // writable key of the same kind is set instead, which the engine does in place.
+    function putOwn(object, key, descriptor) {
+        var current = getOwnDescriptor(object, key);
+        if (current !== undefined && current.writable === true && descriptor.writable === true
+                && current.enumerable === !!descriptor.enumerable && current.configurable === !!descriptor.configurable
+                && !('get' in descriptor) && !('set' in descriptor)) {
+            object[key] = descriptor.value;
+            return true;
+        }
+        return defineOwn(object, key, descriptor);
+    }
     var markDescriptor = { value: undefined, writable: true, configurable: true };
     function mark(marks, value) {
         markDescriptor.value = marks.token;
-        if (!defineOwn(value, markKey, markDescriptor))
+        if (!putOwn(value, markKey, markDescriptor))
             marks.unmarkable[marks.unmarkable.length] = value;
     }
     // What is kept lies in flat lists, a few objects in all: thousands of objects and descriptors kept per
@@ -410,8 +425,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     // Gives for each root whether the value now in its place carries code (the caller puts the root back).
     // Puts back one key of the kept object `r` (`at` is the key's place in the kept lists plus one, 0 for a
     // key added since).
-    function restoreKey(kept, r, key, at, known, clean) {
-        var object = kept.objects[r], whole = kept.wholes[r], current = getOwnDescriptor(object, key);
+    function restoreKey(kept, r, key, at, known, clean, whole) {
+        var object = kept.objects[r], current = getOwnDescriptor(object, key);
         if (!at) {
             // A global the work declared cannot be deleted; emptied, it holds no code.
             if ((whole || carriesCode(current, known, clean)) && !deleteOwn(object, key))
@@ -424,7 +439,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 : before === current.value && current.get === undefined && current.set === undefined)
             return;
         if (whole || isKeptCode(kept, index) || carriesCode(current, known, clean))
-            defineOwn(object, key, keptDescriptor(kept, index));
+            putOwn(object, key, keptDescriptor(kept, index));
     }
     // Whether the object holds just the kept keys, in their order: what nearly every object does after a
     // command, looked at without an index of its keys.
@@ -435,18 +450,76 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 return false;
         return next === end;
     }
-    function restoreCode(kept, rootsNow) {
-        var objects = kept.objects, keys = kept.keys, known = new Marks(), clean = new Marks(), replaced = [];
-        for (var m = 0; m < objects.length; ++m)
-            mark(known, objects[m]);
+    // An object given more keys than this by work undone is put back by a copy of what it held, in every place
+    // the walk found it: the engine deletes a key in time that grows with the keys an object holds.
+    var manyAdded = 1000;
+    function isPlainData(object) {
+        var prototype = getPrototype(object);
+        return typeof object === 'object' && !isArray(object) && (prototype === null || prototype === ObjectPrototype);
+    }
+    // Puts every value found in the kept objects' keys that is one of `olds` to the copy at the same place.
+    function replaceEverywhere(kept, olds, copies) {
+        for (var r = 0; r < kept.objects.length; ++r) {
+            var object = kept.objects[r], keys = ownKeys(object);
+            for (var k = 0; k < keys.length; ++k) {
+                var descriptor = getOwnDescriptor(object, keys[k]);
+                if (descriptor === undefined || !isObject(descriptor.value))
+                    continue;
+                for (var o = 0; o < olds.length; ++o)
+                    if (descriptor.value === olds[o]) {
+                        descriptor.value = copies[o];
+                        putOwn(object, keys[k], descriptor);
+                    }
+            }
+        }
+    }
+    function copyOfKept(kept, r) {
+        var copy = createObject(kept.prototypes[r]);
+        for (var p = kept.starts[r]; p < kept.starts[r + 1]; ++p)
+            defineOwn(copy, kept.keys[p], keptDescriptor(kept, p));
+        return copy;
+    }
+    // Puts back what the work changed. With `undo`, or when the work gave the objects that were there before it
+    // more than `addedAllowed` keys (net, all together; less than 0 for no bound), its data goes too: every
+    // object is put back whole. Gives for each root whether the value now in its place carries code (the caller
+    // puts that root back), the keys the work added and whether it was undone.
+    function restoreCode(kept, rootsNow, undo, addedAllowed) {
+        var known = new Marks(), clean = new Marks(), replaced = [];
+        for (var m = 0; m < kept.objects.length; ++m)
+            mark(known, kept.objects[m]);
+        var added = putBack(kept, known, clean, undo);
+        if (!undo && addedAllowed >= 0 && added > addedAllowed) {
+            undo = true;
+            putBack(kept, known, clean, true);
+        }
+        for (var t = 0; t < kept.roots.length; ++t)
+            replaced[t] = rootsNow[t] !== kept.roots[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
+        return { replaced: replaced, added: added, undone: undo };
+    }
+    // The keys listed but the mark. Symbols come last, and few objects have any.
+    function keyCount(keys) {
+        for (var k = keys.length - 1; k >= 0 && typeof keys[k] === 'symbol'; --k)
+            if (keys[k] === markKey)
+                return keys.length - 1;
+        return keys.length;
+    }
+    // Gives the keys the work added to the kept objects, net.
+    function putBack(kept, known, clean, undo) {
+        var objects = kept.objects, keys = kept.keys, added = 0, olds = [], copies = [];
         for (var r = 0; r < objects.length; ++r) {
-            var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1];
+            var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1], whole = kept.wholes[r] || undo;
+            var now = ownKeys(object), addedHere = keyCount(now) - (end - start);
+            added += addedHere;
+            if (undo && addedHere > manyAdded && object !== globalObject && !kept.wholes[r] && isPlainData(object)) {
+                olds[olds.length] = object;
+                copies[copies.length] = copyOfKept(kept, r);
+                continue;
+            }
             if (getPrototype(object) !== kept.prototypes[r])
                 setPrototype(object, kept.prototypes[r]);
-            var now = ownKeys(object);
             if (holdsKeptKeys(keys, start, end, now)) {
                 for (var p = start; p < end; ++p)
-                    restoreKey(kept, r, keys[p], p + 1, known, clean);
+                    restoreKey(kept, r, keys[p], p + 1, known, clean, whole);
                 continue;
             }
             var index = createObject(null);
@@ -463,15 +536,15 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                     for (var s = start; s < end && !at; ++s)
                         if (keys[s] === key)
                             at = s + 1;
-                restoreKey(kept, r, key, at, known, clean);
+                restoreKey(kept, r, key, at, known, clean, whole);
             }
             for (var d = start; d < end; ++d)
-                if (getOwnDescriptor(object, keys[d]) === undefined && (kept.wholes[r] || isKeptCode(kept, d)))
+                if (getOwnDescriptor(object, keys[d]) === undefined && (whole || isKeptCode(kept, d)))
                     defineOwn(object, keys[d], keptDescriptor(kept, d));
         }
-        for (var t = 0; t < kept.roots.length; ++t)
-            replaced[t] = rootsNow[t] !== kept.roots[t] && carriesCode({ value: rootsNow[t] }, known, clean);
-        return replaced;
+        if (olds.length)
+            replaceEverywhere(kept, olds, copies);
+        return added;
     }
 
     // Confined work's code (a player's command) is known by its file's frames on the stack. While it runs,
@@ -539,11 +612,17 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         [Object, 'freeze', refuseLocking], [Object, 'seal', refuseLocking],
         [Object, 'preventExtensions', refuseLocking], [Reflect, 'preventExtensions', refuseLocking]];
     var plainDescriptors = [];
-    for (var c = 0; c < confinedSwaps.length; ++c)
-        plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
+    for (var c = 0; c < confinedSwaps.length; ++c) {
+        var plain = plainDescriptors[c] = getOwnDescriptor(confinedSwaps[c][0], confinedSwaps[c][1]);
+        // Made writable once, here, so that every swap after is a plain write (see putOwn).
+        if (plain.writable === false && plain.configurable) {
+            plain.writable = true;
+            defineOwn(confinedSwaps[c][0], confinedSwaps[c][1], plain);
+        }
+    }
     function setConfined(on) {
         for (var i = 0; i < confinedSwaps.length; ++i)
-            defineOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
+            putOwn(confinedSwaps[i][0], confinedSwaps[i][1], on
                 ? { value: confinedSwaps[i][2], writable: true, configurable: true, enumerable: false }
                 : plainDescriptors[i]);
     }
@@ -665,6 +744,9 @@ TDCScripter::TDCScripter(QObject *parent)
     , m_watchdog(std::make_unique<TScriptWatchdog>(m_engine))
 {
     QJSEngine::setObjectOwnership(m_bridge.get(), QJSEngine::CppOwnership);
+    // The engine's scripts keep their own depth limit, taken from the stack as it was when it was made; the
+    // room above is for its recursive walks of an object's keys (see StackRoom).
+    StackRoom::EnsureAtLeast(64ull * 1024 * 1024);
     const QJSValue install = m_engine.evaluate(installScript, hostFileName);
     const QJSValue confine = m_engine.evaluate(confineScript, ConfinedFileName)
                                  .call({ m_engine.evaluate(QStringLiteral("Reflect.apply"), hostFileName),
@@ -729,6 +811,7 @@ void TDCScripter::SetScript(const QString &text)
 bool TDCScripter::Run()
 {
     ClearScriptGlobals();
+    m_keysAddedByConfinedWork = 0;
     Guarded([&](TScriptError &error) { return EvaluateText(m_script, ScriptFileName, error); });
     return !m_failed;
 }
@@ -789,16 +872,31 @@ void TDCScripter::KeepCode(const QVariantList &roots)
     m_keptCode = m_keepCode.call({ ToScript(roots) });
 }
 
-QList<bool> TDCScripter::RestoreCode(const QVariantList &rootsNow)
+TDCScripter::Restored TDCScripter::RestoreCode(const QVariantList &rootsNow, bool undo, qint64 addedKeysBound)
 {
-    QList<bool> replaced;
+    Restored restored;
     if (!m_keptCode.isObject())
-        return replaced;
-    const QJSValue carries = m_restoreCode.call({ m_keptCode, ToScript(rootsNow) });
+        return restored;
+    const double allowed = addedKeysBound < 0 ? -1.0 : double(std::max<qint64>(0, addedKeysBound - m_keysAddedByConfinedWork));
+    const QJSValue result = m_restoreCode.call({ m_keptCode, ToScript(rootsNow), undo, allowed });
     m_keptCode = QJSValue();
+    const QJSValue carries = result.property(QStringLiteral("replaced"));
     for (qsizetype i = 0; i < rootsNow.size(); ++i)
-        replaced.append(carries.property(quint32(i)).toBool());
-    return replaced;
+        restored.rootsReplaced.append(carries.property(quint32(i)).toBool());
+    restored.keysAdded = qint64(result.property(QStringLiteral("added")).toNumber());
+    restored.undone = result.property(QStringLiteral("undone")).toBool();
+    if (restored.undone)
+        // What it left is garbage now; an object with very many keys makes every later change of a prototype
+        // walk them until it is collected.
+        m_engine.collectGarbage();
+    else
+        m_keysAddedByConfinedWork = std::max<qint64>(0, m_keysAddedByConfinedWork + restored.keysAdded);
+    return restored;
+}
+
+bool TDCScripter::StoppedByWatchdog() const
+{
+    return m_watchdog->Fired();
 }
 
 void TDCScripter::AddObject(const QString &name, QObject *object)

@@ -141,10 +141,27 @@ public:
     // Work that must leave no code behind (a player's command) runs between these: the functions,
     // accessors and prototypes it changed in what the engine's globals, the built-ins and the `roots`
     // (values the program keeps outside the globals) lead to are put back; a value it put in place that
-    // brings code is taken out. RestoreCode gives for each root, given as it is now, whether a value
-    // bringing code took its place: the caller puts that one back.
+    // brings code is taken out. With `undo`, or when the work would take the keys all such work gave the
+    // objects that were there before it (net, counted since the last Run) past `addedKeysBound` (less than 0
+    // for no bound), the work's data goes too and everything is as it was before it.
+    struct Restored
+    {
+        // For each root, given as it is now, whether a value bringing code took its place, or the work was
+        // undone and another value did: the caller puts that one back.
+        QList<bool> rootsReplaced;
+        // Keys the work gave the objects that were there before it, net (less than 0 when it took more away).
+        qint64 keysAdded = 0;
+        bool undone = false;
+    };
     void KeepCode(const QVariantList &roots = {});
-    QList<bool> RestoreCode(const QVariantList &rootsNow = {});
+    Restored RestoreCode(const QVariantList &rootsNow = {}, bool undo = false, qint64 addedKeysBound = -1);
+    // The keys work run between KeepCode and RestoreCode gave, and kept in, objects that were there before it,
+    // net: work taking keys away makes room.
+    qint64 KeysAddedByConfinedWork() const { return m_keysAddedByConfinedWork; }
+    // Whether the watchdog stopped the last run (for its time or its memory).
+    bool StoppedByWatchdog() const;
+    // Frees what no script reaches any more, now.
+    void CollectGarbage() { m_engine.collectGarbage(); }
     void RemoveObject(const QString &name);
     // A host function under a known signature name; an unknown signature registers nothing.
     bool RegisterFunc(const QString &name, const QString &signature, HostFunction function);
@@ -241,6 +258,7 @@ private:
     QJSValue m_keepCode;
     QJSValue m_restoreCode;
     QJSValue m_keptCode;
+    qint64 m_keysAddedByConfinedWork = 0;
     QJSValue m_confinedOnStack;
     QJSValue m_setConfined;
     bool m_confinedRan = false;

@@ -326,4 +326,56 @@ TEST_F(PlayerCommandsTest, ANameWithALineBreakCannotForgeALineOfTheCreatureList)
         EXPECT_FALSE(line.startsWith(QStringLiteral("9999:"))) << line.toStdString();
 }
 
+// Keys a command adds to data the rules hold are walked by every later command, and very many of them bring the
+// engine down: players' commands together keep a bounded number, and a command that would pass it is undone
+// whole, however many keys it added.
+TEST_F(PlayerCommandsTest, KeysCommandsAddToTheRulesDataAreBounded)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const auto evaluate = [](const QString &text) { return manager->EvaluateExpression(text); };
+    const QString vars = QStringLiteral("var r = global.Creatures.records, v = r[Object.keys(r)[0]].vars; ");
+    const auto keyCount = [&] {
+        return evaluate(QStringLiteral("(function () { var r = global.Creatures.records;"
+                                       " return Object.keys(r[Object.keys(r)[0]].vars).length; })()"))
+            .toInt();
+    };
+    ASSERT_GT(evaluate(QStringLiteral("Object.keys(global.Creatures.records).length")).toInt(), 0);
+    const int before = keyCount();
+    EXPECT_EQ(commands.answer(vars + QStringLiteral("for (var i = 0; i < 9000; i++) v['X_' + i] = i; 'set'"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(keyCount(), before + 9000);
+
+    const struct
+    {
+        const char *name;
+        int count;
+    } overs[] = { { "a few past the bound", 2000 }, { "many past it", 50000 }, { "very many", 400000 }, { "very many again", 400000 } };
+    for (const auto &over : overs) {
+        const QString answer = commands.answer(vars
+                + QStringLiteral("global.playerMark = 1; for (var i = 0; i < %1; i++) v['Y_' + i] = i; 'set'").arg(over.count),
+            QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: players' commands together may add at most 10000 keys")))
+            << over.name << " -> " << answer.toStdString();
+        EXPECT_EQ(keyCount(), before + 9000) << over.name;
+        EXPECT_EQ(evaluate(QStringLiteral("typeof global.playerMark")).toString(), QStringLiteral("undefined")) << over.name;
+        EXPECT_EQ(evaluate(QStringLiteral("(function () { var r = global.Creatures.records;"
+                                          " return r[Object.keys(r)[0]].vars.X_8999; })()"))
+                      .toInt(),
+            8999)
+            << over.name;
+    }
+    // Keys taken away make room again.
+    EXPECT_EQ(commands.answer(vars + QStringLiteral("for (var i = 0; i < 5000; i++) delete v['X_' + i]; 'set'"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(commands.answer(vars + QStringLiteral("for (var i = 0; i < 5000; i++) v['Z_' + i] = i; 'set'"),
+                  QStringLiteral("Ann")),
+        QStringLiteral("set"));
+    EXPECT_EQ(keyCount(), before + 9000);
+    EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+}
+
 } // namespace

@@ -232,12 +232,15 @@ TEST_F(RunawayScriptTest, APlayersTopLevelLoopIsStoppedAndWhatItFilledIsNotKept)
         "var filled = []; while (true) filled.push(filled.length)",
         "filled = []; while (true) filled.push('item ' + filled.length)",
         "var table = {}; for (var i = 0; ; ++i) table['k' + i] = i",
+        "before = 2; var doubled = 'x'; for (;;) doubled = doubled + doubled",
     };
+    EXPECT_EQ(network.Commands()->answer(QStringLiteral("var before = 1; before"), QStringLiteral("Ann")), QStringLiteral("1"));
     for (const char *command : commands) {
         expectStoppedByMemory(network, command, limit, 4 * limit);
-        // What the stopped command filled is not kept for every later command to carry.
-        EXPECT_EQ(network.Commands()->answer(QStringLiteral("typeof filled + typeof table"), QStringLiteral("Ann")),
-            QStringLiteral("undefinedundefined"))
+        // Nothing the stopped command set is kept for every later command to carry.
+        EXPECT_EQ(network.Commands()->answer(QStringLiteral("typeof filled + typeof table + typeof doubled + before"),
+                      QStringLiteral("Ann")),
+            QStringLiteral("undefinedundefinedundefined1"))
             << command;
     }
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
@@ -286,6 +289,40 @@ TEST_F(RunawayScriptTest, APlayersCommandThatDoublesAStringIsStoppedNearTheMemor
     for (const char *command : commands)
         EXPECT_LT(expectStoppedByMemory(network, command, limit, 2 * limit), qint64(limit / 2)) << command;
     EXPECT_EQ(network.Commands()->answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+}
+
+// Each command stays within its own bound, yet what they keep adds up: past a bound, the command that would
+// pass it keeps nothing, and the game master is told.
+TEST_F(RunawayScriptTest, WhatPlayersCommandsKeepTogetherIsBounded)
+{
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    QStringList logged;
+    QObject::connect(network.Commands(), &RemoteCommandTable::logLine, [&](const QString &line) { logged << line; });
+    program->rules().SetTimeLimit(60000);
+    RemoteCommandTable &commands = *network.Commands();
+    // 100 MB each.
+    EXPECT_EQ(commands.answer(QStringLiteral("var k1 = 'x'.repeat(5e7); k1.length"), QStringLiteral("Ann")),
+        QStringLiteral("50000000"));
+    EXPECT_EQ(commands.answer(QStringLiteral("var k2 = 'x'.repeat(5e7); k2.length"), QStringLiteral("Ann")),
+        QStringLiteral("50000000"));
+    const QString refused
+        = commands.answer(QStringLiteral("var seen = 1; var k3 = 'x'.repeat(5e7); k3.length"), QStringLiteral("Ann"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Script error: players' commands together may keep at most 256 MB")))
+        << refused.toStdString();
+    EXPECT_EQ(manager->EvaluateExpression(QStringLiteral("typeof k3 + typeof seen")).toString(),
+        QStringLiteral("undefinedundefined"));
+    EXPECT_EQ(manager->EvaluateExpression(QStringLiteral("k1.length + k2.length")).toInt(), 100000000);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const QString &line) {
+        return line.contains(QStringLiteral("\"var seen = 1;")) && line.contains(QStringLiteral("from Ann failed"))
+            && line.contains(QStringLiteral("256 MB"));
+    })) << logged.join(u'|').toStdString();
+    // What was kept, let go, makes room again.
+    EXPECT_EQ(commands.answer(QStringLiteral("k1 = null; k2 = null; 1"), QStringLiteral("Ann")), QStringLiteral("1"));
+    EXPECT_EQ(commands.answer(QStringLiteral("var k4 = 'x'.repeat(5e7); k4.length"), QStringLiteral("Ann")),
+        QStringLiteral("50000000"));
+#endif
 }
 
 } // namespace
