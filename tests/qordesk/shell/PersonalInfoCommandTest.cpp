@@ -244,12 +244,13 @@ TEST_F(PersonalInfoCommandTest, TheFirstFieldHasTheFocusAlsoAfterTheWarning)
     writeFile("GenerateID=4000\r\nUserID=Kim\r\n");
     DialogHook hook;
     hook.expect(DialogKind::Warning, DialogResult::Ok);
-    QList<QWidget *> focused;
+    QStringList focused;
     PersonalInfoCommand menu(m_folder.path(), [&focused](TformPersonal &form) {
         form.show();
         QApplication::setActiveWindow(&form);
-        // The widget that has the focus while the window is active.
-        focused.append(form.focusWidget());
+        // The widget that has the focus while the window is active, named while the window lives.
+        QWidget *focus = form.focusWidget();
+        focused.append(focus ? focus->objectName() : QString());
         if (focused.size() > 1) {
             form.hide();
             return DialogResult::Cancel;
@@ -262,8 +263,8 @@ TEST_F(PersonalInfoCommandTest, TheFirstFieldHasTheFocusAlsoAfterTheWarning)
     menu.PersonalInfo();
     ASSERT_EQ(focused.size(), 2);
     EXPECT_EQ(hook.shown().size(), 1) << "the warning";
-    for (QWidget *focus : focused)
-        EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("edGenerate"));
+    for (const QString &focus : focused)
+        EXPECT_EQ(focus, QStringLiteral("edGenerate"));
 }
 
 TEST_F(PersonalInfoCommandTest, BaseAtTheEndsOfTheRangeIsTaken)
