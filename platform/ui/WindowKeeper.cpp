@@ -422,6 +422,14 @@ void WindowKeeper::placeOver(QWidget &window, const QRect &over)
 void WindowKeeper::stackOverCaller(QWidget &window)
 {
     QWidget *owner = caller(window);
+    // A window without a parent widget may be shown again from another window (the shared filter): it
+    // belongs to its caller of now, never to one that opened it before, which the window system would raise
+    // with it and hand the focus to as it closes.
+    if (QWindow *handle = window.windowHandle(); handle && !window.parentWidget()) {
+        QWindow *ownerHandle = owner && owner != &window ? owner->windowHandle() : nullptr;
+        if (handle->transientParent() != ownerHandle)
+            handle->setTransientParent(ownerHandle);
+    }
     const bool ownerOnTop = owner && staysOnTop(*owner) && !lentBy(*owner, window);
     const bool fromModalOrOnTop = owner && (owner->isModal() || ownerOnTop);
     // A window opened from an ordinary one (a screen from the main window) still comes up above the

@@ -296,6 +296,7 @@ void TformMain::buildToolbar()
         { mainAction(QStringLiteral("actGuide")), "Guide" },
         { mainAction(QStringLiteral("actCreatureList")), "Creatures" },
         { menusAction(QStringLiteral("actFuncsMode")), "Mode" },
+        { mainAction(QStringLiteral("actPrefUndock")), "Undock" },
         { mainAction(QStringLiteral("actPrefDice")), "Dice" },
         { mainAction(QStringLiteral("actPrefHelp")), "Help" },
     };
@@ -324,6 +325,8 @@ void TformMain::buildToolbar()
     DBLookupComboBox31->setObjectName(QStringLiteral("DBLookupComboBox31"));
     DBLookupComboBox31->setToolTip(QStringLiteral("Selected map for the current BattleMap"));
     tbMain->addWidget(DBLookupComboBox31);
+    // The window buttons in the order of their actions: the screen shown floats out, then the dice.
+    tbMain->addAction(mainAction(QStringLiteral("actPrefUndock")));
     tbMain->addAction(mainAction(QStringLiteral("actPrefDice")));
     // The preferences button is hidden; a hidden action would lose its key, so the button is its own.
     QAction *prefMode = mainAction(QStringLiteral("actPrefMode"));
@@ -1659,11 +1662,6 @@ void TformMain::Reports1Click()
 void TformMain::Button24Click()
 {
     ShowDbDefinitions();
-}
-
-void TformMain::Button1Click()
-{
-    executeOrReport(QStringLiteral("PrefUndock"));
 }
 
 void TformMain::tabBeingsSpellsHide()

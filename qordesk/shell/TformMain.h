@@ -171,7 +171,6 @@ public:
     void THEGUIDE1Click();
     void Reports1Click();
     void Button24Click();
-    void Button1Click();
     void tabBeingsSpellsHide();
     // The creature list's page came forward: the list shows.
     void tabBeingShow();

@@ -112,6 +112,8 @@ TformGenerateSelect::TformGenerateSelect(QWidget *parent)
     butOk->setObjectName(QStringLiteral("butOk"));
     butOk->setToolTip(QStringLiteral("Done - Accept displayed results"));
     buttons->addStretch();
+    // Return rolls: "Clear All", first among the buttons, would otherwise take it and wipe the results.
+    butGenerate->setDefault(true);
     buttons->addWidget(butGenerate);
     buttons->addWidget(butOk);
     layout->addLayout(buttons);
@@ -141,6 +143,8 @@ void TformGenerateSelect::Prepare(
     cmbPurpose->setCurrentText(configurationText("GeneratePurpose"));
     cmbTypeChange();
     ShowResults();
+    // The dialog opens in its first choice the caller left free.
+    (cmbType->isEnabled() ? cmbType : cmbTable)->setFocus();
 }
 
 int TformGenerateSelect::Execute(

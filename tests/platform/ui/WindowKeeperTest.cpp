@@ -474,6 +474,46 @@ TEST_P(WindowKeeperTest, DialogWithNobodyAskingOpensInTheMiddleOfTheScreen)
     EXPECT_LE((dialog.geometry().center() - area().center()).manhattanLength(), 4) << dialog.geometry().x();
 }
 
+// A dialog kept for the whole run (the shared filter) belongs to the window that opens it this time, not
+// the one that opened it first: else the window system raises that window with it and hands it the
+// focus when the dialog closes, even after the user closed it.
+TEST_P(WindowKeeperTest, AReusedDialogBelongsToItsCallerOfNow)
+{
+    QDialog filter;
+    filter.resize(300, 200);
+    const struct
+    {
+        const char *what;
+        bool firstCallerStaysOpen;
+    } cases[] = { { "first caller closed", false }, { "first caller still open", true } };
+    for (const auto &c : cases) {
+        QWidget reports;
+        reports.resize(400, 300);
+        showActive(reports);
+        filter.show();
+        ASSERT_NE(filter.windowHandle(), nullptr);
+        EXPECT_EQ(filter.windowHandle()->transientParent(), reports.windowHandle()) << c.what;
+        QTest::qWait(20);
+        filter.hide();
+        if (!c.firstCallerStaysOpen)
+            reports.hide();
+        QWidget encyclopaedia;
+        encyclopaedia.resize(500, 400);
+        encyclopaedia.show();
+        // This platform may leave the focus on the dialog just hidden; the window system hands it over.
+        QApplication::setActiveWindow(&encyclopaedia);
+        filter.show();
+        EXPECT_EQ(filter.windowHandle()->transientParent(), encyclopaedia.windowHandle()) << c.what;
+        QTest::qWait(20);
+        filter.hide();
+    }
+    // Opened with nobody asking, it belongs to no window.
+    QApplication::setActiveWindow(nullptr);
+    filter.show();
+    QWindow *owner = filter.windowHandle()->transientParent();
+    EXPECT_TRUE(owner == nullptr || owner->isVisible());
+}
+
 TEST_P(WindowKeeperTest, WindowOpenedFromAModalWindowBelongsToIt)
 {
     // Otherwise the modal window blocks it, and it opens wherever the window manager puts new windows.

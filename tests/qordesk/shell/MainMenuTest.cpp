@@ -1,6 +1,7 @@
 #include "platform/sys/DialogHook.h"
 #include "qordesk/shell/ActionList.h"
 #include "qordesk/shell/ScreenService.h"
+#include "qordesk/shell/TformDockExternal.h"
 #include "qordesk/shell/TformMain.h"
 #include "qordesk/shell/TfrmBrowser.h"
 #include "qorparts/QORtoolbar.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -173,6 +175,36 @@ TEST_F(MainMenuTest, EveryKeyIsHeldOnceAndRunsItsEntry)
             popup->close();
     }
     DialogHook::setFailureHandler(previous);
+}
+
+// The main toolbar's "Undock" button moves the screen shown in the main window into a floating window
+// of its own, titled like its tab, as its command does; "Re-Dock" brings it back.
+TEST_F(MainMenuTest, TheUndockButtonFloatsTheScreenShown)
+{
+    TformMain window;
+    window.setEnabled(true);
+    window.show();
+    QAction *undock = nullptr;
+    for (QAction *button : window.tbMain->actions())
+        if (button->iconText() == QLatin1String("Undock"))
+            undock = button;
+    ASSERT_NE(undock, nullptr);
+    EXPECT_EQ(undock->objectName(), QString("actPrefUndock"));
+    EXPECT_EQ(undock->toolTip(), QString("Undock Current Screen from Main"));
+    QWidget *button = window.tbMain->widgetForAction(undock);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+
+    QPointer<QWidget> sheet = new QWidget;
+    window.pageMain->setCurrentIndex(window.pageMain->addTab(sheet, QStringLiteral("Encyclopaedia")));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(sheet);
+    auto *floating = qobject_cast<TformDockExternal *>(sheet->window());
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(floating->windowTitle(), QString("Encyclopaedia"));
+    EXPECT_TRUE(floating->isVisible());
+    floating->butUndockClick();
+    EXPECT_EQ(sheet->window(), &window);
 }
 
 // A floating screen is a window of its own: the main window's keys and menu letters still work there,

@@ -288,6 +288,35 @@ TEST_F(GeneratorTablesTest, TheDialogRollsIntoTheCallersList)
     EXPECT_EQ(gameData->tabConfig->State(), TDataSetState::dsBrowse);
 }
 
+// The dialog opens ready to roll: the focus in its first input it lets the user change, and Return
+// generates, never clears the results, whether the type is locked by the caller or free.
+TEST_F(GeneratorTablesTest, ReturnAsTheDialogOpensGenerates)
+{
+    const struct
+    {
+        const char *type;
+        const char *firstInput;
+    } cases[] = { { "Race", "cmbTable" }, { "", "cmbType" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        GenResult result("Race");
+        result.Add("X", 1, "Earlier");
+        TformGenerateSelect dialog;
+        dialog.Prepare(result, "Orcs", c.type, "Generate Encounter");
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_NE(dialog.focusWidget(), nullptr);
+        EXPECT_EQ(dialog.focusWidget()->objectName(), QString(c.firstInput));
+        EXPECT_TRUE(dialog.butGenerate->isDefault());
+        dialog.edNum->setValue(2);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog.grid->rowCount(), 2);
+        EXPECT_EQ(result.Items().size(), 2);
+        dialog.reject();
+    }
+}
+
 TEST_F(GeneratorTablesTest, OnlyDoneHandsTheRollsToTheCaller)
 {
     const struct
