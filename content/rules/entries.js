@@ -2622,15 +2622,28 @@ Initiative.prototype.nextCreature = function () {
         InitiativeStore.write(current, { Init_ToDo: 0 });
         toAct.shift();
     }
-    this.acting = toAct.length ? toAct[0] : 0;
+    // A creature that cannot act now (dying, unconscious, helpless, stunned) has its turn pass it by; a new
+    // round reads its state again, so one healed meanwhile gets its turns back.
+    this.acting = 0;
+    while (toAct.length) {
+        var id = toAct.shift(), row = InitiativeStore.read([id])[id];
+        var can = actionStatusOf(id, { hp: row.Hp, subdual: row.Hp_subdual, deathHp: row.deathHp });
+        if (can.Can_Act) {
+            this.acting = id;
+            break;
+        }
+        can.Init_ToDo = 0;
+        InitiativeStore.write(id, can);
+        if (typeof logMessage === "function") {
+            var name = damagedCreatureFields(id).Name;
+            logMessage((name ? String(name) : "Creature " + id) + " cannot act and loses its turn.");
+        }
+    }
     if (this.acting && typeof SetCurrentCreature === "function")
         SetCurrentCreature(this.acting);
-    // Its turn has come: it is no longer caught flat-footed, and it acts as far as its state lets it.
-    if (this.acting) {
-        var row = InitiativeStore.read([this.acting])[this.acting];
-        var can = actionStatusOf(this.acting, { hp: row.Hp, subdual: row.Hp_subdual, deathHp: row.deathHp });
-        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: can.Can_Act });
-    }
+    // Its turn has come: it is no longer caught flat-footed.
+    if (this.acting)
+        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: true });
     return this.acting;
 };
 
