@@ -2222,8 +2222,10 @@ function g_setAbilityRolls(creatureId, method) {
             rolls.push(0);
         }
     } else {
-        scores = abilityRolls(method, hostRoll);
-        rolls = scores;
+        rolls = abilityRolls(method, hostRoll);
+        // A monster race's adjustments are in its scores, not added by the rules: the rolls take them here.
+        var own = raceAbilityAdjustments(ruleRow("race", "ID", record.isCurrent() ? Host.read("race_id") : record.race_id));
+        scores = rolls.map(function (roll, at) { return own.inScores ? roll + own.adjustments[at] : roll; });
     }
     for (var i = 0; i < D20.abilityNames.length; ++i) {
         var name = D20.abilityNames[i];
@@ -2235,6 +2237,29 @@ function g_setAbilityRolls(creatureId, method) {
         }
     }
     record.abilityRollsSeen = { rolls: rolls.slice(), bases: scores.slice() };
+}
+
+// A race's ability adjustments in ability order. A monster race names none and keeps them in its scores
+// (the gnoll's Str 15 is 11 + 4): each is then its score less 10 when even, less 11 when odd (`inScores`).
+function raceAbilityAdjustments(race) {
+    var named = [], fromScores = [], anyNamed = false, anyScore = false;
+    for (var a = 0; a < D20.abilityNames.length; ++a) {
+        var adjust = numberIn(rowValue(race || {}, D20.abilityNames[a] + "_adj"), 0);
+        named.push(adjust);
+        anyNamed = anyNamed || adjust !== 0;
+        var score = numberIn(rowValue(race || {}, D20.abilityNames[a] + "_base"), null);
+        // No score (an undead's Constitution) adjusts nothing.
+        var scored = score !== null && score > 0;
+        anyScore = anyScore || (scored && score !== 10 && score !== 11);
+        fromScores.push(scored ? score - (score % 2 === 0 ? 10 : 11) : 0);
+    }
+    var inScores = !anyNamed && anyScore;
+    return { adjustments: inScores ? fromScores : named, inScores: inScores };
+}
+
+// The race's ability adjustments for the windows, ":"-separated in ability order.
+function g_raceAbilityAdjustments(raceId) {
+    return raceAbilityAdjustments(ruleRow("race", "ID", Number(raceId) || 0)).adjustments.join(":");
 }
 
 // The point-buy cost of a score (8 costs nothing; below 8 gives points back).
@@ -2251,7 +2276,7 @@ function pointBuyCost(score) {
 function g_updateAbilityRolls() {
     var record = global.Creatures.getCurrent();
     var race = ruleRow("race", "ID", record.race_id) || {};
-    var adj = [], std = [], points = 0;
+    var adj = raceAbilityAdjustments(race).adjustments, std = [], points = 0;
     var seen = record.isCurrent() ? record.abilityRollsSeen : undefined;
     var rolls = [], bases = [];
     for (var i = 0; i < D20.abilityNames.length; ++i) {
@@ -2278,7 +2303,6 @@ function g_updateAbilityRolls() {
         }
         if (roll > 0) // no roll yet costs nothing
             points += pointBuyCost(roll);
-        adj.push(numberIn(rowValue(race, name + "_adj"), 0));
         var own = rowValue(race, name + "_base");
         std.push(own === null || own === undefined ? "*" : own);
     }
