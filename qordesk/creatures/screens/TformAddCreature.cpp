@@ -708,7 +708,9 @@ void TformAddCreature::but_1_NextClick()
     if (current == 2) {
         if (manager)
             manager->SetScriptVariable(QStringLiteral("V_AbilityBonuses"), QStringLiteral("0,0,0,0,0,0"));
-        if (field(being, "HP")->AsInteger() == 0) {
+        // The rules give a creature without rolled hit points their average at once, so its HP is never 0
+        // here: an empty base is what says none were rolled yet.
+        if (field(being, "HP_base")->AsInteger() == 0) {
             if (auto *update = qobject_cast<TfrmCreatureUpdate *>(
                     ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, false)))
                 update->butHProllClick();
