@@ -491,6 +491,35 @@ function templateAbilityRow(templates) {
     return sums.join(":");
 }
 
+// The special qualities the creature's racial templates give it at its hit dice, worded as a race's special
+// qualities are: resistances ("Acid, cold and electricity 5 (10 at 8+ HD)"), damage reduction ("5/magic at
+// 4-11 HD, 10/magic at 12+ HD"), spell resistance ("HD + 5 (max 25)"), smiting ("+HD damage") and immunities.
+function templateQualities(templates, hitDice) {
+    var qualities = [], names = String(templates || "").split(/\r?\n|\r/), hd = Number(hitDice) || 0, m;
+    for (var i = 0; i < names.length; ++i) {
+        var template = names[i].trim() ? ruleRow("race", "Name", names[i].trim()) : null;
+        if (!template || !template.IsTemplate)
+            continue;
+        var vars = parseVars(template.Vars);
+        var resist = String(vars.V_TemplateResist || "").trim();
+        if ((m = /^(.*?)\s+(\d+)(?:\s*\((\d+)\s+at\s+(\d+)\+\s*HD\))?$/i.exec(resist)))
+            qualities.push("Resistance to " + m[1].toLowerCase() + " " + (m[3] && hd >= Number(m[4]) ? m[3] : m[2]));
+        var steps = String(vars.V_TemplateDR || "").split(",");
+        for (var s = 0; s < steps.length; ++s) {
+            m = /^\s*(\d+\/[a-z-]+)(?:\s+at\s+(\d+)(?:-(\d+)|\+)\s*HD)?\s*$/i.exec(steps[s]);
+            if (m && (!m[2] || (hd >= Number(m[2]) && (!m[3] || hd <= Number(m[3])))))
+                qualities.push("Damage reduction " + m[1]);
+        }
+        if ((m = /^HD\s*\+\s*(\d+)(?:\s*\(max\s+(\d+)\))?/i.exec(String(vars.V_TemplateSR || "").trim())))
+            qualities.push("Spell resistance " + Math.min(hd + Number(m[1]), m[2] ? Number(m[2]) : Infinity));
+        if (vars.V_TemplateSmite)
+            qualities.push(String(vars.V_TemplateSmite).replace(/\+HD\b/, "+" + hd));
+        if (vars.V_TemplateImmune)
+            qualities.push("Immunity to " + String(vars.V_TemplateImmune).toLowerCase());
+    }
+    return qualities;
+}
+
 // Aging: each category past adult takes 1, 2 and 3 more from the physical abilities and gives 1 more to the
 // mental ones, the steps adding up.
 function ageAbilityRow(category) {
@@ -1709,6 +1738,13 @@ function statBlockText(r, d) {
     lines.push("Atk " + attacks.join("; "));
     lines.push("SV Fort " + signed(d.saves.Fort) + ", Ref " + signed(d.saves.Ref) + ", Will " + signed(d.saves.Will));
     lines.push(scores.join(", "));
+    // A templated creature's special qualities: its race's and those its templates give at its hit dice.
+    var given = templateQualities(r.Templates, d.hitDice);
+    if (given.length) {
+        var race = Number(r.race_id) ? ruleRow("race", "ID", Number(r.race_id)) : null;
+        var own = race ? String(rowValue(race, "SpecQual") || "").trim() : "";
+        lines.push("SQ " + (own ? [own] : []).concat(given).join(", "));
+    }
     return lines.join("\r\n");
 }
 
