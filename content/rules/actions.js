@@ -334,10 +334,23 @@ function creatureTypeOf(row) {
     var templates = String(row.templates || "").split(/\r?\n|\r/);
     for (var i = 0; i < templates.length; ++i) {
         var template = templates[i].trim() ? ruleRow("race", "Name", templates[i].trim()) : null;
-        if (template && rowValue(template, "IsTemplate") && rowValue(template, "TypeDef"))
+        if (template && rowValue(template, "IsTemplate") && rowValue(template, "TypeDef")
+            && templateChangesType(parseVars(rowValue(template, "Vars")).V_TemplateType, type))
             type = String(rowValue(template, "TypeDef"));
     }
     return type;
+}
+
+// Whether a template's type replaces the base type: always, unless its type text names the only kinds it
+// changes ("Magical Beast (animals and vermin only)": a celestial gnoll stays a humanoid).
+function templateChangesType(typeText, baseType) {
+    var only = /\(([^)]*?)\s+only\s*\)/i.exec(String(typeText || ""));
+    if (!only)
+        return true;
+    var singular = function (word) { return word.trim().toLowerCase().replace(/s$/, ""); };
+    return only[1].split(/\s*,\s*|\s+and\s+|\s+or\s+/).some(function (kind) {
+        return kind.trim() !== "" && singular(kind) === singular(String(baseType || ""));
+    });
 }
 
 function isCriticalImmune(row) {

@@ -146,9 +146,11 @@ function encounterStatusAfterDamage(status, wasDead, isDead) {
 
 // What protects the creature from damage, as its race's special qualities name it: damage reduction
 // ("Damage reduction 5/silver"), energy resistance ("Resistance to cold and fire 10") and immunity.
-function damageDefences(raceId) {
+// Racial templates add theirs at the creature's hit dice.
+function damageDefences(raceId, templates, hitDice) {
     var row = raceId ? ruleRow("race", "ID", Number(raceId)) : null;
-    return damageDefencesOf(row ? rowValue(row, "SpecQual") : "");
+    var qualities = [row ? String(rowValue(row, "SpecQual") || "") : ""].concat(templateQualities(templates, hitDice));
+    return damageDefencesOf(qualities.join(", "));
 }
 
 function damageDefencesOf(qualities) {
@@ -332,7 +334,9 @@ damage_create.prototype.adjust = function () {
     // The creature's defences are read once for the damage: they do not change while it is edited.
     if (!this.defences) {
         var fields = damagedCreatureFields(this.creatureId);
-        this.defences = damageDefences(fields ? fields.race_id : 0);
+        var figures = fields && String(fields.Templates || "").trim() ? storedCreatureFigures(this.creatureId) : null;
+        this.defences = damageDefences(fields ? fields.race_id : 0, fields ? fields.Templates : "",
+            figures ? figures.hitDice : 0);
     }
     var defences = this.defences, reduction = { left: defences.dr };
     for (var i = 0; i < this.parts.length; ++i)

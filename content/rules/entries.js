@@ -491,6 +491,35 @@ function templateAbilityRow(templates) {
     return sums.join(":");
 }
 
+// The special qualities the creature's racial templates give it at its hit dice, worded as a race's special
+// qualities are: resistances ("Acid, cold and electricity 5 (10 at 8+ HD)"), damage reduction ("5/magic at
+// 4-11 HD, 10/magic at 12+ HD"), spell resistance ("HD + 5 (max 25)"), smiting ("+HD damage") and immunities.
+function templateQualities(templates, hitDice) {
+    var qualities = [], names = String(templates || "").split(/\r?\n|\r/), hd = Number(hitDice) || 0, m;
+    for (var i = 0; i < names.length; ++i) {
+        var template = names[i].trim() ? ruleRow("race", "Name", names[i].trim()) : null;
+        if (!template || !template.IsTemplate)
+            continue;
+        var vars = parseVars(template.Vars);
+        var resist = String(vars.V_TemplateResist || "").trim();
+        if ((m = /^(.*?)\s+(\d+)(?:\s*\((\d+)\s+at\s+(\d+)\+\s*HD\))?$/i.exec(resist)))
+            qualities.push("Resistance to " + m[1].toLowerCase() + " " + (m[3] && hd >= Number(m[4]) ? m[3] : m[2]));
+        var steps = String(vars.V_TemplateDR || "").split(",");
+        for (var s = 0; s < steps.length; ++s) {
+            m = /^\s*(\d+\/[a-z-]+)(?:\s+at\s+(\d+)(?:-(\d+)|\+)\s*HD)?\s*$/i.exec(steps[s]);
+            if (m && (!m[2] || (hd >= Number(m[2]) && (!m[3] || hd <= Number(m[3])))))
+                qualities.push("Damage reduction " + m[1]);
+        }
+        if ((m = /^HD\s*\+\s*(\d+)(?:\s*\(max\s+(\d+)\))?/i.exec(String(vars.V_TemplateSR || "").trim())))
+            qualities.push("Spell resistance " + Math.min(hd + Number(m[1]), m[2] ? Number(m[2]) : Infinity));
+        if (vars.V_TemplateSmite)
+            qualities.push(String(vars.V_TemplateSmite).replace(/\+HD\b/, "+" + hd));
+        if (vars.V_TemplateImmune)
+            qualities.push("Immunity to " + String(vars.V_TemplateImmune).toLowerCase());
+    }
+    return qualities;
+}
+
 // Aging: each category past adult takes 1, 2 and 3 more from the physical abilities and gives 1 more to the
 // mental ones, the steps adding up.
 function ageAbilityRow(category) {
@@ -1709,6 +1738,13 @@ function statBlockText(r, d) {
     lines.push("Atk " + attacks.join("; "));
     lines.push("SV Fort " + signed(d.saves.Fort) + ", Ref " + signed(d.saves.Ref) + ", Will " + signed(d.saves.Will));
     lines.push(scores.join(", "));
+    // A templated creature's special qualities: its race's and those its templates give at its hit dice.
+    var given = templateQualities(r.Templates, d.hitDice);
+    if (given.length) {
+        var race = Number(r.race_id) ? ruleRow("race", "ID", Number(r.race_id)) : null;
+        var own = race ? String(rowValue(race, "SpecQual") || "").trim() : "";
+        lines.push("SQ " + (own ? [own] : []).concat(given).join(", "));
+    }
     return lines.join("\r\n");
 }
 
@@ -2222,8 +2258,10 @@ function g_setAbilityRolls(creatureId, method) {
             rolls.push(0);
         }
     } else {
-        scores = abilityRolls(method, hostRoll);
-        rolls = scores;
+        rolls = abilityRolls(method, hostRoll);
+        // A monster race's adjustments are in its scores, not added by the rules: the rolls take them here.
+        var own = raceAbilityAdjustments(ruleRow("race", "ID", record.isCurrent() ? Host.read("race_id") : record.race_id));
+        scores = rolls.map(function (roll, at) { return own.inScores ? roll + own.adjustments[at] : roll; });
     }
     for (var i = 0; i < D20.abilityNames.length; ++i) {
         var name = D20.abilityNames[i];
@@ -2235,6 +2273,29 @@ function g_setAbilityRolls(creatureId, method) {
         }
     }
     record.abilityRollsSeen = { rolls: rolls.slice(), bases: scores.slice() };
+}
+
+// A race's ability adjustments in ability order. A monster race names none and keeps them in its scores
+// (the gnoll's Str 15 is 11 + 4): each is then its score less 10 when even, less 11 when odd (`inScores`).
+function raceAbilityAdjustments(race) {
+    var named = [], fromScores = [], anyNamed = false, anyScore = false;
+    for (var a = 0; a < D20.abilityNames.length; ++a) {
+        var adjust = numberIn(rowValue(race || {}, D20.abilityNames[a] + "_adj"), 0);
+        named.push(adjust);
+        anyNamed = anyNamed || adjust !== 0;
+        var score = numberIn(rowValue(race || {}, D20.abilityNames[a] + "_base"), null);
+        // No score (an undead's Constitution) adjusts nothing.
+        var scored = score !== null && score > 0;
+        anyScore = anyScore || (scored && score !== 10 && score !== 11);
+        fromScores.push(scored ? score - (score % 2 === 0 ? 10 : 11) : 0);
+    }
+    var inScores = !anyNamed && anyScore;
+    return { adjustments: inScores ? fromScores : named, inScores: inScores };
+}
+
+// The race's ability adjustments for the windows, ":"-separated in ability order.
+function g_raceAbilityAdjustments(raceId) {
+    return raceAbilityAdjustments(ruleRow("race", "ID", Number(raceId) || 0)).adjustments.join(":");
 }
 
 // The point-buy cost of a score (8 costs nothing; below 8 gives points back).
@@ -2251,7 +2312,7 @@ function pointBuyCost(score) {
 function g_updateAbilityRolls() {
     var record = global.Creatures.getCurrent();
     var race = ruleRow("race", "ID", record.race_id) || {};
-    var adj = [], std = [], points = 0;
+    var adj = raceAbilityAdjustments(race).adjustments, std = [], points = 0;
     var seen = record.isCurrent() ? record.abilityRollsSeen : undefined;
     var rolls = [], bases = [];
     for (var i = 0; i < D20.abilityNames.length; ++i) {
@@ -2278,7 +2339,6 @@ function g_updateAbilityRolls() {
         }
         if (roll > 0) // no roll yet costs nothing
             points += pointBuyCost(roll);
-        adj.push(numberIn(rowValue(race, name + "_adj"), 0));
         var own = rowValue(race, name + "_base");
         std.push(own === null || own === undefined ? "*" : own);
     }
@@ -2622,15 +2682,28 @@ Initiative.prototype.nextCreature = function () {
         InitiativeStore.write(current, { Init_ToDo: 0 });
         toAct.shift();
     }
-    this.acting = toAct.length ? toAct[0] : 0;
+    // A creature that cannot act now (dying, unconscious, helpless, stunned) has its turn pass it by; a new
+    // round reads its state again, so one healed meanwhile gets its turns back.
+    this.acting = 0;
+    while (toAct.length) {
+        var id = toAct.shift(), row = InitiativeStore.read([id])[id];
+        var can = actionStatusOf(id, { hp: row.Hp, subdual: row.Hp_subdual, deathHp: row.deathHp });
+        if (can.Can_Act) {
+            this.acting = id;
+            break;
+        }
+        can.Init_ToDo = 0;
+        InitiativeStore.write(id, can);
+        if (typeof logMessage === "function") {
+            var name = damagedCreatureFields(id).Name;
+            logMessage((name ? String(name) : "Creature " + id) + " cannot act and loses its turn.");
+        }
+    }
     if (this.acting && typeof SetCurrentCreature === "function")
         SetCurrentCreature(this.acting);
-    // Its turn has come: it is no longer caught flat-footed, and it acts as far as its state lets it.
-    if (this.acting) {
-        var row = InitiativeStore.read([this.acting])[this.acting];
-        var can = actionStatusOf(this.acting, { hp: row.Hp, subdual: row.Hp_subdual, deathHp: row.deathHp });
-        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: can.Can_Act });
-    }
+    // Its turn has come: it is no longer caught flat-footed.
+    if (this.acting)
+        InitiativeStore.write(this.acting, { FlatFooted: 0, Can_Act: true });
     return this.acting;
 };
 

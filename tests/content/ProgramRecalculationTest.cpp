@@ -546,6 +546,66 @@ TEST_F(ProgramRecalculationTest, AgeAndTemplatesAdjustTheScores)
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// A celestial or fiendish creature has the qualities of its template at its hit dice (d20): resistance 5 (10 at
+// 8+ HD) to acid, cold and electricity (celestial) or cold and fire (fiendish), damage reduction 5/magic at 4-11
+// HD and 10/magic at 12+, spell resistance HD + 5, a smite of +HD damage. Its statistics block lists them after
+// its race's own qualities, and damage meets them.
+TEST_F(ProgramRecalculationTest, ATemplatesQualitiesFollowTheHitDiceIntoTheStatBlockAndAgainstDamage)
+{
+    TdmDb &data = program->data();
+    const struct
+    {
+        int id;
+        const char *templates, *qualities;
+        int acid, cold, slashing, magicSlashing; // taken of 8 points
+    } cases[] = {
+        { 1005, "", nullptr, 8, 8, 8, 8 }, // gnoll, 2 HD
+        { 1005, "Celestial",
+            "SQ Darkvision 60 ft., Resistance to acid, cold and electricity 5, Spell resistance 7, Smite evil 1/day (+2 damage)",
+            3, 3, 8, 8 },
+        { 1009, "Celestial", // ogre, 4 HD
+            "SQ Darkvision 60 ft., Low-light vision, Resistance to acid, cold and electricity 5, Damage reduction 5/magic, "
+            "Spell resistance 9, Smite evil 1/day (+4 damage)",
+            3, 3, 3, 8 },
+        { 1021, "Fiendish", // dire lion, 8 HD
+            "SQ Low-light vision, Scent, Pounce, Improved grab, Rake, Resistance to cold and fire 10, Damage reduction "
+            "5/magic, Spell resistance 13, Smite good 1/day (+8 damage)",
+            8, 0, 3, 8 },
+        { 1022, "Celestial", // dire bear, 12 HD
+            "SQ Low-light vision, Scent, Improved grab, Resistance to acid, cold and electricity 10, Damage reduction "
+            "10/magic, Spell resistance 17, Smite evil 1/day (+12 damage)",
+            0, 0, 0, 8 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.templates);
+        ASSERT_TRUE(program->makeCurrent(c.id));
+        data.tabBeing->Edit();
+        data.tabBeing->FieldByName("Templates")->SetAsString(QLatin1String(c.templates));
+        data.tabBeing->Post();
+        program->recalculateCurrent(c.id);
+        const QStringList lines = program->stored(QStringLiteral("StatBlock")).toString().split(QStringLiteral("\r\n"));
+        const QStringList qualities = lines.filter(QRegularExpression(QStringLiteral("^SQ ")));
+        EXPECT_EQ(qualities, c.qualities ? QStringList { QLatin1String(c.qualities) } : QStringList());
+        const struct
+        {
+            const char *type;
+            int enchantment, taken;
+        } blows[] = { { "Acid", 0, c.acid }, { "Cold", 0, c.cold }, { "Slashing", 0, c.slashing },
+            { "Slashing", 1, c.magicSlashing } };
+        for (const auto &blow : blows) {
+            SCOPED_TRACE(std::string(blow.type) + " +" + std::to_string(blow.enchantment));
+            const QVariant taken = program->rules().Evaluate(
+                QStringLiteral("var d = new damage_create(%1, 'Hit'); d.enchantment = %2; d.addPart(8, 'Hp', '%3'); "
+                               "d.adjust(); d.parts[0].num")
+                    .arg(c.id)
+                    .arg(blow.enchantment)
+                    .arg(QLatin1String(blow.type)));
+            EXPECT_EQ(taken.toInt(), blow.taken);
+        }
+    }
+    EXPECT_TRUE(program->scriptErrors.empty()) << program->scriptErrors.front().message.toStdString();
+}
+
 // The level a creature's experience points reach, as the level-up screen compares it with the creature's
 // level, recalculated after an edit of the points: the experience table (1,000 points for 2nd level, 3,000
 // for 3rd, then 1,000 more for each level than the last step), less the race's level adjustment.

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// A frame without windows that keeps the commands the core hands to the main window, and answers each.
+// A frame without windows that keeps the commands the core hands to the main window, and answers each, and
+// the lines it logs.
 class RecordingFrame : public ProgramFrame
 {
 public:
@@ -13,5 +14,6 @@ public:
         commands.append(command);
         return true;
     }
-    QStringList commands;
+    void LogMessage(const QString &text) override { logged.append(text); }
+    QStringList commands, logged;
 };

@@ -319,9 +319,10 @@ void TformAddCreature::makeAbilitiesPage()
         grid->addWidget(
             bound<TDBText>(tab, QStringLiteral("txtRace") + ability, race, ability + QStringLiteral("_base")),
             i + 1, 1);
-        grid->addWidget(
-            bound<TDBText>(tab, QStringLiteral("txtAdj") + ability, race, ability + QStringLiteral("_adj")),
-            i + 1, 2);
+        auto *adjustment = new QLabel(tab);
+        adjustment->setObjectName(QStringLiteral("txtAdj") + ability);
+        raceAdjustments.append(adjustment);
+        grid->addWidget(adjustment, i + 1, 2);
         grid->addWidget(bound<TDBText>(tab, QStringLiteral("txt") + ability + QStringLiteral("_roll"), being,
                             ability + QStringLiteral("_roll")),
             i + 1, 3);
@@ -707,7 +708,9 @@ void TformAddCreature::but_1_NextClick()
     if (current == 2) {
         if (manager)
             manager->SetScriptVariable(QStringLiteral("V_AbilityBonuses"), QStringLiteral("0,0,0,0,0,0"));
-        if (field(being, "HP")->AsInteger() == 0) {
+        // The rules give a creature without rolled hit points their average at once, so its HP is never 0
+        // here: an empty base is what says none were rolled yet.
+        if (field(being, "HP_base")->AsInteger() == 0) {
             if (auto *update = qobject_cast<TfrmCreatureUpdate *>(
                     ScreenService::ShowScreen(QStringLiteral("TfrmCreatureUpdate"), false, false)))
                 update->butHProllClick();
@@ -800,8 +803,16 @@ void TformAddCreature::cmbBeingGroupClick()
 void TformAddCreature::ShowCreaturesRace()
 {
     // The race columns of the abilities page show the race record the race table stands on.
-    if (dmDb && manager && dmDb->tabRace->Active())
-        manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), field(dmDb->tabBeing, "race_id")->AsInteger());
+    if (!dmDb || !manager || !dmDb->tabRace->Active())
+        return;
+    const int raceId = field(dmDb->tabBeing, "race_id")->AsInteger();
+    manager->LocateRecord(dmDb->tabRace, QStringLiteral("ID"), raceId);
+    QVariant adjustments;
+    if (!manager->RunScript(QStringLiteral("g_raceAbilityAdjustments(%1)").arg(raceId), &adjustments))
+        return;
+    const QStringList cells = AbilityRollTable::Cells(adjustments.toString(), true);
+    for (qsizetype i = 0; i < raceAdjustments.size() && i < cells.size(); ++i)
+        raceAdjustments.at(i)->setText(cells.at(i));
 }
 
 void TformAddCreature::butRollClick()

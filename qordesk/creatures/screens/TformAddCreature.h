@@ -36,7 +36,7 @@ public:
     void FilterPlayerRaces(bool on);
     void cmbBeingGroupClick();
     void butRollClick();
-    // Puts the race table on the new creature's race, whose scores the abilities page shows.
+    // Puts the race table on the new creature's race, whose scores and adjustments the abilities page shows.
     void ShowCreaturesRace();
     // An up (+1) or down (-1) button of an ability's dice roll; the ability comes from the control name.
     void updnClick(const QString &controlName, int step);
@@ -62,6 +62,8 @@ public:
     QComboBox *cmbMethod = nullptr;
     QPushButton *butRoll = nullptr;
     QPushButton *butFullModifiers = nullptr;
+    // The race's adjustment of each ability, as the rules read it (a monster race's from its scores).
+    QList<QLabel *> raceAdjustments;
     QPushButton *butLevelUp = nullptr;
     QPushButton *butDone = nullptr;
     QPushButton *butFinish = nullptr;

@@ -895,6 +895,30 @@ TEST_F(ActionTest, AThreatAgainstACreatureImmuneToCriticalHitsIsAnOrdinaryHit)
     expectNoScriptErrors();
 }
 
+// A template's type is the creature's type only where the template names the kinds it changes: a celestial or
+// fiendish wolf is a magical beast, a celestial gnoll stays a humanoid; a zombie is undead whatever it was.
+TEST_F(ActionTest, ATemplateChangesTheTypeOnlyOfTheKindsItNames)
+{
+    constexpr int gnollRace = 105, wolfRace = 110;
+    const struct
+    {
+        int race;
+        const char *templates, *type;
+    } cases[] = { { gnollRace, "", "Humanoid" }, { gnollRace, "Celestial", "Humanoid" },
+        { gnollRace, "Fiendish", "Humanoid" }, { wolfRace, "Celestial", "Magical Beast" },
+        { wolfRace, "Fiendish", "Magical Beast" }, { gnollRace, "Zombie", "Undead" },
+        { wolfRace, "Skeleton\r\nCelestial", "Undead" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.race) + " " + c.templates);
+        EXPECT_EQ(script(QStringLiteral("creatureTypeOf({ race_id: %1, templates: %2 })")
+                             .arg(c.race)
+                             .arg(QStringLiteral("'%1'").arg(QString::fromLatin1(c.templates).replace("\r\n", "\\r\\n"))))
+                      .toString(),
+            QLatin1String(c.type));
+    }
+    expectNoScriptErrors();
+}
+
 // Fortification on the armour a target wears (light 25 %, moderate 75 %, heavy 100 %): on a d% at or under
 // its chance, Pip's confirmed critical and her sneak attack on the flat-footed goblin are an ordinary hit;
 // above it, both stand. The outcome names the fortification and its roll either way.

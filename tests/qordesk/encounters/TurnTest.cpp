@@ -46,6 +46,8 @@ protected:
         before = ProgramFrame::Install(&frame);
         listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
         ASSERT_GE(listed.size(), 3) << "the party stands on the current map";
+        // The starter's dazed wolf would lose its turns: the walks here start with everyone able to act.
+        program->data().ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Dazed'"));
     }
     void TearDown() override
     {
@@ -250,6 +252,78 @@ TEST_F(TurnTest, NextCreatureSkipsTheDeadTheDefeatedAndThoseOutOfTheTurn)
         MainOperations::NextRound();
         EXPECT_EQ(storedField(rows[1].id, "Init_ToDo").toInt(), 0);
         storeField(rows[1].id, out.field, kept);
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
+// A creature that cannot act (dying, unconscious, helpless, stunned) has every turn pass it by, and the log says
+// so; healed or freed of the condition, it gets its turns again from the next round.
+TEST_F(TurnTest, TheTurnPassesOverACreatureThatCannotActUntilItCanAgain)
+{
+    rollStabilisation(50);
+    const struct
+    {
+        const char *why;
+        int hp;                // 1: unhurt
+        const char *condition; // a condition the game master added, or none
+    } cases[] = { { "dying", -2, nullptr }, { "unconscious", 1, "Unconscious" }, { "helpless", 1, "Helpless" },
+        { "stunned", 1, "Stunned" } };
+    const std::pair<const char *, std::function<void()>> moves[] = {
+        { "next creature", [] { MainOperations::NextCreature(); } },
+        { "creature done", [] { MainOperations::CreatureDone(); } },
+    };
+    // Undead and constructs are destroyed rather than dying: the one put out is a living creature.
+    const auto living = [this](int id) {
+        QVariant death;
+        return manager->RunScript(QStringLiteral("deathHitPoints({ race_id: %1 })")
+                                      .arg(storedField(id, "race_id").toInt()), &death) && death.toInt() == -10;
+    };
+    for (const auto &c : cases) {
+        for (const auto &[moveName, move] : moves) {
+            SCOPED_TRACE(std::string(c.why) + ", " + moveName);
+            MainOperations::FirstRound();
+            const QList<TurnRow> rows = stored();
+            qsizetype at = 1;
+            while (at + 1 < rows.size() && !living(rows[at].id))
+                ++at;
+            ASSERT_LT(at + 1, rows.size());
+            const int out = rows[at].id;
+            ASSERT_TRUE(program->recalculate(out));
+            if (c.hp < 1)
+                hurtTo(out, c.hp, true);
+            if (c.condition)
+                program->data().ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, "
+                                                       "Active) values (:id, 'Condition', 0, :name, 1)"),
+                    { { QStringLiteral("id"), out }, { QStringLiteral("name"), QLatin1String(c.condition) } });
+            frame.logged.clear();
+            DialogHook hook;
+            // The walk up to the one before it, then the step that passes it over.
+            const auto walkTo = [&](int previous) {
+                MainOperations::NextCreature();
+                while (current() != previous && current() != out)
+                    MainOperations::NextCreature();
+                ASSERT_EQ(current(), previous);
+            };
+            walkTo(rows[at - 1].id);
+            move();
+            EXPECT_EQ(current(), rows[at + 1].id) << "passed over";
+            EXPECT_EQ(storedField(out, "Init_ToDo").toInt(), 0);
+            EXPECT_FALSE(storedField(out, "Can_Act").toBool());
+            EXPECT_TRUE(frame.logged.contains(storedField(out, "Name").toString()
+                                              + QStringLiteral(" cannot act and loses its turn.")))
+                << frame.logged.join(u'\n').toStdString();
+            // Whole again, it has its turn in the next round.
+            program->data().ExecSQL(
+                QStringLiteral("delete from beingConditions where BeingID = :id and Src = 'Condition'"),
+                { { QStringLiteral("id"), out } });
+            ASSERT_TRUE(
+                manager->RunScript(QStringLiteral("g_healCreature(global.Creatures.getRecord(%1), NULL, true);").arg(out)));
+            MainOperations::NextRound();
+            walkTo(rows[at - 1].id);
+            move();
+            EXPECT_EQ(current(), out);
+            EXPECT_TRUE(storedField(out, "Can_Act").toBool());
+        }
     }
     EXPECT_TRUE(program->scriptErrors.empty());
 }

@@ -996,7 +996,7 @@ TEST_F(CharacterScreensTest, TheRacialAverageIsTheChosenRacesScores)
     type(wizard, "dbName", QStringLiteral("Average"));
     dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(2); // Dwarf
     wizard->nextButtons.at(1)->click();
-    auto shown = [wizard](const char *name) { return wizard->findChild<TDBText *>(QLatin1String(name))->text(); };
+    auto shown = [wizard](const char *name) { return wizard->findChild<QLabel *>(QLatin1String(name))->text(); };
     EXPECT_EQ(shown("txtRaceStr"), "");
     EXPECT_EQ(shown("txtAdjCon"), "+2");
     // The page opens on the method it shows, not on the scores of the race the table stood on.
@@ -1020,6 +1020,56 @@ TEST_F(CharacterScreensTest, TheRacialAverageIsTheChosenRacesScores)
         EXPECT_EQ(being(ability).toInt(), kobold[at++]) << ability;
     wizard->butClose->click();
     TformAddCreature::Finish(wizard->ModalResult());
+}
+
+// A race names its adjustments (the dwarf's Con +2, Cha -2: the rules add them) or, as a monster race does, keeps
+// them in its scores: the gnoll's Str 15, Dex 10, Con 13, Int 8, Wis 11, Cha 8 are +4 Str, +2 Con, -2 Int, -2 Cha
+// on 10 or 11. The abilities page shows them either way; rolled scores take a monster race's, and its racial
+// average stays its own scores.
+TEST_F(CharacterScreensTest, AMonsterRacesAdjustmentsAreReadOffItsScoresShownAndAddedToRolls)
+{
+    const struct
+    {
+        const char *race;
+        int id;
+        QStringList shown;
+        int rolledTakes[6], average[6];
+    } cases[] = {
+        { "Dwarf", 2, { "+0", "+0", "+2", "+0", "+0", "-2" }, { 0, 0, 0, 0, 0, 0 }, { 10, 10, 10, 10, 10, 10 } },
+        { "Gnoll", 105, { "+4", "+0", "+2", "-2", "+0", "-2" }, { 4, 0, 2, -2, 0, -2 }, { 15, 10, 13, 8, 11, 8 } },
+    };
+    const char *abilities[] = { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.race);
+        TformAddCreature *wizard = TformAddCreature::Begin();
+        ASSERT_TRUE(wizard);
+        wizard->nextButtons.at(0)->click();
+        type(wizard, "dbName", QLatin1String(c.race));
+        dmDb->tabBeing->FieldByName(QStringLiteral("race_id"))->SetAsInteger(c.id);
+        wizard->nextButtons.at(1)->click();
+        QStringList shown;
+        for (const char *ability : abilities)
+            shown << wizard->findChild<QLabel *>(QStringLiteral("txtAdj") + QLatin1String(ability))->text();
+        EXPECT_EQ(shown, c.shown);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(being((QByteArray(abilities[i]) + "_base").constData()).toInt(), c.average[i]) << abilities[i];
+        for (const int method : { 1, 2 }) {
+            wizard->cmbMethod->setCurrentIndex(method);
+            wizard->butRollClick();
+            for (int i = 0; i < 6; ++i) {
+                const int roll = being((QByteArray(abilities[i]) + "_roll").constData()).toInt();
+                EXPECT_EQ(being((QByteArray(abilities[i]) + "_base").constData()).toInt(), roll + c.rolledTakes[i])
+                    << "method " << method << ", " << abilities[i];
+            }
+        }
+        TformAbilityScores dialog;
+        QStringList racial;
+        for (int column = 1; column < 7; ++column)
+            racial << dialog.grid->item(5, column)->text();
+        EXPECT_EQ(racial, c.shown);
+        wizard->butClose->click();
+        TformAddCreature::Finish(wizard->ModalResult());
+    }
 }
 
 TEST_F(CharacterScreensTest, TheAbilityScoresDialogShowsAndSwapsRolls)

@@ -88,6 +88,21 @@ protected:
     {
         formAddCreature->nextButtons.at(formAddCreature->pageMain->currentIndex())->click();
     }
+    // A wizard begun on a creature with the name, its race chosen in the race list as the user does.
+    static void beginWithRace(const char *name, int raceId, int &id)
+    {
+        TformAddCreature *wizard = TformAddCreature::Begin();
+        ASSERT_TRUE(wizard);
+        id = wizard->CreatureId();
+        next();
+        type(wizard, "dbName", QLatin1String(name));
+        auto *race = wizard->findChild<TDBLookupComboBox *>(QStringLiteral("cmbRace"));
+        ASSERT_TRUE(race);
+        const int index = race->findData(raceId);
+        ASSERT_GE(index, 0);
+        race->setCurrentIndex(index);
+        emit race->activated(index);
+    }
     // The first pages: a human with a name, average scores, up to the classes page.
     static void fillFirstPages(const QString &name)
     {
@@ -146,8 +161,7 @@ TEST_F(WizardRunTest, LevelUpThenTheAttacksScreenAddsAnAttackWhileTheWizardIsMod
             ASSERT_TRUE(formLevelUp);
             EXPECT_TRUE(formLevelUp->isWindow()) << "floats above the wizard";
             EXPECT_TRUE(formLevelUp->SelectRow(formLevelUp->grdClass, QStringLiteral("Fighter")));
-            // The walk's creature has no experience yet: the level is given all the same.
-            hook.expect(DialogKind::Confirm, DialogResult::Yes);
+            // The walk's creature has no class level yet: its first level is given without a question.
             hook.expect(DialogKind::Window, DialogResult::Ok);
             formLevelUp->butLevelAdd->click();
         },
@@ -488,6 +502,36 @@ TEST_F(WizardRunTest, TheCreatureHasItsRacesSizeAndSpeed)
     EXPECT_EQ(stored("Speed_base", made.first()), QStringLiteral("30"));
 }
 
+// The hit points rolled as the abilities page is left are the creature's base hit points, stored as the
+// sheet's "Base" shows them, and its hit points are that base with its Constitution: a gnoll's 2d8 and Con 13
+// (+1 a die) give 4 to 18; a wolf's 2d8 and Con 15 (+2 a die) give 6 to 20.
+TEST_F(WizardRunTest, TheHitPointsRolledOnLeavingTheAbilitiesPageAreStoredAsItsBase)
+{
+    const struct
+    {
+        const char *name;
+        int race, conPerDie;
+    } cases[] = { { "Rolled gnoll", 105, 1 }, { "Rolled wolf", 110, 2 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int id = 0;
+        ASSERT_NO_FATAL_FAILURE(beginWithRace(c.name, c.race, id));
+        next();
+        next();
+        for (const bool finished : { false, true }) {
+            SCOPED_TRACE(finished ? "finished" : "on leaving the abilities page");
+            if (finished) {
+                ASSERT_EQ(TformAddCreature::Finish(1), 1);
+            }
+            const QString base = stored("HP_base", id);
+            ASSERT_FALSE(base.isEmpty()) << "rolled, not left empty";
+            EXPECT_GE(base.toInt(), 2);
+            EXPECT_LE(base.toInt(), 16);
+            EXPECT_EQ(stored("Hp", id).toInt(), base.toInt() + 2 * c.conPerDie);
+        }
+    }
+}
+
 // A creature finished without Level Up has the figures of the rules: one of a race whose hit dice come from
 // class levels alone is a 1st-level warrior, as the same race added from the list grid is; a wolf keeps its
 // racial dice and takes no class. A creature that has a class keeps it.
@@ -513,17 +557,8 @@ TEST_F(WizardRunTest, ACreatureFinishedWithoutAClassHasTheHitDiceOfTheRules)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TformAddCreature *wizard = TformAddCreature::Begin();
-        ASSERT_TRUE(wizard);
-        const int id = wizard->CreatureId();
-        next();
-        type(wizard, "dbName", QLatin1String(c.name));
-        auto *race = wizard->findChild<TDBLookupComboBox *>(QStringLiteral("cmbRace"));
-        ASSERT_TRUE(race);
-        const int index = race->findData(c.race);
-        ASSERT_GE(index, 0);
-        race->setCurrentIndex(index);
-        emit race->activated(index);
+        int id = 0;
+        ASSERT_NO_FATAL_FAILURE(beginWithRace(c.name, c.race, id));
         // On to the abilities page: the racial average.
         next();
         if (*c.givenClass)
