@@ -728,9 +728,11 @@ QString NetworkEngine::nameProblem(const QString &name) const
         return QStringLiteral("a player name is needed");
     if (name.size() > maxNameLength || name.trimmed() != name)
         return QStringLiteral("the player name is not usable");
+    // Separators too: a name must stay on one line in the player list and the log.
     for (const QChar c : name) {
-        if (c == QLatin1Char(':') || c.category() == QChar::Other_Control
-            || c.category() == QChar::Other_Format)
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char(':') || category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
             return QStringLiteral("the player name is not usable");
     }
     // Compared as they look, so that no one can pass for the game master or a joined player.

@@ -227,6 +227,11 @@ TEST(NetworkEngine, RefusesAWrongPassphraseAndClaimedNames)
                 QStringLiteral("looks like \"Aria\"") },
             Claim { QStringLiteral("\u0391r\u0406\u0391"), QStringLiteral("moonstone"),
                 QStringLiteral("looks like \"Aria\"") },
+            // A line or paragraph separator would show one name on two lines in the list and the log.
+            Claim { QStringLiteral("Eve\u2028Fake Player"), QStringLiteral("moonstone"),
+                QStringLiteral("not usable") },
+            Claim { QStringLiteral("Eve\u2029Fake Player"), QStringLiteral("moonstone"),
+                QStringLiteral("not usable") },
             Claim { QString(), QStringLiteral("moonstone"), QStringLiteral("name is needed") } }) {
         const auto intruder = startPlayer(*server, claim.name, claim.passphrase, false);
         Recorder atIntruder(*intruder);
