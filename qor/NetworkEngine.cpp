@@ -591,13 +591,19 @@ void NetworkEngine::handleServerFrame(const ConnectionPtr &connection, const Mes
             QORnetCmds::instance().SendResponse(QString(), id);
             return;
         }
-        if (waitingCommands(connection->id) >= m_limits.maxWaitingCommands) {
-            // Its answer still comes in the order of the player's commands.
+        // All players together are bounded too: players under many names would otherwise hold the game
+        // master's program turn after turn. A refusal is answered in the order of the player's commands.
+        QString crowded;
+        if (waitingCommands(connection->id) >= m_limits.maxWaitingCommands)
+            crowded = QStringLiteral("%1 of its commands were waiting").arg(m_limits.maxWaitingCommands);
+        else if (m_commandQueue.size() >= m_limits.maxWaitingCommandsInAll)
+            crowded = QStringLiteral("%1 commands of all players were waiting")
+                          .arg(m_limits.maxWaitingCommandsInAll);
+        if (!crowded.isEmpty()) {
             m_refusals->refused(connection->name,
-                QStringLiteral("Network: command %1 from %2 refused: %3 of its commands were waiting")
+                QStringLiteral("Network: command %1 from %2 refused: %3")
                     .arg(id)
-                    .arg(connection->name)
-                    .arg(m_limits.maxWaitingCommands));
+                    .arg(connection->name, crowded));
             QORnetCmds::instance().SendResponse(tooManyWaiting, id);
             return;
         }

@@ -71,6 +71,8 @@ public:
         int maxCommandBytes = 999;
         // Commands of one player waiting for their turn; one more is answered with a refusal at once.
         int maxWaitingCommands = 16;
+        // Commands of all players together waiting for their turn, refused the same way past it.
+        int maxWaitingCommandsInAll = 32;
     };
 
     struct Player

@@ -587,6 +587,50 @@ TEST(NetworkEngine, CommandsSentTogetherRunOneATurnAndThosePastTheBoundAreRefuse
     EXPECT_EQ(atAria.answers[7].result, QStringLiteral("done:c8"));
 }
 
+// The queue is one line for all players: the commands waiting from all of them together are bounded too,
+// so players under many names cannot hold the game master's program for long.
+TEST(NetworkEngine, CommandsWaitingFromAllPlayersTogetherAreBounded)
+{
+    NetworkEngine::Limits limits;
+    limits.maxWaitingCommands = 4;
+    limits.maxWaitingCommandsInAll = 6;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    const auto bram = startPlayer(*server, QStringLiteral("Bram"));
+    Recorder atAria(*aria);
+    Recorder atBram(*bram);
+    const auto commandsShownFrom = [&](const QString &name) {
+        return std::count_if(atServer.shown.begin(), atServer.shown.end(),
+            [&](const MessagePacket &shown) { return shown.type == command && shown.name == name; });
+    };
+    // While the first command runs, Aria's next four and Bram's three come in and wait.
+    QObject::connect(server.get(), &NetworkEngine::serverCommandReceived, server.get(),
+        [&](const QString &text, qint32 id) {
+            if (atServer.commands.size() == 1) {
+                for (int i = 2; i <= 5; ++i)
+                    aria->sendCommand(QStringLiteral("a%1").arg(i));
+                waitUntil([&] { return commandsShownFrom(QStringLiteral("Aria")) == 5; });
+                for (int i = 1; i <= 3; ++i)
+                    bram->sendCommand(QStringLiteral("b%1").arg(i));
+                waitUntil([&] { return commandsShownFrom(QStringLiteral("Bram")) == 3; });
+            }
+            server->SendCommandResponse(QStringLiteral("done:") + text, id);
+        });
+    aria->sendCommand(QStringLiteral("a1"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 5 && atBram.answers.size() == 3; }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(atAria.answers[i].result, QStringLiteral("done:a%1").arg(i + 1));
+    QStringList bramGot;
+    for (const Recorder::Answer &answer : atBram.answers)
+        bramGot << answer.result;
+    EXPECT_EQ(bramGot,
+        QStringList({ "done:b1", "done:b2", "Refused: too many commands waiting; wait for the answers." }));
+    EXPECT_EQ(atServer.commands.size(), 7);
+    EXPECT_TRUE(atServer.logged(QStringLiteral("from Bram refused: 6 commands of all players were waiting")))
+        << atServer.log.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(NetworkEngine, CommandsOfAPlayerWhoLeftAreForgotten)
 {
     const auto server = startServer();
