@@ -859,7 +859,7 @@ void NetworkEngine::deliverAnswer(quint64 origin, qint32 id, const QString &resp
         log(QStringLiteral("Network: the answer to command %1 dropped: its player left").arg(id));
         return;
     }
-    connection->answers.insert(id, response);
+    connection->answers.insert(id, sendableAnswer(*connection, id, response));
     while (!connection->commandOrder.isEmpty()
         && connection->answers.contains(connection->commandOrder.first())) {
         const qint32 next = connection->commandOrder.takeFirst();
@@ -867,6 +867,24 @@ void NetworkEngine::deliverAnswer(quint64 origin, qint32 id, const QString &resp
             MessagePacket(
                 kindAnswer, serverName, QStringLiteral("%1:").arg(next) + connection->answers.take(next)));
     }
+}
+
+QString NetworkEngine::sendableAnswer(const Connection &connection, qint32 id, const QString &response)
+{
+    // A frame over the cap would be taken for a malformed one and end the player's connection.
+    const QByteArray text = MessagePacket(kindAnswer, serverName, response).payload;
+    const qsizetype room = m_limits.bodyCap
+        - MessagePacket(kindAnswer, serverName, QStringLiteral("%1:").arg(id)).body().size();
+    if (text.size() <= room)
+        return response;
+    log(QStringLiteral("Network: the answer to command %1 from %2 not sent: %3 bytes, at most %4")
+            .arg(id)
+            .arg(connection.name)
+            .arg(text.size())
+            .arg(room));
+    return QStringLiteral("Error: the answer is too large to send: %1 bytes, at most %2.")
+        .arg(text.size())
+        .arg(room);
 }
 
 bool NetworkEngine::SendCommandResponse(const QString &response, qint32 id)

@@ -194,6 +194,8 @@ private:
     void scheduleCommandTurn();
     void raiseNextCommand();
     qsizetype waitingCommands(quint64 origin) const;
+    // The answer as it is sent: an error naming its size in place of one too large for a frame.
+    QString sendableAnswer(const Connection &connection, qint32 id, const QString &response);
     ConnectionPtr findConnection(QTcpSocket *socket) const;
     ConnectionPtr findConnection(quint64 id) const;
     QString nameProblem(const QString &name) const;

@@ -795,6 +795,41 @@ TEST(NetworkEngine, AnAnswerIsCutTo100000Characters)
     EXPECT_EQ(atAria.answers[0].result.size(), 100000);
 }
 
+// An answer larger than a frame may be is not sent: the player's program would take it for a malformed frame
+// and the player's connection would end. The player gets an error answer naming its size and stays on-line.
+TEST(NetworkEngine, AnAnswerTooLargeToSendIsAnsweredWithAnErrorAndThePlayerStays)
+{
+    NetworkEngine::Limits limits;
+    limits.bodyCap = 2000;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    QObject::connect(server.get(), &NetworkEngine::serverCommandReceived, server.get(),
+        [&](const QString &text, qint32 id) {
+            server->SendCommandResponse(QString(text.toInt(), QLatin1Char('z')), id);
+        });
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    for (const int length : { 1900, 5000, 10 }) {
+        SCOPED_TRACE(length);
+        const qsizetype answered = atAria.answers.size();
+        aria->sendCommand(QString::number(length));
+        ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == answered + 1; }));
+        const QString result = atAria.answers.last().result;
+        if (length < 2000) {
+            EXPECT_EQ(result, QString(length, QLatin1Char('z')));
+            continue;
+        }
+        EXPECT_EQ(result,
+            QStringLiteral("Error: the answer is too large to send: 5000 bytes, at most %1.")
+                .arg(2000 - 11 - QString::number(atAria.answers.last().id).size()));
+        EXPECT_TRUE(atServer.logged(QStringLiteral("answer to command %1 from Aria not sent: 5000 bytes")
+                                        .arg(atAria.answers.last().id)))
+            << atServer.log.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(aria->connected());
+    EXPECT_EQ(server->clientCount(), 1);
+}
+
 TEST(NetworkEngine, AnAnswerWithoutItsIdIsTakenWhole)
 {
     // A server of another make that answers without the id: the player takes the whole text, under
