@@ -591,13 +591,19 @@ void NetworkEngine::handleServerFrame(const ConnectionPtr &connection, const Mes
             QORnetCmds::instance().SendResponse(QString(), id);
             return;
         }
-        if (waitingCommands(connection->id) >= m_limits.maxWaitingCommands) {
-            // Its answer still comes in the order of the player's commands.
+        // All players together are bounded too: players under many names would otherwise hold the game
+        // master's program turn after turn. A refusal is answered in the order of the player's commands.
+        QString crowded;
+        if (waitingCommands(connection->id) >= m_limits.maxWaitingCommands)
+            crowded = QStringLiteral("%1 of its commands were waiting").arg(m_limits.maxWaitingCommands);
+        else if (m_commandQueue.size() >= m_limits.maxWaitingCommandsInAll)
+            crowded = QStringLiteral("%1 commands of all players were waiting")
+                          .arg(m_limits.maxWaitingCommandsInAll);
+        if (!crowded.isEmpty()) {
             m_refusals->refused(connection->name,
-                QStringLiteral("Network: command %1 from %2 refused: %3 of its commands were waiting")
+                QStringLiteral("Network: command %1 from %2 refused: %3")
                     .arg(id)
-                    .arg(connection->name)
-                    .arg(m_limits.maxWaitingCommands));
+                    .arg(connection->name, crowded));
             QORnetCmds::instance().SendResponse(tooManyWaiting, id);
             return;
         }
@@ -728,9 +734,11 @@ QString NetworkEngine::nameProblem(const QString &name) const
         return QStringLiteral("a player name is needed");
     if (name.size() > maxNameLength || name.trimmed() != name)
         return QStringLiteral("the player name is not usable");
+    // Separators too: a name must stay on one line in the player list and the log.
     for (const QChar c : name) {
-        if (c == QLatin1Char(':') || c.category() == QChar::Other_Control
-            || c.category() == QChar::Other_Format)
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char(':') || category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
             return QStringLiteral("the player name is not usable");
     }
     // Compared as they look, so that no one can pass for the game master or a joined player.
@@ -851,7 +859,7 @@ void NetworkEngine::deliverAnswer(quint64 origin, qint32 id, const QString &resp
         log(QStringLiteral("Network: the answer to command %1 dropped: its player left").arg(id));
         return;
     }
-    connection->answers.insert(id, response);
+    connection->answers.insert(id, sendableAnswer(*connection, id, response));
     while (!connection->commandOrder.isEmpty()
         && connection->answers.contains(connection->commandOrder.first())) {
         const qint32 next = connection->commandOrder.takeFirst();
@@ -859,6 +867,24 @@ void NetworkEngine::deliverAnswer(quint64 origin, qint32 id, const QString &resp
             MessagePacket(
                 kindAnswer, serverName, QStringLiteral("%1:").arg(next) + connection->answers.take(next)));
     }
+}
+
+QString NetworkEngine::sendableAnswer(const Connection &connection, qint32 id, const QString &response)
+{
+    // A frame over the cap would be taken for a malformed one and end the player's connection.
+    const QByteArray text = MessagePacket(kindAnswer, serverName, response).payload;
+    const qsizetype room = m_limits.bodyCap
+        - MessagePacket(kindAnswer, serverName, QStringLiteral("%1:").arg(id)).body().size();
+    if (text.size() <= room)
+        return response;
+    log(QStringLiteral("Network: the answer to command %1 from %2 not sent: %3 bytes, at most %4")
+            .arg(id)
+            .arg(connection.name)
+            .arg(text.size())
+            .arg(room));
+    return QStringLiteral("Error: the answer is too large to send: %1 bytes, at most %2.")
+        .arg(text.size())
+        .arg(room);
 }
 
 bool NetworkEngine::SendCommandResponse(const QString &response, qint32 id)

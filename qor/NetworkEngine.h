@@ -71,6 +71,8 @@ public:
         int maxCommandBytes = 999;
         // Commands of one player waiting for their turn; one more is answered with a refusal at once.
         int maxWaitingCommands = 16;
+        // Commands of all players together waiting for their turn, refused the same way past it.
+        int maxWaitingCommandsInAll = 32;
     };
 
     struct Player
@@ -192,6 +194,8 @@ private:
     void scheduleCommandTurn();
     void raiseNextCommand();
     qsizetype waitingCommands(quint64 origin) const;
+    // The answer as it is sent: an error naming its size in place of one too large for a frame.
+    QString sendableAnswer(const Connection &connection, qint32 id, const QString &response);
     ConnectionPtr findConnection(QTcpSocket *socket) const;
     ConnectionPtr findConnection(quint64 id) const;
     QString nameProblem(const QString &name) const;

@@ -227,6 +227,11 @@ TEST(NetworkEngine, RefusesAWrongPassphraseAndClaimedNames)
                 QStringLiteral("looks like \"Aria\"") },
             Claim { QStringLiteral("\u0391r\u0406\u0391"), QStringLiteral("moonstone"),
                 QStringLiteral("looks like \"Aria\"") },
+            // A line or paragraph separator would show one name on two lines in the list and the log.
+            Claim { QStringLiteral("Eve\u2028Fake Player"), QStringLiteral("moonstone"),
+                QStringLiteral("not usable") },
+            Claim { QStringLiteral("Eve\u2029Fake Player"), QStringLiteral("moonstone"),
+                QStringLiteral("not usable") },
             Claim { QString(), QStringLiteral("moonstone"), QStringLiteral("name is needed") } }) {
         const auto intruder = startPlayer(*server, claim.name, claim.passphrase, false);
         Recorder atIntruder(*intruder);
@@ -582,6 +587,50 @@ TEST(NetworkEngine, CommandsSentTogetherRunOneATurnAndThosePastTheBoundAreRefuse
     EXPECT_EQ(atAria.answers[7].result, QStringLiteral("done:c8"));
 }
 
+// The queue is one line for all players: the commands waiting from all of them together are bounded too,
+// so players under many names cannot hold the game master's program for long.
+TEST(NetworkEngine, CommandsWaitingFromAllPlayersTogetherAreBounded)
+{
+    NetworkEngine::Limits limits;
+    limits.maxWaitingCommands = 4;
+    limits.maxWaitingCommandsInAll = 6;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    const auto bram = startPlayer(*server, QStringLiteral("Bram"));
+    Recorder atAria(*aria);
+    Recorder atBram(*bram);
+    const auto commandsShownFrom = [&](const QString &name) {
+        return std::count_if(atServer.shown.begin(), atServer.shown.end(),
+            [&](const MessagePacket &shown) { return shown.type == command && shown.name == name; });
+    };
+    // While the first command runs, Aria's next four and Bram's three come in and wait.
+    QObject::connect(server.get(), &NetworkEngine::serverCommandReceived, server.get(),
+        [&](const QString &text, qint32 id) {
+            if (atServer.commands.size() == 1) {
+                for (int i = 2; i <= 5; ++i)
+                    aria->sendCommand(QStringLiteral("a%1").arg(i));
+                waitUntil([&] { return commandsShownFrom(QStringLiteral("Aria")) == 5; });
+                for (int i = 1; i <= 3; ++i)
+                    bram->sendCommand(QStringLiteral("b%1").arg(i));
+                waitUntil([&] { return commandsShownFrom(QStringLiteral("Bram")) == 3; });
+            }
+            server->SendCommandResponse(QStringLiteral("done:") + text, id);
+        });
+    aria->sendCommand(QStringLiteral("a1"));
+    ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 5 && atBram.answers.size() == 3; }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(atAria.answers[i].result, QStringLiteral("done:a%1").arg(i + 1));
+    QStringList bramGot;
+    for (const Recorder::Answer &answer : atBram.answers)
+        bramGot << answer.result;
+    EXPECT_EQ(bramGot,
+        QStringList({ "done:b1", "done:b2", "Refused: too many commands waiting; wait for the answers." }));
+    EXPECT_EQ(atServer.commands.size(), 7);
+    EXPECT_TRUE(atServer.logged(QStringLiteral("from Bram refused: 6 commands of all players were waiting")))
+        << atServer.log.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(NetworkEngine, CommandsOfAPlayerWhoLeftAreForgotten)
 {
     const auto server = startServer();
@@ -744,6 +793,41 @@ TEST(NetworkEngine, AnAnswerIsCutTo100000Characters)
     aria->sendCommand(QStringLiteral("long"));
     ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == 1; }));
     EXPECT_EQ(atAria.answers[0].result.size(), 100000);
+}
+
+// An answer larger than a frame may be is not sent: the player's program would take it for a malformed frame
+// and the player's connection would end. The player gets an error answer naming its size and stays on-line.
+TEST(NetworkEngine, AnAnswerTooLargeToSendIsAnsweredWithAnErrorAndThePlayerStays)
+{
+    NetworkEngine::Limits limits;
+    limits.bodyCap = 2000;
+    const auto server = startServer(limits);
+    Recorder atServer(*server);
+    QObject::connect(server.get(), &NetworkEngine::serverCommandReceived, server.get(),
+        [&](const QString &text, qint32 id) {
+            server->SendCommandResponse(QString(text.toInt(), QLatin1Char('z')), id);
+        });
+    const auto aria = startPlayer(*server, QStringLiteral("Aria"));
+    Recorder atAria(*aria);
+    for (const int length : { 1900, 5000, 10 }) {
+        SCOPED_TRACE(length);
+        const qsizetype answered = atAria.answers.size();
+        aria->sendCommand(QString::number(length));
+        ASSERT_TRUE(waitUntil([&] { return atAria.answers.size() == answered + 1; }));
+        const QString result = atAria.answers.last().result;
+        if (length < 2000) {
+            EXPECT_EQ(result, QString(length, QLatin1Char('z')));
+            continue;
+        }
+        EXPECT_EQ(result,
+            QStringLiteral("Error: the answer is too large to send: 5000 bytes, at most %1.")
+                .arg(2000 - 11 - QString::number(atAria.answers.last().id).size()));
+        EXPECT_TRUE(atServer.logged(QStringLiteral("answer to command %1 from Aria not sent: 5000 bytes")
+                                        .arg(atAria.answers.last().id)))
+            << atServer.log.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(aria->connected());
+    EXPECT_EQ(server->clientCount(), 1);
 }
 
 TEST(NetworkEngine, AnAnswerWithoutItsIdIsTakenWhole)

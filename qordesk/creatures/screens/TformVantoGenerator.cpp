@@ -198,25 +198,27 @@ void TformVantoGenerator::butAddClick()
     progress.setAutoClose(false);
     CreatureTextImport::SetProgress([this, &progress](int block, int blocks) {
         // The blocks are done: what the import says next is not to be covered by the progress, nor its
-        // Return taken by Stop.
+        // Return taken by Stop; its own delayed show is stopped too, or it would come up over that message.
         if (block == 0) {
             progress.hide();
+            progress.reset();
             return true;
         }
         const QString step = QStringLiteral("Importing creature %1 of %2").arg(block).arg(blocks);
         statusBar->showMessage(step);
+        // A lone creature has nothing to stop between: the progress is not touched, so no delayed show of
+        // it can come up over a message its work brings.
+        if (blocks <= 1)
+            return true;
         progress.setLabelText(step);
         progress.setMaximum(blocks);
         progress.setValue(block - 1);
-        if (blocks > 1 && !progress.isVisible())
-            progress.show();
         // The conditions review that completing a creature brings up would cover it, and the window is
         // painted at once: it is shown from within the import, not from the event loop.
-        if (progress.isVisible()) {
-            progress.raise();
-            progress.repaint();
-            QCoreApplication::processEvents();
-        }
+        progress.show();
+        progress.raise();
+        progress.repaint();
+        QCoreApplication::processEvents();
         return !progress.wasCanceled();
     });
     const auto noProgress = qScopeGuard([] { CreatureTextImport::SetProgress({}); });

@@ -383,26 +383,44 @@ TEST_F(TformVantoGeneratorTest, StopBetweenCreaturesKeepsThoseStoredAndSaysSo)
 }
 
 // What the import says at its end (the names the rules lack) is not covered by its progress, nor is its
-// Return taken by Stop: the progress is gone before the message shows.
+// Return taken by Stop: the progress is gone before the message shows, and no delayed show of it is pending
+// that would bring it up over the message later, also after a lone creature (which shows no progress).
 TEST_F(TformVantoGeneratorTest, TheImportsMessageIsNotCoveredByItsProgress)
 {
-    TformVantoGenerator &window = *formVantoGenerator;
-    window.memoNPC->setPlainText(
-        QStringLiteral("Ada, Male Human Fighter1: CR 1\nSkills and Feats: Unknownskill +5 (1 Ranks); Unknownfeat\n"
-                       "------\nBram, Male Human Fighter1: CR 1\nSkills and Feats: Otherskill +3 (1 Ranks); Otherfeat\n"));
-    bool progressUpAtTheMessage = false;
-    int messages = 0;
-    hook->expect(DialogKind::Message, [&](const DialogRequest &) {
-        ++messages;
-        auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("importProgress"));
-        progressUpAtTheMessage = progressUpAtTheMessage || (progress && progress->isVisible());
-        return DialogResult::Ok;
-    });
-    window.butAdd->click();
-    EXPECT_GE(messages, 1);
-    EXPECT_FALSE(progressUpAtTheMessage);
-    EXPECT_GT(creatureNamed("Ada"), 0);
-    EXPECT_GT(creatureNamed("Bram"), 0);
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QStringList creatures;
+    };
+    const QString ada = QStringLiteral("Ada, Male Human Fighter1: CR 1\n"
+                                       "Skills and Feats: Unknownskill +5 (1 Ranks); Unknownfeat\n");
+    const QString bram = QStringLiteral("Bram, Male Human Fighter1: CR 1\n"
+                                        "Skills and Feats: Otherskill +3 (1 Ranks); Otherfeat\n");
+    for (const Case &c : { Case { "two creatures", ada + QStringLiteral("------\n") + bram, { "Ada", "Bram" } },
+             Case { "a lone creature", bram, { "Bram" } } }) {
+        SCOPED_TRACE(c.name);
+        TformVantoGenerator &window = *formVantoGenerator;
+        window.memoNPC->setPlainText(c.text);
+        bool progressUpAtTheMessage = false;
+        bool progressPendingAtTheMessage = false;
+        int messages = 0;
+        hook->expect(DialogKind::Message, [&](const DialogRequest &) {
+            ++messages;
+            if (auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("importProgress"))) {
+                progressUpAtTheMessage = progressUpAtTheMessage || progress->isVisible();
+                for (const QTimer *timer : progress->findChildren<QTimer *>())
+                    progressPendingAtTheMessage = progressPendingAtTheMessage || timer->isActive();
+            }
+            return DialogResult::Ok;
+        });
+        window.butAdd->click();
+        EXPECT_EQ(messages, 1);
+        EXPECT_FALSE(progressUpAtTheMessage);
+        EXPECT_FALSE(progressPendingAtTheMessage);
+        for (const QString &name : c.creatures)
+            EXPECT_GT(creatureNamed(name), 0) << name.toStdString();
+    }
 }
 
 } // namespace
