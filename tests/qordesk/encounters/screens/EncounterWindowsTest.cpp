@@ -337,6 +337,8 @@ TEST_F(EncounterWindowsTest, TheTurnWindowStartsRoundsWalksTheOrderAndShowsTheCl
     ASSERT_NE(formCreatureListOptions, nullptr);
     formCreatureListOptions->chkInit->setChecked(false);
     formCreatureListOptions->butApplyClick();
+    // The starter's dazed wolf would lose its turn when it rolls highest: the walk starts with everyone able to act.
+    dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Dazed'"));
     {
         // The round's six seconds end a blessing: the game master keeps it.
         dmDb->ExecSQL(QStringLiteral("insert into beingConditions (BeingID, Src, SrcID, Name, Duration, Active, "
@@ -438,6 +440,8 @@ TEST_F(EncounterWindowsTest, StartNewRoundGivesTheFirstItsTurnBeforeTheExpiryLis
     ASSERT_NE(turn, nullptr);
     const double start = GameClock::Time();
     turn->chkAddTime->setChecked(false);
+    // The starter's dazed wolf would lose its turn when it rolls highest.
+    dmDb->ExecSQL(QStringLiteral("delete from beingConditions where Name = 'Dazed'"));
     turn->butFirstRoundClick();
     const QStringList listed = HostFunctions::ListedCreatureIds().split(u',', Qt::SkipEmptyParts);
     ASSERT_GE(listed.size(), 2);

@@ -357,8 +357,14 @@ TEST_F(PlayerCommandsTest, KeysCommandsAddToTheRulesDataAreBounded)
         const QString answer = commands.answer(vars
                 + QStringLiteral("global.playerMark = 1; for (var i = 0; i < %1; i++) v['Y_' + i] = i; 'set'").arg(over.count),
             QStringLiteral("Ann"));
+#if defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory aside: the memory bound may come first
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: players' commands together may add at most 10000 keys"))
+            || answer.startsWith(QStringLiteral("Script error: players' commands together may keep at most 256 MB")))
+            << over.name << " -> " << answer.toStdString();
+#else
         EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: players' commands together may add at most 10000 keys")))
             << over.name << " -> " << answer.toStdString();
+#endif
         EXPECT_EQ(keyCount(), before + 9000) << over.name;
         EXPECT_EQ(evaluate(QStringLiteral("typeof global.playerMark")).toString(), QStringLiteral("undefined")) << over.name;
         EXPECT_EQ(evaluate(QStringLiteral("(function () { var r = global.Creatures.records;"
