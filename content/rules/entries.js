@@ -2431,7 +2431,8 @@ var InitiativeStore = {
     },
 
     fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted", "Hp",
-        "Hp_subdual", "InEncounter", "Can_Act", "Can_ActFull", "Can_ActPartial", "Can_Defend"],
+        "Hp_subdual", "InEncounter", "Can_Act", "Can_ActFull", "Can_ActPartial", "Can_Defend", "Moved", "Stepped",
+        "AOOcount"],
 
     // The stored turn fields of the creatures (by ID); a value the windows set on the creature's record and
     // not yet stored (a typed roll) counts over the stored one.
@@ -2605,6 +2606,11 @@ function g_UpdateInitiative(creatureId, reRoll) {
             for (var flag in can)
                 values[flag] = can[flag];
             values.status = "";
+            // Movement, the 5-foot step and the attacks of opportunity made are each a round's.
+            var perRound = { Moved: false, Stepped: false, AOOcount: 0 };
+            for (var count in perRound)
+                if (row[count])
+                    values[count] = perRound[count];
         }
         // The fight's first round: a creature is flat-footed until its first turn.
         if (firstRound && inTurn(row) && !hasUncannyDodge(id))
