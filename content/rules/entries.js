@@ -2275,8 +2275,24 @@ function g_setAbilityRolls(creatureId, method) {
     record.abilityRollsSeen = { rolls: rolls.slice(), bases: scores.slice() };
 }
 
+// The adjustments a race's text states ("Str -4, Dex +2, Con -2"; "None"), in ability order; null when it
+// states none.
+function statedAbilityAdjustments(text) {
+    text = String(text === null || text === undefined ? "" : text).trim();
+    if (/^none$/i.test(text))
+        return [0, 0, 0, 0, 0, 0];
+    var words = ["str", "dex", "con", "int", "wis", "cha"], adjustments = [0, 0, 0, 0, 0, 0], any = false;
+    var pattern = /\b(str|dex|con|int|wis|cha)[a-z]*\s*([+-]\s*\d+)/gi, m;
+    while ((m = pattern.exec(text)) !== null) {
+        adjustments[words.indexOf(m[1].toLowerCase())] = Number(m[2].replace(/\s/g, ""));
+        any = true;
+    }
+    return any ? adjustments : null;
+}
+
 // A race's ability adjustments in ability order. A monster race names none and keeps them in its scores
-// (the gnoll's Str 15 is 11 + 4): each is then its score less 10 when even, less 11 when odd (`inScores`).
+// (`inScores`): the kobold's Str 9 is 13 - 4. They are those its AbilityAdj text states; without one, each is
+// read off its score, less 10 when even, less 11 when odd (the gnoll's Str 15 is 11 + 4).
 function raceAbilityAdjustments(race) {
     var named = [], fromScores = [], anyNamed = false, anyScore = false;
     for (var a = 0; a < D20.abilityNames.length; ++a) {
@@ -2290,7 +2306,8 @@ function raceAbilityAdjustments(race) {
         fromScores.push(scored ? score - (score % 2 === 0 ? 10 : 11) : 0);
     }
     var inScores = !anyNamed && anyScore;
-    return { adjustments: inScores ? fromScores : named, inScores: inScores };
+    var stated = inScores ? statedAbilityAdjustments(rowValue(race || {}, "AbilityAdj")) : null;
+    return { adjustments: inScores ? stated || fromScores : named, inScores: inScores };
 }
 
 // The race's ability adjustments for the windows, ":"-separated in ability order.
@@ -2431,7 +2448,8 @@ var InitiativeStore = {
     },
 
     fields: ["Init_Roll", "Init_Result", "Init_Order", "Init_ToDo", "Init_mod", "Activ", "FlatFooted", "Hp",
-        "Hp_subdual", "InEncounter", "Can_Act", "Can_ActFull", "Can_ActPartial", "Can_Defend"],
+        "Hp_subdual", "InEncounter", "Can_Act", "Can_ActFull", "Can_ActPartial", "Can_Defend", "Moved", "Stepped",
+        "AOOcount"],
 
     // The stored turn fields of the creatures (by ID); a value the windows set on the creature's record and
     // not yet stored (a typed roll) counts over the stored one.
@@ -2605,6 +2623,11 @@ function g_UpdateInitiative(creatureId, reRoll) {
             for (var flag in can)
                 values[flag] = can[flag];
             values.status = "";
+            // Movement, the 5-foot step and the attacks of opportunity made are each a round's.
+            var perRound = { Moved: false, Stepped: false, AOOcount: 0 };
+            for (var count in perRound)
+                if (row[count])
+                    values[count] = perRound[count];
         }
         // The fight's first round: a creature is flat-footed until its first turn.
         if (firstRound && inTurn(row) && !hasUncannyDodge(id))

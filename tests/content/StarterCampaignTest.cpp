@@ -261,6 +261,12 @@ TEST_F(StarterCampaignTest, TheNextStartCompletesRuleDataACampaignMadeBeforeLack
     exec(QStringLiteral("update race set Vars = 'V_Other=2' where ID = %1").arg(wolf));
     exec(QStringLiteral("update race set Vars = 'V_Quadruped=0\r\n' where ID = %1").arg(dog));
     exec(QStringLiteral("update actionSec set Available = NULL where Name = 'Cast a Spell'"));
+    constexpr int kobold = 101, ogre = 109;
+    exec(QStringLiteral("update race set AbilityAdj = NULL where ID = %1").arg(kobold));
+    exec(QStringLiteral("update race set AbilityAdj = 'Str +8' where ID = %1").arg(ogre));
+    const QString koboldScores = QStringLiteral("select Str_base, Dex_base, Con_base, Str, Con from being where race_id = %1 order by ID");
+    const QVariantMap koboldBefore = firstRow(koboldScores.arg(kobold));
+    ASSERT_FALSE(koboldBefore.isEmpty()) << "the starter has a kobold";
 
     ASSERT_TRUE(FirstStartProgram::Restart());
     QCoreApplication::processEvents();
@@ -274,9 +280,16 @@ TEST_F(StarterCampaignTest, TheNextStartCompletesRuleDataACampaignMadeBeforeLack
                   .value(QStringLiteral("Available"))
                   .toString(),
         QStringLiteral("knowsSpells()"));
+    const auto adjustments = [](int race) {
+        return firstRow(QStringLiteral("select AbilityAdj from race where ID = %1").arg(race)).value(QStringLiteral("AbilityAdj")).toString();
+    };
+    EXPECT_EQ(adjustments(kobold), QStringLiteral("Str -4, Dex +2, Con -2"));
+    EXPECT_EQ(adjustments(ogre), QStringLiteral("Str +8")) << "the game master's own text stays";
+    EXPECT_EQ(firstRow(koboldScores.arg(kobold)), koboldBefore) << "a stored kobold keeps its scores";
     const RuleDataCompletion::Completed again = RuleDataCompletion::Complete(
         *dmDb->db, StarterRules::folderBeside(QDir(dmDb->ProgramFolder()).filePath(QStringLiteral("schema"))));
     EXPECT_TRUE(again.races.isEmpty());
+    EXPECT_TRUE(again.raceAdjustments.isEmpty());
     EXPECT_TRUE(again.actions.isEmpty());
 }
 

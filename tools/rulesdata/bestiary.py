@@ -22,6 +22,16 @@ SHIELD_ROWS = {s[0]: s for s in SHIELDS}
 CR_TEXT = {0.25: "1/4", 1 / 3: "1/3", 0.5: "1/2"}
 # Rock throwing: +1 racial bonus on attacks with thrown rocks (carried by the rock's instance).
 ROCK_BONUS = 1
+# The racial ability adjustments (Str..Cha) the kinds' "as characters" entries state. The warrior-built
+# humanoids' scores hold the elite array, so their adjustments cannot be read off the scores.
+STATED_ADJUSTMENTS = {
+    "Kobold": (-4, 2, -2, 0, 0, 0), "Goblin": (-2, 2, 0, 0, 0, -2), "Orc": (4, 0, 0, -2, -2, -2),
+    "Hobgoblin": (0, 2, 2, 0, 0, 0), "Gnoll": (4, 0, 2, -2, 0, -2), "Lizardfolk": (2, 0, 2, -2, 0, 0),
+    "Troglodyte": (0, -2, 4, -2, 0, 0), "Bugbear": (4, 2, 2, 0, 0, -2), "Ogre": (10, -2, 4, -4, 0, -4),
+    "Minotaur": (8, 0, 4, -4, 0, -2), "Gargoyle": (4, 4, 8, -4, 0, -4), "Troll": (12, 4, 12, -4, -2, -4),
+    "Hill giant": (14, -2, 8, -4, 0, -4),
+}
+ADJUSTMENT_WORDS = ("Str", "Dex", "Con", "Int", "Wis", "Cha")
 RANGED_MODES = ("thrown", "ranged", "sling", "rock")
 
 
@@ -31,6 +41,13 @@ def modifier(score):
 
 def signed(value):
     return "%+d" % value
+
+
+# "Str -4, Dex +2, Con -2", as the core races' text gives them; none for a kind without stated adjustments.
+def adjustment_text(adjustments):
+    if adjustments is None:
+        return None
+    return ", ".join("%s %+d" % (w, a) for w, a in zip(ADJUSTMENT_WORDS, adjustments) if a) or "None"
 
 
 def damage_text(dice, bonus):
@@ -186,6 +203,7 @@ class Builder:
             Feats=", ".join(f.replace(":", " (") + (")" if ":" in f else "") for f in m["feats"]) or None,
             IsCharacterRace=False, IsTemplate=False, HasClasses=m["klass"] is not None, AdvanceRace=True,
             AdvanceClass=m["kind"] == "Humanoid", Source="Core", InSource=True, Vars=vars_memo(pairs) or None,
+            AbilityAdj=adjustment_text(STATED_ADJUSTMENTS.get(m["name"])),
             Modifiers=MODS.memo(CAT_RACE, number, m["name"], mods),
             Desc="%s %s%s, CR %s." % (m["size"], m["kind"].lower(), " (%s)" % m["sub"].lower() if m["sub"] else "",
                                        cr_text))

@@ -47,6 +47,29 @@ void store(TDatabase &database, const QString &sql, const QVariant &id, const QV
     query.ExecSQL();
 }
 
+// Sets the shipped text of the field on each shipped row (the same ID and name) whose campaign text is empty;
+// the IDs of the rows set.
+QList<int> completeEmptyText(TDatabase &database, const StarterTable &table, const char *tableName, const char *field)
+{
+    QList<int> completed;
+    // The table and field names are the program's literals, never read from a file.
+    const QString name = QLatin1String(field), tableText = QLatin1String(tableName);
+    for (const QVariantList &row : table.Rows) {
+        const QString shippedText = valueOf(table, row, field).toString().trimmed();
+        if (shippedText.isEmpty())
+            continue;
+        const QVariant id = valueOf(table, row, "ID");
+        const QVariant stored = campaignValue(database,
+            QStringLiteral("select %1 from %2 where ID = :id and Name = :name").arg(name, tableText), id,
+            valueOf(table, row, "Name"));
+        if (!stored.isValid() || !stored.toString().trimmed().isEmpty())
+            continue;
+        store(database, QStringLiteral("update %2 set %1 = :value where ID = :id").arg(name, tableText), id, shippedText);
+        completed.append(id.toInt());
+    }
+    return completed;
+}
+
 } // namespace
 
 RuleDataCompletion::Completed RuleDataCompletion::Complete(TDatabase &database, const QString &rulesFolder)
@@ -57,6 +80,7 @@ RuleDataCompletion::Completed RuleDataCompletion::Complete(TDatabase &database, 
     const QRegularExpression quadruped(QStringLiteral("^V_Quadruped=.*$"), QRegularExpression::MultilineOption);
     DbTransaction transaction(&database);
     if (const StarterTable *table = races.findTable(QStringLiteral("race"))) {
+        completed.raceAdjustments = completeEmptyText(database, *table, "race", "AbilityAdj");
         for (const QVariantList &row : table->Rows) {
             const QRegularExpressionMatch line = quadruped.match(valueOf(*table, row, "Vars").toString());
             if (!line.hasMatch())
@@ -75,18 +99,7 @@ RuleDataCompletion::Completed RuleDataCompletion::Complete(TDatabase &database, 
         }
     }
     if (const StarterTable *table = actions.findTable(QStringLiteral("actionSec"))) {
-        for (const QVariantList &row : table->Rows) {
-            const QString available = valueOf(*table, row, "Available").toString().trimmed();
-            if (available.isEmpty())
-                continue;
-            const QVariant id = valueOf(*table, row, "ID");
-            const QVariant stored = campaignValue(database,
-                QStringLiteral("select Available from actionSec where ID = :id and Name = :name"), id, valueOf(*table, row, "Name"));
-            if (!stored.isValid() || !stored.toString().trimmed().isEmpty())
-                continue;
-            store(database, QStringLiteral("update actionSec set Available = :value where ID = :id"), id, available);
-            completed.actions.append(id.toInt());
-        }
+        completed.actions = completeEmptyText(database, *table, "actionSec", "Available");
     }
     transaction.Commit();
     return completed;

@@ -186,10 +186,10 @@ void ProgramStartup::CompleteRuleData()
     try {
         const RuleDataCompletion::Completed completed = RuleDataCompletion::Complete(
             *dmDb->db, StarterRules::folderBeside(QDir(dmDb->ProgramFolder()).filePath(QStringLiteral("schema"))));
-        if (completed.races.isEmpty() && completed.actions.isEmpty())
+        if (completed.races.isEmpty() && completed.raceAdjustments.isEmpty() && completed.actions.isEmpty())
             return;
         WriteDebugLog(QStringLiteral("Completed %1 races and %2 core actions from the shipped rules")
-                          .arg(completed.races.size())
+                          .arg(completed.races.size() + completed.raceAdjustments.size())
                           .arg(completed.actions.size()));
         for (TTable *table : { static_cast<TTable *>(dmDb->tabRace), static_cast<TTable *>(dmDb->tabActions),
                  dbCreature ? static_cast<TTable *>(dbCreature->tabRaceLookup) : nullptr })

@@ -260,12 +260,16 @@ void TfrmCreatureUpdate::butUpdateClick()
     progress.setObjectName(QStringLiteral("progress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
+    // A creature's scripts may show a message (a script error, a question). The dialog's own delayed show
+    // would bring it up from within that box, over it, and Stop would take its Return: that timer is
+    // stopped, and the dialog comes up only here between two creatures, once the update has taken a while.
+    progress.reset();
     for (int index = 0; index < ids.size() && !progress.wasCanceled(); ++index) {
-        progress.setValue(index);
         if (ListedCreatures::MakeCurrent(ids.at(index)))
             recalculateCurrent();
+        // Never the minimum: that value starts the delayed show again.
+        progress.setValue(index + 1);
     }
-    progress.setValue(int(ids.size()));
     chkAll->setChecked(false);
     chkAllClick();
 }

@@ -630,6 +630,37 @@ TEST_F(TurnTest, ANewRoundReadsWhatEachCreatureCanDoAndClearsLastRoundsIntention
     EXPECT_TRUE(program->scriptErrors.empty());
 }
 
+// Movement, the 5-foot step and the attacks of opportunity (one a round, more with Combat Reflexes) are each
+// a round's (d20): every new round, the fight's first one included, gives every creature in the fight them back.
+TEST_F(TurnTest, EveryNewRoundGivesBackMovementTheStepAndAttacksOfOpportunity)
+{
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        { "the first round", [] { MainOperations::FirstRound(); } },
+        { "the menu's new round", [] { MainOperations::NextRound(); } },
+        { "the turn window's new round", [&] { RoundSteps::NewRound(program->data(), {}, {}); } },
+        { "the turn window's first round", [&] { RoundSteps::FirstRound(program->data(), {}, {}); } },
+    };
+    MainOperations::FirstRound();
+    for (const auto &[stepName, step] : steps) {
+        SCOPED_TRACE(stepName);
+        for (const QString &listedId : listed) {
+            const int id = listedId.toInt();
+            storeField(id, "Moved", 1);
+            storeField(id, "Stepped", 1);
+            storeField(id, "AOOcount", 2);
+        }
+        step();
+        for (const QString &listedId : listed) {
+            const int id = listedId.toInt();
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(storedField(id, "Moved").toBool());
+            EXPECT_FALSE(storedField(id, "Stepped").toBool());
+            EXPECT_EQ(storedField(id, "AOOcount").toInt(), 0);
+        }
+    }
+    EXPECT_TRUE(program->scriptErrors.empty());
+}
+
 TEST_F(TurnTest, ATypedRollIsStoredAndReordersWithoutGivingTurnsBack)
 {
     MainOperations::FirstRound();

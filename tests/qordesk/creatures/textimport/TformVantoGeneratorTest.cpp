@@ -3,6 +3,8 @@
 // each creature through the recalculation window.
 
 #include "qordesk/creatures/screens/TformVantoGenerator.h"
+
+#include "ProgressAtMessage.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "qordesk/creatures/CreatureTextImport.h"
 #include "qordesk/creatures/screens/CreatureScreens.h"
@@ -402,22 +404,15 @@ TEST_F(TformVantoGeneratorTest, TheImportsMessageIsNotCoveredByItsProgress)
         SCOPED_TRACE(c.name);
         TformVantoGenerator &window = *formVantoGenerator;
         window.memoNPC->setPlainText(c.text);
-        bool progressUpAtTheMessage = false;
-        bool progressPendingAtTheMessage = false;
-        int messages = 0;
+        ProgressAtMessage progress(window, QStringLiteral("importProgress"));
         hook->expect(DialogKind::Message, [&](const DialogRequest &) {
-            ++messages;
-            if (auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("importProgress"))) {
-                progressUpAtTheMessage = progressUpAtTheMessage || progress->isVisible();
-                for (const QTimer *timer : progress->findChildren<QTimer *>())
-                    progressPendingAtTheMessage = progressPendingAtTheMessage || timer->isActive();
-            }
+            progress.note();
             return DialogResult::Ok;
         });
         window.butAdd->click();
-        EXPECT_EQ(messages, 1);
-        EXPECT_FALSE(progressUpAtTheMessage);
-        EXPECT_FALSE(progressPendingAtTheMessage);
+        EXPECT_EQ(progress.messages, 1);
+        EXPECT_FALSE(progress.up);
+        EXPECT_FALSE(progress.pending);
         for (const QString &name : c.creatures)
             EXPECT_GT(creatureNamed(name), 0) << name.toStdString();
     }

@@ -2,7 +2,9 @@
 // block: the steps marked, the creatures flushed, and the hit points rolled from the hit dice.
 
 #include "CreatureListFixture.h"
+#include "ProgressAtMessage.h"
 
+#include "qordesk/core/script/HostDialogs.h"
 #include "qordesk/creatures/CreatureRecalculation.h"
 #include "qordesk/creatures/screens/TfrmCreatureUpdate.h"
 
@@ -120,6 +122,32 @@ TEST_F(TfrmCreatureUpdateTest, UpdatesTheCurrentCreatureOrEveryListedOneInListOr
     queue.flushed.clear();
     update.butUpdateClick();
     EXPECT_TRUE(queue.flushed.isEmpty());
+}
+
+// A creature's scripts may show a message while every creature is updated (a script error, a question): the
+// progress does not cover it, and no delayed show of it is pending that would bring it up over the box and
+// let Stop take its Return. Every creature is still updated.
+TEST_F(TfrmCreatureUpdateTest, UpdatingAllCreaturesNeverBringsTheProgressUpOverAMessage)
+{
+    TfrmCreatureUpdate &update = window();
+    RecordingQueue queue;
+    chooseView(5, 1);
+    queue.flushed.clear();
+    queue.onRecalculate = [](int id) { HostDialogs::Message(QStringLiteral("Creature %1 has a script error").arg(id)); };
+    update.chkAll->setChecked(true);
+    DialogHook hook;
+    hook.answer(DialogResult::Yes);
+    ProgressAtMessage progress(update, QStringLiteral("progress"));
+    for (int creature = 0; creature < 3; ++creature)
+        hook.expect(DialogKind::Message, [&](const DialogRequest &) {
+            progress.note();
+            return DialogResult::Ok;
+        });
+    update.butUpdateClick();
+    EXPECT_EQ(progress.messages, 3);
+    EXPECT_FALSE(progress.up);
+    EXPECT_FALSE(progress.pending);
+    EXPECT_EQ(queue.flushed, (QList<int> { 502, 503, 501 }));
 }
 
 TEST_F(TfrmCreatureUpdateTest, HitPointsAreRolledFromTheHitDice)

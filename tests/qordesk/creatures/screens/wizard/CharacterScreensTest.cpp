@@ -1037,6 +1037,8 @@ TEST_F(CharacterScreensTest, AMonsterRacesAdjustmentsAreReadOffItsScoresShownAnd
     } cases[] = {
         { "Dwarf", 2, { "+0", "+0", "+2", "+0", "+0", "-2" }, { 0, 0, 0, 0, 0, 0 }, { 10, 10, 10, 10, 10, 10 } },
         { "Gnoll", 105, { "+4", "+0", "+2", "-2", "+0", "-2" }, { 4, 0, 2, -2, 0, -2 }, { 15, 10, 13, 8, 11, 8 } },
+        // Built on the elite array as a warrior: its scores do not tell its adjustments, its race's text does.
+        { "Kobold", 101, { "-4", "+2", "-2", "+0", "+0", "+0" }, { -4, 2, -2, 0, 0, 0 }, { 9, 13, 10, 10, 9, 8 } },
     };
     const char *abilities[] = { "Str", "Dex", "Con", "Intel", "Wis", "Cha" };
     for (const auto &c : cases) {
@@ -1069,6 +1071,46 @@ TEST_F(CharacterScreensTest, AMonsterRacesAdjustmentsAreReadOffItsScoresShownAnd
         EXPECT_EQ(racial, c.shown);
         wizard->butClose->click();
         TformAddCreature::Finish(wizard->ModalResult());
+    }
+}
+
+// The shipped monster races' adjustments as the d20 rules state them for each kind as a character; a kind
+// the rules state none for reads them off its scores (the wolf's Str 13 is 11 + 2).
+TEST_F(CharacterScreensTest, TheShippedMonsterRacesHaveTheRulesRacialAdjustments)
+{
+    const struct
+    {
+        const char *race;
+        QString adjustments; // Str:Dex:Con:Int:Wis:Cha
+    } cases[] = {
+        { "Kobold", "-4:2:-2:0:0:0" },
+        { "Goblin", "-2:2:0:0:0:-2" },
+        { "Orc", "4:0:0:-2:-2:-2" },
+        { "Hobgoblin", "0:2:2:0:0:0" },
+        { "Gnoll", "4:0:2:-2:0:-2" },
+        { "Lizardfolk", "2:0:2:-2:0:0" },
+        { "Troglodyte", "0:-2:4:-2:0:0" },
+        { "Bugbear", "4:2:2:0:0:-2" },
+        { "Ogre", "10:-2:4:-4:0:-4" },
+        { "Minotaur", "8:0:4:-4:0:-2" },
+        { "Gargoyle", "4:4:8:-4:0:-4" },
+        { "Troll", "12:4:12:-4:-2:-4" },
+        { "Hill giant", "14:-2:8:-4:0:-4" },
+        { "Wolf", "2:4:4:-8:2:-4" },
+        { "Dwarf", "0:0:2:0:0:-2" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.race);
+        TQuery query;
+        query.SetDatabase(dmDb->db);
+        TdmDb::SetQuery(&query, QStringLiteral("select ID from race where Name = :name"),
+            { { QStringLiteral("name"), QLatin1String(c.race) } });
+        query.Open();
+        ASSERT_FALSE(query.Eof());
+        QVariant adjustments;
+        ASSERT_TRUE(manager->RunScript(
+            QStringLiteral("g_raceAbilityAdjustments(%1)").arg(query.Fields().at(0)->AsInteger()), &adjustments));
+        EXPECT_EQ(adjustments.toString(), c.adjustments);
     }
 }
 
