@@ -257,6 +257,9 @@ void TformPref::keepOption(const QString &option, bool ticked)
         Dialogs::error(QStringLiteral("The profile \"%1\" could not be saved.").arg(m_inUseName));
         return;
     }
+    // The option may have written the profile's file first: the list shows it at once.
+    if (cmbPref->findItems(m_inUseName, Qt::MatchFixedString).isEmpty())
+        butRefreshClick();
     // The window shows the profile in use: its box follows.
     if (m_currentName.compare(m_inUseName, Qt::CaseInsensitive) != 0)
         return;

@@ -15,7 +15,9 @@ CampaignServices::PlannerScreen *CampaignServices::Planner()
 
 bool CampaignServices::ShowNotesEntry(const QString &className, int entryId)
 {
-    auto *screen = dynamic_cast<NotesScreen *>(ProgramFrame::Current().ShowScreen(className, true, true, QString()));
+    // Shown where it stands: a notes window the game master floated stays floating; a new one docks by
+    // its own design.
+    auto *screen = dynamic_cast<NotesScreen *>(ProgramFrame::Current().ShowScreen(className, false, true, QString()));
     if (!screen)
         return false;
     screen->GoToEntry(entryId);

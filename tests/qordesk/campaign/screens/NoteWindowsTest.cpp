@@ -1025,6 +1025,27 @@ TEST_F(NoteWindowsTest, TheEditorsStayOnTopBoxKeepsItAboveTheOtherWindows)
     editor.BindTo(nullptr, QString());
 }
 
+// A link opens its entry in the notes window where the game master keeps it: docked by its design, and
+// floating once floated.
+TEST_F(NoteWindowsTest, ALinkShowsItsEntryWithoutDockingAFloatedWindow)
+{
+    QTabWidget site;
+    QORtoolbar::SetPrimaryDockSite(&site);
+    const auto restore = qScopeGuard([] { QORtoolbar::SetPrimaryDockSite(nullptr); });
+    TformEncyclopaedia *window = encyclopaedia();
+    ASSERT_NE(window, nullptr);
+    for (const bool floated : { false, true }) {
+        window->tbTabGroup->SetDocked(!floated);
+        EXPECT_FALSE(manager->FollowLink(GameLink::InternalPrefix() + QStringLiteral("encyc:4")));
+        window->panTree->timerTimer();
+        EXPECT_EQ(window->panTree->CurrentID(), 4) << floated;
+        EXPECT_EQ(window->tbTabGroup->Docked(), !floated) << floated;
+        EXPECT_EQ(window->isWindow(), floated) << floated;
+        EXPECT_EQ(site.indexOf(window) >= 0, !floated) << floated;
+    }
+    window->tbTabGroup->SetDocked(true);
+}
+
 TEST_F(NoteWindowsTest, AnEditorDockedWhileOpenIsAWindowAgainOnceClosed)
 {
     QTabWidget site;

@@ -266,6 +266,10 @@ TEST_F(TformCreatureListTest, TheOnTopBoxIsKeptInTheProfileForTheNextStart)
         EXPECT_TRUE(text.contains("main_Creature List - Stay On Top=0")) << text.toStdString();
         EXPECT_TRUE(text.contains("main_Use In-Game=1")) << "the new profile's defaults are written with it";
         EXPECT_FALSE(optionTicked(preferences));
+        // The profile list shows the profile the box wrote, selected, without a refresh.
+        const QList<QListWidgetItem *> listed = preferences.cmbPref->findItems(QStringLiteral("Standard"), Qt::MatchExactly);
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_TRUE(listed.first()->isSelected());
     }
     // The next start's list is made ticked; the profile unticks it.
     box->setChecked(true);
