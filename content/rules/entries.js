@@ -2469,8 +2469,14 @@ var InitiativeStore = {
             }
             // A listed creature whose record is gone is not in the fight.
             row.absent = table ? !source : !r;
-            var said = source ? source.FieldValue("status") : (r ? r.status : undefined);
-            row.status = said === null || said === undefined ? "" : String(said);
+            // The round's intention: what the creature chose and at whom.
+            var texts = ["status", "Target_desc"];
+            for (var t = 0; t < texts.length; ++t) {
+                var said = source ? source.FieldValue(texts[t]) : (r ? r[texts[t]] : undefined);
+                if (r && r.dirty[texts[t]])
+                    said = r[texts[t]];
+                row[texts[t]] = said === null || said === undefined ? "" : String(said);
+            }
             row.deathHp = source ? deathHitPoints({ race_id: source.FieldValue("race_id"), Templates: source.FieldValue("Templates") })
                 : deathHitPoints(r);
             rows[id] = row;
@@ -2623,6 +2629,10 @@ function g_UpdateInitiative(creatureId, reRoll) {
             for (var flag in can)
                 values[flag] = can[flag];
             values.status = "";
+            values.Target_desc = "";
+            // An action left unfinished is not carried into the new round.
+            if (global.Creatures.records[id])
+                global.Creatures.records[id].currentAction = null;
             // Movement, the 5-foot step and the attacks of opportunity made are each a round's.
             var perRound = { Moved: false, Stepped: false, AOOcount: 0 };
             for (var count in perRound)
