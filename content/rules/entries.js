@@ -491,6 +491,22 @@ function templateAbilityRow(templates) {
     return sums.join(":");
 }
 
+// The least score each ability has under the creature's racial templates ("V_TemplateIntMin=3": Int at
+// least 3), 0 for none.
+function templateAbilityMinimums(templates) {
+    var least = [0, 0, 0, 0, 0, 0], names = String(templates || "").split(/\r?\n|\r/);
+    var words = ["Str", "Dex", "Con", "Int", "Wis", "Cha"];
+    for (var i = 0; i < names.length; ++i) {
+        var template = names[i].trim() ? ruleRow("race", "Name", names[i].trim()) : null;
+        if (!template || !template.IsTemplate)
+            continue;
+        var vars = parseVars(template.Vars);
+        for (var a = 0; a < words.length; ++a)
+            least[a] = Math.max(least[a], numberIn(vars["V_Template" + words[a] + "Min"], 0));
+    }
+    return least;
+}
+
 // The special qualities the creature's racial templates give it at its hit dice, worded as a race's special
 // qualities are: resistances ("Acid, cold and electricity 5 (10 at 8+ HD)"), damage reduction ("5/magic at
 // 4-11 HD, 10/magic at 12+ HD"), spell resistance ("HD + 5 (max 25)"), smiting ("+HD damage") and immunities.
@@ -688,6 +704,12 @@ CreatureRecord.prototype.toRuleInput = function () {
             else if (entries[e] !== "" && isFinite(change) && change !== 0 && c.abilities[ability] !== null)
                 c.abilities[ability] = Number(c.abilities[ability]) + change;
         }
+    }
+    var least = templateAbilityMinimums(this.Templates);
+    for (var l = 0; l < least.length; ++l) {
+        var held = D20.abilityNames[l];
+        if (least[l] && c.abilities[held] !== null && Number(c.abilities[held]) < least[l])
+            c.abilities[held] = least[l];
     }
     c.modifiers = c.modifiers.concat(harmModifiers(this.getVar(abilityDamageVar), this.getVar(negativeLevelsVar)));
     c.ownCr = numberIn(this.getVar(ownChallengeRatingVar), null);
