@@ -558,6 +558,9 @@ CreatureAction.prototype.readTargets = function () {
     }
     for (i = 0; i < this.targets.length; ++i)
         kept.push(this.targets[i].id);
+    // Last round's targets taken again: the description a new round cleared names them again.
+    if (this.targets.length && !gone.length && !fallen.length && !roundIntentionOf(this.creatureId).Target_desc)
+        storeTargetDesc(this.creatureId, targetDescription(this.targets.map(function (t) { return t.name; })));
     if (gone.length || fallen.length) {
         storeCreatureVar(this.creatureId, "V_Target", kept.join(":"));
         var names = [];
@@ -1091,12 +1094,15 @@ CreatureAction.prototype.actionDone = function () {
 // chosen has none.
 function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, text) {
     var record = global.Creatures.recordOf(creatureId), kind = Number(primaryAction) || 0, key = Number(secondaryAction) || 0;
-    if (!kind && !key) {
-        var row = creatureRow(creatureId);
+    var row = creatureRow(creatureId), chosen = roundIntentionOf(creatureId);
+    // The stored action is last round's once a new round cleared the intention: following the creature
+    // shows none, while starting it (Repeat, Execute) makes it this round's choice again.
+    var stored = !kind && !key;
+    if (stored) {
         kind = row ? Number(row.ActionNumPri) || 0 : 0;
         key = row ? Number(row.ActionNumSec) || 0 : 0;
     }
-    if (kind < 1 || kind > 8 || key <= 0) {
+    if (kind < 1 || kind > 8 || key <= 0 || (stored && !reset && !chosen.status)) {
         record.currentAction = null;
         return null;
     }
@@ -1123,7 +1129,18 @@ function g_testCreateAction(reset, creatureId, primaryAction, secondaryAction, t
         action.done = true;
         action.compute();
     }
+    if (reset && !chosen.status) {
+        var kindName = row && row.Action_pri ? String(row.Action_pri) + ": " : "";
+        InitiativeStore.write(Number(creatureId) || 0, { status: (kindName + action.name).substring(0, 50) });
+    }
     record.currentAction = action;
     global.Actions.records.push(action);
     return action;
+}
+
+// What the creature chose for this round ("status") and at whom ("Target_desc"); a new round clears both.
+function roundIntentionOf(id) {
+    id = Number(id) || 0;
+    var row = id > 0 && typeof InitiativeStore === "object" ? InitiativeStore.read([id])[id] : null;
+    return { status: row ? row.status : "", Target_desc: row ? row.Target_desc : "" };
 }

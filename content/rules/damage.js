@@ -339,8 +339,15 @@ damage_create.prototype.adjust = function () {
             figures ? figures.hitDice : 0);
     }
     var defences = this.defences, reduction = { left: defences.dr };
-    for (var i = 0; i < this.parts.length; ++i)
-        this.parts[i].num = damageAfterDefences(this.parts[i], defences, Number(this.enchantment) || 0, reduction);
+    for (var i = 0; i < this.parts.length; ++i) {
+        var part = this.parts[i], points = Number(part.numOrig) || 0, type = String(part.type || "").trim().toLowerCase();
+        part.num = damageAfterDefences(part, defences, Number(this.enchantment) || 0, reduction);
+        // The log says what an energy defence took off, or the points taken look wrong.
+        part.defenceSaid = "";
+        if (points > 0 && part.num < points && (defences.immune[type] || defences.resist[type]))
+            part.defenceSaid = (defences.immune[type] ? "immunity to " + type : "resistance to " + type + " " + defences.resist[type])
+                + ": " + points + " becomes " + part.num;
+    }
 };
 
 // Stores the damage in the creature's record. Nothing is written when a part is unusable or the creature
@@ -450,16 +457,20 @@ function pointsText(n) {
 }
 
 damage_create.prototype.summary = function (hp, condition, others) {
-    var total = 0;
+    var total = 0, defended = [];
     for (var i = 0; i < this.parts.length; ++i)
-        if (this.parts[i].affects === "Hp" || this.parts[i].affects === "Subdual")
+        if (this.parts[i].affects === "Hp" || this.parts[i].affects === "Subdual") {
             total += Math.round(this.parts[i].num);
+            if (this.parts[i].defenceSaid)
+                defended.push(this.parts[i].defenceSaid);
+        }
     var name = this.creature && this.creature.Name ? this.creature.Name
         : this.creatureName || "Creature " + this.creatureId;
     // Ability damage or a level alone is said as itself, not as a hit of 0 points.
     var harm = this.harmApplied || [], said = harm.slice();
     if (total || !harm.length)
-        said.unshift(total < 0 ? "healed " + pointsText(-total) : "takes " + pointsText(total));
+        said.unshift(total < 0 ? "healed " + pointsText(-total)
+            : "takes " + pointsText(total) + (defended.length ? " (" + defended.join("; ") + ")" : ""));
     return (this.desc ? this.desc + ": " : "") + name + " " + said.join(" and ") + ", now " + hp + " hp"
         + (condition ? " (" + condition + ")" : "") + (others.length ? "; not applied: " + others.join(", ") : "");
 };

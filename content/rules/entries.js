@@ -491,6 +491,22 @@ function templateAbilityRow(templates) {
     return sums.join(":");
 }
 
+// The least score each ability has under the creature's racial templates ("V_TemplateIntMin=3": Int at
+// least 3), 0 for none.
+function templateAbilityMinimums(templates) {
+    var least = [0, 0, 0, 0, 0, 0], names = String(templates || "").split(/\r?\n|\r/);
+    var words = ["Str", "Dex", "Con", "Int", "Wis", "Cha"];
+    for (var i = 0; i < names.length; ++i) {
+        var template = names[i].trim() ? ruleRow("race", "Name", names[i].trim()) : null;
+        if (!template || !template.IsTemplate)
+            continue;
+        var vars = parseVars(template.Vars);
+        for (var a = 0; a < words.length; ++a)
+            least[a] = Math.max(least[a], numberIn(vars["V_Template" + words[a] + "Min"], 0));
+    }
+    return least;
+}
+
 // The special qualities the creature's racial templates give it at its hit dice, worded as a race's special
 // qualities are: resistances ("Acid, cold and electricity 5 (10 at 8+ HD)"), damage reduction ("5/magic at
 // 4-11 HD, 10/magic at 12+ HD"), spell resistance ("HD + 5 (max 25)"), smiting ("+HD damage") and immunities.
@@ -688,6 +704,12 @@ CreatureRecord.prototype.toRuleInput = function () {
             else if (entries[e] !== "" && isFinite(change) && change !== 0 && c.abilities[ability] !== null)
                 c.abilities[ability] = Number(c.abilities[ability]) + change;
         }
+    }
+    var least = templateAbilityMinimums(this.Templates);
+    for (var l = 0; l < least.length; ++l) {
+        var held = D20.abilityNames[l];
+        if (least[l] && c.abilities[held] !== null && Number(c.abilities[held]) < least[l])
+            c.abilities[held] = least[l];
     }
     c.modifiers = c.modifiers.concat(harmModifiers(this.getVar(abilityDamageVar), this.getVar(negativeLevelsVar)));
     c.ownCr = numberIn(this.getVar(ownChallengeRatingVar), null);
@@ -2469,8 +2491,14 @@ var InitiativeStore = {
             }
             // A listed creature whose record is gone is not in the fight.
             row.absent = table ? !source : !r;
-            var said = source ? source.FieldValue("status") : (r ? r.status : undefined);
-            row.status = said === null || said === undefined ? "" : String(said);
+            // The round's intention: what the creature chose and at whom.
+            var texts = ["status", "Target_desc"];
+            for (var t = 0; t < texts.length; ++t) {
+                var said = source ? source.FieldValue(texts[t]) : (r ? r[texts[t]] : undefined);
+                if (r && r.dirty[texts[t]])
+                    said = r[texts[t]];
+                row[texts[t]] = said === null || said === undefined ? "" : String(said);
+            }
             row.deathHp = source ? deathHitPoints({ race_id: source.FieldValue("race_id"), Templates: source.FieldValue("Templates") })
                 : deathHitPoints(r);
             rows[id] = row;
@@ -2623,6 +2651,10 @@ function g_UpdateInitiative(creatureId, reRoll) {
             for (var flag in can)
                 values[flag] = can[flag];
             values.status = "";
+            values.Target_desc = "";
+            // An action left unfinished is not carried into the new round.
+            if (global.Creatures.records[id])
+                global.Creatures.records[id].currentAction = null;
             // Movement, the 5-foot step and the attacks of opportunity made are each a round's.
             var perRound = { Moved: false, Stepped: false, AOOcount: 0 };
             for (var count in perRound)

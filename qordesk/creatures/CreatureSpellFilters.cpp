@@ -2,6 +2,7 @@
 
 #include "qordesk/core/script/LeadingInteger.h"
 
+#include <QHash>
 #include <QStringList>
 
 const QString CreatureSpellFilters::allLevels = QStringLiteral("All");
@@ -18,15 +19,52 @@ QString CreatureSpellFilters::ClassFilter(
 {
     if (!hasSpellClasses)
         return QStringLiteral("(Class_ID = '(none)')");
-    QString filter = QStringLiteral("(Class_ID = %1)").arg(quoted(classId));
-    for (const QString &entry : spellClasses.split(u',')) {
-        const QString further = entry.trimmed();
-        if (!further.isEmpty())
-            filter += QStringLiteral(" OR (Class_ID = %1)").arg(quoted(further));
-    }
+    QStringList alternatives;
+    for (const QString &listed : ListedClasses(classId, spellClasses))
+        alternatives.append(QStringLiteral("(Class_ID = %1)").arg(quoted(listed)));
+    QString filter = alternatives.join(QStringLiteral(" OR "));
     if (level != allLevels)
         filter = QStringLiteral("(Level = %1) AND (%2)").arg(leadingInteger(level)).arg(filter);
     return filter;
+}
+
+QStringList CreatureSpellFilters::ListedClasses(const QString &classId, const QString &spellClasses)
+{
+    QStringList classes { classId };
+    for (const QString &entry : spellClasses.split(u',')) {
+        const QString further = entry.trimmed();
+        if (!further.isEmpty())
+            classes.append(further);
+    }
+    return classes;
+}
+
+QString CreatureSpellFilters::ListingKey(const Listing &listing)
+{
+    const QChar apart(1);
+    return listing.classId + apart + QString::number(listing.spellId) + apart + QString::number(listing.level);
+}
+
+QSet<QString> CreatureSpellFilters::RepeatedListings(const QStringList &classes, const QList<Listing> &rows)
+{
+    // The first class in the order that lists each spell at each level.
+    QHash<QString, qsizetype> first;
+    for (const Listing &row : rows) {
+        const qsizetype rank = classes.indexOf(row.classId);
+        if (rank < 0)
+            continue;
+        const QString spell = ListingKey({ QString(), row.spellId, row.level });
+        const auto found = first.constFind(spell);
+        if (found == first.constEnd() || rank < *found)
+            first.insert(spell, rank);
+    }
+    QSet<QString> repeated;
+    for (const Listing &row : rows) {
+        const qsizetype rank = classes.indexOf(row.classId);
+        if (rank > first.value(ListingKey({ QString(), row.spellId, row.level }), rank))
+            repeated.insert(ListingKey(row));
+    }
+    return repeated;
 }
 
 QString CreatureSpellFilters::KnownFilter(const QString &level, bool memorisedOnly)

@@ -8,6 +8,7 @@
 #include "qordesk/core/script/ScriptFlags.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/encounters/ActionScripts.h"
+#include "qordesk/encounters/RoundSteps.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -15,6 +16,7 @@
 #include <cmath>
 
 int ActionSession::ShownActionCreatureID = -1;
+int ActionSession::ShownActionRound = -1;
 bool ActionSession::s_syncing = false;
 
 namespace {
@@ -153,11 +155,13 @@ bool ActionSession::Sync(bool start, const std::function<void()> &beforeCreate)
     s_syncing = true;
     const auto release = qScopeGuard([] { s_syncing = false; });
     const int id = dmDb->Creatures().CurrentCreatureId();
-    if (id == ShownActionCreatureID)
+    const int round = RoundSteps::Round(*dmDb);
+    if (id == ShownActionCreatureID && round == ShownActionRound)
         return false;
     if (beforeCreate)
         beforeCreate();
     ShownActionCreatureID = id;
+    ShownActionRound = round;
     manager->RunScript(ActionScripts::CreateAction(start, id));
     Refresh();
     return true;

@@ -55,6 +55,8 @@ public:
 
     // The creature whose action was last (re)created; -1 makes the next synchronisation run.
     static int ShownActionCreatureID;
+    // The round the shown action was built in: a new round builds the same creature's anew.
+    static int ShownActionRound;
 
     // Fetches the current creature's action; false when it has none.
     bool Fetch();

@@ -549,7 +549,8 @@ TEST_F(ProgramRecalculationTest, AgeAndTemplatesAdjustTheScores)
 // A celestial or fiendish creature has the qualities of its template at its hit dice (d20): resistance 5 (10 at
 // 8+ HD) to acid, cold and electricity (celestial) or cold and fire (fiendish), damage reduction 5/magic at 4-11
 // HD and 10/magic at 12+, spell resistance HD + 5, a smite of +HD damage. Its statistics block lists them after
-// its race's own qualities, and damage meets them.
+// its race's own qualities, and damage meets them; the log says what a resistance took off. Its Int is at
+// least 3.
 TEST_F(ProgramRecalculationTest, ATemplatesQualitiesFollowTheHitDiceIntoTheStatBlockAndAgainstDamage)
 {
     TdmDb &data = program->data();
@@ -558,23 +559,26 @@ TEST_F(ProgramRecalculationTest, ATemplatesQualitiesFollowTheHitDiceIntoTheStatB
         int id;
         const char *templates, *qualities;
         int acid, cold, slashing, magicSlashing; // taken of 8 points
+        const char *coldSaid; // what the log says of the cold
+        int intelligence; // at least 3 under the template
     } cases[] = {
-        { 1005, "", nullptr, 8, 8, 8, 8 }, // gnoll, 2 HD
+        { 1005, "", nullptr, 8, 8, 8, 8, "takes 8 points, now", 8 }, // gnoll, 2 HD
         { 1005, "Celestial",
             "SQ Darkvision 60 ft., Resistance to acid, cold and electricity 5, Spell resistance 7, Smite evil 1/day (+2 damage)",
-            3, 3, 8, 8 },
+            3, 3, 8, 8, "takes 3 points (resistance to cold 5: 8 becomes 3), now", 8 },
         { 1009, "Celestial", // ogre, 4 HD
             "SQ Darkvision 60 ft., Low-light vision, Resistance to acid, cold and electricity 5, Damage reduction 5/magic, "
             "Spell resistance 9, Smite evil 1/day (+4 damage)",
-            3, 3, 3, 8 },
-        { 1021, "Fiendish", // dire lion, 8 HD
+            3, 3, 3, 8, "takes 3 points (resistance to cold 5: 8 becomes 3), now", 6 },
+        { 1021, "Fiendish", // dire lion, 8 HD, Int 2
             "SQ Low-light vision, Scent, Pounce, Improved grab, Rake, Resistance to cold and fire 10, Damage reduction "
             "5/magic, Spell resistance 13, Smite good 1/day (+8 damage)",
-            8, 0, 3, 8 },
-        { 1022, "Celestial", // dire bear, 12 HD
+            8, 0, 3, 8, "(resistance to cold 10: 8 becomes 0), now", 3 },
+        { 1022, "Celestial", // dire bear, 12 HD, Int 2
             "SQ Low-light vision, Scent, Improved grab, Resistance to acid, cold and electricity 10, Damage reduction "
             "10/magic, Spell resistance 17, Smite evil 1/day (+12 damage)",
-            0, 0, 0, 8 },
+            0, 0, 0, 8, "(resistance to cold 10: 8 becomes 0), now", 3 },
+        { 1022, "", nullptr, 8, 8, 8, 8, "takes 8 points, now", 2 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.templates);
@@ -602,6 +606,13 @@ TEST_F(ProgramRecalculationTest, ATemplatesQualitiesFollowTheHitDiceIntoTheStatB
                     .arg(QLatin1String(blow.type)));
             EXPECT_EQ(taken.toInt(), blow.taken);
         }
+        EXPECT_EQ(program->stored(QStringLiteral("Intel")).toInt(), c.intelligence);
+        const QString said = program->rules()
+                                 .Evaluate(QStringLiteral("var d = new damage_create(%1, 'Hit'); d.addPart(8, 'Hp', 'Cold'); "
+                                                          "d.adjust(); d.summary(10, '', [])")
+                                         .arg(c.id))
+                                 .toString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.coldSaid))) << said.toStdString();
     }
     EXPECT_TRUE(program->scriptErrors.empty()) << program->scriptErrors.front().message.toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
 #include "platform/ui/DataSetAction.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
@@ -87,6 +88,13 @@ TformCreatPowers::TformCreatPowers(QWidget *parent)
     // By level, then name, across the classes a spell class also uses, not class by class.
     tabAvailable->SetIndexFieldNames(QStringLiteral("Level;Name;Class_ID"));
     dsAvailable = Controls::source(this, "dsAvailable", tabAvailable);
+    tabAvailable->SetOnFilterRecord([this](TDataSet *rows, bool &accept) {
+        accept = m_repeatedListings.isEmpty()
+            || !m_repeatedListings.contains(CreatureSpellFilters::ListingKey(
+                { rows->FieldByName(QStringLiteral("Class_ID"))->AsString(),
+                    rows->FieldByName(QStringLiteral("Spell_id"))->AsInteger(),
+                    rows->FieldByName(QStringLiteral("Level"))->AsInteger() }));
+    });
 
     tabSpellsKnown
         = Controls::table(this, "tabSpellsKnown", "spells_known.DB", "Creat_id;Class_ID;Level;Spell_id");
@@ -358,9 +366,10 @@ void TformCreatPowers::ApplyClassFilter()
     if (!tabCreatSpellClass->Active())
         return;
     const bool hasClasses = hasCurrentClass();
-    const QString filter = CreatureSpellFilters::ClassFilter(hasClasses,
-        hasClasses ? tabCreatSpellClass->FieldByName(QStringLiteral("Class_ID"))->AsString() : QString(),
-        hasClasses ? furtherClasses(*tabCreatSpellClass) : QString(), cmbAvailLevel->currentText());
+    const QString classId = hasClasses ? tabCreatSpellClass->FieldByName(QStringLiteral("Class_ID"))->AsString() : QString();
+    const QString further = hasClasses ? furtherClasses(*tabCreatSpellClass) : QString();
+    const QString filter = CreatureSpellFilters::ClassFilter(hasClasses, classId, further, cmbAvailLevel->currentText());
+    m_repeatedListings = hasClasses ? repeatedListings(CreatureSpellFilters::ListedClasses(classId, further)) : QSet<QString>();
     DataSetAction::run([&] {
         for (QorTable *table : { tabAvailable, tabSpellsKnown }) {
             table->SetFilter(filter);
@@ -368,6 +377,29 @@ void TformCreatPowers::ApplyClassFilter()
         }
     });
     RecolourUnused();
+}
+
+QSet<QString> TformCreatPowers::repeatedListings(const QStringList &classes) const
+{
+    if (classes.size() < 2 || !dmDb)
+        return {};
+    QList<CreatureSpellFilters::Listing> rows;
+    TQuery query;
+    query.SetDatabase(dmDb->db);
+    // The classes are bound one by one: a class name is never part of the statement.
+    QStringList marks;
+    QVariantMap params;
+    for (qsizetype at = 0; at < classes.size(); ++at) {
+        marks.append(QStringLiteral(":c%1").arg(at));
+        params.insert(QStringLiteral("c%1").arg(at), classes.at(at));
+    }
+    TdmDb::SetQuery(&query,
+        QStringLiteral("select Class_ID, Spell_id, Level from class_spells where Class_ID in (%1)").arg(marks.join(u',')), params);
+    query.Open();
+    for (; !query.Eof(); query.Next())
+        rows.append({ query.FieldByName(QStringLiteral("Class_ID"))->AsString(),
+            query.FieldByName(QStringLiteral("Spell_id"))->AsInteger(), query.FieldByName(QStringLiteral("Level"))->AsInteger() });
+    return CreatureSpellFilters::RepeatedListings(classes, rows);
 }
 
 void TformCreatPowers::ApplyKnownFilter()

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -104,9 +106,12 @@ private:
     // Deletes the rows picked in the grid over the rows (or their current row).
     void deleteSelected(QorDBgrid *grid, TDataSet *rows);
     void rememberSpell(const QorTable *table);
+    // The class list rows the Available list leaves out for these classes (see CreatureSpellFilters).
+    QSet<QString> repeatedListings(const QStringList &classes) const;
 
     bool m_spellsChanged = false;
     int m_rememberedSpell = 0;
+    QSet<QString> m_repeatedListings;
 };
 
 // The window while it exists.

@@ -5,6 +5,7 @@
 #include "qordesk/encounters/screens/EncounterScreens.h"
 
 #include "platform/db/DayCount.h"
+#include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
@@ -254,9 +255,21 @@ TformAction::TformAction(QWidget *parent)
     opt->addWidget(EncounterScreens::FieldEdit(optionsGroup, "edTarget", creature, "Target_desc", true), 1, 1);
     opt->addWidget(new QLabel(QStringLiteral("Range"), optionsGroup), 1, 2);
     opt->addWidget(EncounterScreens::FieldEdit(optionsGroup, "edRange", creature, "Target_range", true), 1, 3);
-    opt->addWidget(EncounterScreens::FieldEdit(optionsGroup, "edActionTime", creature, "Action_time", true), 2, 0);
-    opt->addWidget(EncounterScreens::FieldEdit(optionsGroup, "edActionSec", creature, "Action_sec", true), 2, 1);
-    opt->addWidget(EncounterScreens::FieldEdit(optionsGroup, "edActionPri", creature, "Action_pri", true), 2, 2);
+    int choiceColumn = 0;
+    for (const auto &[editName, field] : { std::pair { "edActionTime", "Action_time" }, std::pair { "edActionSec", "Action_sec" },
+             std::pair { "edActionPri", "Action_pri" } }) {
+        TDBEdit *edit = EncounterScreens::FieldEdit(optionsGroup, editName, creature, field, true);
+        QSizePolicy keepsPlace = edit->sizePolicy();
+        keepsPlace.setRetainSizeWhenHidden(true);
+        edit->setSizePolicy(keepsPlace);
+        roundChoiceEdits.append(edit);
+        opt->addWidget(edit, 2, choiceColumn++);
+    }
+    // Last round's action stays stored for Repeat; these show only the one chosen this round.
+    roundChoice = new TDataSource(this);
+    roundChoice->SetDataSet(creature ? creature->DataSet() : nullptr);
+    roundChoice->SetOnDataChange([this](TDataSource *, TField *) { showRoundChoice(); });
+    showRoundChoice();
     auto *defending = fieldBox(optionsGroup, "Defending", creature, "Defending");
     defending->setObjectName(QStringLiteral("chkDefending"));
     opt->addWidget(defending, 2, 3);
@@ -437,6 +450,15 @@ void TformAction::butUpdateConditionsClick()
 {
     if (formMain)
         formMain->Button16Click();
+}
+
+void TformAction::showRoundChoice()
+{
+    TDataSet *being = roundChoice->DataSet();
+    const bool chosen = being && being->Active() && !being->IsEmpty()
+        && !being->FieldByName(QStringLiteral("status"))->AsString().isEmpty();
+    for (TDBEdit *edit : std::as_const(roundChoiceEdits))
+        edit->setVisible(chosen);
 }
 
 void TformAction::butTargetClick()

@@ -16,6 +16,7 @@ class QTabWidget;
 class QorDBgrid;
 class TDBCheckBox;
 class TDBEdit;
+class TDataSource;
 class TDateTimePicker;
 
 // "Action!": the turn window. On "Initiative Sequencing" the game master starts the first round and each
@@ -83,6 +84,10 @@ protected:
 private:
     void chooseFrom(ActionChoice::Source source);
     void afterRound();
+    void showRoundChoice();
+
+    TDataSource *roundChoice = nullptr;
+    QList<TDBEdit *> roundChoiceEdits;
 };
 
 extern QORDESK_ENCOUNTERS_SCREENS_EXPORT TformAction *formAction;

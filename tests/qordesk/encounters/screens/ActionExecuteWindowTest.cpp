@@ -7,6 +7,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TTable.h"
+#include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBLookupComboBox.h"
 #include "platform/sys/DialogHook.h"
 #include "platform/ui/WindowKeeper.h"
@@ -16,6 +17,8 @@
 #include "qordesk/core/script/HostFunctions.h"
 #include "qordesk/core/services/EncounterServices.h"
 #include "qordesk/core/services/GameClock.h"
+#include "qordesk/core/services/MainOperations.h"
+#include "qordesk/encounters/RoundSteps.h"
 #include "qordesk/core/services/QORmanager.h"
 #include "qordesk/creatures/screens/CreatureScreenLinks.h"
 #include "qordesk/creatures/screens/TformCreatureOptions.h"
@@ -50,6 +53,7 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -352,6 +356,60 @@ TEST_F(ActionExecuteWindowTest, AnotherCreatureWithNoActionLeavesNothingOfTheOne
     EXPECT_TRUE(window->memoDesc->toPlainText().isEmpty());
     EXPECT_EQ(window->memAction->toPlainText(), "No action chosen.");
     window->close();
+}
+
+// An action is a round's: one chosen and left unfinished is not shown in the next round, whether the window
+// follows the creature, stays on it or opens anew; the creature keeps it for Repeat, which takes it up again.
+TEST_F(ActionExecuteWindowTest, AnActionLeftUnfinishedIsNotShownInTheNextRoundUntilRepeated)
+{
+    // Without the clock's step: no conditions come up for expiry.
+    const TurnOptions options { .addRoundTime = false };
+    ASSERT_TRUE(RoundSteps::FirstRound(*dmDb, options));
+    TformActionExecute *window = startFightersAttack();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->butDone->isEnabled());
+    EXPECT_EQ(storedText("Target_desc", fighter), "Wolf 1");
+    const std::pair<const char *, std::function<void()>> views[] = {
+        { "staying on the creature", [&] { window->dsDataChange(); } },
+        { "following it from another", [&] {
+             ASSERT_TRUE(manager->SetCurrentCreature(2102));
+             window->dsDataChange();
+             ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+             window->dsDataChange();
+         } },
+        { "opening the window anew", [&] {
+             closeActionWindow();
+             window = qobject_cast<TformActionExecute *>(ScreenService::ShowScreen(QStringLiteral("TformActionExecute"), false, true));
+             ASSERT_NE(window, nullptr);
+         } },
+    };
+    auto *turn = qobject_cast<TformAction *>(ScreenService::ShowScreen(QStringLiteral("TformAction"), false, true));
+    ASSERT_NE(turn, nullptr);
+    const auto turnShowsTheAction = [&] {
+        return !turn->findChild<TDBEdit *>(QStringLiteral("edActionPri"))->isHidden()
+            && !turn->findChild<TDBEdit *>(QStringLiteral("edActionSec"))->isHidden();
+    };
+    EXPECT_TRUE(turnShowsTheAction());
+    for (const auto &[name, view] : views) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(RoundSteps::NewRound(*dmDb, options));
+        ASSERT_TRUE(manager->SetCurrentCreature(fighter));
+        view();
+        EXPECT_FALSE(window->butDone->isEnabled());
+        EXPECT_EQ(window->memAction->toPlainText(), "No action chosen.");
+        EXPECT_EQ(storedText("status", fighter), "");
+        EXPECT_EQ(storedText("Target_desc", fighter), "");
+        EXPECT_EQ(storedText("ActionNumSec", fighter).toInt(), longsword) << "kept for Repeat";
+        EXPECT_FALSE(turnShowsTheAction());
+
+        MainOperations::RepeatAction();
+        EXPECT_TRUE(window->butDone->isEnabled());
+        EXPECT_EQ(storedText("status", fighter), "Attack: Longsword");
+        EXPECT_EQ(storedText("Target_desc", fighter), "Wolf 1");
+        EXPECT_TRUE(turnShowsTheAction());
+    }
+    turn->close();
+    closeActionWindow();
 }
 
 TEST_F(ActionExecuteWindowTest, AnOpponentModifierThatCannotBeReadIsNamedAndTheTurnBarCarriesTheTurnsCommands)

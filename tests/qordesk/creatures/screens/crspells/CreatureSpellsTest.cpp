@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMap>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -127,15 +128,34 @@ TEST_F(CreatPowersTest, ASpellClassUsesTheListsOfTheFurtherClassesItNames)
     window->timer->stop();
     EXPECT_EQ(window->tabAvailable->Filter(),
         QString("(Class_ID = 'Wizard') OR (Class_ID = 'Cleric') OR (Class_ID = 'Druid')"));
+    // A spell on several of the lists is shown once a level.
     EXPECT_EQ(window->tabAvailable->RecordCount(),
-        count("class_spells", "Class_ID in ('Wizard', 'Cleric', 'Druid')"));
+        count("(select Spell_id, Level from class_spells where Class_ID in ('Wizard', 'Cleric', 'Druid') "
+              "group by Spell_id, Level) as spellLevels",
+            "1 = 1"));
     EXPECT_GT(window->tabAvailable->RecordCount(), 155);
     // One list by level, then name, whichever class lists a spell.
     QList<std::pair<int, QString>> shown;
-    for (window->tabAvailable->First(); !window->tabAvailable->Eof(); window->tabAvailable->Next())
-        shown.append({ window->tabAvailable->FieldByName("Level")->AsInteger(),
-            window->tabAvailable->FieldByName("Name")->AsString().toLower() });
+    QList<std::pair<int, int>> spells;
+    QMap<QString, QString> classOf;
+    for (window->tabAvailable->First(); !window->tabAvailable->Eof(); window->tabAvailable->Next()) {
+        const int level = window->tabAvailable->FieldByName("Level")->AsInteger();
+        const QString name = window->tabAvailable->FieldByName("Name")->AsString();
+        shown.append({ level, name.toLower() });
+        spells.append({ window->tabAvailable->FieldByName("Spell_id")->AsInteger(), level });
+        classOf.insert(name, window->tabAvailable->FieldByName("Class_ID")->AsString());
+    }
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << shown.front().second.toStdString();
+    std::sort(spells.begin(), spells.end());
+    EXPECT_EQ(std::adjacent_find(spells.begin(), spells.end()), spells.end());
+    // As the first class that lists it gives it: the wizard's own list, then the cleric's.
+    const struct
+    {
+        const char *spell, *listedBy;
+    } firsts[] = { { "Detect Magic", "Wizard" }, { "Light", "Wizard" }, { "Cause Fear", "Wizard" },
+        { "Cure Light Wounds", "Cleric" } };
+    for (const auto &first : firsts)
+        EXPECT_EQ(classOf.value(first.spell).toStdString(), first.listedBy) << first.spell;
 }
 
 TEST_F(CreatPowersTest, AddingToKnownNeverDoublesAKnownSpell)
