@@ -314,7 +314,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
         return (kept.bits[at] & accessorBit) !== 0 || typeof kept.values[at] === 'function';
     }
     function keepCode(roots) {
-        var kept = { objects: [], prototypes: [], wholes: [], starts: [], keys: [], values: [], bits: [], roots: roots },
+        var kept = { objects: [], prototypes: [], wholes: [], starts: [], lengths: [], keys: [], values: [], bits: [],
+                     roots: roots },
             seen = new Marks(), queue = [], queueWhole = [], budget = 200000, at = 0, count = 0,
             keptKeys = kept.keys, keptValues = kept.values, keptBits = kept.bits;
         function visit(value, whole) {
@@ -336,6 +337,7 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
                 continue;
             var keys = ownKeys(object);
             budget -= keys.length + 1;
+            kept.lengths[count] = isArray(object) ? elementCount(object) : -1;
             kept.objects[count] = object;
             kept.wholes[count] = queueWhole[q];
             kept.starts[count] = at;
@@ -485,6 +487,8 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     // puts that root back), the keys the work added and whether it was undone.
     function restoreCode(kept, rootsNow, undo, addedAllowed) {
         var known = new Marks(), clean = new Marks(), replaced = [];
+        kept.olds = [];
+        kept.copies = [];
         for (var m = 0; m < kept.objects.length; ++m)
             mark(known, kept.objects[m]);
         var added = putBack(kept, known, clean, undo);
@@ -492,9 +496,16 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
             undo = true;
             putBack(kept, known, clean, true);
         }
-        for (var t = 0; t < kept.roots.length; ++t)
-            replaced[t] = rootsNow[t] !== kept.roots[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
-        return { replaced: replaced, added: added, undone: undo };
+        // A root the undo replaced by a copy goes back as that copy: the one held before is the one changed.
+        var back = [];
+        for (var t = 0; t < kept.roots.length; ++t) {
+            back[t] = kept.roots[t];
+            for (var o = 0; o < kept.olds.length; ++o)
+                if (kept.olds[o] === back[t])
+                    back[t] = kept.copies[o];
+            replaced[t] = rootsNow[t] !== back[t] && (undo || carriesCode({ value: rootsNow[t] }, known, clean));
+        }
+        return { replaced: replaced, back: back, added: added, undone: undo };
     }
     // The keys listed but the mark. Symbols come last, and few objects have any.
     function keyCount(keys) {
@@ -505,10 +516,14 @@ const QString installScript = QStringLiteral(R"JS((function (bridge, globalObjec
     }
     // Gives the keys the work added to the kept objects, net.
     function putBack(kept, known, clean, undo) {
-        var objects = kept.objects, keys = kept.keys, added = 0, olds = [], copies = [];
+        var objects = kept.objects, keys = kept.keys, added = 0, olds = kept.olds, copies = kept.copies;
         for (var r = 0; r < objects.length; ++r) {
             var object = objects[r], start = kept.starts[r], end = kept.starts[r + 1], whole = kept.wholes[r] || undo;
             var now = ownKeys(object), addedHere = keyCount(now) - (end - start);
+            // An array's length is what the engine and every later walk pay for, its elements set or not.
+            var lengthAdded = kept.lengths[r] >= 0 && isArray(object) ? elementCount(object) - kept.lengths[r] : 0;
+            if (lengthAdded > 0 && lengthAdded > addedHere)
+                addedHere = lengthAdded;
             added += addedHere;
             if (undo && addedHere > manyAdded && object !== globalObject && !kept.wholes[r] && isPlainData(object)) {
                 olds[olds.length] = object;
@@ -881,8 +896,11 @@ TDCScripter::Restored TDCScripter::RestoreCode(const QVariantList &rootsNow, boo
     const QJSValue result = m_restoreCode.call({ m_keptCode, ToScript(rootsNow), undo, allowed });
     m_keptCode = QJSValue();
     const QJSValue carries = result.property(QStringLiteral("replaced"));
-    for (qsizetype i = 0; i < rootsNow.size(); ++i)
+    const QJSValue back = result.property(QStringLiteral("back"));
+    for (qsizetype i = 0; i < rootsNow.size(); ++i) {
         restored.rootsReplaced.append(carries.property(quint32(i)).toBool());
+        restored.rootsBack.append(FromScript(back.property(quint32(i))));
+    }
     restored.keysAdded = qint64(result.property(QStringLiteral("added")).toNumber());
     restored.undone = result.property(QStringLiteral("undone")).toBool();
     if (restored.undone)

@@ -149,6 +149,8 @@ public:
         // For each root, given as it is now, whether a value bringing code took its place, or the work was
         // undone and another value did: the caller puts that one back.
         QList<bool> rootsReplaced;
+        // For each root, the value to put back: the one given to KeepCode, or the copy the undo put in its place.
+        QVariantList rootsBack;
         // Keys the work gave the objects that were there before it, net (less than 0 when it took more away).
         qint64 keysAdded = 0;
         bool undone = false;

@@ -96,7 +96,7 @@ QString PlayerCommandRun::Evaluate(const QString &expression, const QString &pla
     const TDCScripter::Restored restored
         = rules.RestoreCode({ runner.GetScriptVariable(globalName) }, stopped || tooMuchMemory, keptKeysBound);
     if (restored.rootsReplaced.value(0))
-        runner.SetScriptVariable(globalName, scriptGlobal);
+        runner.SetScriptVariable(globalName, restored.rootsBack.value(0));
     if (!restored.undone)
         keptMemory = std::max<qint64>(0, keptMemory + grown);
     QString refusedKeeping;

@@ -3,6 +3,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/sys/OneLineText.h"
+#include "qordesk/core/services/ProgramFrame.h"
 
 #include <QJSEngine>
 
@@ -49,11 +50,37 @@ QVariant ScriptField::Value() const
     return onField<QVariant>([](TField &field) { return field.Value(); });
 }
 
+namespace {
+
+// What a rule script may write into a text field: the windows lay out all of it at once, in time that grows
+// with the square of a line's length (a million characters without a break take minutes), and a player's
+// command may leave such a text in the rules' data.
+constexpr qsizetype oneLineBound = 1000;
+constexpr qsizetype memoBound = 64 * 1024;
+
+} // namespace
+
 QVariant ScriptField::ForField(const TField &field, const QVariant &value)
 {
-    if (field.DataType() != TFieldType::ftString || value.typeId() != QMetaType::QString)
+    const TFieldType type = field.DataType();
+    const bool oneLine = type == TFieldType::ftString;
+    if ((!oneLine && type != TFieldType::ftMemo && type != TFieldType::ftFmtMemo)
+        || value.typeId() != QMetaType::QString)
         return value;
-    return OneLineText::Cleaned(value.toString());
+    QString text = value.toString();
+    // A one-line field of a set width keeps no more anyway.
+    const qsizetype bound = oneLine ? (field.Size() > 0 ? field.Size() : oneLineBound) : memoBound;
+    if (text.size() > bound) {
+        if (!oneLine || field.Size() <= 0)
+            ProgramFrame::Current().LogMessage(
+                QStringLiteral("Script: the text written into field %1 was %2 characters long; only its first %3 "
+                               "were kept")
+                    .arg(field.FieldName())
+                    .arg(text.size())
+                    .arg(bound));
+        text.truncate(text.at(bound - 1).isHighSurrogate() ? bound - 1 : bound);
+    }
+    return oneLine ? QVariant(OneLineText::Cleaned(text)) : QVariant(text);
 }
 
 void ScriptField::SetValue(const QVariant &value)

@@ -29,7 +29,8 @@ public:
     ScriptField(TDataSet *dataSet, const QString &fieldName, QObject *parent);
 
     // A script's text for a one-line field is taken as an import takes it: control and direction
-    // characters would hide part of a name or split a list built line by line from names.
+    // characters would hide part of a name or split a list built line by line from names. A text longer
+    // than a window's field can show at once is cut, with a line in the log.
     static QVariant ForField(const TField &field, const QVariant &value);
 
     // The field itself; none when the data set is gone or no longer has it.

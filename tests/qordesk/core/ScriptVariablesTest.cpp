@@ -4,6 +4,9 @@
 
 #include "platform/script/TScriptValues.h"
 #include "platform/sys/DialogHook.h"
+#include "qordesk/core/services/ProgramFrame.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -138,6 +141,45 @@ TEST_F(ScriptVariablesTest, WritingAFieldPostsWhatItBeganAndKeepsACallersEdit)
     EXPECT_EQ(being.State(), TDataSetState::dsEdit);
     EXPECT_EQ(being.FieldByName("Hp")->AsInteger(), 13);
     being.Cancel();
+}
+
+// The windows lay out a field's whole text at once: a rule writing a text of millions of characters, which a
+// player's command may leave in the rules' data, would hold the program for minutes.
+TEST_F(ScriptVariablesTest, ATextTooLongForItsFieldIsCutWithALineInTheLog)
+{
+    ASSERT_TRUE(LoadScripts());
+    struct LogFrame : ProgramFrame
+    {
+        void LogMessage(const QString &line) override { logged << line; }
+        QStringList logged;
+    } frame;
+    ProgramFrame *const before = ProgramFrame::Install(&frame);
+    const auto restoreFrame = qScopeGuard([before] { ProgramFrame::Install(before); });
+    const struct
+    {
+        const char *field;
+        int length;
+        int kept;
+        bool logged;
+    } cases[] = {
+        { "Notes", 3000000, 64 * 1024, true },
+        { "Notes", 5000, 5000, false },
+        // A one-line field of a set width kept no more before.
+        { "Name", 30000000, 50, false },
+    };
+    for (const auto &c : cases) {
+        frame.logged.clear();
+        Run(QStringLiteral("%1 = 'Goblin ' + 'x'.repeat(%2 - 7)").arg(QString::fromLatin1(c.field)).arg(c.length));
+        being.Refresh();
+        const QString stored = being.FieldByName(QString::fromLatin1(c.field))->AsString();
+        EXPECT_EQ(stored.size(), c.kept) << c.field << ' ' << c.length;
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("Goblin x"))) << c.field << ' ' << c.length;
+        EXPECT_EQ(frame.logged.size(), c.logged ? 1 : 0) << c.field << ' ' << c.length;
+        if (c.logged && !frame.logged.isEmpty()) {
+            EXPECT_TRUE(frame.logged.first().contains(QString::fromLatin1(c.field))) << frame.logged.first().toStdString();
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ScriptVariablesTest, ARefusedFieldWriteIsAScriptErrorAndCancelsTheEdit)

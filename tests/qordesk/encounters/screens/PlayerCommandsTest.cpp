@@ -378,10 +378,72 @@ TEST_F(PlayerCommandsTest, KeysCommandsAddToTheRulesDataAreBounded)
                   QStringLiteral("Ann")),
         QStringLiteral("set"));
     EXPECT_EQ(commands.answer(vars + QStringLiteral("for (var i = 0; i < 5000; i++) v['Z_' + i] = i; 'set'"),
-                  QStringLiteral("Ann")),
-        QStringLiteral("set"));
+                  QStringLiteral("Ann")).toStdString(),
+        "set");
     EXPECT_EQ(keyCount(), before + 9000);
     EXPECT_EQ(commands.answer(QStringLiteral("1 + 1"), QStringLiteral("Ann")), QStringLiteral("2"));
+}
+
+// The rules' `global` is held by the program, outside the objects the undo walks: keys a refused command gave it
+// go with the rest, however many.
+TEST_F(PlayerCommandsTest, KeysARefusedCommandGaveTheRulesGlobalAreNotKept)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const auto evaluate = [](const QString &text) { return manager->EvaluateExpression(text).toString(); };
+    const QString keysBefore = evaluate(QStringLiteral("Object.keys(global).length"));
+    const struct
+    {
+        const char *name;
+        int count;
+    } overs[] = { { "a few past the bound", 10500 }, { "many past it", 20000 } };
+    for (const auto &over : overs) {
+        const QString answer = commands.answer(
+            QStringLiteral("for (var i = 0; i < %1; i++) global['G_' + i] = i; 'g'").arg(over.count), QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: players' commands together may add at most 10000 keys")))
+            << over.name << " -> " << answer.toStdString();
+        EXPECT_EQ(evaluate(QStringLiteral("Object.keys(global).length")), keysBefore) << over.name;
+        EXPECT_EQ(evaluate(QStringLiteral("typeof global.G_0")), QStringLiteral("undefined")) << over.name;
+        // The rules still reach their data through it.
+        EXPECT_GT(evaluate(QStringLiteral("Object.keys(global.Creatures.records).length")).toInt(), 0) << over.name;
+    }
+    EXPECT_EQ(commands.answer(QStringLiteral("global.G_kept = 1; 'g'"), QStringLiteral("Ann")), QStringLiteral("g"));
+    EXPECT_EQ(evaluate(QStringLiteral("global.G_kept")), QStringLiteral("1"));
+    commands.answer(QStringLiteral("delete global.G_kept"), QStringLiteral("Ann"));
+}
+
+// An array's length is what every later command walks and the engine holds, its elements set or not: a command
+// that raises it past what players may add is undone, and so are the pushes after.
+TEST_F(PlayerCommandsTest, ARulesArrayMadeLongByACommandIsPutBack)
+{
+    TformNetwork network;
+    network.SetEvaluationAllowed(true);
+    RemoteCommandTable &commands = *network.Commands();
+    const auto evaluate = [](const QString &text) { return manager->EvaluateExpression(text).toString(); };
+    const QString array = QStringLiteral("var a = global.Spells.records; ");
+    ASSERT_EQ(evaluate(QStringLiteral("(function () { ") + array + QStringLiteral("return Array.isArray(a); })()")),
+        QStringLiteral("true"));
+    const auto length = [&] {
+        return evaluate(QStringLiteral("(function () { ") + array + QStringLiteral("return a.length; })()"));
+    };
+    const QString lengthBefore = length();
+    const char *const overs[] = { "a[100000000] = 1", "a.length = 100000000", "a[20000] = 'x'",
+        "for (var i = 0; i < 50000; i++) a.push('s' + i)" };
+    for (const char *over : overs) {
+        const QString answer = commands.answer(array + QString::fromLatin1(over) + QStringLiteral("; a.length"),
+            QStringLiteral("Ann"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("Script error: players' commands together may add at most 10000 keys")))
+            << over << " -> " << answer.toStdString();
+        EXPECT_EQ(length(), lengthBefore) << over;
+    }
+    // Within the bound it is kept, and counted.
+    EXPECT_EQ(commands.answer(array + QStringLiteral("a[a.length + 99] = 1; a.length"), QStringLiteral("Ann")),
+        QString::number(lengthBefore.toInt() + 100));
+    EXPECT_TRUE(commands.answer(array + QStringLiteral("a[a.length + 9990] = 1; a.length"), QStringLiteral("Ann"))
+                    .startsWith(QStringLiteral("Script error: players' commands together may add at most 10000 keys")));
+    EXPECT_EQ(commands.answer(array + QStringLiteral("a.length = %1; a.length").arg(lengthBefore), QStringLiteral("Ann")),
+        lengthBefore);
 }
 
 } // namespace
